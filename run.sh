@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release preset and starts velmora with
+# the given key=value arguments.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake --preset release > /dev/null
+cmake --build --preset release
+if [[ -x build/release/kzoChess/velmora ]]; then
+    exec build/release/kzoChess/velmora "$@"
+fi
+echo "Built the libraries; the velmora program is not part of the build yet." >&2
