@@ -1,0 +1,26 @@
+// platform.h
+// Small wrappers over the operating-system calls of the base library. Their POSIX forms live in
+// platform_posix.cpp, the one file of the library that includes POSIX headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dorvbase::platform {
+
+// Text comparison
+// Case-insensitive comparison of two C texts, ASCII letters folded (strcasecmp); both non-null.
+int CaseCompare(const char* a, const char* b);
+// As CaseCompare over at most the first n bytes (strncasecmp).
+int CaseCompareN(const char* a, const char* b, std::size_t n);
+
+// Sleeping
+// Suspends the calling thread for us microseconds; a signal does not shorten the wait.
+// False only when the system refuses the wait.
+bool SleepMicroseconds(std::uint64_t us);
+
+// Files and directories
+// Creates one directory with mode 0777 less the process mask; true on success.
+[[nodiscard]] bool MakeDirectory(const char* path);
+
+}  // namespace dorvbase::platform
