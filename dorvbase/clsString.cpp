@@ -194,9 +194,11 @@ clsString& clsString::SetStringN(int n, const char* text, int flags) {
     }
     ClearExt(false, false);
     if (!text || n < 1) return *this;
-    Realloc(n + 1, true, false);
+    if (capacity_ <= n) Realloc(n + 1, true, false);
     if (flags == 0) {
-        AssignBytes(text, n);
+        std::memcpy(buffer_, text, n);
+        length_ = n;
+        buffer_[n] = 0;
         return *this;
     }
 
