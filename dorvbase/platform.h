@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 namespace dorvbase::platform {
 
@@ -18,6 +19,11 @@ int CaseCompareN(const char* a, const char* b, std::size_t n);
 // Suspends the calling thread for us microseconds; a signal does not shorten the wait.
 // False only when the system refuses the wait.
 bool SleepMicroseconds(std::uint64_t us);
+
+// Time
+// Breaks the calendar time t down into local time (localtime_r, safe in any thread); false
+// when the system cannot convert it.
+[[nodiscard]] bool LocalTime(std::time_t t, std::tm& out);
 
 // Files and directories
 // Creates one directory with mode 0777 less the process mask; true on success.

@@ -32,6 +32,10 @@ bool SleepMicroseconds(std::uint64_t us) {
     return true;
 }
 
+bool LocalTime(std::time_t t, std::tm& out) {
+    return localtime_r(&t, &out) != nullptr;
+}
+
 bool MakeDirectory(const char* path) {
     return mkdir(path, 0777) == 0;
 }

@@ -1,0 +1,44 @@
+// clsTimer.h
+// The time base of the system, GetTicks (elapsed microseconds of a monotonic clock), and
+// clsTimer, a stopwatch that accumulates measured intervals, counts its starts and can
+// append one profiling line to a log file.
+#pragma once
+
+#include <cstdint>
+
+#include "dorvbase/clsString.h"
+
+namespace dorvbase {
+
+// Elapsed time in ticks of one microsecond from a monotonic clock, which keeps running while
+// the process waits (for engines thinking in other processes, say). Only differences of two
+// readings mean anything.
+std::int64_t GetTicks();
+
+class clsTimer {
+public:
+    // Copies key and log file; starts at once when bStart is true. An empty log file means
+    // that nothing is ever written.
+    clsTimer(const clsString& key, bool bStart, const clsString& logFile);
+    // Saves the log line when there is a log file.
+    virtual ~clsTimer();
+
+    // Measuring; every result is in milliseconds
+    void Start();  // a new interval from now; counts one more start
+    // Adds the time since the last start to the total and returns the total. The start is
+    // kept, so a second Stop adds the same interval again.
+    std::uint64_t Stop();
+    std::uint64_t Elapsed() const;  // time since the last start; the total is not involved
+    std::uint64_t ms() const { return total_ / 1000; }
+    // Returns total plus the running interval, then clears total and starts (calls is 1).
+    std::uint64_t Reset();
+
+private:
+    clsString key_;            // the timer's name in its log line
+    clsString logFile_;        // empty: no log
+    std::uint64_t start_ = 0;  // ticks at the last start
+    std::uint64_t total_ = 0;  // ticks of the measured intervals
+    std::uint64_t calls_ = 0;  // number of starts
+};
+
+}  // namespace dorvbase
