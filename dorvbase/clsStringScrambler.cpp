@@ -60,15 +60,17 @@ std::uint32_t clsString::GetIntKey(const clsString& key) const {
 
 clsString& clsString::Encode(const clsString& key) {
     if (length_ == 0) return *this;
-    if (length_ > (INT_MAX - 2) / 2) throw std::bad_alloc();
-    const std::uint32_t k = GetIntKey(key);
-    TavrileCodifica(buffer_, length_, static_cast<int>(k));
-    std::swap(buffer_[0], buffer_[length_ - 1]);
-    TavrileCodifica(buffer_, length_, static_cast<int>(k ^ kScrambleSecondPass));
-
-    // Widen to hexadecimal from the end, so no byte is overwritten before it is read.
+    // Room for the hexadecimal text first: a failed allocation leaves the text as it was.
     const int n = length_;
+    if (n > (INT_MAX - 2) / 2) throw std::bad_alloc();
     Realloc(2 * n, true, false);
+
+    const std::uint32_t k = GetIntKey(key);
+    TavrileCodifica(buffer_, n, static_cast<int>(k));
+    std::swap(buffer_[0], buffer_[n - 1]);
+    TavrileCodifica(buffer_, n, static_cast<int>(k ^ kScrambleSecondPass));
+
+    // Widen from the end, so no byte is overwritten before it is read.
     for (int i = n - 1; i >= 0; --i) {
         const auto b = static_cast<unsigned char>(buffer_[i]);
         buffer_[2 * i] = kHexDigits[b >> 4];
