@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 namespace dorvbase {
 
@@ -48,7 +49,14 @@ public:
     // Storage management
     // Empties the text; bFree releases the buffer, else bWipe zero-fills it.
     virtual void ClearExt(bool bFree, bool bWipe);
-    // (the whole-file virtuals LoadFromFile and SaveToFile follow here)
+    // Whole files. LoadFromFile releases the buffer, then reads the file's bytes (NULs
+    // included); it returns the new length, or 0 with no buffer when the file is missing,
+    // unreadable, empty or too large for a string (2^31 - 2 bytes or more). SaveToFile writes
+    // the text's bytes, truncating the file (bOverwrite) or appending; true only when a non-empty
+    // text was written, flushed and closed completely. An empty text still creates or truncates
+    // the file. A name holding a NUL opens nothing (0 or false).
+    virtual int LoadFromFile(const clsString& fileName);
+    virtual bool SaveToFile(const clsString& fileName, bool bOverwrite) const;
 
     bool Realloc(int n, bool bKeep, bool bZero);
     char* ChangeLength(int n, bool bKeep);
@@ -175,6 +183,24 @@ public:
     // Tokens and splitting
 
     // Paths and file names
+    // Plain text operations: '/' is written, a backslash is accepted on input.
+    clsString& AddPath(const clsString& base);  // base + '/' + this, backslashes made '/'
+    static clsString MergePaths(const clsString& dir, const clsString& name);
+    clsString& AddFileName(const clsString& name);  // this + '/' + name
+    clsString GetPath(char sep) const;              // directory part, without the separator
+    clsString GetFileName(bool bWithExtension) const;
+    clsString GetFileExtension() const;  // after the last '.', the whole text without one
+    clsString& ReplaceFileExtension(const clsString& ext);
+    clsString WPath() const;  // every '/' made a backslash
+    clsString XPath() const;  // every backslash made '/'
+    // False for an unsafe byte in the last name (control, blank, 8-bit, " * ? | `), and for a
+    // path that could leave its base: a ".." component, a leading separator, a drive prefix or
+    // a NUL anywhere.
+    bool IsSafeFileName() const;
+    clsString& SetThisAsSafeFileName();  // unsafe bytes of the last name become '-'
+    // Empties the string when it holds "..", "//" or two backslashes anywhere, a leading
+    // separator, a drive prefix or a NUL.
+    clsString& ValidateRelativePath();
 
     // Escaping and quoting
 
@@ -183,12 +209,56 @@ public:
     // Money, dates, sheet cells and spelled numbers
 
     // Character encodings
+    // Positions are byte indexes; bytes 0x80-0xBF are continuation bytes. Malformed UTF-8 is
+    // read leniently (0 for a byte that starts no character); ValidateUTF8 finds the fault.
+    static constexpr char bom[4] = "\xEF\xBB\xBF";  // the UTF-8 signature
+    unsigned int utf8Get(int pos) const;
+    int utf8Move(int pos, int count) const;  // position count characters on (or back)
+    unsigned int utf8Pop(int& pos) const;    // utf8Get(pos), then pos moves one character
+    int utf8Push(unsigned int codePoint);    // bytes appended, 0 for a value of 2^31 or more
+    int ValidateUTF8() const;                // -1 when well-formed, else the first fault
+    // Latin-1 (code page 1252) to UTF-8; any other code page gives an empty string.
+    clsString GetUTF8(int codePage) const;
+    clsString& ConvertToUTF8(int codePage);
+    // UTF-8 to one byte per character; a character above 0xFF becomes '?'.
+    clsString UTF8toCP(int codePage) const;
+    clsString& utf8LoadFromFile(const clsString& fileName);  // LoadFromFile without the BOM
+    // Wide form: the buffer holds wchar_t values up to a zero one, and length and capacity both
+    // count their bytes, terminator included. Only the wchar_t* view, ConvertWcsToMbs and the
+    // destructor are meaningful on it. Conversions use UTF-8 as the multibyte form; one that
+    // fails leaves the string empty without buffer.
+    clsString& ConvertMbsToWcs();
+    clsString& ConvertToWcs();  // ConvertToUTF8(1252), then ConvertMbsToWcs()
+    clsString& ConvertWcsToMbs();
+    explicit clsString(const wchar_t* text);  // null is the empty text
+    explicit operator wchar_t*();
+    clsString(const std::string& text);  // NOLINT: implicit, the bytes with NULs
+    operator std::string() const;        // NOLINT: implicit, exactly the text's bytes
+    clsString GetForAPI() const;         // the text as handed to system and ODBC calls
 
     // Binary packing, Base64 and hex
 
     // Hashes, digests and check codes
+    // Word signature: one bit for each word of two or more letters or digits, chosen by its
+    // first two characters; order and repetition of the words do not count.
+    std::uint32_t GetHash() const;
+    clsString GetSHA1() const;            // the 20 raw digest bytes
+    clsString GetMD5(bool bLower) const;  // 32 hexadecimal digits, upper case unless bLower
+    std::uint16_t GetChecksum16(bool bWordXor) const;
+    clsString& Reverse(int n);  // reverses the order of the blocks of n bytes
+    clsString& Reverse();       // reverses the order of the bytes
+    clsString& Invert();        // the same as Reverse()
 
     // Keyed scrambler
+    // Reversible obfuscation, not encryption (see TavrileCodifica.h). The code forms scramble the
+    // bytes in place with the low 32 bits of code; the key-text forms derive a key from the text
+    // and this string's length, and Encode leaves upper-case hexadecimal text twice as long, which
+    // Decode reads back.
+    clsString& Encode(std::uint64_t code);
+    clsString& Decode(std::uint64_t code);
+    std::uint32_t GetIntKey(const clsString& key) const;
+    clsString& Encode(const clsString& key);
+    clsString& Decode(const clsString& key);
 
     // Binary value I/O
 
