@@ -83,6 +83,13 @@ TEST(clsC, AddsCopies) {
     strings.cAdd(value, 1);
     value = "changed";
     EXPECT_EQ(Bytes(*strings[0]), "abc");
+
+    // Assigning one owning array to another copies the strings.
+    clsCStrings copy;
+    copy.cAdd("dropped", 1);
+    copy = strings;
+    ASSERT_EQ(Items(copy), Texts{"abc"});
+    EXPECT_NE(copy[0], strings[0]);
 }
 
 TEST(clsC, InsertsCopies) {
