@@ -51,6 +51,19 @@ unsigned PrefixBase(const char* p) {
     return 0;
 }
 
+// Writes the digits of value in base right to left ending at end, at least minDigits of
+// them; returns how many.
+inline int PutDigits(char* end, std::uint64_t value, std::uint64_t base, int minDigits) {
+    int written = 0;
+    do {
+        const int d = static_cast<int>(value % base);
+        *--end = static_cast<char>(d < 10 ? '0' + d : 'A' + d - 10);
+        value /= base;
+        ++written;
+    } while (value != 0 || written < minDigits);
+    return written;
+}
+
 // The whole range read as digits of base, every byte used: '-' anywhere negates, nothing is
 // rejected. Accumulates in the unsigned type U, so long runs wrap instead of overflowing.
 template <typename U>
@@ -168,19 +181,15 @@ clsString& clsString::SetUInteger(std::uint64_t value, bool bNegative, int base,
 
     char work[kMaxDigits + 1];  // the digits fill it from the right, the sign goes in front
     int p = kMaxDigits + 1;
-    int written = 0;
     if (!bLetters) {
-        do {
-            const int d = static_cast<int>(value % b);
-            work[--p] = static_cast<char>(d < 10 ? '0' + d : 'A' + d - 10);
-            value /= b;
-            ++written;
-        } while (value != 0 || written < minDigits);
+        // Base 10, the common case, divides by a constant.
+        p -= base == 10 ? PutDigits(work + p, value, 10, minDigits)
+                        : PutDigits(work + p, value, b, minDigits);
     } else {
         // Bijective letters: the last letter counts from 0, every further one from 1.
         work[--p] = static_cast<char>('A' + value % b);
         value /= b;
-        ++written;
+        int written = 1;
         while (value != 0 || written < minDigits) {
             if (value == 0) {
                 work[--p] = 'A';

@@ -184,8 +184,10 @@ TEST(clsStringEscape, RoundTripsOverRandomBytes) {
     for (int round = 0; round < 2000; ++round) {
         const clsString s = Bytes(Noise(rng));
         SCOPED_TRACE(Text(s.GetHex("", false)));
-        ASSERT_EQ(Text(s.EscapeXML(round % 2 == 0, true).UnEscapeXML()),
-                  (round % 2 ? "" : "\"") + Text(s) + (round % 2 ? "" : "\""));
+        const bool quote = round % 2 == 0;
+        std::string expected = Text(s);
+        if (quote) expected = '"' + expected + '"';
+        ASSERT_EQ(Text(s.EscapeXML(quote, true).UnEscapeXML()), expected);
         ASSERT_EQ(Text(s.EscapeXML().UnEscapeXML()), Text(s));
         ASSERT_EQ(Text(s.EscapeURL().UnEscapeURL()), Text(s));
         const clsString binary = s.EscapeBinary();
