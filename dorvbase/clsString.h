@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 
@@ -181,6 +182,27 @@ public:
     clsString AllFirstUpper() const;
 
     // Tokens and splitting
+    // The Token family reads at the caller's cursor pos (from 0), moves it past the token and
+    // sets it to -1 once the text is exhausted. Separators and quotes match by exact byte.
+    clsString Token(char sep, int& pos, bool bQuotes = false, bool bSkipEmpty = false) const;
+    clsString TokenLeft(char sep) const;   // before the first sep (all when none)
+    clsString TokenRight(char sep) const;  // after the first sep (empty when none)
+    clsString TokenLastLeft(char sep, bool bEmptyIfNone) const;  // before the last sep
+    clsString TokenLastRight(char sep) const;                    // after the last sep
+    // The text after the next open byte at or after pos, up to the next close byte.
+    clsString TokenDelimited(char open, char close, int& pos) const;
+    clsString TokenDelimited(char c, int& pos) const;
+    clsString TokenSkipping(char sep, int& pos, int n) const;  // skips n tokens, returns the next
+    // The text between start (searched from from) and the next end, ASCII case ignored;
+    // with bQuotes neither is found inside apostrophes or double quotes.
+    clsString TokenSubString(const clsString& start, const clsString& end, int from,
+                             bool bQuotes) const;
+    clsString Split(int n, const clsString& sep) const;  // sep after every n bytes and at the end
+    // Cutting in place at a separator; each returns the new length.
+    int SplitLeft(char sep, bool bQuotes);
+    int SplitRight(char sep);
+    int SplitLastLeft(char sep, bool bEmptyIfNone);
+    int SplitLastRight(char sep);
 
     // Paths and file names
     // Plain text operations: '/' is written, a backslash is accepted on input.
@@ -203,10 +225,58 @@ public:
     clsString& ValidateRelativePath();
 
     // Escaping and quoting
+    clsString EscapeXML(bool bQuote = false, bool bNumericHigh = false) const;
+    clsString UnEscapeXML() const;                   // the five entities and "&#n;" (n modulo 256)
+    clsString QuoteXML(const clsString& tag) const;  // <tag>escaped text</tag>
+    clsString EscapeURL() const;
+    clsString UnEscapeURL() const;
+    clsString EscapeHTML(bool bQuote) const;
+    clsString EscapeBinary() const;    // no NUL byte left: 0 -> 1 128, 1 -> 1 129
+    clsString UnEscapeBinary() const;  // the inverse
+    clsString EscapeToC() const;
+    clsString Quote(char q) const;  // enclosed in q, inner q doubled; q == 0 copies
+    clsString QuoteV() const;       // Quote('\'') followed by ","
+    clsString QuoteCSV(char sep, bool bQuote, bool bOneLine) const;
+    // Undoes doubled quotes and, with bEnclosing, the enclosing ones; q == 0 means both the
+    // apostrophe and the double quote.
+    clsString& StripQuotes(bool bEnclosing, char q);
 
     // Numbers in text
+    // Writers replace the text and return the string. Digits are '0'-'9' then 'A'-'Z'; a base
+    // outside 2..36 gives the empty text. Letters: spreadsheet-column form, 0 = "A".
+    clsString(int value, int minDigits);
+    clsString(std::uint64_t value, int base, int minDigits);
+    clsString(std::int64_t value, int base, int minDigits);
+    explicit clsString(unsigned int value);
+    clsString(double value, int decimals, bool bComma);
+    explicit clsString(bool value);  // "1" or "0"
+    clsString& SetUInteger(std::uint64_t value, bool bNegative, int base, int minDigits,
+                           bool bLetters);
+    clsString& SetInteger(int value, int base, int minDigits, bool bLetters);
+    clsString& SetInteger(std::int64_t value, int base, int minDigits, bool bLetters);
+    // Truncated toward zero; NaN gives 0, values beyond the 64-bit range the nearest limit.
+    clsString& SetInteger(double value, int base, int minDigits, bool bLetters);
+    clsString& SetInt(int value);
+    clsString& SetIntHex(int value, bool bTrim, int width);  // 32 bits, upper case
+    // Fixed point; decimals -1 means 10 decimals with trailing zeros trimmed.
+    clsString& SetDouble(double value, int decimals, bool bComma, bool bThousands);
+    clsString& operator=(const std::uint64_t& value);
+    clsString& operator=(const double& value);
+    clsString operator+(int value) const;
+    // Readers never fail: text that holds no number reads as 0 or as the default.
+    static std::uint64_t GetUInt64From(const char* text, const char** end = nullptr);
+    static double GetDoubleFrom(const char* text);
+    std::uint64_t GetUInt64(std::uint64_t def = 0) const;
+    std::int64_t GetInt64(std::int64_t def = 0) const;
+    double GetDouble(double def = 0) const;
+    // The whole text as digits of base; '-' anywhere negates.
+    int GetInteger(int base = 10, bool bLetters = false) const;
+    std::uint64_t GetU64(int base = 10, bool bLetters = false) const;
+    std::int64_t GetI64(int base = 10, bool bLetters = false) const;
+    bool GetBool(bool def = false) const;  // false for a first byte of 0 f F n N or blank
 
     // Money, dates, sheet cells and spelled numbers
+    int GetSeconds() const;  // "minutes:seconds" as seconds
 
     // Character encodings
     // Positions are byte indexes; bytes 0x80-0xBF are continuation bytes. Malformed UTF-8 is
@@ -237,6 +307,28 @@ public:
     clsString GetForAPI() const;         // the text as handed to system and ODBC calls
 
     // Binary packing, Base64 and hex
+    // The position-based operations advance pos on success and leave pos and the text
+    // unchanged on failure.
+    [[nodiscard]] bool Export(void* buffer, int count, int& pos) const;
+    [[nodiscard]] bool Export(clsString& target, int count, int& pos) const;
+    // Writes at pos, growing the text; a gap past the length is zero-filled.
+    [[nodiscard]] bool Import(const void* buffer, int count, int& pos);
+    [[nodiscard]] bool SetBytes(int pos, int count, const void* buffer);  // never grows
+    // Zero-extended values; 0 when fewer bytes than the width remain.
+    unsigned int TokenBinaryInteger16(int& pos, bool bBigEndian) const;
+    unsigned int TokenBinaryInteger32(int& pos, bool bBigEndian) const;
+    std::uint64_t TokenBinaryInteger64(int& pos, bool bBigEndian) const;
+    // Signed counted-byte codes (SmartWriteInt) at pos.
+    [[nodiscard]] bool SmartImportInt(std::uint64_t value, int& pos);
+    [[nodiscard]] bool SmartExportInt(std::uint64_t& value, int& pos) const;
+    // Base 31 without 0, 1, I, J and O: 0 = "Z", 31 = "YZ".
+    clsString& SetSmartCode(std::uint64_t value, int minDigits);
+    clsString& EncodeBase64(int lineLength, const char* lineSeparator);
+    clsString& DecodeBase64();
+    clsString GetHex(const clsString& sep, bool bLowerCase) const;
+    clsString& ConvertFromHex();
+    // The text becomes count random bytes from lowest to highest (objRandom).
+    void RandomFill(int count, int lowest, int highest);
 
     // Hashes, digests and check codes
     // Word signature: one bit for each word of two or more letters or digits, chosen by its
@@ -261,6 +353,15 @@ public:
     clsString& Decode(const clsString& key);
 
     // Binary value I/O
+    // binary: the length as a seven-bit code, then the bytes; else the C text alone. Returns
+    // the bytes of the record; a null f writes nothing and only counts.
+    int SaveToFile(std::FILE* f, bool binary) const;
+    // Reads the binary record. Throws "clsString: length overflow!" (a C text) for a stored
+    // length above kMaxStoredLength, leaving the string as it was; false on a negative length,
+    // a short read or a file error, with the string empty.
+    bool GetFromFile(std::FILE* f);
+    bool GetFromFile(std::FILE* f, int n);  // exactly n raw bytes, no length code, no limit
+    static constexpr int kMaxStoredLength = 10485760;
 
     // Compression
 
