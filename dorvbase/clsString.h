@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
+#include <string>
 
 namespace dorvbase {
 
@@ -48,7 +50,14 @@ public:
     // Storage management
     // Empties the text; bFree releases the buffer, else bWipe zero-fills it.
     virtual void ClearExt(bool bFree, bool bWipe);
-    // (the whole-file virtuals LoadFromFile and SaveToFile follow here)
+    // Whole files. LoadFromFile releases the buffer, then reads the file's bytes (NULs
+    // included); it returns the new length, or 0 with no buffer when the file is missing,
+    // unreadable, empty or too large for a string (2^31 - 2 bytes or more). SaveToFile writes
+    // the text's bytes, truncating the file (bOverwrite) or appending; true only when a non-empty
+    // text was written, flushed and closed completely. An empty text still creates or truncates
+    // the file. A name holding a NUL opens nothing (0 or false).
+    virtual int LoadFromFile(const clsString& fileName);
+    virtual bool SaveToFile(const clsString& fileName, bool bOverwrite) const;
 
     bool Realloc(int n, bool bKeep, bool bZero);
     char* ChangeLength(int n, bool bKeep);
@@ -173,24 +182,186 @@ public:
     clsString AllFirstUpper() const;
 
     // Tokens and splitting
+    // The Token family reads at the caller's cursor pos (from 0), moves it past the token and
+    // sets it to -1 once the text is exhausted. Separators and quotes match by exact byte.
+    clsString Token(char sep, int& pos, bool bQuotes = false, bool bSkipEmpty = false) const;
+    clsString TokenLeft(char sep) const;   // before the first sep (all when none)
+    clsString TokenRight(char sep) const;  // after the first sep (empty when none)
+    clsString TokenLastLeft(char sep, bool bEmptyIfNone) const;  // before the last sep
+    clsString TokenLastRight(char sep) const;                    // after the last sep
+    // The text after the next open byte at or after pos, up to the next close byte.
+    clsString TokenDelimited(char open, char close, int& pos) const;
+    clsString TokenDelimited(char c, int& pos) const;
+    clsString TokenSkipping(char sep, int& pos, int n) const;  // skips n tokens, returns the next
+    // The text between start (searched from from) and the next end, ASCII case ignored;
+    // with bQuotes neither is found inside apostrophes or double quotes.
+    clsString TokenSubString(const clsString& start, const clsString& end, int from,
+                             bool bQuotes) const;
+    clsString Split(int n, const clsString& sep) const;  // sep after every n bytes and at the end
+    // Cutting in place at a separator; each returns the new length.
+    int SplitLeft(char sep, bool bQuotes);
+    int SplitRight(char sep);
+    int SplitLastLeft(char sep, bool bEmptyIfNone);
+    int SplitLastRight(char sep);
 
     // Paths and file names
+    // Plain text operations: '/' is written, a backslash is accepted on input.
+    clsString& AddPath(const clsString& base);  // base + '/' + this, backslashes made '/'
+    static clsString MergePaths(const clsString& dir, const clsString& name);
+    clsString& AddFileName(const clsString& name);  // this + '/' + name
+    clsString GetPath(char sep) const;              // directory part, without the separator
+    clsString GetFileName(bool bWithExtension) const;
+    clsString GetFileExtension() const;  // after the last '.', the whole text without one
+    clsString& ReplaceFileExtension(const clsString& ext);
+    clsString WPath() const;  // every '/' made a backslash
+    clsString XPath() const;  // every backslash made '/'
+    // False for an unsafe byte in the last name (control, blank, 8-bit, " * ? | `), and for a
+    // path that could leave its base: a ".." component, a leading separator, a drive prefix or
+    // a NUL anywhere.
+    bool IsSafeFileName() const;
+    clsString& SetThisAsSafeFileName();  // unsafe bytes of the last name become '-'
+    // Empties the string when it holds "..", "//" or two backslashes anywhere, a leading
+    // separator, a drive prefix or a NUL.
+    clsString& ValidateRelativePath();
 
     // Escaping and quoting
+    clsString EscapeXML(bool bQuote = false, bool bNumericHigh = false) const;
+    clsString UnEscapeXML() const;                   // the five entities and "&#n;" (n modulo 256)
+    clsString QuoteXML(const clsString& tag) const;  // <tag>escaped text</tag>
+    clsString EscapeURL() const;
+    clsString UnEscapeURL() const;
+    clsString EscapeHTML(bool bQuote) const;
+    clsString EscapeBinary() const;    // no NUL byte left: 0 -> 1 128, 1 -> 1 129
+    clsString UnEscapeBinary() const;  // the inverse
+    clsString EscapeToC() const;
+    clsString Quote(char q) const;  // enclosed in q, inner q doubled; q == 0 copies
+    clsString QuoteV() const;       // Quote('\'') followed by ","
+    clsString QuoteCSV(char sep, bool bQuote, bool bOneLine) const;
+    // Undoes doubled quotes and, with bEnclosing, the enclosing ones; q == 0 means both the
+    // apostrophe and the double quote.
+    clsString& StripQuotes(bool bEnclosing, char q);
 
     // Numbers in text
+    // Writers replace the text and return the string. Digits are '0'-'9' then 'A'-'Z'; a base
+    // outside 2..36 gives the empty text. Letters: spreadsheet-column form, 0 = "A".
+    clsString(int value, int minDigits);
+    clsString(std::uint64_t value, int base, int minDigits);
+    clsString(std::int64_t value, int base, int minDigits);
+    explicit clsString(unsigned int value);
+    clsString(double value, int decimals, bool bComma);
+    explicit clsString(bool value);  // "1" or "0"
+    clsString& SetUInteger(std::uint64_t value, bool bNegative, int base, int minDigits,
+                           bool bLetters);
+    clsString& SetInteger(int value, int base, int minDigits, bool bLetters);
+    clsString& SetInteger(std::int64_t value, int base, int minDigits, bool bLetters);
+    // Truncated toward zero; NaN gives 0, values beyond the 64-bit range the nearest limit.
+    clsString& SetInteger(double value, int base, int minDigits, bool bLetters);
+    clsString& SetInt(int value);
+    clsString& SetIntHex(int value, bool bTrim, int width);  // 32 bits, upper case
+    // Fixed point; decimals -1 means 10 decimals with trailing zeros trimmed.
+    clsString& SetDouble(double value, int decimals, bool bComma, bool bThousands);
+    clsString& operator=(const std::uint64_t& value);
+    clsString& operator=(const double& value);
+    clsString operator+(int value) const;
+    // Readers never fail: text that holds no number reads as 0 or as the default.
+    static std::uint64_t GetUInt64From(const char* text, const char** end = nullptr);
+    static double GetDoubleFrom(const char* text);
+    std::uint64_t GetUInt64(std::uint64_t def = 0) const;
+    std::int64_t GetInt64(std::int64_t def = 0) const;
+    double GetDouble(double def = 0) const;
+    // The whole text as digits of base; '-' anywhere negates.
+    int GetInteger(int base = 10, bool bLetters = false) const;
+    std::uint64_t GetU64(int base = 10, bool bLetters = false) const;
+    std::int64_t GetI64(int base = 10, bool bLetters = false) const;
+    bool GetBool(bool def = false) const;  // false for a first byte of 0 f F n N or blank
 
     // Money, dates, sheet cells and spelled numbers
+    int GetSeconds() const;  // "minutes:seconds" as seconds
 
     // Character encodings
+    // Positions are byte indexes; bytes 0x80-0xBF are continuation bytes. Malformed UTF-8 is
+    // read leniently (0 for a byte that starts no character); ValidateUTF8 finds the fault.
+    static constexpr char bom[4] = "\xEF\xBB\xBF";  // the UTF-8 signature
+    unsigned int utf8Get(int pos) const;
+    int utf8Move(int pos, int count) const;  // position count characters on (or back)
+    unsigned int utf8Pop(int& pos) const;    // utf8Get(pos), then pos moves one character
+    int utf8Push(unsigned int codePoint);    // bytes appended, 0 for a value of 2^31 or more
+    int ValidateUTF8() const;                // -1 when well-formed, else the first fault
+    // Latin-1 (code page 1252) to UTF-8; any other code page gives an empty string.
+    clsString GetUTF8(int codePage) const;
+    clsString& ConvertToUTF8(int codePage);
+    // UTF-8 to one byte per character; a character above 0xFF becomes '?'.
+    clsString UTF8toCP(int codePage) const;
+    clsString& utf8LoadFromFile(const clsString& fileName);  // LoadFromFile without the BOM
+    // Wide form: the buffer holds wchar_t values up to a zero one, and length and capacity both
+    // count their bytes, terminator included. Only the wchar_t* view, ConvertWcsToMbs and the
+    // destructor are meaningful on it. Conversions use UTF-8 as the multibyte form; one that
+    // fails leaves the string empty without buffer.
+    clsString& ConvertMbsToWcs();
+    clsString& ConvertToWcs();  // ConvertToUTF8(1252), then ConvertMbsToWcs()
+    clsString& ConvertWcsToMbs();
+    explicit clsString(const wchar_t* text);  // null is the empty text
+    explicit operator wchar_t*();
+    clsString(const std::string& text);  // NOLINT: implicit, the bytes with NULs
+    operator std::string() const;        // NOLINT: implicit, exactly the text's bytes
+    clsString GetForAPI() const;         // the text as handed to system and ODBC calls
 
     // Binary packing, Base64 and hex
+    // The position-based operations advance pos on success and leave pos and the text
+    // unchanged on failure.
+    [[nodiscard]] bool Export(void* buffer, int count, int& pos) const;
+    [[nodiscard]] bool Export(clsString& target, int count, int& pos) const;
+    // Writes at pos, growing the text; a gap past the length is zero-filled.
+    [[nodiscard]] bool Import(const void* buffer, int count, int& pos);
+    [[nodiscard]] bool SetBytes(int pos, int count, const void* buffer);  // never grows
+    // Zero-extended values; 0 when fewer bytes than the width remain.
+    unsigned int TokenBinaryInteger16(int& pos, bool bBigEndian) const;
+    unsigned int TokenBinaryInteger32(int& pos, bool bBigEndian) const;
+    std::uint64_t TokenBinaryInteger64(int& pos, bool bBigEndian) const;
+    // Signed counted-byte codes (SmartWriteInt) at pos.
+    [[nodiscard]] bool SmartImportInt(std::uint64_t value, int& pos);
+    [[nodiscard]] bool SmartExportInt(std::uint64_t& value, int& pos) const;
+    // Base 31 without 0, 1, I, J and O: 0 = "Z", 31 = "YZ".
+    clsString& SetSmartCode(std::uint64_t value, int minDigits);
+    clsString& EncodeBase64(int lineLength, const char* lineSeparator);
+    clsString& DecodeBase64();
+    clsString GetHex(const clsString& sep, bool bLowerCase) const;
+    clsString& ConvertFromHex();
+    // The text becomes count random bytes from lowest to highest (objRandom).
+    void RandomFill(int count, int lowest, int highest);
 
     // Hashes, digests and check codes
+    // Word signature: one bit for each word of two or more letters or digits, chosen by its
+    // first two characters; order and repetition of the words do not count.
+    std::uint32_t GetHash() const;
+    clsString GetSHA1() const;            // the 20 raw digest bytes
+    clsString GetMD5(bool bLower) const;  // 32 hexadecimal digits, upper case unless bLower
+    std::uint16_t GetChecksum16(bool bWordXor) const;
+    clsString& Reverse(int n);  // reverses the order of the blocks of n bytes
+    clsString& Reverse();       // reverses the order of the bytes
+    clsString& Invert();        // the same as Reverse()
 
     // Keyed scrambler
+    // Reversible obfuscation, not encryption (see TavrileCodifica.h). The code forms scramble the
+    // bytes in place with the low 32 bits of code; the key-text forms derive a key from the text
+    // and this string's length, and Encode leaves upper-case hexadecimal text twice as long, which
+    // Decode reads back.
+    clsString& Encode(std::uint64_t code);
+    clsString& Decode(std::uint64_t code);
+    std::uint32_t GetIntKey(const clsString& key) const;
+    clsString& Encode(const clsString& key);
+    clsString& Decode(const clsString& key);
 
     // Binary value I/O
+    // binary: the length as a seven-bit code, then the bytes; else the C text alone. Returns
+    // the bytes of the record; a null f writes nothing and only counts.
+    int SaveToFile(std::FILE* f, bool binary) const;
+    // Reads the binary record. Throws "clsString: length overflow!" (a C text) for a stored
+    // length above kMaxStoredLength, leaving the string as it was; false on a negative length,
+    // a short read or a file error, with the string empty.
+    bool GetFromFile(std::FILE* f);
+    bool GetFromFile(std::FILE* f, int n);  // exactly n raw bytes, no length code, no limit
+    static constexpr int kMaxStoredLength = 10485760;
 
     // Compression
 

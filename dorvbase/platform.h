@@ -29,4 +29,14 @@ bool SleepMicroseconds(std::uint64_t us);
 // Creates one directory with mode 0777 less the process mask; true on success.
 [[nodiscard]] bool MakeDirectory(const char* path);
 
+// Character conversion
+// Both run in a UTF-8 locale whatever the process locale is (the current one when the system
+// has no UTF-8 locale). MultiByteToWide converts src up to its first NUL into at most n wide
+// characters at dst, adding the zero one when it fits (mbstowcs). WideToMultiByte converts the
+// zero-terminated src into at most n bytes at dst, adding the NUL when it fits, or only counts
+// the bytes when dst is null (wcsrtombs). Each returns the count converted without the
+// terminator, or static_cast<std::size_t>(-1) for a text it cannot convert.
+std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n);
+std::size_t WideToMultiByte(char* dst, const wchar_t* src, std::size_t n);
+
 }  // namespace dorvbase::platform

@@ -1,0 +1,242 @@
+// numbers_bench.cpp
+// Numbers in text beside std::to_chars/std::from_chars doing the same work (1,000,000 ints
+// and doubles formatted and read back), and the cursor tokeniser over one line of comma
+// fields, timed at several line sizes so that its growth shows.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dorvbase/clsString.h"
+
+using dorvbase::clsString;
+
+namespace {
+
+constexpr int kValues = 1000000;
+constexpr int kDecimals = 10;  // what SetDouble(-1) formats before trimming
+
+const std::vector<int>& Ints() {
+    static const std::vector<int> values = [] {
+        std::mt19937 rng(1);
+        std::vector<int> v(kValues);
+        for (int& x : v) x = static_cast<int>(rng()) >> (rng() % 31);
+        return v;
+    }();
+    return values;
+}
+
+const std::vector<double>& Doubles() {
+    static const std::vector<double> values = [] {
+        std::mt19937_64 rng(2);
+        std::uniform_real_distribution<double> d(-1e6, 1e6);
+        std::vector<double> v(kValues);
+        for (double& x : v) x = d(rng);
+        return v;
+    }();
+    return values;
+}
+
+// The texts both readers read: the same bytes as std::string and as clsString.
+template <typename T>
+const std::vector<std::string>& Texts(const std::vector<T>& values) {
+    static const std::vector<std::string> texts = [&values] {
+        std::vector<std::string> t;
+        t.reserve(values.size());
+        clsString s;
+        for (T v : values) {
+            if constexpr (std::is_same_v<T, int>)
+                s.SetInt(v);
+            else
+                s.SetDouble(v, -1, false, false);
+            t.emplace_back(s.c_str(), s.Length());
+        }
+        return t;
+    }();
+    return texts;
+}
+
+std::vector<clsString> ToStrings(const std::vector<std::string>& texts) {
+    std::vector<clsString> out;
+    out.reserve(texts.size());
+    for (const std::string& t : texts) out.emplace_back(t.data(), static_cast<int>(t.size()));
+    return out;
+}
+
+// ---------------------------------------------------------------- integers
+
+void BM_FormatInt_clsString(benchmark::State& state) {
+    clsString s;
+    if (std::string(s.SetInt(-1234567).c_str()) != "-1234567") state.SkipWithError("wrong text");
+    for (auto _ : state) {
+        for (int v : Ints()) {
+            s.SetInt(v);
+            benchmark::DoNotOptimize(s.Buffer());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void BM_FormatInt_to_chars(benchmark::State& state) {
+    char buf[16];
+    for (auto _ : state) {
+        for (int v : Ints()) {
+            benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, v).ptr);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void BM_ReadInt_clsString(benchmark::State& state) {
+    const std::vector<clsString> texts = ToStrings(Texts(Ints()));
+    for (int i = 0; i < 1000; ++i)
+        if (texts[i].GetInt64() != Ints()[i]) state.SkipWithError("wrong value");
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const clsString& t : texts) sum += t.GetInt64();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void BM_ReadInt_from_chars(benchmark::State& state) {
+    const std::vector<std::string>& texts = Texts(Ints());
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const std::string& t : texts) {
+            int v = 0;
+            std::from_chars(t.data(), t.data() + t.size(), v);
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+// ---------------------------------------------------------------- doubles
+
+void BM_FormatDouble_clsString(benchmark::State& state) {
+    clsString s;
+    if (std::string(s.SetDouble(-1234.5, -1, false, false).c_str()) != "-1234.5")
+        state.SkipWithError("wrong text");
+    for (auto _ : state) {
+        for (double v : Doubles()) {
+            s.SetDouble(v, -1, false, false);
+            benchmark::DoNotOptimize(s.Buffer());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void BM_FormatDouble_to_chars(benchmark::State& state) {
+    char buf[64];
+    for (auto _ : state) {
+        for (double v : Doubles()) {
+            benchmark::DoNotOptimize(
+                std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, kDecimals).ptr);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void BM_ReadDouble_clsString(benchmark::State& state) {
+    const std::vector<clsString> texts = ToStrings(Texts(Doubles()));
+    for (int i = 0; i < 1000; ++i) {
+        double expected = 0;
+        const std::string& t = Texts(Doubles())[i];
+        std::from_chars(t.data(), t.data() + t.size(), expected);
+        if (texts[i].GetDouble() != expected) state.SkipWithError("wrong value");
+    }
+    for (auto _ : state) {
+        double sum = 0;
+        for (const clsString& t : texts) sum += t.GetDouble();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void BM_ReadDouble_from_chars(benchmark::State& state) {
+    const std::vector<std::string>& texts = Texts(Doubles());
+    for (auto _ : state) {
+        double sum = 0;
+        for (const std::string& t : texts) {
+            double v = 0;
+            std::from_chars(t.data(), t.data() + t.size(), v);
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+// ---------------------------------------------------------------- tokenising
+
+// A line of n comma-separated fields of 5 or 6 bytes, spread so that 10,000 fields fill
+// exactly 64 KiB.
+std::string Line(int n) {
+    std::string line;
+    for (int i = 0; i < n; ++i) {
+        const bool longer = (i + 1) * 5536 / 10000 != i * 5536 / 10000;
+        line.append(longer ? 6 : 5, static_cast<char>('a' + i % 26));
+        line += ',';
+    }
+    return line;
+}
+
+void BM_Tokenise_clsString(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = Line(n);
+    const clsString line(text.data(), static_cast<int>(text.size()));
+    state.counters["line_bytes"] = static_cast<double>(text.size());
+    for (auto _ : state) {
+        int fields = 0;
+        for (int pos = 0; pos >= 0; ++fields) benchmark::DoNotOptimize(line.Token(',', pos));
+        if (fields != n) state.SkipWithError("wrong field count");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetComplexityN(n);
+}
+
+void BM_Tokenise_string_view(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = Line(n);
+    for (auto _ : state) {
+        int fields = 0;
+        std::string_view rest(text);
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            std::string field(rest.substr(0, comma));  // a copy, as Token returns one
+            benchmark::DoNotOptimize(field.data());
+            rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+            ++fields;
+        }
+        if (fields != n) state.SkipWithError("wrong field count");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_FormatInt_clsString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatInt_to_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInt_clsString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInt_from_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatDouble_clsString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatDouble_to_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDouble_clsString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDouble_from_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tokenise_clsString)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tokenise_string_view)->Arg(10000)->Unit(benchmark::kMicrosecond);
