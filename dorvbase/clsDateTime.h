@@ -101,6 +101,25 @@ public:
     // and Sundays.
     bool Holiday(bool bWeekEnd) const;
 
+    // Text forms: numbers zero-padded (year 4 digits, milliseconds 3, the rest 2). The empty
+    // value, known by its zero day, gives the empty string unless said otherwise.
+    clsString GetDate(bool bShortYear) const;  // DD/MM/YYYY, or DD/MM/YY
+    clsString GetDDMMYY() const;
+    clsString GetDDMMYYYYz() const;  // DDMMYYYY; "00000000" for the empty value
+    clsString GetTime() const;       // hh:mm:ss, then "." and mmm when they are not zero
+    // GetDate(false), then a blank and GetTime() when the time is not zero.
+    clsString GetDateTime() const;
+    // YYYY-MM-DD, a blank and GetTime(), with no emptiness test; bDigitsOnly keeps only the
+    // letters and digits (YYYYMMDDhhmmss[mmm]).
+    clsString GetTimeStamp(bool bDigitsOnly) const;
+    clsString GetCompactDateTime() const;  // YYYYMMDDhhmmss
+    clsString GetYYYYMMDD() const;
+
+    // Parsing. Reads DD/MM/YYYY or DD/MM/YY ("-" for "/" too; a year of one or two digits is
+    // 2000 to 2099), optionally followed by a blank and hh, hh:mm, hh:mm:ss or hh:mm:ss.mmm ("." or
+    // ":" between the parts); or a bare day number. 1 on success, else the empty value and 0.
+    int TokenDate(const clsString& text);
+
     static clsDateTime GetNow();     // the current local date and time
     static int Bisestile(int year);  // 1 for a leap year (not year 0), else 0
     static int GetExtraDay(int year) { return Bisestile(year); }

@@ -223,6 +223,9 @@ public:
     // Empties the string when it holds "..", "//" or two backslashes anywhere, a leading
     // separator, a drive prefix or a NUL.
     clsString& ValidateRelativePath();
+    // A new name without directory: 32 upper-case hexadecimal digits (an MD5 digest over the
+    // time, a counter and random bytes), ".", and ext. Callers create the file exclusively.
+    static clsString TempFileName(const clsString& ext);
 
     // Escaping and quoting
     clsString EscapeXML(bool bQuote = false, bool bNumericHigh = false) const;
@@ -277,6 +280,56 @@ public:
 
     // Money, dates, sheet cells and spelled numbers
     int GetSeconds() const;  // "minutes:seconds" as seconds
+    // The "$" locks of a cell name, as bit flags.
+    enum enLocked : int { lkNone = 0, lkRow = 1, lkColumn = 2, lkBoth = 3 };
+    // Money: the decimals as SetDouble takes them (-1: up to ten, trailing zeros trimmed);
+    // the Eng forms write "." before the decimals and "," in groups, the It forms the reverse.
+    clsString& SetMoneyEng(double value, int decimals);
+    clsString& SetMoneyIt(double value, int decimals);
+    static clsString GetMoneyEng(double value, int decimals, bool bThousands);
+    static clsString GetMoneyIt(double value, int decimals, bool bThousands);
+    // The amount as SetDouble(amount, -1, false, false) writes it. ("class" names the value
+    // types here without including their headers.)
+    explicit clsString(const class clsCurrency& amount);
+    // The text read as a double after leading blanks, with 2 decimals; 0 when blank.
+    clsCurrency GetCurrency() const;
+    // Date-times: the date, a blank and the time (no time at midnight); empty when empty.
+    explicit clsString(const class clsDateTime& date);
+    clsString& operator=(const clsDateTime& date);
+    clsDateTime GetDateTime() const;  // the text parsed as clsDateTime::TokenDate parses it
+    // Sheet cells; rows and columns count from 1. Columns are letters: 1 "A", 27 "AA"; a
+    // column below 1 is "-" and the letters of 1 - column.
+    clsString& SetSheetColumn(int column);
+    int GetSheetColumn() const;  // "A" 1, "AA" 27; 1 for an empty text
+    static int GetSheetColumn(const char* text);
+    static clsString GetSheetCellName(int row, int column, enLocked locks);  // "$B$7"
+    // Reads a cell name ("$" column letters "$" row) into row and column (0 where absent);
+    // returns its locks.
+    int GetSheetRowCol(int& row, int& column) const;
+    // Words and codes
+    // n in Italian words joined without blanks ("centouno"); the second argument has no
+    // effect. Empty for a negative n.
+    static clsString Spelling(int n, int flags);
+    // An amount as on a cheque: "-" when negative, the integer part spelled, "/", the cents as
+    // two digits. Empty when the integer part lies outside 0 to 2147483647.
+    static clsString SpellingCurrency(double amount, int flags);
+    int GetCIN() const;  // a check character over the text; 0 for an empty text
+    // The board of a FEN text as eight lines (CR LF between them), empty squares as ".";
+    // whatever follows the first blank is appended to the last line.
+    clsString ExpandFEN() const;
+    // Storing the text, read as the destination's type (integers as strtol reads them,
+    // cut to their width; 0 without a buffer).
+    void AssignTo(clsString& target) const;
+    void AssignTo(short& target) const;
+    void AssignTo(int& target) const;
+    void AssignTo(char& target) const;
+    void AssignTo(bool& target) const;
+    void AssignTo(std::uint64_t& target) const;
+    void AssignTo(float& target) const;  // beyond the float range: an infinity
+    void AssignTo(double& target) const;
+    void AssignTo(clsCurrency& target) const;
+    int AssignTo(clsDateTime& target) const;  // the result of TokenDate: 1, or 0 and empty
+    void AssignTo(class clsTavrBlob& target) const;  // SetData(text, true)
 
     // Character encodings
     // Positions are byte indexes; bytes 0x80-0xBF are continuation bytes. Malformed UTF-8 is

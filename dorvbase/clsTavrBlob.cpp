@@ -43,4 +43,10 @@ bool clsTavrBlob::operator<(const clsTavrBlob& other) const {
     return order < 0 || (order == 0 && data_.Length() < other.data_.Length());
 }
 
+bool clsTavrBlob::LoadFromFile(const clsString& fileName) {
+    type_ = 1;
+    fileName_ = fileName;
+    return data_.LoadFromFile(fileName) > 0;
+}
+
 }  // namespace dorvbase

@@ -33,6 +33,21 @@ public:
     // Returns total plus the running interval, then clears total and starts (calls is 1).
     std::uint64_t Reset();
 
+    // Text
+    // key, TAB, calls, TAB, total ticks, TAB, total milliseconds: the log line without its end.
+    clsString GetLog() const;
+    // A rate line for count items since the last start, with m = Elapsed():
+    // "#count: <m / 1000>s <count * 1000 / (m + 1)> what/sec".
+    clsString GetText(std::uint64_t count, const char* what) const;
+    // hh:mm:ss of ms milliseconds, each number zero-padded to at least two digits.
+    static clsString TimeHNS(std::uint64_t ms);
+
+    // Log file (appended to; created when missing; a file that cannot be opened is skipped)
+    // Appends the title block when file is not empty.
+    void SaveTitles(const clsString& file) const;
+    // Appends GetLog() and CR LF to file, or to the log file when file is empty.
+    void Save(const clsString& file) const;
+
 private:
     clsString key_;            // the timer's name in its log line
     clsString logFile_;        // empty: no log

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -66,6 +70,43 @@ TEST(clsTavrBlob, ComparesExactBytes) {
         EXPECT_EQ(a < b, c.order < 0);
         EXPECT_EQ(a > b, c.order > 0);
     }
+}
+
+TEST(clsTavrBlob, LoadFromFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("clsTavrBlob_test_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const std::string full = (dir / "full.bin").string();
+    const std::string empty = (dir / "empty.bin").string();
+    std::ofstream(full, std::ios::binary).write("x\0y\xFF", 4);
+    std::ofstream(empty, std::ios::binary).flush();
+
+    struct Case {
+        std::string path;
+        bool loaded;
+        int size;
+    };
+    const Case cases[] = {
+        {full, true, 4},
+        {empty, false, 0},
+        {(dir / "missing.bin").string(), false, 0},
+        {dir.string(), false, 0},  // a directory is no file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        clsTavrBlob blob(clsString("previous"));
+        blob.SetId(4);
+        EXPECT_EQ(blob.LoadFromFile(c.path.c_str()), c.loaded);
+        EXPECT_EQ(blob.GetType(), 1);
+        EXPECT_EQ(blob.GetId(), 4);
+        EXPECT_STREQ(blob.GetFileName().c_str(), c.path.c_str());
+        EXPECT_EQ(blob.Data().Length(), c.size);
+        if (c.loaded) {
+            EXPECT_EQ(blob.Compare(clsString("x\0y\xFF", 4)), 1);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
 #include "dorvbase/BaseUtils.h"
 
 namespace {
@@ -46,6 +52,87 @@ TEST(clsTimer, ResetReturnsTheRunningTotalAndStartsAgain) {
     EXPECT_GE(total, 38u);  // the stopped 20 ms plus the 20 ms since the same start
     EXPECT_EQ(timer.ms(), 0u);
     EXPECT_LT(timer.Elapsed(), 1000u);
+}
+
+TEST(clsTimer, TimeHNS) {
+    struct Case {
+        std::uint64_t ms;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "00:00:00"},
+        {999, "00:00:00"},
+        {(3600 + 2 * 60 + 3) * 1000, "01:02:03"},
+        {(3600 + 2 * 60 + 3) * 1000 + 999, "01:02:03"},
+        {59999, "00:00:59"},
+        {100ull * 3600 * 1000, "100:00:00"},
+        {~0ull, "5124095576030:25:51"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_STREQ(clsTimer::TimeHNS(c.ms).c_str(), c.text);
+    }
+}
+
+TEST(clsTimer, GetTextRightAfterStartDividesSafely) {
+    clsTimer timer("", true, "");
+    const std::string text = timer.GetText(0, "nodes").c_str();
+    EXPECT_EQ(text.rfind("#0: ", 0), 0u) << text;
+    EXPECT_NE(text.find("s 0 nodes/sec"), std::string::npos) << text;
+
+    dorvbase::Sleep_ms(20);
+    const std::string rate = timer.GetText(1000000, "nodes").c_str();
+    EXPECT_EQ(rate.rfind("#1000000: 0.0", 0), 0u) << rate;
+}
+
+TEST(clsTimer, GetLogHasKeyCallsTicksAndMilliseconds) {
+    clsTimer timer("search", true, "");
+    timer.Start();
+    dorvbase::Sleep_ms(5);
+    timer.Stop();
+    std::istringstream fields(timer.GetLog().c_str());
+    std::string key;
+    std::uint64_t calls, ticks, ms;
+    ASSERT_TRUE(std::getline(fields, key, '\t'));
+    fields >> calls >> ticks >> ms;
+    EXPECT_EQ(key, "search");
+    EXPECT_EQ(calls, 2u);
+    EXPECT_GE(ticks, 4000u);
+    EXPECT_EQ(ms, ticks / 1000);
+    EXPECT_EQ(ms, timer.ms());
+
+    // Reset leaves calls at 1.
+    timer.Reset();
+    std::istringstream reset(timer.GetLog().c_str());
+    std::getline(reset, key, '\t');
+    reset >> calls;
+    EXPECT_EQ(calls, 1u);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(clsTimer, LogFileIsAppendedOnlyWhenNamed) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("clsTimer_test_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const std::string log = (dir / "timers.log").string();
+    {
+        clsTimer quiet("quiet", true, "");
+        quiet.Save("");  // no name and no log file: nothing
+    }
+    EXPECT_FALSE(std::filesystem::exists(log));
+    {
+        clsTimer timer("t1", true, log.c_str());
+        timer.SaveTitles(log.c_str());
+        timer.SaveTitles("");
+    }  // the destructor appends the line
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(text.rfind("\r\nkey\tcalls\tticks\tms\r\nt1\t1\t", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
