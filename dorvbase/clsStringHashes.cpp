@@ -19,9 +19,6 @@ namespace {
 constexpr std::uint16_t kChecksumStarts[4] = {0x1D0F, 0x4C11, 0x9E37, 0xB5AD};
 constexpr std::uint16_t kChecksumMix = 0x1021;
 
-constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
-constexpr char kLowerHexDigits[] = "0123456789abcdef";
-
 }  // namespace
 
 // ---------------------------------------------------------------- word signature
@@ -67,14 +64,7 @@ clsString clsString::GetMD5(bool bLower) const {
     unsigned char digest[16];
     Md5Final(ctx, digest);
 
-    const char* digits = bLower ? kLowerHexDigits : kUpperHexDigits;
-    clsString hex;
-    char* out = hex.ChangeLength(32, false);
-    for (int i = 0; i < 16; ++i) {
-        out[2 * i] = digits[digest[i] >> 4];
-        out[2 * i + 1] = digits[digest[i] & 15];
-    }
-    return hex;
+    return clsString(reinterpret_cast<const char*>(digest), 16).GetHex(clsString(), bLower);
 }
 
 // ---------------------------------------------------------------- checksum

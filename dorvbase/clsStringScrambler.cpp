@@ -4,16 +4,16 @@
 #include "dorvbase/clsString.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "dorvbase/TavrileCodifica.h"
+#include "dorvbase/TextTables.h"
 
 namespace dorvbase {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int KeyOfCode(std::uint64_t code) {
     return static_cast<int>(static_cast<std::uint32_t>(code));
@@ -72,9 +72,7 @@ clsString& clsString::Encode(const clsString& key) {
 
     // Widen from the end, so no byte is overwritten before it is read.
     for (int i = n - 1; i >= 0; --i) {
-        const auto b = static_cast<unsigned char>(buffer_[i]);
-        buffer_[2 * i] = kHexDigits[b >> 4];
-        buffer_[2 * i + 1] = kHexDigits[b & 15];
+        std::memcpy(buffer_ + 2 * i, shex[static_cast<unsigned char>(buffer_[i])], 2);
     }
     length_ = 2 * n;
     buffer_[length_] = 0;
