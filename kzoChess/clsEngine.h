@@ -150,7 +150,6 @@ public:
     int MakeMoves(int phase);
     int MakeAllMoves() { return MakeMoves(-1); }
     // Keeps the moves after which the own king is not attacked; returns how many remain.
-    // The board must have been saved into the current node.
     int RemoveIllegalMoves();
     // At the root only: every move of the root list, formatted, each followed by a blank.
     dorvbase::clsString GetRootMoves(bool longForm);

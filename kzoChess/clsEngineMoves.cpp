@@ -374,6 +374,7 @@ bool clsEngine::PushMoveEnP(std::uint64_t from, std::uint64_t to, std::uint64_t 
 
 int clsEngine::RemoveIllegalMoves() {
     clsSimpleNode& node = *current_;
+    node.board_ = board_;  // the position the list was generated for
     clsMove* const end = node.first_ + node.count_;
     clsMove* kept = node.first_;
     for (clsMove* m = node.first_; m != end; ++m) {
