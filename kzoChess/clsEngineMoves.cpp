@@ -3,7 +3,6 @@
 // exact order the search and the book rely on; the legality filter and the list sorts.
 #include "kzoChess/clsEngine.h"
 
-#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 

@@ -64,6 +64,11 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
         EXPECT_EQ(Text(engine->GetFEN()), c.after);
     }
 
+    // Castling adds the soul's castling bonus (20 for the default soul) to the value.
+    ASSERT_TRUE(engine->SetFEN(castle));
+    ASSERT_EQ(engine->UserMove("e1g1"), 1);
+    EXPECT_EQ(engine->GetCurrentBoard().value_, -20);  // seen from black, now to move
+
     // After e2e4 black is to move with its pieces as the own ones.
     ASSERT_TRUE(engine->SetFEN(""));
     ASSERT_EQ(engine->UserMove("e2e4"), 1);
