@@ -1,0 +1,67 @@
+// clsEngine.cpp
+// Construction and the node stack: zeroing, resetting for a new search or perft, and the
+// previous move rebuilt from the en-passant square.
+#include "kzoChess/clsEngine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+#include "kzoChess/Bitboards.h"
+
+namespace kzoChess {
+
+clsEngine::clsEngine() : startText_("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") {
+    if (!bStaticInitialized) bStaticInitialized = FillSlides();
+    AllocNodes();
+    SetFEN(startText_);
+}
+
+void clsEngine::AllocNodes() {
+    std::fill(std::begin(stack_), std::end(stack_), clsMove{});
+    std::fill(std::begin(node_), std::end(node_), clsSimpleNode{});
+    current_ = root_ = &node_[1];
+    write_ = &stack_[1];
+}
+
+void clsEngine::InitNodes() {
+    // Rank 2 goes into the first mask of even nodes when white is to move, of odd ones else.
+    const bool whiteToMove = board_.side_ == 0;
+    for (int k = 0; k < kNodes; ++k) {
+        clsSimpleNode& node = node_[k];
+        node.ply_ = k;
+        const bool rank2First = (k % 2 == 0) == whiteToMove;
+        node.firstRankMask_ = rank2First ? kRank2 : kRank7;
+        node.secondRankMask_ = rank2First ? kRank7 : kRank2;
+    }
+    node_[0].first_ = node_[0].cursor_ = &stack_[0];
+    root_ = current_ = &node_[1];
+    root_->first_ = root_->cursor_ = &stack_[1];
+    root_->count_ = root_->legal_ = root_->phase_ = 0;
+    write_ = &stack_[1];
+}
+
+void clsEngine::SetPreviousMove() {
+    assert(current_ > node_);
+    clsMove& previous = stack_[0];
+    previous = clsMove{};
+    const std::uint64_t square = board_.enPassant_;
+    if (square) {
+        // The double step passed the square: from behind it to ahead of it, seen from the
+        // side that made it (white when black is to move).
+        previous.flags_ = kDoubleStep;
+        previous.extra_ = square;
+        const bool whiteMoved = board_.side_ == 1;
+        previous.from_ = whiteMoved ? square >> 8 : square << 8;
+        previous.to_ = whiteMoved ? square << 8 : square >> 8;
+    }
+    (current_ - 1)->cursor_ = &stack_[0];
+    current_->castling_ = board_.castling_;
+    current_->board_ = board_;
+}
+
+std::vector<dorvbase::clsString> clsEngine::TakeOutput() {
+    return std::exchange(output_, {});
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,300 @@
+// clsEngine.h
+// One complete chess engine: the current position, the process-wide attack tables, the move
+// stack with one node per ply, move generation in phases, making moves, move notation, hashing
+// and perft. Its code is split by concern into clsEngine*.cpp files.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dorvbase/clsString.h"
+#include "kzoChess/clsBoard.h"
+
+namespace kzoChess {
+
+// True when bit counts may use the processor's population-count instruction. Set at start-up
+// where the processor has it; clsEngine::SetPopCount(false) (the "-nopopcnt" key) clears it.
+// Written only while no engine computes.
+extern bool bPopCntOk;
+
+// The piece numbering of GetPieceAt(row, col, ...).
+enum enPieceTypes : int { ptNone, ptPawn, ptKnight, ptBishop, ptRook, ptQueen, ptKing };
+enum enPieceColors : int { pcBlack = 0, pcWhite = 1, pcNone = 2 };
+
+class clsEngine {
+public:
+    // Sizes
+    static constexpr int kMoveStack = 12801;    // move records; slot 0 is the previous move
+    static constexpr int kNodes = 128;          // node 0 a placeholder, node 1 the root
+    static constexpr int kMaxPerftDepth = 126;  // the deepest perft the nodes can hold
+    static constexpr int kMaxDepth = 128;       // the cap of SetMaxDepth
+
+    // Move flags
+    static constexpr std::uint8_t kCastling = 0x01;
+    static constexpr std::uint8_t kRemoved = 0x02;  // illegal, end of list, or taken
+    static constexpr std::uint8_t kLosing = 0x04;
+    static constexpr std::uint8_t kWinning = 0x08;
+    static constexpr std::uint8_t kRefuted = 0x10;
+    static constexpr std::uint8_t kDoubleStep = 0x20;
+    static constexpr std::uint8_t kEnPassant = 0x40;
+
+    // One move of a list, of the search and of the best-move record; copied by value.
+    class clsMove {
+    public:
+        // Letters of the moving and of the captured piece, from "--PNBRQK".
+        char GetPiece() const { return kPieceLetters[pieces_ & 0x0F]; }
+        char GetPieceTaken() const { return kPieceLetters[pieces_ >> 4]; }
+
+        std::uint8_t pieces_;        // low nibble moving piece code, high nibble captured code
+        std::uint8_t promotion_;     // low nibble the promotion code (0 none); high kept as is
+        std::uint8_t flags_;         // kCastling ... kEnPassant
+        std::uint8_t mateDistance_;  // best-move record only
+        std::int16_t order_;         // material gained: sort key and change of the board value
+        std::int16_t score_;         // search result from the mover's view
+        std::uint64_t from_;         // start square (castling: the king's)
+        std::uint64_t to_;           // target square (castling: the king's)
+        std::uint64_t extra_;        // castling: rook from | to; en passant: the captured pawn
+    };
+
+    // One ply: a stretch of the move stack and what the search keeps about its position.
+    class clsSimpleNode {
+    public:
+        clsMove* first_;                // first move of the list; the list ends at next's first
+        clsMove* cursor_;               // move being searched, or start of the newest batch
+        std::uint64_t castling_;        // castling rights when the moves were first generated
+        std::uint64_t pawnKey_;         // pawns word of pawnScore_ (1: recompute)
+        std::uint64_t rookSquares_;     // read by the evaluation
+        std::uint64_t firstRankMask_;   // rank 2 or rank 7, set by InitNodes
+        std::uint64_t secondRankMask_;  // the other of the two
+        std::uint64_t kingZone_;        // squares next to the side to move's king
+        std::uint64_t kingSquare_;      // the side to move's king
+        std::uint64_t dangerLines_;     // lines of the king with an enemy slider on them
+        std::uint64_t hash_;            // position key
+        // (the transposition-table entry of the node comes with the search)
+        std::uint8_t inCheck_;  // side to move's king attacked
+        int score_;             // best score found
+        int pawnScore_;         // cached pawn-structure score
+        int count_;             // moves in the list
+        int ply_;               // index in the node array
+        int legal_;             // legal moves searched
+        int phase_;             // generation phase reached
+        clsBoard board_;        // the board as the node was entered
+    };
+
+    // Construction
+    // A new engine on the start position. Engines are large: create them on the heap.
+    clsEngine();
+    clsEngine(const clsEngine&) = delete;
+    clsEngine& operator=(const clsEngine&) = delete;
+
+    // ---------------------------------------------------------------- position
+    // Sets the position from FEN text (empty: the start position); always true. Lenient: see
+    // clsEnginePosition.cpp for what it accepts.
+    bool SetFEN(const dorvbase::clsString& fen);
+    // The position as four FEN fields (no counters).
+    dorvbase::clsString GetFEN() const;
+    // The board as eight lines of eight characters ('.' empty), each ended by CR LF.
+    dorvbase::clsString GetBoard() const;
+    dorvbase::clsString GetUserBoard() const { return GetBoard(); }
+    // Letter of the piece on a single-bit square ('.' empty); GetPieceChar gives '-' instead.
+    int GetPieceAt(std::uint64_t square) const;
+    int GetPieceChar(std::uint64_t square) const;
+    // Piece on row 0..7 (rank 1..8), column 0..7 (file a..h); true when there is one.
+    bool GetPieceAt(int row, int col, enPieceTypes& type, enPieceColors& colour) const;
+    bool IsWhite() const { return board_.side_ == 0; }
+    // Square texts: two characters ("e4"); a text that names no square gives 0.
+    void GetSquare(std::uint64_t square, char* out) const;
+    dorvbase::clsString GetSquare(std::uint64_t square) const;
+    std::uint64_t GetSquare(const dorvbase::clsString& text) const;
+    // Single-bit word of row and column (0 when out of range), and back.
+    std::uint64_t GetUserSquare(int row, int col) const;
+    int GetUserCol(std::uint64_t square) const;
+    int GetUserRow(std::uint64_t square) const;
+    dorvbase::clsString UserGetActualMove() const { return dorvbase::clsString(); }
+    // FEN counters as last read, and the EPD text that followed them (operations split at ';'
+    // once the keyed string list is in the library).
+    int GetHalfmoveClock() const { return halfmoveClock_; }
+    int GetFullmoveNumber() const { return fullmoveNumber_; }
+    const dorvbase::clsString& GetEPDText() const { return epdText_; }
+    const clsBoard& GetCurrentBoard() const { return board_; }
+
+    // ---------------------------------------------------------------- attack tables
+    // Process-wide tables, filled once before main by FillSlides (always true).
+    static bool FillSlides();
+    static std::uint64_t slides[11 * 64];  // group * 64 + square; see FillSlides
+    static std::uint64_t kingSquares[64];
+    static std::uint64_t knightSquares[64];
+    static std::uint64_t pawnAttacks[2][64];  // [0] white pawn attacks, [1] black
+    static std::uint64_t pyramids[64];        // 5x5 block without corners, cut at the edge
+    static bool bStaticInitialized;
+
+    // Bit counting: the processor instruction while bPopCntOk, else the byte table.
+    static int BitsCount(const std::uint64_t& word);
+    // Index of the single set bit (the lowest with several); -1 for 0.
+    static int GetSquareIndex(const std::uint64_t& square);
+    // Whether the processor offers the population-count instruction.
+    static bool PopCntOk();
+    // Turns the instruction on (where the processor has it) or off.
+    static void SetPopCount(bool enabled);
+
+    // Whether the single-bit square is attacked by the opponent (reversed: by the side to
+    // move). A zero square (a missing king) is never attacked.
+    bool IsInCheck(std::uint64_t square, bool reversed = false) const;
+    // Whether on ray groups firstGroup..firstGroup+3 of the square the nearest occupied square
+    // holds one of the attackers.
+    bool CheckSlide(int square, int firstGroup, std::uint64_t attackers) const;
+
+    // ---------------------------------------------------------------- move generation
+    // Generates one phase into the current node (-1 all at once, 0..5 the search's batches);
+    // returns the number of moves in the node's list.
+    int MakeMoves(int phase);
+    int MakeAllMoves() { return MakeMoves(-1); }
+    // Keeps the moves after which the own king is not attacked; returns how many remain.
+    int RemoveIllegalMoves();
+    // At the root only: every move of the root list, formatted, each followed by a blank.
+    dorvbase::clsString GetRootMoves(bool longForm);
+    // Rebuilds slot 0 from the en-passant square and saves the board into the current node.
+    void SetPreviousMove();
+    // Descending sorts of the current node's list (not stable).
+    void SortMovesDesc();       // by order value
+    void SortPhaseMovesDesc();  // by order value, from the cursor on
+    void SortMovesDescAlfa();   // by score
+    static int CompareMovesDesc(const void* a, const void* b);
+    static int CompareMovesDescAlfa(const void* a, const void* b);
+
+    // Node stack
+    // Zeroes the move stack and the nodes.
+    void AllocNodes();
+    // Makes node 1 the root and current node for the current position.
+    void InitNodes();
+    const clsSimpleNode* GetCurrentNode() const { return current_; }
+    const clsSimpleNode* GetRootNode() const { return root_; }
+
+    // ---------------------------------------------------------------- making moves
+    // Applies a pseudo-legal move of the side to move in place; side, colour roles and the
+    // en-passant square are left as they were.
+    void ExecuteMove(const clsMove* move);
+    // Plays a legal move (promotion letter NBRQ, S/M for bishop/queen, any case); 1 when
+    // played, 0 when no legal move matches (the position is then unchanged).
+    int Move(std::uint64_t from, std::uint64_t to, char promotion);
+    // Plays coordinate text: e2e4, e7e8q, e7e8=q. Returns what Move returns.
+    int UserMove(const dorvbase::clsString& text);
+    // En-passant square after a move just made, before the side changes.
+    void SetEnPassPawn(const clsMove* move);
+    // Position key the board would have after the move, without making it.
+    std::uint64_t GetHashAftermove(const clsMove* move) const;
+
+    // ---------------------------------------------------------------- notation
+    // Short form e7e8=q, long form Pe7xRd8=q; "------" for no move.
+    dorvbase::clsString FormatMove(const clsMove* move, bool longForm) const;
+    // Mask of an algebraic move, '?' for what the text leaves open: Nbd2 gives Nb?-d2.
+    dorvbase::clsString MoveMask(const dorvbase::clsString& text) const;
+    // Coordinate text of the first legal root move matching the mask; empty when none.
+    dorvbase::clsString MaskedMoveToCleanMove(const dorvbase::clsString& mask);
+    // Coordinate text of an algebraic move; generate false uses the current root list.
+    dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
+
+    // Diagnostic texts (one line each unless said otherwise), written by the output wrapper.
+    dorvbase::clsString DebugMoveText(const clsMove* move) const;
+    dorvbase::clsString DebugMovesText() const;  // several lines separated by LF
+    dorvbase::clsString DebugPathText(bool longForm) const;
+    dorvbase::clsString DebugBoardText() const;  // several lines separated by LF
+    // A bitboard as "0x" + 16 hex digits + " " + title and eight lines of 0/1, rank 8 first.
+    static dorvbase::clsString DebugText(std::uint64_t value, const char* title);
+
+    // ---------------------------------------------------------------- hashing
+    std::uint64_t GetBookHash() const { return board_.GetBookHash(); }
+    std::uint64_t BuildHash() { return board_.BuildHash(); }
+    std::uint64_t GetHash() const { return board_.hash_; }  // the piece hash
+
+    // ---------------------------------------------------------------- evaluation
+    // Material from the side to move's view into the board's value.
+    void SetBoardValue();
+    // (Evaluate, game end and souls come here.)
+
+    // ---------------------------------------------------------------- search
+    // (AlfaBrivo, IterativeDeepening, Compute and the best-move record come here.)
+    std::uint64_t GetNodes() const { return nodeCount_; }
+
+    // ---------------------------------------------------------------- thread and settings
+    // (Initialize, Execute, Stop and the option lists come here.)
+    void SetMaxDepth(int depth) { maxDepth_ = depth < kMaxDepth ? depth : kMaxDepth; }
+    int GetMaxDepth() const { return maxDepth_; }
+
+    // ---------------------------------------------------------------- perft
+    // Number of legal move sequences of the given length (0 below 1; refused with a remark
+    // above kMaxPerftDepth). With divide, one line per root move: "Pe2-e4 20".
+    std::uint64_t Perft(int depth, bool divide);
+    // Lines the engine has produced for its output (divide lines, remarks) since the last
+    // call; the output buffer will write them as they come.
+    std::vector<dorvbase::clsString> TakeOutput();
+
+    // ---------------------------------------------------------------- book
+    // (The opening book comes here.)
+
+private:
+    // Generation
+    void GenerateNodeInfo(clsSimpleNode& node);
+    void GenPawnCaptures();
+    void GenPawnQuiet();
+    void GenLeaperMoves(int code, const std::uint64_t* table, bool captures);
+    void GenRookMoves(int code, bool captures);
+    void GenBishopMoves(int code, bool captures);
+    void GenCastling();
+    bool CanCastle(std::uint64_t rookFrom, std::uint64_t between, std::uint64_t passed) const;
+    // Pushers: write at the write position with the template's header and from_; none writes
+    // into the last slot of the stack, which is kept for the end-of-list mark.
+    bool PushCapture(std::uint64_t to);
+    bool PushNoCapture(std::uint64_t to);
+    void PushCaptures(std::uint64_t targets);
+    void PushNoCaptures(std::uint64_t targets);
+    bool PushPawnCapture(std::uint64_t to);
+    bool PushPawnNoCapture(std::uint64_t to);
+    void PushPromotions();
+    bool PushMoveEnP(std::uint64_t from, std::uint64_t to, std::uint64_t captured);
+    bool PushMove(std::uint64_t to);
+    // Code of the opponent piece on a single-bit square, 0 for none.
+    int CapturedCode(std::uint64_t square) const;
+    // Previous move of the current node when it was a double step, else null; with the
+    // target square (passed over) and the pawn that moved still standing.
+    const clsMove* EnPassantSource(std::uint64_t& target) const;
+
+    // Making moves
+    void SwitchSides();
+    bool OwnKingAttacked() const { return IsInCheck(board_.word_[kOwn] & board_.word_[kKing]); }
+
+    // Perft
+    std::uint64_t PerftLoop(int depth);
+
+    // Position
+    clsBoard board_;                 // the current position
+    int halfmoveClock_ = 0;          // fifth FEN field as last read
+    int fullmoveNumber_ = 0;         // sixth FEN field as last read
+    dorvbase::clsString startText_;  // the FEN of the start position
+    dorvbase::clsString epdText_;    // text after the FEN fields
+
+    // Move stack and nodes
+    clsMove stack_[kMoveStack];         // slot 0 the previous move, lists from slot 1
+    clsSimpleNode node_[kNodes];        // node 0 placeholder, node 1 root
+    clsSimpleNode* current_ = nullptr;  // node being generated or searched
+    clsSimpleNode* root_ = nullptr;
+    clsMove* write_ = nullptr;  // slot the next generated move goes to
+    clsMove template_ = {};     // header copied into every generated move
+    std::uint64_t from_ = 0;    // start square of the piece being generated
+
+    // Evaluation: the soul's weights (Simple5 until souls can be chosen)
+    int soul_[16] = {7, 20, 20, 5, 5, 8, 8, 10, 10, 20, 5, 1, 5, 15, 5, 10};
+
+    // Search counters
+    std::uint64_t nodeCount_ = 0;  // legal moves made
+    std::uint64_t tableHits_ = 0;
+    std::uint64_t repetitionHits_ = 0;
+    int maxDepth_ = kMaxDepth;
+
+    // Perft
+    bool divide_ = false;      // write one line per root move
+    bool fastLeaves_ = false;  // one king a side: leaves counted without making moves
+    std::vector<dorvbase::clsString> output_;  // lines waiting for the output buffer
+};
+
+}  // namespace kzoChess
