@@ -96,6 +96,7 @@ TEST(clsEnginePerft, FastLastPlyAgreesWithMakeAndTest) {
 
 TEST(clsEnginePerft, DivideLines) {
     auto engine = std::make_unique<clsEngine>();
+    engine->TakeOutput();  // the soul remark of the construction
     ASSERT_TRUE(engine->SetFEN(""));
     EXPECT_EQ(engine->Perft(2, true), 400u);
     const std::vector<clsString> lines = engine->TakeOutput();
@@ -115,6 +116,7 @@ TEST(clsEnginePerft, DivideLines) {
 
 TEST(clsEnginePerft, DepthLimits) {
     auto engine = std::make_unique<clsEngine>();
+    engine->TakeOutput();  // the soul remark of the construction
     ASSERT_TRUE(engine->SetFEN(""));
     EXPECT_EQ(engine->Perft(0, false), 0u);
     EXPECT_EQ(engine->Perft(-3, true), 0u);
