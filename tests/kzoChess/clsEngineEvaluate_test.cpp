@@ -78,8 +78,7 @@ TEST(clsEngineEvaluate, PassedAndDoubledPawns) {
          5},
         {"the opponent's passed pawn", "4k3/1p6/8/8/8/8/P1P5/4K3 b - -",
          "4k3/1p6/8/8/8/8/P6P/4K3 b - -", -5},
-        {"doubled own pawns", "4k3/1p6/8/8/8/8/PP6/4K3 w - -", "4k3/1p6/8/8/8/P7/P7/4K3 w - -",
-         -8},
+        {"doubled own pawns", "4k3/1p6/8/8/8/8/PP6/4K3 w - -", "4k3/1p6/8/8/8/P7/P7/4K3 w - -", -8},
         // Passed pawns are counted by file: two on one file count as none.
         {"doubled passed pawns", "4k3/7p/8/8/8/8/PP6/4K3 w - -", "4k3/7p/8/8/8/P7/P7/4K3 w - -",
          -10 - 8},
@@ -117,8 +116,7 @@ TEST(clsEngineEvaluate, GameEnd) {
         {"king and bishop against king", "4k3/8/8/8/8/8/8/2B1K3 b - -", 0x2200, true, 0},
         {"king and knight against king", "4k3/8/8/8/8/8/8/1N2K3 w - -", 0x2200, true, 0},
         {"two knights play on", "4k3/8/8/8/8/8/8/1N2KN2 w - -", 1, false, 0},
-        {"fool's mate", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -", 26, true,
-         -1},
+        {"fool's mate", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -", 26, true, -1},
         {"back-rank mate of black", "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - -", 22, true, 1},
         {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - -", 0x1200, true, 0},
         // The only way out of the check takes the checking pawn en passant.

@@ -38,7 +38,8 @@ TEST(clsEngineSoul, SoulTexts) {
     };
     const Case cases[] = {
         {"Test=1 2 3", "Test", {1, 2, 3}},
-        {"All=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17", "All",
+        {"All=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17",
+         "All",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"Blanks=  4   -5 ", "Blanks", {4, -5}},
         {"Words=x 7 12x", "Words", {0, 7, 12}},
@@ -120,8 +121,9 @@ TEST(clsEngineSoul, RandomAndMergedWeights) {
 
     // Merging 0s with 1000s: a weight stays, becomes the other's, their mean, or a random
     // value 0..104.
-    other->SetSoulParameters("Other=1000 1000 1000 1000 1000 1000 1000 1000 1000 1000 1000 "
-                             "1000 1000 1000 1000 1000");
+    other->SetSoulParameters(
+        "Other=1000 1000 1000 1000 1000 1000 1000 1000 1000 1000 1000 "
+        "1000 1000 1000 1000 1000");
     std::map<int, int> seen;
     for (int round = 0; round < 200; ++round) {
         engine->SetSoulParameters("Mine=");
