@@ -366,7 +366,6 @@ private:
     }
 
     // Evaluation
-    int PawnScore() const;
     // The board after the move (not yet switched) from the mover's view: Evaluate + value.
     int StaticScore() { return Evaluate() + board_.value_; }
     // Search

@@ -62,17 +62,14 @@ int PassedCount(std::uint64_t x) {
 
 // Pawns whose bit the sum of the set shifted up by every whole rank clears: the pawns with
 // another pawn of the set below them on their file (give or take a carry).
+template <bool kHardware>
 int DoubledCount(std::uint64_t x) {
-    return clsEngine::BitsCount(x & ~(x * 0x0101010101010101ULL));
+    return CountBits<kHardware>(x & ~(x * 0x0101010101010101ULL));
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- evaluation
-
-int clsEngine::PawnScore() const {
-    const clsBoard& b = board_;
-    const int* const w = soul_;
+// Passed pawns and doubled pawns from the side to move's view.
+template <bool kHardware>
+int PawnScore(const clsBoard& b, const int* w) {
     const std::uint64_t pawns = b.word_[kPawn];
     const std::uint64_t own = b.word_[kOwn] & pawns;
     const std::uint64_t other = b.word_[kOther] & pawns;
@@ -81,33 +78,37 @@ int clsEngine::PawnScore() const {
     const int passed = (PassedCount(white & ~Widen(FillSouth(black))) -
                         PassedCount(black & ~Widen(FillNorth(white)))) *
                        w[4];
-    return (b.side_ == 0 ? passed : -passed) - (DoubledCount(own) - DoubledCount(other)) * w[5];
+    return (b.side_ == 0 ? passed : -passed) -
+           (DoubledCount<kHardware>(own) - DoubledCount<kHardware>(other)) * w[5];
 }
 
-int clsEngine::Evaluate() {
-    const clsBoard& b = board_;
-    const int* const w = soul_;
+// The evaluation with bit counts by the processor instruction or by the byte table; the
+// node caches the pawn score for its pawns word.
+template <bool kHardware>
+[[gnu::always_inline]] inline int EvaluateWith(const clsBoard& b, const int* w,
+                                               clsEngine::clsSimpleNode& node) {
+    const auto count = [](std::uint64_t x) { return CountBits<kHardware>(x); };
     const std::uint64_t own = b.word_[kOwn];
     const std::uint64_t other = b.word_[kOther];
     const std::uint64_t kings = b.word_[kKing];
     const std::uint64_t ownKing = own & kings;
     const std::uint64_t otherKing = other & kings;
     // A missing king (a FEN may leave it out) has no surrounding area.
-    const std::uint64_t otherArea = otherKing ? pyramids[LowestIndex(otherKing)] : 0;
-    const std::uint64_t ownArea = ownKing ? pyramids[LowestIndex(ownKing)] : 0;
-    int e = (BitsCount(ownArea) - BitsCount(otherArea)) * w[10];
+    const std::uint64_t otherArea = otherKing ? clsEngine::pyramids[LowestIndex(otherKing)] : 0;
+    const std::uint64_t ownArea = ownKing ? clsEngine::pyramids[LowestIndex(ownKing)] : 0;
+    int e = (count(ownArea) - count(otherArea)) * w[10];
 
     // A lone opponent king against pieces: draw, or drive it into a corner.
     if (!(other & ~kings) && !(own & b.word_[kPawn])) {
         const std::uint64_t pieces = own & ~kings;
         const std::uint64_t bishops = pieces & b.word_[kBishop];
-        const int count = BitsCount(pieces);
-        if (count == 0) return kDrawScore;
-        if (count == 1 && (pieces & (b.word_[kKnight] | bishops))) return kDrawScore;
-        if (count == 2 &&
+        const int n = count(pieces);
+        if (n == 0) return clsEngine::kDrawScore;
+        if (n == 1 && (pieces & (b.word_[kKnight] | bishops))) return clsEngine::kDrawScore;
+        if (n == 2 &&
             ((pieces & b.word_[kKnight]) == pieces ||
              (bishops == pieces && (!(bishops & kDarkSquares) || !(bishops & ~kDarkSquares)))))
-            return kDrawScore;
+            return clsEngine::kDrawScore;
         e += w[14];
         if (otherKing & kEdgeForKing) e += w[14];
         if (ownKing & otherArea) e += w[14];
@@ -116,24 +117,23 @@ int clsEngine::Evaluate() {
     }
 
     // 1. Pawn structure, cached in the node for its pawns.
-    clsSimpleNode& node = *current_;
     if (node.pawnKey_ != b.word_[kPawn]) {
-        node.pawnScore_ = PawnScore();
+        node.pawnScore_ = PawnScore<kHardware>(b, w);
         node.pawnKey_ = b.word_[kPawn];
     }
     e += node.pawnScore_;
 
     // 2. Centre; 3. the node's rook squares are never set, so their term is always 0.
     const std::uint64_t notQueens = ~b.word_[kQueen];
-    e += (BitsCount(own & kCentre & notQueens) - BitsCount(other & kCentre & notQueens)) * w[0];
+    e += (count(own & kCentre & notQueens) - count(other & kCentre & notQueens)) * w[0];
 
     // 4. Knights and bishops on the rim or the back rank.
     const std::uint64_t misplaced =
         (b.word_[kKnight] & ~kKnightGood) | (b.word_[kBishop] & ~kBishopGood);
-    e -= (BitsCount(own & misplaced) - BitsCount(other & misplaced)) * w[3];
+    e -= (count(own & misplaced) - count(other & misplaced)) * w[3];
 
     // 5. Opponent rooks on the node's first rank mask (rank 2 or 7): 8 less each.
-    e += (8 - BitsCount(other & b.word_[kRook] & node.firstRankMask_)) * w[6];
+    e += (8 - count(other & b.word_[kRook] & node.firstRankMask_)) * w[6];
 
     // 6. King safety while the position is not yet an endgame.
     const int pieceCount = b.pieces_[0] + b.pieces_[1];
@@ -145,11 +145,11 @@ int clsEngine::Evaluate() {
         const std::uint64_t ownPawns = own & b.word_[kPawn];
         const std::uint64_t otherPawns = other & b.word_[kPawn];
         if (b.side_ == 0) {
-            e += BitsCount((ownKing << 8 | ownKing << 7 | ownKing << 9) & ownPawns) * w[15];
-            e -= BitsCount((otherKing >> 8 | otherKing >> 7 | otherKing >> 9) & otherPawns) * w[15];
+            e += count((ownKing << 8 | ownKing << 7 | ownKing << 9) & ownPawns) * w[15];
+            e -= count((otherKing >> 8 | otherKing >> 7 | otherKing >> 9) & otherPawns) * w[15];
         } else {
-            e += BitsCount((ownKing >> 8 | ownKing >> 7 | ownKing >> 9) & ownPawns) * w[15];
-            e -= BitsCount((otherKing << 8 | otherKing << 7 | otherKing << 9) & otherPawns) * w[15];
+            e += count((ownKing >> 8 | ownKing >> 7 | ownKing >> 9) & ownPawns) * w[15];
+            e -= count((otherKing << 8 | otherKing << 7 | otherKing << 9) & otherPawns) * w[15];
         }
         const std::uint64_t ownQueens = own & b.word_[kQueen];
         if (ownQueens && pieceCount > 5) {
@@ -157,8 +157,8 @@ int clsEngine::Evaluate() {
             const std::uint64_t minors = b.word_[kKnight] | b.word_[kBishop];
             const std::uint64_t ownBack = b.side_ == 0 ? kRank1 : kRank8;
             const std::uint64_t otherBack = b.side_ == 0 ? kRank8 : kRank1;
-            int a = BitsCount(own & minors & ownBack);
-            int c = BitsCount(other & minors & otherBack);
+            int a = count(own & minors & ownBack);
+            int c = count(other & minors & otherBack);
             if (a > 1 && !(ownQueens & kQueenHome)) a += 2;
             if (c > 1 && !(other & b.word_[kQueen] & kQueenHome)) c += 2;
             e += (c - a) * w[1];
@@ -178,6 +178,24 @@ int clsEngine::Evaluate() {
     // 10. Pawns against pieces, signed by who is ahead.
     const int p = (b.pawnCount_[b.side_] - 2 * b.pieces_[b.side_]) * w[11];
     return b.value_ + e > 0 ? e + p : e - p;
+}
+
+KZOCHESS_POPCNT_TARGET int EvaluateHardware(const clsBoard& b, const int* w,
+                                            clsEngine::clsSimpleNode& node) {
+    return EvaluateWith<true>(b, w, node);
+}
+
+int EvaluateTable(const clsBoard& b, const int* w, clsEngine::clsSimpleNode& node) {
+    return EvaluateWith<false>(b, w, node);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- evaluation
+
+int clsEngine::Evaluate() {
+    return bPopCntOk ? EvaluateHardware(board_, soul_, *current_)
+                     : EvaluateTable(board_, soul_, *current_);
 }
 
 // ---------------------------------------------------------------- game end

@@ -266,7 +266,8 @@ TEST(clsEngineSearch, ThinkingLineAndStatistics) {
     const std::string pv = Text(engine->GetPV());
     const std::string head = "4 " + std::to_string(score * 100 / 105) + " ";
     EXPECT_EQ(pv.substr(0, head.size()), head);
-    const std::string tail = " " + std::to_string(engine->GetNodes()) + " Rd2xQd5";
+    const std::string tail =
+        std::string(" ").append(std::to_string(engine->GetNodes())) + " Rd2xQd5";
     EXPECT_EQ(pv.substr(pv.size() - tail.size()), tail);
 
     // Without a table there are no hits.
