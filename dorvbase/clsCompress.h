@@ -22,8 +22,8 @@ struct cmpHeader {
     // Encodes the header into the kSize bytes at p.
     void Write(unsigned char* p) const;
 
-    unsigned char method = 0;
-    std::uint64_t uncompressedLength = 0;
+    unsigned char method = 0;              // byte 0
+    std::uint64_t uncompressedLength = 0;  // bytes 8 to 15
 };
 
 // A view of bytes; it owns nothing.
@@ -71,9 +71,9 @@ public:
     // Compressing and expanding
     // Compress builds the block of in's bytes in the output; false for a null data pointer.
     // Expand takes one whole block and writes its bytes to the output; false for a block that
-    // is short, of another method, or whose lengths do not hold. `in` must not point into this
-    // object's own output. Neither throws on bad input
-    // (only std::bad_alloc when memory runs out). After false the output length is 0.
+    // is short, of another method, or whose lengths do not hold. After false the output length
+    // is 0. Bad input never throws; only running out of memory does (std::bad_alloc). `in` must
+    // not point into this object's own output.
     [[nodiscard]] virtual bool Compress(const clsBufferPointer& in);
     [[nodiscard]] virtual bool Expand(const clsBufferPointer& in);
 
