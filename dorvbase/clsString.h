@@ -417,6 +417,18 @@ public:
     static constexpr int kMaxStoredLength = 10485760;
 
     // Compression
+    // The text becomes a compressed block (see clsCompress.h) and back; the forms without a
+    // compressor use level-9 zlib. Compress replaces the text by the block, unless
+    // bOnlyIfSmaller and the block is not shorter, and returns a copy of the text as it then
+    // stands. Expand replaces a block by its bytes and says whether it did. A string without
+    // buffer, a null compressor, a failure of the compressor or a result too long for a string
+    // leave the text unchanged. SmartCompress is Compress(compressor, true), with level-9 zlib
+    // when compressor is null; true when the text became shorter.
+    clsString Compress(bool bOnlyIfSmaller);
+    clsString Compress(class clsCompress* compressor, bool bOnlyIfSmaller);
+    bool SmartCompress(class clsCompress* compressor);
+    [[nodiscard]] bool Expand();
+    [[nodiscard]] bool Expand(class clsCompress* compressor);
 
     // Macro replacement
 
