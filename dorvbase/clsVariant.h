@@ -34,7 +34,8 @@ namespace dorvbase {
 // Comparisons convert the other variant to the receiver's kind, so they are not symmetric
 // across kinds (text "10" < int 9, and int 9 < text "10"), and a numeric receiver's Compare
 // gives 1 both ways when a NaN takes part. They are no strict weak ordering: sorts built on
-// them must stay in bounds whatever they return.
+// them must stay in bounds whatever they return. Compare two concrete variants of different
+// kinds through clsVariant references (C++20 finds operator== ambiguous between them).
 class clsVariant {
 public:
     // The type letters; each enumerator's value is its letter's character code.
@@ -424,6 +425,9 @@ public:
     bool operator<=(const clsVariant& other) const override;
 
 private:
+    // The other's text: its value when it is a text variant, else its AsString in scratch.
+    const clsString& OtherText(const clsVariant& other, clsString& scratch) const;
+
     clsString value_;
 };
 

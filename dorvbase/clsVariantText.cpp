@@ -48,7 +48,15 @@ clsVariant& clsVariantString::operator=(const clsVariant& other) {
 
 int clsVariantString::Compare(const clsVariant* other) const {
     assert(other);
-    return value_.Is(other->AsString(), scThreeWay);
+    clsString scratch;
+    return value_.Is(OtherText(*other, scratch), scThreeWay);
+}
+
+// Keys of a keyed collection are mostly texts: compared in place, without a copy.
+const clsString& clsVariantString::OtherText(const clsVariant& other, clsString& scratch) const {
+    if (const auto* text = dynamic_cast<const clsVariantString*>(&other)) return text->value_;
+    scratch = other.AsString();
+    return scratch;
 }
 
 // ---------------------------------------------------------------- the value as other types
@@ -215,23 +223,28 @@ clsString clsVariantString::GetSqlString() const {
 // ---------------------------------------------------------------- comparison operators
 
 bool clsVariantString::operator==(const clsVariant& other) const {
-    return value_ == other.AsString();
+    clsString scratch;
+    return value_ == OtherText(other, scratch);
 }
 
 bool clsVariantString::operator>(const clsVariant& other) const {
-    return value_ > other.AsString();
+    clsString scratch;
+    return value_ > OtherText(other, scratch);
 }
 
 bool clsVariantString::operator<(const clsVariant& other) const {
-    return value_ < other.AsString();
+    clsString scratch;
+    return value_ < OtherText(other, scratch);
 }
 
 bool clsVariantString::operator>=(const clsVariant& other) const {
-    return value_ >= other.AsString();
+    clsString scratch;
+    return value_ >= OtherText(other, scratch);
 }
 
 bool clsVariantString::operator<=(const clsVariant& other) const {
-    return value_ <= other.AsString();
+    clsString scratch;
+    return value_ <= OtherText(other, scratch);
 }
 
 }  // namespace dorvbase
