@@ -124,42 +124,25 @@ int clsVariant::SaveToFile(std::FILE* f, clsString& work) const {
 
 int clsVariant::LoadFromFile(std::FILE* f, clsString& work) {
     work.Truncate(0);
-    if (!f) {
-        Clear();
-        return 0;
-    }
 
-    // 1. The letter; a foreign one ends the read, and Import clears the value.
-    const int letter = std::fgetc(f);
-    if (letter == EOF) {
-        Clear();
-        return 0;
-    }
-    const char byte = static_cast<char>(letter);
+    // 1. The letter; a foreign one ends the read.
+    const char letter = static_cast<char>(GetType());
     int end = 0;
-    if (!work.Import(&byte, 1, end) || byte != static_cast<char>(GetType())) {
-        int pos = 0;
-        (void)Import(work, pos);
-        return 0;
-    }
+    bool complete =
+        f && std::fgetc(f) == static_cast<unsigned char>(letter) && work.Import(&letter, 1, end);
 
     // 2. The payload: a fixed size, or a length code and that many text bytes.
-    bool complete;
     const int size = PayloadBytes(GetType());
-    if (size >= 0) {
+    if (complete && size >= 0) {
         complete = ReadAppend(f, work, size);
-    } else {
+    } else if (complete) {
         const int count = std::fgetc(f);
-        const auto n = static_cast<signed char>(count);
-        complete = count != EOF && n >= 0 && n <= 8;
-        if (complete) {
-            end = work.Length();
-            const char countByte = static_cast<char>(count);
-            complete = work.Import(&countByte, 1, end) && ReadAppend(f, work, n);
-        }
+        const auto countByte = static_cast<signed char>(count);
         std::uint64_t length = 0;
         int at = 1;
-        complete = complete && work.SmartExportInt(length, at) && length <= kMaxFileText &&
+        complete = count != EOF && countByte >= 0 && countByte <= 8 &&
+                   work.Import(&countByte, 1, end) && ReadAppend(f, work, countByte) &&
+                   work.SmartExportInt(length, at) && length <= kMaxFileText &&
                    ReadAppend(f, work, static_cast<int>(length));
     }
 
