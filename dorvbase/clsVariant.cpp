@@ -1,7 +1,6 @@
 // clsVariant.cpp
 // What every variant kind shares: the factory by type letter, the type letter in the byte
-// form, SetFromVariant, the file form, and the double and little-endian conversions the
-// kinds use.
+// form, SetFromVariant and the file form.
 #include "dorvbase/clsVariant.h"
 
 #include <climits>

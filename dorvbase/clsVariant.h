@@ -1,8 +1,7 @@
 // clsVariant.h
 // The typed value of the base library: the abstract clsVariant and its fourteen kinds, each
-// holding one bool, integer, double, text, money or date-time value and converting it to and
-// from every other type. Variants are the keys of the keyed collections and the cell values
-// the archive hands out, and they write themselves into byte buffers and files.
+// holding one bool, integer, double, text, money or date-time value convertible to every
+// other type. Keys of the keyed collections, cell values of the archive; byte and file forms.
 #pragma once
 
 #include <cstdint>
@@ -135,7 +134,8 @@ public:
     virtual int SaveToFile(std::FILE* f, clsString& work) const;
     // Reads one value written by SaveToFile from f's position: the letter, then the payload as
     // this kind defines it. The bytes read; 0 with the value cleared when the letter is not
-    // this kind's (f is then one byte further) or the stream ends inside the value.
+    // this kind's (f is then one byte further), the stream ends inside the value or a text
+    // length is negative or beyond a string's reach.
     virtual int LoadFromFile(std::FILE* f, clsString& work);
 
 protected:
