@@ -417,8 +417,38 @@ public:
     static constexpr int kMaxStoredLength = 10485760;
 
     // Compression
+    // The text becomes a compressed block (see clsCompress.h) and back; the forms without a
+    // compressor use level-9 zlib. Compress replaces the text by the block, unless
+    // bOnlyIfSmaller and the block is not shorter, and returns a copy of the text as it then
+    // stands. Expand replaces a block by its bytes and says whether it did. A string without
+    // buffer, a null compressor, a failure of the compressor or a result too long for a string
+    // leave the text unchanged. SmartCompress is Compress(compressor, true), with level-9 zlib
+    // when compressor is null; true when the text became shorter.
+    clsString Compress(bool bOnlyIfSmaller);
+    clsString Compress(class clsCompress* compressor, bool bOnlyIfSmaller);
+    bool SmartCompress(class clsCompress* compressor);
+    [[nodiscard]] bool Expand();
+    [[nodiscard]] bool Expand(class clsCompress* compressor);
 
     // Macro replacement
+    // Tokenising into lists; keywords and macros match ignoring ASCII case, separators, quotes
+    // and block markers by exact byte. TokenDelimiters cuts the text at the keywords, found in
+    // list order outside apostrophes and double quotes, and appends to out one entry per
+    // keyword found, keyed as written in keywords, holding the text up to the next keyword
+    // found (the last one: to the end); text before the first is ignored. Returns out's count.
+    int TokenDelimiters(const class clsCStrings& keywords, class clsStrings& out) const;
+    // Empties out, then fills it with the tokens of the text: between separators (the bytes of
+    // seps, a NUL and the end) the pending text trimmed of spaces, then the separator as a
+    // one-byte token, the end as an empty token. A section quoted with q1 or q2 (0: none)
+    // protects separators; with bQuoteTokens it ends its token, quotes kept. Between blockStart
+    // and blockEnd (none when blockStart is empty) the text is one untrimmed token. An
+    // unterminated quote or block ends the tokens without the end token. Returns out's count;
+    // 0 for a string without buffer.
+    int TokenParser(const char* seps, clsCStrings& out, bool bQuoteTokens, char q1, char q2,
+                    const clsString& blockStart, const clsString& blockEnd) const;
+    // A copy of the text in which, entry by entry in list order, every occurrence of the key
+    // (ASCII case ignored) is replaced by the entry's text; entries without key change nothing.
+    clsString ReplaceMacros(const clsStrings& values) const;
 
 private:
     void GrowForAppend(int needed);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace dorvbase::platform {
 
@@ -38,5 +40,55 @@ bool SleepMicroseconds(std::uint64_t us);
 // terminator, or static_cast<std::size_t>(-1) for a text it cannot convert.
 std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n);
 std::size_t WideToMultiByte(char* dst, const wchar_t* src, std::size_t n);
+
+// Threads (platform_posix.cpp)
+// An opaque handle of a started thread (a pthread_t on POSIX).
+using ThreadHandle = std::uintptr_t;
+using ThreadEntry = void* (*)(void*);
+// Starts a joinable thread running entry(arg); false when the system refuses.
+[[nodiscard]] bool StartThread(ThreadEntry entry, void* arg, ThreadHandle& handle);
+// Waits for the thread to end and releases it; false when the wait fails (a thread joining
+// itself, a handle already released).
+[[nodiscard]] bool JoinThread(ThreadHandle handle);
+// Lets the system release the thread when it ends, without waiting for it.
+void DetachThread(ThreadHandle handle);
+// Ends the calling thread at once, with no result value.
+[[noreturn]] void ExitCurrentThread();
+
+// File descriptors (platform_posix.cpp)
+constexpr int kStdInFd = 0;
+enum class WaitResult { Ready, Timeout, Error };
+// Waits up to timeoutMs (0: just looks) until fd has bytes to read or its writer has gone
+// (a read then returns 0); a signal does not end the wait early.
+WaitResult WaitReadable(int fd, int timeoutMs);
+// Reads at most n bytes: the count read, 0 at the end of the input, -1 on an error, kReadAgain
+// when a non-blocking fd has nothing after all.
+constexpr std::int64_t kReadAgain = -2;
+std::int64_t ReadSome(int fd, char* buffer, std::size_t n);
+void CloseFd(int fd);  // a negative fd is ignored
+
+// Child processes (platform_process_posix.cpp)
+// Makes a pipe whose two ends are closed in every program this process starts; false (errno
+// kept) when the system refuses.
+[[nodiscard]] bool MakePipe(int& readEnd, int& writeEnd);
+// Makes writes to fd return at once instead of waiting for room.
+[[nodiscard]] bool SetNonBlocking(int fd);
+// Writes the n bytes, waiting at most timeoutMs in all for room in a non-blocking fd; false
+// when not every byte could be written (a closed reader, the deadline).
+bool WriteAll(int fd, const char* data, std::size_t n, int timeoutMs);
+// A write to a pipe whose reader has gone fails instead of ending the process.
+void IgnoreBrokenPipe();
+// Starts args[0] with the arguments args (no shell): a name without '/' is looked up in PATH.
+// Its standard input reads from inputFd, its standard output and error write to outputFd; a
+// non-empty workDir becomes its working directory. Returns 0 and the process id, or the
+// error number.
+int SpawnChild(const std::vector<std::string>& args, const std::string& workDir, int inputFd,
+               int outputFd, int& pid);
+// Whether the child has ended; an ended child is reaped by this call.
+[[nodiscard]] bool ChildEnded(int pid);
+// Sends the polite stop request (SIGTERM) or the kill (SIGKILL); false when it cannot be sent.
+bool StopChild(int pid, bool kill);
+// Waits for the child to end and reaps it.
+void ReapChild(int pid);
 
 }  // namespace dorvbase::platform

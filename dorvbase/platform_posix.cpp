@@ -1,16 +1,22 @@
 // platform_posix.cpp
-// POSIX forms of the platform wrappers: the only file of the library that includes the
-// system headers (<strings.h>, <time.h>, <sys/stat.h>, ...).
+// POSIX forms of the platform wrappers: the only file of the library, beside the child-process
+// calls of platform_process_posix.cpp, that includes the system headers (<strings.h>,
+// <pthread.h>, <poll.h>, <unistd.h>, ...).
 #include "dorvbase/platform.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #include <locale.h>
+#include <poll.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace dorvbase::platform {
 
@@ -83,6 +89,79 @@ std::size_t WideToMultiByte(char* dst, const wchar_t* src, std::size_t n) {
     const ScopedUtf8Locale utf8;
     std::mbstate_t state{};
     return std::wcsrtombs(dst, &src, n, &state);
+}
+
+static_assert(sizeof(pthread_t) <= sizeof(ThreadHandle), "a pthread_t must fit in the handle");
+
+namespace {
+
+ThreadHandle ToHandle(pthread_t thread) {
+    ThreadHandle handle = 0;
+    std::memcpy(&handle, &thread, sizeof thread);
+    return handle;
+}
+
+pthread_t ToThread(ThreadHandle handle) {
+    pthread_t thread{};
+    std::memcpy(&thread, &handle, sizeof thread);
+    return thread;
+}
+
+}  // namespace
+
+bool StartThread(ThreadEntry entry, void* arg, ThreadHandle& handle) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_t thread{};
+    const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE) == 0 &&
+                         pthread_create(&thread, &attributes, entry, arg) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) handle = ToHandle(thread);
+    return started;
+}
+
+bool JoinThread(ThreadHandle handle) {
+    return pthread_join(ToThread(handle), nullptr) == 0;
+}
+
+void DetachThread(ThreadHandle handle) {
+    pthread_detach(ToThread(handle));
+}
+
+void ExitCurrentThread() {
+    pthread_exit(nullptr);
+}
+
+WaitResult WaitReadable(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd watched{};
+        watched.fd = fd;
+        watched.events = POLLIN;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int ready = poll(&watched, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (ready > 0) {
+            // A hang-up or error also makes the next read return at once (0 or -1).
+            return WaitResult::Ready;
+        }
+        if (ready == 0) return WaitResult::Timeout;
+        if (errno != EINTR) return WaitResult::Error;
+    }
+}
+
+std::int64_t ReadSome(int fd, char* buffer, std::size_t n) {
+    for (;;) {
+        const ssize_t got = read(fd, buffer, n);
+        if (got >= 0) return got;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return kReadAgain;
+        if (errno != EINTR) return -1;
+    }
+}
+
+void CloseFd(int fd) {
+    if (fd >= 0) close(fd);
 }
 
 }  // namespace dorvbase::platform

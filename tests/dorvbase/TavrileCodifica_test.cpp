@@ -15,9 +15,6 @@ using dorvbase::TavrileDecodifica;
 
 namespace {
 
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
@@ -56,13 +53,13 @@ TEST(TavrileCodifica, RoundTripsRandomBuffersAndKeys) {
 
         clsString s = Text(original);
         const std::uint64_t code = std::uint64_t(rng()) << 32 | static_cast<std::uint32_t>(key);
-        ASSERT_EQ(Bytes(s.Encode(code).Decode(code)), original);
+        ASSERT_EQ(std::string(s.Encode(code).Decode(code)), original);
 
         std::string keyText(round % 12, '\0');
         for (char& c : keyText) c = static_cast<char>(byte(rng));
         s.Encode(Text(keyText));
         ASSERT_EQ(s.Length(), 2 * static_cast<int>(original.size()));
-        ASSERT_EQ(Bytes(s.Decode(Text(keyText))), original);
+        ASSERT_EQ(std::string(s.Decode(Text(keyText))), original);
     }
 }
 
@@ -100,12 +97,12 @@ TEST(TavrileCodifica, KeyTextFormGivesHexadecimal) {
     clsString s("secret value");
     s.Encode(clsString("key"));
     ASSERT_EQ(s.Length(), 24);
-    EXPECT_EQ(Bytes(s).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(std::string(s).find_first_not_of("0123456789ABCDEF"), std::string::npos);
 
     clsString wrong(s);
-    EXPECT_NE(Bytes(wrong.Decode(clsString("kez"))), "secret value");
+    EXPECT_NE(std::string(wrong.Decode(clsString("kez"))), "secret value");
     EXPECT_EQ(wrong.Length(), 12);
-    EXPECT_EQ(Bytes(s.Decode(clsString("key"))), "secret value");
+    EXPECT_EQ(std::string(s.Decode(clsString("key"))), "secret value");
 
     // The key also depends on the text's length.
     EXPECT_NE(clsString("abc").GetIntKey(clsString("key")),
@@ -119,7 +116,7 @@ TEST(TavrileCodifica, KeyTextFormGivesHexadecimal) {
     clsString odd("A");
     EXPECT_TRUE(odd.Decode(clsString("key")).IsEmpty());
     clsString trailing = clsString("abc").Encode(clsString("key")) + "F";
-    EXPECT_EQ(Bytes(trailing.Decode(clsString("key"))), "abc");  // an odd last digit is dropped
+    EXPECT_EQ(std::string(trailing.Decode(clsString("key"))), "abc");  // an odd last digit is dropped
 }
 
 // Stored files depend on these bytes: a change of any scrambler constant shows here.
@@ -129,6 +126,6 @@ TEST(TavrileCodifica, FixedOutputs) {
     EXPECT_EQ(Hex(data), "2ED24316BB504C0E07477C5FC8D451");
 
     clsString s("secret value");
-    EXPECT_EQ(Bytes(s.Encode(clsString("key"))), "E85773E0D577D0D113A1B902");
+    EXPECT_EQ(std::string(s.Encode(clsString("key"))), "E85773E0D577D0D113A1B902");
     EXPECT_EQ(clsString("abc").GetIntKey(clsString("key")), 1158021177u);
 }

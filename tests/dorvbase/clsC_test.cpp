@@ -21,9 +21,6 @@ using dorvbase::clsString;
 
 namespace {
 
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 // The items as text, "_" for an empty slot.
 template <class Collection>
@@ -33,7 +30,7 @@ std::vector<std::string> Items(const Collection& c) {
         if (!c[i]) {
             items.push_back("_");
         } else if constexpr (std::is_same_v<std::remove_pointer_t<decltype(c[i])>, clsString>) {
-            items.push_back(Bytes(*c[i]));
+            items.push_back(std::string(*c[i]));
         } else {
             std::ostringstream text;
             text << *c[i];
@@ -82,7 +79,7 @@ TEST(clsC, AddsCopies) {
     clsString value("abc");
     strings.cAdd(value, 1);
     value = "changed";
-    EXPECT_EQ(Bytes(*strings[0]), "abc");
+    EXPECT_EQ(std::string(*strings[0]), "abc");
 
     // Assigning one owning array to another copies the strings.
     clsCStrings copy;
@@ -145,12 +142,12 @@ TEST(clsC, SetsForced) {
 TEST(clsC, PopsTheLastValue) {
     clsCStrings c;
     Fill(c, {"a", "b"});
-    EXPECT_EQ(Bytes(c.cPop()), "b");
+    EXPECT_EQ(std::string(c.cPop()), "b");
     EXPECT_EQ(Items(c), Texts{"a"});
 
     clsCStrings gap;
     Fill(gap, {"a", nullptr, "b"});
-    EXPECT_EQ(Bytes(gap.cPop()), "b");
+    EXPECT_EQ(std::string(gap.cPop()), "b");
     EXPECT_EQ(gap.Count(), 1);  // the trailing empty slot went too
 
     clsCStrings empty;
@@ -239,19 +236,19 @@ TEST(clsCStrings, JoinsItems) {
     Fill(ints, {1, 2, 3});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << " quote " << c.quote);
-        EXPECT_EQ(Bytes(strings.GetText(c.sep, c.quote, c.from, c.to)), c.result);
-        EXPECT_EQ(Bytes(ints.GetText(c.sep, c.quote, c.from, c.to)), c.result);
+        EXPECT_EQ(std::string(strings.GetText(c.sep, c.quote, c.from, c.to)), c.result);
+        EXPECT_EQ(std::string(ints.GetText(c.sep, c.quote, c.from, c.to)), c.result);
     }
 
     clsCStrings gaps;
     Fill(gaps, {nullptr, "O'K", nullptr, "x"});
     // The missing first item is skipped but the next written item still gets its separator.
-    EXPECT_EQ(Bytes(gaps.GetText(",", '\'', 0, -1)), ",'O''K','x'");
-    EXPECT_EQ(Bytes(gaps.GetText(",", 0, 1, -1)), "O'K,x");
+    EXPECT_EQ(std::string(gaps.GetText(",", '\'', 0, -1)), ",'O''K','x'");
+    EXPECT_EQ(std::string(gaps.GetText(",", 0, 1, -1)), "O'K,x");
     clsCInts negative;
     Fill(negative, {0});
     negative.cAdd(-2147483647 - 1, 1);
-    EXPECT_EQ(Bytes(negative.GetText("|", 0, 0, -1)), "0|-2147483648");
+    EXPECT_EQ(std::string(negative.GetText("|", 0, 0, -1)), "0|-2147483648");
 }
 
 TEST(clsCStrings, FillsThroughTheInterface) {
@@ -260,7 +257,7 @@ TEST(clsCStrings, FillsThroughTheInterface) {
     clsC_GetSet_Interface* arrays[] = {&strings, &ints};
     for (clsC_GetSet_Interface* a : arrays) {
         EXPECT_EQ(a->SetText("4;05;6", ';', false), 3);
-        EXPECT_EQ(Bytes(a->GetText("+", 0, 1, -1)), a == &ints ? "5+6" : "05+6");
+        EXPECT_EQ(std::string(a->GetText("+", 0, 1, -1)), a == &ints ? "5+6" : "05+6");
     }
     EXPECT_EQ(clsCStrings::ssEmpty.Count(), 0);
     EXPECT_TRUE(clsCStrings::ssEmpty.IsOwner());

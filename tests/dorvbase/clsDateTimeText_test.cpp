@@ -13,9 +13,6 @@ namespace {
 using dorvbase::clsDateTime;
 using dorvbase::clsString;
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 TEST(clsDateTimeText, TextForms) {
     struct Case {
@@ -41,16 +38,16 @@ TEST(clsDateTimeText, TextForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Text(c.value.GetDate(false)), c.date);
-        EXPECT_EQ(Text(c.value.GetDate(true)), c.shortDate);
-        EXPECT_EQ(Text(c.value.GetDDMMYY()), c.ddmmyy);
-        EXPECT_EQ(Text(c.value.GetDDMMYYYYz()), c.ddmmyyyy);
-        EXPECT_EQ(Text(c.value.GetTime()), c.time);
-        EXPECT_EQ(Text(c.value.GetDateTime()), c.dateTime);
-        EXPECT_EQ(Text(c.value.GetTimeStamp(false)), c.stamp);
-        EXPECT_EQ(Text(c.value.GetTimeStamp(true)), c.stampDigits);
-        EXPECT_EQ(Text(c.value.GetCompactDateTime()), c.compact);
-        EXPECT_EQ(Text(c.value.GetYYYYMMDD()), c.yyyymmdd);
+        EXPECT_EQ(std::string(c.value.GetDate(false)), c.date);
+        EXPECT_EQ(std::string(c.value.GetDate(true)), c.shortDate);
+        EXPECT_EQ(std::string(c.value.GetDDMMYY()), c.ddmmyy);
+        EXPECT_EQ(std::string(c.value.GetDDMMYYYYz()), c.ddmmyyyy);
+        EXPECT_EQ(std::string(c.value.GetTime()), c.time);
+        EXPECT_EQ(std::string(c.value.GetDateTime()), c.dateTime);
+        EXPECT_EQ(std::string(c.value.GetTimeStamp(false)), c.stamp);
+        EXPECT_EQ(std::string(c.value.GetTimeStamp(true)), c.stampDigits);
+        EXPECT_EQ(std::string(c.value.GetCompactDateTime()), c.compact);
+        EXPECT_EQ(std::string(c.value.GetYYYYMMDD()), c.yyyymmdd);
     }
 }
 
@@ -110,7 +107,7 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         SCOPED_TRACE(c.text);
         clsDateTime d(2020, 6, 6, 6, 6, 6);
         EXPECT_EQ(d.TokenDate(c.text), c.value.IsOk() ? 1 : 0);
-        EXPECT_EQ(d, c.value) << Text(d.GetTimeStamp(false));
+        EXPECT_EQ(d, c.value) << std::string(d.GetTimeStamp(false));
         EXPECT_EQ(clsDateTime(clsString(c.text)), c.value);
     }
 }
@@ -126,7 +123,7 @@ TEST(clsDateTimeText, WrittenDatesReadBack) {
                   std::uniform_int_distribution<int>(0, 23)(random),
                   std::uniform_int_distribution<int>(0, 59)(random),
                   i % 3 == 0 ? 0 : std::uniform_int_distribution<int>(0, 59999)(random));
-        SCOPED_TRACE(Text(value.GetTimeStamp(false)));
+        SCOPED_TRACE(std::string(value.GetTimeStamp(false)));
         const clsDateTime day(value.GetYear(), value.GetMonth(), value.GetDay(), 0, 0, 0);
 
         EXPECT_EQ(clsDateTime(value.GetDateTime()), value);

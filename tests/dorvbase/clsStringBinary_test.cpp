@@ -19,9 +19,6 @@ using dorvbase::clsString;
 
 namespace {
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 clsString Bytes(const std::string& text) {
     return clsString(text.data(), static_cast<int>(text.size()));
@@ -61,18 +58,18 @@ TEST(clsStringBinary, ExportImportAndSetBytes) {
     clsString s;
     int pos = 0;
     ASSERT_TRUE(s.Import("abc", 3, pos));
-    EXPECT_EQ(Text(s), "abc");
+    EXPECT_EQ(std::string(s), "abc");
     EXPECT_EQ(pos, 3);
     pos = 1;
     ASSERT_TRUE(s.Import("XY", 2, pos));
-    EXPECT_EQ(Text(s), "aXY");
+    EXPECT_EQ(std::string(s), "aXY");
     EXPECT_EQ(pos, 3);
     pos = 5;  // past the length: the gap is zero-filled
     ASSERT_TRUE(s.Import("z", 1, pos));
-    EXPECT_EQ(Text(s), std::string("aXY\0\0z", 6));
+    EXPECT_EQ(std::string(s), std::string("aXY\0\0z", 6));
     pos = 2;
     ASSERT_TRUE(s.Import(s.c_str(), 4, pos));  // from its own text, growing
-    EXPECT_EQ(Text(s), std::string("aXaXY\0", 6));
+    EXPECT_EQ(std::string(s), std::string("aXaXY\0", 6));
 
     pos = -1;
     EXPECT_FALSE(s.Import("q", 1, pos));
@@ -96,17 +93,17 @@ TEST(clsStringBinary, ExportImportAndSetBytes) {
     clsString part("old");
     pos = 0;
     ASSERT_TRUE(s.Export(part, 2, pos));
-    EXPECT_EQ(Text(part), "aX");
+    EXPECT_EQ(std::string(part), "aX");
     pos = 0;
     ASSERT_TRUE(s.Export(s, 3, pos));  // into itself
-    EXPECT_EQ(Text(s), "aXa");
+    EXPECT_EQ(std::string(s), "aXa");
 
     EXPECT_TRUE(s.SetBytes(1, 2, "bc"));
-    EXPECT_EQ(Text(s), "abc");
+    EXPECT_EQ(std::string(s), "abc");
     EXPECT_FALSE(s.SetBytes(2, 2, "zz"));  // never grows
     EXPECT_FALSE(s.SetBytes(-1, 1, "z"));
     EXPECT_FALSE(s.SetBytes(0, -1, "z"));
-    EXPECT_EQ(Text(s), "abc");
+    EXPECT_EQ(std::string(s), "abc");
 }
 
 TEST(clsStringBinary, FixedWidthIntegers) {
@@ -145,7 +142,7 @@ TEST(clsStringBinary, CompactCodesInText) {
     int pos = 1;
     for (std::int64_t v : values) ASSERT_TRUE(s.SmartImportInt(static_cast<std::uint64_t>(v), pos));
     EXPECT_EQ(pos, s.Length());
-    EXPECT_EQ(Text(s).substr(0, 8), std::string("T\0\1\1\xFF\1\2\x2C", 8));
+    EXPECT_EQ(std::string(s).substr(0, 8), std::string("T\0\1\1\xFF\1\2\x2C", 8));
     pos = 1;
     for (std::int64_t v : values) {
         std::uint64_t back = 99;
@@ -178,7 +175,7 @@ TEST(clsStringBinary, SmartCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         clsString s;
-        EXPECT_EQ(Text(s.SetSmartCode(c.value, c.minDigits)), c.code);
+        EXPECT_EQ(std::string(s.SetSmartCode(c.value, c.minDigits)), c.code);
     }
     clsString s;
     s.SetSmartCode(~std::uint64_t{0}, 0);
@@ -199,16 +196,16 @@ TEST(clsStringBinary, Base64) {
     for (const auto& [plain, encoded] : vectors) {
         SCOPED_TRACE(plain);
         clsString s(plain);
-        EXPECT_EQ(Text(s.EncodeBase64(0, "\n")), encoded);
-        EXPECT_EQ(Text(s.DecodeBase64()), plain);
+        EXPECT_EQ(std::string(s.EncodeBase64(0, "\n")), encoded);
+        EXPECT_EQ(std::string(s.DecodeBase64()), plain);
     }
 
     clsString s("abc");
-    EXPECT_EQ(Text(s.EncodeBase64(4, "\n")), "YWJj\n");
+    EXPECT_EQ(std::string(s.EncodeBase64(4, "\n")), "YWJj\n");
     s = "abc";
-    EXPECT_EQ(Text(s.EncodeBase64(4, nullptr)), "YWJj");
+    EXPECT_EQ(std::string(s.EncodeBase64(4, nullptr)), "YWJj");
     s = "abcdefg";
-    EXPECT_EQ(Text(s.EncodeBase64(8, "\r\n")), "YWJjZGVm\r\nZw==");
+    EXPECT_EQ(std::string(s.EncodeBase64(8, "\r\n")), "YWJjZGVm\r\nZw==");
 
     std::mt19937 rng(29);
     std::string bytes(1000, 0);
@@ -218,18 +215,18 @@ TEST(clsStringBinary, Base64) {
     clsString flat = Bytes(bytes);
     flat.EncodeBase64(0, "");
     EXPECT_EQ(wrapped.Length(), flat.Length() + 17 * 2);
-    EXPECT_EQ(Text(wrapped.DecodeBase64()), bytes);  // line breaks are ignored
-    EXPECT_EQ(Text(flat.DecodeBase64()), bytes);
+    EXPECT_EQ(std::string(wrapped.DecodeBase64()), bytes);  // line breaks are ignored
+    EXPECT_EQ(std::string(flat.DecodeBase64()), bytes);
 
     clsString odd("Zm9v!");  // a stray character counts 0; an incomplete byte is dropped
-    EXPECT_EQ(Text(odd.DecodeBase64()), "foo");
+    EXPECT_EQ(std::string(odd.DecodeBase64()), "foo");
 }
 
 TEST(clsStringBinary, HexTextAndDump) {
     const clsString bytes = Bytes("\x01\xAB");
-    EXPECT_EQ(Text(bytes.GetHex(":", false)), "01:AB:");
-    EXPECT_EQ(Text(bytes.GetHex("", true)), "01ab");
-    EXPECT_EQ(Text(clsString().GetHex(":", false)), "");
+    EXPECT_EQ(std::string(bytes.GetHex(":", false)), "01:AB:");
+    EXPECT_EQ(std::string(bytes.GetHex("", true)), "01ab");
+    EXPECT_EQ(std::string(clsString().GetHex(":", false)), "");
 
     struct Case {
         std::string hex, bytes;
@@ -241,7 +238,7 @@ TEST(clsStringBinary, HexTextAndDump) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hex);
         clsString s = Bytes(c.hex);
-        EXPECT_EQ(Text(s.ConvertFromHex()), c.bytes);
+        EXPECT_EQ(std::string(s.ConvertFromHex()), c.bytes);
         EXPECT_EQ(s.Buffer()[s.Length() + 1], 0);
     }
 
@@ -291,7 +288,7 @@ TEST(clsStringBinary, FileRecords) {
         EXPECT_EQ(f.All(), c.record);
         clsString back("previous");
         EXPECT_TRUE(back.GetFromFile(f.get()));
-        EXPECT_EQ(Text(back), c.text);
+        EXPECT_EQ(std::string(back), c.text);
         EXPECT_FALSE(back.GetFromFile(f.get()));  // nothing left: no record
         EXPECT_TRUE(back.IsEmpty());
     }
@@ -309,7 +306,7 @@ TEST(clsStringBinary, FileRecords) {
     raw.Write("abcdef");
     clsString s;
     EXPECT_TRUE(s.GetFromFile(raw.get(), 4));
-    EXPECT_EQ(Text(s), "abcd");
+    EXPECT_EQ(std::string(s), "abcd");
     EXPECT_TRUE(s.GetFromFile(raw.get(), 0));
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_FALSE(s.GetFromFile(raw.get(), 3));  // two bytes left
@@ -342,7 +339,7 @@ TEST(clsStringBinary, StoredLengthLimit) {
     } catch (const char* message) {
         EXPECT_STREQ(message, "clsString: length overflow!");
     }
-    EXPECT_EQ(Text(kept), "kept");
+    EXPECT_EQ(std::string(kept), "kept");
 
     TempFile negative;
     negative.Write(

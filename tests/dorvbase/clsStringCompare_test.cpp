@@ -11,9 +11,6 @@ using dorvbase::tagStringCompare;
 
 namespace {
 
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 tagStringCompare Mode(int m) {
     return static_cast<tagStringCompare>(m);
@@ -190,15 +187,15 @@ TEST(clsStringCompare, Searching) {
 
 TEST(clsStringCompare, Filters) {
     clsString s("a-b c");
-    EXPECT_EQ(Bytes(s.ValidateAlNum('_')), "a_b_c");
+    EXPECT_EQ(std::string(s.ValidateAlNum('_')), "a_b_c");
     s = "a-b c";
-    EXPECT_EQ(Bytes(s.ValidateAlNum(0)), "abc");
+    EXPECT_EQ(std::string(s.ValidateAlNum(0)), "abc");
     s = "a\tb";
-    EXPECT_EQ(Bytes(s.ValidatePrintable('?')), "a?b");
+    EXPECT_EQ(std::string(s.ValidatePrintable('?')), "a?b");
     s = "hello";
-    EXPECT_EQ(Bytes(s.Validate("lo", 0)), "llo");
+    EXPECT_EQ(std::string(s.Validate("lo", 0)), "llo");
     s = "hello";
-    EXPECT_EQ(Bytes(s.Validate("", '.')), ".....");
+    EXPECT_EQ(std::string(s.Validate("", '.')), ".....");
     clsString none;
     EXPECT_TRUE(none.ValidateAlNum('_').IsEmpty());
 }

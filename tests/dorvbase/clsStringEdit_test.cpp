@@ -8,14 +8,6 @@
 
 using dorvbase::clsString;
 
-namespace {
-
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-}  // namespace
-
 TEST(clsStringEdit, Trims) {
     clsString s("   ");
     s.Trim(' ', true, false);
@@ -23,14 +15,14 @@ TEST(clsStringEdit, Trims) {
     EXPECT_NE(s.Buffer(), nullptr);
 
     s = "xxaxx";
-    EXPECT_EQ(Bytes(s.Trim('x', false, false)), "axx");
+    EXPECT_EQ(std::string(s.Trim('x', false, false)), "axx");
     s = "xxaxx";
-    EXPECT_EQ(Bytes(s.Trim('x', false, true)), "xxa");
+    EXPECT_EQ(std::string(s.Trim('x', false, true)), "xxa");
     s = "xxaxx";
-    EXPECT_EQ(Bytes(s.Trim('x', true, false)), "a");
+    EXPECT_EQ(std::string(s.Trim('x', true, false)), "a");
     s = "  a  ";
-    EXPECT_EQ(Bytes(s.LTrim(' ')), "a  ");
-    EXPECT_EQ(Bytes(s.RTrim(' ')), "a");
+    EXPECT_EQ(std::string(s.LTrim(' ')), "a  ");
+    EXPECT_EQ(std::string(s.RTrim(' ')), "a");
 
     struct Case {
         std::string text;
@@ -49,13 +41,13 @@ TEST(clsStringEdit, Trims) {
         SCOPED_TRACE(c.text);
         clsString t(c.text.data(), static_cast<int>(c.text.size()));
         t.TrimRN(c.left);
-        EXPECT_EQ(Bytes(t), c.result);
+        EXPECT_EQ(std::string(t), c.result);
     }
 }
 
 TEST(clsStringEdit, Truncation) {
     clsString s("abcd");
-    EXPECT_EQ(Bytes(s.TruncateLeft(2)), "cd");
+    EXPECT_EQ(std::string(s.TruncateLeft(2)), "cd");
     s = "abcd";
     EXPECT_TRUE(s.TruncateLeft(9).IsEmpty());
     EXPECT_NE(s.Buffer(), nullptr);
@@ -63,28 +55,28 @@ TEST(clsStringEdit, Truncation) {
     s.TruncateLeft(-1);
     EXPECT_EQ(s.Buffer(), nullptr);
     s = "abcd";
-    EXPECT_EQ(Bytes(s.TruncateLeft(0)), "abcd");
+    EXPECT_EQ(std::string(s.TruncateLeft(0)), "abcd");
 
-    EXPECT_EQ(Bytes(s.Truncate(2)), "ab");
-    EXPECT_EQ(Bytes(s.Truncate(9)), "ab");
+    EXPECT_EQ(std::string(s.Truncate(2)), "ab");
+    EXPECT_EQ(std::string(s.Truncate(9)), "ab");
     EXPECT_TRUE(s.Truncate(-3).IsEmpty());
     s = "abcd";
-    EXPECT_EQ(Bytes(s.TruncateRight(1)), "abc");
-    EXPECT_EQ(Bytes(s.TruncateRight(-1)), "abc");
+    EXPECT_EQ(std::string(s.TruncateRight(1)), "abc");
+    EXPECT_EQ(std::string(s.TruncateRight(-1)), "abc");
     EXPECT_TRUE(s.TruncateRight(7).IsEmpty());
 }
 
 TEST(clsStringEdit, Removal) {
     clsString s("abcde");
-    EXPECT_EQ(Bytes(s.Remove(1, 2)), "ade");
+    EXPECT_EQ(std::string(s.Remove(1, 2)), "ade");
     s = "abcde";
-    EXPECT_EQ(Bytes(s.Remove(3, 5)), "abc");
+    EXPECT_EQ(std::string(s.Remove(3, 5)), "abc");
     s = "abcde";
-    EXPECT_EQ(Bytes(s.Remove(5, 1).Remove(-1, 1).Remove(0, 0)), "abcde");
+    EXPECT_EQ(std::string(s.Remove(5, 1).Remove(-1, 1).Remove(0, 0)), "abcde");
     clsString nul("ab\0cd", 5);
-    EXPECT_EQ(Bytes(nul.Remove(0, 1)), std::string("b\0cd", 4));
+    EXPECT_EQ(std::string(nul.Remove(0, 1)), std::string("b\0cd", 4));
     s = "a,b,,c";
-    EXPECT_EQ(Bytes(s.Remove(',')), "abc");
+    EXPECT_EQ(std::string(s.Remove(',')), "abc");
 }
 
 TEST(clsStringEdit, RemoveDoubleSpaces) {
@@ -107,24 +99,24 @@ TEST(clsStringEdit, RemoveDoubleSpaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clsString s(c.text);
-        EXPECT_EQ(Bytes(s.RemoveDoubleSpaces(c.afterPunct)), c.result);
-        EXPECT_EQ(Bytes(clsString(c.text).NoDoubleSpaces(c.afterPunct)), c.result);
+        EXPECT_EQ(std::string(s.RemoveDoubleSpaces(c.afterPunct)), c.result);
+        EXPECT_EQ(std::string(clsString(c.text).NoDoubleSpaces(c.afterPunct)), c.result);
     }
 }
 
 TEST(clsStringEdit, Subst) {
     clsString s("abc");
-    EXPECT_EQ(Bytes(s.Subst(1, 1, "xyz")), "axyzc");
+    EXPECT_EQ(std::string(s.Subst(1, 1, "xyz")), "axyzc");
     EXPECT_EQ(s.Length(), 5);
     s = "abc";
-    EXPECT_EQ(Bytes(s.Subst(1, 2, "")), "a");
+    EXPECT_EQ(std::string(s.Subst(1, 2, "")), "a");
     s = "abc";
-    EXPECT_EQ(Bytes(s.Subst(1, 99, "Z")), "aZ");
+    EXPECT_EQ(std::string(s.Subst(1, 99, "Z")), "aZ");
     s = "abc";
-    EXPECT_EQ(Bytes(s.Subst(1, -4, "Z")), "aZbc");
-    EXPECT_EQ(Bytes(s.Subst(4, 1, "Q")), "aZbc");
+    EXPECT_EQ(std::string(s.Subst(1, -4, "Z")), "aZbc");
+    EXPECT_EQ(std::string(s.Subst(4, 1, "Q")), "aZbc");
     s.Subst(0, 1, s);
-    EXPECT_EQ(Bytes(s), "aZbcZbc");
+    EXPECT_EQ(std::string(s), "aZbcZbc");
 }
 
 TEST(clsStringEdit, Replace) {
@@ -150,11 +142,11 @@ TEST(clsStringEdit, Replace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.find);
         const clsString s(c.text);
-        EXPECT_EQ(Bytes(s.Replace(c.find, c.repl, c.firstOnly, c.caseSensitive, c.wordStart)),
+        EXPECT_EQ(std::string(s.Replace(c.find, c.repl, c.firstOnly, c.caseSensitive, c.wordStart)),
                   c.result);
         clsString t(c.text);
         t.ReplaceThis(c.find, c.repl, c.firstOnly, c.caseSensitive, c.wordStart);
-        EXPECT_EQ(Bytes(t), c.result);
+        EXPECT_EQ(std::string(t), c.result);
     }
     // A replacement much longer than the text outgrows the first allocation.
     const clsString many = clsString::StringOfChars('a', 300);
@@ -162,11 +154,11 @@ TEST(clsStringEdit, Replace) {
 }
 
 TEST(clsStringEdit, Case) {
-    EXPECT_EQ(Bytes(clsString("hELLO wORLD-foo 9lives").AllFirstUpper()), "Hello World-Foo 9lives");
-    EXPECT_EQ(Bytes(clsString("hELLO").FirstUpper()), "HELLO");
-    EXPECT_EQ(Bytes(clsString("aB\xE0z").UCase()), "AB\xE0Z");
-    EXPECT_EQ(Bytes(clsString("aB\xC0Z").LCase()), "ab\xC0z");
-    EXPECT_EQ(Bytes(clsString("a\0b", 3).UCase()), std::string("A\0B", 3));
+    EXPECT_EQ(std::string(clsString("hELLO wORLD-foo 9lives").AllFirstUpper()), "Hello World-Foo 9lives");
+    EXPECT_EQ(std::string(clsString("hELLO").FirstUpper()), "HELLO");
+    EXPECT_EQ(std::string(clsString("aB\xE0z").UCase()), "AB\xE0Z");
+    EXPECT_EQ(std::string(clsString("aB\xC0Z").LCase()), "ab\xC0z");
+    EXPECT_EQ(std::string(clsString("a\0b", 3).UCase()), std::string("A\0B", 3));
     EXPECT_TRUE(clsString().UCase().IsEmpty());
     EXPECT_TRUE(clsString().FirstUpper().IsEmpty());
 }

@@ -16,9 +16,6 @@ using dorvbase::clsString;
 
 namespace {
 
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
@@ -115,7 +112,7 @@ TEST(clsStringEncodings, WritesCharacters) {
         SCOPED_TRACE(c.value);
         clsString s("x");
         EXPECT_EQ(s.utf8Push(c.value), static_cast<int>(c.bytes.size()));
-        EXPECT_EQ(Bytes(s), "x" + c.bytes);
+        EXPECT_EQ(std::string(s), "x" + c.bytes);
     }
 
     // Every value up to four bytes reads back, validates and is one character long.
@@ -159,12 +156,12 @@ TEST(clsStringEncodings, ValidatesUtf8) {
 }
 
 TEST(clsStringEncodings, ConvertsLatin1) {
-    EXPECT_EQ(Bytes(clsString("\xE9").GetUTF8(1252)), "\xC3\xA9");
-    EXPECT_EQ(Bytes(clsString("a\x80z").GetUTF8(1252)), "a\xC2\x80z");
+    EXPECT_EQ(std::string(clsString("\xE9").GetUTF8(1252)), "\xC3\xA9");
+    EXPECT_EQ(std::string(clsString("a\x80z").GetUTF8(1252)), "a\xC2\x80z");
     EXPECT_TRUE(clsString("\xE9").GetUTF8(65001).IsEmpty());
-    EXPECT_EQ(Bytes(Text("\xC3\xA9\x41").UTF8toCP(0)), "\xE9\x41");
-    EXPECT_EQ(Bytes(Text("\xE2\x82\xAC!").UTF8toCP(0)), "?!");  // no Latin-1 form
-    EXPECT_EQ(Bytes(Text("\xA9x\xFF").UTF8toCP(0)), "x");       // bytes that start nothing go
+    EXPECT_EQ(std::string(Text("\xC3\xA9\x41").UTF8toCP(0)), "\xE9\x41");
+    EXPECT_EQ(std::string(Text("\xE2\x82\xAC!").UTF8toCP(0)), "?!");  // no Latin-1 form
+    EXPECT_EQ(std::string(Text("\xA9x\xFF").UTF8toCP(0)), "x");       // bytes that start nothing go
     EXPECT_TRUE(clsString().UTF8toCP(0).IsEmpty());
 
     // Every byte but NUL survives the way there and back.
@@ -174,7 +171,7 @@ TEST(clsStringEncodings, ConvertsLatin1) {
     s.ConvertToUTF8(1252);
     EXPECT_EQ(s.Length(), 127 + 2 * 128);
     EXPECT_EQ(s.ValidateUTF8(), -1);
-    EXPECT_EQ(Bytes(s.UTF8toCP(1252)), latin1);
+    EXPECT_EQ(std::string(s.UTF8toCP(1252)), latin1);
 }
 
 TEST(clsStringEncodings, LoadsWithoutBom) {
@@ -197,14 +194,14 @@ TEST(clsStringEncodings, LoadsWithoutBom) {
         const std::string name = (dir / std::to_string(n++)).string();
         std::ofstream(name, std::ios::binary) << c.content;
         clsString s;
-        EXPECT_EQ(Bytes(s.utf8LoadFromFile(name.c_str())), c.text);
+        EXPECT_EQ(std::string(s.utf8LoadFromFile(name.c_str())), c.text);
     }
     std::filesystem::remove_all(dir);
 }
 
 TEST(clsStringEncodings, WideForm) {
     const clsString fromWide(L"h\u00E9llo \u20AC");
-    EXPECT_EQ(Bytes(fromWide), "h\xC3\xA9llo \xE2\x82\xAC");
+    EXPECT_EQ(std::string(fromWide), "h\xC3\xA9llo \xE2\x82\xAC");
     EXPECT_EQ(clsString(static_cast<const wchar_t*>(nullptr)).Buffer(), nullptr);
     EXPECT_TRUE(clsString(L"").IsEmpty());
     const wchar_t surrogate[] = {0xD800, 0};
@@ -216,7 +213,7 @@ TEST(clsStringEncodings, WideForm) {
     EXPECT_EQ(s.Length(), bytes);
     EXPECT_EQ(s.Capacity(), bytes);
     EXPECT_EQ(std::wcscmp(static_cast<wchar_t*>(s), L"h\u00E9"), 0);
-    EXPECT_EQ(Bytes(s.ConvertWcsToMbs()), "h\xC3\xA9");
+    EXPECT_EQ(std::string(s.ConvertWcsToMbs()), "h\xC3\xA9");
 
     clsString latin1("\xE9t\xE9");
     latin1.ConvertToWcs();
@@ -240,14 +237,14 @@ TEST(clsStringEncodings, WideBufferIsReusedSafely) {
     const int capacity = s.Capacity();
     s.Truncate(0);
     s.FillRight('x', capacity);
-    EXPECT_EQ(Bytes(s), std::string(capacity, 'x'));
+    EXPECT_EQ(std::string(s), std::string(capacity, 'x'));
 
     // Bytes read as wide text that hold no zero wchar_t: only whole values inside the buffer
     // are read. Here 7 bytes (9 allocated) hold the 4-byte values 'A' and 'B' and no zero one.
     if constexpr (sizeof(wchar_t) == 4 && std::endian::native == std::endian::little) {
         clsString narrow(std::string("A\0\0\0B\0\0", 7));
         ASSERT_EQ(narrow.Capacity(), 7);
-        EXPECT_EQ(Bytes(narrow.ConvertWcsToMbs()), "AB");
+        EXPECT_EQ(std::string(narrow.ConvertWcsToMbs()), "AB");
     }
 }
 
@@ -258,6 +255,6 @@ TEST(clsStringEncodings, StdStringBridges) {
     EXPECT_EQ(std::string(s), bytes);
     EXPECT_EQ(clsString(std::string()).Buffer(), nullptr);
     EXPECT_EQ(std::string(clsString()), "");
-    EXPECT_EQ(Bytes(s.GetForAPI()), bytes);
+    EXPECT_EQ(std::string(s.GetForAPI()), bytes);
     EXPECT_EQ(clsString().GetForAPI().Length(), 0);
 }

@@ -13,9 +13,6 @@ using dorvbase::clsString;
 
 namespace {
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 clsString Bytes(const std::string& text) {
     return clsString(text.data(), static_cast<int>(text.size()));
@@ -33,14 +30,14 @@ std::string Noise(std::mt19937& rng, const std::string& alphabet = "") {
 
 TEST(clsStringEscape, XmlForms) {
     const clsString text("a<b & 'c'");
-    EXPECT_EQ(Text(text.EscapeXML()), "a&lt;b &amp; &apos;c&apos;");
-    EXPECT_EQ(Text(text.EscapeXML(true, false)), "\"a&lt;b &amp; &apos;c&apos;\"");
-    EXPECT_EQ(Text(clsString("\"x\">").EscapeXML()), "&quot;x&quot;&gt;");
-    EXPECT_EQ(Text(clsString("caff\xE8").EscapeXML(false, true)), "caff&#232;");
-    EXPECT_EQ(Text(clsString("\x80\xFF").EscapeXML(false, true)), "&#128;&#255;");
-    EXPECT_EQ(Text(clsString("\xE8").EscapeXML()), "\xE8");
-    EXPECT_EQ(Text(clsString().EscapeXML(true, false)), "\"\"");
-    EXPECT_EQ(Text(dorvbase::xmlReplaces[1]), "&amp;");
+    EXPECT_EQ(std::string(text.EscapeXML()), "a&lt;b &amp; &apos;c&apos;");
+    EXPECT_EQ(std::string(text.EscapeXML(true, false)), "\"a&lt;b &amp; &apos;c&apos;\"");
+    EXPECT_EQ(std::string(clsString("\"x\">").EscapeXML()), "&quot;x&quot;&gt;");
+    EXPECT_EQ(std::string(clsString("caff\xE8").EscapeXML(false, true)), "caff&#232;");
+    EXPECT_EQ(std::string(clsString("\x80\xFF").EscapeXML(false, true)), "&#128;&#255;");
+    EXPECT_EQ(std::string(clsString("\xE8").EscapeXML()), "\xE8");
+    EXPECT_EQ(std::string(clsString().EscapeXML(true, false)), "\"\"");
+    EXPECT_EQ(std::string(dorvbase::xmlReplaces[1]), "&amp;");
 
     struct Case {
         std::string text, plain;
@@ -60,12 +57,12 @@ TEST(clsStringEscape, XmlForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Text(Bytes(c.text).UnEscapeXML()), c.plain);
+        EXPECT_EQ(std::string(Bytes(c.text).UnEscapeXML()), c.plain);
     }
 
-    EXPECT_EQ(Text(clsString("1<2").QuoteXML("v")), "<v>1&lt;2</v>");
-    EXPECT_EQ(Text(clsString("1<2").QuoteXML("")), "1&lt;2");
-    EXPECT_EQ(Text(clsString().QuoteXML("v")), "<v></v>");
+    EXPECT_EQ(std::string(clsString("1<2").QuoteXML("v")), "<v>1&lt;2</v>");
+    EXPECT_EQ(std::string(clsString("1<2").QuoteXML("")), "1&lt;2");
+    EXPECT_EQ(std::string(clsString().QuoteXML("v")), "<v></v>");
 }
 
 TEST(clsStringEscape, UrlAndHtmlForms) {
@@ -83,28 +80,28 @@ TEST(clsStringEscape, UrlAndHtmlForms) {
     };
     for (const Case& c : urls) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Text(Bytes(c.text).EscapeURL()), c.escaped);
-        EXPECT_EQ(Text(Bytes(c.escaped).UnEscapeURL()), c.text);
+        EXPECT_EQ(std::string(Bytes(c.text).EscapeURL()), c.escaped);
+        EXPECT_EQ(std::string(Bytes(c.escaped).UnEscapeURL()), c.text);
     }
     const Case unescapes[] = {
         {"%41%62c", "Abc"}, {"100%2", "100"}, {"a+b", "a+b"}, {"%4a%4A", "JJ"}, {"%", ""},
     };
     for (const Case& c : unescapes) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Text(Bytes(c.text).UnEscapeURL()), c.escaped);
+        EXPECT_EQ(std::string(Bytes(c.text).UnEscapeURL()), c.escaped);
     }
 
-    EXPECT_EQ(Text(clsString("5 > 3").EscapeHTML(true)), "\"5 &gt; 3\"");
-    EXPECT_EQ(Text(clsString("\t").EscapeHTML(false)), "%09");
-    EXPECT_EQ(Text(clsString("<a href='x'>&\"\x7F\xE8").EscapeHTML(false)),
+    EXPECT_EQ(std::string(clsString("5 > 3").EscapeHTML(true)), "\"5 &gt; 3\"");
+    EXPECT_EQ(std::string(clsString("\t").EscapeHTML(false)), "%09");
+    EXPECT_EQ(std::string(clsString("<a href='x'>&\"\x7F\xE8").EscapeHTML(false)),
               "&lt;a href=&apos;x&apos;&gt;&amp;&quot;%7F%E8");
-    EXPECT_EQ(Text(clsString().EscapeHTML(false)), "");
+    EXPECT_EQ(std::string(clsString().EscapeHTML(false)), "");
 }
 
 TEST(clsStringEscape, BinaryAndCForms) {
-    EXPECT_EQ(Text(Bytes(std::string("\0\1\2", 3)).EscapeBinary()), "\1\x80\1\x81\2");
-    EXPECT_EQ(Text(clsString("plain").EscapeBinary()), "plain");
-    EXPECT_EQ(Text(clsString("\1").UnEscapeBinary()), "\1");  // a lone marker at the end stays
+    EXPECT_EQ(std::string(Bytes(std::string("\0\1\2", 3)).EscapeBinary()), "\1\x80\1\x81\2");
+    EXPECT_EQ(std::string(clsString("plain").EscapeBinary()), "plain");
+    EXPECT_EQ(std::string(clsString("\1").UnEscapeBinary()), "\1");  // a lone marker at the end stays
 
     struct Case {
         std::string text, escaped;
@@ -119,16 +116,16 @@ TEST(clsStringEscape, BinaryAndCForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.escaped);
-        EXPECT_EQ(Text(Bytes(c.text).EscapeToC()), c.escaped);
+        EXPECT_EQ(std::string(Bytes(c.text).EscapeToC()), c.escaped);
     }
     EXPECT_EQ(Bytes(std::string(10, '\xFF')).EscapeToC().Length(), 40);
 }
 
 TEST(clsStringEscape, Quoting) {
-    EXPECT_EQ(Text(clsString("O'K").Quote('\'')), "'O''K'");
-    EXPECT_EQ(Text(clsString().Quote('\'')), "''");
-    EXPECT_EQ(Text(clsString("O'K").Quote(0)), "O'K");
-    EXPECT_EQ(Text(clsString("x").QuoteV()), "'x',");
+    EXPECT_EQ(std::string(clsString("O'K").Quote('\'')), "'O''K'");
+    EXPECT_EQ(std::string(clsString().Quote('\'')), "''");
+    EXPECT_EQ(std::string(clsString("O'K").Quote(0)), "O'K");
+    EXPECT_EQ(std::string(clsString("x").QuoteV()), "'x',");
 
     struct CsvCase {
         std::string text;
@@ -148,7 +145,7 @@ TEST(clsStringEscape, Quoting) {
     };
     for (const CsvCase& c : csv) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Text(Bytes(c.text).QuoteCSV(c.sep, c.quote, c.oneLine)), c.field);
+        EXPECT_EQ(std::string(Bytes(c.text).QuoteCSV(c.sep, c.quote, c.oneLine)), c.field);
     }
 
     struct StripCase {
@@ -171,34 +168,34 @@ TEST(clsStringEscape, Quoting) {
     for (const StripCase& c : strips) {
         SCOPED_TRACE(c.text);
         clsString s = Bytes(c.text);
-        EXPECT_EQ(Text(s.StripQuotes(c.enclosing, c.q)), c.result);
+        EXPECT_EQ(std::string(s.StripQuotes(c.enclosing, c.q)), c.result);
     }
 }
 
 TEST(clsStringEscape, RoundTripsOverRandomBytes) {
     // The XML check text: the five characters together, then each followed by a blank.
     const clsString xml("&'\"<>& ' \" < > ");
-    EXPECT_EQ(Text(xml.EscapeXML(false, false).UnEscapeXML()), Text(xml));
+    EXPECT_EQ(std::string(xml.EscapeXML(false, false).UnEscapeXML()), std::string(xml));
 
     std::mt19937 rng(17);
     for (int round = 0; round < 2000; ++round) {
         const clsString s = Bytes(Noise(rng));
-        SCOPED_TRACE(Text(s.GetHex("", false)));
+        SCOPED_TRACE(std::string(s.GetHex("", false)));
         const bool quote = round % 2 == 0;
-        std::string expected = Text(s);
+        std::string expected = std::string(s);
         if (quote) expected = '"' + expected + '"';
-        ASSERT_EQ(Text(s.EscapeXML(quote, true).UnEscapeXML()), expected);
-        ASSERT_EQ(Text(s.EscapeXML().UnEscapeXML()), Text(s));
-        ASSERT_EQ(Text(s.EscapeURL().UnEscapeURL()), Text(s));
+        ASSERT_EQ(std::string(s.EscapeXML(quote, true).UnEscapeXML()), expected);
+        ASSERT_EQ(std::string(s.EscapeXML().UnEscapeXML()), std::string(s));
+        ASSERT_EQ(std::string(s.EscapeURL().UnEscapeURL()), std::string(s));
         const clsString binary = s.EscapeBinary();
         ASSERT_EQ(binary.CountChar('\0', clsString::ccAll), 0);
-        ASSERT_EQ(Text(binary.UnEscapeBinary()), Text(s));
+        ASSERT_EQ(std::string(binary.UnEscapeBinary()), std::string(s));
         for (char q : {'\'', '"'}) {
             clsString quoted = s.Quote(q);
-            ASSERT_EQ(Text(quoted.StripQuotes(true, q)), Text(s));
+            ASSERT_EQ(std::string(quoted.StripQuotes(true, q)), std::string(s));
         }
         clsString field = s.QuoteCSV(0, true, false);
-        ASSERT_EQ(Text(field.StripQuotes(true, '"')), Text(s));
+        ASSERT_EQ(std::string(field.StripQuotes(true, '"')), std::string(s));
     }
 }
 

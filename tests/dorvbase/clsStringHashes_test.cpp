@@ -9,14 +9,6 @@
 
 using dorvbase::clsString;
 
-namespace {
-
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-}  // namespace
-
 TEST(clsStringHashes, WordSignature) {
     // One bit per word of two or more characters, from its first two: ((2 c1) ^ (4 c2)) & 31.
     const std::uint32_t ab = dorvbase::HashTable[((2 * 'a') ^ (4 * 'b')) & 31];
@@ -75,11 +67,11 @@ TEST(clsStringHashes, ReversesBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " by " << c.n);
         clsString s(c.text);
-        EXPECT_EQ(Bytes(s.Reverse(c.n)), c.result);
+        EXPECT_EQ(std::string(s.Reverse(c.n)), c.result);
     }
     clsString s("a\0b", 3);
-    EXPECT_EQ(Bytes(s.Reverse()), std::string("b\0a", 3));
-    EXPECT_EQ(Bytes(s.Invert()), std::string("a\0b", 3));
+    EXPECT_EQ(std::string(s.Reverse()), std::string("b\0a", 3));
+    EXPECT_EQ(std::string(s.Invert()), std::string("a\0b", 3));
     EXPECT_TRUE(clsString().Reverse().IsEmpty());
 }
 
@@ -88,8 +80,8 @@ TEST(clsStringHashes, DigestsOfTheSelfTest) {
     clsString text("0123456789");
     text.InsertChar(3, 'x');
     text.Invert();
-    EXPECT_EQ(Bytes(text), "9876543x210");
-    EXPECT_EQ(Bytes(text.GetMD5(true)), "d3dc28d2869773449bd9e1d85b695d85");
-    EXPECT_EQ(Bytes(clsString().GetMD5(true)), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(std::string(text), "9876543x210");
+    EXPECT_EQ(std::string(text.GetMD5(true)), "d3dc28d2869773449bd9e1d85b695d85");
+    EXPECT_EQ(std::string(clsString().GetMD5(true)), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(clsString().GetSHA1().Length(), 20);
 }

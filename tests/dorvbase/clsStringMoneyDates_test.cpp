@@ -19,23 +19,20 @@ using dorvbase::clsCurrency;
 using dorvbase::clsDateTime;
 using dorvbase::clsString;
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 TEST(clsStringMoneyDates, MoneyTextInBothConventions) {
     clsString s;
-    EXPECT_EQ(Text(s.SetMoneyIt(1234.5, 2)), "1234,50");
-    EXPECT_EQ(Text(s.SetMoneyEng(1234.5, 2)), "1234.50");
-    EXPECT_EQ(Text(s.SetMoneyEng(-0.125, -1)), "-0.125");
-    EXPECT_EQ(Text(clsString::GetMoneyIt(1234.5, 2, true)), "1.234,50");
-    EXPECT_EQ(Text(clsString::GetMoneyIt(1234.5, 2, false)), "1234,50");
-    EXPECT_EQ(Text(clsString::GetMoneyEng(1234567, 0, true)), "1,234,567");
-    EXPECT_EQ(Text(clsString::GetMoneyEng(-1234.5, -1, true)), "-1,234.5");
+    EXPECT_EQ(std::string(s.SetMoneyIt(1234.5, 2)), "1234,50");
+    EXPECT_EQ(std::string(s.SetMoneyEng(1234.5, 2)), "1234.50");
+    EXPECT_EQ(std::string(s.SetMoneyEng(-0.125, -1)), "-0.125");
+    EXPECT_EQ(std::string(clsString::GetMoneyIt(1234.5, 2, true)), "1.234,50");
+    EXPECT_EQ(std::string(clsString::GetMoneyIt(1234.5, 2, false)), "1234,50");
+    EXPECT_EQ(std::string(clsString::GetMoneyEng(1234567, 0, true)), "1,234,567");
+    EXPECT_EQ(std::string(clsString::GetMoneyEng(-1234.5, -1, true)), "-1,234.5");
 
-    EXPECT_EQ(Text(clsString(clsCurrency(12.5, 2))), "12.5");
-    EXPECT_EQ(Text(clsString(clsCurrency(-0.05, 2))), "-0.05");
-    EXPECT_EQ(Text(clsString(clsCurrency(0.0, 4))), "0");
+    EXPECT_EQ(std::string(clsString(clsCurrency(12.5, 2))), "12.5");
+    EXPECT_EQ(std::string(clsString(clsCurrency(-0.05, 2))), "-0.05");
+    EXPECT_EQ(std::string(clsString(clsCurrency(0.0, 4))), "0");
 }
 
 TEST(clsStringMoneyDates, ReadsMoneyWithTwoDecimals) {
@@ -48,7 +45,7 @@ TEST(clsStringMoneyDates, ReadsMoneyWithTwoDecimals) {
         {"abc", 0},       {"-3.456", -346}, {"0.005", 1}, {"1.5E3", 150000}, {"7", 700},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Text(c.text));
+        SCOPED_TRACE(std::string(c.text));
         const clsCurrency money = c.text.GetCurrency();
         EXPECT_EQ(money.GetValue(), c.value);
         EXPECT_EQ(money.GetDecimals(), 2);
@@ -67,13 +64,13 @@ TEST(clsStringMoneyDates, ReadsMoneyWithTwoDecimals) {
 
 TEST(clsStringMoneyDates, DateTimesInText) {
     const clsDateTime value(2024, 3, 5, 9, 7, 3045);
-    EXPECT_EQ(Text(clsString(value)), "05/03/2024 09:07:03.045");
-    EXPECT_EQ(Text(clsString(clsDateTime(2024, 3, 5, 0, 0, 0))), "05/03/2024");
+    EXPECT_EQ(std::string(clsString(value)), "05/03/2024 09:07:03.045");
+    EXPECT_EQ(std::string(clsString(clsDateTime(2024, 3, 5, 0, 0, 0))), "05/03/2024");
     EXPECT_TRUE(clsString(clsDateTime()).IsEmpty());
 
     clsString text("old");
     text = value;
-    EXPECT_EQ(Text(text), "05/03/2024 09:07:03.045");
+    EXPECT_EQ(std::string(text), "05/03/2024 09:07:03.045");
     EXPECT_EQ(text.GetDateTime(), value);
     EXPECT_EQ(clsString("5/3/24").GetDateTime(), clsDateTime(2024, 3, 5, 0, 0, 0));
     EXPECT_EQ(clsString("31/02/2024").GetDateTime(), clsDateTime());
@@ -105,7 +102,7 @@ TEST(clsStringMoneyDates, AssignToNumbers) {
         {clsString(), 0, 0, 0, false, 0.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Text(c.text));
+        SCOPED_TRACE(std::string(c.text));
         short s = 1;
         int i = 1;
         char ch = 1;

@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::uint64_t kMaxU64 = ~std::uint64_t{0};
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 }  // namespace
 
@@ -58,7 +55,7 @@ TEST(clsStringNumbers, SetUInteger) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " base " << c.base);
         clsString s("old");
-        EXPECT_EQ(Text(s.SetUInteger(c.value, c.negative, c.base, c.minDigits, c.letters)), c.text);
+        EXPECT_EQ(std::string(s.SetUInteger(c.value, c.negative, c.base, c.minDigits, c.letters)), c.text);
     }
 }
 
@@ -70,9 +67,9 @@ TEST(clsStringNumbers, LettersAndPositionalReadBack) {
         SCOPED_TRACE(testing::Message() << v << " base " << base);
         clsString s;
         s.SetUInteger(v, false, 26, 0, true);
-        ASSERT_EQ(s.GetU64(26, true), v) << Text(s);
+        ASSERT_EQ(s.GetU64(26, true), v) << std::string(s);
         s.SetUInteger(v, false, base, 0, false);
-        ASSERT_EQ(s.GetU64(base, false), v) << Text(s);
+        ASSERT_EQ(s.GetU64(base, false), v) << std::string(s);
         s.SetUInteger(v, true, base, 0, false);
         ASSERT_EQ(s.GetU64(base, false), 0 - v);
     }
@@ -80,9 +77,9 @@ TEST(clsStringNumbers, LettersAndPositionalReadBack) {
 
 TEST(clsStringNumbers, IntegerFormsAndConstructors) {
     clsString s;
-    EXPECT_EQ(Text(s.SetInt(std::numeric_limits<int>::min())), "-2147483648");
-    EXPECT_EQ(Text(s.SetInteger(-255, 16, 4, false)), "-00FF");
-    EXPECT_EQ(Text(s.SetInteger(std::numeric_limits<std::int64_t>::min(), 16, 0, false)),
+    EXPECT_EQ(std::string(s.SetInt(std::numeric_limits<int>::min())), "-2147483648");
+    EXPECT_EQ(std::string(s.SetInteger(-255, 16, 4, false)), "-00FF");
+    EXPECT_EQ(std::string(s.SetInteger(std::numeric_limits<std::int64_t>::min(), 16, 0, false)),
               "-8000000000000000");
 
     // Doubles are truncated toward zero and clamped to the 64-bit range.
@@ -101,27 +98,27 @@ TEST(clsStringNumbers, IntegerFormsAndConstructors) {
     };
     for (const DoubleCase& c : doubles) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(Text(s.SetInteger(c.value, 10, 0, false)), c.text);
+        EXPECT_EQ(std::string(s.SetInteger(c.value, 10, 0, false)), c.text);
     }
 
-    EXPECT_EQ(Text(clsString(-5, 3)), "-005");
-    EXPECT_EQ(Text(clsString(42, 0)), "42");
-    EXPECT_EQ(Text(clsString(std::numeric_limits<std::int64_t>::min(), 10, 0)),
+    EXPECT_EQ(std::string(clsString(-5, 3)), "-005");
+    EXPECT_EQ(std::string(clsString(42, 0)), "42");
+    EXPECT_EQ(std::string(clsString(std::numeric_limits<std::int64_t>::min(), 10, 0)),
               "-9223372036854775808");
-    EXPECT_EQ(Text(clsString(std::int64_t{-10}, 2, 0)), "-1010");
-    EXPECT_EQ(Text(clsString(std::uint64_t{255}, 16, 16)), "00000000000000FF");
-    EXPECT_EQ(Text(clsString(4294967295u)), "4294967295");
-    EXPECT_EQ(Text(clsString(3000000000u)), "3000000000");
-    EXPECT_EQ(Text(clsString(true)), "1");
-    EXPECT_EQ(Text(clsString(false)), "0");
-    EXPECT_EQ(Text(clsString(2.5, 2, true)), "2,50");
+    EXPECT_EQ(std::string(clsString(std::int64_t{-10}, 2, 0)), "-1010");
+    EXPECT_EQ(std::string(clsString(std::uint64_t{255}, 16, 16)), "00000000000000FF");
+    EXPECT_EQ(std::string(clsString(4294967295u)), "4294967295");
+    EXPECT_EQ(std::string(clsString(3000000000u)), "3000000000");
+    EXPECT_EQ(std::string(clsString(true)), "1");
+    EXPECT_EQ(std::string(clsString(false)), "0");
+    EXPECT_EQ(std::string(clsString(2.5, 2, true)), "2,50");
 
     s = kMaxU64;
-    EXPECT_EQ(Text(s), "18446744073709551615");
+    EXPECT_EQ(std::string(s), "18446744073709551615");
     s = 2.5;
-    EXPECT_EQ(Text(s), "2.5");
-    EXPECT_EQ(Text(clsString("id") + -7), "id-7");
-    EXPECT_EQ(Text(clsString() + 0), "0");
+    EXPECT_EQ(std::string(s), "2.5");
+    EXPECT_EQ(std::string(clsString("id") + -7), "id-7");
+    EXPECT_EQ(std::string(clsString() + 0), "0");
 }
 
 TEST(clsStringNumbers, SetIntHex) {
@@ -140,7 +137,7 @@ TEST(clsStringNumbers, SetIntHex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clsString s;
-        EXPECT_EQ(Text(s.SetIntHex(c.value, c.trim, c.width)), c.text);
+        EXPECT_EQ(std::string(s.SetIntHex(c.value, c.trim, c.width)), c.text);
     }
 }
 
@@ -174,7 +171,7 @@ TEST(clsStringNumbers, SetDouble) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clsString s;
-        EXPECT_EQ(Text(s.SetDouble(c.value, c.decimals, c.comma, c.thousands)), c.text);
+        EXPECT_EQ(std::string(s.SetDouble(c.value, c.decimals, c.comma, c.thousands)), c.text);
     }
 
     // Texts past the 256-byte work area come out whole, neither cut nor overrun.
@@ -184,10 +181,10 @@ TEST(clsStringNumbers, SetDouble) {
     EXPECT_EQ(big.GetDouble(), 1e300);
     big.SetDouble(-1e300, 0, false, true);
     EXPECT_EQ(big.Length(), 1 + 301 + 100);
-    EXPECT_EQ(Text(big).substr(0, 9), "-1,000,00");
+    EXPECT_EQ(std::string(big).substr(0, 9), "-1,000,00");
     big.SetDouble(0.5, 400, true, false);
     ASSERT_EQ(big.Length(), 402);
-    EXPECT_EQ(Text(big).substr(0, 4), "0,50");
+    EXPECT_EQ(std::string(big).substr(0, 4), "0,50");
 }
 
 TEST(clsStringNumbers, GetUInt64From) {
@@ -269,7 +266,7 @@ TEST(clsStringNumbers, DoublesReadBackAsFromChars) {
         s.SetDouble(v, 12, false, false);
         double expected = 0;
         std::from_chars(s.c_str(), s.c_str() + s.Length(), expected);
-        ASSERT_DOUBLE_EQ(s.GetDouble(), expected) << Text(s);
+        ASSERT_DOUBLE_EQ(s.GetDouble(), expected) << std::string(s);
     }
 }
 

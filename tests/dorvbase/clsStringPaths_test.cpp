@@ -15,9 +15,6 @@ using dorvbase::clsString;
 
 namespace {
 
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
@@ -64,13 +61,13 @@ TEST(clsStringPaths, Joins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.base << " + " << c.path);
         clsString path(c.path);
-        EXPECT_EQ(Bytes(path.AddPath(clsString(c.base))), c.result);
+        EXPECT_EQ(std::string(path.AddPath(clsString(c.base))), c.result);
     }
-    EXPECT_EQ(Bytes(clsString::MergePaths("logs", "game.pgn")), "logs/game.pgn");
+    EXPECT_EQ(std::string(clsString::MergePaths("logs", "game.pgn")), "logs/game.pgn");
     clsString dir("out");
-    EXPECT_EQ(Bytes(dir.AddFileName("f.txt")), "out/f.txt");
+    EXPECT_EQ(std::string(dir.AddFileName("f.txt")), "out/f.txt");
     clsString self("a");
-    EXPECT_EQ(Bytes(self.AddPath(self)), "a/a");
+    EXPECT_EQ(std::string(self.AddPath(self)), "a/a");
 }
 
 TEST(clsStringPaths, Parts) {
@@ -96,14 +93,14 @@ TEST(clsStringPaths, Parts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const clsString text(c.text);
-        EXPECT_EQ(Bytes(text.GetPath('/')), c.path);
-        EXPECT_EQ(Bytes(text.GetFileName(false)), c.name);
-        EXPECT_EQ(Bytes(text.GetFileName(true)), c.nameWithExt);
-        EXPECT_EQ(Bytes(text.GetFileExtension()), c.extension);
+        EXPECT_EQ(std::string(text.GetPath('/')), c.path);
+        EXPECT_EQ(std::string(text.GetFileName(false)), c.name);
+        EXPECT_EQ(std::string(text.GetFileName(true)), c.nameWithExt);
+        EXPECT_EQ(std::string(text.GetFileExtension()), c.extension);
     }
-    EXPECT_EQ(Bytes(clsString("a/b/c").GetPath('\\')), "a\\b");
-    EXPECT_EQ(Bytes(clsString("a/b\\c").WPath()), "a\\b\\c");
-    EXPECT_EQ(Bytes(clsString("a/b\\c").XPath()), "a/b/c");
+    EXPECT_EQ(std::string(clsString("a/b/c").GetPath('\\')), "a\\b");
+    EXPECT_EQ(std::string(clsString("a/b\\c").WPath()), "a\\b\\c");
+    EXPECT_EQ(std::string(clsString("a/b\\c").XPath()), "a/b/c");
 }
 
 TEST(clsStringPaths, ReplacesExtensions) {
@@ -120,7 +117,7 @@ TEST(clsStringPaths, ReplacesExtensions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " with " << c.ext);
         clsString text(c.text);
-        EXPECT_EQ(Bytes(text.ReplaceFileExtension(clsString(c.ext))), c.result);
+        EXPECT_EQ(std::string(text.ReplaceFileExtension(clsString(c.ext))), c.result);
     }
 }
 
@@ -173,7 +170,7 @@ TEST(clsStringPaths, SafeNames) {
     for (const Repair& r : repairs) {
         SCOPED_TRACE(r.text);
         clsString text(r.text);
-        EXPECT_EQ(Bytes(text.SetThisAsSafeFileName()), r.result);
+        EXPECT_EQ(std::string(text.SetThisAsSafeFileName()), r.result);
     }
 }
 
@@ -195,7 +192,7 @@ TEST(clsStringPaths, ValidatesRelativePaths) {
         clsString text = Text(c.text);
         text.ValidateRelativePath();
         if (c.kept) {
-            EXPECT_EQ(Bytes(text), c.text);
+            EXPECT_EQ(std::string(text), c.text);
         } else {
             EXPECT_TRUE(text.IsEmpty());
             EXPECT_EQ(text.Buffer(), nullptr);
@@ -212,7 +209,7 @@ TEST_F(clsStringFiles, BinaryTextRoundTrips) {
     ASSERT_TRUE(Text(bytes).SaveToFile(name, true));
     clsString loaded("old text");
     EXPECT_EQ(loaded.LoadFromFile(name), static_cast<int>(bytes.size()));
-    EXPECT_EQ(Bytes(loaded), bytes);
+    EXPECT_EQ(std::string(loaded), bytes);
     EXPECT_EQ(loaded.Buffer()[loaded.Length()], 0);
 
     // Appending keeps what is there; overwriting replaces it.

@@ -15,9 +15,6 @@ namespace {
 
 using dorvbase::clsString;
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 TEST(clsStringSheetWords, SheetColumns) {
     struct Case {
@@ -30,7 +27,7 @@ TEST(clsStringSheetWords, SheetColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        EXPECT_EQ(Text(clsString().SetSheetColumn(c.column)), c.letters);
+        EXPECT_EQ(std::string(clsString().SetSheetColumn(c.column)), c.letters);
         EXPECT_EQ(clsString(c.letters).GetSheetColumn(), c.column);
         EXPECT_EQ(clsString::GetSheetColumn(c.letters), c.column);
     }
@@ -60,7 +57,7 @@ TEST(clsStringSheetWords, CellNamesAndTheirLocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Text(clsString::GetSheetCellName(c.row, c.column,
+        EXPECT_EQ(std::string(clsString::GetSheetCellName(c.row, c.column,
                                                    static_cast<clsString::enLocked>(c.locks))),
                   c.name);
         int row = -1, column = -1;
@@ -78,7 +75,7 @@ TEST(clsStringSheetWords, CellNamesAndTheirLocks) {
         {"$", 0, 0, 2},         {"A$", 0, 1, 1}, {"$$5", 5, 0, 3}, {"Z99", 99, 26, 0},
     };
     for (const ReadCase& c : reads) {
-        SCOPED_TRACE(Text(c.text));
+        SCOPED_TRACE(std::string(c.text));
         int row = -1, column = -1;
         EXPECT_EQ(c.text.GetSheetRowCol(row, column), c.locks);
         EXPECT_EQ(row, c.row);
@@ -118,8 +115,8 @@ TEST(clsStringSheetWords, Spelling) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        EXPECT_EQ(Text(clsString::Spelling(c.n, 0)), c.words);
-        EXPECT_EQ(Text(clsString::Spelling(c.n, 12345)), c.words);  // the flag has no effect
+        EXPECT_EQ(std::string(clsString::Spelling(c.n, 0)), c.words);
+        EXPECT_EQ(std::string(clsString::Spelling(c.n, 12345)), c.words);  // the flag has no effect
     }
 }
 
@@ -143,7 +140,7 @@ TEST(clsStringSheetWords, SpellingFollowsTheWordRule) {
             if (unit == 1 || unit == 8) expected.pop_back();
             if (unit != 0) expected += small[unit];
         }
-        EXPECT_EQ(Text(clsString::Spelling(n, 0)), expected);
+        EXPECT_EQ(std::string(clsString::Spelling(n, 0)), expected);
     }
 }
 
@@ -169,7 +166,7 @@ TEST(clsStringSheetWords, SpellingCurrency) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        EXPECT_EQ(Text(clsString::SpellingCurrency(c.amount, 0)), c.text);
+        EXPECT_EQ(std::string(clsString::SpellingCurrency(c.amount, 0)), c.text);
     }
 }
 
@@ -189,7 +186,7 @@ TEST(clsStringSheetWords, CheckCode) {
         {clsString("\0", 1), 'Z'},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Text(c.text));
+        SCOPED_TRACE(std::string(c.text));
         EXPECT_EQ(c.text.GetCIN(), c.code);
     }
     const char* alphabet = "Z0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -220,7 +217,7 @@ TEST(clsStringSheetWords, ExpandFEN) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        EXPECT_EQ(Text(clsString(c.fen).ExpandFEN()), c.board);
+        EXPECT_EQ(std::string(clsString(c.fen).ExpandFEN()), c.board);
     }
 }
 

@@ -12,9 +12,6 @@ using dorvbase::clsString;
 
 namespace {
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 clsString Bytes(const std::string& text) {
     return clsString(text.data(), static_cast<int>(text.size()));
@@ -25,7 +22,7 @@ std::vector<std::string> AllTokens(const clsString& text, char sep, bool quotes,
     std::vector<std::string> out;
     for (int pos = 0; pos >= 0;) {
         const clsString token = text.Token(sep, pos, quotes, skip);
-        out.push_back(Text(token) + "@" + std::to_string(pos));
+        out.push_back(std::string(token) + "@" + std::to_string(pos));
     }
     return out;
 }
@@ -90,20 +87,20 @@ TEST(clsStringTokens, LeftAndRightCuts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const clsString s = Bytes(c.text);
-        EXPECT_EQ(Text(s.TokenLeft(c.sep)), c.left);
-        EXPECT_EQ(Text(s.TokenRight(c.sep)), c.right);
-        EXPECT_EQ(Text(s.TokenLastLeft(c.sep, false)), c.lastLeft);
-        EXPECT_EQ(Text(s.TokenLastLeft(c.sep, true)), c.lastLeftOrEmpty);
-        EXPECT_EQ(Text(s.TokenLastRight(c.sep)), c.lastRight);
+        EXPECT_EQ(std::string(s.TokenLeft(c.sep)), c.left);
+        EXPECT_EQ(std::string(s.TokenRight(c.sep)), c.right);
+        EXPECT_EQ(std::string(s.TokenLastLeft(c.sep, false)), c.lastLeft);
+        EXPECT_EQ(std::string(s.TokenLastLeft(c.sep, true)), c.lastLeftOrEmpty);
+        EXPECT_EQ(std::string(s.TokenLastRight(c.sep)), c.lastRight);
     }
 }
 
 TEST(clsStringTokens, DelimitedAndSkipping) {
     const clsString s("x[ab]y[cd]");
     int pos = 0;
-    EXPECT_EQ(Text(s.TokenDelimited('[', ']', pos)), "ab");
+    EXPECT_EQ(std::string(s.TokenDelimited('[', ']', pos)), "ab");
     EXPECT_EQ(pos, 5);
-    EXPECT_EQ(Text(s.TokenDelimited('[', ']', pos)), "cd");
+    EXPECT_EQ(std::string(s.TokenDelimited('[', ']', pos)), "cd");
     EXPECT_EQ(pos, -1);
     EXPECT_TRUE(s.TokenDelimited('[', ']', pos).IsEmpty());
     EXPECT_EQ(pos, -1);
@@ -126,15 +123,15 @@ TEST(clsStringTokens, DelimitedAndSkipping) {
     for (const Case& c : delimited) {
         SCOPED_TRACE(c.text);
         int p = c.from;
-        EXPECT_EQ(Text(clsString(c.text).TokenDelimited('|', p)), c.token);
+        EXPECT_EQ(std::string(clsString(c.text).TokenDelimited('|', p)), c.token);
         EXPECT_EQ(p, c.pos);
     }
 
     const clsString list("a,b,c,d");
     pos = 0;
-    EXPECT_EQ(Text(list.TokenSkipping(',', pos, 2)), "c");
+    EXPECT_EQ(std::string(list.TokenSkipping(',', pos, 2)), "c");
     EXPECT_EQ(pos, 6);
-    EXPECT_EQ(Text(list.TokenSkipping(',', pos, 0)), "d");
+    EXPECT_EQ(std::string(list.TokenSkipping(',', pos, 0)), "d");
     pos = 0;
     EXPECT_TRUE(list.TokenSkipping(',', pos, 9).IsEmpty());
     EXPECT_EQ(pos, -1);
@@ -164,18 +161,18 @@ TEST(clsStringTokens, TokenSubString) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Text(clsString(c.text).TokenSubString(c.start, c.end, c.from, c.quotes)),
+        EXPECT_EQ(std::string(clsString(c.text).TokenSubString(c.start, c.end, c.from, c.quotes)),
                   c.result);
     }
 }
 
 TEST(clsStringTokens, Split) {
-    EXPECT_EQ(Text(clsString("abcde").Split(2, "-")), "ab-cd-e-");
-    EXPECT_EQ(Text(clsString("abcdefg").Split(3, "|")), "abc|def|g|");
-    EXPECT_EQ(Text(clsString("abcdef").Split(3, "|")), "abc|def|");
-    EXPECT_EQ(Text(clsString("abc").Split(0, "|")), "abc");
-    EXPECT_EQ(Text(clsString("abc").Split(1, "")), "abc");
-    EXPECT_EQ(Text(clsString("abc").Split(5, "\r\n")), "abc\r\n");
+    EXPECT_EQ(std::string(clsString("abcde").Split(2, "-")), "ab-cd-e-");
+    EXPECT_EQ(std::string(clsString("abcdefg").Split(3, "|")), "abc|def|g|");
+    EXPECT_EQ(std::string(clsString("abcdef").Split(3, "|")), "abc|def|");
+    EXPECT_EQ(std::string(clsString("abc").Split(0, "|")), "abc");
+    EXPECT_EQ(std::string(clsString("abc").Split(1, "")), "abc");
+    EXPECT_EQ(std::string(clsString("abc").Split(5, "\r\n")), "abc\r\n");
     EXPECT_TRUE(clsString().Split(2, "-").IsEmpty());
 }
 
@@ -200,19 +197,19 @@ TEST(clsStringTokens, CuttingInPlace) {
         SCOPED_TRACE(c.text);
         clsString s = Bytes(c.text);
         EXPECT_EQ(s.SplitLeft(',', false), static_cast<int>(std::string(c.splitLeft).size()));
-        EXPECT_EQ(Text(s), c.splitLeft);
+        EXPECT_EQ(std::string(s), c.splitLeft);
         s = Bytes(c.text);
         s.SplitLeft(',', true);
-        EXPECT_EQ(Text(s), c.splitLeftQuoted);
+        EXPECT_EQ(std::string(s), c.splitLeftQuoted);
         s = Bytes(c.text);
         s.SplitRight(',');
-        EXPECT_EQ(Text(s), c.splitRight);
+        EXPECT_EQ(std::string(s), c.splitRight);
         s = Bytes(c.text);
         s.SplitLastLeft(',', false);
-        EXPECT_EQ(Text(s), c.splitLastLeft);
+        EXPECT_EQ(std::string(s), c.splitLastLeft);
         s = Bytes(c.text);
         s.SplitLastRight(',');
-        EXPECT_EQ(Text(s), c.splitLastRight);
+        EXPECT_EQ(std::string(s), c.splitLastRight);
     }
 
     // The releasing cases leave no buffer.
@@ -239,7 +236,7 @@ TEST(clsStringTokens, TokenisingIsLinearInPieces) {
     int count = 0;
     for (int last = 0; pos >= 0; ++count) {
         const clsString field = s.Token(',', pos);
-        ASSERT_EQ(Text(field), std::to_string(count));
+        ASSERT_EQ(std::string(field), std::to_string(count));
         ASSERT_TRUE(pos == -1 || pos > last);
         last = pos;
     }

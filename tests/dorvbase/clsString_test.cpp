@@ -12,9 +12,6 @@ using dorvbase::clsString;
 
 namespace {
 
-std::string Bytes(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 // The terminator always sits at the length, inside the capacity.
 void ExpectTerminated(const clsString& s) {
@@ -52,7 +49,7 @@ TEST(clsString, EmptyWithAndWithoutBuffer) {
 
 TEST(clsString, CharactersAndNulBytes) {
     EXPECT_TRUE(clsString('\0').IsEmpty());
-    EXPECT_EQ(Bytes(clsString('x')), "x");
+    EXPECT_EQ(std::string(clsString('x')), "x");
 
     clsString ab("ab");
     ab.AddChar('\0');
@@ -61,15 +58,15 @@ TEST(clsString, CharactersAndNulBytes) {
     ExpectTerminated(ab);
 
     clsString withNul("a\0b", 3);
-    EXPECT_EQ(Bytes(withNul), std::string("a\0b", 3));
+    EXPECT_EQ(std::string(withNul), std::string("a\0b", 3));
     clsString copy(withNul);
-    EXPECT_EQ(Bytes(copy), std::string("a\0b", 3));
-    EXPECT_EQ(Bytes(clsString("hello", -1)), "hello");
+    EXPECT_EQ(std::string(copy), std::string("a\0b", 3));
+    EXPECT_EQ(std::string(clsString("hello", -1)), "hello");
 
     char c = 'q';
     clsString assigned;
     assigned = c;
-    EXPECT_EQ(Bytes(assigned), "q");
+    EXPECT_EQ(std::string(assigned), "q");
     c = 0;
     assigned = c;
     EXPECT_TRUE(assigned.IsEmpty());
@@ -77,44 +74,44 @@ TEST(clsString, CharactersAndNulBytes) {
 
 TEST(clsString, ConcatenationAndJoin) {
     const clsString a("ab"), b("cd"), empty;
-    EXPECT_EQ(Bytes(a + "cd"), "abcd");
-    EXPECT_EQ(Bytes(a + b), "abcd");
-    EXPECT_EQ(Bytes("x" + b), "xcd");
-    EXPECT_EQ(Bytes(empty + ""), "");
+    EXPECT_EQ(std::string(a + "cd"), "abcd");
+    EXPECT_EQ(std::string(a + b), "abcd");
+    EXPECT_EQ(std::string("x" + b), "xcd");
+    EXPECT_EQ(std::string(empty + ""), "");
 
-    EXPECT_EQ(Bytes("id=" & clsString("7")), "id=7");
+    EXPECT_EQ(std::string("id=" & clsString("7")), "id=7");
     EXPECT_TRUE(("" & a).IsEmpty());
     EXPECT_TRUE((a & "").IsEmpty());
     EXPECT_TRUE((empty & "x").IsEmpty());
     EXPECT_TRUE((empty & b).IsEmpty());
-    EXPECT_EQ(Bytes(a & b), "abcd");
-    EXPECT_EQ(Bytes(a & "!"), "ab!");
+    EXPECT_EQ(std::string(a & b), "abcd");
+    EXPECT_EQ(std::string(a & "!"), "ab!");
 }
 
 TEST(clsString, AppendingToItself) {
     clsString s("ab");
     s += s;
-    EXPECT_EQ(Bytes(s), "abab");
+    EXPECT_EQ(std::string(s), "abab");
     s.Add(s.Buffer() + 1, 2);
-    EXPECT_EQ(Bytes(s), "ababba");
+    EXPECT_EQ(std::string(s), "ababba");
     s.Insert(0, s);  // inserting into itself does nothing
-    EXPECT_EQ(Bytes(s), "ababba");
+    EXPECT_EQ(std::string(s), "ababba");
     s.Set(s, 0);
-    EXPECT_EQ(Bytes(s), "ababba");
+    EXPECT_EQ(std::string(s), "ababba");
     s.GetCharsFrom(s.Buffer() + 2, 3);
-    EXPECT_EQ(Bytes(s), "abb");
+    EXPECT_EQ(std::string(s), "abb");
     ExpectTerminated(s);
 }
 
 TEST(clsString, AddAndAppend) {
     clsString s;
     s.Add("xyz", -1);  // on an empty string a negative count takes the C text
-    EXPECT_EQ(Bytes(s), "xyz");
+    EXPECT_EQ(std::string(s), "xyz");
     s.Add("qq", -1);  // on a non-empty one it appends nothing
-    EXPECT_EQ(Bytes(s), "xyz");
+    EXPECT_EQ(std::string(s), "xyz");
     s.Add(nullptr, 3);
     s.Add("a\0b", 3);
-    EXPECT_EQ(Bytes(s), std::string("xyza\0b", 6));
+    EXPECT_EQ(std::string(s), std::string("xyza\0b", 6));
 
     struct Case {
         const char* start;
@@ -126,26 +123,26 @@ TEST(clsString, AddAndAppend) {
         SCOPED_TRACE(c.start + std::string("|") + c.text);
         clsString t(c.start);
         t.Append(c.text, ", ");
-        EXPECT_EQ(Bytes(t), c.result);
+        EXPECT_EQ(std::string(t), c.result);
         clsString u(c.start);
         u.Append(c.text, clsString(", "));
-        EXPECT_EQ(Bytes(u), c.result);
+        EXPECT_EQ(std::string(u), c.result);
     }
 }
 
 TEST(clsString, InsertAndMove) {
     clsString s("ace");
     s.Insert(1, "b").Insert(3, "d").Insert(5, "f");
-    EXPECT_EQ(Bytes(s), "abcdef");
+    EXPECT_EQ(std::string(s), "abcdef");
     s.Insert(7, "x").Insert(-1, "x").Insert(2, "");
-    EXPECT_EQ(Bytes(s), "abcdef");
+    EXPECT_EQ(std::string(s), "abcdef");
     EXPECT_EQ(s.InsertChar(0, '>'), '>');
     EXPECT_EQ(s.InsertChar(99, '?'), '?');
-    EXPECT_EQ(Bytes(s), ">abcdef");
+    EXPECT_EQ(std::string(s), ">abcdef");
     s.MoveChar(0, 6);
-    EXPECT_EQ(Bytes(s), "abcdef>");
+    EXPECT_EQ(std::string(s), "abcdef>");
     s.MoveChar(6, 0).MoveChar(0, 0).MoveChar(0, 7);
-    EXPECT_EQ(Bytes(s), ">abcdef");
+    EXPECT_EQ(std::string(s), ">abcdef");
     ExpectTerminated(s);
 }
 
@@ -166,7 +163,7 @@ TEST(clsString, ReallocIsExactAndNeverShrinks) {
     clsString s("abc");
     EXPECT_TRUE(s.Realloc(10, true, true));
     EXPECT_EQ(s.Capacity(), 10);
-    EXPECT_EQ(Bytes(s), "abc");
+    EXPECT_EQ(std::string(s), "abc");
     EXPECT_EQ(std::memcmp(s.Buffer() + 3, "\0\0\0\0\0\0\0\0", 8), 0);
     EXPECT_TRUE(s.Realloc(5, true, false));
     EXPECT_EQ(s.Capacity(), 10);
@@ -194,11 +191,11 @@ TEST(clsString, ChangeLengthAndClearing) {
     char* p = s.ChangeLength(6, true);
     ASSERT_NE(p, nullptr);
     std::memcpy(p + 3, "def", 3);
-    EXPECT_EQ(Bytes(s), "abcdef");
+    EXPECT_EQ(std::string(s), "abcdef");
     s.ChangeLength(2, true);
-    EXPECT_EQ(Bytes(s), "ab");
+    EXPECT_EQ(std::string(s), "ab");
     s.ChangeLength(-1, true);
-    EXPECT_EQ(Bytes(s), "ab");
+    EXPECT_EQ(std::string(s), "ab");
 
     EXPECT_FALSE(s.SetNull(1));
     EXPECT_STREQ(s.c_str(), "a");
@@ -213,7 +210,7 @@ TEST(clsString, ChangeLengthAndClearing) {
 
     s = "wipe me";
     s.WipeTail();
-    EXPECT_EQ(Bytes(s), "wipe me");
+    EXPECT_EQ(std::string(s), "wipe me");
     s.Wipe();
     EXPECT_EQ(s.Buffer(), nullptr);
     EXPECT_EQ(s.MaxLen(), 4);
@@ -242,19 +239,19 @@ TEST(clsString, SetStringNFilters) {
         SCOPED_TRACE(c.name);
         clsString s("previous");
         s.SetStringN(-1, c.text, c.flags);
-        EXPECT_EQ(Bytes(s), c.result);
+        EXPECT_EQ(std::string(s), c.result);
         ExpectTerminated(s);
     }
     clsString s;
     s.SetStringN(3, "abcdef", 0);
-    EXPECT_EQ(Bytes(s), "abc");
+    EXPECT_EQ(std::string(s), "abc");
     s.SetStringN(0, "abc", 0);
     EXPECT_TRUE(s.IsEmpty());
     s.SetStringN(2, nullptr, 0);
     EXPECT_TRUE(s.IsEmpty());
     // flag 4 looks at the next byte only within the n given bytes
     s.SetStringN(2, "a bc", 4);
-    EXPECT_EQ(Bytes(s), "a");
+    EXPECT_EQ(std::string(s), "a");
 }
 
 TEST(clsString, FixedWidth) {
@@ -271,7 +268,7 @@ TEST(clsString, FixedWidth) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.width));
         clsString s(c.text);
         s.FixedLen(c.fill, c.width);
-        EXPECT_EQ(Bytes(s), c.result);
+        EXPECT_EQ(std::string(s), c.result);
         ExpectTerminated(s);
     }
     clsString s("abc");
@@ -279,8 +276,8 @@ TEST(clsString, FixedWidth) {
     s = "abc";
     EXPECT_TRUE(s.FillLeft('x', 0).IsEmpty());
     s = "abc";
-    EXPECT_EQ(Bytes(s.FillLeft('-', 5)), "--abc");
-    EXPECT_EQ(Bytes(clsString::StringOfChars('z', 3)), "zzz");
+    EXPECT_EQ(std::string(s.FillLeft('-', 5)), "--abc");
+    EXPECT_EQ(std::string(clsString::StringOfChars('z', 3)), "zzz");
     EXPECT_TRUE(clsString::StringOfChars('z', 0).IsEmpty());
 }
 
@@ -316,22 +313,22 @@ TEST(clsString, CopyToCallerBuffers) {
 
 TEST(clsString, Substrings) {
     const clsString abc("abc"), abcd("abcd");
-    EXPECT_EQ(Bytes(abc.xLeft(5)), "abc");
-    EXPECT_EQ(Bytes(abc.xLeft(2)), "ab");
+    EXPECT_EQ(std::string(abc.xLeft(5)), "abc");
+    EXPECT_EQ(std::string(abc.xLeft(2)), "ab");
     EXPECT_TRUE(abc.xRight(5).IsEmpty());
-    EXPECT_EQ(Bytes(abc.xRight(2)), "bc");
+    EXPECT_EQ(std::string(abc.xRight(2)), "bc");
     EXPECT_TRUE(abc.xRight(0).IsEmpty());
-    EXPECT_EQ(Bytes(abcd.xMid(1, -1)), "bcd");
-    EXPECT_EQ(Bytes(abcd.xMid(1, 2)), "bc");
-    EXPECT_EQ(Bytes(abcd.xMid(2, 10)), "cd");
+    EXPECT_EQ(std::string(abcd.xMid(1, -1)), "bcd");
+    EXPECT_EQ(std::string(abcd.xMid(1, 2)), "bc");
+    EXPECT_EQ(std::string(abcd.xMid(2, 10)), "cd");
     EXPECT_TRUE(abcd.xMid(4).IsEmpty());
     EXPECT_TRUE(abcd.xMid(-1, 2).IsEmpty());
-    EXPECT_EQ(Bytes(abcd.xLast(3)), "d");
+    EXPECT_EQ(std::string(abcd.xLast(3)), "d");
     EXPECT_TRUE(abcd.xLast(4).IsEmpty());
 
     const clsString nul("ab\0cd", 5);
-    EXPECT_EQ(Bytes(nul.xLeft(-1)), "ab");
-    EXPECT_EQ(Bytes(nul.xLeft(5)), std::string("ab\0cd", 5));
+    EXPECT_EQ(std::string(nul.xLeft(-1)), "ab");
+    EXPECT_EQ(std::string(nul.xLeft(5)), std::string("ab\0cd", 5));
     EXPECT_EQ(abc.GetFirst(), 'a');
     EXPECT_EQ(abc.GetLast(), 'c');
     EXPECT_EQ(clsString().GetFirst(), 0);
@@ -350,6 +347,6 @@ TEST(clsString, LongTextsBuiltPieceByPiece) {
         s += "0123456789";
         expected += "0123456789";
     }
-    EXPECT_EQ(Bytes(s), expected);
+    EXPECT_EQ(std::string(s), expected);
     ExpectTerminated(s);
 }
