@@ -1,16 +1,20 @@
 // search_bench.cpp
 // The search on one thread: 20 middlegame and endgame positions searched to a fixed depth
-// with tables of 0, 1 and 64 MiB, reporting nodes, nodes per second and table hit rates.
-// The node total is checked to be the same run after run before anything is timed.
+// with tables of 0, 1 and 64 MiB, reporting nodes, nodes per second and table hit rates (the
+// node total is checked to be the same run after run before anything is timed); and the time
+// Stop takes to end a search that has run for 100 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
+#include "dorvbase/BaseUtils.h"
 #include "kzoChess/clsEngine.h"
 
+using dorvbase::clsStrings;
 using kzoChess::clsEngine;
-using kzoChess::clsEngineArgs;
 using kzoChess::clsEngineShare;
 
 namespace {
@@ -58,7 +62,7 @@ void BM_Search(benchmark::State& state) {
     const int mib = static_cast<int>(state.range(0));
     clsEngineShare share;
     auto engine =
-        std::make_unique<clsEngine>(mib ? &share : nullptr, clsEngineArgs{}, false, kDepth);
+        std::make_unique<clsEngine>(mib ? &share : nullptr, clsStrings::ssEmpty, false, kDepth);
 
     // The same node total every run, table or not.
     std::uint64_t hits = 0;
@@ -88,7 +92,35 @@ void BM_Search(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(share.GetEntryCount());
 }
 
+// A search without depth limit runs for 100 ms on each position in turn; the time of the
+// Stop call that ends it is what is measured.
+void BM_StopLatency(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto engine = std::make_unique<clsEngine>();
+    double worst = 0;
+    int position = 0;
+    for (auto _ : state) {
+        engine->SetFEN(kPositions[position++ % 20]);
+        if (!engine->RunJob()) {
+            state.SkipWithError("the search did not start");
+            return;
+        }
+        dorvbase::Sleep_ms(100);
+        const Clock::time_point asked = Clock::now();
+        const bool stopped = engine->Stop();
+        const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+        if (!stopped || engine->IsRunning()) {
+            state.SkipWithError("the search did not stop");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+    }
+    state.counters["worst_ms"] = worst * 1000;
+}
+
 }  // namespace
 
 // Argument: the table size in MiB (0: no table).
 BENCHMARK(BM_Search)->Arg(0)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StopLatency)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);

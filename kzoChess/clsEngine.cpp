@@ -5,20 +5,30 @@
 
 #include <algorithm>
 #include <cassert>
-#include <utility>
 
+#include "dorvbase/clsTSafeOutput.h"
 #include "kzoChess/Bitboards.h"
 
 namespace kzoChess {
 
-clsEngine::clsEngine(clsEngineShare* share, const clsEngineArgs& args, bool quick, int fixedDepth)
-    : startText_("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
+using dorvbase::clsString;
+using dorvbase::clsStrings;
+using dorvbase::sfout;
+
+clsEngine::clsEngine(clsEngineShare* share, const clsStrings& args, bool quick, int fixedDepth)
+    : clsThread("engine"),
+      startText_("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
       timer_("engine", true, "") {
     Initialize(share, args, quick, fixedDepth);
     SetSoul("Simple5");
 }
 
-bool clsEngine::Initialize(clsEngineShare* share, const clsEngineArgs& args, bool quick,
+clsEngine::~clsEngine() {
+    // The search uses the members that go before the base's destructor could wait for it.
+    Stop();
+}
+
+bool clsEngine::Initialize(clsEngineShare* share, const clsStrings& args, bool quick,
                            int fixedDepth) {
     // 1. Settings.
     share_ = share;
@@ -27,8 +37,8 @@ bool clsEngine::Initialize(clsEngineShare* share, const clsEngineArgs& args, boo
     args_ = args;
 
     // 2. Bit counts.
-    if (args_.noPopCount) {
-        Say("# PopCount disabled by user");
+    if (args_.Search(clsString("-nopopcnt")) >= 0) {
+        sfout.Push("# PopCount disabled by user", true);
         SetPopCount(false);
     }
 
@@ -89,14 +99,6 @@ void clsEngine::SetPreviousMove() {
     (current_ - 1)->cursor_ = &stack_[0];
     current_->castling_ = board_.castling_;
     current_->board_ = board_;
-}
-
-void clsEngine::Say(const dorvbase::clsString& line) {
-    output_.push_back(line);
-}
-
-std::vector<dorvbase::clsString> clsEngine::TakeOutput() {
-    return std::exchange(output_, {});
 }
 
 }  // namespace kzoChess

@@ -1,16 +1,18 @@
 // clsEngine.h
 // One complete chess engine: the current position, the process-wide attack tables, the move
 // stack with one node per ply, move generation in phases, making moves, move notation, hashing,
-// evaluation with a soul, the search with its best-move record, and perft. Its code is split by
-// concern into clsEngine*.cpp files.
+// evaluation with a soul, the search with its best-move record and its thread, and perft. Its
+// code is split by concern into clsEngine*.cpp files.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "dorvbase/clsMutex.h"
+#include "dorvbase/clsOutBuffer.h"
 #include "dorvbase/clsString.h"
+#include "dorvbase/clsStrings.h"
+#include "dorvbase/clsThread.h"
 #include "dorvbase/clsTimer.h"
 #include "kzoChess/clsBoard.h"
 #include "kzoChess/clsEngineShare.h"
@@ -26,17 +28,15 @@ extern bool bPopCntOk;
 enum enPieceTypes : int { ptNone, ptPawn, ptKnight, ptBishop, ptRook, ptQueen, ptKing };
 enum enPieceColors : int { pcBlack = 0, pcWhite = 1, pcNone = 2 };
 
-// The command-line keys an engine reads, parsed by its owner: a copy is kept by the engine.
-struct clsEngineArgs {
-    bool noPopCount = false;         // "-nopopcnt": bit counts without the instruction
-    dorvbase::clsString soul;        // "-soul": the soul when the option list names none
-    bool random = false;             // "-random": a random root move after each search
-    bool timed = false;              // "-timed": with random, search until stopped first
-    bool proportional = false;       // "-proportional": with random, best moves likelier
-    dorvbase::clsString proportion;  // its value: the percentage (empty: 60)
-};
-
-class clsEngine {
+// Settings, keys compared without regard to case. Command line: "-nopopcnt" (bit counts
+// without the processor instruction), "-soul" (the soul when the option list names none),
+// "-random" (a random root move after each search; alone, the search stops after depth 2),
+// "-timed" (with "-random": search until stopped first), "-proportional=p" (with "-random":
+// each root move, best first, taken with p percent, default 60). Option list: "soul".
+//
+// Threads: RunJob runs Execute, one search, on the engine's own thread. While it runs, other
+// threads may only call Stop, Cancel, UserGetBestMove, UserSetBestMove and GetPV.
+class clsEngine : public dorvbase::clsThread, public dorvbase::clsOutBuffer {
 public:
     // Sizes
     static constexpr int kMoveStack = 12801;            // move records; slot 0 is the previous move
@@ -113,11 +113,13 @@ public:
 
     // Construction
     // A new engine on the start position with the soul "Simple5", borrowing the table holder
-    // (null: no table). quick skips the book and stops after the first iteration; a fixed
-    // depth other than 0 is the only iteration depth. Engines are large: create them on the
-    // heap.
-    clsEngine(clsEngineShare* share, const clsEngineArgs& args, bool quick, int fixedDepth);
-    clsEngine() : clsEngine(nullptr, clsEngineArgs{}, false, 0) {}
+    // (null: no table) and copying the command-line list. quick skips the book and stops
+    // after the first iteration; a fixed depth other than 0 is the only iteration depth.
+    // Engines are large: create them on the heap.
+    clsEngine(clsEngineShare* share, const dorvbase::clsStrings& args, bool quick, int fixedDepth);
+    clsEngine() : clsEngine(nullptr, dorvbase::clsStrings::ssEmpty, false, 0) {}
+    // Stops a running search and waits for it first.
+    ~clsEngine() override;
     clsEngine(const clsEngine&) = delete;
     clsEngine& operator=(const clsEngine&) = delete;
 
@@ -229,13 +231,22 @@ public:
     // Coordinate text of an algebraic move; generate false uses the current root list.
     dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
 
-    // Diagnostic texts (one line each unless said otherwise), written by the output wrapper.
+    // Diagnostic texts (one line each unless said otherwise).
     dorvbase::clsString DebugMoveText(const clsMove* move) const;
     dorvbase::clsString DebugMovesText() const;  // several lines separated by LF
     dorvbase::clsString DebugPathText(bool longForm) const;
     dorvbase::clsString DebugBoardText() const;  // several lines separated by LF
     // A bitboard as "0x" + 16 hex digits + " " + title and eight lines of 0/1, rank 8 first.
     static dorvbase::clsString DebugText(std::uint64_t value, const char* title);
+    // The same written through sfout, each line whole: a move (its line end only with
+    // endLine), the list between "# __moves__" and "# ^^^", the path, the board block, a
+    // square, a bitboard.
+    void DebugMove(const clsMove* move, bool endLine) const;
+    void DebugMoves(bool endLine) const;
+    void DebugPath(bool longForm) const;
+    void DebugBoard() const;
+    void DebugSquare(std::uint64_t square) const;
+    static void Debug(std::uint64_t value, const char* title);
 
     // ---------------------------------------------------------------- hashing
     std::uint64_t GetBookHash() const { return board_.GetBookHash(); }
@@ -301,15 +312,23 @@ public:
     // ---------------------------------------------------------------- thread and settings
     // Stores the holder, the flags and a copy of the arguments, resets the nodes and sets the
     // start position. True when share is not null.
-    bool Initialize(clsEngineShare* share, const clsEngineArgs& args, bool quick, int fixedDepth);
-    // One search of the current position: iterative deepening two plies at a time until the
-    // stop flag, a mate or the largest depth, then the random choice if asked for. 1 after a
-    // search; without a legal move, whether the side to move is in check.
-    std::uint64_t Execute();
-    // Raises the stop flag: a running search returns from its next finished node.
-    bool Stop();
-    // The "soul" entry of the option list (until the list itself arrives).
-    void SetOptionSoul(const dorvbase::clsString& name) { optionSoul_ = name; }
+    bool Initialize(clsEngineShare* share, const dorvbase::clsStrings& args, bool quick,
+                    int fixedDepth);
+    // One search of the current position (the thread's job): iterative deepening two plies
+    // at a time until the stop flag, a mate or the largest depth, then the random choice if
+    // asked for. True after a search; without a legal move, whether the side to move is in
+    // check (the record stays invalid).
+    bool Execute() override;
+    // Lowers the stop flag and starts Execute on the engine's thread.
+    bool RunJob() override;
+    // Raises the stop flag without waiting; the search ends at its next finished node.
+    bool Cancel() override;
+    // Raises the stop flag and waits for a running search to unwind; then lowers the flag.
+    // False only when the wait failed; true at once on an idle engine.
+    virtual bool Stop();
+    // Key=value settings added by the front end ("soul" is the one the engine reads). Not to
+    // be changed while the search runs.
+    dorvbase::clsStrings& GetOptionList() { return options_; }
     // Thinking remarks during Execute (the interface's post mode).
     void SetPost(bool post) { post_ = post; }
     void SetMaxDepth(int depth) { maxDepth_ = depth < kMaxDepth ? depth : kMaxDepth; }
@@ -321,11 +340,9 @@ public:
 
     // ---------------------------------------------------------------- perft
     // Number of legal move sequences of the given length (0 below 1; refused with a remark
-    // above kMaxPerftDepth). With divide, one line per root move: "Pe2-e4 20".
+    // above kMaxPerftDepth). With divide, one line per root move through the output buffer:
+    // "Pe2-e4 20".
     std::uint64_t Perft(int depth, bool divide);
-    // Lines the engine has produced for its output (divide lines, remarks) since the last
-    // call; the output buffer will write them as they come.
-    std::vector<dorvbase::clsString> TakeOutput();
 
     // ---------------------------------------------------------------- book
     // (The opening book comes here.)
@@ -381,9 +398,6 @@ private:
     // Perft
     std::uint64_t PerftLoop(int depth);
 
-    // Output: one line for the output buffer.
-    void Say(const dorvbase::clsString& line);
-
     // Position
     clsBoard board_;                 // the current position
     int halfmoveClock_ = 0;          // fifth FEN field as last read
@@ -406,8 +420,8 @@ private:
 
     // Settings
     clsEngineShare* share_ = nullptr;  // borrowed table holder; null: no table
-    clsEngineArgs args_;               // copy of the command-line keys
-    dorvbase::clsString optionSoul_;   // "soul" of the option list
+    dorvbase::clsStrings args_;        // copy of the command-line list
+    dorvbase::clsStrings options_;     // settings added by the front end
     bool quick_ = false;               // no book, one iteration
     int fixedDepth_ = 0;               // the only iteration depth when not 0
     bool post_ = false;                // thinking remarks during Execute
@@ -430,7 +444,6 @@ private:
     // Perft
     bool divide_ = false;      // write one line per root move
     bool fastLeaves_ = false;  // one king a side: leaves counted without making moves
-    std::vector<dorvbase::clsString> output_;  // lines waiting for the output buffer
 };
 
 }  // namespace kzoChess

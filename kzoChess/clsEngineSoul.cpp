@@ -7,12 +7,14 @@
 #include <cstdlib>
 
 #include "dorvbase/clsRandom.h"
+#include "dorvbase/clsTSafeOutput.h"
 #include "kzoChess/NumberText.h"
 
 namespace kzoChess {
 
 using dorvbase::clsString;
 using dorvbase::objRandom;
+using dorvbase::sfout;
 
 namespace {
 
@@ -33,11 +35,11 @@ constexpr long kWeightLimit = 32767;
 
 void clsEngine::SetSoul(const clsString& name) {
     clsString chosen = name;
-    if (chosen.IsEmpty()) chosen = optionSoul_;
-    if (chosen.IsEmpty()) chosen = args_.soul;
+    if (chosen.IsEmpty()) chosen = options_.GetString(clsString("soul"));
+    if (chosen.IsEmpty()) chosen = args_.GetString(clsString("-soul"));
     if (chosen.IsEmpty()) chosen = "Simple5";
     soulName_ = chosen;
-    Say("# soul: " + chosen);
+    sfout.Push("# soul: " + chosen, true);
     for (const char* soul : Souls) {
         const clsString text(soul);
         if (text.TokenLeft('=') == chosen) SetSoulParameters(text);

@@ -10,36 +10,53 @@
 #include <cstdlib>
 
 #include "dorvbase/clsRandom.h"
+#include "dorvbase/clsTSafeOutput.h"
 #include "kzoChess/NumberText.h"
 
 namespace kzoChess {
 
 using dorvbase::clsString;
 using dorvbase::objRandom;
+using dorvbase::sfout;
 
-std::uint64_t clsEngine::Execute() {
+// The stop flag is lowered before the thread starts, not by Execute: a Stop that comes
+// before the new thread gets going still ends its search. A cancelled search may still be
+// unwinding; it is waited for first, its flag still raised.
+bool clsEngine::RunJob() {
+    if (IsRunning()) return true;
+    CancelAndWait();
+    stop_ = false;
+    return clsThread::RunJob();
+}
+
+bool clsEngine::Execute() {
     // 1.-3. A fresh search: invalid record, clock and counters from zero.
-    if (post_) Say("# engine's running");
+    if (post_) sfout.Push("# engine's running", true);
     if (bestMutex_.Lock()) {
         best_.flags_ |= kRemoved;
         best_.score_ = -kInfinity;
         timer_.Reset();  // GetPV reads the clock under the same mutex
         bestMutex_.UnLock();
     }
-    stop_ = false;
     nodeCount_ = 0;
     tableHits_ = repetitionHits_ = 0;
     depth_ = 0;
 
     // 4. The random modes and the largest depth.
+    const bool random = args_.Search(clsString("-random")) >= 0;
+    const bool timed = args_.Search(clsString("-timed")) >= 0;
+    const bool proportional = args_.Search(clsString("-proportional")) >= 0;
     int percent = 60;
-    if (args_.proportional && !args_.proportion.IsEmpty())
-        percent = static_cast<int>(
-            std::clamp(std::strtol(args_.proportion.c_str(), nullptr, 10), 0L, long{INT_MAX}));
+    if (proportional) {
+        const clsString value = args_.GetString(clsString("-proportional"));
+        if (!value.IsEmpty())
+            percent = static_cast<int>(
+                std::clamp(std::strtol(value.c_str(), nullptr, 10), 0L, long{INT_MAX}));
+    }
     int maxDepth = kMaxSearchDepth;
     if (fixedDepth_ != 0)
         maxDepth = fixedDepth_;
-    else if (args_.random && !args_.timed && !args_.proportional)
+    else if (random && !timed && !proportional)
         maxDepth = 2;
     maxDepth = std::min(maxDepth, kMaxSearchDepth);
 
@@ -49,11 +66,11 @@ std::uint64_t clsEngine::Execute() {
     SetBoardValue();
     current_ = root_;
     SetPreviousMove();
-    if (MakeMoves(-1) == 0 || RemoveIllegalMoves() == 0) return root_->inCheck_ ? 1 : 0;
+    if (MakeMoves(-1) == 0 || RemoveIllegalMoves() == 0) return root_->inCheck_ != 0;
 
     // 7. Captures first.
     SortMovesDesc();
-    if (post_) Say("# " + DecimalText(root_->count_) + " moves to analyze");
+    if (post_) sfout.Push("# " + DecimalText(root_->count_) + " moves to analyze", true);
 
     // 8.-9. Iterations until stopped, a forced mate, or the largest depth.
     for (int depth = std::min(fixedDepth_ != 0 ? fixedDepth_ : 2, kMaxSearchDepth);
@@ -73,12 +90,13 @@ std::uint64_t clsEngine::Execute() {
         if (score > kMateBound) {
             int ignored = 0;
             if (post_)
-                Say("# I'll win in " + DecimalText(moves) + " moves playing " +
-                    UserGetBestMove(false, ignored));
+                PushOut("# I'll win in " + DecimalText(moves) + " moves playing " +
+                            UserGetBestMove(false, ignored),
+                        true);
             break;
         }
         if (score < -kMateBound) {
-            if (post_) Say("# I'll lose in " + DecimalText(moves) + " moves");
+            if (post_) PushOut("# I'll lose in " + DecimalText(moves) + " moves", true);
             break;
         }
         if (quick_) break;
@@ -86,11 +104,11 @@ std::uint64_t clsEngine::Execute() {
 
     // 10. The clock stops; the random modes pick their move.
     timer_.Stop();
-    if (args_.random) ChooseRandomMove(percent, args_.proportional);
+    if (random) ChooseRandomMove(percent, proportional);
 
     // 11.
-    if (post_) Say("# engine stopped");
-    return 1;
+    if (post_) sfout.Push("# engine stopped", true);
+    return true;
 }
 
 void clsEngine::ChooseRandomMove(int percent, bool proportional) {
@@ -111,9 +129,17 @@ void clsEngine::ChooseRandomMove(int percent, bool proportional) {
     }
 }
 
+bool clsEngine::Cancel() {
+    stop_ = true;
+    return clsThread::Cancel();
+}
+
 bool clsEngine::Stop() {
     stop_ = true;
-    return true;
+    const bool failed = Join();
+    CancelAndWait();  // also a thread that was cancelled and not waited for yet
+    stop_ = false;
+    return !failed;
 }
 
 clsString clsEngine::GetNPSLog(int ms) const {

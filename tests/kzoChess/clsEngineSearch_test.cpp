@@ -12,14 +12,24 @@
 #include <vector>
 
 #include "kzoChess/clsEngine.h"
+#include "tests/kzoChess/helpers/OutputLines.h"
 
 using dorvbase::clsString;
+using dorvbase::clsStrings;
 using kzoChess::clsEngine;
-using kzoChess::clsEngineArgs;
 using kzoChess::clsEngineShare;
 using clsMove = kzoChess::clsEngine::clsMove;
 
 namespace {
+
+const clsStrings& kNoArgs = clsStrings::ssEmpty;
+
+// A command-line list: blank-separated keys, each with "=value" or bare.
+clsStrings Args(const char* text) {
+    clsStrings args;
+    args.SetText(text, ' ', clsStrings::ssKeyEqualsValue, false, false, false, 0, false, false);
+    return args;
+}
 
 std::string Text(const clsString& s) {
     return std::string(s.c_str(), s.Length());
@@ -81,17 +91,17 @@ struct SearchResult {
 
 // One search of the position at a fixed depth.
 SearchResult Search(const char* fen, int depth, clsEngineShare* share = nullptr,
-                    const clsEngineArgs& args = {}) {
+                    const clsStrings& args = kNoArgs) {
     auto engine = std::make_unique<clsEngine>(share, args, false, depth);
     engine->SetFEN(fen);
     engine->SetPost(true);
-    engine->TakeOutput();
-    EXPECT_EQ(engine->Execute(), 1u);
+    OutputLines output;
+    EXPECT_TRUE(engine->Execute());
     SearchResult result;
     result.pv = Text(engine->GetPV());
     result.move = Text(engine->UserGetBestMove(false, result.score));
     result.nodes = engine->GetNodes();
-    for (const clsString& line : engine->TakeOutput()) result.remarks.push_back(Text(line));
+    result.remarks = output.Take();
     return result;
 }
 
@@ -180,14 +190,11 @@ TEST(clsEngineSearch, RootCases) {
     auto engine = std::make_unique<clsEngine>();
     engine->SetFEN("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -");
     engine->SetPost(true);
-    engine->TakeOutput();
-    EXPECT_EQ(engine->Execute(), 1u);
-    const std::vector<clsString> lines = engine->TakeOutput();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(Text(lines[0]), "# engine's running");
-    EXPECT_EQ(Text(lines[1]), "# 20 moves to analyze");
-    EXPECT_EQ(Text(lines[2]), "# I'll win in 0 moves playing d1d8");
-    EXPECT_EQ(Text(lines[3]), "# engine stopped");
+    OutputLines output;
+    EXPECT_TRUE(engine->Execute());
+    EXPECT_EQ(output.Take(),
+              (std::vector<std::string>{"# engine's running", "# 20 moves to analyze",
+                                        "# I'll win in 0 moves playing d1d8", "# engine stopped"}));
     const std::string pv = Text(engine->GetPV());
     EXPECT_EQ(pv.substr(0, 9), "2 100000 ");
     EXPECT_EQ(pv.substr(pv.size() - 7), " Rd1-d8");
@@ -197,7 +204,7 @@ TEST(clsEngineSearch, RootCases) {
                                        std::pair{"3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - -", 1}}) {
         SCOPED_TRACE(fen);
         engine->SetFEN(fen);
-        EXPECT_EQ(engine->Execute(), static_cast<std::uint64_t>(inCheck));
+        EXPECT_EQ(engine->Execute(), inCheck != 0);
         int score = 123;
         EXPECT_EQ(Text(engine->UserGetBestMove(true, score)), "");
         EXPECT_EQ(score, 123);
@@ -230,12 +237,12 @@ TEST(clsEngineSearch, Compute) {
 }
 
 TEST(clsEngineSearch, BestMoveRecord) {
-    auto engine = std::make_unique<clsEngine>(nullptr, clsEngineArgs{}, false, 2);
+    auto engine = std::make_unique<clsEngine>(nullptr, kNoArgs, false, 2);
     int score = 0;
     EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), "");  // invalid from the start
 
     engine->SetFEN("4k3/8/8/3q4/8/8/3R4/4K3 w - -");
-    EXPECT_EQ(engine->Execute(), 1u);
+    EXPECT_TRUE(engine->Execute());
     EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), "d2d5");
     EXPECT_EQ(Text(engine->UserGetBestMove(true, score)), "d2d5");  // taken now
     score = 77;
@@ -257,7 +264,7 @@ TEST(clsEngineSearch, BestMoveRecord) {
 }
 
 TEST(clsEngineSearch, ThinkingLineAndStatistics) {
-    auto engine = std::make_unique<clsEngine>(nullptr, clsEngineArgs{}, false, 4);
+    auto engine = std::make_unique<clsEngine>(nullptr, kNoArgs, false, 4);
     engine->SetFEN("4k3/8/8/3q4/8/8/3R4/4K3 w - -");
     engine->Execute();
     int score = 0;
@@ -282,13 +289,12 @@ TEST(clsEngineSearch, ThinkingLineAndStatistics) {
 
 TEST(clsEngineSearch, RandomModes) {
     // "-random" alone: depth 2 only, then a uniformly random legal move.
-    clsEngineArgs random;
-    random.random = true;
+    const clsStrings random = Args("-random");
     const std::vector<std::string> legal = LegalMoves("");
     std::set<std::string> chosen;
     for (int run = 0; run < 40; ++run) {
         auto engine = std::make_unique<clsEngine>(nullptr, random, false, 0);
-        EXPECT_EQ(engine->Execute(), 1u);
+        EXPECT_TRUE(engine->Execute());
         int score = 0;
         const std::string move = Text(engine->UserGetBestMove(false, score));
         EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << move;
@@ -298,9 +304,7 @@ TEST(clsEngineSearch, RandomModes) {
     EXPECT_GT(chosen.size(), 5u);  // 40 draws from 20 moves
 
     // Proportional at 100%: the best-sorted move, as long as it does not lose too much.
-    clsEngineArgs proportional = random;
-    proportional.proportional = true;
-    proportional.proportion = "100";
+    const clsStrings proportional = Args("-random -proportional=100");
     const char* const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
     const SearchResult plain = Search(fen, 2);
     const SearchResult best = Search(fen, 2, nullptr, proportional);
@@ -308,9 +312,9 @@ TEST(clsEngineSearch, RandomModes) {
 }
 
 TEST(clsEngineSearch, QuickSearchStopsAfterOneIteration) {
-    auto engine = std::make_unique<clsEngine>(nullptr, clsEngineArgs{}, true, 0);
+    auto engine = std::make_unique<clsEngine>(nullptr, kNoArgs, true, 0);
     engine->SetFEN("4k3/8/8/3q4/8/8/3R4/4K3 w - -");
-    EXPECT_EQ(engine->Execute(), 1u);
+    EXPECT_TRUE(engine->Execute());
     EXPECT_EQ(Text(engine->GetPV()).substr(0, 2), "2 ");
 }
 
@@ -334,7 +338,7 @@ TEST(clsEngineShare, TableUse) {
     // A played move writes its position.
     clsEngineShare share;
     share.Init(1);
-    auto engine = std::make_unique<clsEngine>(&share, clsEngineArgs{}, false, 4);
+    auto engine = std::make_unique<clsEngine>(&share, kNoArgs, false, 4);
     ASSERT_EQ(engine->UserMove("e2e4"), 1);
     const std::uint64_t key = engine->GetCurrentBoard().GetHash();
     const kzoChess::clsTT* entry = share.GetEntry(key);
@@ -351,8 +355,8 @@ TEST(clsEngineShare, TableUse) {
     share.Init(1);
     for (const int depth : {4, 2, 4}) {
         SCOPED_TRACE(depth);
-        auto shared = std::make_unique<clsEngine>(&share, clsEngineArgs{}, false, depth);
-        auto alone = std::make_unique<clsEngine>(nullptr, clsEngineArgs{}, false, depth);
+        auto shared = std::make_unique<clsEngine>(&share, kNoArgs, false, depth);
+        auto alone = std::make_unique<clsEngine>(nullptr, kNoArgs, false, depth);
         for (clsEngine* e : {shared.get(), alone.get()}) {
             e->SetFEN(kiwipete);
             e->Execute();

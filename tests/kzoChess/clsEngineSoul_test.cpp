@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "kzoChess/clsEngine.h"
+#include "tests/kzoChess/helpers/OutputLines.h"
 
 using dorvbase::clsString;
+using dorvbase::clsStrings;
 using kzoChess::clsEngine;
-using kzoChess::clsEngineArgs;
 
 namespace {
 
@@ -66,10 +67,11 @@ TEST(clsEngineSoul, BuiltInSoulsByName) {
         {"GEN_26_12_3", {33, 80, 20, 5, 88, 8, 32, 10, 10, 20, 5, 1, 5, 10, 5, 10}},
         {"GEN_28_18_1", {7, 70, 20, 5, 5, 8, 8, 15, 87, 99, 5, 1, 5, 10, 5, 10}},
     };
+    OutputLines output;
     auto engine = std::make_unique<clsEngine>();
     EXPECT_EQ(Text(engine->GetSoulName()), "Simple5");
     EXPECT_EQ(Text(engine->GetValues()), Values(souls[0].second));
-    ASSERT_EQ(engine->TakeOutput().size(), 1u);
+    EXPECT_EQ(output.Take(), std::vector<std::string>{"# soul: Simple5"});
 
     for (const auto& [name, weights] : souls) {
         SCOPED_TRACE(name);
@@ -77,27 +79,26 @@ TEST(clsEngineSoul, BuiltInSoulsByName) {
         engine->SetSoul(lower);
         EXPECT_EQ(Text(engine->GetSoulName()), name);
         EXPECT_EQ(Text(engine->GetValues()), Values(weights));
-        const std::vector<clsString> lines = engine->TakeOutput();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(Text(lines[0]), "# soul: " + Text(lower));
+        EXPECT_EQ(output.Take(), std::vector<std::string>{"# soul: " + Text(lower)});
     }
 
     // An unknown name is taken, the weights stay.
     engine->SetSoul("Nobody");
     EXPECT_EQ(Text(engine->GetSoulName()), "Nobody");
     EXPECT_EQ(Text(engine->GetValues()), Values(souls.back().second));
-    EXPECT_EQ(Text(engine->TakeOutput().at(0)), "# soul: Nobody");
+    EXPECT_EQ(output.Take(), std::vector<std::string>{"# soul: Nobody"});
 }
 
 TEST(clsEngineSoul, EmptyNameTakesOptionThenCommandLine) {
-    clsEngineArgs args;
-    args.soul = "GEN_26_12_3";
+    clsStrings args;
+    args.AddString("-soul", "GEN_26_12_3", false, false);
     auto engine = std::make_unique<clsEngine>(nullptr, args, false, 0);
-    engine->SetOptionSoul("gen_26_12_1");
+    engine->GetOptionList().AddString("soul", "gen_26_12_1", false, false);
+    engine->GetOptionList().AddString("soul", "Simple5", false, false);  // the first one counts
     engine->SetSoul("");
     EXPECT_EQ(Text(engine->GetSoulName()), "GEN_26_12_1");
 
-    engine->SetOptionSoul("");
+    engine->GetOptionList().Clear(true);
     engine->SetSoul("");
     EXPECT_EQ(Text(engine->GetSoulName()), "GEN_26_12_3");
 
