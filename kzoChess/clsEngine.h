@@ -319,7 +319,8 @@ public:
     // asked for. True after a search; without a legal move, whether the side to move is in
     // check (the record stays invalid).
     bool Execute() override;
-    // Lowers the stop flag and starts Execute on the engine's thread.
+    // Starts Execute on the engine's thread with the stop flag lowered, after waiting for a
+    // cancelled search to unwind. True when a search runs (or ran) after the call.
     bool RunJob() override;
     // Raises the stop flag without waiting; the search ends at its next finished node.
     bool Cancel() override;
@@ -389,7 +390,8 @@ private:
     // Enters the current node: saves the board, probes the table. True when the table
     // gives its score at once.
     bool EnterNode(int depth);
-    // Under the best-move mutex: the record becomes the move, or only taken for a removed one.
+    // With the best-move mutex held: the record becomes the move, or is only marked taken
+    // for a removed one.
     void StoreBestMove(const clsMove& move);
     // Picks the random root move of the "-random" modes.
     void ChooseRandomMove(int percent, bool proportional);
