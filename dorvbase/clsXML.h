@@ -27,9 +27,11 @@ public:
 //   includes        kMaxIncludeDepth nested directive files and kMaxIncludedFiles files per
 //                   reading; beyond them a file reads as missing (so a file that includes
 //                   itself ends cleanly).
-// Directives ("zt:include", "zt:merge", "zt:update") read files, so they act only when the
-// reading allows them: LoadFromFile(name) does, the text forms do not unless asked. Without
-// them the three names are ordinary attributes. "zt:null" always dissolves its element.
+// Directives ("zt:include", "zt:merge", "zt:update") read files, so they act only where the
+// text is the user's own description: LoadFromFile(name) allows them; the text forms, and
+// LoadFromFile(name, false) for files of outside origin, do not. Not allowed, the three names
+// are ordinary attributes. "zt:null" reads no file and always dissolves its element. The
+// files of one "zt:include" accumulate in its element, in the order they are listed.
 class clsXML {
 public:
     enum xmlTypes : int {
@@ -62,7 +64,7 @@ public:
     // "# file not found: " and the name through sfout, leaves no children and returns 0;
     // otherwise the result of SetChildsFromXML.
     virtual int LoadFromFile(const clsString& fileName);
-    int LoadFromFile(const clsString& fileName, bool bAllowDirectives);
+    int LoadFromFile(const clsString& fileName, bool bAllowDirectives);  // the same, or without
     // Writes GetText("", false) over the file; the flag is not used. True when written.
     virtual bool SaveToFile(const clsString& fileName, bool) const;
     static void PatchVS(clsString& text);  // removes a leading UTF-8 signature
