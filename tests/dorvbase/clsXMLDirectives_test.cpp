@@ -24,16 +24,21 @@ std::string S(const clsString& s) {
 
 // The tree in one line: kind:tag, the attributes, 'value' and {children}.
 std::string Shape(const clsXML& node) {
-    std::string shape = std::to_string(node.GetType()) + ":" + S(node.GetTag());
+    std::string shape = std::to_string(node.GetType());
+    shape += ":";
+    shape += S(node.GetTag());
     clsStrings attributes;
     for (int i = 0; i < node.GetParameters(attributes); ++i)
-        shape += " " + S(attributes.GetKeyAsString(i)) + "=" + S(attributes.GetString(i));
-    if (!node.GetValue().IsEmpty()) shape += " '" + S(node.GetValue()) + "'";
+        shape.append(" ")
+            .append(S(attributes.GetKeyAsString(i)))
+            .append("=")
+            .append(S(attributes.GetString(i)));
+    if (!node.GetValue().IsEmpty()) shape.append(" '").append(S(node.GetValue())).append("'");
     const auto& childs = node.GetChilds();
     if (childs.Count() > 0) {
         shape += " {";
         for (int i = 0; i < childs.Count(); ++i)
-            shape += (i > 0 ? "; " : "") + Shape(*childs.GetItem(i));
+            shape.append(i > 0 ? "; " : "").append(Shape(*childs.GetItem(i)));
         shape += "}";
     }
     return shape;
