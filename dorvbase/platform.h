@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -30,6 +31,29 @@ bool SleepMicroseconds(std::uint64_t us);
 // Files and directories
 // Creates one directory with mode 0777 less the process mask; true on success.
 [[nodiscard]] bool MakeDirectory(const char* path);
+// Appends the names in the folder to names, in the order the system gives them ("." and ".."
+// included); false when the folder cannot be opened.
+[[nodiscard]] bool ReadDirectory(const char* path, std::vector<std::string>& names);
+// What stat (links followed) and lstat (the entry itself) say of a path.
+struct FileStatus {
+    bool isFolder = false;       // the path, after links, is a directory
+    bool isRegular = false;      // the path, after links, is a regular file
+    bool isLink = false;         // the entry itself is a symbolic link
+    std::int64_t modified = -1;  // seconds since 1 January 1970 UTC
+    std::int64_t size = 0;       // bytes
+};
+// False when the status cannot be read (missing path, broken link, no permission).
+[[nodiscard]] bool GetFileStatus(const char* path, FileStatus& out);
+// The absolute path with links and "." / ".." resolved (realpath); false when it cannot be.
+[[nodiscard]] bool ResolvePath(const char* path, std::string& out);
+// Renames from to to, replacing an existing to in one step (never a moment without it).
+[[nodiscard]] bool ReplaceFile(const char* from, const char* to);
+// Gives the file at path the permission bits of the file at model; false when either fails.
+bool CopyPermissions(const char* model, const char* path);
+// Both paths name the same existing file (links followed, hard links included).
+[[nodiscard]] bool SameFile(const char* a, const char* b);
+// Flushes f and makes the system write its bytes to the disk (fsync); false when either fails.
+[[nodiscard]] bool FlushToDisk(std::FILE* f);
 
 // Character conversion
 // Both run in a UTF-8 locale whatever the process locale is (the current one when the system

@@ -6,10 +6,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
+#include <dirent.h>
+#include <limits.h>
 #include <locale.h>
 #include <poll.h>
 #include <pthread.h>
@@ -78,6 +81,53 @@ bool LocalTime(std::time_t t, std::tm& out) {
 
 bool MakeDirectory(const char* path) {
     return mkdir(path, 0777) == 0;
+}
+
+bool ReadDirectory(const char* path, std::vector<std::string>& names) {
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    closedir(dir);
+    return true;
+}
+
+bool GetFileStatus(const char* path, FileStatus& out) {
+    struct stat target {};
+    struct stat self {};
+    if (stat(path, &target) != 0 || lstat(path, &self) != 0) return false;
+    out.isFolder = S_ISDIR(target.st_mode);
+    out.isRegular = S_ISREG(target.st_mode);
+    out.isLink = S_ISLNK(self.st_mode);
+    out.modified = static_cast<std::int64_t>(target.st_mtime);
+    out.size = static_cast<std::int64_t>(target.st_size);
+    return true;
+}
+
+bool ResolvePath(const char* path, std::string& out) {
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved)) return false;
+    out = resolved;
+    return true;
+}
+
+bool ReplaceFile(const char* from, const char* to) {
+    return std::rename(from, to) == 0;
+}
+
+bool CopyPermissions(const char* model, const char* path) {
+    struct stat status {};
+    return stat(model, &status) == 0 && chmod(path, status.st_mode & 07777) == 0;
+}
+
+bool SameFile(const char* a, const char* b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool FlushToDisk(std::FILE* f) {
+    return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
 std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n) {
