@@ -151,6 +151,7 @@ public:
     // once the keyed string list is in the library).
     int GetHalfmoveClock() const { return halfmoveClock_; }
     int GetFullmoveNumber() const { return fullmoveNumber_; }
+    void SetFullmoveNumber(int number) { fullmoveNumber_ = number; }  // the front end's count
     const dorvbase::clsString& GetEPDText() const { return epdText_; }
     const clsBoard& GetCurrentBoard() const { return board_; }
 

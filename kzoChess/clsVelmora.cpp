@@ -1,0 +1,101 @@
+// clsVelmora.cpp
+// The front end's life: construction from the command-line list, the thread body with its
+// banner and its 1 ms input loop (deadline, thinking lines, move collection, commands), and the
+// goodbye.
+#include "kzoChess/clsVelmora.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "dorvbase/BaseUtils.h"
+#include "dorvbase/clsStdInThread.h"
+#include "dorvbase/clsTSafeOutput.h"
+#include "dorvbase/clsTimer.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+clsVelmora::clsVelmora(const dorvbase::clsStrings& args)
+    : clsThread("Velmora"), engine_(&share_, args, false, 0), settings_(args) {
+    logFile_ = settings_.GetString(clsString("-log"));
+    int megabytes = memory_;
+    const clsString memory = settings_.GetString(clsString("memory"));
+    if (!memory.IsEmpty()) megabytes = static_cast<int>(std::strtol(memory.c_str(), nullptr, 10));
+    SetMemory(megabytes);
+    SetFEN(kStartFEN);
+    const clsString soul = settings_.GetString(clsString("-soul"));
+    if (!soul.IsEmpty()) engine_.SetSoul(soul);
+}
+
+clsVelmora::~clsVelmora() {
+    CancelAndWait();  // the loop uses the members below
+    engine_.Stop();
+    kzoChess::objStdIn.Cancel();  // the reader looks at its state every few milliseconds
+    PushOut("# bye bye", true);
+    dorvbase::sfout.Flush(std::cout);
+}
+
+bool clsVelmora::Execute() {
+    // 1. Banner.
+    PushOut(clsString("# ") + kName, true);
+    PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
+
+    // 2. Tournament mode: no input is read.
+    if (settings_.GetString(clsString("-use")) == "tourney") {
+        PushCommand("\\tourney " + settings_.GetString(clsString("-ini")));
+        PushOut("# end", true);
+        return true;
+    }
+
+    // 3. A soul file, a new game, the reader.
+    const clsString soulFile = settings_.GetString(clsString("-load"));
+    if (!soulFile.IsEmpty()) PushCommand("\\loadsoul " + soulFile);
+    PushCommand("new");
+    kzoChess::objStdIn.RunJob();
+
+    // 4. One pass per millisecond until "quit", the end of the input or a cancel.
+    while (GetState() == 1) {
+        const std::int64_t now = dorvbase::GetTicks();
+        if (engine_.IsRunning()) {
+            if (deadline_ != 0 && now > deadline_) {
+                PushOut("# time has expired", true);
+                engine_.Stop();
+            } else if (now - lastPV_ > 999999) {
+                lastPV_ = now;
+                SendPV();
+            }
+        } else if (mode_ != mdForce) {
+            CollectMove(now);
+            Pong();
+        }
+
+        dorvbase::Sleep_ms(1);
+        clsString line = kzoChess::objStdIn.Pop(false);
+        if (line.IsEmpty()) {
+            if (!kzoChess::objStdIn.IsEof()) continue;
+            // The interface closed the pipe: the lines read before the end still count.
+            line = kzoChess::objStdIn.Pop(false);
+            if (line.IsEmpty()) line = "quit";
+        }
+        clsString command, arguments;
+        SplitCommand(line, command, arguments);
+        if (command.IsEmpty() && arguments.IsEmpty()) continue;  // a bare CR
+        if (XBoardCommand(command, arguments) == rcQuit) {
+            kzoChess::objStdIn.Cancel();
+            break;
+        }
+    }
+
+    // 5.
+    PushOut("# end", true);
+    return true;
+}
+
+void clsVelmora::PushCommand(const clsString& line) {
+    clsString command, arguments;
+    SplitCommand(line, command, arguments);
+    XBoardCommand(command, arguments);
+}
+
+}  // namespace kzoChess
