@@ -58,7 +58,11 @@ bool clsVelmora::Execute() {
     while (GetState() == 1) {
         const std::int64_t now = dorvbase::GetTicks();
         if (engine_.IsRunning()) {
-            if (deadline_ != 0 && now > deadline_) {
+            int score = 0;
+            if (deadline_ != 0 && now > deadline_ &&
+                !engine_.UserGetBestMove(false, score).IsEmpty()) {
+                // Stopped only once it has a move to play: a clock at or below zero still
+                // gets an answer.
                 PushOut("# time has expired", true);
                 engine_.Stop();
             } else if (now - lastPV_ > 999999) {

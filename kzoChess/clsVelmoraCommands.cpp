@@ -114,7 +114,13 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
     if (command == "xboard") {
         PushOut("", true);
     } else if (command == "?") {
-        engine_.Stop();  // the loop plays the best move found so far
+        // The loop plays the best move found so far; a search without one yet is stopped by
+        // the loop as soon as it has one.
+        int score = 0;
+        if (!engine_.UserGetBestMove(false, score).IsEmpty())
+            engine_.Stop();
+        else if (engine_.IsRunning())
+            deadline_ = dorvbase::GetTicks();
     } else if (command == "protover") {
         features_.Clear(true);
         for (const auto& feature : kFeatures)

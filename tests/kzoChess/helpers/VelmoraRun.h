@@ -1,0 +1,97 @@
+// VelmoraRun.h
+// Test helpers that run the built velmora program: a whole script on standard input (the
+// program ends at its end), or a session that writes lines and waits for answers; and the
+// line-by-line comparison of what it wrote with an expected transcript.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dorvbase/clsRedirectedChild.h"
+#include "gtest/gtest.h"
+
+// Runs velmora with the arguments and the script as standard input; its output lines.
+inline std::vector<std::string> RunVelmora(const std::string& args, const std::string& script) {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string in = "velmora_" + name + ".in";
+    const std::string out = "velmora_" + name + ".out";
+    std::ofstream(in, std::ios::binary) << script;
+    const std::string command =
+        std::string("'") + VELMORA_PROGRAM + "' " + args + " < " + in + " > " + out + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream file(out, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// Compares the lines with the expected ones: an expected line that begins with "~" is a
+// regular expression for the whole line (for numbers that depend on time), any other must
+// be equal.
+inline void ExpectTranscript(const std::vector<std::string>& lines,
+                             const std::vector<std::string>& expected) {
+    std::ostringstream all;
+    for (const std::string& line : lines) all << line << "\n";
+    SCOPED_TRACE("transcript:\n" + all.str());
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& want = expected[i];
+        if (!want.empty() && want[0] == '~')
+            EXPECT_TRUE(std::regex_match(lines[i], std::regex(want.substr(1))))
+                << "line " << i << ": " << lines[i] << " !~ " << want.substr(1);
+        else
+            EXPECT_EQ(lines[i], want) << "line " << i;
+    }
+}
+
+// A running velmora whose standard input the test writes; every output line is kept.
+// Empty output lines cannot be told from no line here: scripts test those.
+class VelmoraSession {
+public:
+    explicit VelmoraSession(const std::string& args) {
+        child_.SetChildProcess(VELMORA_PROGRAM, args.c_str());
+        child_.RunJob();
+    }
+    ~VelmoraSession() { child_.Terminate(2000); }
+
+    void Send(const std::string& line) { child_.PushLine(line.c_str()); }
+
+    // Reads lines until one matches the regular expression (within 30 s); that line, or
+    // empty after a failure.
+    std::string WaitFor(const std::string& pattern) {
+        const std::regex re(pattern);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            const dorvbase::clsString line = child_.PopLine();
+            if (line.IsEmpty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            lines_.emplace_back(line.c_str());
+            if (std::regex_match(lines_.back(), re)) return lines_.back();
+        }
+        ADD_FAILURE() << "no line matching " << pattern;
+        return std::string();
+    }
+
+    // Waits for the program to end ("# bye bye") and returns every line it wrote.
+    std::vector<std::string> Finish() {
+        WaitFor("# bye bye");
+        return lines_;
+    }
+
+    // The move text of a "move ..." line.
+    static std::string MoveOf(const std::string& line) {
+        return line.size() > 5 ? line.substr(5) : std::string();
+    }
+
+private:
+    dorvbase::clsRedirectedChild child_;
+    std::vector<std::string> lines_;
+};
