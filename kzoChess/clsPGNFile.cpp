@@ -154,37 +154,42 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     return games;
 }
 
-void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
-    // 1. Sort by FEN text.
-    sfout.Push("# sorting FEN(s) book...", true);
-    fens_.Sort(false);
-
-    // 2. Merge equal FENs into the first record of each. The sort ignores letter case, so
-    // texts equal but for case (different positions) may alternate within one run.
+void clsPGNFile::MergeFENs(dorvbase::clsCollection<clsFENResult>& fens) {
+    // The sort ignores letter case, so texts equal but for case may alternate within a run of
+    // keys equal without regard to case.
     std::vector<int> distinct;  // first record of each exact text in the current run
     clsString runKey;
-    for (int i = 0; i < fens_.Count(); ++i) {
-        clsFENResult* record = fens_.GetItem(i);
+    for (int i = 0; i < fens.Count(); ++i) {
+        const clsFENResult* record = fens.GetItem(i);
         if (!record) continue;
-        const clsString key = fens_.GetKeyAsString(i);
+        const clsString key = fens.GetKeyAsString(i);
         if (distinct.empty() || key != runKey) {
             distinct.assign(1, i);
             runKey = key;
             continue;
         }
         const auto same = std::find_if(distinct.begin(), distinct.end(), [&](int index) {
-            return SameBytes(fens_.GetKeyAsString(index), key);
+            return SameBytes(fens.GetKeyAsString(index), key);
         });
         if (same == distinct.end()) {
             distinct.push_back(i);
             continue;
         }
-        clsFENResult* first = fens_.GetItem(*same);
+        clsFENResult* first = fens.GetItem(*same);
         first->whiteWins_ += record->whiteWins_;
         first->draws_ += record->draws_;
         first->blackWins_ += record->blackWins_;
-        fens_.Remove(i, false, false, false);
+        fens.Remove(i, false, false, false);
     }
+}
+
+void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
+    // 1. Sort by FEN text.
+    sfout.Push("# sorting FEN(s) book...", true);
+    fens_.Sort(false);
+
+    // 2. Merge equal FENs.
+    MergeFENs(fens_);
 
     // 3. The limit.
     const int slots = fens_.Count();

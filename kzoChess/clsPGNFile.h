@@ -37,6 +37,11 @@ public:
     int BuildBook(const dorvbase::clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
                   bool keepGames, bool saveBook, bool buildFens, bool keepBook);
 
+    // Merges the records of a FEN collection sorted by key whose FEN texts are equal byte for
+    // byte into the first record of each (its aborted count stays), leaving empty slots.
+    // Texts that differ only in letter case are different positions and stay apart.
+    static void MergeFENs(dorvbase::clsCollection<clsFENResult>& fens);
+
     // What the last calls left
     clsBook& GetBook() { return book_; }
     const clsBook& GetBook() const { return book_; }
