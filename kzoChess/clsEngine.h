@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "dorvbase/clsPCollection.h"
 #include "dorvbase/clsString.h"
 #include "kzoChess/clsBoard.h"
+#include "kzoChess/clsBook.h"
 
 namespace kzoChess {
 
@@ -230,7 +232,17 @@ public:
     std::vector<dorvbase::clsString> TakeOutput();
 
     // ---------------------------------------------------------------- book
-    // (The opening book comes here.)
+    // A book move is one whose resulting position has an entry; its counters are those of
+    // the side to move now. None of these changes the position.
+    clsBook& GetBook() { return book_; }
+    const clsBook& GetBook() const { return book_; }
+    // Empties entries, then adds one entry (with the move's long text) per legal move whose
+    // position is in the book, lowest expected score first; the count. With generate the
+    // moves of the position are generated first, else the current node's list is used.
+    int GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries, bool generate);
+    // Writes one line per legal move to sfout, "# KEY Pe2-e4" and its counters and score or
+    // " ???", then the line of the best score + " <--- best entry". Returns 1.
+    int ListBook();
 
 private:
     // Generation
@@ -261,6 +273,9 @@ private:
 
     // Making moves
     void SwitchSides();
+    // After ExecuteMove(move): completes the position as a played move does (en-passant
+    // square, side to move) and returns its book hash. The caller restores the board.
+    std::uint64_t CompleteBookHash(const clsMove* move);
     bool OwnKingAttacked() const { return IsInCheck(board_.word_[kOwn] & board_.word_[kKing]); }
 
     // Perft
@@ -272,6 +287,9 @@ private:
     int fullmoveNumber_ = 0;         // sixth FEN field as last read
     dorvbase::clsString startText_;  // the FEN of the start position
     dorvbase::clsString epdText_;    // text after the FEN fields
+
+    // Opening book
+    clsBook book_;  // key-ordered; read by the book lookups
 
     // Move stack and nodes
     clsMove stack_[kMoveStack];         // slot 0 the previous move, lists from slot 1
