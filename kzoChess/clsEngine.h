@@ -1,16 +1,23 @@
 // clsEngine.h
 // One complete chess engine: the current position, the process-wide attack tables, the move
-// stack with one node per ply, move generation in phases, making moves, move notation, hashing
-// and perft. Its code is split by concern into clsEngine*.cpp files.
+// stack with one node per ply, move generation in phases, making moves, move notation, hashing,
+// evaluation with a soul, the search with its best-move record and its thread, and perft. Its
+// code is split by concern into clsEngine*.cpp files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <vector>
 
+#include "dorvbase/clsMutex.h"
+#include "dorvbase/clsOutBuffer.h"
 #include "dorvbase/clsPCollection.h"
 #include "dorvbase/clsString.h"
+#include "dorvbase/clsStrings.h"
+#include "dorvbase/clsThread.h"
+#include "dorvbase/clsTimer.h"
 #include "kzoChess/clsBoard.h"
 #include "kzoChess/clsBook.h"
+#include "kzoChess/clsEngineShare.h"
 
 namespace kzoChess {
 
@@ -23,13 +30,36 @@ extern bool bPopCntOk;
 enum enPieceTypes : int { ptNone, ptPawn, ptKnight, ptBishop, ptRook, ptQueen, ptKing };
 enum enPieceColors : int { pcBlack = 0, pcWhite = 1, pcNone = 2 };
 
-class clsEngine {
+// Settings, keys compared without regard to case. Command line: "-nopopcnt" (bit counts
+// without the processor instruction), "-soul" (the soul when the option list names none),
+// "-random" (a random root move after each search; alone, the search stops after depth 2),
+// "-timed" (with "-random": search until stopped first), "-proportional=p" (with "-random":
+// each root move, best first, taken with p percent, default 60). Option list: "soul".
+//
+// Threads: RunJob runs Execute, one search, on the engine's own thread. While it runs, other
+// threads may only call Stop, Cancel, UserGetBestMove, UserSetBestMove and GetPV.
+class clsEngine : public dorvbase::clsThread, public dorvbase::clsOutBuffer {
 public:
     // Sizes
-    static constexpr int kMoveStack = 12801;    // move records; slot 0 is the previous move
-    static constexpr int kNodes = 128;          // node 0 a placeholder, node 1 the root
-    static constexpr int kMaxPerftDepth = 126;  // the deepest perft the nodes can hold
-    static constexpr int kMaxDepth = 128;       // the cap of SetMaxDepth
+    static constexpr int kMoveStack = 12801;            // move records; slot 0 is the previous move
+    static constexpr int kNodes = 128;                  // node 0 a placeholder, node 1 the root
+    static constexpr int kMaxPerftDepth = 126;          // the deepest perft the nodes can hold
+    static constexpr int kMaxDepth = 128;               // the cap of SetMaxDepth
+    static constexpr int kMaxSearchDepth = kNodes - 1;  // the deepest search the nodes hold
+
+    // Scores, in units of a pawn = 105
+    static constexpr int kInfinity = 15000;  // -kInfinity: no score yet
+    static constexpr int kMated = 10000;     // -kMated: the side to move is mated
+    static constexpr int kDrawScore = -52;   // drawn or stalemate, for the side to move
+    static constexpr int kMateBound = 4999;  // beyond +-kMateBound a mate is forced
+    static constexpr int kKingTaken = 9999;  // a root move takes the king
+
+    // Game results (flags of a game's result)
+    static constexpr int kResultOpen = 0x0001;
+    static constexpr int kResultWhiteMates = 0x0016;  // decisive, white wins, mate
+    static constexpr int kResultBlackMates = 0x001A;  // decisive, black wins, mate
+    static constexpr int kResultStalemate = 0x1200;   // draw, stalemate
+    static constexpr int kResultMaterial = 0x2200;    // draw, insufficient material
 
     // Move flags
     static constexpr std::uint8_t kCastling = 0x01;
@@ -72,20 +102,26 @@ public:
         std::uint64_t kingSquare_;      // the side to move's king
         std::uint64_t dangerLines_;     // lines of the king with an enemy slider on them
         std::uint64_t hash_;            // position key
-        // (the transposition-table entry of the node comes with the search)
-        std::uint8_t inCheck_;  // side to move's king attacked
-        int score_;             // best score found
-        int pawnScore_;         // cached pawn-structure score
-        int count_;             // moves in the list
-        int ply_;               // index in the node array
-        int legal_;             // legal moves searched
-        int phase_;             // generation phase reached
-        clsBoard board_;        // the board as the node was entered
+        clsTT* entry_;                  // the node's table entry, null without a table
+        std::uint8_t inCheck_;          // side to move's king attacked
+        int score_;                     // best score found
+        int pawnScore_;                 // cached pawn-structure score
+        int count_;                     // moves in the list
+        int ply_;                       // index in the node array
+        int legal_;                     // legal moves searched
+        int phase_;                     // generation phase reached
+        clsBoard board_;                // the board as the node was entered
     };
 
     // Construction
-    // A new engine on the start position. Engines are large: create them on the heap.
-    clsEngine();
+    // A new engine on the start position with the soul "Simple5", borrowing the table holder
+    // (null: no table) and copying the command-line list. quick skips the book and stops
+    // after the first iteration; a fixed depth other than 0 is the only iteration depth.
+    // Engines are large: create them on the heap.
+    clsEngine(clsEngineShare* share, const dorvbase::clsStrings& args, bool quick, int fixedDepth);
+    clsEngine() : clsEngine(nullptr, dorvbase::clsStrings::ssEmpty, false, 0) {}
+    // Stops a running search and waits for it first.
+    ~clsEngine() override;
     clsEngine(const clsEngine&) = delete;
     clsEngine& operator=(const clsEngine&) = delete;
 
@@ -179,7 +215,8 @@ public:
     // Plays a legal move (promotion letter NBRQ, S/M for bishop/queen, any case); 1 when
     // played, 0 when no legal move matches (the position is then unchanged).
     int Move(std::uint64_t from, std::uint64_t to, char promotion);
-    // Plays coordinate text: e2e4, e7e8q, e7e8=q. Returns what Move returns.
+    // Plays coordinate text: e2e4, e7e8q, e7e8=q. Returns what Move returns; a played move
+    // also writes the new position into the table.
     int UserMove(const dorvbase::clsString& text);
     // En-passant square after a move just made, before the side changes.
     void SetEnPassPawn(const clsMove* move);
@@ -196,13 +233,22 @@ public:
     // Coordinate text of an algebraic move; generate false uses the current root list.
     dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
 
-    // Diagnostic texts (one line each unless said otherwise), written by the output wrapper.
+    // Diagnostic texts (one line each unless said otherwise).
     dorvbase::clsString DebugMoveText(const clsMove* move) const;
     dorvbase::clsString DebugMovesText() const;  // several lines separated by LF
     dorvbase::clsString DebugPathText(bool longForm) const;
     dorvbase::clsString DebugBoardText() const;  // several lines separated by LF
     // A bitboard as "0x" + 16 hex digits + " " + title and eight lines of 0/1, rank 8 first.
     static dorvbase::clsString DebugText(std::uint64_t value, const char* title);
+    // The same written through sfout, each line whole: a move (its line end only with
+    // endLine), the list between "# __moves__" and "# ^^^", the path, the board block, a
+    // square, a bitboard.
+    void DebugMove(const clsMove* move, bool endLine) const;
+    void DebugMoves(bool endLine) const;
+    void DebugPath(bool longForm) const;
+    void DebugBoard() const;
+    void DebugSquare(std::uint64_t square) const;
+    static void Debug(std::uint64_t value, const char* title);
 
     // ---------------------------------------------------------------- hashing
     std::uint64_t GetBookHash() const { return board_.GetBookHash(); }
@@ -212,24 +258,94 @@ public:
     // ---------------------------------------------------------------- evaluation
     // Material from the side to move's view into the board's value.
     void SetBoardValue();
-    // (Evaluate, game end and souls come here.)
+    // Positional score of the current board from the side to move's view (the search adds the
+    // material). Caches the pawn structure in the current node.
+    int Evaluate();
+
+    // Game end (repetitions and the fifty-move rule are not looked at)
+    // Only the kings, or the kings and one knight or bishop.
+    bool IsMaterialDraw() const;
+    // kResultOpen while the side to move has a legal move, else the draw or mate result.
+    // Generates into the current node.
+    int GetResult();
+    // Whether the game is over; winner +1 white wins, -1 black wins, 0 otherwise.
+    bool GetWinner(int& winner);
+
+    // Souls: a name and sixteen weights
+    static constexpr int kSoulWeights = 16;
+    // Selects a soul by name (case ignored); empty: the option list's, then the command
+    // line's, then "Simple5". A name that is not built in keeps the weights as they were.
+    void SetSoul(const dorvbase::clsString& name);
+    // Name and weights from "name=w0 w1 ... w15"; missing weights become 0, and a text
+    // without '=' is all name.
+    void SetSoulParameters(const dorvbase::clsString& text);
+    const dorvbase::clsString& GetSoulName() const { return soulName_; }
+    // The weights in order, each followed by a tab.
+    dorvbase::clsString GetValues() const;
+    void SetRandomValues();  // every weight 0..104
+    // Mixes another engine's weights into this one's, weight by weight at random.
+    void MergeValues(const clsEngine* other);
+    int GetWeight(int index) const { return soul_[index]; }
 
     // ---------------------------------------------------------------- search
-    // (AlfaBrivo, IterativeDeepening, Compute and the best-move record come here.)
-    std::uint64_t GetNodes() const { return nodeCount_; }
+    // Fixed-depth alpha-beta over the nodes from the current node, without recursion: nodes
+    // whose ply is depth or more score their moves statically. The score is from the view of
+    // the current node's side to move.
+    int AlfaBrivo(int depth);
+    // One iteration over the root moves at the current iteration depth; the root's score,
+    // or kKingTaken after a king capture. The argument is not used.
+    int IterativeDeepening(int);
+    // A fixed-depth search of the current position (depth clamped to kMaxSearchDepth); the
+    // score, with the nodes searched in nodes. 0 and no nodes below depth 1.
+    int Compute(int depth, std::uint64_t& nodes);
+    std::uint64_t GetNodes() const { return nodeCount_.load(std::memory_order_relaxed); }
+    std::uint64_t GetTableHits() const { return tableHits_; }
+
+    // Best-move record, shared with other threads under its own mutex
+    // Copies the move into the record; null marks the record taken.
+    void UserSetBestMove(const clsMove* move);
+    // The best move in short form with its score, the record marked taken when take is set;
+    // empty (score unchanged) when the record is taken or invalid, or the lock fails.
+    dorvbase::clsString UserGetBestMove(bool take, int& score);
+    // The thinking line: depth, score (centipawns, or 100000 +- moves for a mate), time in
+    // centiseconds, nodes and the move in long form. Empty when the record is taken.
+    dorvbase::clsString GetPV();
 
     // ---------------------------------------------------------------- thread and settings
-    // (Initialize, Execute, Stop and the option lists come here.)
+    // Stores the holder, the flags and a copy of the arguments, resets the nodes and sets the
+    // start position. True when share is not null.
+    bool Initialize(clsEngineShare* share, const dorvbase::clsStrings& args, bool quick,
+                    int fixedDepth);
+    // One search of the current position (the thread's job): iterative deepening two plies
+    // at a time until the stop flag, a mate or the largest depth, then the random choice if
+    // asked for. True after a search; without a legal move, whether the side to move is in
+    // check (the record stays invalid).
+    bool Execute() override;
+    // Starts Execute on the engine's thread with the stop flag lowered, after waiting for a
+    // cancelled search to unwind. True when a search runs (or ran) after the call.
+    bool RunJob() override;
+    // Raises the stop flag without waiting; the search ends at its next finished node.
+    bool Cancel() override;
+    // Raises the stop flag and waits for a running search to unwind; then lowers the flag.
+    // False only when the wait failed; true at once on an idle engine.
+    virtual bool Stop();
+    // Key=value settings added by the front end ("soul" is the one the engine reads). Not to
+    // be changed while the search runs.
+    dorvbase::clsStrings& GetOptionList() { return options_; }
+    // Thinking remarks during Execute (the interface's post mode).
+    void SetPost(bool post) { post_ = post; }
     void SetMaxDepth(int depth) { maxDepth_ = depth < kMaxDepth ? depth : kMaxDepth; }
     int GetMaxDepth() const { return maxDepth_; }
+    void SetDebugLevel(int level) { debugLevel_ = level; }
+    int GetDebugLevel() const { return debugLevel_; }
+    // "# <ms> ms <knps> Knps, TT hits: <hits> <percent>%, Rept.Hits: 0" for the last search.
+    dorvbase::clsString GetNPSLog(int ms) const;
 
     // ---------------------------------------------------------------- perft
     // Number of legal move sequences of the given length (0 below 1; refused with a remark
-    // above kMaxPerftDepth). With divide, one line per root move: "Pe2-e4 20".
+    // above kMaxPerftDepth). With divide, one line per root move through the output buffer:
+    // "Pe2-e4 20".
     std::uint64_t Perft(int depth, bool divide);
-    // Lines the engine has produced for its output (divide lines, remarks) since the last
-    // call; the output buffer will write them as they come.
-    std::vector<dorvbase::clsString> TakeOutput();
 
     // ---------------------------------------------------------------- book
     // A book move is one whose resulting position has an entry; its counters are those of
@@ -240,6 +356,10 @@ public:
     // position is in the book, lowest expected score first; the count. With generate the
     // moves of the position are generated first, else the current node's list is used.
     int GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries, bool generate);
+    // Picks one of the book moves of the position at random (those under 2 % of the total
+    // weight, the square root of each move's games, left out) and makes it the best move;
+    // false when there is none. Runs on the search thread before a search.
+    bool QueryBook();
     // Writes one line per legal move to sfout, "# KEY Pe2-e4" and its counters and score or
     // " ???", then the line of the best score + " <--- best entry". Returns 1.
     int ListBook();
@@ -276,6 +396,24 @@ private:
     // After ExecuteMove(move): completes the position as a played move does (en-passant
     // square, side to move) and returns its book hash. The caller restores the board.
     std::uint64_t CompleteBookHash(const clsMove* move);
+    // Whether the move just made needs the own king tested: in check, a piece leaving a
+    // line of its king, or an en-passant capture (its captured pawn may uncover a line).
+    bool NeedsLegalityTest(const clsSimpleNode& node, const clsMove& move) const {
+        return node.inCheck_ || (move.from_ & node.dangerLines_) || (move.flags_ & kEnPassant);
+    }
+
+    // Evaluation
+    // The board after the move (not yet switched) from the mover's view: Evaluate + value.
+    int StaticScore() { return Evaluate() + board_.value_; }
+    // Search
+    // Enters the current node: saves the board, probes the table. True when the table
+    // gives its score at once.
+    bool EnterNode(int depth);
+    // With the best-move mutex held: the record becomes the move, or is only marked taken
+    // for a removed one.
+    void StoreBestMove(const clsMove& move);
+    // Picks the random root move of the "-random" modes.
+    void ChooseRandomMove(int percent, bool proportional);
     bool OwnKingAttacked() const { return IsInCheck(board_.word_[kOwn] & board_.word_[kKing]); }
 
     // Perft
@@ -300,19 +438,36 @@ private:
     clsMove template_ = {};     // header copied into every generated move
     std::uint64_t from_ = 0;    // start square of the piece being generated
 
-    // Evaluation: the soul's weights (Simple5 until souls can be chosen)
-    int soul_[16] = {7, 20, 20, 5, 5, 8, 8, 10, 10, 20, 5, 1, 5, 15, 5, 10};
+    // Soul
+    dorvbase::clsString soulName_;
+    int soul_[kSoulWeights] = {};  // w0..w15
 
-    // Search counters
-    std::uint64_t nodeCount_ = 0;  // legal moves made
-    std::uint64_t tableHits_ = 0;
-    std::uint64_t repetitionHits_ = 0;
+    // Settings
+    clsEngineShare* share_ = nullptr;  // borrowed table holder; null: no table
+    dorvbase::clsStrings args_;        // copy of the command-line list
+    dorvbase::clsStrings options_;     // settings added by the front end
+    bool quick_ = false;               // no book, one iteration
+    int fixedDepth_ = 0;               // the only iteration depth when not 0
+    bool post_ = false;                // thinking remarks during Execute
+    int debugLevel_ = 0;
+
+    // Search state. The node counter and the iteration depth are read by GetPV on other
+    // threads; the search is their only writer (relaxed stores, no read-modify-write).
+    std::atomic<std::uint64_t> nodeCount_ = 0;  // legal moves made, plus 1 per iteration
+    std::uint64_t tableHits_ = 0;               // probes whose key matched
+    std::uint64_t repetitionHits_ = 0;          // nothing counts them
+    std::atomic<int> depth_ = 0;                // depth limit of the current iteration
+    std::atomic<bool> stop_ = false;            // raised by Stop, read at every finished node
     int maxDepth_ = kMaxDepth;
+    dorvbase::clsTimer timer_;  // the search's clock; reset and started under bestMutex_
+
+    // Best-move record
+    clsMove best_ = {};                     // written under bestMutex_
+    mutable dorvbase::clsMutex bestMutex_;  // guards best_ and the timer's restart
 
     // Perft
     bool divide_ = false;      // write one line per root move
     bool fastLeaves_ = false;  // one king a side: leaves counted without making moves
-    std::vector<dorvbase::clsString> output_;  // lines waiting for the output buffer
 };
 
 }  // namespace kzoChess

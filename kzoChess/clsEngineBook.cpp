@@ -1,15 +1,20 @@
 // clsEngineBook.cpp
-// Book use by the engine: the book entries reachable by one legal move, and the listing of
-// every legal move with its book statistics.
+// Book use by the engine: the book entries reachable by one legal move, the random choice of
+// a book move before a search, and the listing of every legal move with its book statistics.
 #include "kzoChess/clsEngine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "dorvbase/BaseUtils.h"
+#include "dorvbase/clsRandom.h"
 #include "dorvbase/clsTSafeOutput.h"
 
 namespace kzoChess {
 
 using dorvbase::clsString;
+using dorvbase::objRandom;
 using dorvbase::sfout;
 
 std::uint64_t clsEngine::CompleteBookHash(const clsMove* move) {
@@ -47,6 +52,45 @@ int clsEngine::GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries
                    sizeof(clsBookEntryExt*),
                    dorvbase::clsPCollection<clsBookEntryExt>::QSortCompare);
     return entries.Count();
+}
+
+bool clsEngine::QueryBook() {
+    // 1. The book moves.
+    const clsBoard saved = board_;
+    dorvbase::clsPCollection<clsBookEntryExt> entries;
+    if (GetBookEntries(entries, true) == 0) return false;
+
+    // 2.-3. Weights; a move under 2 % of the total leaves (every move, when nothing weighs).
+    const auto weight = [](const clsBookEntry* entry) {
+        return std::sqrt(static_cast<double>(std::max<std::int64_t>(entry->Games(), 0)));
+    };
+    double total = 0;
+    for (int i = 0; i < entries.Count(); ++i) total += weight(entries[i]);
+    for (int i = entries.Count() - 1; i >= 0; --i)
+        if (!(weight(entries[i]) / total >= 0.02)) entries.Remove(i, true);
+
+    // 4. A uniform draw among the others.
+    const int count = entries.Count();
+    const int r = objRandom.Rand(count);
+    if (count == 0 || r < 0 || r >= count) return false;
+    const clsBookEntryExt& chosen = *entries[r];
+
+    // 5. The generated move of that text.
+    const clsSimpleNode& node = *current_;
+    const clsMove* move = nullptr;
+    for (const clsMove* m = node.first_; m != node.first_ + node.count_ && !move; ++m)
+        if (FormatMove(m, true) == chosen.move_) move = m;
+    if (!move) return false;
+
+    // 6.-8. The record, the remark, a short pause.
+    if (bestMutex_.Lock()) {
+        StoreBestMove(*move);
+        bestMutex_.UnLock();
+    }
+    if (post_) sfout.Push("# book move " + chosen.move_, true);
+    dorvbase::Sleep_ms(50);
+    board_ = saved;
+    return true;
 }
 
 int clsEngine::ListBook() {

@@ -1,15 +1,17 @@
 // clsEngineDebug.cpp
-// Diagnostic texts: a move with its scores, the current node's list, the path from the root,
-// the board block and a bitboard. The output wrapper writes them as lines.
+// Diagnostics: a move with its scores, the current node's list, the path from the root, the
+// board block, a square and a bitboard, as texts and written through sfout.
 #include "kzoChess/clsEngine.h"
 
 #include <cstdint>
 
+#include "dorvbase/clsTSafeOutput.h"
 #include "kzoChess/NumberText.h"
 
 namespace kzoChess {
 
 using dorvbase::clsString;
+using dorvbase::sfout;
 
 clsString clsEngine::DebugMoveText(const clsMove* move) const {
     if (!move) return clsString("???");
@@ -56,6 +58,38 @@ clsString clsEngine::DebugText(std::uint64_t value, const char* title) {
         result.AddChar(value >> bit & 1 ? '1' : '0');
     }
     return result;
+}
+
+void clsEngine::DebugMove(const clsMove* move, bool endLine) const {
+    sfout.Push(DebugMoveText(move), endLine);
+}
+
+void clsEngine::DebugMoves(bool endLine) const {
+    sfout.Push("# __moves__", true);
+    const clsSimpleNode& node = *current_;
+    for (const clsMove* m = node.first_; m != node.first_ + node.count_; ++m) DebugMove(m, endLine);
+    sfout.Push("# ^^^", true);
+}
+
+void clsEngine::DebugPath(bool longForm) const {
+    sfout.Push(DebugPathText(longForm), true);
+}
+
+void clsEngine::DebugBoard() const {
+    sfout.Push("#", true);
+    sfout.Push(GetBoard(), true);
+    sfout.Push("# " + clsString(IsWhite() ? "white" : "black") +
+                   " value: " + FixedText(board_.value_ / 105.0, 2) + " FEN: " + GetFEN(),
+               true);
+    sfout.Push("#", true);
+}
+
+void clsEngine::DebugSquare(std::uint64_t square) const {
+    sfout.Push(GetSquare(square), true);
+}
+
+void clsEngine::Debug(std::uint64_t value, const char* title) {
+    sfout.Push(DebugText(value, title), true);
 }
 
 }  // namespace kzoChess

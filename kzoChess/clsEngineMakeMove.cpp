@@ -145,9 +145,19 @@ int clsEngine::UserMove(const clsString& text) {
     const std::uint64_t from = SquareOf(CharAt(text, 0), CharAt(text, 1));
     const std::uint64_t to = SquareOf(CharAt(text, 2), CharAt(text, 3));
     const char promotion = CharAt(text, 4) == '=' ? CharAt(text, 5) : CharAt(text, 4);
-    // (Once the engine has its shared transposition table, a played move also writes the
-    // new position's entry there.)
-    return Move(from, to, promotion);
+    if (!Move(from, to, promotion)) return 0;
+
+    // The new position goes into the table as a position of the game.
+    if (share_) {
+        current_->entry_ = nullptr;
+        if (share_->GetEntryCount()) {
+            const std::uint64_t key = board_.GetHash();
+            clsTT* const entry = share_->GetEntry(key);
+            *entry = clsTT{key, 0, 1000, kDrawScore, clsTT::kPlayed | clsTT::kGame};
+            current_->entry_ = entry;
+        }
+    }
+    return 1;
 }
 
 std::uint64_t clsEngine::GetHashAftermove(const clsMove* move) const {

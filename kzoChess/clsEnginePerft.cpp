@@ -159,8 +159,9 @@ std::uint64_t clsEngine::Perft(int depth, bool divide) {
     nodeCount_ = tableHits_ = repetitionHits_ = 0;
     if (depth < 1) return 0;
     if (depth > kMaxPerftDepth) {
-        output_.push_back("# perft depth " + DecimalText(depth) + " refused: at most " +
-                          DecimalText(kMaxPerftDepth));
+        PushOut("# perft depth " + DecimalText(depth) + " refused: at most " +
+                    DecimalText(kMaxPerftDepth),
+                true);
         return 0;
     }
     divide_ = divide;
@@ -204,7 +205,7 @@ std::uint64_t clsEngine::PerftLoop(int depth) {
             --current_;
             total += sub;
             if (&node == root_ && divide_)
-                output_.push_back(FormatMove(m, true) + " " + UnsignedText(sub));
+                PushOut(FormatMove(m, true) + " " + UnsignedText(sub), true);
         }
         board_ = node.board_;
     }

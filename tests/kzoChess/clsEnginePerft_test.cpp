@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kzoChess/clsEngine.h"
+#include "tests/kzoChess/helpers/OutputLines.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -96,36 +97,37 @@ TEST(clsEnginePerft, FastLastPlyAgreesWithMakeAndTest) {
 
 TEST(clsEnginePerft, DivideLines) {
     auto engine = std::make_unique<clsEngine>();
+    OutputLines output;
     ASSERT_TRUE(engine->SetFEN(""));
     EXPECT_EQ(engine->Perft(2, true), 400u);
-    const std::vector<clsString> lines = engine->TakeOutput();
+    const std::vector<std::string> lines = output.Take();
     ASSERT_EQ(lines.size(), 20u);
-    EXPECT_STREQ(lines.front().c_str(), "Ng1-h3 20");
-    EXPECT_STREQ(lines[15].c_str(), "Pe2-e4 20");
-    EXPECT_TRUE(engine->TakeOutput().empty());
+    EXPECT_EQ(lines.front(), "Ng1-h3 20");
+    EXPECT_EQ(lines[15], "Pe2-e4 20");
 
     EXPECT_EQ(engine->Perft(3, true), 8902u);
-    const std::vector<clsString> deeper = engine->TakeOutput();
+    const std::vector<std::string> deeper = output.Take();
     ASSERT_EQ(deeper.size(), 20u);
-    EXPECT_STREQ(deeper[15].c_str(), "Pe2-e4 600");
+    EXPECT_EQ(deeper[15], "Pe2-e4 600");
 
     EXPECT_EQ(engine->Perft(1, true), 20u);  // no line below depth 2
-    EXPECT_TRUE(engine->TakeOutput().empty());
+    EXPECT_TRUE(output.Take().empty());
 }
 
 TEST(clsEnginePerft, DepthLimits) {
     auto engine = std::make_unique<clsEngine>();
+    OutputLines output;
     ASSERT_TRUE(engine->SetFEN(""));
     EXPECT_EQ(engine->Perft(0, false), 0u);
     EXPECT_EQ(engine->Perft(-3, true), 0u);
     EXPECT_EQ(engine->GetNodes(), 0u);
-    EXPECT_TRUE(engine->TakeOutput().empty());
+    EXPECT_TRUE(output.Take().empty());
 
     // Deeper than the node array can hold: refused with a remark, nothing written past it.
     EXPECT_EQ(engine->Perft(127, false), 0u);
-    const std::vector<clsString> remarks = engine->TakeOutput();
+    const std::vector<std::string> remarks = output.Take();
     ASSERT_EQ(remarks.size(), 1u);
-    EXPECT_STREQ(remarks[0].c_str(), "# perft depth 127 refused: at most 126");
+    EXPECT_EQ(remarks[0], "# perft depth 127 refused: at most 126");
     EXPECT_EQ(engine->GetMaxDepth(), 128);
 }
 

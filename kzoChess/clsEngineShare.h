@@ -1,0 +1,54 @@
+// clsEngineShare.h
+// The transposition table: clsTT entries keyed by position, and clsEngineShare, the holder that
+// one owner creates and lends by pointer to the engines that search one at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace kzoChess {
+
+// One table entry, 32 bytes.
+struct clsTT {
+    // Flags
+    // Flags; either of the first two makes the stored score usable
+    static constexpr std::uint64_t kUsable = 0x01;
+    static constexpr std::uint64_t kScored = 0x04;  // written with every stored score
+    static constexpr std::uint64_t kPlayed = 0x08;  // with kGame: a position of the game
+    static constexpr std::uint64_t kOnPath = 0x10;  // its node is being expanded
+    static constexpr std::uint64_t kGame = 0x20;
+
+    std::uint64_t key_;    // position key of the position the entry belongs to
+    std::uint64_t move_;   // 0 whenever the entry is claimed; not otherwise used
+    std::int32_t depth_;   // remaining depth of the score (-1 claimed, 1000 played move)
+    std::int32_t score_;   // stored score (-15000 when claimed)
+    std::uint64_t flags_;  // kUsable ... kGame
+};
+static_assert(sizeof(clsTT) == 32);
+
+class clsEngineShare {
+public:
+    // Construction: no table. The destructor releases the table.
+    clsEngineShare() = default;
+    virtual ~clsEngineShare() = default;
+    clsEngineShare(const clsEngineShare&) = delete;
+    clsEngineShare& operator=(const clsEngineShare&) = delete;
+
+    // Replaces the table by one of about MiB mebibytes, all entries zero: the entry count is
+    // the largest power of two that fits, halved while the memory cannot be had. 0 (or less)
+    // leaves no table. Must not run while an engine borrowing the holder searches.
+    void Init(int MiB);
+
+    // Table
+    std::uint64_t GetEntryCount() const { return entryCount_; }  // 0 without a table
+    std::uint64_t GetSize() const { return size_; }              // bytes asked for
+    // The entry of a position key; the table must have entries.
+    clsTT* GetEntry(std::uint64_t key) const { return &table_[key & (entryCount_ - 1)]; }
+
+private:
+    std::uint64_t entryCount_ = 0;    // a power of two, 0 without a table
+    std::uint64_t size_ = 0;          // MiB * 2^20
+    std::unique_ptr<clsTT[]> table_;  // entryCount_ entries
+};
+
+}  // namespace kzoChess
