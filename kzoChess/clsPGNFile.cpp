@@ -4,7 +4,7 @@
 #include "kzoChess/clsPGNFile.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -76,7 +76,9 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     if (!keepBook) book_.Clear(true, false);
     games_.Clear();
     text_.LoadFromFile(file);
-    if (!engine || text_.IsEmpty()) {
+    assert(engine);
+    if (!engine) return 0;
+    if (text_.IsEmpty()) {
         sfout.Push("# no PGN text in " + file, true);
         return 0;
     }
