@@ -35,6 +35,8 @@ public:
 
     // Appends a node holding item (null allowed) and returns it.
     clsLinkedNode<T>* Append(T* item);
+    // Removes every node; an owning list deletes the items too.
+    void Clear();
 
     clsLinkedNode<T>* First() const { return first_; }
     clsLinkedNode<T>* Last() const { return last_; }
@@ -52,12 +54,19 @@ private:
 
 template <class T>
 clsLinkedList<T>::~clsLinkedList() {
+    Clear();
+}
+
+template <class T>
+void clsLinkedList<T>::Clear() {
     for (clsLinkedNode<T>* node = first_; node;) {
         clsLinkedNode<T>* next = node->next_;
         if (own_) delete node->item_;
         delete node;
         node = next;
     }
+    first_ = last_ = nullptr;
+    count_ = 0;
 }
 
 template <class T>

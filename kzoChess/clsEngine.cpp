@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "dorvbase/BaseUtils.h"
 #include "dorvbase/clsTSafeOutput.h"
 #include "kzoChess/Bitboards.h"
 
@@ -42,14 +43,20 @@ bool clsEngine::Initialize(clsEngineShare* share, const clsStrings& args, bool q
         SetPopCount(false);
     }
 
-    // 3. Tables, an invalid best move, empty nodes; 4. (the book comes with the book
-    // files); 5. the start position.
+    // 3. Tables, an invalid best move, empty nodes.
     if (!bStaticInitialized) bStaticInitialized = FillSlides();
     if (bestMutex_.Lock()) {
         best_.flags_ = kRemoved;
         bestMutex_.UnLock();
     }
     AllocNodes();
+
+    // 4. The book named on the command line, else "velmora.vlk", when the file is there.
+    clsString book = args_.GetString(clsString("book"));
+    if (book.IsEmpty()) book = "velmora.vlk";
+    if (dorvbase::FileExists(book.GetForAPI().c_str())) book_.LoadBook(book, 0);
+
+    // 5. The start position.
     SetFEN(startText_);
     return share != nullptr;
 }

@@ -10,11 +10,13 @@
 
 #include "dorvbase/clsMutex.h"
 #include "dorvbase/clsOutBuffer.h"
+#include "dorvbase/clsPCollection.h"
 #include "dorvbase/clsString.h"
 #include "dorvbase/clsStrings.h"
 #include "dorvbase/clsThread.h"
 #include "dorvbase/clsTimer.h"
 #include "kzoChess/clsBoard.h"
+#include "kzoChess/clsBook.h"
 #include "kzoChess/clsEngineShare.h"
 
 namespace kzoChess {
@@ -347,7 +349,21 @@ public:
     std::uint64_t Perft(int depth, bool divide);
 
     // ---------------------------------------------------------------- book
-    // (The opening book comes here.)
+    // A book move is one whose resulting position has an entry; its counters are those of
+    // the side to move now. None of these changes the position.
+    clsBook& GetBook() { return book_; }
+    const clsBook& GetBook() const { return book_; }
+    // Empties entries, then adds one entry (with the move's long text) per legal move whose
+    // position is in the book, lowest expected score first; the count. With generate the
+    // moves of the position are generated first, else the current node's list is used.
+    int GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries, bool generate);
+    // Picks one of the book moves of the position at random (those under 2 % of the total
+    // weight, the square root of each move's games, left out) and makes it the best move;
+    // false when there is none. Runs on the search thread before a search.
+    bool QueryBook();
+    // Writes one line per legal move to sfout, "# KEY Pe2-e4" and its counters and score or
+    // " ???", then the line of the best score + " <--- best entry". Returns 1.
+    int ListBook();
 
 private:
     // Generation
@@ -378,6 +394,9 @@ private:
 
     // Making moves
     void SwitchSides();
+    // After ExecuteMove(move): completes the position as a played move does (en-passant
+    // square, side to move) and returns its book hash. The caller restores the board.
+    std::uint64_t CompleteBookHash(const clsMove* move);
     // Whether the move just made needs the own king tested: in check, a piece leaving a
     // line of its king, or an en-passant capture (its captured pawn may uncover a line).
     bool NeedsLegalityTest(const clsSimpleNode& node, const clsMove& move) const {
@@ -407,6 +426,9 @@ private:
     int fullmoveNumber_ = 0;         // sixth FEN field as last read
     dorvbase::clsString startText_;  // the FEN of the start position
     dorvbase::clsString epdText_;    // text after the FEN fields
+
+    // Opening book
+    clsBook book_;  // key-ordered; read by the book lookups
 
     // Move stack and nodes
     clsMove stack_[kMoveStack];         // slot 0 the previous move, lists from slot 1

@@ -60,46 +60,47 @@ bool clsEngine::Execute() {
         maxDepth = 2;
     maxDepth = std::min(maxDepth, kMaxSearchDepth);
 
-    // 5. (The opening book is asked here once the engine has one.)
+    // 5. The book; a book move skips the search.
+    if (quick_ || !QueryBook()) {
+        // 6. The legal root moves; none: mate or stalemate, the record stays invalid.
+        SetBoardValue();
+        current_ = root_;
+        SetPreviousMove();
+        if (MakeMoves(-1) == 0 || RemoveIllegalMoves() == 0) return root_->inCheck_ != 0;
 
-    // 6. The legal root moves; none: mate or stalemate, the record stays invalid.
-    SetBoardValue();
-    current_ = root_;
-    SetPreviousMove();
-    if (MakeMoves(-1) == 0 || RemoveIllegalMoves() == 0) return root_->inCheck_ != 0;
+        // 7. Captures first.
+        SortMovesDesc();
+        if (post_) sfout.Push("# " + DecimalText(root_->count_) + " moves to analyze", true);
 
-    // 7. Captures first.
-    SortMovesDesc();
-    if (post_) sfout.Push("# " + DecimalText(root_->count_) + " moves to analyze", true);
-
-    // 8.-9. Iterations until stopped, a forced mate, or the largest depth.
-    for (int depth = std::min(fixedDepth_ != 0 ? fixedDepth_ : 2, kMaxSearchDepth);
-         depth <= maxDepth && !stop_.load(std::memory_order_relaxed); depth += 2) {
-        depth_.store(depth, std::memory_order_relaxed);
-        IterativeDeepening(depth);
-        SortMovesDescAlfa();
-        int score = -kInfinity;
-        const int moves = std::max(depth / 2 - 1, 0);
-        if (bestMutex_.Lock()) {
-            best_.mateDistance_ = static_cast<std::uint8_t>(moves);
-            score = best_.score_;
-            if (score > kMateBound) best_.flags_ |= kWinning;
-            if (score < -kMateBound) best_.flags_ |= kLosing;
-            bestMutex_.UnLock();
+        // 8.-9. Iterations until stopped, a forced mate, or the largest depth.
+        for (int depth = std::min(fixedDepth_ != 0 ? fixedDepth_ : 2, kMaxSearchDepth);
+             depth <= maxDepth && !stop_.load(std::memory_order_relaxed); depth += 2) {
+            depth_.store(depth, std::memory_order_relaxed);
+            IterativeDeepening(depth);
+            SortMovesDescAlfa();
+            int score = -kInfinity;
+            const int moves = std::max(depth / 2 - 1, 0);
+            if (bestMutex_.Lock()) {
+                best_.mateDistance_ = static_cast<std::uint8_t>(moves);
+                score = best_.score_;
+                if (score > kMateBound) best_.flags_ |= kWinning;
+                if (score < -kMateBound) best_.flags_ |= kLosing;
+                bestMutex_.UnLock();
+            }
+            if (score > kMateBound) {
+                int ignored = 0;
+                if (post_)
+                    PushOut("# I'll win in " + DecimalText(moves) + " moves playing " +
+                                UserGetBestMove(false, ignored),
+                            true);
+                break;
+            }
+            if (score < -kMateBound) {
+                if (post_) PushOut("# I'll lose in " + DecimalText(moves) + " moves", true);
+                break;
+            }
+            if (quick_) break;
         }
-        if (score > kMateBound) {
-            int ignored = 0;
-            if (post_)
-                PushOut("# I'll win in " + DecimalText(moves) + " moves playing " +
-                            UserGetBestMove(false, ignored),
-                        true);
-            break;
-        }
-        if (score < -kMateBound) {
-            if (post_) PushOut("# I'll lose in " + DecimalText(moves) + " moves", true);
-            break;
-        }
-        if (quick_) break;
     }
 
     // 10. The clock stops; the random modes pick their move.

@@ -1,5 +1,5 @@
-// Tests of the linked list: appending links both ways, and destroying deletes the nodes and,
-// for an owning list, the items.
+// Tests of the linked list: appending links both ways, and destroying or clearing deletes the
+// nodes and, for an owning list, the items.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -56,6 +56,21 @@ TEST(clsLinkedList, DestroyingDeletesOwnedItemsOnly) {
         borrowing.Append(&b);
     }
     EXPECT_EQ(live, 2);
+}
+
+TEST(clsLinkedList, ClearEmptiesTheListForReuse) {
+    int live = 0;
+    clsLinkedList<Game> games;
+    for (int i = 0; i < 3; ++i) games.Append(new Game(&live));
+    games.Clear();
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(games.Count(), 0);
+    EXPECT_EQ(games.First(), nullptr);
+    EXPECT_EQ(games.Last(), nullptr);
+    const clsLinkedNode<Game>* node = games.Append(new Game(&live));
+    EXPECT_EQ(games.First(), node);
+    EXPECT_EQ(node->Previous(), nullptr);
+    EXPECT_EQ(games.Count(), 1);
 }
 
 }  // namespace

@@ -11,38 +11,13 @@
 #include <vector>
 
 #include "dorvbase/clsXML.h"
+#include "helpers/XmlShape.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;
 using dorvbase::clsXML;
 
 namespace {
-
-std::string S(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-// The tree in one line: kind:tag, the attributes, 'value' and {children}.
-std::string Shape(const clsXML& node) {
-    std::string shape = std::to_string(node.GetType());
-    shape += ":";
-    shape += S(node.GetTag());
-    clsStrings attributes;
-    for (int i = 0; i < node.GetParameters(attributes); ++i)
-        shape.append(" ")
-            .append(S(attributes.GetKeyAsString(i)))
-            .append("=")
-            .append(S(attributes.GetString(i)));
-    if (!node.GetValue().IsEmpty()) shape.append(" '").append(S(node.GetValue())).append("'");
-    const auto& childs = node.GetChilds();
-    if (childs.Count() > 0) {
-        shape += " {";
-        for (int i = 0; i < childs.Count(); ++i)
-            shape.append(i > 0 ? "; " : "").append(Shape(*childs.GetItem(i)));
-        shape += "}";
-    }
-    return shape;
-}
 
 const char* const kEngines = "<list>\n  <engine id=\"a\"/>\n  <engine id=\"b\"/>\n</list>\n";
 
@@ -202,7 +177,7 @@ TEST_F(clsXMLDirectives, ReadsATournamentDescription) {
 
     clsXML description(clsXML::xmlDocument, nullptr);
     ASSERT_EQ(description.LoadFromFile(PathOf("tourney.xml")), -1);
-    EXPECT_EQ(S(description.GetText("", false)),
+    EXPECT_EQ(std::string(description.GetText("", false)),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
               "<tourney name=\"Gauntlet\" threads=\"2\">\r\n"
               "\t<engines>\r\n"
@@ -232,10 +207,10 @@ TEST_F(clsXMLDirectives, ReadsATournamentDescription) {
     dorvbase::clsXMLCollection engines;
     EXPECT_EQ(
         description.GetItemsByPathTag("tourney/engines", "engine", engines, dorvbase::scEqual), 2);
-    EXPECT_EQ(S(description.GetValueByPath("tourney/rounds", "1")), "4");
-    EXPECT_EQ(S(description.GetValueByPath("pgn/header", "")), "Velmora test");
+    EXPECT_EQ(std::string(description.GetValueByPath("tourney/rounds", "1")), "4");
+    EXPECT_EQ(std::string(description.GetValueByPath("pgn/header", "")), "Velmora test");
     EXPECT_EQ(
-        S(description.GetItemByPath("tourney/engines", "id", "beta")->GetParameter("depth", false)),
+        std::string(description.GetItemByPath("tourney/engines", "id", "beta")->GetParameter("depth", false)),
         "12");
 }
 

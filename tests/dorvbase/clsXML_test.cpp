@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dorvbase/clsXML.h"
+#include "helpers/XmlShape.h"
 #include "helpers/CoutCapture.h"
 
 using dorvbase::clsCStrings;
@@ -19,32 +20,6 @@ using dorvbase::clsXML;
 using dorvbase::clsXMLCollection;
 
 namespace {
-
-std::string S(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-// The tree in one line: kind:tag, the attributes, 'value' and {children}.
-std::string Shape(const clsXML& node) {
-    std::string shape = std::to_string(node.GetType());
-    shape += ":";
-    shape += S(node.GetTag());
-    clsStrings attributes;
-    for (int i = 0; i < node.GetParameters(attributes); ++i)
-        shape.append(" ")
-            .append(S(attributes.GetKeyAsString(i)))
-            .append("=")
-            .append(S(attributes.GetString(i)));
-    if (!node.GetValue().IsEmpty()) shape.append(" '").append(S(node.GetValue())).append("'");
-    const auto& childs = node.GetChilds();
-    if (childs.Count() > 0) {
-        shape += " {";
-        for (int i = 0; i < childs.Count(); ++i)
-            shape.append(i > 0 ? "; " : "").append(Shape(*childs.GetItem(i)));
-        shape += "}";
-    }
-    return shape;
-}
 
 std::string Nested(int depth) {
     std::string text;
@@ -60,17 +35,17 @@ const char* const kExample = "<a x=\"1\" y='2'>\n\t<b>t</b>\n\t<c/>\n</a>";
 TEST(clsXML, ReadsAndWritesTheExample) {
     clsXML doc(kExample, nullptr, "");
     EXPECT_EQ(Shape(doc), "0: {3:a x=1 y=2 {5:b 't'; 4:c}}");
-    EXPECT_EQ(S(doc.GetText("", false)), "<a x=\"1\" y=\"2\">\r\n\t<b>t</b>\r\n\t<c/>\r\n</a>\r\n");
-    EXPECT_EQ(S(doc.GetText("", true)), "<a x=\"1\" y=\"2\"><b>t</b><c/></a>");
-    EXPECT_EQ(S(static_cast<clsString>(doc)), S(doc.GetText("", false)));
+    EXPECT_EQ(std::string(doc.GetText("", false)), "<a x=\"1\" y=\"2\">\r\n\t<b>t</b>\r\n\t<c/>\r\n</a>\r\n");
+    EXPECT_EQ(std::string(doc.GetText("", true)), "<a x=\"1\" y=\"2\"><b>t</b><c/></a>");
+    EXPECT_EQ(std::string(static_cast<clsString>(doc)), std::string(doc.GetText("", false)));
 
     clsXML* b = doc.SearchByTag("B");
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(S(b->GetPath()), "/a/b");
+    EXPECT_EQ(std::string(b->GetPath()), "/a/b");
     EXPECT_EQ(b->GetParent(), doc.SearchByTag("a"));
     EXPECT_EQ(b->GetRoot(), &doc);
-    EXPECT_EQ(S(static_cast<clsString>(*b)), "t");
-    EXPECT_EQ(S(static_cast<clsString>(*doc.SearchByTag("a"))), "");
+    EXPECT_EQ(std::string(static_cast<clsString>(*b)), "t");
+    EXPECT_EQ(std::string(static_cast<clsString>(*doc.SearchByTag("a"))), "");
 
     // Written text reads back into an equal tree.
     clsXML again(doc.GetText("  ", false), nullptr, "");
@@ -122,7 +97,7 @@ TEST(clsXML, ReadsTextForgivingly) {
 
 TEST(clsXML, WritesEscapedTextAndComments) {
     clsXML doc("<a x=\"a&amp;b\"><!-- note --><v>x &lt; y</v></a>", nullptr, "");
-    EXPECT_EQ(S(doc.GetText("", false)),
+    EXPECT_EQ(std::string(doc.GetText("", false)),
               "<a x=\"a&amp;amp;b\">\r\n\t<!--!== note ==-->\t<v>x &amp;lt; y</v>\r\n</a>\r\n");
 
     clsXML built(clsXML::xmlDocument, nullptr);
@@ -130,12 +105,12 @@ TEST(clsXML, WritesEscapedTextAndComments) {
     e->SetParameter("q", "say \"<hi>\"");
     e->AddValue("t", "a & b");
     built.AddChild(clsXML::xmlProcessing, "pi");
-    EXPECT_EQ(S(built.GetText(">", false)),
+    EXPECT_EQ(std::string(built.GetText(">", false)),
               "><e q=\"say &quot;&lt;hi&gt;&quot;\">\r\n>\t<t>a &amp; b</t>\r\n></e>\r\n"
               "><?pi?>\r\n");
     // The escaped text reads back to the same values.
     clsXML back(built.GetText("", false), nullptr, "");
-    EXPECT_EQ(S(back.SearchByTag("e")->GetParameter("q", false)),
+    EXPECT_EQ(std::string(back.SearchByTag("e")->GetParameter("q", false)),
               "say &quot;&lt;hi&gt;&quot;");  // entities are not decoded
 }
 
@@ -202,12 +177,12 @@ TEST(clsXML, WalksPaths) {
             continue;
         }
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(S(found->GetParameter("id", false)), c.id);
+        EXPECT_EQ(std::string(found->GetParameter("id", false)), c.id);
     }
-    EXPECT_EQ(S(doc.GetValueByPath("a/b", "def")), "v");
-    EXPECT_EQ(S(doc.GetValueByPath("x/z", "def")), "def");
-    EXPECT_EQ(S(doc.GetValueByPath("x/y", "def")), "def");  // the first x holds no y
-    EXPECT_EQ(S(doc.GetValueByPath("r/y", "def")), "");     // found, without text
+    EXPECT_EQ(std::string(doc.GetValueByPath("a/b", "def")), "v");
+    EXPECT_EQ(std::string(doc.GetValueByPath("x/z", "def")), "def");
+    EXPECT_EQ(std::string(doc.GetValueByPath("x/y", "def")), "def");  // the first x holds no y
+    EXPECT_EQ(std::string(doc.GetValueByPath("r/y", "def")), "");     // found, without text
 }
 
 TEST(clsXML, SearchesByTagValueAndAttribute) {
@@ -217,11 +192,11 @@ TEST(clsXML, SearchesByTagValueAndAttribute) {
         nullptr, "");
     clsXMLCollection found;
     EXPECT_EQ(doc.GetItemsByTag("ENGINE", found, dorvbase::scEqual), 3);
-    EXPECT_EQ(S(found[2]->GetValue()), "c");
+    EXPECT_EQ(std::string(found[2]->GetValue()), "c");
     EXPECT_EQ(doc.GetItemsByTag("engine", found, dorvbase::scStartsWith), 7);  // appended
-    EXPECT_EQ(S(found[3]->GetTag()), "engine");
-    EXPECT_EQ(S(found[5]->GetTag()), "engines");
-    EXPECT_EQ(S(found[6]->GetTag()), "engine");
+    EXPECT_EQ(std::string(found[3]->GetTag()), "engine");
+    EXPECT_EQ(std::string(found[5]->GetTag()), "engines");
+    EXPECT_EQ(std::string(found[6]->GetTag()), "engine");
 
     clsXMLCollection owning(true);
     EXPECT_EQ(doc.GetItemsByTag("engine", owning, dorvbase::scEqual), 0);
@@ -230,19 +205,19 @@ TEST(clsXML, SearchesByTagValueAndAttribute) {
     EXPECT_EQ(doc.GetItemsByPathTag("engines", "engine", below, dorvbase::scEqual), 1);
     EXPECT_EQ(doc.GetItemsByPathTag("nothing", "engine", below, dorvbase::scEqual), 0);
 
-    EXPECT_EQ(S(doc.GetItemByTagValue("engine", "B")->GetParameter("name", false)), "beta");
+    EXPECT_EQ(std::string(doc.GetItemByTagValue("engine", "B")->GetParameter("name", false)), "beta");
     EXPECT_EQ(doc.GetItemByTagValue("engine", "z"), nullptr);
-    EXPECT_EQ(S(doc.GetItemByParameter("NAME", "GAMMA")->GetValue()), "c");
+    EXPECT_EQ(std::string(doc.GetItemByParameter("NAME", "GAMMA")->GetValue()), "c");
     EXPECT_EQ(doc.GetItemByParameter("name", ""), &doc);  // no attribute counts as empty
 }
 
 TEST(clsXML, HandlesAttributes) {
     clsXML doc("<p color='red' n='1'><c n='2' n='3'/></p>", nullptr, "");
     clsXML* c = doc.SearchByTag("c");
-    EXPECT_EQ(S(c->GetParameter("N", false)), "2");
-    EXPECT_EQ(S(c->GetParameter("color", false)), "");
-    EXPECT_EQ(S(c->GetParameter("color", true)), "red");
-    EXPECT_EQ(S(c->GetParameter("missing", true)), "");
+    EXPECT_EQ(std::string(c->GetParameter("N", false)), "2");
+    EXPECT_EQ(std::string(c->GetParameter("color", false)), "");
+    EXPECT_EQ(std::string(c->GetParameter("color", true)), "red");
+    EXPECT_EQ(std::string(c->GetParameter("missing", true)), "");
     EXPECT_EQ(c->SetParameter("n", "9"), c);
     c->SetParameter("extra", "x");
     EXPECT_EQ(Shape(*c), "4:c n=9 n=3 extra=x");
@@ -263,7 +238,7 @@ TEST(clsXML, GetValuesListsTextElements) {
     clsCStrings lines;
     lines.cAdd("before", 1);
     EXPECT_EQ(doc.GetValues("p.", names, lines), 4);
-    EXPECT_EQ(S(lines.GetText("|", 0, 0, -1)), "before|p.a:c1:u=10|p.b:c2:=x|p.c::v=y");
+    EXPECT_EQ(std::string(lines.GetText("|", 0, 0, -1)), "before|p.a:c1:u=10|p.b:c2:=x|p.c::v=y");
 }
 
 TEST(clsXML, BuildsAndRemoves) {
@@ -375,13 +350,13 @@ TEST(clsXML, LoadsAndSavesFiles) {
     const clsString missing((dir / "missing.xml").string());
     CoutCapture capture;
     EXPECT_EQ(back.LoadFromFile(missing), 0);
-    EXPECT_EQ(capture.text(), "# file not found: " + S(missing) + "\n");
+    EXPECT_EQ(capture.text(), "# file not found: " + std::string(missing) + "\n");
     EXPECT_EQ(back.GetChilds().Count(), 0);
     std::filesystem::remove_all(dir);
 
     clsString text("\xEF\xBB\xBFx");
     clsXML::PatchVS(text);
-    EXPECT_EQ(S(text), "x");
+    EXPECT_EQ(std::string(text), "x");
     clsXML::PatchVS(text);
-    EXPECT_EQ(S(text), "x");
+    EXPECT_EQ(std::string(text), "x");
 }

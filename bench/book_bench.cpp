@@ -1,0 +1,150 @@
+// book_bench.cpp
+// Book building from a PGN file of 10,000 random legal games (made here, in standard algebraic
+// notation with up to 160 half-moves each): games per second and the process's peak memory.
+// The built book is checked before timing: every game read, none refused.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "kzoChess/clsEngine.h"
+#include "kzoChess/clsPGNFile.h"
+
+using dorvbase::clsString;
+using kzoChess::clsEngine;
+using clsMove = kzoChess::clsEngine::clsMove;
+
+namespace {
+
+constexpr int kGames = 10000;
+
+// The standard algebraic text of a legal root move, among the root list of the engine.
+std::string San(const clsEngine& engine, const clsMove& move) {
+    if (move.flags_ & clsEngine::kCastling)
+        return engine.GetSquare(move.to_).c_str()[0] == 'g' ? "O-O" : "O-O-O";
+    const std::string from = engine.GetSquare(move.from_).c_str();
+    const std::string to = engine.GetSquare(move.to_).c_str();
+    const bool capture = (move.pieces_ >> 4) != 0 || (move.flags_ & clsEngine::kEnPassant);
+    std::string san;
+    if (move.GetPiece() == 'P') {
+        if (capture) san = from.substr(0, 1) + "x";
+        san += to;
+        if (const int promotion = move.promotion_ & 0x0F)
+            san += std::string("=") + "NBRQ"[promotion - 3];
+        return san;
+    }
+    // Another piece of the same kind reaching the same square: file, rank or both.
+    bool sameFile = false, sameRank = false, other = false;
+    const clsEngine::clsSimpleNode& root = *engine.GetRootNode();
+    for (const clsMove* m = root.first_; m != root.first_ + root.count_; ++m) {
+        if ((m->flags_ & clsEngine::kRemoved) || m->to_ != move.to_ || m->from_ == move.from_ ||
+            (m->pieces_ & 0x0F) != (move.pieces_ & 0x0F))
+            continue;
+        other = true;
+        const std::string f = engine.GetSquare(m->from_).c_str();
+        sameFile = sameFile || f[0] == from[0];
+        sameRank = sameRank || f[1] == from[1];
+    }
+    san = move.GetPiece();
+    if (other && (!sameFile || sameRank)) san += from[0];
+    if (other && sameFile) san += from[1];
+    if (capture) san += "x";
+    return san + to;
+}
+
+// A PGN file of random legal games; empty on failure.
+std::string MakePGN(clsEngine& engine) {
+    std::mt19937 random(2024);
+    const char* const results[] = {"1-0", "0-1", "1/2-1/2"};
+    std::ostringstream pgn;
+    for (int g = 0; g < kGames; ++g) {
+        const char* result = results[random() % 3];
+        pgn << "[Event \"random " << g << "\"]\n[Result \"" << result << "\"]\n\n";
+        engine.SetFEN("");
+        const int length = 20 + static_cast<int>(random() % 141);
+        std::string line;
+        for (int ply = 0; ply < length; ++ply) {
+            if (engine.Perft(1, false) == 0) break;
+            const clsEngine::clsSimpleNode& root = *engine.GetRootNode();
+            const clsMove* legal[256];
+            int n = 0;
+            for (const clsMove* m = root.first_; m != root.first_ + root.count_ && n < 256; ++m)
+                if (!(m->flags_ & clsEngine::kRemoved)) legal[n++] = m;
+            const clsMove& move = *legal[random() % n];
+            if (ply % 2 == 0) line += std::to_string(ply / 2 + 1) + ". ";
+            line += San(engine, move) + " ";
+            if (!engine.UserMove(engine.FormatMove(&move, false))) return "";
+            if (line.size() > 70) {
+                pgn << line << "\n";
+                line.clear();
+            }
+        }
+        pgn << line << result << "\n\n";
+    }
+    return pgn.str();
+}
+
+// The process's peak resident memory in MiB (Linux), 0 when it cannot be read.
+double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Builds the book with the engine's output swallowed; the number of games read and whether
+// any game was refused.
+int Build(kzoChess::clsPGNFile& pgn, const std::string& path, clsEngine& engine, bool& refused) {
+    std::ostringstream sink;
+    std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
+    const int games = pgn.BuildBook(path.c_str(), &engine, 0, 0, false, false, false, false);
+    std::cout.rdbuf(previous);
+    refused = sink.str().find("not added") != std::string::npos;
+    return games;
+}
+
+void BM_BuildBook(benchmark::State& state) {
+    auto engine = std::make_unique<clsEngine>();
+    const std::string text = MakePGN(*engine);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "velmora_book_bench.pgn").string();
+    std::ofstream(path, std::ios::binary) << text;
+    const double peakBefore = PeakMiB();
+
+    // Checked once before timing.
+    int entries = 0;
+    {
+        kzoChess::clsPGNFile pgn;
+        bool refused = true;
+        if (text.empty() || Build(pgn, path, *engine, refused) != kGames || refused) {
+            state.SkipWithError("the generated games were not all read");
+            return;
+        }
+        entries = pgn.GetBook().Count();
+    }
+    std::int64_t games = 0;
+    for (auto _ : state) {
+        kzoChess::clsPGNFile pgn;
+        bool refused = false;
+        games += Build(pgn, path, *engine, refused);
+        benchmark::DoNotOptimize(pgn.GetBook().Count());
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(games);
+    state.counters["games/s"] =
+        benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["entries"] = entries;
+    state.counters["pgn_MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_before_MiB"] = peakBefore;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(3);
