@@ -3,6 +3,7 @@
 // (start-up, protocol replies, a game in force mode, takebacks, perft) and for sessions that
 // wait for the engine's moves (budgets, pings during thinking, a game in thinking mode).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -284,4 +285,74 @@ TEST(clsVelmora, ThinkingModeGame) {
     std::vector<std::string> lines = session.Finish();
     std::erase(lines, "# time has expired");  // whether the search ends by itself varies
     ExpectTranscript(lines, Join(expected, kLastLines));
+}
+
+// The book commands on real files: a book built from PGN games, loaded, asked, saved, merged
+// (not into itself), converted and listed; usage lines for missing words.
+TEST(clsVelmora, BookCommands) {
+    namespace fs = std::filesystem;
+    const fs::path root = "velmora_books";
+    fs::remove_all(root);
+    fs::create_directories(root / "books");
+    fs::create_directories(root / "saved");
+    fs::copy_file(fs::path(VELMORA_TEST_DATA) / "games.pgn", root / "books" / "games.pgn");
+    const std::string script =
+        "\\buildbooks velmora_books/books 10\n"
+        "new\n"
+        "bk\n"
+        "\\loadbook velmora_books/books/games.vlk\n"
+        "\\loadbook velmora_books/none.vlk\n"
+        "bk\n"
+        "\\savebook\n"
+        "\\savebook velmora_books/saved/saved.vlk\n"
+        "\\mergebooks velmora_books/books\n"
+        "\\mergebooks velmora_books/books velmora_books/books/all.vlk\n"
+        "\\mergebooks velmora_books/books velmora_books/books/all.vlk\n"
+        "\\cvbooks\n"
+        "\\cvbooks velmora_books/saved\n"
+        "\\listbook\n"
+        "\\buildbooks\n"
+        "quit\n";
+    const std::string loading = R"(~#     loading 53 positions\r[\s\S]*# ok  )";
+    const std::vector<std::string> merge = {
+        loading, "# merging 53 positions from velmora_books/books/games.vlk",
+        "# total positions 53", "# saving 53 positions in velmora_books/books/all.vlk", "# done"};
+    std::vector<std::string> expected = {
+        "# soul: Simple5",
+        "# Velmora 3.1.27",
+        "~# PopCount .*",
+        "# reading file 1 of 1 : games.pgn",
+        R"(~# game 1 - [\s\S]*)",
+        "# pgn file loaded",
+        "# saving book 'velmora_books/books/games.vlk' with 53 positions",
+        "# 8 games parsed!",
+        " no book moves found",
+        "",
+        "",
+        R"(~# wait\.\.\.\r#     loading 53 positions\r[\s\S]*# ok  )",
+        "# book velmora_books/books/games.vlk loaded with 53 positions",
+        "# wait...\r# error loading velmora_books/none.vlk",
+        " best book move: Pe2-e4",
+        "",
+        "",
+        "# savebook book [limit]",
+        "# book: filename.vlk",
+        "# limit: save only positions played more than 'limit' times",
+        "# wait...\r# book velmora_books/saved/saved.vlk saved",
+        "# mergebooks books_path new_book.vlk [limit]",
+        "# merge .vlk book files into new_book.vlk file"};
+    expected = Join(Join(expected, merge), merge);  // the second run leaves all.vlk out
+    expected = Join(
+        expected,
+        {"# filterbooks books_path filter_options", "# sort .vlk book files into new_book.vl2 file",
+         "# filter options will be available in the future", "# reading book 1 of 1 : saved.vlk",
+         loading, "", "# test", loading, "# ok"});
+    for (int i = 0; i < 20; ++i) expected.push_back("~# [0-9A-F]{16} [NP][a-h][12]-[a-h][34] .*");
+    expected = Join(expected, {"# 98A8776C1A9B3E65 Pe2-e4 5 0 1 83.30% <--- best entry",
+                               "# buildbooks path_of_pgn_files moves_count [type]",
+                               "# buildbooks d:\\games d:\\velmora\\velmora.vlk 10",
+                               "# type: 0=book, 1=extract FEN",
+                               "# NB: use \"path\" if you want to use path with embedded spaces"});
+    ExpectTranscript(RunVelmora("memory=0", script), Join(expected, kLastLines));
+    EXPECT_TRUE(fs::exists(root / "saved" / "saved.vl3"));
 }
