@@ -55,9 +55,18 @@ bool clsVelmora::Execute() {
     kzoChess::objStdIn.RunJob();
 
     // 4. One pass per millisecond until "quit", the end of the input or a cancel.
+    // One pass per millisecond while there is something to do; after kIdlePasses passes
+    // without a search or a line the loop naps kIdleNapMs per pass, which keeps a waiting
+    // program near no processor time at the cost of a few milliseconds' answer to the
+    // first line that ends the wait.
+    constexpr int kIdlePasses = 100;
+    constexpr int kIdleNapMs = 10;
+    int idlePasses = 0;
     while (GetState() == 1) {
         const std::int64_t now = dorvbase::GetTicks();
-        if (engine_.IsRunning()) {
+        const bool searching = engine_.IsRunning();
+        idlePasses = searching ? 0 : idlePasses + 1;
+        if (searching) {
             int score = 0;
             if (deadline_ != 0 && now > deadline_ &&
                 !engine_.UserGetBestMove(false, score).IsEmpty()) {
@@ -74,8 +83,9 @@ bool clsVelmora::Execute() {
             Pong();
         }
 
-        dorvbase::Sleep_ms(1);
+        dorvbase::Sleep_ms(idlePasses > kIdlePasses ? kIdleNapMs : 1);
         clsString line = kzoChess::objStdIn.Pop(false);
+        if (!line.IsEmpty()) idlePasses = 0;
         if (line.IsEmpty()) {
             if (!kzoChess::objStdIn.IsEof()) continue;
             // The interface closed the pipe: the lines read before the end still count.
