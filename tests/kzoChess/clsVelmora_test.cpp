@@ -62,7 +62,20 @@ TEST(clsVelmora, StartUpLinesInOrder) {
          {"# soul: Simple5", "# TT 8388608 entries - 256 MiB", "# Velmora 3.1.27",
           "~# PopCount (en|dis)abled"}},
         {"no table", "memory=0", {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
+        {"a soul file",
+         "memory=0 -load=velmora_test.soul",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+          "# new soul: Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"}},
+        {"no soul file",
+         "memory=0 -load=",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
+        // Tournaments come with a later version: the command is unknown, no input is read.
+        {"tournament mode",
+         "memory=0 -use=TOURNEY -ini=games.xml",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+          "Error (unknown command): \\tourney"}},
     };
+    std::ofstream("velmora_test.soul") << "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectTranscript(RunVelmora(c.args, "quit\n"), Join(c.lines, kLastLines));
@@ -191,6 +204,8 @@ TEST(clsVelmora, BudgetsOfTheClockSettings) {
         {"100 ms: no reserve", {"level 0 5 0", "time 10"}, "# moves 1/0 - time 2/100 ms"},
         {"110 ms: 50 held back", {"level 0 5 0", "time 11"}, "# moves 1/0 - time 1/110 ms"},
         {"below zero", {"level 0 5 0", "time -50"}, "# moves 1/0 - time -12/-500 ms"},
+        // \dbg thinks on 30 minutes with thinking lines ("go" then starts anew).
+        {"debug", {"\\dbg 0"}, "# moves 1/0 - time 44998/1800000 ms"},
     };
     VelmoraSession session("memory=1");
     session.WaitFor("# PopCount .*");
