@@ -257,7 +257,9 @@ TEST(clsVelmora, PingBeforeAndDuringThinking) {
     while (i < lines.size() && lines[i].rfind("# moves ", 0) != 0) ++i;
     std::vector<std::string> tail;
     for (; i < lines.size(); ++i)
+        // "?" before the first root move is scored stops the search through its deadline.
         if (lines[i].rfind("# engine", 0) != 0 && lines[i].rfind("# 20 moves", 0) != 0 &&
+            lines[i] != "# time has expired" &&
             !std::regex_match(lines[i], std::regex("[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ .*")))
             tail.push_back(lines[i]);
     ExpectTranscript(tail, Join({"# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*",
