@@ -29,12 +29,7 @@ void FillKeys() {
 }  // namespace
 
 std::uint64_t _URandS(std::uint64_t& s0, std::uint64_t& s1) {
-    std::uint64_t t = s0;
-    const std::uint64_t u = s1;
-    s0 = u;
-    t ^= t << 23;
-    s1 = t ^ u ^ (t >> 17) ^ (u >> 26);
-    return s1 + u;
+    return dorvbase::clsRandom::URandS(s0, s1);
 }
 
 clsBoard::clsBoard() {

@@ -20,6 +20,28 @@ inline constexpr int kQueen = 6;
 inline constexpr int kKing = 7;
 inline constexpr char kPieceLetters[] = "--PNBRQK";
 
+// Piece code of a letter of either case ('S' also names the bishop, 'M' the queen); 0 for none.
+constexpr int PieceCodeOfLetter(char c) {
+    switch (c | 0x20) {
+        case 'p':
+            return kPawn;
+        case 'n':
+            return kKnight;
+        case 'b':
+        case 's':
+            return kBishop;
+        case 'r':
+            return kRook;
+        case 'q':
+        case 'm':
+            return kQueen;
+        case 'k':
+            return kKing;
+        default:
+            return 0;
+    }
+}
+
 // Zobrist planes beyond the six piece planes (piece code - 2).
 inline constexpr int kCastlingPlane = 6;
 inline constexpr int kEnPassantPlane = 7;

@@ -17,20 +17,8 @@ namespace {
 
 // Promotion code of a letter (NBRQ, S bishop, M queen, any case); 0 for anything else.
 int PromotionCode(char letter) {
-    switch (letter | 0x20) {
-        case 'n':
-            return kKnight;
-        case 'b':
-        case 's':
-            return kBishop;
-        case 'r':
-            return kRook;
-        case 'q':
-        case 'm':
-            return kQueen;
-        default:
-            return 0;
-    }
+    const int code = PieceCodeOfLetter(letter);
+    return code >= kKnight && code <= kQueen ? code : 0;
 }
 
 // Character at a position of the text, NUL past its end.

@@ -14,28 +14,6 @@ using dorvbase::clsString;
 
 namespace {
 
-// Piece code of a FEN letter of either case ('S' bishop, 'M' queen), 0 for none.
-int PieceCodeOfLetter(char c) {
-    switch (c | 0x20) {
-        case 'p':
-            return kPawn;
-        case 'n':
-            return kKnight;
-        case 'b':
-        case 's':
-            return kBishop;
-        case 'r':
-            return kRook;
-        case 'q':
-        case 'm':
-            return kQueen;
-        case 'k':
-            return kKing;
-        default:
-            return 0;
-    }
-}
-
 // Moves p past blanks and returns the end of the blank-free field starting there.
 const char* NextField(const char*& p, const char* end) {
     while (p < end && *p == ' ') ++p;
