@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "dorvbase/clsRandom.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -80,24 +80,7 @@ TEST(BaseUtils, CaseConversionCoversExactlyTheRange) {
     }
 }
 
-class BaseUtilsFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("BaseUtils_" + std::to_string(std::random_device{}()) + "_" + info->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    std::string Write(const char* name, const std::string& content) const {
-        std::ofstream(Path(name), std::ios::binary) << content;
-        return Path(name);
-    }
-
-    fs::path dir_;
-};
+using BaseUtilsFiles = TempFolderTest;
 
 TEST_F(BaseUtilsFiles, GetFileSize) {
     struct Case {

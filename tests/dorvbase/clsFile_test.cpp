@@ -7,9 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -18,6 +16,7 @@
 
 #include "dorvbase/clsFile.h"
 #include "helpers/CoutCapture.h"
+#include "support/TempFolder.h"
 
 using dorvbase::clsCollection;
 using dorvbase::clsCStrings;
@@ -48,26 +47,8 @@ std::vector<std::string> Keys(const clsCollection<clsFile>& files) {
     return keys;
 }
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class clsFileTest : public testing::Test {
+class clsFileTest : public TempFolderTest {
 protected:
-    void SetUp() override {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() /
-               ("clsFile_" + test + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(dir_ / name, std::ios::binary);
-        out << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     Bytes ReadBytes(const std::string& name) const {
         const std::string text = Read(name);
         return Bytes(text.begin(), text.end());
@@ -79,8 +60,6 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
-
-    fs::path dir_;
 };
 
 }  // namespace
@@ -129,7 +108,7 @@ TEST_F(clsFileTest, TypedStreamWritesTheTableBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clsFile file;
-        ASSERT_TRUE(file.Open(PathOf("stream.bin").c_str(), "wb"));
+        ASSERT_TRUE(file.Open(Path("stream.bin").c_str(), "wb"));
         EXPECT_TRUE(c.write(file));
         file.Close();
         EXPECT_EQ(ReadBytes("stream.bin"), c.bytes);
@@ -142,7 +121,7 @@ TEST_F(clsFileTest, TypedStreamReadsBackWhatItWrote) {
     const clsDateTime date(1999, 12, 31, 23, 59, 59999);
     {
         clsFile file;
-        ASSERT_TRUE(file.Open(PathOf("stream.bin").c_str(), "wb"));
+        ASSERT_TRUE(file.Open(Path("stream.bin").c_str(), "wb"));
         EXPECT_TRUE(file.PushInt(-123456) && file.PushLong(-(std::int64_t(1) << 40)) &&
                     file.PushDouble(-2.5e-300) && file.PushString(clsString(big)) &&
                     file.PushString(clsString(std::string("a\0b", 3))) && file.PushDateTime(date) &&
@@ -150,7 +129,7 @@ TEST_F(clsFileTest, TypedStreamReadsBackWhatItWrote) {
                     file.PushSequence() && file.PushInt(7));
     }
     clsFile file;
-    ASSERT_TRUE(file.Open(PathOf("stream.bin").c_str(), "rb"));
+    ASSERT_TRUE(file.Open(Path("stream.bin").c_str(), "rb"));
     int i = 0;
     std::int64_t l = 0;
     double d = 0;
@@ -189,7 +168,7 @@ TEST_F(clsFileTest, WrongTagsAndShortRecordsFail) {
           "\x04\x03"
           "abc");
     clsFile file;
-    ASSERT_TRUE(file.Open(PathOf("s.bin").c_str(), "rb"));
+    ASSERT_TRUE(file.Open(Path("s.bin").c_str(), "rb"));
     int i = 5;
     EXPECT_FALSE(file.PopInt(i));
     EXPECT_EQ(i, 5);
@@ -244,13 +223,13 @@ TEST_F(clsFileTest, WrongTagsAndShortRecordsFail) {
         SCOPED_TRACE(c.name);
         Write("cut.bin", c.bytes);
         clsFile cut;
-        ASSERT_TRUE(cut.Open(PathOf("cut.bin").c_str(), "rb"));
+        ASSERT_TRUE(cut.Open(Path("cut.bin").c_str(), "rb"));
         EXPECT_FALSE(c.read(cut));
     }
 
     // A stored length beyond the string limit is refused with the string reader's exception.
     Write("huge.bin", "\x04\x81\x80\x80\x05");  // 10485761
-    ASSERT_TRUE(file.Open(PathOf("huge.bin").c_str(), "rb"));
+    ASSERT_TRUE(file.Open(Path("huge.bin").c_str(), "rb"));
     clsString s;
     EXPECT_THROW(file.PopString(s), const char*);
 }
@@ -277,9 +256,9 @@ TEST_F(clsFileTest, EverythingFailsWithoutAFile) {
 
     // The sequence counts on without a file.
     EXPECT_FALSE(file.PushSequence());
-    EXPECT_FALSE(file.Open(PathOf("missing/x.bin").c_str(), "rb"));
-    EXPECT_EQ(S(file.GetName()), PathOf("missing/x.bin"));
-    ASSERT_TRUE(file.Open(PathOf("seq.bin").c_str(), "wb"));
+    EXPECT_FALSE(file.Open(Path("missing/x.bin").c_str(), "rb"));
+    EXPECT_EQ(S(file.GetName()), Path("missing/x.bin"));
+    ASSERT_TRUE(file.Open(Path("seq.bin").c_str(), "wb"));
     EXPECT_TRUE(file.PushSequence());
     file.Close();
     EXPECT_EQ(ReadBytes("seq.bin"), (Bytes{0x01, 0x02}));
@@ -289,7 +268,7 @@ TEST_F(clsFileTest, EverythingFailsWithoutAFile) {
 
 TEST_F(clsFileTest, ReadsAndWritesAtPositions) {
     clsFile file;
-    ASSERT_TRUE(file.Open(PathOf("data.bin").c_str(), "wb+"));
+    ASSERT_TRUE(file.Open(Path("data.bin").c_str(), "wb+"));
     EXPECT_TRUE(file.Write(4, 3, "abc"));
     EXPECT_EQ(file.GetSeek(), 7);
     EXPECT_FALSE(file.Write(-1, 1, "x"));  // the move fails
@@ -306,7 +285,7 @@ TEST_F(clsFileTest, ReadsAndWritesAtPositions) {
     EXPECT_EQ(Read("data.bin"), std::string("\0\0\0\0abc\xFF", 8));
 
     // A byte FF is data; the end gives false and -1.
-    ASSERT_TRUE(file.Open(PathOf("data.bin").c_str(), "rb"));
+    ASSERT_TRUE(file.Open(Path("data.bin").c_str(), "rb"));
     EXPECT_TRUE(file.Seek(7));
     char c = 0;
     EXPECT_TRUE(file.PopChar(c));
@@ -317,7 +296,7 @@ TEST_F(clsFileTest, ReadsAndWritesAtPositions) {
     EXPECT_FALSE(file.Seek(-1));
     file.Close();
 
-    std::FILE* f = std::fopen(PathOf("data.bin").c_str(), "rb");
+    std::FILE* f = std::fopen(Path("data.bin").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(clsFile::SeekEnd(f));
     EXPECT_EQ(clsFile::Tell(f), 8);
@@ -337,19 +316,19 @@ TEST_F(clsFileTest, CopiesFiles) {
     Write("target.bin", std::string(200000, 'x'));
     Write("empty.bin", "");
 
-    EXPECT_TRUE(clsFile::Copy(PathOf("big.bin"), PathOf("target.bin")));  // over an existing file
+    EXPECT_TRUE(clsFile::Copy(Path("big.bin"), Path("target.bin")));  // over an existing file
     EXPECT_EQ(Read("target.bin"), big);
-    EXPECT_TRUE(clsFile::Copy(PathOf("empty.bin"), PathOf("target.bin")));
+    EXPECT_TRUE(clsFile::Copy(Path("empty.bin"), Path("target.bin")));
     EXPECT_EQ(Read("target.bin"), "");
 
     Write("target.bin", "kept");
-    EXPECT_FALSE(clsFile::Copy(PathOf("missing.bin"), PathOf("target.bin")));
+    EXPECT_FALSE(clsFile::Copy(Path("missing.bin"), Path("target.bin")));
     EXPECT_EQ(Read("target.bin"), "kept");
-    EXPECT_FALSE(clsFile::Copy(PathOf("big.bin"), PathOf("no/such/folder.bin")));
+    EXPECT_FALSE(clsFile::Copy(Path("big.bin"), Path("no/such/folder.bin")));
     // Onto itself, by name or through a link, the file would be emptied: refused.
-    EXPECT_FALSE(clsFile::Copy(PathOf("big.bin"), PathOf("big.bin")));
+    EXPECT_FALSE(clsFile::Copy(Path("big.bin"), Path("big.bin")));
     fs::create_symlink(dir_ / "big.bin", dir_ / "link.bin");
-    EXPECT_FALSE(clsFile::Copy(PathOf("link.bin"), PathOf("big.bin")));
+    EXPECT_FALSE(clsFile::Copy(Path("link.bin"), Path("big.bin")));
     EXPECT_EQ(Read("big.bin"), big);
 }
 
@@ -365,7 +344,7 @@ TEST_F(clsFileTest, ListsTheFilesOfATree) {
     const clsString folder(dir_.string());
     clsCollection<clsFile> files;
     EXPECT_EQ(clsFile::ListFiles(folder, "%.pgn", files, clsFile::lfFiles, false, true), 2);
-    EXPECT_EQ(Keys(files), (std::vector<std::string>{PathOf("a.pgn"), PathOf("s") + "/c.pgn"}));
+    EXPECT_EQ(Keys(files), (std::vector<std::string>{Path("a.pgn"), Path("s") + "/c.pgn"}));
     const clsFile* a = files.GetItem(0);
     EXPECT_EQ(S(a->GetFolder()), dir_.string());
     EXPECT_EQ(S(a->GetName()), "a.pgn");
@@ -375,7 +354,7 @@ TEST_F(clsFileTest, ListsTheFilesOfATree) {
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
     EXPECT_LE(std::abs(a->GetTime() - now), 60);
-    EXPECT_EQ(S(files.GetItem(1)->GetFolder()), PathOf("s"));
+    EXPECT_EQ(S(files.GetItem(1)->GetFolder()), Path("s"));
 }
 
 TEST_F(clsFileTest, ListsByTypeAndMask) {
@@ -501,7 +480,7 @@ TEST_F(clsFileTest, ReplacesFileContent) {
         const auto old = fs::last_write_time(dir_ / "t.txt") - std::chrono::hours(1);
         fs::last_write_time(dir_ / "t.txt", old);
         clsFile file;
-        ASSERT_TRUE(file.Open(PathOf("t.txt").c_str(), "rb"));
+        ASSERT_TRUE(file.Open(Path("t.txt").c_str(), "rb"));
         file.Close();
         EXPECT_EQ(file.ReplaceFileContent(Pairs(c.pairs), c.caseSensitive), c.rewritten);
         EXPECT_EQ(Read("t.txt"), c.after);
@@ -514,7 +493,7 @@ TEST_F(clsFileTest, ReplacesFileContent) {
 
     // A missing file stays missing.
     clsFile missing;
-    EXPECT_FALSE(missing.Open(PathOf("missing.txt").c_str(), "rb"));
+    EXPECT_FALSE(missing.Open(Path("missing.txt").c_str(), "rb"));
     EXPECT_FALSE(missing.ReplaceFileContent(Pairs({"", "x"}), false));
     EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
 }

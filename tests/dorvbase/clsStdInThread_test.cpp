@@ -5,9 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -15,6 +12,7 @@
 #include "dorvbase/clsRedirectedChild.h"
 #include "dorvbase/clsStdInThread.h"
 #include "helpers/CoutCapture.h"
+#include "support/TempFolder.h"
 
 using dorvbase::clsRedirectedChild;
 using dorvbase::clsStdInThread;
@@ -22,25 +20,22 @@ using dorvbase::clsString;
 
 namespace {
 
-// Runs `printf '<format>' | probe read` and returns what the probe wrote.
-std::string ProbeOutput(const std::string& printfFormat) {
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() /
-        ("stdin_probe_" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    const std::string command =
-        "printf '" + printfFormat + "' | '" VELMORA_STDIN_PROBE "' read > '" + out.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream file(out);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::filesystem::remove(out);
-    return text.str();
-}
+// Feeds the probe through a shell pipe; its report goes to a file in the test's folder.
+class clsStdInThreadPipe : public TempFolderTest {
+protected:
+    // Runs `printf '<format>' | probe read` and returns what the probe wrote.
+    std::string ProbeOutput(const std::string& printfFormat) const {
+        const std::string out = Path("probe.out");
+        const std::string command =
+            "printf '" + printfFormat + "' | '" VELMORA_STDIN_PROBE "' read > '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return Read(out);
+    }
+};
 
 }  // namespace
 
-TEST(clsStdInThread, ReadsLinesFromAPipeUntilItsEnd) {
+TEST_F(clsStdInThreadPipe, ReadsLinesFromAPipeUntilItsEnd) {
     struct Case {
         const char* name;
         std::string input;  // a printf format

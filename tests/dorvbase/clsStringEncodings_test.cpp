@@ -5,17 +5,14 @@
 
 #include <bit>
 #include <cwchar>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "dorvbase/clsString.h"
+#include "support/TempFolder.h"
 
 using dorvbase::clsString;
 
 namespace {
-
 
 clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
@@ -174,10 +171,9 @@ TEST(clsStringEncodings, ConvertsLatin1) {
     EXPECT_EQ(std::string(s.UTF8toCP(1252)), latin1);
 }
 
-TEST(clsStringEncodings, LoadsWithoutBom) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("clsStringEncodings_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
+using clsStringEncodingsFile = TempFolderTest;
+
+TEST_F(clsStringEncodingsFile, LoadsWithoutBom) {
     struct Case {
         std::string content;
         std::string text;
@@ -191,12 +187,10 @@ TEST(clsStringEncodings, LoadsWithoutBom) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.content));
-        const std::string name = (dir / std::to_string(n++)).string();
-        std::ofstream(name, std::ios::binary) << c.content;
+        const std::string name = Write(std::to_string(n++), c.content);
         clsString s;
         EXPECT_EQ(std::string(s.utf8LoadFromFile(name.c_str())), c.text);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(clsStringEncodings, WideForm) {

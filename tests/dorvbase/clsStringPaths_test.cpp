@@ -4,41 +4,22 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include "dorvbase/clsString.h"
+#include "support/TempFolder.h"
 
 using dorvbase::clsString;
 
 namespace {
 
-
 clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A fresh directory for one test, removed with everything in it afterwards.
-class clsStringFiles : public testing::Test {
+class clsStringFiles : public TempFolderTest {
 protected:
-    void SetUp() override {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("clsStringFiles_" + test + "_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    clsString PathOf(const char* name) const { return clsString((dir_ / name).string().c_str()); }
-
-    std::filesystem::path dir_;
+    clsString PathOf(const char* name) const { return clsString(Path(name).c_str()); }
 };
 
 }  // namespace
@@ -214,11 +195,11 @@ TEST_F(clsStringFiles, BinaryTextRoundTrips) {
 
     // Appending keeps what is there; overwriting replaces it.
     ASSERT_TRUE(clsString("tail").SaveToFile(name, false));
-    EXPECT_EQ(ReadFile(name.c_str()), bytes + "tail");
+    EXPECT_EQ(Read(name.c_str()), bytes + "tail");
     ASSERT_TRUE(clsString("new").SaveToFile(name, true));
-    EXPECT_EQ(ReadFile(name.c_str()), "new");
+    EXPECT_EQ(Read(name.c_str()), "new");
     ASSERT_TRUE(clsString("x").SaveToFile(PathOf("created.txt"), false));
-    EXPECT_EQ(ReadFile(PathOf("created.txt").c_str()), "x");
+    EXPECT_EQ(Read(PathOf("created.txt").c_str()), "x");
 }
 
 TEST_F(clsStringFiles, EmptyTextsAndFiles) {
@@ -254,7 +235,7 @@ TEST_F(clsStringFiles, FailuresAreReported) {
         EXPECT_EQ(loaded.LoadFromFile(c.name), 0);
         EXPECT_EQ(loaded.Buffer(), nullptr);
     }
-    EXPECT_EQ(ReadFile(PathOf("real.txt").c_str()), "data");  // the NUL name did not reach it
+    EXPECT_EQ(Read(PathOf("real.txt").c_str()), "data");  // the NUL name did not reach it
 }
 
 // The write fits the stream's buffer; only the flush at close finds the device full.

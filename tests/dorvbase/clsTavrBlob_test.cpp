@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
+#include <string_view>
+
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -72,15 +72,11 @@ TEST(clsTavrBlob, ComparesExactBytes) {
     }
 }
 
-TEST(clsTavrBlob, LoadFromFile) {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("clsTavrBlob_test_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    const std::string full = (dir / "full.bin").string();
-    const std::string empty = (dir / "empty.bin").string();
-    std::ofstream(full, std::ios::binary).write("x\0y\xFF", 4);
-    std::ofstream(empty, std::ios::binary).flush();
+using clsTavrBlobFile = TempFolderTest;
+
+TEST_F(clsTavrBlobFile, LoadFromFile) {
+    const std::string full = Write("full.bin", std::string_view("x\0y\xFF", 4));
+    const std::string empty = Write("empty.bin", "");
 
     struct Case {
         std::string path;
@@ -90,8 +86,8 @@ TEST(clsTavrBlob, LoadFromFile) {
     const Case cases[] = {
         {full, true, 4},
         {empty, false, 0},
-        {(dir / "missing.bin").string(), false, 0},
-        {dir.string(), false, 0},  // a directory is no file
+        {Path("missing.bin"), false, 0},
+        {dir_.string(), false, 0},  // a directory is no file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -106,7 +102,6 @@ TEST(clsTavrBlob, LoadFromFile) {
             EXPECT_EQ(blob.Compare(clsString("x\0y\xFF", 4)), 1);
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "dorvbase/BaseUtils.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -109,16 +108,10 @@ TEST(clsTimer, GetLogHasKeyCallsTicksAndMilliseconds) {
     EXPECT_EQ(calls, 1u);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using clsTimerFile = TempFolderTest;
 
-TEST(clsTimer, LogFileIsAppendedOnlyWhenNamed) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("clsTimer_test_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    const std::string log = (dir / "timers.log").string();
+TEST_F(clsTimerFile, LogFileIsAppendedOnlyWhenNamed) {
+    const std::string log = Path("timers.log");
     {
         clsTimer quiet("quiet", true, "");
         quiet.Save("");  // no name and no log file: nothing
@@ -129,10 +122,9 @@ TEST(clsTimer, LogFileIsAppendedOnlyWhenNamed) {
         timer.SaveTitles(log.c_str());
         timer.SaveTitles("");
     }  // the destructor appends the line
-    const std::string text = ReadFile(log);
+    const std::string text = Read(log);
     EXPECT_EQ(text.rfind("\r\nkey\tcalls\tticks\tms\r\nt1\t1\t", 0), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dorvbase/clsXML.h"
 #include "helpers/XmlShape.h"
+#include "support/TempFolder.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;
@@ -58,25 +57,16 @@ const char* const kCustomerFields =
     "4:field id=ID type=integer; 4:field id=Name type=string; "
     "4:field id=idCliente type=integer; 4:field id=Credit type=currency";
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class clsXMLDirectives : public testing::Test {
+// A fresh folder for one test, with a forms sub-folder.
+class clsXMLDirectives : public TempFolderTest {
 protected:
     void SetUp() override {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("clsXMLDirectives_" + test + "_" + std::to_string(std::random_device{}()));
+        TempFolderTest::SetUp();
         std::filesystem::create_directories(dir_ / "forms");
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream out(dir_ / name, std::ios::binary);
-        out << text;
-    }
     clsString Base() const { return clsString(dir_.string()); }
-    clsString PathOf(const std::string& name) const { return clsString((dir_ / name).string()); }
-
-    std::filesystem::path dir_;
+    clsString PathOf(const std::string& name) const { return clsString(Path(name)); }
 };
 
 }  // namespace
@@ -209,9 +199,9 @@ TEST_F(clsXMLDirectives, ReadsATournamentDescription) {
         description.GetItemsByPathTag("tourney/engines", "engine", engines, dorvbase::scEqual), 2);
     EXPECT_EQ(std::string(description.GetValueByPath("tourney/rounds", "1")), "4");
     EXPECT_EQ(std::string(description.GetValueByPath("pgn/header", "")), "Velmora test");
-    EXPECT_EQ(
-        std::string(description.GetItemByPath("tourney/engines", "id", "beta")->GetParameter("depth", false)),
-        "12");
+    EXPECT_EQ(std::string(description.GetItemByPath("tourney/engines", "id", "beta")
+                              ->GetParameter("depth", false)),
+              "12");
 }
 
 TEST_F(clsXMLDirectives, SelfInclusionEndsCleanly) {

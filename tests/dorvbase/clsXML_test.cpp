@@ -3,15 +3,13 @@
 // building, copies and merges, and whole files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "dorvbase/clsXML.h"
-#include "helpers/XmlShape.h"
 #include "helpers/CoutCapture.h"
+#include "helpers/XmlShape.h"
+#include "support/TempFolder.h"
 
 using dorvbase::clsCStrings;
 using dorvbase::clsString;
@@ -35,7 +33,8 @@ const char* const kExample = "<a x=\"1\" y='2'>\n\t<b>t</b>\n\t<c/>\n</a>";
 TEST(clsXML, ReadsAndWritesTheExample) {
     clsXML doc(kExample, nullptr, "");
     EXPECT_EQ(Shape(doc), "0: {3:a x=1 y=2 {5:b 't'; 4:c}}");
-    EXPECT_EQ(std::string(doc.GetText("", false)), "<a x=\"1\" y=\"2\">\r\n\t<b>t</b>\r\n\t<c/>\r\n</a>\r\n");
+    EXPECT_EQ(std::string(doc.GetText("", false)),
+              "<a x=\"1\" y=\"2\">\r\n\t<b>t</b>\r\n\t<c/>\r\n</a>\r\n");
     EXPECT_EQ(std::string(doc.GetText("", true)), "<a x=\"1\" y=\"2\"><b>t</b><c/></a>");
     EXPECT_EQ(std::string(static_cast<clsString>(doc)), std::string(doc.GetText("", false)));
 
@@ -205,7 +204,8 @@ TEST(clsXML, SearchesByTagValueAndAttribute) {
     EXPECT_EQ(doc.GetItemsByPathTag("engines", "engine", below, dorvbase::scEqual), 1);
     EXPECT_EQ(doc.GetItemsByPathTag("nothing", "engine", below, dorvbase::scEqual), 0);
 
-    EXPECT_EQ(std::string(doc.GetItemByTagValue("engine", "B")->GetParameter("name", false)), "beta");
+    EXPECT_EQ(std::string(doc.GetItemByTagValue("engine", "B")->GetParameter("name", false)),
+              "beta");
     EXPECT_EQ(doc.GetItemByTagValue("engine", "z"), nullptr);
     EXPECT_EQ(std::string(doc.GetItemByParameter("NAME", "GAMMA")->GetValue()), "c");
     EXPECT_EQ(doc.GetItemByParameter("name", ""), &doc);  // no attribute counts as empty
@@ -327,32 +327,26 @@ TEST(clsXML, ComparesTrees) {
     EXPECT_EQ(a.Compare(nullptr), &a);
 }
 
-TEST(clsXML, LoadsAndSavesFiles) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("clsXML_test_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    const clsString path((dir / "doc.xml").string());
-    {
-        std::ofstream out((dir / "doc.xml").string(), std::ios::binary);
-        out << "\xEF\xBB\xBF<r>\r\n<v>x</v></r>";
-    }
+using clsXMLFile = TempFolderTest;
+
+TEST_F(clsXMLFile, LoadsAndSavesFiles) {
+    const clsString path(Write("doc.xml", "\xEF\xBB\xBF<r>\r\n<v>x</v></r>"));
     clsXML doc(clsXML::xmlDocument, nullptr);
     EXPECT_EQ(doc.LoadFromFile(path), -1);
     EXPECT_EQ(Shape(doc), "0: {3:r {5:v 'x'}}");
 
-    const clsString saved((dir / "saved.xml").string());
+    const clsString saved(Path("saved.xml"));
     EXPECT_TRUE(doc.SaveToFile(saved, false));
     clsXML back(clsXML::xmlDocument, nullptr);
     EXPECT_EQ(back.LoadFromFile(saved), -1);
     EXPECT_EQ(doc.Compare(&back), nullptr);
 
     // A missing file says so on the output, leaves no children and is no success.
-    const clsString missing((dir / "missing.xml").string());
+    const clsString missing(Path("missing.xml"));
     CoutCapture capture;
     EXPECT_EQ(back.LoadFromFile(missing), 0);
     EXPECT_EQ(capture.text(), "# file not found: " + std::string(missing) + "\n");
     EXPECT_EQ(back.GetChilds().Count(), 0);
-    std::filesystem::remove_all(dir);
 
     clsString text("\xEF\xBB\xBFx");
     clsXML::PatchVS(text);

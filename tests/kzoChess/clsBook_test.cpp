@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../dorvbase/helpers/CoutCapture.h"
 #include "kzoChess/clsBook.h"
 #include "kzoChess/clsEngine.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using kzoChess::clsBook;
@@ -59,29 +59,17 @@ Bytes Header(int count) {
 
 const Bytes kTrailer = {'*', 'E', 'N', 'D', '*', 0};
 
-class BookFiles : public ::testing::Test {
+// Book files are bytes, not text.
+class BookFiles : public TempFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("clsBook_" + std::to_string(std::random_device{}()) + "_" + info->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
     std::string Write(const char* name, const Bytes& bytes) const {
-        std::ofstream(Path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return Path(name);
+        const char* data = reinterpret_cast<const char*>(bytes.data());
+        return TempFolderTest::Write(name, std::string_view(data, bytes.size()));
     }
-    static Bytes Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+    Bytes Read(const std::string& path) const {
+        const std::string text = TempFolderTest::Read(path);
+        return Bytes(text.begin(), text.end());
     }
-
-    fs::path dir_;
 };
 
 }  // namespace

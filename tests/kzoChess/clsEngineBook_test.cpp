@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "dorvbase/clsRandom.h"
 #include "kzoChess/clsEngine.h"
 #include "kzoChess/clsPGNFile.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using dorvbase::clsString;
@@ -30,20 +30,17 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-class EngineBook : public ::testing::Test {
+class EngineBook : public TempFolderTest {
 protected:
     // The engine's book is the one the fixture's games build, saved and loaded back.
     void SetUp() override {
-        const fs::path dir =
-            fs::temp_directory_path() / ("clsEngineBook_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        const std::string pgn = (dir / "games.pgn").string();
+        TempFolderTest::SetUp();
+        const std::string pgn = Path("games.pgn");
         fs::copy_file(VELMORA_TEST_DATA "/games.pgn", pgn);
         CoutCapture quiet;
         kzoChess::clsPGNFile file;
         ASSERT_EQ(file.BuildBook(pgn.c_str(), engine_.get(), 0, 0, false, true, false, false), 8);
-        ASSERT_TRUE(engine_->GetBook().LoadBook((dir / "games.vlk").string().c_str(), 0));
-        fs::remove_all(dir);
+        ASSERT_TRUE(engine_->GetBook().LoadBook(Path("games.vlk").c_str(), 0));
         engine_->SetFEN("");
     }
 
@@ -223,11 +220,10 @@ TEST(clsEngineQueryBook, SearchPlaysTheBookMoveUnlessQuick) {
     }
 }
 
-TEST(clsEngineQueryBook, InitializationLoadsTheNamedBook) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("clsEngineQueryBook_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "mine.vlk").string();
+using clsEngineQueryBookFile = TempFolderTest;
+
+TEST_F(clsEngineQueryBookFile, InitializationLoadsTheNamedBook) {
+    const std::string path = Path("mine.vlk");
     kzoChess::clsBook book;
     book.AddEntry(new kzoChess::clsBookEntry(1, 1, 0, 0));
     book.AddEntry(new kzoChess::clsBookEntry(2, 1, 0, 0));
@@ -238,7 +234,6 @@ TEST(clsEngineQueryBook, InitializationLoadsTheNamedBook) {
     args.AddString("book", path.c_str(), false, false);
     EXPECT_EQ(clsEngine(nullptr, args, false, 0).GetBook().Count(), 2);
     dorvbase::clsStrings missing;
-    missing.AddString("book", (dir / "none.vlk").string().c_str(), false, false);
+    missing.AddString("book", Path("none.vlk").c_str(), false, false);
     EXPECT_EQ(clsEngine(nullptr, missing, false, 0).GetBook().Count(), 0);
-    fs::remove_all(dir);
 }

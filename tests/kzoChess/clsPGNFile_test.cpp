@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "../dorvbase/helpers/CoutCapture.h"
 #include "kzoChess/clsEngine.h"
 #include "kzoChess/clsPGNFile.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using dorvbase::clsString;
@@ -35,25 +33,8 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-class PGNFiles : public ::testing::Test {
+class PGNFiles : public TempFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("clsPGNFile_" + std::to_string(std::random_device{}()) + "_" + info->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    std::string Write(const char* name, const std::string& content) const {
-        std::ofstream(Path(name), std::ios::binary) << content;
-        return Path(name);
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // Builds a book only (no saving, no FEN list), output captured in out_.
     int Build(clsPGNFile& pgn, const std::string& path, int maxMoves = 0, bool keepBook = false) {
         CoutCapture capture;
@@ -70,7 +51,6 @@ protected:
         return book.Find(engine_->GetBookHash());
     }
 
-    fs::path dir_;
     std::unique_ptr<clsEngine> engine_ = std::make_unique<clsEngine>();
     std::string out_;
 };

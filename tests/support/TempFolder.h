@@ -1,0 +1,46 @@
+// TempFolder.h
+// Test fixture base: a fresh folder under the system's temporary directory for each
+// test, named after the test and removed with everything in it afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+
+class TempFolderTest : public ::testing::Test {
+protected:
+    // Folder lifetime
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
+        dir_ = std::filesystem::temp_directory_path() /
+               (name + "_" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Files in the folder
+    // `name` is relative to the folder; a full path is taken as it stands.
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    // Writes `content` byte for byte; returns the file's full path.
+    std::string Write(const std::string& name, std::string_view content) const {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary)
+            .write(content.data(), static_cast<std::streamsize>(content.size()));
+        return path;
+    }
+    // The whole file, or "" if it cannot be read.
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path dir_;  // this test's folder
+};
