@@ -13,13 +13,8 @@ using dorvbase::clsString;
 namespace {
 
 std::string LowerHex(const unsigned char* bytes, int n) {
-    static const char* const kDigits = "0123456789abcdef";
-    std::string hex;
-    for (int i = 0; i < n; ++i) {
-        hex += kDigits[bytes[i] >> 4];
-        hex += kDigits[bytes[i] & 15];
-    }
-    return hex;
+    return std::string(
+        clsString(reinterpret_cast<const char*>(bytes), n).GetHex(clsString(), true));
 }
 
 std::string Upper(std::string text) {
