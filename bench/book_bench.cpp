@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "kzoChess/clsEngine.h"
-#include "kzoChess/clsPGNFile.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/book/clsPGNFile.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;

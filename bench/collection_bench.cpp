@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "dorvbase/clsPCollection.h"
+#include "dorvbase/collections/clsPCollection.h"
 
 using dorvbase::clsPCollection;
 

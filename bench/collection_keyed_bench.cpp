@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "dorvbase/clsStrings.h"
-#include "dorvbase/clsVariant.h"
+#include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsVariant.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;

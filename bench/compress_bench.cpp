@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dorvbase/clsCompress.h"
-#include "dorvbase/clsString.h"
+#include "dorvbase/io/clsCompress.h"
+#include "dorvbase/text/clsString.h"
 
 using dorvbase::clsBufferPointer;
 using dorvbase::clsCompressLZ;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dorvbase/clsString.h"
+#include "dorvbase/text/clsString.h"
 
 using dorvbase::clsString;
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dorvbase/clsString.h"
+#include "dorvbase/text/clsString.h"
 
 using dorvbase::clsString;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kzoChess/clsEngine.h"
+#include "kzoChess/engine/clsEngine.h"
 
 using kzoChess::clsEngine;
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "dorvbase/BaseUtils.h"
-#include "kzoChess/clsEngine.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "kzoChess/engine/clsEngine.h"
 
 using dorvbase::clsStrings;
 using kzoChess::clsEngine;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dorvbase/clsString.h"
+#include "dorvbase/text/clsString.h"
 
 using dorvbase::clsString;
 

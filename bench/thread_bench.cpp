@@ -8,9 +8,9 @@
 #include <ctime>
 #include <thread>
 
-#include "dorvbase/BaseUtils.h"
-#include "dorvbase/clsRedirectedChild.h"
-#include "dorvbase/clsThread.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/process/clsRedirectedChild.h"
+#include "dorvbase/concurrency/clsThread.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "dorvbase/clsStrings.h"
-#include "dorvbase/clsXML.h"
+#include "dorvbase/text/clsStrings.h"
+#include "dorvbase/io/clsXML.h"
 
 inline std::string Shape(const dorvbase::clsXML& node) {
     std::string shape = std::to_string(node.GetType());

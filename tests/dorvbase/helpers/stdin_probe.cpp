@@ -7,9 +7,9 @@
 #include <chrono>
 #include <string>
 
-#include "dorvbase/BaseUtils.h"
-#include "dorvbase/clsStdInThread.h"
-#include "dorvbase/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/concurrency/clsStdInThread.h"
+#include "dorvbase/concurrency/clsTSafeOutput.h"
 
 using dorvbase::clsString;
 using dorvbase::sfout;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dorvbase/helpers/CoutCapture.h"
+#include "support/CoutCapture.h"
 
 class OutputLines {
 public:

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "dorvbase/clsRedirectedChild.h"
+#include "dorvbase/process/clsRedirectedChild.h"
 #include "gtest/gtest.h"
 
 // Runs velmora with the arguments and the script as standard input; its output lines.

@@ -1,0 +1,390 @@
+// clsFile.cpp
+// The file object over the C library's buffered files: byte access, the typed stream, folder
+// listings through the platform wrappers and text replacement with atomic rewrites.
+#include "dorvbase/io/clsFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "dorvbase/text/SmartInt.h"
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/platform/platform.h"
+
+namespace dorvbase {
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 32768;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A name holding a NUL would reach the system cut short, naming another file.
+bool IsUsableName(const clsString& name) {
+    return !name.IsEmpty() && std::memchr(name.Buffer(), 0, name.Length()) == nullptr;
+}
+
+std::FILE* OpenFile(const clsString& name, const char* mode) {
+    return mode && IsUsableName(name) ? std::fopen(name.c_str(), mode) : nullptr;
+}
+
+void PutLittleEndian(unsigned char* bytes, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint64_t GetLittleEndian(const unsigned char* bytes) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+bool SameBytes(const clsString& a, const clsString& b) {
+    return a.Length() == b.Length() &&
+           (a.Length() == 0 || std::memcmp(a.Buffer(), b.Buffer(), a.Length()) == 0);
+}
+
+// Replaces the file at path by bytes: a hidden temporary file in the same folder is written,
+// flushed to the disk and renamed over the file (whose links are followed), so the file is
+// always either the old or the new one. The temporary file goes on failure.
+bool ReplaceThroughTemporary(const clsString& path, const clsString& bytes) {
+    std::string real;
+    const clsString target = platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
+    clsString folder = target.GetPath('/');
+    if (folder.IsEmpty() && target.GetFirst() == '/') folder = "/";
+    const clsString name = clsString(".") + clsString::TempFileName("tmp");
+    const clsString temporary = folder.IsEmpty() ? name : clsString::MergePaths(folder, name);
+
+    std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
+    if (!f) return false;
+    const auto length = static_cast<std::size_t>(bytes.Length());
+    bool ok = length == 0 || std::fwrite(bytes.Buffer(), 1, length, f) == length;
+    ok = platform::FlushToDisk(f) && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) platform::CopyPermissions(target.c_str(), temporary.c_str());
+    if (ok && platform::ReplaceFile(temporary.c_str(), target.c_str())) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+clsFile::~clsFile() {
+    Close();
+}
+
+// ---------------------------------------------------------------- opening
+
+bool clsFile::Open(const clsString& path, const char* mode) {
+    Close();
+    name_ = path;
+    file_ = OpenFile(path, mode);
+    return Ok();
+}
+
+bool clsFile::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    return true;
+}
+
+bool clsFile::Ok() const {
+    return file_ && std::ferror(file_) == 0;
+}
+
+// ---------------------------------------------------------------- position and bytes
+
+std::int64_t clsFile::GetSeek() const {
+    return file_ ? Tell(file_) : -1;
+}
+
+bool clsFile::Seek(std::int64_t pos) {
+    return file_ && Seek(file_, pos);
+}
+
+bool clsFile::Write(std::int64_t pos, std::uint64_t size, const void* data) {
+    if (!file_ || !data || size == 0 || !Seek(file_, pos)) return false;
+    return std::fwrite(data, static_cast<std::size_t>(size), 1, file_) == 1;
+}
+
+bool clsFile::Read(std::int64_t pos, std::uint64_t size, void* data) {
+    if (!file_ || !data || size == 0 || !Seek(file_, pos)) return false;
+    return std::fread(data, static_cast<std::size_t>(size), 1, file_) == 1;
+}
+
+bool clsFile::PushChar(char c) {
+    return file_ && std::fputc(static_cast<unsigned char>(c), file_) != EOF;
+}
+
+bool clsFile::PopChar(char& c) const {
+    const int got = file_ ? std::fgetc(file_) : EOF;
+    c = static_cast<char>(got == EOF ? 0xFF : got);
+    return got != EOF;
+}
+
+bool clsFile::SeekStart(std::FILE* f) {
+    return Seek(f, 0);
+}
+
+bool clsFile::SeekEnd(std::FILE* f) {
+    return f && std::fseek(f, 0, SEEK_END) == 0;
+}
+
+bool clsFile::Seek(std::FILE* f, std::int64_t pos) {
+    if (!f || pos < 0 || pos > LONG_MAX) return false;
+    return std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
+}
+
+std::int64_t clsFile::Tell(std::FILE* f) {
+    return f ? static_cast<std::int64_t>(std::ftell(f)) : -1;
+}
+
+bool clsFile::Copy(const clsString& from, const clsString& to) {
+    // Writing a file over itself would empty it before it is read.
+    if (IsUsableName(from) && IsUsableName(to) && platform::SameFile(from.c_str(), to.c_str()))
+        return false;
+    const FilePtr in(OpenFile(from, "rb"));
+    if (!in) return false;
+    FilePtr out(OpenFile(to, "wb"));
+    if (!out) return false;
+    std::vector<char> chunk(kCopyChunk);
+    bool ok = true;
+    for (;;) {
+        const std::size_t got = std::fread(chunk.data(), 1, kCopyChunk, in.get());
+        if (got > 0 && std::fwrite(chunk.data(), 1, got, out.get()) != got) {
+            ok = false;
+            break;
+        }
+        if (got < kCopyChunk) {
+            ok = std::ferror(in.get()) == 0;
+            break;
+        }
+    }
+    return std::fclose(out.release()) == 0 && ok;
+}
+
+// ---------------------------------------------------------------- typed stream: writing
+
+bool clsFile::PushType(enDataTypes t) {
+    return file_ && std::fputc(t, file_) != EOF;
+}
+
+bool clsFile::PushInt(int value) {
+    if (!PushType(dtInt)) return false;
+    SmartSaveInt(file_, value);
+    return Ok();
+}
+
+bool clsFile::PushLong(std::int64_t value) {
+    if (!PushType(dtLong)) return false;
+    unsigned char bytes[8];
+    PutLittleEndian(bytes, static_cast<std::uint64_t>(value));
+    std::fwrite(bytes, 1, sizeof bytes, file_);
+    return Ok();
+}
+
+bool clsFile::PushDouble(double value) {
+    if (!PushType(dtDouble)) return false;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    unsigned char bytes[8];
+    PutLittleEndian(bytes, bits);
+    std::fwrite(bytes, 1, sizeof bytes, file_);
+    return Ok();
+}
+
+bool clsFile::PushString(const clsString& value) {
+    if (!PushType(dtString)) return false;
+    value.SaveToFile(file_, true);
+    return Ok();
+}
+
+bool clsFile::PushDateTime(const clsDateTime& value) {
+    if (!PushType(dtDateTime)) return false;
+    // The empty value has no buffer: its eight zero bytes are written all the same.
+    const clsString packed = value.GetBuffer();
+    (packed.Length() == 8 ? packed : clsString(std::string(8, '\0'))).SaveToFile(file_, true);
+    return Ok();
+}
+
+bool clsFile::PushBuffer(const void* data, std::uint64_t n) {
+    if ((!data && n > 0) || !PushType(dtBuffer) || !PushType(dtString)) return false;
+    SmartSaveU64(file_, n);
+    if (n > 0) std::fwrite(data, 1, static_cast<std::size_t>(n), file_);
+    return Ok();
+}
+
+bool clsFile::PushNow() {
+    return PushDateTime(clsDateTime::GetNow());
+}
+
+bool clsFile::PushSequence() {
+    return PushInt(++sequence_);
+}
+
+// ---------------------------------------------------------------- typed stream: reading
+
+bool clsFile::CheckType(enDataTypes t) const {
+    return file_ && std::fgetc(file_) == t;
+}
+
+// Each reader reads its tag, then its payload; a payload cut short by the end of the file
+// fails like a read error.
+bool clsFile::PopInt(int& value) {
+    if (!CheckType(dtInt)) return false;
+    const int read = SmartReadInt(file_);
+    if (!Ok() || std::feof(file_)) return false;
+    value = read;
+    return true;
+}
+
+bool clsFile::PopLong(std::int64_t& value) {
+    unsigned char bytes[8];
+    if (!CheckType(dtLong) || std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes || !Ok())
+        return false;
+    value = static_cast<std::int64_t>(GetLittleEndian(bytes));
+    return true;
+}
+
+bool clsFile::PopDouble(double& value) {
+    unsigned char bytes[8];
+    if (!CheckType(dtDouble) || std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes || !Ok())
+        return false;
+    const std::uint64_t bits = GetLittleEndian(bytes);
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+bool clsFile::PopString(clsString& value) {
+    if (!CheckType(dtString)) return false;
+    clsString read;
+    if (!read.GetFromFile(file_)) return false;
+    value = read;
+    return true;
+}
+
+bool clsFile::PopDateTime(clsDateTime& value) {
+    if (!CheckType(dtDateTime)) return false;
+    clsString packed;
+    if (!packed.GetFromFile(file_)) return false;
+    value.SetFromBuffer(packed);
+    return true;
+}
+
+bool clsFile::PopBuffer(void* data, std::uint64_t n) {
+    if (!CheckType(dtBuffer) || !CheckType(dtString)) return false;
+    std::uint64_t stored = SmartReadU64(file_);
+    if (!Ok() || std::feof(file_)) return false;
+    const std::uint64_t take = std::min(stored, n);
+    if (take > 0 && (!data || std::fread(data, 1, static_cast<std::size_t>(take), file_) != take))
+        return false;
+    // The bytes beyond n are read and dropped, so that a record cut short is noticed.
+    stored -= take;
+    char skip[4096];
+    while (stored > 0) {
+        const std::size_t part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(stored, sizeof skip));
+        if (std::fread(skip, 1, part, file_) != part) return false;
+        stored -= part;
+    }
+    return Ok();
+}
+
+bool clsFile::CheckInt(int value) const {
+    if (!CheckType(dtInt)) return false;
+    const int read = SmartReadInt(file_);
+    return read == value && Ok() && !std::feof(file_);
+}
+
+// ---------------------------------------------------------------- listing
+
+int clsFile::ListFiles(const clsString& folder, const clsString& filter,
+                       clsCollection<clsFile>& files, enListFileType type, bool bPrint,
+                       bool bRecursive) {
+    try {
+        AddEntries(folder, filter, files, type, bPrint, bRecursive);
+    } catch (...) {
+        files.Clear(true);
+        return 0;
+    }
+    return files.Count();
+}
+
+void clsFile::AddEntries(const clsString& folder, const clsString& filter,
+                         clsCollection<clsFile>& files, enListFileType type, bool bPrint,
+                         bool bRecursive) {
+    if (bPrint) sfout.Push(clsString("---> ") + folder + "\\" + filter, true);
+    std::vector<std::string> names;
+    if (!IsUsableName(folder) || !platform::ReadDirectory(folder.c_str(), names)) return;
+
+    std::vector<clsString> subFolders;  // entered after this folder's entries
+    for (const std::string& entry : names) {
+        // 1. Hidden entries and the two dot entries are refused first.
+        if (entry.empty() || entry[0] == '.') continue;
+        const clsString name(entry);
+        const clsString path = clsString::MergePaths(folder, name);
+        platform::FileStatus status;
+        if (!platform::GetFileStatus(path.c_str(), status)) continue;
+        if (!status.isFolder && !status.isRegular) continue;
+        // 2. Sub-folders are remembered before the type and name tests; a link to a folder is
+        // not entered, so no link can lead the listing in a circle.
+        if (bRecursive && status.isFolder && !status.isLink) subFolders.push_back(path);
+        // 3. Type and name.
+        if (type == lfFiles && status.isFolder) continue;
+        if (type == lfFolders && !status.isFolder) continue;
+        if (!filter.IsEmpty() && name.Is(filter, scPattern) == 0) continue;
+        if (bPrint) sfout.Push(path, true);
+        auto file = std::make_unique<clsFile>();
+        file->folder_ = folder;
+        file->name_ = name;
+        file->time_ = status.modified;
+        file->size_ = status.size;
+        if (files.Add(path, file.get(), false) < 0) throw std::bad_alloc();
+        file.release();
+    }
+    for (const clsString& sub : subFolders) AddEntries(sub, filter, files, type, bPrint, true);
+}
+
+// ---------------------------------------------------------------- text replacement
+
+bool clsFile::ReplaceFileContent(const clsCStrings& pairs, bool bCaseSensitive) const {
+    const clsString path = folder_.IsEmpty() ? name_ : clsString::MergePaths(folder_, name_);
+    clsString text;
+    text.LoadFromFile(path);
+    clsString result(text);
+    for (int i = 0; i < pairs.Count(); i += 2) {
+        const clsString* find = pairs.GetItem(i);
+        // A search text that cannot occur changes nothing; Replace would return the text cut
+        // at its first NUL.
+        if (!find || find->IsEmpty() || find->Length() > result.Length()) continue;
+        const clsString* replacement = pairs.GetItem(i + 1);
+        result = result.Replace(*find, replacement ? *replacement : clsString::sEmpty, false,
+                                bCaseSensitive, false);
+    }
+    // Exact bytes: a change of letter case is a change too.
+    if (SameBytes(result, text)) return false;
+    return ReplaceThroughTemporary(path, result);
+}
+
+int clsFile::ReplaceFilesContent(const clsString& folder, const clsString& filter,
+                                 clsCollection<clsFile>& files, const clsCStrings& pairs,
+                                 bool bCaseSensitive, bool bPrint) {
+    files.Clear(true);
+    const int count = ListFiles(folder, filter, files, lfFiles, false, false);
+    for (int i = 0; i < files.Count(); ++i) {
+        const clsFile* file = files.GetItem(i);
+        if (!file) continue;
+        const bool rewritten = file->ReplaceFileContent(pairs, bCaseSensitive);
+        if (bPrint) std::cout << file->name_ << (rewritten ? " (+)" : " (-)") << '\n' << std::flush;
+    }
+    return count;
+}
+
+}  // namespace dorvbase

@@ -1,0 +1,143 @@
+// clsFile.h
+// The file object: an open C file with position and byte access and a typed stream of tagged
+// values; an entry of a folder listing (folder, name, time, size); and text replacement across
+// the files of a folder. Multi-byte values are little-endian.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/values/clsDateTime.h"
+#include "dorvbase/text/clsString.h"
+
+namespace dorvbase {
+
+// Typed stream: each value is a tag byte and its payload. No header, count or terminator; a
+// reader must know the order of the values it expects.
+//   tag  value        payload
+//     1  int          seven-bit code (SmartInt.h)               300 -> 01 AC 02
+//     2  64-bit int   8 bytes                                   1 -> 02 01 00 .. 00
+//     3  double       8 bytes, IEEE 754 binary64
+//     4  string       length as seven-bit code, then the bytes  "abc" -> 04 03 61 62 63
+//     5  date-time    the 8 packed bytes as a string            05 08 and 8 bytes
+//     6  buffer       a second tag 4, then the bytes as string  00 FF -> 06 04 02 00 FF
+// A sequence number is an int value.
+class clsFile {
+public:
+    enum enDataTypes : int {
+        dtInt = 1,
+        dtLong = 2,
+        dtDouble = 3,
+        dtString = 4,
+        dtDateTime = 5,
+        dtBuffer = 6,
+    };
+    // What a listing returns: files, folders, or any other value for both.
+    enum enListFileType : int { lfFiles = 0, lfFolders = 1, lfAll = 2 };
+
+    clsFile() = default;
+    virtual ~clsFile();  // closes the file
+    clsFile(const clsFile&) = delete;
+    clsFile& operator=(const clsFile&) = delete;
+
+    // Opening. Open closes an open file first, keeps path as the name and opens it with the C
+    // mode ("rb", "wb", "ab+"); true when the file is open without error. Close is always true.
+    bool Open(const clsString& path, const char* mode);
+    bool Close();
+    bool Ok() const;  // a file is open and its error indicator is clear
+
+    // Position and bytes; every operation is false when no file is open
+    std::int64_t GetSeek() const;  // -1 when no file is open
+    bool Seek(std::int64_t pos);   // from the start
+    // Move to pos, then write or read exactly size bytes; false when the move fails or not
+    // every byte moved (so a size of 0 gives false).
+    bool Write(std::int64_t pos, std::uint64_t size, const void* data);
+    bool Read(std::int64_t pos, std::uint64_t size, void* data);
+    bool PushChar(char c);
+    // False at the end, on an error or without file, with c set to -1 (0xFF); a byte 0xFF
+    // read from the file is true.
+    bool PopChar(char& c) const;
+    static bool SeekStart(std::FILE* f);
+    static bool SeekEnd(std::FILE* f);
+    static bool Seek(std::FILE* f, std::int64_t pos);
+    static std::int64_t Tell(std::FILE* f);
+    // Copies from over to (created or emptied) in chunks; false when either cannot be opened
+    // or a read or write fails. An empty from gives an empty to.
+    static bool Copy(const clsString& from, const clsString& to);
+
+    // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be
+    // written or the file reports an error afterwards.
+    bool PushType(enDataTypes t);
+    bool PushInt(int value);
+    bool PushLong(std::int64_t value);
+    bool PushDouble(double value);
+    bool PushString(const clsString& value);
+    bool PushDateTime(const clsDateTime& value);
+    bool PushBuffer(const void* data, std::uint64_t n);
+    bool PushNow();  // the current local date and time
+    // Raises the sequence counter (also without file), then writes it as an int value.
+    bool PushSequence();
+
+    // Typed stream: reading. Each reads one tag byte (a wrong tag stays consumed) and its
+    // payload; true only when the tag matched and the whole payload was read without error.
+    // PopString throws "clsString: length overflow!" (a C text) for a stored length above
+    // clsString::kMaxStoredLength.
+    bool CheckType(enDataTypes t) const;  // the next byte is t
+    bool PopInt(int& value);
+    bool PopLong(std::int64_t& value);
+    bool PopDouble(double& value);
+    bool PopString(clsString& value);
+    bool PopDateTime(clsDateTime& value);
+    bool PopNow(clsDateTime& value) { return PopDateTime(value); }
+    bool PopSequence(int& value) { return PopInt(value); }
+    // Copies the stored bytes into data, never more than n of them; the rest is skipped.
+    bool PopBuffer(void* data, std::uint64_t n);
+    bool CheckInt(int value) const;  // the next int value equals value
+
+    // Listing. Adds to files (not cleared) the entries of folder, folder joined with the
+    // name as key, and returns files' count. Skips names beginning with "." and keeps
+    // regular files and folders of the type whose name matches filter ("%" any run,
+    // ignoring case; empty: all). With bRecursive each sub-folder follows, listed
+    // completely, after its folder's entries; links to folders are listed but not entered.
+    // bPrint writes "---> folder\filter" and each accepted path through sfout. When
+    // anything throws, files is emptied and 0 returned.
+    static int ListFiles(const clsString& folder, const clsString& filter,
+                         clsCollection<clsFile>& files, enListFileType type, bool bPrint,
+                         bool bRecursive);
+
+    // Text replacement. Replaces, in the text of this entry's file (folder joined with name,
+    // or the name alone), each pairs[i] by pairs[i + 1] for i = 0, 2, 4, ... (case-insensitive
+    // unless bCaseSensitive). When the bytes change, the file is replaced by way of a
+    // temporary file in its folder and a rename, and the result is true; else it is untouched.
+    bool ReplaceFileContent(const clsCStrings& pairs, bool bCaseSensitive) const;
+    // Empties files, lists the files of folder matching filter and replaces in each; with
+    // bPrint writes each name and " (+)" (rewritten) or " (-)" to std::cout. The count listed.
+    static int ReplaceFilesContent(const clsString& folder, const clsString& filter,
+                                   clsCollection<clsFile>& files, const clsCStrings& pairs,
+                                   bool bCaseSensitive, bool bPrint);
+
+    // A listed entry
+    clsString GetFolder() const { return folder_; }
+    clsString GetName() const { return name_; }
+    std::int64_t GetTime() const { return time_; }  // seconds since 1970 UTC; -1 unknown
+    std::int64_t GetSize() const { return size_; }  // bytes; 0 unknown
+    int GetAttributes() const { return attributes_; }
+
+private:
+    // The listing itself; exceptions go to ListFiles.
+    static void AddEntries(const clsString& folder, const clsString& filter,
+                           clsCollection<clsFile>& files, enListFileType type, bool bPrint,
+                           bool bRecursive);
+
+    std::FILE* file_ = nullptr;  // open file, or null
+    int sequence_ = 0;           // last value of PushSequence
+    clsString folder_;           // folder of a listed entry; empty for an opened file
+    clsString name_;             // entry name, or the path given to Open
+    std::int64_t time_ = -1;     // modification time, seconds since 1970 UTC
+    std::int64_t size_ = 0;      // bytes
+    int attributes_ = 0;         // platform attribute bits; 0 on POSIX
+};
+
+}  // namespace dorvbase

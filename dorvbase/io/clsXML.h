@@ -1,0 +1,185 @@
+// clsXML.h
+// The XML tree: every node (document, element, processing instruction, comment) owns its
+// children. A small forgiving reader with the "zt:" directives that compose one description
+// from several files, a writer of indented text, path and tag searches, copies and merges.
+#pragma once
+
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/collections/clsPCollection.h"
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+
+namespace dorvbase {
+
+class clsXML;
+
+// Pointers to nodes that stay owned by their tree, filled by the tag searches. Built not
+// owning; an owning one (bOwn) deletes its nodes and is refused by the searches.
+class clsXMLCollection : public clsPCollection<clsXML> {
+public:
+    explicit clsXMLCollection(bool bOwn = false) : clsPCollection<clsXML>(bOwn) {}
+};
+
+// Reading is recursive, one level per element; its limits:
+//   element depth   kMaxElementDepth levels below the node being filled, included files
+//                   counted; deeper markup stops the reading as bad text does.
+//   includes        kMaxIncludeDepth nested directive files and kMaxIncludedFiles files per
+//                   reading; beyond them a file reads as missing (so a file that includes
+//                   itself ends cleanly).
+// Directives ("zt:include", "zt:merge", "zt:update") read files, so they act only where the
+// text is the user's own description: LoadFromFile(name) allows them; the text forms, and
+// LoadFromFile(name, false) for files of outside origin, do not. Not allowed, the three names
+// are ordinary attributes. "zt:null" reads no file and always dissolves its element. The
+// files of one "zt:include" accumulate in its element, in the order they are listed.
+class clsXML {
+public:
+    enum xmlTypes : int {
+        xmlDocument = 0,    // no markup of its own; written as its children
+        xmlProcessing = 1,  // <?tag attributes?>
+        xmlComment = 2,     // <!--tag-->, the tag holding the comment's markers
+        xmlElement = 3,     // <tag attributes>children</tag>
+        xmlEmpty = 4,       // <tag attributes/>
+        xmlText = 5,        // <tag attributes>value children</tag>
+    };
+
+    static constexpr int kMaxElementDepth = 1000;
+    static constexpr int kMaxIncludeDepth = 32;
+    static constexpr int kMaxIncludedFiles = 1024;
+
+    // Construction. The parent's children are not changed; the caller attaches the node.
+    // A kind outside 0 to 5 throws the C text "invalid xml type".
+    clsXML(xmlTypes kind, clsXML* parent);
+    // A document node whose children are read from text (SetChildsFromXML; the result is
+    // dropped).
+    clsXML(const clsString& text, clsXML* parent, const clsString& basePath,
+           bool bAllowDirectives = false);
+    virtual ~clsXML();  // deletes the children and their subtrees
+    clsXML(const clsXML&) = delete;
+    clsXML& operator=(const clsXML&) = delete;
+
+    // Files
+    // Reads the whole file (a leading UTF-8 signature dropped) with directives allowed and
+    // their names taken below the file's folder. A missing, empty or unreadable file writes
+    // "# file not found: " and the name through sfout, leaves no children and returns 0;
+    // otherwise the result of SetChildsFromXML.
+    virtual int LoadFromFile(const clsString& fileName);
+    int LoadFromFile(const clsString& fileName, bool bAllowDirectives);  // the same, or without
+    // Writes GetText("", false) over the file; the flag is not used. True when written.
+    virtual bool SaveToFile(const clsString& fileName, bool) const;
+    static void PatchVS(clsString& text);  // removes a leading UTF-8 signature
+
+    // Fields; setters store without checking and return the node
+    xmlTypes GetType() const { return kind_; }
+    clsXML* SetType(xmlTypes kind);
+    clsString GetTag() const { return tag_; }
+    clsXML* SetTag(const clsString& tag);
+    clsString GetValue() const { return value_; }
+    clsXML* SetValue(const clsString& value);
+    clsXML* GetParent() const { return parent_; }
+    // The children in document order, each keyed by its tag.
+    const clsCollection<clsXML>& GetChilds() const { return childs_; }
+
+    // Attributes: names compare ignoring case; a name may occur twice, lookups find the first
+    // The first value under name; else, with inherit, the parent's own (one level); else "".
+    clsString GetParameter(const clsString& name, bool inherit) const;
+    // Replaces the first value under name, or appends the attribute.
+    clsXML* SetParameter(const clsString& name, const clsString& value);
+    int GetParameters(clsStrings& out) const;  // out becomes a copy; the count
+
+    // Position in the tree
+    clsXML* GetRoot();
+    // The tags from the root down joined by "/" (a document root makes it begin with "/").
+    clsString GetPath() const;
+
+    // Building: the new node is appended under its tag and returned; null when it cannot be
+    clsXML* AddChild(xmlTypes kind, const clsString& tag);
+    clsXML* AddElement(const clsString& tag);                        // kind 3
+    clsXML* AddSimpleElement(const clsString& tag);                  // kind 4
+    clsXML* AddValue(const clsString& tag, const clsString& value);  // kind 5
+    // Takes child out of the direct children (by address), deleting it with deleteIt, else
+    // handing it to the caller. Null or absent: nothing. Always true.
+    bool RemoveElement(clsXML* child, bool deleteIt);
+
+    // Searching, in document order (a node, then each child's subtree in turn). Found nodes
+    // are borrowed and stay valid while the tree is not changed; null when none.
+    clsXML* SearchByTag(const clsString& tag);  // ignoring case
+    // A node whose attribute name (absent: "") equals value, ignoring case.
+    clsXML* GetItemByParameter(const clsString& name, const clsString& value);
+    // Walks the tags of path ("a/b": the first b below the first a); then, when name is not
+    // empty, GetItemByParameter(name, value) on the node reached. An empty step ends the walk.
+    clsXML* GetItemByPath(const clsString& path, clsString name, clsString value);
+    // The value of GetItemByPath(path, "", ""), or defaultText when there is no such node.
+    clsString GetValueByPath(const clsString& path, const clsString& defaultText);
+    // Appends this node and its descendants whose tag satisfies Is(text, mode); out's count.
+    // An owning out receives nothing.
+    int GetItemsByTag(const clsString& text, clsXMLCollection& out, tagStringCompare mode);
+    int GetItemsByPathTag(const clsString& path, const clsString& text, clsXMLCollection& out,
+                          tagStringCompare mode);  // 0 when the path finds nothing
+    // Among the nodes tagged tag, the first whose value equals value (ignoring case).
+    clsXML* GetItemByTagValue(const clsString& tag, const clsString& value);
+    // One line per text node (kind 5) of the subtree: prefix, tag, ":" and the value of each
+    // listed attribute, "=", the value. out's count.
+    int GetValues(const clsString& prefix, const clsCStrings& names, clsCStrings& out) const;
+    // The first node of this tree without an equal (tag, value, attribute values, ignoring
+    // case) at the same place in other; null when every node matches.
+    clsXML* Compare(clsXML* other);
+
+    // Text
+    // The subtree as XML: lines indented with indent plus one tab per level and ended with
+    // CR LF, or neither when flat.
+    clsString GetText(const clsString& indent, bool flat) const;
+    // A document: GetText("", false); a text element: its value; other kinds: "".
+    explicit operator clsString() const;
+    // Deletes the children, then reads text into new ones. Directive files are named below
+    // basePath. Returns -1 when the text was read to its end, else the index of the token at
+    // which reading stopped (the nodes completed before it stay).
+    int SetChildsFromXML(const clsString& text, const clsString& basePath,
+                         bool bAllowDirectives = false);
+
+    // Copies and merges
+    // A deep copy under parent, not attached to it.
+    clsXML* Clone(clsXML* parent) const;
+    // Appends a clone of each child of source; returns this node.
+    clsXML* MergeChilds(const clsXML* source);
+    // Appends source's attributes, takes its value, then MergeChilds(source); returns this.
+    clsXML* Merge(const clsXML* source);
+    // Merges each child of source into the node of this subtree that has the same keyName
+    // attribute (attributes appended, value taken, children merged the same way); a child
+    // without such a node is appended as a clone unless updateOnly. Returns this node.
+    clsXML* MergeChilds(const clsXML* source, const clsString& keyName, bool updateOnly);
+
+private:
+    // Shared by the nested readings of one SetChildsFromXML or LoadFromFile.
+    struct ReadContext {
+        clsString basePath;    // directive files are named below it
+        bool allowDirectives;  // "zt:include", "zt:merge" and "zt:update" act
+        int elementDepth = 0;  // elements being read, included files counted
+        int includeDepth = 0;  // directive files being read
+        int filesRead = 0;     // directive files read so far
+    };
+    enum class Directive { Include, Merge, Update };
+
+    // Reading (clsXML.cpp). Each returns -1 or the token position of the fault; pos moves.
+    int ReadText(const clsString& text, ReadContext& context);  // appends to the children
+    int ReadContent(const clsCStrings& tokens, int& pos, ReadContext& context);
+    int ReadElement(const clsCStrings& tokens, int& pos, ReadContext& context);
+    void AppendText(clsString& out, const clsString& indent, bool flat) const;
+    // Appends child under its tag; false (child not taken) when the array cannot grow.
+    bool Attach(clsXML* child);
+
+    // Directives (clsXMLDirectives.cpp)
+    void ApplyDirective(Directive directive, const clsString& value, ReadContext& context);
+    // The file of one directive entry, or "" beyond the limits.
+    static clsString ReadDirectiveFile(const clsString& path, ReadContext& context);
+    void ImportDfmTable(const clsString& text, const clsString& table);
+
+    clsXML* parent_;                // owner of this node; null for a root
+    xmlTypes kind_;                 // one of the six kinds
+    clsString tag_;                 // element name, instruction target or comment text
+    clsStrings attributes_;         // name-value pairs in document order, the name as key
+    clsString value_;               // text of a text element
+    clsCollection<clsXML> childs_;  // owned, in document order, keyed by tag
+};
+
+}  // namespace dorvbase

@@ -1,0 +1,217 @@
+// platform_posix.cpp
+// POSIX forms of the platform wrappers: the only file of the library, beside the child-process
+// calls of platform_process_posix.cpp, that includes the system headers (<strings.h>,
+// <pthread.h>, <poll.h>, <unistd.h>, ...).
+#include "dorvbase/platform/platform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include <dirent.h>
+#include <limits.h>
+#include <locale.h>
+#include <poll.h>
+#include <pthread.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace dorvbase::platform {
+
+namespace {
+
+// The UTF-8 character locale, made once and kept for the life of the process; null when the
+// system has none.
+locale_t Utf8Locale() {
+    static const locale_t utf8 = [] {
+        constexpr const char* kNames[] = {"C.UTF-8", "C.utf8", "en_US.UTF-8", "UTF-8"};
+        for (const char* name : kNames)
+            if (locale_t loc = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr)))
+                return loc;
+        return static_cast<locale_t>(nullptr);
+    }();
+    return utf8;
+}
+
+// Switches the calling thread to the UTF-8 locale for its lifetime.
+class ScopedUtf8Locale {
+public:
+    ScopedUtf8Locale() : previous_(Utf8Locale() ? uselocale(Utf8Locale()) : nullptr) {}
+    ~ScopedUtf8Locale() {
+        if (previous_) uselocale(previous_);
+    }
+    ScopedUtf8Locale(const ScopedUtf8Locale&) = delete;
+    ScopedUtf8Locale& operator=(const ScopedUtf8Locale&) = delete;
+
+private:
+    locale_t previous_;  // the thread's locale before, restored at the end
+};
+
+}  // namespace
+
+int CaseCompare(const char* a, const char* b) {
+    return strcasecmp(a, b);
+}
+
+int CaseCompareN(const char* a, const char* b, std::size_t n) {
+    return strncasecmp(a, b, n);
+}
+
+bool SleepMicroseconds(std::uint64_t us) {
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(us / 1000000);
+    wait.tv_nsec = static_cast<long>(us % 1000000) * 1000;
+    // nanosleep leaves the time still to wait in `left` when a signal interrupts it.
+    timespec left{};
+    while (nanosleep(&wait, &left) != 0) {
+        if (errno != EINTR) return false;
+        wait = left;
+    }
+    return true;
+}
+
+bool LocalTime(std::time_t t, std::tm& out) {
+    return localtime_r(&t, &out) != nullptr;
+}
+
+bool MakeDirectory(const char* path) {
+    return mkdir(path, 0777) == 0;
+}
+
+bool ReadDirectory(const char* path, std::vector<std::string>& names) {
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    closedir(dir);
+    return true;
+}
+
+bool GetFileStatus(const char* path, FileStatus& out) {
+    struct stat target {};
+    struct stat self {};
+    if (stat(path, &target) != 0 || lstat(path, &self) != 0) return false;
+    out.isFolder = S_ISDIR(target.st_mode);
+    out.isRegular = S_ISREG(target.st_mode);
+    out.isLink = S_ISLNK(self.st_mode);
+    out.modified = static_cast<std::int64_t>(target.st_mtime);
+    out.size = static_cast<std::int64_t>(target.st_size);
+    return true;
+}
+
+bool ResolvePath(const char* path, std::string& out) {
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved)) return false;
+    out = resolved;
+    return true;
+}
+
+bool ReplaceFile(const char* from, const char* to) {
+    return std::rename(from, to) == 0;
+}
+
+bool CopyPermissions(const char* model, const char* path) {
+    struct stat status {};
+    return stat(model, &status) == 0 && chmod(path, status.st_mode & 07777) == 0;
+}
+
+bool SameFile(const char* a, const char* b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool FlushToDisk(std::FILE* f) {
+    return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+}
+
+std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n) {
+    const ScopedUtf8Locale utf8;
+    return std::mbstowcs(dst, src, n);
+}
+
+std::size_t WideToMultiByte(char* dst, const wchar_t* src, std::size_t n) {
+    const ScopedUtf8Locale utf8;
+    std::mbstate_t state{};
+    return std::wcsrtombs(dst, &src, n, &state);
+}
+
+static_assert(sizeof(pthread_t) <= sizeof(ThreadHandle), "a pthread_t must fit in the handle");
+
+namespace {
+
+ThreadHandle ToHandle(pthread_t thread) {
+    ThreadHandle handle = 0;
+    std::memcpy(&handle, &thread, sizeof thread);
+    return handle;
+}
+
+pthread_t ToThread(ThreadHandle handle) {
+    pthread_t thread{};
+    std::memcpy(&thread, &handle, sizeof thread);
+    return thread;
+}
+
+}  // namespace
+
+bool StartThread(ThreadEntry entry, void* arg, ThreadHandle& handle) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_t thread{};
+    const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE) == 0 &&
+                         pthread_create(&thread, &attributes, entry, arg) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) handle = ToHandle(thread);
+    return started;
+}
+
+bool JoinThread(ThreadHandle handle) {
+    return pthread_join(ToThread(handle), nullptr) == 0;
+}
+
+void DetachThread(ThreadHandle handle) {
+    pthread_detach(ToThread(handle));
+}
+
+void ExitCurrentThread() {
+    pthread_exit(nullptr);
+}
+
+WaitResult WaitReadable(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd watched{};
+        watched.fd = fd;
+        watched.events = POLLIN;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int ready = poll(&watched, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (ready > 0) {
+            // A hang-up or error also makes the next read return at once (0 or -1).
+            return WaitResult::Ready;
+        }
+        if (ready == 0) return WaitResult::Timeout;
+        if (errno != EINTR) return WaitResult::Error;
+    }
+}
+
+std::int64_t ReadSome(int fd, char* buffer, std::size_t n) {
+    for (;;) {
+        const ssize_t got = read(fd, buffer, n);
+        if (got >= 0) return got;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return kReadAgain;
+        if (errno != EINTR) return -1;
+    }
+}
+
+void CloseFd(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+}  // namespace dorvbase::platform

@@ -1,0 +1,109 @@
+// clsCurrency.cpp
+// The money value: rounding of doubles into the scaled integer, exact comparison across
+// different decimals, and the fixed text form with its separators.
+#include "dorvbase/values/clsCurrency.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "dorvbase/values/clsDateTime.h"
+
+namespace dorvbase {
+
+// clang-format off
+const std::int64_t DorvPow10[19] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+    10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+    1000000000000000, 10000000000000000, 100000000000000000, 1000000000000000000};
+// clang-format on
+
+namespace {
+
+int CheckedDecimals(int decimals) {
+    return decimals >= 0 && decimals < clsCurrency::MaxDigits ? decimals : 2;
+}
+
+// amount * 10^decimals, halves rounded away from zero, truncated to 64 bits. Beyond the
+// 64-bit range the result saturates; NaN gives 0.
+std::int64_t RoundScaled(double amount, int decimals) {
+    double x = amount * static_cast<double>(DorvPow10[decimals]);
+    if (std::isnan(x)) return 0;
+    x = x > 0 ? x + 0.5 : x - 0.5;
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (x >= kTwo63) return std::numeric_limits<std::int64_t>::max();
+    if (x <= -kTwo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(x);
+}
+
+}  // namespace
+
+clsCurrency::clsCurrency(double amount, int decimals)
+    : value_(RoundScaled(amount, CheckedDecimals(decimals))),
+      decimals_(CheckedDecimals(decimals)) {}
+
+clsCurrency& clsCurrency::operator=(const double& amount) {
+    value_ = RoundScaled(amount, CheckedDecimals(decimals_));
+    return *this;
+}
+
+clsCurrency& clsCurrency::operator=(const clsDateTime& date) {
+    value_ = RoundScaled(date.GetDays(), CheckedDecimals(decimals_));
+    return *this;
+}
+
+double clsCurrency::Double() const {
+    if (decimals_ < 0 || decimals_ >= MaxDigits) return 0.0;
+    return static_cast<double>(value_) / static_cast<double>(DorvPow10[decimals_]);
+}
+
+int clsCurrency::Compare(const clsCurrency& other) const {
+    if (&other == this) return 0;
+    assert(decimals_ >= 0 && decimals_ < MaxDigits);
+    assert(other.decimals_ >= 0 && other.decimals_ < MaxDigits);
+    std::int64_t mine = value_;
+    std::int64_t theirs = other.value_;
+    // A rescaled value that leaves the 64-bit range lies beyond every other value on its side.
+    if (decimals_ < other.decimals_) {
+        if (__builtin_mul_overflow(value_, DorvPow10[other.decimals_ - decimals_], &mine)) {
+            return value_ > 0 ? 1 : -1;
+        }
+    } else if (other.decimals_ < decimals_) {
+        if (__builtin_mul_overflow(other.value_, DorvPow10[decimals_ - other.decimals_], &theirs)) {
+            return other.value_ > 0 ? -1 : 1;
+        }
+    }
+    return (mine > theirs) - (mine < theirs);
+}
+
+clsString clsCurrency::Format(bool bDotThousands, bool bThousands) const {
+    const char thousandsSep = bDotThousands ? '.' : ',';
+    const char decimalSep = bDotThousands ? ',' : '.';
+
+    // Written from the right: at most 19 digits, 18 leading zeros of the fraction, the
+    // separators and the sign.
+    char text[64];
+    int first = sizeof text;
+    std::uint64_t magnitude =
+        value_ < 0 ? 0 - static_cast<std::uint64_t>(value_) : static_cast<std::uint64_t>(value_);
+    for (int position = -decimals_; magnitude > 0 || position <= 0; ++position) {
+        if (position == 0) {
+            text[--first] = decimalSep;
+        } else if (bThousands && position > 0 && position % 3 == 0) {
+            text[--first] = thousandsSep;
+        }
+        text[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (value_ < 0) text[--first] = '-';
+    return clsString(text + first, static_cast<int>(sizeof text) - first);
+}
+
+double clsCurrency::Round(double amount, int decimals) {
+    decimals = CheckedDecimals(decimals);
+    return static_cast<double>(RoundScaled(amount, decimals)) /
+           static_cast<double>(DorvPow10[decimals]);
+}
+
+}  // namespace dorvbase

@@ -1,0 +1,109 @@
+// clsGame.h
+// One chess game as the program keeps it: PGN tags, the moves as coordinate text, the result
+// flags with their result and reason texts, and the comments read with it. Writes the game as
+// PGN text and reads one game's PGN text, replaying its moves on an engine.
+#pragma once
+
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+
+namespace kzoChess {
+
+class clsEngine;
+
+// Results of the games that reached one position, collected per move read (keyed by the FEN
+// of the position before the move).
+class clsFENResult {
+public:
+    int whiteWins_ = 0;
+    int draws_ = 0;
+    int blackWins_ = 0;
+    int aborted_ = 0;
+};
+
+class clsGame {
+public:
+    // Result flags; several combine, e.g. kDecisive | kWhiteWins | kForfeit.
+    static constexpr unsigned kUnknown = 0x1;
+    static constexpr unsigned kDecisive = 0x2;
+    static constexpr unsigned kWhiteWins = 0x4;
+    static constexpr unsigned kBlackWins = 0x8;
+    static constexpr unsigned kMate = 0x10;
+    static constexpr unsigned kForfeit = 0x20;
+    static constexpr unsigned kResignation = 0x40;
+    static constexpr unsigned kAdjudication = 0x80;
+    static constexpr unsigned kIllegalMove = 0x100;
+    static constexpr unsigned kDraw = 0x200;
+    static constexpr unsigned kFiftyMoves = 0x400;
+    static constexpr unsigned kRepetition = 0x800;
+    static constexpr unsigned kStalemate = 0x1000;
+    static constexpr unsigned kMaterial = 0x2000;
+    static constexpr unsigned kCrashed = 0x4000;
+    static constexpr unsigned kAborted = 0x8000;
+
+    // Construction: result unknown, no tags, moves or comments
+    clsGame() = default;
+    virtual ~clsGame() = default;
+    clsGame(const clsGame&) = delete;
+    clsGame& operator=(const clsGame&) = delete;
+
+    // Tags
+    // Replaces the value of the tag named name (ASCII case ignored), or appends the tag.
+    void SetTag(const dorvbase::clsString& name, const dorvbase::clsString& value);
+    const dorvbase::clsStrings& GetTags() const { return tags_; }
+
+    // Result
+    // Stores the flags and sets the tags "Result" and "Reason" to their texts.
+    void SetResult(unsigned flags);
+    // "1/2-1/2", "1-0", "0-1", "?" or "*" (ASCII case ignored) set their flags and tags; any
+    // other text leaves the flags at kUnknown and the tags as they are. Returns the flags.
+    unsigned SetResult(const dorvbase::clsString& text);
+    unsigned GetResultFlags() const { return flags_; }
+    dorvbase::clsString GetResultString() const;  // "?", "1/2-1/2", "1-0", "0-1", "*" or empty
+    dorvbase::clsString GetReasonString() const;  // "?", "mate", "forfeit", ... or empty
+    // 2 a win, 1 a draw, 0 a loss or no known result.
+    int GetWhiteResult() const;
+    int GetBlackResult() const;
+
+    // Moves
+    // The movetext: SetGame writes each move in coordinate form followed by one blank.
+    const dorvbase::clsString& GetMoves() const { return moves_; }
+    dorvbase::clsString GetText() const;  // the movetext without trailing blanks
+    int GetFirstMoveNumber() const { return firstMove_; }
+    int GetHalfMoves() const { return halfMoves_; }
+    // Comments read by SetGame, keyed by the half-move count (decimal) where they stood.
+    const dorvbase::clsStrings& GetComments() const { return comments_; }
+
+    // PGN text
+    // One line per tag, [Name "value"] with inner double quotes doubled, each ending in CR LF;
+    // an empty line (CR LF); the movetext.
+    dorvbase::clsString GetPGN() const;
+    // Reads one game's PGN text, adding to what the game holds: tag lines up to the first other
+    // line, then the movetext in standard algebraic notation, replayed on engine from the start
+    // position (a FEN tag is not used). With fens, one record per move read is added under the
+    // FEN of the position before it, counting the game's result. Stops after maxMoves
+    // half-moves (0: no limit). True when the text was read to its end or the limit; false when
+    // a move cannot be played (see GetFailedMove); the moves before it stay and the engine is
+    // left where they lead. The fourth argument is not used.
+    bool SetGame(const dorvbase::clsString& text, clsEngine* engine,
+                 dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves);
+    // The text that stopped the last SetGame with false; empty after a true result.
+    const dorvbase::clsString& GetFailedMove() const { return failedMove_; }
+
+    // Reset
+    // Half-moves and first move number 0, movetext and comments freed, tags cleared unless
+    // keepTags, result unknown.
+    virtual void Reset(bool keepTags);
+
+protected:
+    unsigned flags_ = kUnknown;       // result flags
+    int firstMove_ = 0;               // first move number met in the movetext, 0 before
+    int halfMoves_ = 0;               // moves read or recorded
+    dorvbase::clsStrings tags_;       // tag name as key, value as text, in insertion order
+    dorvbase::clsString moves_;       // the movetext
+    dorvbase::clsStrings comments_;   // keyed by the half-move count
+    dorvbase::clsString failedMove_;  // the text SetGame could not play
+};
+
+}  // namespace kzoChess

@@ -1,0 +1,62 @@
+// clsPGNFile.h
+// Reads a PGN file game by game and turns it into an opening book, a FEN list of the positions
+// played with their results, or both. Each game is replayed on an engine; the book is built in
+// bulk (collected, sorted, merged) so large files cost n log n, not n squared.
+#pragma once
+
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/collections/clsLinkedList.h"
+#include "dorvbase/text/clsString.h"
+#include "kzoChess/book/clsBook.h"
+#include "kzoChess/book/clsGame.h"
+
+namespace kzoChess {
+
+class clsEngine;
+
+// FEN list file (the PGN name with ".txt"): one line per position, ascending by FEN text,
+//   white wins TAB draws TAB black wins TAB FEN CR LF
+class clsPGNFile {
+public:
+    clsPGNFile() = default;
+    virtual ~clsPGNFile() = default;
+    clsPGNFile(const clsPGNFile&) = delete;
+    clsPGNFile& operator=(const clsPGNFile&) = delete;
+
+    // Building
+    // Reads every game of the PGN file, replays it on engine (whose position changes) and adds
+    // it to the book; returns the number of games read. Progress and status lines go to sfout.
+    //   fenLimit   least number of games (white wins + draws + black wins) a FEN line needs
+    //   maxMoves   half-moves read per game, 0 for all
+    //   keepGames  keep the games read in GetGames(), else each is deleted after use
+    //   saveBook   save the book as the file name with ".vlk" (only without keepBook)
+    //   buildFens  write the FEN list beside the file
+    //   keepBook   add to the book already held, else start from an empty one
+    // A game with a move that cannot be played is reported and adds nothing to the book or the
+    // FEN list. An empty or unreadable file reads no game and saves nothing.
+    int BuildBook(const dorvbase::clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
+                  bool keepGames, bool saveBook, bool buildFens, bool keepBook);
+
+    // Merges the records of a FEN collection sorted by key whose FEN texts are equal byte for
+    // byte into the first record of each (its aborted count stays), leaving empty slots.
+    // Texts that differ only in letter case are different positions and stay apart.
+    static void MergeFENs(dorvbase::clsCollection<clsFENResult>& fens);
+
+    // What the last calls left
+    clsBook& GetBook() { return book_; }
+    const clsBook& GetBook() const { return book_; }
+    const clsLinkedList<clsGame>& GetGames() const { return games_; }
+    const dorvbase::clsCollection<clsFENResult>& GetFENs() const { return fens_; }
+    const dorvbase::clsString& GetText() const { return text_; }
+
+private:
+    // Merges the records of equal FENs, drops those below fenLimit and writes the FEN list.
+    void BuildFENList(const dorvbase::clsString& file, int fenLimit);
+
+    dorvbase::clsString text_;                    // the content of the file last read
+    clsLinkedList<clsGame> games_;                // owned; the games kept
+    dorvbase::clsCollection<clsFENResult> fens_;  // owned; keyed by FEN text
+    clsBook book_;                                // owns its entries
+};
+
+}  // namespace kzoChess

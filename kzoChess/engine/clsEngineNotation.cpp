@@ -1,0 +1,151 @@
+// clsEngineNotation.cpp
+// Move texts: the short and long formatted forms, masks built from algebraic text, and the
+// conversion of algebraic text into the coordinate text of a legal move.
+#include "kzoChess/engine/clsEngine.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "kzoChess/engine/Bitboards.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+namespace {
+
+// Character at a position of the text, NUL past its end.
+char CharAt(const clsString& text, int position) {
+    return position >= 0 && position < text.Length() ? text[position] : '\0';
+}
+
+bool IsFile(char c) {
+    return c >= 'a' && c <= 'h';
+}
+bool IsRank(char c) {
+    return c >= '1' && c <= '8';
+}
+
+}  // namespace
+
+clsString clsEngine::FormatMove(const clsMove* move, bool longForm) const {
+    if (!move) return clsString("------");
+    char text[12];
+    int n = 0;
+    if (longForm) text[n++] = move->GetPiece();
+    GetSquare(move->from_, text + n);
+    n += 2;
+    if (longForm) {
+        if (move->pieces_ >> 4) {
+            text[n++] = 'x';
+            text[n++] = move->GetPieceTaken();
+        } else {
+            text[n++] = '-';
+        }
+    }
+    GetSquare(move->to_, text + n);
+    n += 2;
+    if (const int promotion = move->promotion_ & 0x0F) {
+        text[n++] = '=';
+        text[n++] = promotion >= kKnight && promotion <= kQueen ? "nbrq"[promotion - kKnight] : '?';
+    }
+    return clsString(text, n);
+}
+
+clsString clsEngine::MoveMask(const clsString& text) const {
+    clsString mask(text);
+    mask.Trim(' ', true, false);
+    mask.Remove('+');
+    mask.Remove('#');
+    if (mask.IsEmpty()) return mask;
+
+    // 1. Castling.
+    if (mask[0] == 'O') {
+        if (std::strcmp(mask.c_str(), "O-O") == 0) return clsString("Ke?-g?");
+        if (std::strcmp(mask.c_str(), "O-O-O") == 0) return clsString("Ke?-c?");
+        return clsString();
+    }
+
+    // 2. The piece letter: P for pawn moves, '?' when the text names none.
+    const bool promotes = mask.FindChar('=') >= 0;
+    if (mask.Length() == 2 || promotes)
+        mask.InsertChar(0, 'P');
+    else if (!(mask[0] >= 'A' && mask[0] <= 'Z'))
+        mask.InsertChar(0, '?');
+
+    // 3. The from square at 1 and 2, with what the text leaves open as '?'.
+    if (mask.Length() == 3 || (promotes && mask.Length() <= 5) || CharAt(mask, 1) == 'x') {
+        mask.Insert(1, clsString("??"));
+    } else {
+        if (!IsFile(CharAt(mask, 1))) mask.InsertChar(1, '?');
+        if (CharAt(mask, 2) == 'x' || !IsRank(CharAt(mask, 2))) mask.InsertChar(2, '?');
+    }
+
+    // 4. The separator at 3: "x" and the captured piece, or "-".
+    int to = 4;
+    if (CharAt(mask, 3) == 'x') {
+        if (!(CharAt(mask, 4) >= 'A' && CharAt(mask, 4) <= 'Z')) mask.InsertChar(4, '?');
+        to = 5;
+    } else if (CharAt(mask, 3) != '-') {
+        mask.InsertChar(3, '-');
+    }
+
+    // 5. The target square.
+    if (!IsFile(CharAt(mask, to))) mask.InsertChar(to, '?');
+    if (!IsRank(CharAt(mask, to + 1))) mask.InsertChar(to + 1, '?');
+    return mask;
+}
+
+clsString clsEngine::MaskedMoveToCleanMove(const clsString& mask) {
+    if (mask.IsEmpty() || current_ != root_) return clsString();
+    if (root_->count_ == 0) MakeMoves(-1);
+    for (const clsMove* m = root_->first_; m != root_->first_ + root_->count_; ++m) {
+        if (m->flags_ & kRemoved) continue;  // known to leave the own king attacked
+        const clsString text = FormatMove(m, true);
+        bool matches = true;
+        for (int i = 0; i < mask.Length() && matches; ++i)
+            matches = mask[i] == '?' || mask[i] == CharAt(text, i);
+        if (!matches) continue;
+
+        // The two squares, then the promotion letter.
+        char clean[6];
+        int n = 0;
+        const int equals = text.FindChar('=');
+        const int squaresEnd = equals >= 0 ? equals : text.Length();
+        for (int i = 0; i < squaresEnd; ++i)
+            if (IsFile(text[i]) || IsRank(text[i])) clean[n++] = text[i];
+        if (equals >= 0) clean[n++] = CharAt(text, equals + 1);
+        return clsString(clean, n);
+    }
+    return clsString();
+}
+
+clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
+    if (generate) {
+        // The root list with the moves that leave the own king attacked flagged, not dropped.
+        InitNodes();
+        SetPreviousMove();
+        nodeCount_ = tableHits_ = repetitionHits_ = 0;
+        SetMaxDepth(1);
+        divide_ = false;
+        MakeMoves(-1);
+        clsSimpleNode& root = *root_;
+        std::uint64_t legal = 0;
+        for (clsMove* m = root.first_; m != root.first_ + root.count_; ++m) {
+            if ((m->pieces_ >> 4) == kKing) {
+                legal = 0;
+                break;
+            }
+            ExecuteMove(m);
+            if (OwnKingAttacked())
+                m->flags_ |= kRemoved;
+            else
+                ++legal;
+            board_ = root.board_;
+        }
+        nodeCount_ = legal;
+    }
+    return MaskedMoveToCleanMove(MoveMask(text));
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,296 @@
+// clsEngineSearch.cpp
+// The search: fixed-depth alpha-beta walked over the node array without recursion, with the
+// transposition table and lazy legality tests; one iteration over the root moves; a
+// fixed-depth search of the position; the best-move record shared under its mutex.
+#include "kzoChess/engine/clsEngine.h"
+
+#include <cstdint>
+
+#include "kzoChess/engine/NumberText.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+namespace {
+
+using clsMove = clsEngine::clsMove;
+
+// Scores pass between plies as the moves' 16-bit scores.
+inline std::int16_t Score16(int score) {
+    return static_cast<std::int16_t>(score);
+}
+
+bool SameMove(const clsMove& a, const clsMove& b) {
+    return a.from_ == b.from_ && a.to_ == b.to_ && (a.promotion_ & 0x0F) == (b.promotion_ & 0x0F);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- alpha-beta
+
+bool clsEngine::EnterNode(int depth) {
+    // 1. The board, the score to beat (the grandparent's, the same side's), an empty list.
+    clsSimpleNode& node = *current_;
+    node.board_ = board_;
+    node.score_ = node.ply_ >= 2 ? (&node - 2)->score_ : -kInfinity;
+    node.count_ = 0;
+    node.phase_ = 0;
+    node.cursor_ = nullptr;
+
+    // 2. The table: claim the entry for this position, or take its score when deep enough.
+    node.hash_ = board_.GetHash();
+    node.entry_ = nullptr;
+    if (!share_ || !share_->GetEntryCount()) return false;
+    clsTT* const entry = share_->GetEntry(node.hash_);
+    node.entry_ = entry;
+    if (entry->key_ != node.hash_) {
+        entry->key_ = node.hash_;
+        entry->score_ = -kInfinity;
+        entry->depth_ = -1;
+        entry->move_ = 0;
+        return false;
+    }
+    ++tableHits_;
+    if (depth <= entry->depth_ && (entry->flags_ & (clsTT::kScored | clsTT::kUsable))) {
+        node.score_ = entry->score_;
+        return true;
+    }
+    return false;
+}
+
+int clsEngine::AlfaBrivo(int depth) {
+    clsSimpleNode* const root = current_;
+    clsSimpleNode* node = root;
+    std::uint64_t nodes = nodeCount_.load(std::memory_order_relaxed);
+    bool done = EnterNode(depth);
+    bool generate = true;  // the node's next phase is due
+
+    for (;;) {
+        int s = 0;  // the score of the node's cursor move, once it has one
+        if (!done) {
+            // 3. The next phase that has moves; past the last one the node is exhausted.
+            if (generate) {
+                if (node->phase_ <= 5) {
+                    MakeMoves(node->phase_);
+                    while (node->count_ == 0 && node->phase_ <= 4) MakeMoves(++node->phase_);
+                }
+                generate = false;
+                if (node->phase_ > 5) {
+                    // 7. No legal move: mate or stalemate.
+                    if (node->legal_ == 0) node->score_ = node->inCheck_ ? -kMated : kDrawScore;
+                    done = true;
+                }
+            }
+            // 4. The next legal move: scored here at the last ply, else searched below.
+            if (!done) {
+                clsMove* const end = node->first_ + node->count_;
+                clsMove* m = node->cursor_;
+                while (m != end) {
+                    ExecuteMove(m);
+                    if (NeedsLegalityTest(*node, *m) && OwnKingAttacked()) {
+                        m->flags_ |= kRemoved;
+                        board_ = node->board_;
+                        node->cursor_ = ++m;
+                        continue;
+                    }
+                    nodeCount_.store(++nodes, std::memory_order_relaxed);
+                    ++node->legal_;
+                    break;
+                }
+                if (m == end) {
+                    ++node->phase_;
+                    generate = true;
+                    continue;
+                }
+                if (depth > node->ply_) {
+                    if (node->entry_) node->entry_->flags_ |= clsTT::kOnPath;
+                    SwitchSides();
+                    current_ = ++node;
+                    done = EnterNode(depth);
+                    generate = true;
+                    continue;
+                }
+                m->score_ = Score16(StaticScore());
+                s = m->score_;
+            }
+        }
+
+        if (done) {
+            // 6. A finished node returns at the root of this search, or when stopped.
+            if (node == root) {
+                if (root->entry_) root->entry_->flags_ &= ~clsTT::kOnPath;
+                board_ = root->board_;
+                current_ = root;
+                return root->score_;
+            }
+            if (stop_.load(std::memory_order_relaxed)) {
+                for (clsSimpleNode* n = node; n >= root; --n)
+                    if (n->entry_) n->entry_->flags_ &= ~clsTT::kOnPath;
+                board_ = root->board_;
+                current_ = root;
+                return root->score_;
+            }
+            // Its score goes to the parent's cursor move.
+            if (node->entry_) node->entry_->flags_ &= ~clsTT::kOnPath;
+            const int childScore = node->score_;
+            current_ = --node;
+            node->cursor_->score_ = Score16(-childScore);
+            s = node->cursor_->score_;
+            done = false;
+        }
+
+        // 5. The result of the node's cursor move.
+        if (s > node->score_) {
+            node->score_ = s;
+            const int remaining = depth - node->ply_;
+            if (clsTT* const entry = node->entry_;
+                entry && (entry->flags_ == 0 || entry->depth_ > remaining)) {
+                entry->flags_ = clsTT::kScored;
+                entry->score_ = s;
+                entry->depth_ = remaining;
+            }
+            const int parentScore = (node - 1)->score_;
+            if (parentScore != -kInfinity && s >= -parentScore) {
+                // Beta cut: the parent's move is refuted.
+                board_ = node->board_;
+                (node - 1)->cursor_->flags_ |= kRefuted;
+                done = true;
+                continue;
+            }
+            if (s > kMateBound) {
+                done = true;
+                continue;
+            }
+        }
+        board_ = node->board_;
+        ++node->cursor_;
+    }
+}
+
+// ---------------------------------------------------------------- root
+
+int clsEngine::IterativeDeepening(int) {
+    // 1. The root moves best first, all unscored.
+    clsSimpleNode& root = *root_;
+    current_ = root_;
+    SortMovesDescAlfa();
+    nodeCount_.store(nodeCount_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    root.score_ = -kInfinity;
+    root.board_ = board_;
+    clsMove* const end = root.first_ + root.count_;
+    for (clsMove* m = root.first_; m != end; ++m) {
+        m->score_ = Score16(-kInfinity);
+        m->flags_ &= ~kRefuted;
+    }
+
+    // 2.-3. Each root move in turn.
+    if (stop_.load(std::memory_order_relaxed)) return root.score_;
+    const int depth = depth_.load(std::memory_order_relaxed);
+    for (clsMove* m = root.first_; m != end; ++m) {
+        root.cursor_ = m;
+        // a. Taking the king ends the search; the move carries the score it is worth.
+        if ((m->pieces_ >> 4) == kKing) {
+            m->flags_ |= kWinning;
+            m->score_ = Score16(kKingTaken);
+            if (bestMutex_.Lock()) {
+                best_ = *m;
+                bestMutex_.UnLock();
+            }
+            return kKingTaken;
+        }
+        // b. A move found losing is not searched again.
+        if (m->flags_ & kLosing) continue;
+        ++root.legal_;
+        ExecuteMove(m);
+        SwitchSides();
+        current_ = root_ + 1;
+        const int s = stop_.load(std::memory_order_relaxed) ? -kInfinity : -AlfaBrivo(depth);
+        current_ = root_;
+        board_ = root.board_;
+        if (stop_.load(std::memory_order_relaxed)) return root.score_;
+        // c. A refuted move only has a bound: it cannot be the best.
+        if (m->flags_ & kRefuted) continue;
+        // d.-e. Its score; the best move so far goes into the record.
+        m->score_ = Score16(s);
+        if (s < -kMateBound) m->flags_ |= kLosing;
+        if (bestMutex_.Lock()) {
+            if (SameMove(*m, best_)) {
+                root.score_ = s;
+                StoreBestMove(*m);
+            } else if (s > root.score_) {
+                root.score_ = s;
+                if (m->score_ > best_.score_) StoreBestMove(*m);
+            }
+            bestMutex_.UnLock();
+        }
+        // f. A mate ends the iteration.
+        if (root.score_ > kMateBound || stop_.load(std::memory_order_relaxed)) return root.score_;
+    }
+    return root.score_;
+}
+
+int clsEngine::Compute(int depth, std::uint64_t& nodes) {
+    InitNodes();
+    SetPreviousMove();
+    nodeCount_ = 0;
+    tableHits_ = repetitionHits_ = 0;
+    if (depth < 1) {
+        nodes = 0;
+        return 0;
+    }
+    if (depth > kMaxSearchDepth) depth = kMaxSearchDepth;
+    SetMaxDepth(depth);
+    const int score = AlfaBrivo(depth);
+    nodes = GetNodes();
+    return score;
+}
+
+// ---------------------------------------------------------------- best-move record
+
+void clsEngine::StoreBestMove(const clsMove& move) {
+    if (move.flags_ & kRemoved)
+        best_.flags_ |= kRemoved;
+    else
+        best_ = move;
+}
+
+void clsEngine::UserSetBestMove(const clsMove* move) {
+    if (!bestMutex_.Lock()) return;
+    if (move)
+        best_ = *move;
+    else
+        best_.flags_ |= kRemoved;
+    bestMutex_.UnLock();
+}
+
+clsString clsEngine::UserGetBestMove(bool take, int& score) {
+    clsString text;
+    if (!bestMutex_.Lock()) return text;
+    if (!(best_.flags_ & kRemoved)) {
+        text = FormatMove(&best_, false);
+        score = best_.score_;
+        if (take) best_.flags_ |= kRemoved;
+    }
+    bestMutex_.UnLock();
+    return text;
+}
+
+clsString clsEngine::GetPV() {
+    clsString text;
+    if (!bestMutex_.Lock()) return text;
+    if (!(best_.flags_ & kRemoved)) {
+        int shown = best_.score_ * 100 / 105;
+        if (best_.flags_ & kWinning)
+            shown = 100000 + best_.mateDistance_;
+        else if (best_.flags_ & kLosing)
+            shown = best_.mateDistance_ - 100000;
+        text = DecimalText(depth_.load(std::memory_order_relaxed)) + " " + DecimalText(shown) +
+               " " + UnsignedText(timer_.Elapsed() / 10) + " " + UnsignedText(GetNodes()) + " " +
+               FormatMove(&best_, true);
+    }
+    bestMutex_.UnLock();
+    return text;
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,115 @@
+// clsVelmora.cpp
+// The front end's life: construction from the command-line list, the thread body with its
+// banner and its 1 ms input loop (deadline, thinking lines, move collection, commands), and the
+// goodbye.
+#include "kzoChess/frontend/clsVelmora.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/concurrency/clsStdInThread.h"
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/values/clsTimer.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+clsVelmora::clsVelmora(const dorvbase::clsStrings& args)
+    : clsThread("Velmora"), engine_(&share_, args, false, 0), settings_(args) {
+    logFile_ = settings_.GetString(clsString("-log"));
+    int megabytes = memory_;
+    const clsString memory = settings_.GetString(clsString("memory"));
+    if (!memory.IsEmpty()) megabytes = static_cast<int>(std::strtol(memory.c_str(), nullptr, 10));
+    SetMemory(megabytes);
+    SetFEN(kStartFEN);
+    const clsString soul = settings_.GetString(clsString("-soul"));
+    if (!soul.IsEmpty()) engine_.SetSoul(soul);
+}
+
+clsVelmora::~clsVelmora() {
+    CancelAndWait();  // the loop uses the members below
+    engine_.Stop();
+    kzoChess::objStdIn.Cancel();  // the reader looks at its state every few milliseconds
+    PushOut("# bye bye", true);
+    dorvbase::sfout.Flush(std::cout);
+}
+
+bool clsVelmora::Execute() {
+    // 1. Banner.
+    PushOut(clsString("# ") + kName, true);
+    PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
+
+    // 2. Tournament mode: no input is read.
+    if (settings_.GetString(clsString("-use")) == "tourney") {
+        PushCommand("\\tourney " + settings_.GetString(clsString("-ini")));
+        PushOut("# end", true);
+        return true;
+    }
+
+    // 3. A soul file, a new game, the reader.
+    const clsString soulFile = settings_.GetString(clsString("-load"));
+    if (!soulFile.IsEmpty()) PushCommand("\\loadsoul " + soulFile);
+    PushCommand("new");
+    kzoChess::objStdIn.RunJob();
+
+    // 4. One pass per millisecond until "quit", the end of the input or a cancel.
+    // One pass per millisecond while there is something to do; after kIdlePasses passes
+    // without a search or a line the loop naps kIdleNapMs per pass, which keeps a waiting
+    // program near no processor time at the cost of a few milliseconds' answer to the
+    // first line that ends the wait.
+    constexpr int kIdlePasses = 100;
+    constexpr int kIdleNapMs = 10;
+    int idlePasses = 0;
+    while (GetState() == 1) {
+        const std::int64_t now = dorvbase::GetTicks();
+        const bool searching = engine_.IsRunning();
+        idlePasses = searching ? 0 : idlePasses + 1;
+        if (searching) {
+            int score = 0;
+            if (deadline_ != 0 && now > deadline_ &&
+                !engine_.UserGetBestMove(false, score).IsEmpty()) {
+                // Stopped only once it has a move to play: a clock at or below zero still
+                // gets an answer.
+                PushOut("# time has expired", true);
+                engine_.Stop();
+            } else if (now - lastPV_ > 999999) {
+                lastPV_ = now;
+                SendPV();
+            }
+        } else if (mode_ != mdForce) {
+            CollectMove(now);
+            Pong();
+        }
+
+        dorvbase::Sleep_ms(idlePasses > kIdlePasses ? kIdleNapMs : 1);
+        clsString line = kzoChess::objStdIn.Pop(false);
+        if (!line.IsEmpty()) idlePasses = 0;
+        if (line.IsEmpty()) {
+            if (!kzoChess::objStdIn.IsEof()) continue;
+            // The interface closed the pipe: the lines read before the end still count.
+            line = kzoChess::objStdIn.Pop(false);
+            if (line.IsEmpty()) line = "quit";
+        }
+        clsString command, arguments;
+        SplitCommand(line, command, arguments);
+        if (command.IsEmpty() && arguments.IsEmpty()) continue;  // a bare CR
+        if (XBoardCommand(command, arguments) == rcQuit) {
+            kzoChess::objStdIn.Cancel();
+            break;
+        }
+    }
+
+    // 5.
+    PushOut("# end", true);
+    return true;
+}
+
+void clsVelmora::PushCommand(const clsString& line) {
+    clsString command, arguments;
+    SplitCommand(line, command, arguments);
+    XBoardCommand(command, arguments);
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,139 @@
+// clsVelmora.h
+// The front end of the chess program: a thread that owns the engine and its table, reads the
+// interface's lines from standard input, runs the xboard protocol and the backslash console
+// commands, times the engine's searches and writes its moves. Code split by concern into
+// clsVelmora*.cpp files.
+#pragma once
+
+#include <cstdint>
+
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/concurrency/clsOutBuffer.h"
+#include "dorvbase/collections/clsProtected.h"
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+#include "dorvbase/concurrency/clsThread.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/engine/clsEngineShare.h"
+
+namespace kzoChess {
+
+// Threads: every command runs on the front end's own thread (Execute); the engine searches on
+// its thread and is read only through its locked operations while it does. Any command that
+// changes the engine's position, soul or book stops a running search first.
+class clsVelmora : public dorvbase::clsThread, public dorvbase::clsOutBuffer {
+public:
+    static constexpr const char* kName = "Velmora 3.1.27";
+    static constexpr const char* kStartFEN =
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+    // What the engine does on its own: nothing (force), or play one colour.
+    enum enMode : int { mdForce = 0, mdWhite = 2, mdBlack = 3 };
+
+    // Results of XBoardCommand; only rcQuit changes what the caller does.
+    enum enResult : int { rcDone = 0, rcRefused = 1, rcNoEffect = 2, rcConsole = 3, rcQuit = 4 };
+
+    // Construction
+    // Settings from the command-line list ("-log", "memory", "-soul"; the engine reads its
+    // own); sets the table and the start position. Large: create it on the heap.
+    explicit clsVelmora(const dorvbase::clsStrings& args);
+    // Stops the search and the reader, then writes "# bye bye".
+    ~clsVelmora() override;
+
+    // The thread body: the banner, "-load" and "new", then the input loop until "quit" or the
+    // end of standard input. True.
+    bool Execute() override;
+
+    // Commands
+    // Splits line at its first blank (one trailing CR dropped) and runs XBoardCommand.
+    void PushCommand(const dorvbase::clsString& line);
+    // Runs one command word with its arguments; an enResult.
+    int XBoardCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments);
+
+    // Thinking
+    // Stops any search, sets the budget and deadline, writes "# moves m/N - time b/c ms" and
+    // starts the engine's search; true when it started.
+    bool ComputeMove();
+    // Stops the given engine and starts its search; RunJob's result.
+    bool ComputeMove(clsEngine* engine);
+    // Writes "pong N" for a pending ping and clears it.
+    void Pong();
+    // In post mode, the engine's thinking line when it has one.
+    void SendPV();
+    // Resizes the table to megabytes MiB (0 or less: none) and writes "# TT n entries - m MiB"
+    // when it has entries. False, with nothing changed, while the engine searches.
+    bool SetMemory(int megabytes);
+
+    // Position
+    // The engine's SetFEN (empty: the start position), then its FEN as the position text.
+    bool SetFEN(const dorvbase::clsString& fen);
+    // The position text; empty when none was stored or the lock failed.
+    dorvbase::clsString GetFEN() const;
+    // This engine takes the other front end's position.
+    bool SetEngine(clsVelmora& other);
+    bool IsWhite() const { return engine_.IsWhite(); }
+    dorvbase::clsString GetUserBoard() const { return engine_.GetUserBoard(); }
+    dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& move) {
+        return engine_.ConvertToCleanMove(move, false);
+    }
+
+private:
+    // clsVelmoraCommands.cpp
+    // Splits a line into command word and arguments at the first blank, one trailing CR gone.
+    static void SplitCommand(const dorvbase::clsString& line, dorvbase::clsString& command,
+                             dorvbase::clsString& arguments);
+    // A move of the interface: played when legal, then thinking by mode.
+    int UserMove(const dorvbase::clsString& move);
+    // Takes back plies moves from the history (empty history: the start position).
+    void TakeBack(int plies);
+    // The protocol commands; false when the word is none of them.
+    bool ProtocolCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments,
+                         int& result);
+    // Stops a running search and drops a move it found and nobody collected.
+    void StopSearch();
+    void LogCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments);
+
+    // clsVelmoraThinking.cpp
+    // The loop's collection of a finished search: plays and writes the move, charges the clock.
+    void CollectMove(std::int64_t now);
+    void StorePosition(const dorvbase::clsString& fen);
+
+    // clsVelmoraConsole.cpp
+    // The backslash commands; false when the word is none of them.
+    bool ConsoleCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments,
+                        int& result);
+    // "bk": the best book move of the position, or that there is none.
+    void BookHint();
+    void MergeBooks(const dorvbase::clsString& arguments);
+    void ConvertBooks(const dorvbase::clsString& arguments);
+    void BuildBooks(const dorvbase::clsString& arguments);
+
+    int memory_ = 64;                // table MiB of "memory" without a number
+    clsEngineShare share_;           // the engine's transposition table
+    clsEngine engine_;               // the engine the interface plays against
+    dorvbase::clsStrings settings_;  // copy of the command-line list
+    dorvbase::clsStrings features_;  // announced by "protover"
+    dorvbase::clsString logFile_;    // "-log": every command appended; empty: none
+    dorvbase::clsCStrings history_;  // FEN before each accepted move, last on top
+    int mode_ = mdForce;
+    bool post_ = false;        // thinking lines on
+    bool debugBoard_ = false;  // board printed after every engine move
+
+    // Clocks, in milliseconds
+    static constexpr std::int64_t kDefaultBaseTime = 300000;  // "new" gives it to both sides
+    std::int64_t movesPerControl_ = 0;                        // 0: the whole game one period
+    std::int64_t baseTime_ = 0;
+    std::int64_t increment_ = 0;
+    std::int64_t ownClock_ = kDefaultBaseTime;
+    std::int64_t opponentClock_ = kDefaultBaseTime;  // only reported
+
+    // One search, in GetTicks ticks (microseconds)
+    std::int64_t thinkStart_ = 0;
+    std::int64_t deadline_ = 0;  // 0: none
+    std::int64_t lastPV_ = 0;
+
+    dorvbase::clsProtected<dorvbase::clsString> position_;  // FEN as last stored
+    dorvbase::clsString pendingPing_;                       // answered after the search
+};
+
+}  // namespace kzoChess

@@ -1,0 +1,246 @@
+// clsVelmoraCommands.cpp
+// The command interpreter: the command log, moves of the interface and the xboard protocol
+// commands in their matching order; the backslash commands are handed to
+// clsVelmoraConsole.cpp, anything else is an unknown command.
+#include "kzoChess/frontend/clsVelmora.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/NumberText.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+using dorvbase::sfout;
+
+namespace {
+
+// A decimal number at the start of the text (blanks and a sign allowed), 0 when there is none;
+// held to the int range so that later products cannot overflow.
+std::int64_t Number(const clsString& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return std::clamp<long long>(value, INT_MIN, INT_MAX);
+}
+
+// The nineteen features announced by "protover", in their order.
+constexpr const char* kFeatures[][2] = {
+    {"ping", "1"},
+    {"setboard", "1"},
+    {"usermove", "1"},
+    {"time", "1"},
+    {"draw", "1"},
+    {"reuse", "1"},
+    {"myname", "\"Velmora 3.1.27\""},
+    {"ics", "1"},
+    {"name", "1"},
+    {"debug", "1"},
+    {"memory", "1"},
+    {"smp", "1"},
+    {"nps", "0"},
+    {"san", "0"},
+    {"sigint", "0"},
+    {"sigterm", "0"},
+    {"analyze", "0"},
+    {"colors", "0"},
+    {"done", "1"},
+};
+
+}  // namespace
+
+void clsVelmora::SplitCommand(const clsString& line, clsString& command, clsString& arguments) {
+    clsString text(line);
+    if (text.GetLast() == '\r') text.Truncate(text.Length() - 1);
+    const int blank = text.FindChar(' ');
+    if (blank < 0) {
+        command = text;
+        arguments = clsString();
+        return;
+    }
+    command = text.xLeft(blank);
+    arguments = text.xMid(blank + 1);
+}
+
+void clsVelmora::LogCommand(const clsString& command, const clsString& arguments) {
+    if (logFile_.IsEmpty()) return;
+    (command + "\t" + arguments).SaveToFile(logFile_, false);
+}
+
+void clsVelmora::StopSearch() {
+    engine_.Stop();
+    int score = 0;
+    engine_.UserGetBestMove(true, score);  // an uncollected move is not played later
+}
+
+int clsVelmora::XBoardCommand(const clsString& command, const clsString& arguments) {
+    LogCommand(command, arguments);
+    if (command == "usermove") return UserMove(arguments);
+    if (command[1] >= '1' && command[1] <= '8') return UserMove(command);
+    int result = rcDone;
+    if (ProtocolCommand(command, arguments, result)) return result;
+    if (ConsoleCommand(command, arguments, result)) return result;
+    PushOut("Error (unknown command): " + command, true);
+    return rcConsole;
+}
+
+int clsVelmora::UserMove(const clsString& move) {
+    StopSearch();  // the search never sees its board change
+    if (engine_.UserMove(move) == 0) {
+        PushOut("Illegal move: " + move, true);
+        return rcRefused;
+    }
+    history_.cAdd(GetFEN(), 1);
+    StorePosition(engine_.GetFEN());
+    if (mode_ == mdForce)
+        PushOut("# I'm not thinking", true);
+    else
+        ComputeMove();
+    return rcDone;
+}
+
+void clsVelmora::TakeBack(int plies) {
+    clsString fen;  // an empty history gives the start position
+    for (int i = 0; i < plies && history_.Count() > 0; ++i) fen = history_.cPop();
+    SetFEN(fen);
+}
+
+bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& arguments,
+                                 int& result) {
+    result = rcDone;
+    if (command == "xboard") {
+        PushOut("", true);
+    } else if (command == "?") {
+        // The loop plays the best move found so far; a search without one yet is stopped by
+        // the loop as soon as it has one.
+        int score = 0;
+        if (!engine_.UserGetBestMove(false, score).IsEmpty())
+            engine_.Stop();
+        else if (engine_.IsRunning())
+            deadline_ = dorvbase::GetTicks();
+    } else if (command == "protover") {
+        features_.Clear(true);
+        for (const auto& feature : kFeatures)
+            features_.AddString(feature[0], feature[1], false, false);
+        PushOut("feature " + features_.GetText(" ", true, true, 0, -1), true);
+    } else if (command == "accepted" || command == "rejected") {
+    } else if (command == "ping") {
+        pendingPing_ = arguments;
+        if (!engine_.IsRunning()) Pong();
+    } else if (command == "variant") {
+    } else if (command == "new") {
+        mode_ = mdForce;
+        StopSearch();
+        SetFEN(kStartFEN);
+        history_.Clear(true, false);  // the takebacks of the game before are gone
+        ownClock_ = opponentClock_ = kDefaultBaseTime;
+        mode_ = mdBlack;
+    } else if (command == "quit") {
+        mode_ = mdForce;
+        StopSearch();
+        result = rcQuit;
+    } else if (command == "force") {
+        mode_ = mdForce;
+        StopSearch();
+    } else if (command == "go") {
+        StopSearch();
+        mode_ = engine_.IsWhite() ? mdWhite : mdBlack;
+        result = ComputeMove() ? 1 : 0;  // 1: the search started
+    } else if (command == "white" || command == "black") {
+        mode_ = mdForce;
+        StopSearch();
+        mode_ = command == "white" ? mdBlack : mdWhite;
+    } else if (command == "level") {
+        int pos = 0;
+        const clsString moves = arguments.Token(' ', pos);
+        const clsString base = pos >= 0 ? arguments.Token(' ', pos) : clsString();
+        const clsString increment = pos >= 0 ? arguments.Token(' ', pos) : clsString();
+        movesPerControl_ = Number(moves);
+        baseTime_ = static_cast<std::int64_t>(base.GetSeconds()) * 1000;
+        increment_ = Number(increment) * 1000;
+        ownClock_ = opponentClock_ = baseTime_;
+        result = rcConsole;
+    } else if (command == "sd") {
+        engine_.SetMaxDepth(arguments.IsEmpty() ? 2 : static_cast<int>(Number(arguments)));
+    } else if (command == "time") {
+        ownClock_ = Number(arguments) * 10;
+        sfout.Push("# engine time set to " + DecimalText(ownClock_) + " ms", true);
+    } else if (command == "otim") {
+        opponentClock_ = Number(arguments) * 10;
+        sfout.Push("# opponent time set to " + DecimalText(opponentClock_) + " ms", true);
+    } else if (command == "draw") {
+        result = rcNoEffect;  // offers are declined silently
+    } else if (command == "result") {
+        mode_ = mdForce;
+        StopSearch();
+        PushOut("# result " + arguments, true);
+        result = rcConsole;
+    } else if (command == "setboard") {
+        StopSearch();
+        SetFEN(arguments);
+        history_.Clear(true, false);
+    } else if (command == "edit" || command == "hint") {
+        result = rcNoEffect;
+    } else if (command == "ics") {
+    } else if (command == "bk") {
+        StopSearch();
+        BookHint();
+    } else if (command == "undo") {
+        mode_ = mdForce;
+        StopSearch();
+        TakeBack(1);
+    } else if (command == "remove") {
+        StopSearch();  // one move of each side; the mode stays
+        TakeBack(2);
+    } else if (command == "easy" || command == "hard") {
+    } else if (command == "post" || command == "nopost") {
+        post_ = command == "post";
+    } else if (command == "analyze") {
+        result = rcNoEffect;
+    } else if (command == "name") {
+        PushOut(kName, true);
+    } else if (command == "rating") {
+        PushOut("1350 1350", true);
+    } else if (command == "computer") {
+        PushOut("# hello my peer!", true);
+    } else if (command == "memory") {
+        engine_.GetOptionList().AddString("memory", arguments, false, false);
+        if (!engine_.IsRunning())
+            SetMemory(arguments.IsEmpty() ? memory_ : static_cast<int>(Number(arguments)));
+    } else if (command == "option") {
+        engine_.GetOptionList().AddString(arguments.TokenLeft('='), arguments.TokenRight('='),
+                                          false, false);
+    } else if (command == "cores") {
+        engine_.GetOptionList().AddString("cores", arguments, false, false);
+    } else if (command == "perft" || command == "divide") {
+        StopSearch();
+        int pos = 0;
+        const int depth = static_cast<int>(Number(arguments.Token(' ', pos)));
+        if (command == "divide") {
+            engine_.Perft(depth, true);
+        } else {
+            dorvbase::clsTimer timer("perft", true, clsString());
+            engine_.Perft(depth, false);
+            const std::uint64_t ms = timer.Stop();
+            const std::uint64_t nodes = engine_.GetNodes();
+            PushOut("Nodes: " + UnsignedText(nodes) + ", Time: " + UnsignedText(ms) +
+                        " ms, Nodes/s: " + UnsignedText(nodes * 1000 / (ms + 1)),
+                    true);
+        }
+        result = rcConsole;
+    } else if (command == "\\") {
+        StopSearch();  // the board is read
+        debugBoard_ = !debugBoard_;
+        engine_.DebugBoard();
+        if (arguments.GetFirst() == 'm') engine_.DebugMoves(true);
+        result = rcConsole;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,256 @@
+// clsVelmoraConsole.cpp
+// The backslash console commands of the front end: debugging, souls, moves on the engine's
+// board, and the opening books (load, save, list, merge, convert, build from PGN files).
+#include "kzoChess/frontend/clsVelmora.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/io/clsFile.h"
+#include "dorvbase/collections/clsPCollection.h"
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "kzoChess/engine/NumberText.h"
+#include "kzoChess/book/clsBook.h"
+#include "kzoChess/book/clsBookEntry.h"
+#include "kzoChess/book/clsPGNFile.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+using dorvbase::sfout;
+
+namespace {
+
+// The book "\loadbook" loads without a file name.
+#ifdef _WIN32
+constexpr const char* kDefaultBook = "D:\\velmora\\velmora.vlk";
+#else
+constexpr const char* kDefaultBook = "velmora.vlk";
+#endif
+
+// The next blank-separated word of the arguments (two blanks give an empty word); empty once
+// they are used up.
+clsString NextWord(const clsString& arguments, int& pos) {
+    return pos < 0 ? clsString() : arguments.Token(' ', pos);
+}
+
+int WordNumber(const clsString& word) {
+    return static_cast<int>(std::strtol(word.c_str(), nullptr, 10));
+}
+
+// The files of the folder matching the mask, their paths as keys.
+int ListFolder(const clsString& folder, const char* mask,
+               dorvbase::clsCollection<dorvbase::clsFile>& files) {
+    return dorvbase::clsFile::ListFiles(folder, mask, files, dorvbase::clsFile::lfFiles, false,
+                                        false);
+}
+
+}  // namespace
+
+bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& arguments, int& result) {
+    result = rcConsole;
+    if (command == "\\dbg") {
+        engine_.SetDebugLevel(static_cast<int>(std::strtol(arguments.c_str(), nullptr, 10)));
+        XBoardCommand("level", "0 30 0");
+        XBoardCommand("post", clsString());
+        XBoardCommand("go", clsString());
+        result = rcDone;
+    } else if (command == "\\loadsoul") {
+        StopSearch();
+        clsString text;
+        text.LoadFromFile(arguments);  // a missing file reads as an empty text
+        PushOut("# new soul: " + text, true);
+        engine_.SetSoulParameters(text);
+        result = rcDone;
+    } else if (command == "\\moves") {
+        // On the engine's board only: the position text and the history stay.
+        StopSearch();
+        clsString moves(arguments);
+        moves.Remove(':');
+        bool played = false;
+        for (int pos = 0; pos >= 0;) {
+            const clsString move = moves.Token(' ', pos);
+            if (move.IsEmpty()) continue;
+            engine_.UserMove(move);  // a refused move is passed over
+            engine_.DebugBoard();
+            played = true;
+        }
+        if (!played) engine_.DebugBoard();
+    } else if (command == "\\soul") {
+        StopSearch();
+        engine_.SetSoul(arguments);
+    } else if (command == "\\testsouls") {
+    } else if (command == "\\mergebooks") {
+        MergeBooks(arguments);
+    } else if (command == "\\cvbooks") {
+        ConvertBooks(arguments);
+    } else if (command == "\\buildbooks") {
+        BuildBooks(arguments);
+    } else if (command == "\\loadbook") {
+        StopSearch();  // the search reads the book
+        int pos = 0;
+        clsString file = NextWord(arguments, pos);
+        const int limit = WordNumber(NextWord(arguments, pos));
+        if (file.IsEmpty()) file = kDefaultBook;
+        sfout.Push("# wait...\r", false);
+        // Read aside: a file that cannot be read leaves the book in use as it was.
+        clsBook loaded;
+        bool ok = loaded.LoadBook(file, limit);
+        if (ok) {
+            try {
+                engine_.GetBook() = loaded;
+            } catch (const char*) {  // out of memory; the copy leaves the book as it was
+                ok = false;
+            }
+        }
+        if (ok)
+            sfout.Push("# book " + file + " loaded with " + DecimalText(engine_.GetBook().Count()) +
+                           " positions",
+                       true);
+        else
+            sfout.Push("# error loading " + file, true);
+    } else if (command == "\\savebook") {
+        int pos = 0;
+        const clsString file = NextWord(arguments, pos);
+        const int limit = WordNumber(NextWord(arguments, pos));
+        if (file.IsEmpty()) {
+            PushOut("# savebook book [limit]", true);
+            PushOut("# book: filename.vlk", true);
+            PushOut("# limit: save only positions played more than 'limit' times", true);
+        } else {
+            sfout.Push("# wait...\r", false);
+            if (engine_.GetBook().SaveBook(file, limit))
+                sfout.Push("# book " + file + " saved", true);
+            else
+                sfout.Push("# error saving " + file, true);
+        }
+    } else if (command == "\\listbook") {
+        StopSearch();  // the listing generates moves on the engine's nodes
+        engine_.ListBook();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void clsVelmora::BookHint() {
+    dorvbase::clsPCollection<clsBookEntryExt> entries(true);
+    if (engine_.GetBookEntries(entries, true) == 0)
+        PushOut(" no book moves found\n\n", true);
+    else  // lowest score first: the last is the best
+        PushOut(" best book move: " + entries[entries.Count() - 1]->move_ + "\n\n", true);
+}
+
+void clsVelmora::MergeBooks(const clsString& arguments) {
+    // 1. The limit (third word) is not used: books are read and written whole.
+    int pos = 0;
+    const clsString folder = NextWord(arguments, pos);
+    const clsString newBook = NextWord(arguments, pos);
+    if (folder.IsEmpty() || newBook.IsEmpty()) {
+        PushOut("# mergebooks books_path new_book.vlk [limit]", true);
+        PushOut("# merge .vlk book files into new_book.vlk file", true);
+        return;
+    }
+
+    // 2.-3. Every book of the folder but the new one, merged in list order.
+    dorvbase::clsCollection<dorvbase::clsFile> files;
+    ListFolder(folder, "%.vlk", files);
+    auto merged = std::make_unique<clsBook>();
+    for (int i = 0; i < files.Count(); ++i) {
+        const clsString path = files.GetKeyAsString(i);
+        if (path == newBook) continue;
+        clsBook loaded;
+        loaded.LoadBook(path, 0);
+        PushOut("# merging " + DecimalText(loaded.Count()) + " positions from " + path, true);
+        std::unique_ptr<clsBook> next = clsBook::MergeBooks(*merged, loaded);
+        if (!next) {
+            PushOut("# error merging books", true);
+            return;
+        }
+        PushOut("# total positions " + DecimalText(next->Count()), true);
+        merged = std::move(next);
+    }
+
+    // 4.
+    PushOut("# saving " + DecimalText(merged->Count()) + " positions in " + newBook, true);
+    if (!merged->SaveBook(newBook, 0)) sfout.Push("# can't save " + newBook, true);
+    sfout.Push("# done", true);
+}
+
+void clsVelmora::ConvertBooks(const clsString& arguments) {
+    // 1.
+    int pos = 0;
+    const clsString folder = NextWord(arguments, pos);
+    if (folder.IsEmpty()) {
+        PushOut("# filterbooks books_path filter_options", true);
+        PushOut("# sort .vlk book files into new_book.vl2 file", true);
+        PushOut("# filter options will be available in the future", true);
+        return;
+    }
+
+    // 2.-3. Each book saved as .vl2, that read back and saved as .vl3: both files must match.
+    dorvbase::clsCollection<dorvbase::clsFile> files;
+    const int n = ListFolder(folder, "%.vlk", files);
+    for (int i = 0; i < n; ++i) {
+        const clsString path = files.GetKeyAsString(i);
+        PushOut("# reading book " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
+                    path.GetFileName(true),
+                true);
+        clsBook book;
+        book.LoadBook(path, 0);
+        const clsString second = clsString(path).ReplaceFileExtension("vl2");
+        book.SaveBook(second, 0);
+        PushOut("\n# test", true);
+        clsBook again;
+        again.LoadBook(second, 0);
+        const clsString third = clsString(second).ReplaceFileExtension("vl3");
+        again.SaveBook(third, 0);
+        clsString a, b;
+        a.LoadFromFile(second);
+        b.LoadFromFile(third);
+        PushOut(a.Is(b, dorvbase::scExact) ? "# ok" : "# bad saved book!", true);
+    }
+}
+
+void clsVelmora::BuildBooks(const clsString& arguments) {
+    // 1.
+    if (arguments.IsEmpty()) {
+        PushOut("# buildbooks path_of_pgn_files moves_count [type]", true);
+        PushOut("# buildbooks d:\\games d:\\velmora\\velmora.vlk 10", true);
+        PushOut("# type: 0=book, 1=extract FEN", true);
+        PushOut("# NB: use \"path\" if you want to use path with embedded spaces", true);
+        return;
+    }
+
+    // 2. The folder may be quoted to hold blanks.
+    int pos = 0;
+    clsString folder = arguments.Token(' ', pos, true);
+    if (folder.Length() >= 2 && folder.GetFirst() == '"' && folder.GetLast() == '"')
+        folder = folder.xMid(1, folder.Length() - 2);
+    const clsString movesWord = NextWord(arguments, pos);
+    const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
+    const bool extractFEN = NextWord(arguments, pos) == "1";
+
+    // 3.-5. One book per PGN file, built by replaying its games on the engine.
+    StopSearch();
+    dorvbase::clsCollection<dorvbase::clsFile> files;
+    const int n = ListFolder(folder, "%.pgn", files);
+    std::int64_t games = 0;
+    for (int i = 0; i < n; ++i) {
+        const clsString path = files.GetKeyAsString(i);
+        clsPGNFile pgn;
+        PushOut("# reading file " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
+                    path.GetFileName(true),
+                true);
+        games += pgn.BuildBook(path, &engine_, 0, moves, false, true, extractFEN, true);
+        const clsString bookName = clsString(path).ReplaceFileExtension("vlk");
+        sfout.Push("# saving book '" + bookName + "' with " + DecimalText(pgn.GetBook().Count()) +
+                       " positions",
+                   true);
+        pgn.GetBook().SaveBook(bookName, 0);
+    }
+    PushOut("# " + DecimalText(games) + " games parsed!", true);
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,127 @@
+// clsVelmoraThinking.cpp
+// Thinking and clocks: the time budget and deadline of one search, the collection of its move
+// (played, charged to the clock, written as "move"), deferred pings, the table size and the
+// stored position text.
+#include "kzoChess/frontend/clsVelmora.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/NumberText.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+bool clsVelmora::ComputeMove() {
+    // 1.-2.
+    engine_.Stop();
+    engine_.SetPost(post_);
+
+    // 3. A completed control period gives the base time again. m never leaves 0..N, so the
+    // divisor below is at least 2; no moves per control (0 or below) divides by 40.
+    const std::int64_t controlMoves = movesPerControl_;
+    std::int64_t m = engine_.GetFullmoveNumber();
+    if (controlMoves > 0) {
+        if (m > controlMoves) {
+            m %= controlMoves;
+        } else if (m > 0 && m == controlMoves) {
+            m = 0;
+            ownClock_ += baseTime_;
+        }
+        engine_.SetFullmoveNumber(static_cast<int>(m));
+    }
+
+    // 4.-5.
+    StorePosition(engine_.GetFEN());
+    const std::int64_t now = dorvbase::GetTicks();
+    thinkStart_ = lastPV_ = now;
+
+    // 6.-7. A reserve of 50 ms when more than 100 ms are left.
+    const std::int64_t available = ownClock_ > 100 ? ownClock_ - 50 : ownClock_;
+    const std::int64_t divisor = controlMoves > 0 ? controlMoves - m + 2 : 40;
+    const std::int64_t budget = available / divisor;
+    deadline_ = now + budget * 1000;
+
+    // 8.-9.
+    PushOut("# moves " + DecimalText(m) + "/" + DecimalText(controlMoves) + " - time " +
+                DecimalText(budget) + "/" + DecimalText(ownClock_) + " ms",
+            true);
+    return engine_.RunJob();
+}
+
+bool clsVelmora::ComputeMove(clsEngine* engine) {
+    engine->Stop();
+    return engine->RunJob();
+}
+
+void clsVelmora::CollectMove(std::int64_t now) {
+    // 1. The last thinking line (empty once the move is taken, so once per search).
+    SendPV();
+
+    // 2.
+    int score = 0;
+    const clsString move = engine_.UserGetBestMove(true, score);
+    if (move.IsEmpty()) return;
+
+    // 4.-5. The history keeps the position before the move.
+    engine_.UserMove(move);
+    history_.cAdd(GetFEN(), 1);
+    StorePosition(engine_.GetFEN());
+
+    // 6. Elapsed milliseconds, rounded up.
+    const std::int64_t elapsed = (now - thinkStart_) / 1000 + 1;
+    ownClock_ += increment_ - elapsed;
+
+    // 7.-8.
+    PushOut(engine_.GetNPSLog(static_cast<int>(std::min<std::int64_t>(elapsed, INT32_MAX))), true);
+    PushOut("move " + move, true);
+    if (debugBoard_) engine_.DebugBoard();
+}
+
+void clsVelmora::Pong() {
+    if (pendingPing_.IsEmpty()) return;
+    PushOut("pong " + pendingPing_, true);
+    pendingPing_ = clsString();
+}
+
+void clsVelmora::SendPV() {
+    if (!post_) return;
+    const clsString pv = engine_.GetPV();
+    if (!pv.IsEmpty()) PushOut(pv, true);
+}
+
+bool clsVelmora::SetMemory(int megabytes) {
+    if (engine_.IsRunning()) return false;
+    share_.Init(std::max(megabytes, 0));
+    if (share_.GetEntryCount() == 0) return true;
+    PushOut("# TT " + UnsignedText(share_.GetEntryCount()) + " entries - " +
+                UnsignedText(share_.GetSize() / 1048576) + " MiB",
+            true);
+    return true;
+}
+
+void clsVelmora::StorePosition(const clsString& fen) {
+    position_.Write([&fen](clsString& text) { text = fen; });
+}
+
+bool clsVelmora::SetFEN(const clsString& fen) {
+    engine_.SetFEN(fen);
+    StorePosition(engine_.GetFEN());
+    return true;
+}
+
+clsString clsVelmora::GetFEN() const {
+    clsString copy;
+    position_.Read([&copy](const clsString& text) { copy = text; });
+    return copy;
+}
+
+bool clsVelmora::SetEngine(clsVelmora& other) {
+    engine_.SetFEN(other.GetFEN());
+    StorePosition(engine_.GetFEN());
+    return true;
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,541 @@
+// Tests of the file object over real files in a temporary folder: the bytes of the typed
+// stream, round trips and cut-short records, byte access at positions, copies, folder
+// listings with masks, sub-folders and links, and text replacement with its reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dorvbase/io/clsFile.h"
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+
+using dorvbase::clsCollection;
+using dorvbase::clsCStrings;
+using dorvbase::clsDateTime;
+using dorvbase::clsFile;
+using dorvbase::clsString;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string S(const clsString& s) {
+    return std::string(s.c_str(), s.Length());
+}
+
+// The search and replacement texts of a replacement, alternately.
+class Pairs : public clsCStrings {
+public:
+    explicit Pairs(const std::vector<const char*>& texts) {
+        for (const char* text : texts) cAdd(text, 1);
+    }
+};
+
+std::vector<std::string> Keys(const clsCollection<clsFile>& files) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < files.Count(); ++i) keys.push_back(S(files.GetKeyAsString(i)));
+    return keys;
+}
+
+class clsFileTest : public TempFolderTest {
+protected:
+    Bytes ReadBytes(const std::string& name) const {
+        const std::string text = Read(name);
+        return Bytes(text.begin(), text.end());
+    }
+    // Names in the folder, hidden ones included.
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- typed stream
+
+TEST_F(clsFileTest, TypedStreamWritesTheTableBytes) {
+    const clsDateTime date(2024, 3, 5, 10, 20, 30500);
+    const unsigned char twoBytes[] = {0x00, 0xFF};
+    struct Case {
+        const char* name;
+        std::function<bool(clsFile&)> write;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"int 300", [](clsFile& f) { return f.PushInt(300); }, {0x01, 0xAC, 0x02}},
+        {"int -1", [](clsFile& f) { return f.PushInt(-1); }, {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+        {"string abc",
+         [](clsFile& f) { return f.PushString("abc"); },
+         {0x04, 0x03, 0x61, 0x62, 0x63}},
+        {"empty string", [](clsFile& f) { return f.PushString(""); }, {0x04, 0x00}},
+        {"long 1",
+         [](clsFile& f) { return f.PushLong(1); },
+         {0x02, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {"long -2",
+         [](clsFile& f) { return f.PushLong(-2); },
+         {0x02, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"double 1",
+         [](clsFile& f) { return f.PushDouble(1.0); },
+         {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F}},
+        {"buffer 00 FF",
+         [&](clsFile& f) { return f.PushBuffer(twoBytes, 2); },
+         {0x06, 0x04, 0x02, 0x00, 0xFF}},
+        {"empty buffer", [](clsFile& f) { return f.PushBuffer(nullptr, 0); }, {0x06, 0x04, 0x00}},
+        {"date",
+         [&](clsFile& f) { return f.PushDateTime(date); },
+         {0x05, 0x08, 0x07, 0xE8, 0x03, 0x05, 0x0A, 0x14, 0x77, 0x24}},
+        {"empty date",
+         [](clsFile& f) { return f.PushDateTime(clsDateTime()); },
+         {0x05, 0x08, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"tag", [](clsFile& f) { return f.PushType(clsFile::dtString); }, {0x04}},
+        {"sequence",
+         [](clsFile& f) { return f.PushSequence() && f.PushSequence() && f.PushSequence(); },
+         {0x01, 0x01, 0x01, 0x02, 0x01, 0x03}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsFile file;
+        ASSERT_TRUE(file.Open(Path("stream.bin").c_str(), "wb"));
+        EXPECT_TRUE(c.write(file));
+        file.Close();
+        EXPECT_EQ(ReadBytes("stream.bin"), c.bytes);
+    }
+}
+
+TEST_F(clsFileTest, TypedStreamReadsBackWhatItWrote) {
+    const std::string big(100000, 'z');
+    const unsigned char buffer[] = {1, 2, 3, 4, 5, 6};
+    const clsDateTime date(1999, 12, 31, 23, 59, 59999);
+    {
+        clsFile file;
+        ASSERT_TRUE(file.Open(Path("stream.bin").c_str(), "wb"));
+        EXPECT_TRUE(file.PushInt(-123456) && file.PushLong(-(std::int64_t(1) << 40)) &&
+                    file.PushDouble(-2.5e-300) && file.PushString(clsString(big)) &&
+                    file.PushString(clsString(std::string("a\0b", 3))) && file.PushDateTime(date) &&
+                    file.PushNow() && file.PushBuffer(buffer, 6) && file.PushBuffer(buffer, 6) &&
+                    file.PushSequence() && file.PushInt(7));
+    }
+    clsFile file;
+    ASSERT_TRUE(file.Open(Path("stream.bin").c_str(), "rb"));
+    int i = 0;
+    std::int64_t l = 0;
+    double d = 0;
+    clsString s;
+    clsDateTime t;
+    EXPECT_TRUE(file.PopInt(i));
+    EXPECT_EQ(i, -123456);
+    EXPECT_TRUE(file.PopLong(l));
+    EXPECT_EQ(l, -(std::int64_t(1) << 40));
+    EXPECT_TRUE(file.PopDouble(d));
+    EXPECT_EQ(d, -2.5e-300);
+    EXPECT_TRUE(file.PopString(s));
+    EXPECT_EQ(S(s), big);
+    EXPECT_TRUE(file.PopString(s));
+    EXPECT_EQ(S(s), std::string("a\0b", 3));
+    EXPECT_TRUE(file.PopDateTime(t));
+    EXPECT_EQ(t.GetBuffer(), date.GetBuffer());
+    EXPECT_TRUE(file.PopNow(t));
+    EXPECT_EQ(t.GetYear(), clsDateTime::GetNow().GetYear());
+    // A buffer read into less room: the rest is passed over.
+    unsigned char into[8] = {};
+    EXPECT_TRUE(file.PopBuffer(into, 4));
+    EXPECT_EQ(Bytes(into, into + 8), (Bytes{1, 2, 3, 4, 0, 0, 0, 0}));
+    EXPECT_TRUE(file.PopBuffer(into, sizeof into));
+    EXPECT_EQ(Bytes(into, into + 8), (Bytes{1, 2, 3, 4, 5, 6, 0, 0}));
+    EXPECT_TRUE(file.PopSequence(i));
+    EXPECT_EQ(i, 1);
+    EXPECT_FALSE(file.CheckInt(8));
+    EXPECT_FALSE(file.PopInt(i));  // the end
+    EXPECT_EQ(i, 1);
+}
+
+TEST_F(clsFileTest, WrongTagsAndShortRecordsFail) {
+    // A wrong tag is consumed: the position moves one byte.
+    Write("s.bin",
+          "\x04\x03"
+          "abc");
+    clsFile file;
+    ASSERT_TRUE(file.Open(Path("s.bin").c_str(), "rb"));
+    int i = 5;
+    EXPECT_FALSE(file.PopInt(i));
+    EXPECT_EQ(i, 5);
+    EXPECT_EQ(file.GetSeek(), 1);
+    file.Close();
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::function<bool(clsFile&)> read;
+    };
+    const auto popInt = [](clsFile& f) {
+        int v;
+        return f.PopInt(v);
+    };
+    const auto popBuffer = [](clsFile& f) {
+        unsigned char b[4];
+        return f.PopBuffer(b, sizeof b);
+    };
+    const Case cases[] = {
+        {"no byte", "", popInt},
+        {"tag only", "\x01", popInt},
+        {"int cut", "\x01\xAC", popInt},
+        {"check int cut", "\x01\x80", [](clsFile& f) { return f.CheckInt(0); }},
+        {"long cut", std::string("\x02\x01\x00\x00", 4),
+         [](clsFile& f) {
+             std::int64_t v;
+             return f.PopLong(v);
+         }},
+        {"double cut", std::string("\x03\x00", 2),
+         [](clsFile& f) {
+             double v;
+             return f.PopDouble(v);
+         }},
+        {"string cut",
+         "\x04\x05"
+         "ab",
+         [](clsFile& f) {
+             clsString v;
+             return f.PopString(v);
+         }},
+        {"date cut", std::string("\x05\x08\x00", 3),
+         [](clsFile& f) {
+             clsDateTime v;
+             return f.PopDateTime(v);
+         }},
+        {"buffer cut", std::string("\x06\x04\x05\x00", 4), popBuffer},
+        {"buffer tail cut", std::string("\x06\x04\x09\x00\x01\x02\x03\x04\x05", 9), popBuffer},
+        {"buffer without second tag", "\x06\x05", popBuffer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("cut.bin", c.bytes);
+        clsFile cut;
+        ASSERT_TRUE(cut.Open(Path("cut.bin").c_str(), "rb"));
+        EXPECT_FALSE(c.read(cut));
+    }
+
+    // A stored length beyond the string limit is refused with the string reader's exception.
+    Write("huge.bin", "\x04\x81\x80\x80\x05");  // 10485761
+    ASSERT_TRUE(file.Open(Path("huge.bin").c_str(), "rb"));
+    clsString s;
+    EXPECT_THROW(file.PopString(s), const char*);
+}
+
+TEST_F(clsFileTest, EverythingFailsWithoutAFile) {
+    clsFile file;
+    char c = 'x';
+    int i = 0;
+    clsString s;
+    unsigned char b[2] = {};
+    EXPECT_FALSE(file.Ok());
+    EXPECT_EQ(file.GetSeek(), -1);
+    EXPECT_FALSE(file.Seek(0));
+    EXPECT_FALSE(file.Write(0, 1, "a"));
+    EXPECT_FALSE(file.Read(0, 1, b));
+    EXPECT_FALSE(file.PushChar('a'));
+    EXPECT_FALSE(file.PopChar(c));
+    EXPECT_EQ(c, '\xFF');
+    EXPECT_FALSE(file.PushInt(1) || file.PushString("a") || file.PushBuffer(b, 2) ||
+                 file.PushNow() || file.PushType(clsFile::dtInt));
+    EXPECT_FALSE(file.PopInt(i) || file.PopString(s) || file.PopBuffer(b, 2) ||
+                 file.CheckType(clsFile::dtInt) || file.CheckInt(0));
+    EXPECT_TRUE(file.Close());
+
+    // The sequence counts on without a file.
+    EXPECT_FALSE(file.PushSequence());
+    EXPECT_FALSE(file.Open(Path("missing/x.bin").c_str(), "rb"));
+    EXPECT_EQ(S(file.GetName()), Path("missing/x.bin"));
+    ASSERT_TRUE(file.Open(Path("seq.bin").c_str(), "wb"));
+    EXPECT_TRUE(file.PushSequence());
+    file.Close();
+    EXPECT_EQ(ReadBytes("seq.bin"), (Bytes{0x01, 0x02}));
+}
+
+// ---------------------------------------------------------------- bytes and positions
+
+TEST_F(clsFileTest, ReadsAndWritesAtPositions) {
+    clsFile file;
+    ASSERT_TRUE(file.Open(Path("data.bin").c_str(), "wb+"));
+    EXPECT_TRUE(file.Write(4, 3, "abc"));
+    EXPECT_EQ(file.GetSeek(), 7);
+    EXPECT_FALSE(file.Write(-1, 1, "x"));  // the move fails
+    EXPECT_FALSE(file.Write(0, 0, "x"));
+    char got[4] = {};
+    EXPECT_TRUE(file.Read(4, 3, got));
+    EXPECT_STREQ(got, "abc");
+    EXPECT_FALSE(file.Read(5, 3, got));  // two bytes remain
+    EXPECT_FALSE(file.Read(-3, 1, got));
+    EXPECT_TRUE(file.Seek(7));
+    EXPECT_TRUE(file.PushChar('\xFF'));
+    EXPECT_FALSE(clsFile::SeekEnd(nullptr));
+    file.Close();
+    EXPECT_EQ(Read("data.bin"), std::string("\0\0\0\0abc\xFF", 8));
+
+    // A byte FF is data; the end gives false and -1.
+    ASSERT_TRUE(file.Open(Path("data.bin").c_str(), "rb"));
+    EXPECT_TRUE(file.Seek(7));
+    char c = 0;
+    EXPECT_TRUE(file.PopChar(c));
+    EXPECT_EQ(c, '\xFF');
+    c = 0;
+    EXPECT_FALSE(file.PopChar(c));
+    EXPECT_EQ(c, '\xFF');
+    EXPECT_FALSE(file.Seek(-1));
+    file.Close();
+
+    std::FILE* f = std::fopen(Path("data.bin").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(clsFile::SeekEnd(f));
+    EXPECT_EQ(clsFile::Tell(f), 8);
+    EXPECT_TRUE(clsFile::Seek(f, 3));
+    EXPECT_EQ(clsFile::Tell(f), 3);
+    EXPECT_TRUE(clsFile::SeekStart(f));
+    EXPECT_EQ(clsFile::Tell(f), 0);
+    std::fclose(f);
+    EXPECT_EQ(clsFile::Tell(nullptr), -1);
+}
+
+TEST_F(clsFileTest, CopiesFiles) {
+    std::string big(100000, '\0');
+    std::mt19937 rng(7);
+    for (char& c : big) c = static_cast<char>(rng());
+    Write("big.bin", big);
+    Write("target.bin", std::string(200000, 'x'));
+    Write("empty.bin", "");
+
+    EXPECT_TRUE(clsFile::Copy(Path("big.bin"), Path("target.bin")));  // over an existing file
+    EXPECT_EQ(Read("target.bin"), big);
+    EXPECT_TRUE(clsFile::Copy(Path("empty.bin"), Path("target.bin")));
+    EXPECT_EQ(Read("target.bin"), "");
+
+    Write("target.bin", "kept");
+    EXPECT_FALSE(clsFile::Copy(Path("missing.bin"), Path("target.bin")));
+    EXPECT_EQ(Read("target.bin"), "kept");
+    EXPECT_FALSE(clsFile::Copy(Path("big.bin"), Path("no/such/folder.bin")));
+    // Onto itself, by name or through a link, the file would be emptied: refused.
+    EXPECT_FALSE(clsFile::Copy(Path("big.bin"), Path("big.bin")));
+    fs::create_symlink(dir_ / "big.bin", dir_ / "link.bin");
+    EXPECT_FALSE(clsFile::Copy(Path("link.bin"), Path("big.bin")));
+    EXPECT_EQ(Read("big.bin"), big);
+}
+
+// ---------------------------------------------------------------- listing
+
+TEST_F(clsFileTest, ListsTheFilesOfATree) {
+    // a.pgn, b.txt, .hidden and s/c.pgn, with filter "%.pgn", files only, recursive.
+    Write("a.pgn", "1. e4");
+    Write("b.txt", "");
+    Write(".hidden", "");
+    fs::create_directories(dir_ / "s");
+    Write("s/c.pgn", "");
+    const clsString folder(dir_.string());
+    clsCollection<clsFile> files;
+    EXPECT_EQ(clsFile::ListFiles(folder, "%.pgn", files, clsFile::lfFiles, false, true), 2);
+    EXPECT_EQ(Keys(files), (std::vector<std::string>{Path("a.pgn"), Path("s") + "/c.pgn"}));
+    const clsFile* a = files.GetItem(0);
+    EXPECT_EQ(S(a->GetFolder()), dir_.string());
+    EXPECT_EQ(S(a->GetName()), "a.pgn");
+    EXPECT_EQ(a->GetSize(), 5);
+    EXPECT_EQ(a->GetAttributes(), 0);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    EXPECT_LE(std::abs(a->GetTime() - now), 60);
+    EXPECT_EQ(S(files.GetItem(1)->GetFolder()), Path("s"));
+}
+
+TEST_F(clsFileTest, ListsByTypeAndMask) {
+    Write("A.PGN", "");
+    Write("b.txt", "");
+    fs::create_directories(dir_ / "sub/deeper");
+    fs::create_directories(dir_ / "pgn.d");
+    Write("sub/c.pgn", "");
+    Write("sub/deeper/d.pgn", "");
+    Write("sub/.e.pgn", "");
+    fs::create_directories(dir_ / ".git");
+    Write(".git/f.pgn", "");
+    // A link back to the folder would loop; a link to a file is followed; a broken one skipped.
+    fs::create_directory_symlink(dir_, dir_ / "sub/loop");
+    fs::create_symlink(dir_ / "b.txt", dir_ / "linked.txt");
+    fs::create_symlink(dir_ / "gone", dir_ / "broken.pgn");
+    const clsString folder(dir_.string());
+    const std::string d = dir_.string();
+    struct Case {
+        const char* name;
+        const char* filter;
+        clsFile::enListFileType type;
+        bool recursive;
+        std::set<std::string> keys;
+    };
+    const Case cases[] = {
+        {"pgn files, case ignored",
+         "%.pgn",
+         clsFile::lfFiles,
+         true,
+         {d + "/A.PGN", d + "/sub/c.pgn", d + "/sub/deeper/d.pgn"}},
+        {"this folder only", "%.pgn", clsFile::lfFiles, false, {d + "/A.PGN"}},
+        {"folders",
+         "",
+         clsFile::lfFolders,
+         true,
+         {d + "/sub", d + "/pgn.d", d + "/sub/deeper", d + "/sub/loop"}},
+        {"both",
+         "%",
+         clsFile::lfAll,
+         false,
+         {d + "/A.PGN", d + "/b.txt", d + "/sub", d + "/pgn.d", d + "/linked.txt"}},
+        {"both, masked",
+         "%pgn%",
+         static_cast<clsFile::enListFileType>(7),
+         false,
+         {d + "/A.PGN", d + "/pgn.d"}},
+        {"pattern with a middle", "l%.t%", clsFile::lfAll, true, {d + "/linked.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsCollection<clsFile> files;
+        const int count = clsFile::ListFiles(folder, c.filter, files, c.type, false, c.recursive);
+        const std::vector<std::string> keys = Keys(files);
+        EXPECT_EQ(count, static_cast<int>(keys.size()));
+        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), c.keys);
+        EXPECT_EQ(keys.size(), c.keys.size());  // nothing twice
+    }
+
+    // Entries of a folder come before those of its sub-folders; the collection is added to.
+    clsCollection<clsFile> files;
+    files.Add("earlier", new clsFile, false);
+    EXPECT_EQ(clsFile::ListFiles(folder, "%.pgn", files, clsFile::lfFiles, false, true), 4);
+    const std::vector<std::string> keys = Keys(files);
+    EXPECT_EQ(keys[0], "earlier");
+    EXPECT_EQ(keys[1], d + "/A.PGN");
+    EXPECT_EQ(keys[3], d + "/sub/deeper/d.pgn");
+    EXPECT_EQ(clsFile::ListFiles(folder + "/missing", "", files, clsFile::lfAll, false, true), 4);
+}
+
+TEST_F(clsFileTest, ListingPrintsItsProgress) {
+    fs::create_directories(dir_ / "s");
+    Write("a.pgn", "");
+    Write("s/c.pgn", "");
+    const std::string d = dir_.string();
+    clsCollection<clsFile> files;
+    CoutCapture capture;
+    EXPECT_EQ(clsFile::ListFiles(clsString(d), "%.pgn", files, clsFile::lfFiles, true, true), 2);
+    EXPECT_EQ(capture.text(), "---> " + d + "\\%.pgn\n" + d + "/a.pgn\n---> " + d + "/s\\%.pgn\n" +
+                                  d + "/s/c.pgn\n");
+}
+
+// ---------------------------------------------------------------- text replacement
+
+TEST_F(clsFileTest, ReplacesFileContent) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<const char*> pairs;
+        bool caseSensitive;
+        bool rewritten;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"ignoring case", "Hello World hello", {"HELLO", "bye"}, false, true, "bye World bye"},
+        {"case-sensitive", "Hello World hello", {"hello", "bye"}, true, true, "Hello World bye"},
+        {"several pairs in order", "abc", {"a", "b", "b", "c"}, true, true, "ccc"},
+        {"inserted text not rescanned", "aa", {"a", "aa"}, true, true, "aaaa"},
+        {"odd pair removes", "a-b-c", {"-"}, true, true, "abc"},
+        {"no match", "Hello", {"x", "y"}, false, false, "Hello"},
+        {"same text back", "Hello", {"Hello", "Hello"}, false, false, "Hello"},
+        // Exact bytes decide: a change of letter case is written.
+        {"letter case only", "Hello World", {"world", "WORLD"}, false, true, "Hello WORLD"},
+        {"NUL bytes kept",
+         std::string("a\0b\0", 4),
+         {"b", "c"},
+         true,
+         true,
+         std::string("a\0c\0", 4)},
+        {"search longer than the text",
+         std::string("a\0b", 3),
+         {"longer text", "x"},
+         false,
+         false,
+         std::string("a\0b", 3)},
+        {"empty search", std::string("a\0b", 3), {"", "x"}, false, false, std::string("a\0b", 3)},
+        {"empty file", "", {"a", "b"}, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("t.txt", c.before);
+        const auto mode = fs::status(dir_ / "t.txt").permissions();
+        const auto old = fs::last_write_time(dir_ / "t.txt") - std::chrono::hours(1);
+        fs::last_write_time(dir_ / "t.txt", old);
+        clsFile file;
+        ASSERT_TRUE(file.Open(Path("t.txt").c_str(), "rb"));
+        file.Close();
+        EXPECT_EQ(file.ReplaceFileContent(Pairs(c.pairs), c.caseSensitive), c.rewritten);
+        EXPECT_EQ(Read("t.txt"), c.after);
+        EXPECT_EQ(fs::status(dir_ / "t.txt").permissions(), mode);
+        if (!c.rewritten) {
+            EXPECT_EQ(fs::last_write_time(dir_ / "t.txt"), old);  // untouched
+        }
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"t.txt"}));  // no temporary file left
+
+    // A missing file stays missing.
+    clsFile missing;
+    EXPECT_FALSE(missing.Open(Path("missing.txt").c_str(), "rb"));
+    EXPECT_FALSE(missing.ReplaceFileContent(Pairs({"", "x"}), false));
+    EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+}
+
+TEST_F(clsFileTest, RewritesKeepTheFileItsModeAndItsLinks) {
+    Write("real.txt", "one two");
+    fs::permissions(dir_ / "real.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(dir_ / "real.txt", dir_ / "link.txt");
+    clsCollection<clsFile> files;
+    ASSERT_EQ(clsFile::ListFiles(clsString(dir_.string()), "link%", files, clsFile::lfFiles, false,
+                                 false),
+              1);
+    EXPECT_TRUE(files.GetItem(0)->ReplaceFileContent(Pairs({"one", "1"}), false));
+    EXPECT_EQ(Read("real.txt"), "1 two");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+    EXPECT_EQ(fs::status(dir_ / "real.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Names(), (std::set<std::string>{"real.txt", "link.txt"}));
+}
+
+TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {
+    Write("a.txt", "x marks");
+    Write("b.txt", "nothing");
+    Write("c.dat", "x");
+    clsCollection<clsFile> files;
+    files.Add("old", new clsFile, false);
+    CoutCapture capture;
+    EXPECT_EQ(clsFile::ReplaceFilesContent(clsString(dir_.string()), "%.txt", files,
+                                           Pairs({"X", "y"}), false, true),
+              2);
+    EXPECT_EQ(files.Count(), 2);  // the earlier entry went
+    EXPECT_EQ(Read("a.txt"), "y marks");
+    EXPECT_EQ(Read("b.txt"), "nothing");
+    EXPECT_EQ(Read("c.dat"), "x");
+    std::istringstream lines(capture.text());
+    std::set<std::string> reported;
+    for (std::string line; std::getline(lines, line);) reported.insert(line);
+    EXPECT_EQ(reported, (std::set<std::string>{"a.txt (+)", "b.txt (-)"}));
+
+    EXPECT_EQ(clsFile::ReplaceFilesContent(clsString(dir_.string()), "%.txt", files,
+                                           Pairs({"X", "y"}), true, false),
+              2);
+    EXPECT_EQ(Read("a.txt"), "y marks");
+}

@@ -1,0 +1,356 @@
+// Tests of the XML tree: reading text into nodes (white space, quotes, comments, instructions,
+// CDATA, faults and the depth limit), writing it back, searches by tag, path and attribute,
+// building, copies and merges, and whole files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dorvbase/io/clsXML.h"
+#include "support/CoutCapture.h"
+#include "tests/dorvbase/helpers/XmlShape.h"
+#include "support/TempFolder.h"
+
+using dorvbase::clsCStrings;
+using dorvbase::clsString;
+using dorvbase::clsStrings;
+using dorvbase::clsXML;
+using dorvbase::clsXMLCollection;
+
+namespace {
+
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<e>";
+    for (int i = 0; i < depth; ++i) text += "</e>";
+    return text;
+}
+
+const char* const kExample = "<a x=\"1\" y='2'>\n\t<b>t</b>\n\t<c/>\n</a>";
+
+}  // namespace
+
+TEST(clsXML, ReadsAndWritesTheExample) {
+    clsXML doc(kExample, nullptr, "");
+    EXPECT_EQ(Shape(doc), "0: {3:a x=1 y=2 {5:b 't'; 4:c}}");
+    EXPECT_EQ(std::string(doc.GetText("", false)),
+              "<a x=\"1\" y=\"2\">\r\n\t<b>t</b>\r\n\t<c/>\r\n</a>\r\n");
+    EXPECT_EQ(std::string(doc.GetText("", true)), "<a x=\"1\" y=\"2\"><b>t</b><c/></a>");
+    EXPECT_EQ(std::string(static_cast<clsString>(doc)), std::string(doc.GetText("", false)));
+
+    clsXML* b = doc.SearchByTag("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::string(b->GetPath()), "/a/b");
+    EXPECT_EQ(b->GetParent(), doc.SearchByTag("a"));
+    EXPECT_EQ(b->GetRoot(), &doc);
+    EXPECT_EQ(std::string(static_cast<clsString>(*b)), "t");
+    EXPECT_EQ(std::string(static_cast<clsString>(*doc.SearchByTag("a"))), "");
+
+    // Written text reads back into an equal tree.
+    clsXML again(doc.GetText("  ", false), nullptr, "");
+    EXPECT_EQ(doc.Compare(&again), nullptr);
+    EXPECT_EQ(Shape(again), Shape(doc));
+}
+
+TEST(clsXML, ReadsTextForgivingly) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool complete;  // the reader returns -1
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"white space collapsed", "<v>\n\tline  one\r\n   two\t</v>", true,
+         "0: {5:v 'line one two'}"},
+        {"quoted text keeps its blanks", "<v>say \"two  blanks\"</v>", true,
+         "0: {5:v 'say \"two  blanks\"'}"},
+        {"mismatched end tag", "<a><b></c></a>", false, "0:"},
+        {"completed nodes stay", "<k/><a><b></c></a>", false, "0: {4:k}"},
+        {"unclosed elements", "<a><b>", true, "0: {3:a {3:b}}"},
+        {"processing instruction", "<?xml version=\"1.0\"?><r/>", true,
+         "0: {1:xml version=1.0; 4:r}"},
+        {"entities not decoded", "<a x=\"a&amp;b\">1 &lt; 2</a>", true,
+         "0: {5:a x=a&amp;b '1 &lt; 2'}"},
+        {"stray > is text", "<v>a > b</v>", true, "0: {5:v 'a>b'}"},
+        {"comment keeps its markers", "<!-- note -->", true, "0: {2:!-- note --}"},
+        {"CDATA is one token", "<v><![CDATA[ x  <y> ]]></v>", true, "0: {5:v ' x <y> '}"},
+        {"CDATA that begins with <", "<v><![CDATA[<b>]]></v>", true, "0: {5:v '<b>'}"},
+        {"doubled quotes", "<a x='it''s' y=\"\"\"q\"\"\"/>", true, "0: {4:a x=it's y=\"q\"}"},
+        {"attribute without value", "<a flag/>", true, "0: {4:a flag=}"},
+        {"repeated attribute", "<a n=\"1\" n=\"2\"/>", true, "0: {4:a n=1 n=2}"},
+        {"text pieces joined", "<p>one<i/>two</p>", true, "0: {5:p 'onetwo' {4:i}}"},
+        {"end tag matches ignoring case", "<A><b/></a><c/>", true, "0: {3:A {4:b}; 4:c}"},
+        {"start tag cut short", "<a><b x", false, "0:"},
+        {"unterminated quote", "<a><b x=\"1/></a>", false, "0:"},
+        {"empty text", "", true, "0:"},
+        {"text at the top", "hello", true, "5: 'hello'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        const int result = doc.SetChildsFromXML(c.text, "");
+        EXPECT_EQ(result == -1, c.complete) << result;
+        EXPECT_EQ(Shape(doc), c.shape);
+    }
+}
+
+TEST(clsXML, WritesEscapedTextAndComments) {
+    clsXML doc("<a x=\"a&amp;b\"><!-- note --><v>x &lt; y</v></a>", nullptr, "");
+    EXPECT_EQ(std::string(doc.GetText("", false)),
+              "<a x=\"a&amp;amp;b\">\r\n\t<!--!== note ==-->\t<v>x &amp;lt; y</v>\r\n</a>\r\n");
+
+    clsXML built(clsXML::xmlDocument, nullptr);
+    clsXML* e = built.AddElement("e");
+    e->SetParameter("q", "say \"<hi>\"");
+    e->AddValue("t", "a & b");
+    built.AddChild(clsXML::xmlProcessing, "pi");
+    EXPECT_EQ(std::string(built.GetText(">", false)),
+              "><e q=\"say &quot;&lt;hi&gt;&quot;\">\r\n>\t<t>a &amp; b</t>\r\n></e>\r\n"
+              "><?pi?>\r\n");
+    // The escaped text reads back to the same values.
+    clsXML back(built.GetText("", false), nullptr, "");
+    EXPECT_EQ(std::string(back.SearchByTag("e")->GetParameter("q", false)),
+              "say &quot;&lt;hi&gt;&quot;");  // entities are not decoded
+}
+
+TEST(clsXML, LimitsTheElementDepth) {
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    EXPECT_EQ(doc.SetChildsFromXML(Nested(clsXML::kMaxElementDepth).c_str(), ""), -1);
+    int depth = 0;
+    for (const clsXML* node = &doc; node->GetChilds().Count() > 0; ++depth)
+        node = node->GetChilds().GetItem(0);
+    EXPECT_EQ(depth, clsXML::kMaxElementDepth);
+
+    // One level more, or far more, is refused like bad text: no stack overflow.
+    EXPECT_NE(doc.SetChildsFromXML(Nested(clsXML::kMaxElementDepth + 1).c_str(), ""), -1);
+    EXPECT_EQ(doc.GetChilds().Count(), 0);
+    EXPECT_NE(doc.SetChildsFromXML(("<k/>" + Nested(200000)).c_str(), ""), -1);
+    EXPECT_EQ(Shape(doc), "0: {4:k}");
+}
+
+TEST(clsXML, KindConstructorRefusesUnknownKinds) {
+    for (int kind : {6, -1, 1000}) {
+        SCOPED_TRACE(kind);
+        try {
+            clsXML node(static_cast<clsXML::xmlTypes>(kind), nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (const char* what) {
+            EXPECT_STREQ(what, "invalid xml type");
+        }
+    }
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    EXPECT_EQ(doc.AddChild(static_cast<clsXML::xmlTypes>(6), "x"), nullptr);
+    EXPECT_EQ(doc.GetChilds().Count(), 0);
+    for (int kind = 0; kind <= 5; ++kind)
+        EXPECT_NO_THROW(clsXML(static_cast<clsXML::xmlTypes>(kind), nullptr));
+}
+
+TEST(clsXML, WalksPaths) {
+    clsXML doc(
+        "<r><b id='outer'/><a id='a1'><x><b id='inner'>v</b></x></a><a><b id='second'/></a>"
+        "<x><y/></x></r>",
+        nullptr, "");
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* value;
+        const char* id;  // of the node found; null: none
+    };
+    const Case cases[] = {
+        {"a/b", "", "", "inner"},  // the first b below the first a, not the earlier b
+        {"r/a/b", "", "", "inner"},
+        {"b", "", "", "outer"},
+        {"a", "id", "inner", "inner"},   // the attribute filter searches below the node
+        {"a", "id", "second", nullptr},  // not below the first a
+        {"a/b", "id", "none", nullptr},
+        {"a/nothing", "", "", nullptr},
+        {"", "", "", nullptr},
+        {"/a/b", "", "", nullptr},  // an empty first step ends the walk at once
+        {"a//b", "", "", "a1"},     // the walk ends at the empty step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        clsXML* found = doc.GetItemByPath(c.path, c.name, c.value);
+        if (!c.id) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(std::string(found->GetParameter("id", false)), c.id);
+    }
+    EXPECT_EQ(std::string(doc.GetValueByPath("a/b", "def")), "v");
+    EXPECT_EQ(std::string(doc.GetValueByPath("x/z", "def")), "def");
+    EXPECT_EQ(std::string(doc.GetValueByPath("x/y", "def")), "def");  // the first x holds no y
+    EXPECT_EQ(std::string(doc.GetValueByPath("r/y", "def")), "");     // found, without text
+}
+
+TEST(clsXML, SearchesByTagValueAndAttribute) {
+    clsXML doc(
+        "<list><engine name='Alpha'>a</engine><engine name='beta'>b</engine>"
+        "<engines><engine name='gamma'>c</engine></engines></list>",
+        nullptr, "");
+    clsXMLCollection found;
+    EXPECT_EQ(doc.GetItemsByTag("ENGINE", found, dorvbase::scEqual), 3);
+    EXPECT_EQ(std::string(found[2]->GetValue()), "c");
+    EXPECT_EQ(doc.GetItemsByTag("engine", found, dorvbase::scStartsWith), 7);  // appended
+    EXPECT_EQ(std::string(found[3]->GetTag()), "engine");
+    EXPECT_EQ(std::string(found[5]->GetTag()), "engines");
+    EXPECT_EQ(std::string(found[6]->GetTag()), "engine");
+
+    clsXMLCollection owning(true);
+    EXPECT_EQ(doc.GetItemsByTag("engine", owning, dorvbase::scEqual), 0);
+
+    clsXMLCollection below;
+    EXPECT_EQ(doc.GetItemsByPathTag("engines", "engine", below, dorvbase::scEqual), 1);
+    EXPECT_EQ(doc.GetItemsByPathTag("nothing", "engine", below, dorvbase::scEqual), 0);
+
+    EXPECT_EQ(std::string(doc.GetItemByTagValue("engine", "B")->GetParameter("name", false)),
+              "beta");
+    EXPECT_EQ(doc.GetItemByTagValue("engine", "z"), nullptr);
+    EXPECT_EQ(std::string(doc.GetItemByParameter("NAME", "GAMMA")->GetValue()), "c");
+    EXPECT_EQ(doc.GetItemByParameter("name", ""), &doc);  // no attribute counts as empty
+}
+
+TEST(clsXML, HandlesAttributes) {
+    clsXML doc("<p color='red' n='1'><c n='2' n='3'/></p>", nullptr, "");
+    clsXML* c = doc.SearchByTag("c");
+    EXPECT_EQ(std::string(c->GetParameter("N", false)), "2");
+    EXPECT_EQ(std::string(c->GetParameter("color", false)), "");
+    EXPECT_EQ(std::string(c->GetParameter("color", true)), "red");
+    EXPECT_EQ(std::string(c->GetParameter("missing", true)), "");
+    EXPECT_EQ(c->SetParameter("n", "9"), c);
+    c->SetParameter("extra", "x");
+    EXPECT_EQ(Shape(*c), "4:c n=9 n=3 extra=x");
+    clsStrings copy;
+    copy.AddString("old");
+    EXPECT_EQ(c->GetParameters(copy), 3);
+    EXPECT_EQ(copy.Count(), 3);
+}
+
+TEST(clsXML, GetValuesListsTextElements) {
+    clsXML doc(
+        "<xbrl><a contextRef='c1' unit='u'>10</a><g><b contextRef='c2'>x</b></g>"
+        "<c unit='v'>y</c></xbrl>",
+        nullptr, "");
+    clsCStrings names;
+    names.cAdd("contextRef", 1);
+    names.cAdd("unit", 1);
+    clsCStrings lines;
+    lines.cAdd("before", 1);
+    EXPECT_EQ(doc.GetValues("p.", names, lines), 4);
+    EXPECT_EQ(std::string(lines.GetText("|", 0, 0, -1)), "before|p.a:c1:u=10|p.b:c2:=x|p.c::v=y");
+}
+
+TEST(clsXML, BuildsAndRemoves) {
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    clsXML* root = doc.AddElement("root");
+    clsXML* kept = root->AddSimpleElement("kept");
+    clsXML* gone = root->AddValue("gone", "v");
+    clsXML* taken = root->AddElement("taken");
+    taken->AddSimpleElement("inside");
+    EXPECT_EQ(root->GetChilds().GetItemByKey("GONE"), gone);
+
+    EXPECT_TRUE(root->RemoveElement(gone, true));
+    EXPECT_TRUE(root->RemoveElement(taken, false));
+    EXPECT_TRUE(root->RemoveElement(nullptr, true));
+    EXPECT_TRUE(root->RemoveElement(&doc, true));  // not a child: nothing happens
+    EXPECT_EQ(Shape(doc), "0: {3:root {4:kept}}");
+    EXPECT_EQ(root->GetChilds().GetItem(0), kept);
+    // The detached node is the caller's now.
+    EXPECT_EQ(Shape(*taken), "3:taken {4:inside}");
+    delete taken;
+
+    EXPECT_EQ(doc.SetChildsFromXML("<new/>", ""), -1);  // the old children are deleted
+    EXPECT_EQ(Shape(doc), "0: {4:new}");
+}
+
+TEST(clsXML, ClonesAndMerges) {
+    clsXML doc("<a k='1'>t<b><c/></b></a>", nullptr, "");
+    clsXML* a = doc.SearchByTag("a");
+    std::unique_ptr<clsXML> copy(a->Clone(nullptr));
+    EXPECT_EQ(Shape(*copy), Shape(*a));
+    EXPECT_EQ(copy->GetParent(), nullptr);
+    EXPECT_EQ(copy->SearchByTag("c")->GetRoot(), copy.get());
+    a->SearchByTag("b")->SetTag("changed");
+    EXPECT_NE(copy->SearchByTag("b"), nullptr);  // deep: the copy stands alone
+    EXPECT_EQ(a->Compare(copy.get()), a->SearchByTag("changed"));
+
+    clsXML target("<t k='0'>old<x/></t>", nullptr, "");
+    clsXML* t = target.SearchByTag("t");
+    t->Merge(copy.get());
+    EXPECT_EQ(Shape(*t), "5:t k=0 k=1 't' {4:x; 3:b {4:c}}");
+    t->MergeChilds(t);  // into itself: the children once more
+    EXPECT_EQ(t->GetChilds().Count(), 4);
+    EXPECT_EQ(t->MergeChilds(nullptr), t);
+    EXPECT_EQ(t->MergeChilds(nullptr, "id", false), t);
+}
+
+TEST(clsXML, MergesByKey) {
+    clsXML into("<engines><engine id='a'/><group><engine id='b' depth='1'/></group></engines>",
+                nullptr, "");
+    clsXML from("<engine id='B' depth='7'><opt id='o'/></engine><engine id='c'/>", nullptr, "");
+    clsXML* engines = into.SearchByTag("engines");
+
+    std::unique_ptr<clsXML> updated(engines->Clone(nullptr));
+    updated->MergeChilds(&from, "id", true);
+    EXPECT_EQ(Shape(*updated),
+              "3:engines {4:engine id=a; 3:group {4:engine id=b depth=1 id=B depth=7 "
+              "{4:opt id=o}}}");
+
+    engines->MergeChilds(&from, "id", false);
+    EXPECT_EQ(Shape(*engines),
+              "3:engines {4:engine id=a; 3:group {4:engine id=b depth=1 id=B depth=7 "
+              "{4:opt id=o}}; 4:engine id=c}");
+}
+
+TEST(clsXML, ComparesTrees) {
+    clsXML a("<r x='1'><p>v</p><q/></r>", nullptr, "");
+    struct Case {
+        const char* other;
+        const char* differs;  // tag of the first node without an equal; null: equal
+    };
+    const Case cases[] = {
+        {"<R X='1'><P>V</P><q/></R>", nullptr},  // case is ignored, names are not compared
+        {"<r y='1'><p>v</p><q/></r>", nullptr}, {"<r x='1'><p>v</p><q/><extra/></r>", nullptr},
+        {"<r x='2'><p>v</p><q/></r>", "r"},     {"<r x='1'><p>w</p><q/></r>", "p"},
+        {"<r x='1'><p>v</p></r>", "q"},         {"<r x='1'><p>v</p><z/></r>", "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        clsXML b(c.other, nullptr, "");
+        const clsXML* found = a.Compare(&b);
+        if (!c.differs)
+            EXPECT_EQ(found, nullptr);
+        else
+            EXPECT_EQ(found, a.SearchByTag(c.differs));
+    }
+    EXPECT_EQ(a.Compare(nullptr), &a);
+}
+
+using clsXMLFile = TempFolderTest;
+
+TEST_F(clsXMLFile, LoadsAndSavesFiles) {
+    const clsString path(Write("doc.xml", "\xEF\xBB\xBF<r>\r\n<v>x</v></r>"));
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    EXPECT_EQ(doc.LoadFromFile(path), -1);
+    EXPECT_EQ(Shape(doc), "0: {3:r {5:v 'x'}}");
+
+    const clsString saved(Path("saved.xml"));
+    EXPECT_TRUE(doc.SaveToFile(saved, false));
+    clsXML back(clsXML::xmlDocument, nullptr);
+    EXPECT_EQ(back.LoadFromFile(saved), -1);
+    EXPECT_EQ(doc.Compare(&back), nullptr);
+
+    // A missing file says so on the output, leaves no children and is no success.
+    const clsString missing(Path("missing.xml"));
+    CoutCapture capture;
+    EXPECT_EQ(back.LoadFromFile(missing), 0);
+    EXPECT_EQ(capture.text(), "# file not found: " + std::string(missing) + "\n");
+    EXPECT_EQ(back.GetChilds().Count(), 0);
+
+    clsString text("\xEF\xBB\xBFx");
+    clsXML::PatchVS(text);
+    EXPECT_EQ(std::string(text), "x");
+    clsXML::PatchVS(text);
+    EXPECT_EQ(std::string(text), "x");
+}

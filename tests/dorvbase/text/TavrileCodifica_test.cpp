@@ -1,0 +1,131 @@
+// Tests of the keyed scrambler: round trips over random buffers and keys, the positional state,
+// the key-text form with its hexadecimal text, and fixed outputs that stored files depend on.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dorvbase/text/TavrileCodifica.h"
+#include "dorvbase/text/clsString.h"
+
+using dorvbase::clsString;
+using dorvbase::TavrileCodifica;
+using dorvbase::TavrileDecodifica;
+
+namespace {
+
+
+clsString Text(const std::string& bytes) {
+    return clsString(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += kDigits[static_cast<unsigned char>(c) >> 4];
+        hex += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    return hex;
+}
+
+}  // namespace
+
+TEST(TavrileCodifica, RoundTripsRandomBuffersAndKeys) {
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 300);
+    for (int round = 0; round < 10000; ++round) {
+        std::string original(length(rng), '\0');
+        for (char& c : original) c = static_cast<char>(byte(rng));
+        const int key = static_cast<int>(rng());
+        SCOPED_TRACE(testing::Message() << "round " << round << " key " << key);
+
+        std::string data = original;
+        TavrileCodifica(data.data(), static_cast<int>(data.size()), key);
+        if (!data.empty()) {
+            // The first byte is XORed with the key's low byte, whatever follows.
+            ASSERT_EQ(static_cast<char>(data[0] ^ original[0]), static_cast<char>(key));
+        }
+        TavrileDecodifica(data.data(), static_cast<int>(data.size()), key);
+        ASSERT_EQ(data, original);
+
+        clsString s = Text(original);
+        const std::uint64_t code = std::uint64_t(rng()) << 32 | static_cast<std::uint32_t>(key);
+        ASSERT_EQ(std::string(s.Encode(code).Decode(code)), original);
+
+        std::string keyText(round % 12, '\0');
+        for (char& c : keyText) c = static_cast<char>(byte(rng));
+        s.Encode(Text(keyText));
+        ASSERT_EQ(s.Length(), 2 * static_cast<int>(original.size()));
+        ASSERT_EQ(std::string(s.Decode(Text(keyText))), original);
+    }
+}
+
+TEST(TavrileCodifica, StateRestartsWithEveryCall) {
+    const std::string original = "two halves of one buffer";
+    const int key = 0x2468ACE1;
+
+    std::string whole = original;
+    TavrileCodifica(whole.data(), static_cast<int>(whole.size()), key);
+    std::string halves = original;
+    TavrileCodifica(halves.data(), 12, key);
+    TavrileCodifica(halves.data() + 12, static_cast<int>(halves.size()) - 12, key);
+    EXPECT_EQ(halves.substr(0, 12), whole.substr(0, 12));
+    EXPECT_NE(halves.substr(12), whole.substr(12));
+
+    // Code 0 starts from a zero state: the first byte stays, the rest is scrambled.
+    std::string zero = original;
+    TavrileCodifica(zero.data(), static_cast<int>(zero.size()), 0);
+    EXPECT_EQ(zero[0], original[0]);
+    EXPECT_NE(zero.substr(1), original.substr(1));
+
+    // A length of 0 or below touches nothing.
+    std::string untouched = original;
+    TavrileCodifica(untouched.data(), 0, key);
+    TavrileCodifica(untouched.data(), -5, key);
+    TavrileDecodifica(untouched.data(), -1, key);
+    EXPECT_EQ(untouched, original);
+}
+
+TEST(TavrileCodifica, KeyTextFormGivesHexadecimal) {
+    clsString one("Z");
+    one.Encode(clsString("k"));
+    EXPECT_EQ(one.Length(), 2);
+
+    clsString s("secret value");
+    s.Encode(clsString("key"));
+    ASSERT_EQ(s.Length(), 24);
+    EXPECT_EQ(std::string(s).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+
+    clsString wrong(s);
+    EXPECT_NE(std::string(wrong.Decode(clsString("kez"))), "secret value");
+    EXPECT_EQ(wrong.Length(), 12);
+    EXPECT_EQ(std::string(s.Decode(clsString("key"))), "secret value");
+
+    // The key also depends on the text's length.
+    EXPECT_NE(clsString("abc").GetIntKey(clsString("key")),
+              clsString("abcd").GetIntKey(clsString("key")));
+    EXPECT_EQ(clsString("abc").GetIntKey(clsString()),
+              dorvbase::codes[3] ^ dorvbase::kScrambleStartMask);
+
+    clsString empty;
+    EXPECT_TRUE(empty.Encode(clsString("key")).IsEmpty());
+    EXPECT_TRUE(empty.Decode(clsString("key")).IsEmpty());
+    clsString odd("A");
+    EXPECT_TRUE(odd.Decode(clsString("key")).IsEmpty());
+    clsString trailing = clsString("abc").Encode(clsString("key")) + "F";
+    EXPECT_EQ(std::string(trailing.Decode(clsString("key"))), "abc");  // an odd last digit is dropped
+}
+
+// Stored files depend on these bytes: a change of any scrambler constant shows here.
+TEST(TavrileCodifica, FixedOutputs) {
+    std::string data = "Velmora archive";
+    TavrileCodifica(data.data(), static_cast<int>(data.size()), 0x12345678);
+    EXPECT_EQ(Hex(data), "2ED24316BB504C0E07477C5FC8D451");
+
+    clsString s("secret value");
+    EXPECT_EQ(std::string(s.Encode(clsString("key"))), "E85773E0D577D0D113A1B902");
+    EXPECT_EQ(clsString("abc").GetIntKey(clsString("key")), 1158021177u);
+}

@@ -1,0 +1,249 @@
+// Tests of games: result flags and their texts, the PGN writer, and the reader of one game's
+// PGN text (tags, comments, move numbers, castling, promotions, en passant, limits, failures,
+// the FEN records).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/book/clsGame.h"
+
+using dorvbase::clsString;
+using kzoChess::clsEngine;
+using kzoChess::clsFENResult;
+using kzoChess::clsGame;
+
+namespace {
+
+std::string Text(const clsString& s) {
+    return std::string(s.c_str(), s.Length());
+}
+
+// The tags as "name=value" lines.
+std::string Tags(const clsGame& game) {
+    return Text(game.GetTags().GetText("\n", true, true, 0, -1));
+}
+
+class GameReading : public ::testing::Test {
+protected:
+    // Reads text into a fresh game; the result of SetGame in read_.
+    clsGame& Read(const char* text, int maxMoves = 0,
+                  dorvbase::clsCollection<clsFENResult>* fens = nullptr) {
+        game_ = std::make_unique<clsGame>();
+        read_ = game_->SetGame(text, engine_.get(), fens, 0, maxMoves);
+        return *game_;
+    }
+
+    std::unique_ptr<clsEngine> engine_ = std::make_unique<clsEngine>();
+    std::unique_ptr<clsGame> game_;
+    bool read_ = false;
+};
+
+// Castling both ways, a promotion written the PGN way (=Q), en passant and checks.
+const char* const kComposed =
+    "[Event \"Composed\"]\n[Result \"0-1\"]\n\n"
+    "1. e4 f5 2. exf5 g6 3. fxg6 Nf6 4. gxh7 Rg8 5. hxg8=Q Nxg8 6. Nf3 d5 7. Be2 Bg4\n"
+    "8. O-O Nc6 9. d4 Qd6 10. c4 O-O-O 11. c5 b5 12. cxb6 axb6 13. Qa4 Kb8 14. Qa8+ Kxa8\n"
+    "15. Nc3 e5 0-1\n";
+const char* const kComposedMoves =
+    "e2e4 f7f5 e4f5 g7g6 f5g6 g8f6 g6h7 h8g8 h7g8q f6g8 g1f3 d7d5 f1e2 c8g4 e1g1 b8c6 "
+    "d2d4 d8d6 c2c4 e8c8 c4c5 b7b5 c5b6 a7b6 d1a4 c8b8 a4a8 b8a8 b1c3 e7e5 ";
+
+}  // namespace
+
+TEST(clsGame, ResultFlagsGiveTheirTexts) {
+    struct Case {
+        unsigned flags;
+        const char *result, *reason;
+        int white, black;
+    };
+    const Case cases[] = {
+        {0x1, "?", "?", 0, 0},
+        {0x1 | 0x6, "?", "?", 0, 0},  // unknown wins over everything
+        {0x6, "1-0", "", 2, 0},
+        {0xA, "0-1", "", 0, 2},
+        {0x26, "1-0", "forfeit", 2, 0},
+        {0x2A | 0x10, "0-1", "mate", 0, 2},
+        {0x46, "1-0", "resign", 2, 0},
+        {0x8A, "0-1", "adjudication", 0, 2},
+        {0x106, "1-0", "illegal move", 2, 0},
+        {0x200, "1/2-1/2", "", 1, 1},
+        {0x600, "1/2-1/2", "50 moves", 1, 1},
+        {0xA00, "1/2-1/2", "triple repetition", 1, 1},
+        {0x1200, "1/2-1/2", "stalemate", 1, 1},
+        {0x2200, "1/2-1/2", "insufficient material", 1, 1},
+        {0x4006, "1-0", "engine crashed", 2, 0},
+        {0x8000, "*", "game aborted", 0, 0},
+        {0x4, "", "", 0, 0},  // White wins without decisive: no result
+        {0x0, "", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.flags);
+        clsGame game;
+        game.SetResult(c.flags);
+        EXPECT_EQ(game.GetResultFlags(), c.flags);
+        EXPECT_EQ(Text(game.GetResultString()), c.result);
+        EXPECT_EQ(Text(game.GetReasonString()), c.reason);
+        EXPECT_EQ(game.GetWhiteResult(), c.white);
+        EXPECT_EQ(game.GetBlackResult(), c.black);
+        EXPECT_EQ(Tags(game), std::string("Result=") + c.result + "\nReason=" + c.reason);
+    }
+}
+
+TEST(clsGame, ResultTextSetsFlagsAndTags) {
+    struct Case {
+        const char* text;
+        unsigned flags;
+        const char* tags;
+    };
+    const Case cases[] = {
+        {"1-0", 6, "Result=1-0\nReason="},
+        {"0-1", 10, "Result=0-1\nReason="},
+        {"1/2-1/2", 0x200, "Result=1/2-1/2\nReason="},
+        {"?", 1, "Result=?\nReason=?"},
+        {"*", 0x8000, "Result=*\nReason=game aborted"},
+        {"draw", 1, ""},  // unknown text: flags unknown, no tag
+        {"", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clsGame game;
+        game.SetResult(6u);
+        game.Reset(false);
+        EXPECT_EQ(game.SetResult(clsString(c.text)), c.flags);
+        EXPECT_EQ(Tags(game), c.tags);
+    }
+
+    // A new result replaces the tags in place.
+    clsGame game;
+    game.SetTag("Event", "x");
+    game.SetResult(0x4006u);
+    game.SetResult(clsString("0-1"));
+    EXPECT_EQ(Tags(game), "Event=x\nResult=0-1\nReason=");
+}
+
+TEST_F(GameReading, ReadsTagsMovesAndWritesPGN) {
+    clsGame& game = Read(
+        "[Event \"Club \"\"B\"\" cup\"]\r\n[Result \"1-0\"]\r\n\r\n"
+        "1. e4 e5 2. Nf3 1-0\r\n");
+    EXPECT_TRUE(read_);
+    EXPECT_EQ(Tags(game), "Event=Club \"B\" cup\nResult=1-0\nReason=");
+    EXPECT_EQ(game.GetResultFlags(), 6u);
+    EXPECT_EQ(game.GetFirstMoveNumber(), 1);
+    EXPECT_EQ(game.GetHalfMoves(), 3);
+    EXPECT_EQ(Text(game.GetMoves()), "e2e4 e7e5 g1f3 ");
+    EXPECT_EQ(Text(game.GetText()), "e2e4 e7e5 g1f3");
+    EXPECT_EQ(Text(game.GetPGN()),
+              "[Event \"Club \"\"B\"\" cup\"]\r\n[Result \"1-0\"]\r\n[Reason \"\"]\r\n\r\n"
+              "e2e4 e7e5 g1f3 ");
+
+    // What GetPGN writes reads back to the same values; PGN's own escapes are read too.
+    clsGame& again = Read(Text(game.GetPGN()).c_str());
+    EXPECT_TRUE(read_);
+    EXPECT_EQ(Text(again.GetTags().GetString("Event")), "Club \"B\" cup");
+    EXPECT_EQ(Text(Read("[White \"a \\\"b\\\" \\\\c\"]\n\n1. d4").GetTags().GetString("White")),
+              "a \"b\" \\c");
+}
+
+TEST_F(GameReading, StoresCommentsByHalfMove) {
+    clsGame& game = Read("1. e4 {best} e5 {a  quiet\nreply} 2. Nf3 { spaced } Nc6");
+    EXPECT_TRUE(read_);
+    EXPECT_EQ(game.GetHalfMoves(), 4);
+    EXPECT_EQ(Text(game.GetComments().GetText("\n", true, true, 0, -1)),
+              "1=best\n2=a quiet reply\n3=spaced");
+}
+
+TEST_F(GameReading, PlaysCastlingPromotionEnPassantAndChecks) {
+    clsGame& game = Read(kComposed);
+    EXPECT_TRUE(read_);
+    EXPECT_EQ(Text(game.GetMoves()), kComposedMoves);
+    EXPECT_EQ(game.GetHalfMoves(), 30);
+    EXPECT_EQ(game.GetBlackResult(), 2);
+    EXPECT_EQ(Text(engine_->GetFEN()), "k2r1bn1/2p5/1pnq4/3pp3/3P2b1/2N2N2/PP2BPPP/R1B2RK1 w - e6");
+}
+
+// Castling written with zeros used to be read as a move number, silently skipping the moves
+// up to the next number.
+TEST_F(GameReading, CastlingWithZerosIsCastling) {
+    const clsString zeros = clsString(kComposed)
+                                .Replace("O-O-O", "0-0-0", false, true)
+                                .Replace("O-O ", "0-0 ", false, true);
+    ASSERT_NE(Text(zeros).find("8. 0-0 Nc6"), std::string::npos);
+    ASSERT_NE(Text(zeros).find("10. c4 0-0-0"), std::string::npos);
+    clsGame& game = Read(zeros.c_str());
+    EXPECT_TRUE(read_);
+    EXPECT_EQ(Text(game.GetMoves()), kComposedMoves);
+    EXPECT_EQ(Text(Read("1.e4 e5 2.Nf3 Nf6 3.Bc4 Bc5 4.0-0 0-0 5.d3").GetMoves()),
+              "e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1 e8g8 d2d3 ");
+}
+
+TEST_F(GameReading, StopsWhereTheTextStopsBeingMoves) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int maxMoves;
+        bool read;
+        int halfMoves;
+        const char* failed;
+    };
+    const Case cases[] = {
+        {"limit", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5", 10, true, 10,
+         ""},
+        {"black move number first", "1... e5 2. Nf3", 0, false, 0, ".."},
+        {"black move number later", "1. e4 {x} 1... e5", 0, false, 1, ".."},
+        {"variation", "1. e4 (1. d4) e5", 0, false, 1, "(1."},
+        {"illegal move", "1. e4 e5 2. Ke3", 0, false, 2, "Ke3"},
+        {"promotion nobody can make", "1. e8=Q", 0, false, 0, "e8=Q"},
+        {"unfinished game", "1. e4 e5 *", 0, true, 2, ""},
+        {"moves after mate", "1. f3 e5 2. g4 Qh4# 3. a3", 0, false, 4, "a3"},
+        {"no movetext", "[Event \"x\"]\n", 0, true, 0, ""},
+        {"empty", "", 0, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsGame& game = Read(c.text, c.maxMoves);
+        EXPECT_EQ(read_, c.read);
+        EXPECT_EQ(game.GetHalfMoves(), c.halfMoves);
+        EXPECT_EQ(Text(game.GetFailedMove()), c.failed);
+    }
+}
+
+TEST_F(GameReading, RecordsEveryPositionWithTheResult) {
+    struct Case {
+        const char* result;
+        clsFENResult counted;
+    };
+    const Case cases[] = {
+        {"1-0", {1, 0, 0, 0}}, {"1/2-1/2", {0, 1, 0, 0}}, {"0-1", {0, 0, 1, 0}},
+        {"*", {0, 0, 0, 1}},   {"?", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        dorvbase::clsCollection<clsFENResult> fens;
+        const std::string text = std::string("[Result \"") + c.result + "\"]\n1. e4 e5";
+        Read(text.c_str(), 0, &fens);
+        ASSERT_EQ(fens.Count(), 2);
+        EXPECT_EQ(Text(fens.GetKeyAsString(0)),
+                  "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+        EXPECT_EQ(Text(fens.GetKeyAsString(1)),
+                  "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
+        const clsFENResult& r = *fens.GetItem(1);
+        EXPECT_EQ(r.whiteWins_, c.counted.whiteWins_);
+        EXPECT_EQ(r.draws_, c.counted.draws_);
+        EXPECT_EQ(r.blackWins_, c.counted.blackWins_);
+        EXPECT_EQ(r.aborted_, c.counted.aborted_);
+    }
+}
+
+TEST_F(GameReading, ResetKeepsTagsOnRequest) {
+    clsGame& game = Read(kComposed);
+    game.Reset(true);
+    EXPECT_EQ(Tags(game), "Event=Composed\nResult=0-1\nReason=");
+    EXPECT_EQ(game.GetResultFlags(), 1u);
+    EXPECT_EQ(game.GetHalfMoves(), 0);
+    EXPECT_EQ(game.GetFirstMoveNumber(), 0);
+    EXPECT_TRUE(game.GetMoves().IsEmpty());
+    game.Reset(false);
+    EXPECT_EQ(game.GetTags().Count(), 0);
+}

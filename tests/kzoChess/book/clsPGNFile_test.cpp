@@ -1,0 +1,220 @@
+// Tests of PGN files and book building: splitting a file into games, the book built from them
+// (also from a fixture of real games), move limits, failed games, progress lines and the FEN
+// list with its merge and limit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/CoutCapture.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/book/clsPGNFile.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using dorvbase::clsString;
+using kzoChess::clsBook;
+using kzoChess::clsBookEntry;
+using kzoChess::clsEngine;
+using kzoChess::clsFENResult;
+using kzoChess::clsPGNFile;
+
+namespace {
+
+std::string Text(const clsString& s) {
+    return std::string(s.c_str(), s.Length());
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class PGNFiles : public TempFolderTest {
+protected:
+    // Builds a book only (no saving, no FEN list), output captured in out_.
+    int Build(clsPGNFile& pgn, const std::string& path, int maxMoves = 0, bool keepBook = false) {
+        CoutCapture capture;
+        const int games =
+            pgn.BuildBook(path.c_str(), engine_.get(), 0, maxMoves, true, false, false, keepBook);
+        out_ = capture.text();
+        return games;
+    }
+    // The entry of the position after the coordinate moves, or null.
+    const clsBookEntry* After(const clsBook& book, const char* moves) {
+        engine_->SetFEN("");
+        const clsString text(moves);
+        for (int pos = 0; pos >= 0;) EXPECT_EQ(engine_->UserMove(text.Token(' ', pos)), 1);
+        return book.Find(engine_->GetBookHash());
+    }
+
+    std::unique_ptr<clsEngine> engine_ = std::make_unique<clsEngine>();
+    std::string out_;
+};
+
+const char* const kTwoGames =
+    "[Event \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
+    "[Event \"b\"]\n[Result \"1/2-1/2\"]\n\n1. d4 d5\n2. c4 1/2-1/2\n\n";
+
+}  // namespace
+
+TEST_F(PGNFiles, RealGamesBuildTheBookOfTheirMoves) {
+    const std::string path = Path("games.pgn");
+    fs::copy_file(VELMORA_TEST_DATA "/games.pgn", path);
+    clsPGNFile pgn;
+    EXPECT_EQ(Build(pgn, path), 8);
+    EXPECT_EQ(Count(out_, "not added"), 0u) << out_;
+
+    // Every game was read whole: the book is the one their moves give one by one.
+    clsBook expected;
+    int halfMoves = 0;
+    for (auto* node = pgn.GetGames().First(); node; node = node->Next()) {
+        const kzoChess::clsGame& game = *node->Item();
+        halfMoves += game.GetHalfMoves();
+        expected.AddGame(engine_.get(), game.GetMoves(), game.GetWhiteResult(),
+                         game.GetBlackResult());
+    }
+    EXPECT_EQ(halfMoves, 33 + 45 + 47 + 13 + 7 + 4 + 8 + 30);
+    ASSERT_EQ(pgn.GetBook().Count(), expected.Count());
+    for (int i = 0; i < expected.Count(); ++i) {
+        EXPECT_EQ(pgn.GetBook()[i]->key_, expected[i]->key_);
+        EXPECT_EQ(pgn.GetBook()[i]->wins_, expected[i]->wins_);
+        EXPECT_EQ(pgn.GetBook()[i]->losses_, expected[i]->losses_);
+        EXPECT_EQ(pgn.GetBook()[i]->draws_, expected[i]->draws_);
+    }
+
+    // Five games won by White and one by Black open 1. e4, five of them go on 1... e5.
+    const clsBookEntry* e4 = After(pgn.GetBook(), "e2e4");
+    ASSERT_NE(e4, nullptr);
+    EXPECT_EQ(e4->wins_, 5);
+    EXPECT_EQ(e4->losses_, 1);
+    const clsBookEntry* e5 = After(pgn.GetBook(), "e2e4 e7e5");
+    ASSERT_NE(e5, nullptr);
+    EXPECT_EQ(e5->losses_, 5);
+    EXPECT_EQ(After(pgn.GetBook(), "g1f3")->draws_, 2);  // the knights' dance comes back
+}
+
+TEST_F(PGNFiles, SplitsTheTextIntoGames) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int games;
+        int bookEntries;
+        std::size_t progressLines;
+    };
+    const Case cases[] = {
+        {"two games", kTwoGames, 2, 6, 2},
+        {"crlf and no final line end", "[Event \"a\"]\r\n\r\n1. e4 e5\r\n2. Nf3", 1, 3, 1},
+        {"empty line before the first tag", std::string("\n") + kTwoGames, 3, 6, 3},
+        {"movetext without tags", "1. e4 e5\n\n", 1, 2, 1},
+        {"tags alone at the end", std::string(kTwoGames) + "[Event \"c\"]", 3, 6, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsPGNFile pgn;
+        EXPECT_EQ(Build(pgn, Write("file.pgn", c.text)), c.games);
+        EXPECT_EQ(pgn.GetBook().Count(), c.bookEntries);
+        EXPECT_EQ(Count(out_, "% done   \r"), c.progressLines);
+        EXPECT_NE(out_.find("100% done   \r#\n# pgn file loaded\n"), std::string::npos) << out_;
+        EXPECT_EQ(pgn.GetGames().Count(), c.games);
+    }
+}
+
+TEST_F(PGNFiles, EmptyOrMissingFileReadsNoGame) {
+    for (const std::string& path : {Write("empty.pgn", ""), Path("missing.pgn")}) {
+        SCOPED_TRACE(path);
+        clsPGNFile pgn;
+        EXPECT_EQ(Build(pgn, path), 0);
+        EXPECT_EQ(out_, "# no PGN text in " + path + "\n");
+        EXPECT_FALSE(fs::exists(Path("empty.vlk")));
+    }
+}
+
+TEST_F(PGNFiles, MoveLimitCutsEveryGame) {
+    const std::string path = Path("games.pgn");
+    fs::copy_file(VELMORA_TEST_DATA "/games.pgn", path);
+    clsPGNFile pgn;
+    EXPECT_EQ(Build(pgn, path, 2), 8);
+    // After one half-move e4, f3, Nf3; after two e4 e5, e4 f5, f3 e5, Nf3 Nf6.
+    EXPECT_EQ(pgn.GetBook().Count(), 3 + 4);
+    for (auto* node = pgn.GetGames().First(); node; node = node->Next())
+        EXPECT_EQ(node->Item()->GetHalfMoves(), 2);
+}
+
+// A game whose move cannot be played used to go into the book up to that move.
+TEST_F(PGNFiles, GameWithABadMoveIsReportedAndNotAdded) {
+    clsPGNFile pgn;
+    const std::string text = std::string(kTwoGames) + "[Event \"c\"]\n\n1. e4 e5 2. Ke3 1-0\n";
+    EXPECT_EQ(Build(pgn, Write("bad.pgn", text)), 3);
+    EXPECT_NE(out_.find("# game 3 not added: \"Ke3\" cannot be played after 2 half-moves\n"),
+              std::string::npos)
+        << out_;
+    EXPECT_EQ(After(pgn.GetBook(), "e2e4")->wins_, 1);  // only the first game's
+    EXPECT_EQ(pgn.GetBook().Count(), 6);
+}
+
+TEST_F(PGNFiles, KeepBookAddsUpAndSaveBookWritesItBeside) {
+    const std::string path = Write("two.pgn", kTwoGames);
+    clsPGNFile pgn;
+    Build(pgn, path);
+    Build(pgn, path, 0, true);
+    EXPECT_EQ(pgn.GetBook().Count(), 6);
+    EXPECT_EQ(After(pgn.GetBook(), "d2d4 d7d5 c2c4")->draws_, 2);
+
+    {
+        CoutCapture capture;
+        EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 0, 0, false, true, false, false), 2);
+        EXPECT_NE(capture.text().find("# saving book...\n# book saved\n"), std::string::npos);
+    }
+    EXPECT_EQ(pgn.GetGames().Count(), 0);
+    ASSERT_TRUE(pgn.GetBook().SaveBook(Path("same.vlk"), 0));
+    EXPECT_EQ(Read(Path("two.vlk")), Read(Path("same.vlk")));
+    EXPECT_EQ(After(pgn.GetBook(), "d2d4 d7d5 c2c4")->draws_, 1);  // started anew
+}
+
+TEST_F(PGNFiles, FENListKeepsPositionsOfEnoughGames) {
+    const std::string path = Write("fens.pgn",
+                                   "[Result \"1-0\"]\n1. e4 e5 2. Nf3 1-0\n"
+                                   "[Result \"1-0\"]\n1. e4 e5 2. Nf3 1-0\n"
+                                   "[Result \"1/2-1/2\"]\n1. e4 e5 2. Nc3 1/2-1/2\n"
+                                   "[Result \"1-0\"]\n1. d4 d5 1-0\n");
+    clsPGNFile pgn;
+    CoutCapture capture;
+    EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 2, 0, false, false, true, false), 4);
+    EXPECT_EQ(Read(Path("fens.txt")),
+              "2\t1\t0\trnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6\r\n"
+              "2\t1\t0\trnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\r\n"
+              "3\t1\t0\trnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\r\n");
+    const std::string out = capture.text();
+    EXPECT_NE(out.find("# sorting FEN(s) book...\n# applying limit 2 to 11 fen strings\n"
+                       "# 1/11\r# compact......->3\n# saving FENs book (3)\n# 1/3\r"
+                       "# saved 3 fens - cleaning up...\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(Path("fens.vlk")));
+}
+
+// FEN texts equal but for letter case are different positions (the colours swapped); they
+// used to be merged into one.
+TEST(clsPGNFile, MergeFENsKeepsTextsThatDifferInCase) {
+    dorvbase::clsCollection<clsFENResult> fens;
+    const char* const keys[] = {"8/8/4k3/8/4P3/8/4K3/8 w - -", "8/8/4K3/8/4p3/8/4k3/8 w - -",
+                                "8/8/4k3/8/4P3/8/4K3/8 w - -", "8/8/4K3/8/4p3/8/4k3/8 w - -",
+                                "8/8/4k3/8/4P3/8/4K3/8 w - -"};
+    for (const char* key : keys) fens.Add(clsString(key), new clsFENResult{1, 0, 0, 1}, false);
+    fens.Sort(false);
+    clsPGNFile::MergeFENs(fens);
+    fens.Compact();
+    ASSERT_EQ(fens.Count(), 2);
+    const int lower = fens.GetKeyAsString(0) == "8/8/4k3/8/4P3/8/4K3/8 w - -" &&
+                              Text(fens.GetKeyAsString(0)).find('k') == 4
+                          ? 0
+                          : 1;
+    EXPECT_EQ(Text(fens.GetKeyAsString(lower)), keys[0]);
+    EXPECT_EQ(fens.GetItem(lower)->whiteWins_, 3);
+    EXPECT_EQ(fens.GetItem(1 - lower)->whiteWins_, 2);
+    EXPECT_EQ(fens.GetItem(1 - lower)->aborted_, 1);  // aborted counts are not summed
+}

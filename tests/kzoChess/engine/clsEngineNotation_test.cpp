@@ -1,0 +1,205 @@
+// Tests of move notation: playing coordinate text, the short and long formatted forms, masks
+// of algebraic text and their conversion to coordinate text.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kzoChess/engine/Bitboards.h"
+#include "kzoChess/engine/clsEngine.h"
+
+using dorvbase::clsString;
+using kzoChess::clsEngine;
+using clsMove = kzoChess::clsEngine::clsMove;
+
+namespace {
+
+std::string Text(const clsString& s) {
+    return std::string(s.c_str(), s.Length());
+}
+
+std::uint64_t Sq(const char* name) {
+    return kzoChess::squares[kzoChess::SquareIndex(name[1] - '1', name[0] - 'a')];
+}
+
+const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+}  // namespace
+
+TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int played;
+        const char* after;  // GetFEN afterwards
+    };
+    const char* const promote = "k7/4P3/8/8/8/8/8/4K3 w - -";
+    const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+    const Case cases[] = {
+        {kStart, "e2e4", 1, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+        {kStart, "g1f3", 1, "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -"},
+        {kStart, "e2e5", 0, kStart},
+        {kStart, "e2e4q", 0, kStart},  // a letter on a move that does not promote
+        {kStart, "e2", 0, kStart},
+        {kStart, "", 0, kStart},
+        {kStart, "O-O", 0, kStart},
+        {promote, "e7e8", 0, promote},  // a promotion needs its letter
+        {promote, "e7e8q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
+        {promote, "e7e8=q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
+        {promote, "e7e8s", 1, "k3B3/8/8/8/8/8/8/4K3 b - -"},
+        {promote, "e7e8N", 1, "k3N3/8/8/8/8/8/8/4K3 b - -"},
+        {promote, "e7e8m", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
+        {promote, "e7e8x", 0, promote},
+        {castle, "e1g1", 1, "r3k2r/8/8/8/8/8/8/R4RK1 b kq -"},
+        {castle, "e1c1", 1, "r3k2r/8/8/8/8/8/8/2KR3R b kq -"},
+        {castle, "h1h8", 1, "r3k2R/8/8/8/8/8/8/R3K3 b Qq -"},
+        {"4k3/4r3/8/8/8/8/8/4K3 w - -", "e1e2", 0, "4k3/4r3/8/8/8/8/8/4K3 w - -"},
+        {"4k3/4r3/8/8/8/8/8/4K3 w - -", "e1d2", 1, "4k3/4r3/8/8/8/8/3K4/8 b - -"},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        EXPECT_EQ(engine->UserMove(c.move), c.played);
+        EXPECT_EQ(Text(engine->GetFEN()), c.after);
+    }
+
+    // Castling adds the soul's castling bonus (20 for the default soul) to the value.
+    ASSERT_TRUE(engine->SetFEN(castle));
+    ASSERT_EQ(engine->UserMove("e1g1"), 1);
+    EXPECT_EQ(engine->GetCurrentBoard().value_, -20);  // seen from black, now to move
+
+    // After e2e4 black is to move with its pieces as the own ones.
+    ASSERT_TRUE(engine->SetFEN(""));
+    ASSERT_EQ(engine->UserMove("e2e4"), 1);
+    const kzoChess::clsBoard& b = engine->GetCurrentBoard();
+    EXPECT_EQ(b.side_, 1);
+    EXPECT_EQ(b.word_[kzoChess::kOwn], kzoChess::kRank7 | kzoChess::kRank8);
+    EXPECT_EQ(b.enPassant_, Sq("e3"));
+    EXPECT_EQ(b.value_, 0);
+}
+
+TEST(clsEngineNotation, FormatMoveShortAndLong) {
+    struct Case {
+        const char* fen;
+        const char* from;
+        const char* to;
+        int promotion;  // code, 0 for none
+        const char* shortText;
+        const char* longText;
+    };
+    const Case cases[] = {
+        {kStart, "e2", "e4", 0, "e2e4", "Pe2-e4"},
+        {kStart, "g1", "f3", 0, "g1f3", "Ng1-f3"},
+        {"8/8/8/4k3/3P4/8/8/4K3 w - -", "d4", "e5", 0, "d4e5", "Pd4xKe5"},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7", "d8", kzoChess::kQueen, "e7d8=q", "Pe7xRd8=q"},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7", "e8", kzoChess::kKnight, "e7e8=n", "Pe7-e8=n"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1", "g1", 0, "e1g1", "Ke1-g1"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5", "d6", 0, "e5d6", "Pe5xPd6"},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longText);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        engine->Perft(1, false);
+        const clsEngine::clsSimpleNode* root = engine->GetRootNode();
+        const clsMove* found = nullptr;
+        for (const clsMove* m = root->first_; m != root->first_ + root->count_; ++m)
+            if (m->from_ == Sq(c.from) && m->to_ == Sq(c.to) && (m->promotion_ & 15) == c.promotion)
+                found = m;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(Text(engine->FormatMove(found, false)), c.shortText);
+        EXPECT_EQ(Text(engine->FormatMove(found, true)), c.longText);
+    }
+    EXPECT_EQ(Text(engine->FormatMove(nullptr, true)), "------");
+    EXPECT_EQ(Text(engine->FormatMove(nullptr, false)), "------");
+}
+
+TEST(clsEngineNotation, MoveMask) {
+    struct Case {
+        const char* text;
+        const char* mask;
+    };
+    const Case cases[] = {
+        {"e4", "P?\?-e4"},
+        {"Nf3", "N?\?-f3"},
+        {"exd5", "?e?x?d5"},
+        {"Nxe4+", "N??x?e4"},
+        {"Nbd2", "Nb?-d2"},
+        {"e8=q", "P?\?-e8=q"},
+        {"exd8=n", "Pe?x?d8=n"},
+        {"R1e2", "R?1-e2"},
+        {"Qh4xe1", "Qh4x?e1"},
+        {" Qh5# ", "Q?\?-h5"},
+        {"O-O", "Ke?-g?"},
+        {"O-O-O", "Ke?-c?"},
+        {"O-O+", "Ke?-g?"},
+        {"O-O-O-O", ""},
+        {"Oops", ""},
+        {"", ""},
+        {"+#", ""},
+        {"Ng1-f3", "Ng1-f3"},
+        {"N", "N?\?-??"},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Text(engine->MoveMask(c.text)), c.mask);
+    }
+}
+
+TEST(clsEngineNotation, ConvertToCleanMove) {
+    struct Case {
+        const char* fen;
+        const char* text;
+        const char* clean;
+    };
+    const char* const open = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
+    const char* const promote = "3r3k/4P3/8/8/8/8/8/4K3 w - -";
+    const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+    // The knight on g3 comes first in the list but is pinned by the bishop on e1.
+    const char* const pinned = "k7/8/8/8/7K/2N3N1/8/4b3 w - -";
+    const Case cases[] = {
+        {kStart, "Nf3", "g1f3"},
+        {kStart, "e4", "e2e4"},
+        {kStart, "Nd2", ""},
+        {kStart, "O-O", ""},
+        {kStart, "", ""},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -", "exd5", "e4d5"},
+        {open, "Qh5", "d1h5"},
+        {open, "Qh5+", "d1h5"},
+        {open, "Qh5#", "d1h5"},
+        {open, "Bc4", "f1c4"},
+        {open, "Ke2", "e1e2"},
+        {promote, "e8=q", "e7e8q"},
+        {promote, "e8=Q", ""},  // promotion letters are lower case
+        {promote, "e8=b", "e7e8b"},
+        {promote, "exd8=n", "e7d8n"},
+        {promote, "e8", "e7e8q"},  // no letter: the first promotion, the queen
+        {castle, "O-O", "e1g1"},
+        {castle, "O-O-O", "e1c1"},
+        {castle, "O-O-O+", "e1c1"},
+        {pinned, "Ne4", "c3e4"},
+        {pinned, "Nge4", ""},
+        {pinned, "Nxe4", ""},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        EXPECT_EQ(Text(engine->ConvertToCleanMove(c.text, true)), c.clean);
+        EXPECT_EQ(Text(engine->GetFEN()), c.fen);
+    }
+
+    // The node counter holds the number of legal moves; without generate the list is reused.
+    ASSERT_TRUE(engine->SetFEN(pinned));
+    EXPECT_EQ(Text(engine->ConvertToCleanMove("Kh5", true)), "h4h5");
+    EXPECT_EQ(engine->GetNodes(), 12u);
+    EXPECT_EQ(Text(engine->ConvertToCleanMove("Nce2", false)), "c3e2");
+    EXPECT_EQ(Text(engine->MaskedMoveToCleanMove("")), "");
+
+    // A position where the king can be taken counts no legal moves.
+    ASSERT_TRUE(engine->SetFEN("4k3/8/8/8/8/8/8/4RK2 w - -"));
+    engine->ConvertToCleanMove("Re8", true);
+    EXPECT_EQ(engine->GetNodes(), 0u);
+}

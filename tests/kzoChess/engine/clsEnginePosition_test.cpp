@@ -1,0 +1,170 @@
+// Tests of the position model: FEN in and out (lenient letters, counters, EPD text), the text
+// views of the board, and square helpers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kzoChess/engine/Bitboards.h"
+#include "kzoChess/engine/clsEngine.h"
+
+using dorvbase::clsString;
+using kzoChess::clsBoard;
+using kzoChess::clsEngine;
+using kzoChess::squares;
+
+namespace {
+
+std::string Text(const clsString& s) {
+    return std::string(s.c_str(), s.Length());
+}
+
+std::uint64_t Sq(const char* name) {
+    return squares[kzoChess::SquareIndex(name[1] - '1', name[0] - 'a')];
+}
+
+class clsEnginePosition : public ::testing::Test {
+protected:
+    std::unique_ptr<clsEngine> engine_ = std::make_unique<clsEngine>();
+};
+
+}  // namespace
+
+TEST_F(clsEnginePosition, FenRoundTrips) {
+    struct Case {
+        const char* fen;
+        const char* written;  // GetFEN after SetFEN
+    };
+    const Case cases[] = {
+        {"", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+        {"8/8/8/8/8/8/8/8 w - -", "8/8/8/8/8/8/8/8 w - -"},
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+        // Lenient letters: S is a bishop, M a queen; unknown characters take one square.
+        {"rnsmkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNSMKBNR w KQkq -",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+        {"4k3/8/8/8/8/8/8/x3K2x w - -", "4k3/8/8/8/8/8/8/4K3 w - -"},
+        // A right is stored and written back even when its rook is missing.
+        {"4k3/8/8/8/8/8/8/4K3 w Kq -", "4k3/8/8/8/8/8/8/4K3 w Kq -"},
+        // Blanks between fields are skipped; the side field's first letter decides.
+        {"4k3/8/8/8/8/8/8/4K3   black  -  -", "4k3/8/8/8/8/8/8/4K3 b - -"},
+        // An over-long rank ends the placement early; the side is still found.
+        {"4k3/8/8/8/8/8/8/4K3QQQQ b - -", "4k3/8/8/8/8/8/8/4K3 b - -"},
+        {"rnbqkbnr/pppppppp", "rnbqkbnr/pppppppp/8/8/8/8/8/8 w - -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_TRUE(engine_->SetFEN(c.fen));
+        EXPECT_EQ(Text(engine_->GetFEN()), c.written);
+    }
+}
+
+TEST_F(clsEnginePosition, BlackToMoveSwapsColourRoles) {
+    ASSERT_TRUE(engine_->SetFEN("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"));
+    const clsBoard& b = engine_->GetCurrentBoard();
+    EXPECT_FALSE(engine_->IsWhite());
+    EXPECT_EQ(b.side_, 1);
+    EXPECT_EQ(b.word_[kzoChess::kOwn], (kzoChess::kRank8 | kzoChess::kRank7) ^ Sq("e7") ^ Sq("e5"));
+    EXPECT_EQ(b.enPassant_, Sq("e3"));
+    EXPECT_EQ(b.castling_, Sq("a1") | Sq("e1") | Sq("h1") | Sq("a8") | Sq("e8") | Sq("h8"));
+    EXPECT_EQ(b.pawnCount_[0], 8);
+    EXPECT_EQ(b.pieces_[1], 8);
+    EXPECT_EQ(b.value_, 0);
+
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w Kq -"));
+    EXPECT_EQ(engine_->GetCurrentBoard().castling_, Sq("e1") | Sq("h1") | Sq("e8") | Sq("a8"));
+}
+
+TEST_F(clsEnginePosition, MaterialValueFromTheSideToMove) {
+    // White is a queen and a knight up, minus a pawn: 940 + 303 - 105.
+    ASSERT_TRUE(engine_->SetFEN("4k3/pp6/8/8/8/8/P7/QN2K3 w - -"));
+    EXPECT_EQ(engine_->GetCurrentBoard().value_, 1138);
+    ASSERT_TRUE(engine_->SetFEN("4k3/pp6/8/8/8/8/P7/QN2K3 b - -"));
+    EXPECT_EQ(engine_->GetCurrentBoard().value_, -1138);
+    ASSERT_TRUE(engine_->SetFEN("8/8/8/8/8/8/8/8 w - -"));
+    EXPECT_EQ(engine_->GetCurrentBoard().value_, 0);
+}
+
+TEST_F(clsEnginePosition, CountersAreKeptWhenMissing) {
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - 12 40"));
+    EXPECT_EQ(engine_->GetHalfmoveClock(), 12);
+    EXPECT_EQ(engine_->GetFullmoveNumber(), 40);
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 b - -"));
+    EXPECT_EQ(engine_->GetHalfmoveClock(), 12);
+    EXPECT_EQ(engine_->GetFullmoveNumber(), 40);
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 b - - 3"));
+    EXPECT_EQ(engine_->GetHalfmoveClock(), 3);
+    EXPECT_EQ(engine_->GetFullmoveNumber(), 40);
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 b - - 99999999999 7"));
+    EXPECT_EQ(engine_->GetHalfmoveClock(), 2147483647);  // saturated, not wrapped
+    EXPECT_EQ(engine_->GetFullmoveNumber(), 7);
+}
+
+TEST_F(clsEnginePosition, EpdOperationsFollowTheFields) {
+    ASSERT_TRUE(
+        engine_->SetFEN("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ; bm e4; am d4"));
+    EXPECT_EQ(Text(engine_->GetEPDText()), "; bm e4; am d4");
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - 0 1 bm Kd2;"));
+    EXPECT_EQ(Text(engine_->GetEPDText()), "bm Kd2;");
+    ASSERT_TRUE(engine_->SetFEN(""));
+    EXPECT_EQ(Text(engine_->GetEPDText()), "");
+}
+
+TEST_F(clsEnginePosition, BoardAndPieceViews) {
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/R3K2R b KQ -"));
+    EXPECT_EQ(Text(engine_->GetBoard()),
+              "....k...\r\n........\r\n........\r\n........\r\n"
+              "........\r\n........\r\n........\r\nR...K..R\r\n");
+    EXPECT_EQ(Text(engine_->GetUserBoard()), Text(engine_->GetBoard()));
+    EXPECT_EQ(engine_->GetPieceAt(Sq("e8")), 'k');
+    EXPECT_EQ(engine_->GetPieceAt(Sq("a1")), 'R');
+    EXPECT_EQ(engine_->GetPieceAt(Sq("d4")), '.');
+    EXPECT_EQ(engine_->GetPieceChar(Sq("d4")), '-');
+    EXPECT_EQ(engine_->GetPieceChar(0), '-');
+    EXPECT_EQ(engine_->GetPieceChar(Sq("h1")), 'R');
+
+    kzoChess::enPieceTypes type;
+    kzoChess::enPieceColors colour;
+    EXPECT_TRUE(engine_->GetPieceAt(7, 4, type, colour));
+    EXPECT_EQ(type, kzoChess::ptKing);
+    EXPECT_EQ(colour, kzoChess::pcBlack);
+    EXPECT_TRUE(engine_->GetPieceAt(0, 7, type, colour));
+    EXPECT_EQ(type, kzoChess::ptRook);
+    EXPECT_EQ(colour, kzoChess::pcWhite);
+    EXPECT_FALSE(engine_->GetPieceAt(3, 3, type, colour));
+    EXPECT_EQ(type, kzoChess::ptNone);
+    EXPECT_EQ(colour, kzoChess::pcNone);
+    EXPECT_FALSE(engine_->GetPieceAt(8, 0, type, colour));
+}
+
+TEST_F(clsEnginePosition, SquareHelpers) {
+    struct Case {
+        const char* text;
+        std::uint64_t square;
+    };
+    const Case cases[] = {
+        {"h1", 1},         {"a1", 0x80}, {"a8", 1ULL << 63}, {"h8", 1ULL << 56},
+        {"e4x", Sq("e4")}, {"i9", 0},    {"a", 0},           {"", 0},
+        {"A1", 0},         {"a9", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(engine_->GetSquare(clsString(c.text)), c.square);
+        if (c.square) {
+            EXPECT_EQ(Text(engine_->GetSquare(c.square)), std::string(c.text, 2));
+        }
+    }
+    EXPECT_EQ(engine_->GetUserSquare(0, 0), Sq("a1"));
+    EXPECT_EQ(engine_->GetUserSquare(7, 7), Sq("h8"));
+    EXPECT_EQ(engine_->GetUserSquare(8, 0), 0u);
+    EXPECT_EQ(engine_->GetUserCol(Sq("h8")), 7);
+    EXPECT_EQ(engine_->GetUserRow(Sq("h8")), 7);
+    EXPECT_EQ(engine_->GetUserCol(Sq("c2")), 2);
+    EXPECT_EQ(engine_->GetUserRow(Sq("c2")), 1);
+    char out[2];
+    engine_->GetSquare(Sq("d5"), out);
+    EXPECT_EQ(std::string(out, 2), "d5");
+    EXPECT_TRUE(engine_->UserGetActualMove().IsEmpty());
+}

@@ -1,0 +1,375 @@
+// clsVelmora_test.cpp
+// Golden transcripts of the velmora program: its standard output for scripted standard input
+// (start-up, protocol replies, a game in force mode, takebacks, perft) and for sessions that
+// wait for the engine's moves (budgets, pings during thinking, a game in thinking mode).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "tests/kzoChess/helpers/VelmoraRun.h"
+
+namespace {
+
+const std::vector<std::string> kLastLines = {"# end", "# stop", "# bye bye"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The FEN line of the engine's board block ("\" prints it).
+std::string FenLine(const std::string& side, const std::string& fen) {
+    return "~# " + side + " value: -?[0-9.]+ FEN: " + fen;
+}
+
+// The board block of "\": "#", eight ranks, an empty line (the board ends its own line), the
+// FEN line and "#".
+std::vector<std::string> Board(const std::vector<std::string>& ranks, const std::string& fenLine) {
+    std::vector<std::string> lines = {"#"};
+    for (const std::string& rank : ranks) lines.push_back(rank + "\r");
+    lines.push_back("");
+    lines.push_back(fenLine);
+    lines.push_back("#");
+    return lines;
+}
+
+}  // namespace
+
+TEST(clsVelmora, StartUpLinesInOrder) {
+    struct Case {
+        const char* name;
+        const char* args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"defaults",
+         "",
+         {"# soul: Simple5", "# TT 2097152 entries - 64 MiB", "# Velmora 3.1.27",
+          "~# PopCount (en|dis)abled"}},
+        {"no popcount",
+         "-nopopcnt",
+         {"# PopCount disabled by user", "# soul: Simple5", "# TT 2097152 entries - 64 MiB",
+          "# Velmora 3.1.27", "# PopCount disabled"}},
+        {"256 MiB, first of two equal keys",
+         "memory=256 memory=1",
+         {"# soul: Simple5", "# TT 8388608 entries - 256 MiB", "# Velmora 3.1.27",
+          "~# PopCount (en|dis)abled"}},
+        {"no table", "memory=0", {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
+        {"a soul file",
+         "memory=0 -load=velmora_test.soul",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+          "# new soul: Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"}},
+        {"no soul file",
+         "memory=0 -load=",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
+        // Tournaments come with a later version: the command is unknown, no input is read.
+        {"tournament mode",
+         "memory=0 -use=TOURNEY -ini=games.xml",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+          "Error (unknown command): \\tourney"}},
+    };
+    std::ofstream("velmora_test.soul") << "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectTranscript(RunVelmora(c.args, "quit\n"), Join(c.lines, kLastLines));
+    }
+}
+
+TEST(clsVelmora, ProtocolReplies) {
+    const std::string script =
+        "xboard\n"
+        "protover 2\n"
+        "ping 1\n"
+        "ping\n"
+        "NEW\n"
+        "accepted usermove\n"
+        "time 100\n"
+        "otim 500\n"
+        "name someone\n"
+        "rating\n"
+        "computer\n"
+        "result 1-0 {White mates}\n"
+        "level 40 5 0\n"
+        "sd\n"
+        "memory 1\n"
+        "option soul=Simple5\n"
+        "draw\n"
+        "frobnicate now\n"
+        "\\tourney games.xml\n"
+        "\\testsouls\n"
+        "\\soul Simple5\n"
+        "quit\r\n"
+        "ping 2\n";  // never read
+    ExpectTranscript(
+        RunVelmora("memory=0", script),
+        Join({"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "",
+              "feature ping=1 setboard=1 usermove=1 time=1 draw=1 reuse=1 "
+              "myname=\"Velmora 3.1.27\" ics=1 name=1 debug=1 memory=1 smp=1 nps=0 san=0 "
+              "sigint=0 sigterm=0 analyze=0 colors=0 done=1",
+              "pong 1", "# engine time set to 1000 ms", "# opponent time set to 5000 ms",
+              "Velmora 3.1.27", "1350 1350", "# hello my peer!", "# result 1-0 {White mates}",
+              "# TT 32768 entries - 1 MiB", "Error (unknown command): frobnicate",
+              "Error (unknown command): \\tourney", "# soul: Simple5"},
+             kLastLines));
+}
+
+// A game in force mode, takebacks and the board; the script ends without "quit": the end of
+// standard input quits.
+TEST(clsVelmora, ForceModeGameUndoAndRemove) {
+    const std::string script =
+        "new\n"
+        "force\n"
+        "e2e4\n"
+        "usermove e7e5\n"
+        "usermove e2e5\n"
+        "g1f3\n"
+        "b8c6\n"
+        "remove\n"
+        "\\\n"
+        "undo\n"
+        "\\\n"
+        "undo\n"
+        "undo\n"
+        "\\\n"
+        "setboard 7k/8/8/8/8/8/8/K7 b - - 0 1\n"
+        "undo\n"
+        "\\\n"
+        "bk\n";
+    const std::vector<std::string> start = {"rnbqkbnr", "pppppppp", "........", "........",
+                                            "........", "........", "PPPPPPPP", "RNBQKBNR"};
+    std::vector<std::string> expected = {
+        "# soul: Simple5",    "# Velmora 3.1.27",   "~# PopCount .*",     "# I'm not thinking",
+        "# I'm not thinking", "Illegal move: e2e5", "# I'm not thinking", "# I'm not thinking"};
+    // remove: back to 1. e4 e5.
+    expected = Join(expected, Board({"rnbqkbnr", "pppp.ppp", "........", "....p...", "....P...",
+                                     "........", "PPPP.PPP", "RNBQKBNR"},
+                                    FenLine("white",
+                                            "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/"
+                                            "RNBQKBNR w KQkq.*")));
+    // undo: back to 1. e4.
+    expected = Join(expected, Board({"rnbqkbnr", "pppppppp", "........", "........", "....P...",
+                                     "........", "PPPP.PPP", "RNBQKBNR"},
+                                    FenLine("black",
+                                            "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/"
+                                            "RNBQKBNR b KQkq.*")));
+    // undo twice: the start position, also from an empty history.
+    expected = Join(expected, Board(start, FenLine("white",
+                                                   "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/"
+                                                   "RNBQKBNR w KQkq.*")));
+    // setboard clears the history: undo gives the start position.
+    expected = Join(expected, Board(start, FenLine("white",
+                                                   "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/"
+                                                   "RNBQKBNR w KQkq.*")));
+    expected = Join(expected, {" no book moves found", "", ""});
+    ExpectTranscript(RunVelmora("memory=0", script), Join(expected, kLastLines));
+}
+
+TEST(clsVelmora, PerftAndDivide) {
+    const std::vector<std::string> lines = RunVelmora("memory=0", "perft 3\ndivide 2\nquit\n");
+    std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+                                         "~Nodes: 8902, Time: [0-9]+ ms, Nodes/s: [0-9]+"};
+    for (int i = 0; i < 20; ++i) expected.push_back("~[NP][a-h][12]-[a-h][34] 20");
+    ExpectTranscript(lines, Join(expected, kLastLines));
+}
+
+TEST(clsVelmora, CommandLogAppendsEveryCommand) {
+    const std::string log = "velmora_command.log";
+    std::remove(log.c_str());
+    RunVelmora("memory=0 -log=" + log, "ping 3\nlevel 0 2:30 5\nquit\n");
+    std::ifstream file(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "new\tping\t3level\t0 2:30 5quit\t");
+}
+
+// Budgets of the clock settings; "?" makes the engine move at once.
+TEST(clsVelmora, BudgetsOfTheClockSettings) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup;
+        const char* budget;
+    };
+    const Case cases[] = {
+        {"new", {}, "# moves 1/0 - time 7498/300000 ms"},
+        {"40 moves in 5 minutes", {"level 40 5 0"}, "# moves 1/40 - time 7315/300000 ms"},
+        {"2:30 and 5 s a move", {"level 0 2:30 5"}, "# moves 1/0 - time 3748/150000 ms"},
+        {"negative moves per control", {"level -3 5 0"}, "# moves 1/-3 - time 7498/300000 ms"},
+        {"100 ms: no reserve", {"level 0 5 0", "time 10"}, "# moves 1/0 - time 2/100 ms"},
+        {"110 ms: 50 held back", {"level 0 5 0", "time 11"}, "# moves 1/0 - time 1/110 ms"},
+        {"below zero", {"level 0 5 0", "time -50"}, "# moves 1/0 - time -12/-500 ms"},
+        // \dbg thinks on 30 minutes with thinking lines ("go" then starts anew).
+        {"debug", {"\\dbg 0"}, "# moves 1/0 - time 44998/1800000 ms"},
+    };
+    VelmoraSession session("memory=1");
+    session.WaitFor("# PopCount .*");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Send("new");
+        for (const std::string& line : c.setup) session.Send(line);
+        session.Send("go");
+        EXPECT_EQ(session.WaitFor("# moves .*"), c.budget);
+        session.Send("?");
+        session.WaitFor("move .*");
+    }
+    session.Send("quit");
+    session.Finish();
+}
+
+// The clock after a move: the increment is added and the time used taken off.
+TEST(clsVelmora, EngineMoveChargesTheClock) {
+    VelmoraSession session("memory=1");
+    session.Send("level 0 2:30 5");
+    session.Send("go");
+    session.WaitFor("# moves 1/0 - time 3748/150000 ms");
+    session.Send("?");
+    session.WaitFor("move .*");
+    session.Send("go");
+    // 150000 + 5000 - elapsed, the elapsed time well under 5 s.
+    session.WaitFor("# moves 1/0 - time [0-9]+/15[0-4][0-9]{3} ms");
+    session.Send("quit");
+    session.Finish();
+}
+
+// "ping" is answered at once while the engine is idle and after the move while it thinks.
+TEST(clsVelmora, PingBeforeAndDuringThinking) {
+    VelmoraSession session("memory=1");
+    session.Send("ping 1");
+    session.WaitFor("pong 1");
+    session.Send("post");
+    session.Send("go");
+    session.WaitFor("# moves .*");
+    session.Send("ping 7");
+    session.Send("ping 8");  // replaces the pending one
+    session.Send("?");
+    session.WaitFor("pong 8");
+    session.Send("quit");
+    std::vector<std::string> lines = session.Finish();
+    // From the budget line on: the engine's own remarks and thinking lines, the statistics
+    // line, the move, then the answer.
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].rfind("# moves ", 0) != 0) ++i;
+    std::vector<std::string> tail;
+    for (; i < lines.size(); ++i)
+        // "?" before the first root move is scored stops the search through its deadline.
+        if (lines[i].rfind("# engine", 0) != 0 && lines[i].rfind("# 20 moves", 0) != 0 &&
+            lines[i] != "# time has expired" &&
+            !std::regex_match(lines[i], std::regex("[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ .*")))
+            tail.push_back(lines[i]);
+    ExpectTranscript(tail, Join({"# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*",
+                                 "~move [a-h][1-8][a-h][1-8]", "pong 8"},
+                                kLastLines));
+}
+
+// A short game in thinking mode: the engine plays Black on a one-second clock; the test
+// answers with the first legal move of its own copy of the game, tries an illegal move on the
+// way, and ends the game with "result".
+TEST(clsVelmora, ThinkingModeGame) {
+    auto referee = std::make_unique<kzoChess::clsEngine>();
+    VelmoraSession session("memory=1");
+    session.Send("new");
+    session.Send("time 100");
+    session.Send("otim 100");
+    std::vector<std::string> expected = {
+        "# soul: Simple5", "# TT 32768 entries - 1 MiB",   "# Velmora 3.1.27",
+        "~# PopCount .*",  "# engine time set to 1000 ms", "# opponent time set to 1000 ms"};
+    for (int turn = 0; turn < 4; ++turn) {
+        kzoChess::clsEngine& r = *referee;
+        r.InitNodes();
+        ASSERT_GT(r.MakeAllMoves(), 0);
+        ASSERT_GT(r.RemoveIllegalMoves(), 0);
+        const std::string mine = r.FormatMove(r.GetRootNode()->first_, false).c_str();
+        ASSERT_EQ(r.UserMove(mine.c_str()), 1);
+        if (turn == 1) {
+            session.Send("usermove e1e8");
+            expected.push_back("Illegal move: e1e8");
+        }
+        session.Send("usermove " + mine);
+        const std::string reply = VelmoraSession::MoveOf(session.WaitFor("move .*"));
+        ASSERT_EQ(r.UserMove(reply.c_str()), 1) << reply;
+        expected = Join(expected, {"~# moves 1/0 - time -?[0-9]+/-?[0-9]+ ms", "~# [0-9]+ ms.*",
+                                   "move " + reply});
+    }
+    session.Send("result 1/2-1/2 {agreed}");
+    session.Send("quit");
+    expected.push_back("# result 1/2-1/2 {agreed}");
+    std::vector<std::string> lines = session.Finish();
+    std::erase(lines, "# time has expired");  // whether the search ends by itself varies
+    ExpectTranscript(lines, Join(expected, kLastLines));
+}
+
+// The book commands on real files: a book built from PGN games, loaded, asked, saved, merged
+// (not into itself), converted and listed; usage lines for missing words.
+TEST(clsVelmora, BookCommands) {
+    namespace fs = std::filesystem;
+    const fs::path root = "velmora_books";
+    fs::remove_all(root);
+    fs::create_directories(root / "books");
+    fs::create_directories(root / "saved");
+    fs::copy_file(fs::path(VELMORA_TEST_DATA) / "games.pgn", root / "books" / "games.pgn");
+    const std::string script =
+        "\\buildbooks velmora_books/books 10\n"
+        "new\n"
+        "bk\n"
+        "\\loadbook velmora_books/books/games.vlk\n"
+        "\\loadbook velmora_books/none.vlk\n"
+        "bk\n"
+        "\\savebook\n"
+        "\\savebook velmora_books/saved/saved.vlk\n"
+        "\\mergebooks velmora_books/books\n"
+        "\\mergebooks velmora_books/books velmora_books/books/all.vlk\n"
+        "\\mergebooks velmora_books/books velmora_books/books/all.vlk\n"
+        "\\cvbooks\n"
+        "\\cvbooks velmora_books/saved\n"
+        "\\listbook\n"
+        "\\buildbooks\n"
+        "quit\n";
+    const std::string loading = R"(~#     loading 53 positions\r[\s\S]*# ok  )";
+    const std::vector<std::string> merge = {
+        loading, "# merging 53 positions from velmora_books/books/games.vlk",
+        "# total positions 53", "# saving 53 positions in velmora_books/books/all.vlk", "# done"};
+    std::vector<std::string> expected = {
+        "# soul: Simple5",
+        "# Velmora 3.1.27",
+        "~# PopCount .*",
+        "# reading file 1 of 1 : games.pgn",
+        R"(~# game 1 - [\s\S]*)",
+        "# pgn file loaded",
+        "# saving book 'velmora_books/books/games.vlk' with 53 positions",
+        "# 8 games parsed!",
+        " no book moves found",
+        "",
+        "",
+        R"(~# wait\.\.\.\r#     loading 53 positions\r[\s\S]*# ok  )",
+        "# book velmora_books/books/games.vlk loaded with 53 positions",
+        "# wait...\r# error loading velmora_books/none.vlk",
+        " best book move: Pe2-e4",
+        "",
+        "",
+        "# savebook book [limit]",
+        "# book: filename.vlk",
+        "# limit: save only positions played more than 'limit' times",
+        "# wait...\r# book velmora_books/saved/saved.vlk saved",
+        "# mergebooks books_path new_book.vlk [limit]",
+        "# merge .vlk book files into new_book.vlk file"};
+    expected = Join(Join(expected, merge), merge);  // the second run leaves all.vlk out
+    expected = Join(
+        expected,
+        {"# filterbooks books_path filter_options", "# sort .vlk book files into new_book.vl2 file",
+         "# filter options will be available in the future", "# reading book 1 of 1 : saved.vlk",
+         loading, "", "# test", loading, "# ok"});
+    for (int i = 0; i < 20; ++i) expected.push_back("~# [0-9A-F]{16} [NP][a-h][12]-[a-h][34] .*");
+    expected = Join(expected, {"# 98A8776C1A9B3E65 Pe2-e4 5 0 1 83.30% <--- best entry",
+                               "# buildbooks path_of_pgn_files moves_count [type]",
+                               "# buildbooks d:\\games d:\\velmora\\velmora.vlk 10",
+                               "# type: 0=book, 1=extract FEN",
+                               "# NB: use \"path\" if you want to use path with embedded spaces"});
+    ExpectTranscript(RunVelmora("memory=0", script), Join(expected, kLastLines));
+    EXPECT_TRUE(fs::exists(root / "saved" / "saved.vl3"));
+}
