@@ -4,8 +4,10 @@
 // fixed-depth search of the position; the best-move record shared under its mutex.
 #include "kzoChess/engine/clsEngine.h"
 
+#include <cassert>
 #include <cstdint>
 
+#include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -19,6 +21,31 @@ using clsMove = clsEngine::clsMove;
 // Scores pass between plies as the moves' 16-bit scores.
 inline std::int16_t Score16(int score) {
     return static_cast<std::int16_t>(score);
+}
+
+// The position key after the move on the board, with the other side to move: the key that
+// EnterNode sees once the move is made and the sides have switched.
+std::uint64_t KeyAfterMove(const clsBoard& b, const clsMove& move) {
+    const int piece = move.pieces_ & 0x0F;
+    const int captured = move.pieces_ >> 4;
+    const int promotion = move.promotion_ & 0x0F;
+    const int toIndex = LowestIndex(move.to_);
+    std::uint64_t hash = b.hash_ ^ b.GetZob(piece - kPawn, LowestIndex(move.from_)) ^
+                         b.GetZob((promotion ? promotion : piece) - kPawn, toIndex);
+    std::uint64_t all = b.all_ ^ move.from_ ^ move.to_;
+    if (move.flags_ & clsEngine::kEnPassant) {
+        hash ^= b.GetOtherZob(kPawn - kPawn, LowestIndex(move.extra_));
+        all ^= move.extra_;
+    } else if (move.flags_ & clsEngine::kCastling) {
+        for (std::uint64_t r = move.extra_; r; r &= r - 1)
+            hash ^= b.GetZob(kRook - kPawn, LowestIndex(r));
+        all ^= move.extra_;
+    } else if (captured) {
+        hash ^= b.GetOtherZob(captured - kPawn, toIndex);
+        all ^= move.to_;  // the target stays occupied
+    }
+    const std::uint64_t castling = b.castling_ & ~(move.from_ | move.to_);
+    return (b.enPassant_ - castling) ^ hash ^ all ^ clsBoard::zobcol[b.side_ ^ 1];
 }
 
 bool SameMove(const clsMove& a, const clsMove& b) {
@@ -74,6 +101,13 @@ int clsEngine::AlfaBrivo(int depth) {
                 if (node->phase_ <= 5) {
                     MakeMoves(node->phase_);
                     while (node->count_ == 0 && node->phase_ <= 4) MakeMoves(++node->phase_);
+                    // The entries of the batch's children start loading, so that each has
+                    // arrived by the time its move is searched.
+                    if (node->entry_ && depth > node->ply_) {
+                        const clsMove* const batchEnd = node->first_ + node->count_;
+                        for (const clsMove* p = node->cursor_; p != batchEnd; ++p)
+                            share_->Prefetch(KeyAfterMove(board_, *p));
+                    }
                 }
                 generate = false;
                 if (node->phase_ > 5) {
@@ -106,6 +140,8 @@ int clsEngine::AlfaBrivo(int depth) {
                 if (depth > node->ply_) {
                     if (node->entry_) node->entry_->flags_ |= clsTT::kOnPath;
                     SwitchSides();
+                    // The key of the prefetch is the key the child probes.
+                    assert(!node->entry_ || KeyAfterMove(node->board_, *m) == board_.GetHash());
                     current_ = ++node;
                     done = EnterNode(depth);
                     generate = true;
