@@ -233,6 +233,11 @@ public:
     dorvbase::clsString MaskedMoveToCleanMove(const dorvbase::clsString& mask);
     // Coordinate text of an algebraic move; generate false uses the current root list.
     dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
+    // Plays the algebraic move as UserMove plays the coordinate text ConvertToCleanMove(text,
+    // true) gives, and returns that text; empty, with the position unchanged, when no legal
+    // move matches. Faster than the two: the moves are generated once and only those that
+    // match the text are tested for legality.
+    dorvbase::clsString PlayAlgebraicMove(const dorvbase::clsString& text);
 
     // Diagnostic texts (one line each unless said otherwise).
     dorvbase::clsString DebugMoveText(const clsMove* move) const;
@@ -394,6 +399,8 @@ private:
 
     // Making moves
     void SwitchSides();
+    // After a played move: the new position goes into the table as a position of the game.
+    void RecordGamePosition();
     // After ExecuteMove(move): completes the position as a played move does (en-passant
     // square, side to move) and returns its book hash. The caller restores the board.
     std::uint64_t CompleteBookHash(const clsMove* move);
@@ -402,6 +409,18 @@ private:
     bool NeedsLegalityTest(const clsSimpleNode& node, const clsMove& move) const {
         return node.inCheck_ || (move.from_ & node.dangerLines_) || (move.flags_ & kEnPassant);
     }
+
+    // Notation
+    // Writes the short or long text of a move (FormatMove's) into text, at most 9 characters,
+    // without a NUL; returns the length.
+    int WriteMoveText(const clsMove& move, bool longForm, char* text) const;
+    // The first move of the current node's list whose long text matches the mask and that
+    // does not leave the own king attacked; only matching moves are tested, and those that
+    // fail get kRemoved. Null when none matches. The board is left as it was.
+    clsMove* FindMaskedMove(const dorvbase::clsString& mask);
+    // The coordinate text MaskedMoveToCleanMove gives for a move: the squares of its long
+    // text, then its promotion letter.
+    dorvbase::clsString CleanMoveText(const clsMove& move) const;
 
     // Evaluation
     // The board after the move (not yet switched) from the mover's view: Evaluate + value.

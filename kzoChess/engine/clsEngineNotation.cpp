@@ -31,25 +31,29 @@ bool IsRank(char c) {
 clsString clsEngine::FormatMove(const clsMove* move, bool longForm) const {
     if (!move) return clsString("------");
     char text[12];
+    return clsString(text, WriteMoveText(*move, longForm, text));
+}
+
+int clsEngine::WriteMoveText(const clsMove& move, bool longForm, char* text) const {
     int n = 0;
-    if (longForm) text[n++] = move->GetPiece();
-    GetSquare(move->from_, text + n);
+    if (longForm) text[n++] = move.GetPiece();
+    GetSquare(move.from_, text + n);
     n += 2;
     if (longForm) {
-        if (move->pieces_ >> 4) {
+        if (move.pieces_ >> 4) {
             text[n++] = 'x';
-            text[n++] = move->GetPieceTaken();
+            text[n++] = move.GetPieceTaken();
         } else {
             text[n++] = '-';
         }
     }
-    GetSquare(move->to_, text + n);
+    GetSquare(move.to_, text + n);
     n += 2;
-    if (const int promotion = move->promotion_ & 0x0F) {
+    if (const int promotion = move.promotion_ & 0x0F) {
         text[n++] = '=';
         text[n++] = promotion >= kKnight && promotion <= kQueen ? "nbrq"[promotion - kKnight] : '?';
     }
-    return clsString(text, n);
+    return n;
 }
 
 clsString clsEngine::MoveMask(const clsString& text) const {
@@ -99,25 +103,42 @@ clsString clsEngine::MoveMask(const clsString& text) const {
 clsString clsEngine::MaskedMoveToCleanMove(const clsString& mask) {
     if (mask.IsEmpty() || current_ != root_) return clsString();
     if (root_->count_ == 0) MakeMoves(-1);
-    for (const clsMove* m = root_->first_; m != root_->first_ + root_->count_; ++m) {
+    const clsMove* const move = FindMaskedMove(mask);
+    return move ? CleanMoveText(*move) : clsString();
+}
+
+clsEngine::clsMove* clsEngine::FindMaskedMove(const clsString& mask) {
+    clsSimpleNode& node = *current_;
+    const clsBoard saved = board_;
+    for (clsMove* m = node.first_; m != node.first_ + node.count_; ++m) {
         if (m->flags_ & kRemoved) continue;  // known to leave the own king attacked
-        const clsString text = FormatMove(m, true);
+        char text[12];
+        const int n = WriteMoveText(*m, true, text);
         bool matches = true;
         for (int i = 0; i < mask.Length() && matches; ++i)
-            matches = mask[i] == '?' || mask[i] == CharAt(text, i);
+            matches = mask[i] == '?' || mask[i] == (i < n ? text[i] : '\0');
         if (!matches) continue;
-
-        // The two squares, then the promotion letter.
-        char clean[6];
-        int n = 0;
-        const int equals = text.FindChar('=');
-        const int squaresEnd = equals >= 0 ? equals : text.Length();
-        for (int i = 0; i < squaresEnd; ++i)
-            if (IsFile(text[i]) || IsRank(text[i])) clean[n++] = text[i];
-        if (equals >= 0) clean[n++] = CharAt(text, equals + 1);
-        return clsString(clean, n);
+        ExecuteMove(m);
+        const bool illegal = OwnKingAttacked();
+        board_ = saved;
+        if (!illegal) return m;
+        m->flags_ |= kRemoved;
     }
-    return clsString();
+    return nullptr;
+}
+
+clsString clsEngine::CleanMoveText(const clsMove& move) const {
+    // The squares, then the promotion letter.
+    char text[12];
+    const int n = WriteMoveText(move, true, text);
+    char clean[6];
+    int c = 0;
+    const char* const equals = static_cast<const char*>(std::memchr(text, '=', n));
+    const int squaresEnd = equals ? static_cast<int>(equals - text) : n;
+    for (int i = 0; i < squaresEnd; ++i)
+        if (IsFile(text[i]) || IsRank(text[i])) clean[c++] = text[i];
+    if (equals && squaresEnd + 1 < n) clean[c++] = text[squaresEnd + 1];
+    return clsString(clean, c);
 }
 
 clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
@@ -146,6 +167,21 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
         nodeCount_ = legal;
     }
     return MaskedMoveToCleanMove(MoveMask(text));
+}
+
+clsString clsEngine::PlayAlgebraicMove(const clsString& text) {
+    const clsString mask = MoveMask(text);
+    if (mask.IsEmpty()) return clsString();
+    SetPreviousMove();
+    MakeMoves(-1);
+    clsMove* const move = FindMaskedMove(mask);
+    if (!move) return clsString();
+    clsString clean = CleanMoveText(*move);
+    ExecuteMove(move);
+    SetEnPassPawn(move);
+    SwitchSides();
+    RecordGamePosition();
+    return clean;
 }
 
 }  // namespace kzoChess

@@ -182,14 +182,29 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
         {pinned, "Ne4", "c3e4"},
         {pinned, "Nge4", ""},
         {pinned, "Nxe4", ""},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6", "e5f6"},
     };
     auto engine = std::make_unique<clsEngine>();
+    auto player = std::make_unique<clsEngine>();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.text);
         ASSERT_TRUE(engine->SetFEN(c.fen));
         EXPECT_EQ(Text(engine->ConvertToCleanMove(c.text, true)), c.clean);
         EXPECT_EQ(Text(engine->GetFEN()), c.fen);
+
+        // Played at once: the same move, leading where UserMove leads with it.
+        ASSERT_TRUE(player->SetFEN(c.fen));
+        EXPECT_EQ(Text(player->PlayAlgebraicMove(c.text)), c.clean);
+        if (*c.clean) {
+            EXPECT_EQ(engine->UserMove(c.clean), 1);
+        }
+        EXPECT_EQ(Text(player->GetFEN()), Text(engine->GetFEN()));
     }
+
+    // A list generated without the legality test: the pinned knight first in it is passed over.
+    ASSERT_TRUE(engine->SetFEN(pinned));
+    engine->GetRootMoves(true);
+    EXPECT_EQ(Text(engine->MaskedMoveToCleanMove(engine->MoveMask("Ne4"))), "c3e4");
 
     // The node counter holds the number of legal moves; without generate the list is reused.
     ASSERT_TRUE(engine->SetFEN(pinned));
