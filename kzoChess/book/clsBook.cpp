@@ -106,16 +106,21 @@ bool clsBook::ReplayGame(clsEngine* engine, const clsString& moves, int whiteRes
             return false;
         }
         whiteMoved = !whiteMoved;
-        clsBookEntry entry(engine->GetBookHash(), 0, 0, 0);
-        if (whiteResult == blackResult)
-            entry.draws_ = 1;
-        else if (whiteMoved == (whiteResult == 2))
-            entry.wins_ = 1;
-        else
-            entry.losses_ = 1;
-        out.push_back(entry);
+        out.push_back(GameEntry(engine->GetBookHash(), whiteMoved, whiteResult, blackResult));
     }
     return true;
+}
+
+clsBookEntry clsBook::GameEntry(std::uint64_t key, bool whiteMoved, int whiteResult,
+                                int blackResult) {
+    clsBookEntry entry(key, 0, 0, 0);
+    if (whiteResult == blackResult)
+        entry.draws_ = 1;
+    else if (whiteMoved == (whiteResult == 2))
+        entry.wins_ = 1;
+    else
+        entry.losses_ = 1;
+    return entry;
 }
 
 int clsBook::AddGame(clsEngine* engine, const clsString& moves, int whiteResult, int blackResult) {

@@ -168,6 +168,7 @@ void clsGame::Reset(bool keepTags) {
     moves_.ClearExt(true, false);
     comments_.Clear(true);
     failedMove_.ClearExt(true, false);
+    bookKeys_ = std::vector<std::uint64_t>();
     flags_ = kUnknown;
 }
 
@@ -240,12 +241,9 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
             continue;
         }
 
-        // b. A move: convert it on the legal moves of the position, record it, play it.
-        if (engine->Perft(1, false) == 0) {
-            failedMove_ = token;
-            return false;
-        }
-        const clsString clean = engine->ConvertToCleanMove(LowerPromotion(token), false);
+        // b. A move: convert it on the legal moves of the position and play it, record it.
+        const clsString before = fens ? engine->GetFEN() : clsString();
+        const clsString clean = engine->PlayAlgebraicMove(LowerPromotion(token));
         if (clean.IsEmpty()) {
             failedMove_ = token;
             return false;
@@ -253,6 +251,7 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
         ++halfMoves_;
         moves_ += clean;
         moves_ += " ";
+        bookKeys_.push_back(engine->GetBookHash());
         if (fens) {
             auto* record = new clsFENResult;
             switch (flags_ & 0x820F) {
@@ -271,9 +270,8 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
                 default:
                     break;
             }
-            if (fens->Add(engine->GetFEN(), record, false) < 0) delete record;
+            if (fens->Add(before, record, false) < 0) delete record;
         }
-        engine->UserMove(clean);
     }
     return true;
 }

@@ -97,8 +97,15 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         const bool read =
             game->SetGame(gameText, engine, buildFens ? &fens_ : nullptr, fenLimit, maxMoves);
         ++games;
-        if (!read || !clsBook::ReplayGame(engine, game->GetMoves(), game->GetWhiteResult(),
-                                          game->GetBlackResult(), pending)) {
+        if (read) {
+            // The positions the game reached, from its reading.
+            bool whiteMoved = false;
+            for (const std::uint64_t key : game->GetBookKeys()) {
+                whiteMoved = !whiteMoved;
+                pending.push_back(clsBook::GameEntry(key, whiteMoved, game->GetWhiteResult(),
+                                                     game->GetBlackResult()));
+            }
+        } else {
             fens_.Truncate(fensBefore, false, false, false);
             sfout.Push("# game " + Decimal(games) + " not added: \"" + game->GetFailedMove() +
                            "\" cannot be played after " + Decimal(game->GetHalfMoves()) +
