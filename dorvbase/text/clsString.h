@@ -4,6 +4,7 @@
 // while it is empty. Comparisons ignore ASCII case unless said otherwise.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
@@ -73,7 +74,7 @@ public:
     const char* Buffer() const { return buffer_; }
     char* Buffer() { return buffer_; }
     const char* c_str() const { return buffer_ ? buffer_ : ""; }
-    char operator[](int pos) const;
+    char operator[](int pos) const;  // 0 at the end
 
     // Assignment and setting
     clsString& operator=(const char* text);
@@ -458,6 +459,11 @@ private:
     int length_ = 0;          // bytes of text; buffer_[length_] is 0
     int capacity_ = 0;        // text bytes the buffer can take
 };
+
+inline char clsString::operator[](int pos) const {
+    assert(pos >= 0 && pos <= length_);
+    return pos < length_ ? buffer_[pos] : 0;
+}
 
 clsString operator+(const char* text, const clsString& s);
 clsString operator&(const char* text, const clsString& s);

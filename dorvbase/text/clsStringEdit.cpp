@@ -1,6 +1,7 @@
 // clsStringEdit.cpp
 // Editing of strings: trimming and truncating, removing bytes and runs of
 // blanks, replacing spans and occurrences, ASCII case conversion.
+#include <cctype>
 #include <cstring>
 
 #include "dorvbase/text/Ascii.h"
@@ -152,8 +153,17 @@ clsString clsString::Replace(const clsString& find, const clsString& repl, bool 
     result.Realloc(grows ? (length_ / 100 + 1) * 130 : length_ + 1, false, false);
 
     const int n = find.length_;
+    // A first byte that cannot begin a match is passed over without the comparison.
+    const auto folded = [bCaseSensitive](char c) {
+        return bCaseSensitive ? static_cast<int>(c) : std::tolower(static_cast<unsigned char>(c));
+    };
+    const int first = folded(find.buffer_[0]);
     int copied = 0;  // end of the text already moved to the result
     for (int i = 0; i <= length_ - n;) {
+        if (folded(buffer_[i]) != first) {
+            ++i;
+            continue;
+        }
         const bool match = bCaseSensitive ? StrCmp(buffer_ + i, find.buffer_, n) == 0
                                           : StrCmpI(buffer_ + i, find.buffer_, n) == 0;
         const bool wordStart =
