@@ -372,6 +372,13 @@ public:
 
 private:
     // Generation
+    // The moves of one piece code in the current node's list, as a fresh list, in the order
+    // MakeMoves(-1) gives them; the count.
+    int MakePieceMoves(int code);
+    // Before generating: a fresh list (with the node's king information), or a batch
+    // appended to it. After: the count closed, the next node's list start and the end mark.
+    void StartMoves(bool fresh);
+    int EndMoves();
     void GenerateNodeInfo(clsSimpleNode& node);
     void GenPawnCaptures();
     void GenPawnQuiet();

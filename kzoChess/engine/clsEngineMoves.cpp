@@ -34,18 +34,7 @@ constexpr std::uint64_t kPromotionRanks = kRank1 | kRank8;
 // ---------------------------------------------------------------- phases
 
 int clsEngine::MakeMoves(int phase) {
-    clsSimpleNode& node = *current_;
-    if (phase < 1) {
-        GenerateNodeInfo(node);
-        node.count_ = 0;
-        node.legal_ = 0;
-        write_ = node.first_;
-    } else {
-        write_ = node.first_ + node.count_;
-    }
-    node.cursor_ = write_;
-    template_ = clsMove{};
-
+    StartMoves(phase < 1);
     switch (phase) {
         case -1:
             GenPawnCaptures();
@@ -94,7 +83,61 @@ int clsEngine::MakeMoves(int phase) {
         default:
             break;
     }
+    return EndMoves();
+}
 
+int clsEngine::MakePieceMoves(int code) {
+    StartMoves(true);
+    switch (code) {
+        case kPawn:
+            GenPawnCaptures();
+            GenPawnQuiet();
+            break;
+        case kKnight:
+            GenLeaperMoves(kKnight, knightSquares, true);
+            GenLeaperMoves(kKnight, knightSquares, false);
+            break;
+        case kBishop:
+            GenBishopMoves(kBishop, true);
+            GenBishopMoves(kBishop, false);
+            break;
+        case kRook:
+            GenRookMoves(kRook, true);
+            GenRookMoves(kRook, false);
+            break;
+        case kQueen:
+            GenRookMoves(kQueen, true);
+            GenBishopMoves(kQueen, true);
+            GenRookMoves(kQueen, false);
+            GenBishopMoves(kQueen, false);
+            break;
+        case kKing:
+            GenLeaperMoves(kKing, kingSquares, true);
+            GenLeaperMoves(kKing, kingSquares, false);
+            GenCastling();
+            break;
+        default:
+            break;
+    }
+    return EndMoves();
+}
+
+void clsEngine::StartMoves(bool fresh) {
+    clsSimpleNode& node = *current_;
+    if (fresh) {
+        GenerateNodeInfo(node);
+        node.count_ = 0;
+        node.legal_ = 0;
+        write_ = node.first_;
+    } else {
+        write_ = node.first_ + node.count_;
+    }
+    node.cursor_ = write_;
+    template_ = clsMove{};
+}
+
+int clsEngine::EndMoves() {
+    clsSimpleNode& node = *current_;
     node.count_ = static_cast<int>(write_ - node.first_);
     if (&node + 1 < node_ + kNodes) (&node + 1)->first_ = write_;
     write_->flags_ = kRemoved;  // the pushers leave the last slot free for this mark

@@ -57,7 +57,10 @@ int clsEngine::WriteMoveText(const clsMove& move, bool longForm, char* text) con
 }
 
 clsString clsEngine::MoveMask(const clsString& text) const {
-    clsString mask(text);
+    // Room for the text and the at most five characters inserted below, so none reallocates.
+    clsString mask;
+    mask.Realloc(text.Length() + 5, false, false);
+    mask.Add(text.c_str(), text.Length());
     mask.Trim(' ', true, false);
     mask.Remove('+');
     mask.Remove('#');
@@ -108,15 +111,26 @@ clsString clsEngine::MaskedMoveToCleanMove(const clsString& mask) {
 }
 
 clsEngine::clsMove* clsEngine::FindMaskedMove(const clsString& mask) {
+    // What the mask fixes of every move it matches, looked at before a move's text is
+    // written: the piece letter, and the target square after a separator at 3.
+    const char piece = CharAt(mask, 0);
+    const int at = CharAt(mask, 3) == 'x' ? 5 : CharAt(mask, 3) == '-' ? 4 : -1;
+    const char file = CharAt(mask, at);
+    const char rank = CharAt(mask, at + 1);
+    const std::uint64_t target =
+        at > 0 && IsFile(file) && IsRank(rank) ? squares[SquareIndex(rank - '1', file - 'a')] : 0;
+
     clsSimpleNode& node = *current_;
     const clsBoard saved = board_;
+    const char* const wanted = mask.c_str();
     for (clsMove* m = node.first_; m != node.first_ + node.count_; ++m) {
         if (m->flags_ & kRemoved) continue;  // known to leave the own king attacked
+        if ((piece != '?' && piece != m->GetPiece()) || (target && m->to_ != target)) continue;
         char text[12];
         const int n = WriteMoveText(*m, true, text);
         bool matches = true;
         for (int i = 0; i < mask.Length() && matches; ++i)
-            matches = mask[i] == '?' || mask[i] == (i < n ? text[i] : '\0');
+            matches = wanted[i] == '?' || wanted[i] == (i < n ? text[i] : '\0');
         if (!matches) continue;
         ExecuteMove(m);
         const bool illegal = OwnKingAttacked();
@@ -172,8 +186,13 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
 clsString clsEngine::PlayAlgebraicMove(const clsString& text) {
     const clsString mask = MoveMask(text);
     if (mask.IsEmpty()) return clsString();
+    // Only the moves of the piece the text names, when it names one of them.
     SetPreviousMove();
-    MakeMoves(-1);
+    const char* const letter = std::strchr(kPieceLetters + kPawn, mask[0]);
+    if (mask[0] != '\0' && letter)
+        MakePieceMoves(static_cast<int>(letter - kPieceLetters));
+    else
+        MakeMoves(-1);
     clsMove* const move = FindMaskedMove(mask);
     if (!move) return clsString();
     clsString clean = CleanMoveText(*move);
