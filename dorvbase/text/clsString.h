@@ -186,6 +186,10 @@ public:
     // The Token family reads at the caller's cursor pos (from 0), moves it past the token and
     // sets it to -1 once the text is exhausted. Separators and quotes match by exact byte.
     clsString Token(char sep, int& pos, bool bQuotes = false, bool bSkipEmpty = false) const;
+    // Token written into out (another string), whose buffer is reused: no allocation once it
+    // is large enough.
+    void TokenInto(clsString& out, char sep, int& pos, bool bQuotes = false,
+                   bool bSkipEmpty = false) const;
     clsString TokenLeft(char sep) const;   // before the first sep (all when none)
     clsString TokenRight(char sep) const;  // after the first sep (empty when none)
     clsString TokenLastLeft(char sep, bool bEmptyIfNone) const;  // before the last sep
