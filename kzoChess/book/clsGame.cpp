@@ -243,8 +243,8 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
 
         // b. A move: convert it on the legal moves of the position and play it, record it.
         const clsString before = fens ? engine->GetFEN() : clsString();
-        const clsString clean = engine->PlayAlgebraicMove(LowerPromotion(token));
-        if (clean.IsEmpty()) {
+        clsString clean;
+        if (!engine->PlayAlgebraicMove(LowerPromotion(token), clean)) {
             failedMove_ = token;
             return false;
         }

@@ -234,10 +234,10 @@ public:
     // Coordinate text of an algebraic move; generate false uses the current root list.
     dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
     // Plays the algebraic move as UserMove plays the coordinate text ConvertToCleanMove(text,
-    // true) gives, and returns that text; empty, with the position unchanged, when no legal
-    // move matches. Faster than the two: the moves are generated once and only those that
-    // match the text are tested for legality.
-    dorvbase::clsString PlayAlgebraicMove(const dorvbase::clsString& text);
+    // true) gives, and writes that text into clean (its buffer reused); false, with the
+    // position and clean unchanged, when no legal move matches. Faster than the two: the
+    // moves are generated once and only those that match the text are tested for legality.
+    bool PlayAlgebraicMove(const dorvbase::clsString& text, dorvbase::clsString& clean);
 
     // Diagnostic texts (one line each unless said otherwise).
     dorvbase::clsString DebugMoveText(const clsMove* move) const;
@@ -373,8 +373,12 @@ public:
 private:
     // Generation
     // The moves of one piece code in the current node's list, as a fresh list, in the order
-    // MakeMoves(-1) gives them; the count.
-    int MakePieceMoves(int code);
+    // MakeMoves(-1) gives them; with a target square (not 0), of a piece other than a pawn
+    // only those to the target and the castling moves. The count.
+    int MakePieceMoves(int code, std::uint64_t target);
+    // Pushes the move to the target of each of the pieces (a capture or not as the target
+    // holds an opponent or nothing), as the generators would.
+    void PushMovesTo(int code, std::uint64_t pieces, std::uint64_t target);
     // Before generating: a fresh list (with the node's king information), or a batch
     // appended to it. After: the count closed, the next node's list start and the end mark.
     void StartMoves(bool fresh);
@@ -425,9 +429,11 @@ private:
     // does not leave the own king attacked; only matching moves are tested, and those that
     // fail get kRemoved. Null when none matches. The board is left as it was.
     clsMove* FindMaskedMove(const dorvbase::clsString& mask);
-    // The coordinate text MaskedMoveToCleanMove gives for a move: the squares of its long
-    // text, then its promotion letter.
-    dorvbase::clsString CleanMoveText(const clsMove& move) const;
+    // MoveMask written into mask, whose buffer is reused.
+    void WriteMoveMask(const dorvbase::clsString& text, dorvbase::clsString& mask) const;
+    // The coordinate text MaskedMoveToCleanMove gives for a move, written into clean: the
+    // squares of its long text, then its promotion letter.
+    void WriteCleanText(const clsMove& move, dorvbase::clsString& clean) const;
 
     // Evaluation
     // The board after the move (not yet switched) from the mover's view: Evaluate + value.
@@ -464,6 +470,9 @@ private:
     clsMove* write_ = nullptr;  // slot the next generated move goes to
     clsMove template_ = {};     // header copied into every generated move
     std::uint64_t from_ = 0;    // start square of the piece being generated
+
+    // Notation
+    dorvbase::clsString mask_;  // PlayAlgebraicMove's mask, kept for its buffer
 
     // Soul
     dorvbase::clsString soulName_;

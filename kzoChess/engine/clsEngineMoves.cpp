@@ -86,8 +86,26 @@ int clsEngine::MakeMoves(int phase) {
     return EndMoves();
 }
 
-int clsEngine::MakePieceMoves(int code) {
+int clsEngine::MakePieceMoves(int code, std::uint64_t target) {
     StartMoves(true);
+    const clsBoard& b = board_;
+    if (target && code != kPawn) {
+        // At most one move a piece: those that reach the target, in the order of their
+        // squares as the generators push them (a queen's rook lines before its diagonals),
+        // then the king's castling.
+        if (!(b.word_[kOwn] & target)) {
+            const int t = LowestIndex(target);
+            const std::uint64_t mine = b.word_[kOwn] & b.word_[code];
+            const std::uint64_t straight = RookAttacks(t, b.all_);
+            const std::uint64_t diagonal = BishopAttacks(t, b.all_);
+            const std::uint64_t reaching[8] = {0,        0,        0,        knightSquares[t],
+                                               diagonal, straight, straight, kingSquares[t]};
+            PushMovesTo(code, mine & reaching[code], target);
+            if (code == kQueen) PushMovesTo(code, mine & diagonal, target);
+        }
+        if (code == kKing) GenCastling();
+        return EndMoves();
+    }
     switch (code) {
         case kPawn:
             GenPawnCaptures();
@@ -120,6 +138,18 @@ int clsEngine::MakePieceMoves(int code) {
             break;
     }
     return EndMoves();
+}
+
+void clsEngine::PushMovesTo(int code, std::uint64_t pieces, std::uint64_t target) {
+    const bool capture = board_.word_[kOther] & target;
+    for (; pieces; pieces &= pieces - 1) {
+        template_.pieces_ = static_cast<std::uint8_t>(code);
+        from_ = pieces & (0 - pieces);
+        if (capture)
+            PushCapture(target);
+        else
+            PushNoCapture(target);
+    }
 }
 
 void clsEngine::StartMoves(bool fresh) {

@@ -26,6 +26,16 @@ bool IsRank(char c) {
     return c >= '1' && c <= '8';
 }
 
+// The target square a move mask names after its separator at 3 ("Ng?-f3", "Pe?xRd5"); 0 when
+// it names none there.
+std::uint64_t MaskTarget(const clsString& mask) {
+    const int at = CharAt(mask, 3) == 'x' ? 5 : CharAt(mask, 3) == '-' ? 4 : -1;
+    const char file = CharAt(mask, at);
+    const char rank = CharAt(mask, at + 1);
+    return at > 0 && IsFile(file) && IsRank(rank) ? squares[SquareIndex(rank - '1', file - 'a')]
+                                                  : 0;
+}
+
 }  // namespace
 
 clsString clsEngine::FormatMove(const clsMove* move, bool longForm) const {
@@ -57,20 +67,26 @@ int clsEngine::WriteMoveText(const clsMove& move, bool longForm, char* text) con
 }
 
 clsString clsEngine::MoveMask(const clsString& text) const {
-    // Room for the text and the at most five characters inserted below, so none reallocates.
     clsString mask;
+    WriteMoveMask(text, mask);
+    return mask;
+}
+
+void clsEngine::WriteMoveMask(const clsString& text, clsString& mask) const {
+    // Room for the text and the at most five characters inserted below, so none reallocates.
     mask.Realloc(text.Length() + 5, false, false);
     mask.Add(text.c_str(), text.Length());
     mask.Trim(' ', true, false);
     mask.Remove('+');
     mask.Remove('#');
-    if (mask.IsEmpty()) return mask;
+    if (mask.IsEmpty()) return;
 
     // 1. Castling.
     if (mask[0] == 'O') {
-        if (std::strcmp(mask.c_str(), "O-O") == 0) return clsString("Ke?-g?");
-        if (std::strcmp(mask.c_str(), "O-O-O") == 0) return clsString("Ke?-c?");
-        return clsString();
+        const bool kingSide = std::strcmp(mask.c_str(), "O-O") == 0;
+        const bool queenSide = std::strcmp(mask.c_str(), "O-O-O") == 0;
+        mask = kingSide ? "Ke?-g?" : queenSide ? "Ke?-c?" : "";
+        return;
     }
 
     // 2. The piece letter: P for pawn moves, '?' when the text names none.
@@ -82,7 +98,8 @@ clsString clsEngine::MoveMask(const clsString& text) const {
 
     // 3. The from square at 1 and 2, with what the text leaves open as '?'.
     if (mask.Length() == 3 || (promotes && mask.Length() <= 5) || CharAt(mask, 1) == 'x') {
-        mask.Insert(1, clsString("??"));
+        mask.InsertChar(1, '?');
+        mask.InsertChar(1, '?');
     } else {
         if (!IsFile(CharAt(mask, 1))) mask.InsertChar(1, '?');
         if (CharAt(mask, 2) == 'x' || !IsRank(CharAt(mask, 2))) mask.InsertChar(2, '?');
@@ -100,25 +117,22 @@ clsString clsEngine::MoveMask(const clsString& text) const {
     // 5. The target square.
     if (!IsFile(CharAt(mask, to))) mask.InsertChar(to, '?');
     if (!IsRank(CharAt(mask, to + 1))) mask.InsertChar(to + 1, '?');
-    return mask;
 }
 
 clsString clsEngine::MaskedMoveToCleanMove(const clsString& mask) {
     if (mask.IsEmpty() || current_ != root_) return clsString();
     if (root_->count_ == 0) MakeMoves(-1);
     const clsMove* const move = FindMaskedMove(mask);
-    return move ? CleanMoveText(*move) : clsString();
+    clsString clean;
+    if (move) WriteCleanText(*move, clean);
+    return clean;
 }
 
 clsEngine::clsMove* clsEngine::FindMaskedMove(const clsString& mask) {
     // What the mask fixes of every move it matches, looked at before a move's text is
-    // written: the piece letter, and the target square after a separator at 3.
+    // written: the piece letter and the target square.
     const char piece = CharAt(mask, 0);
-    const int at = CharAt(mask, 3) == 'x' ? 5 : CharAt(mask, 3) == '-' ? 4 : -1;
-    const char file = CharAt(mask, at);
-    const char rank = CharAt(mask, at + 1);
-    const std::uint64_t target =
-        at > 0 && IsFile(file) && IsRank(rank) ? squares[SquareIndex(rank - '1', file - 'a')] : 0;
+    const std::uint64_t target = MaskTarget(mask);
 
     clsSimpleNode& node = *current_;
     const clsBoard saved = board_;
@@ -141,18 +155,19 @@ clsEngine::clsMove* clsEngine::FindMaskedMove(const clsString& mask) {
     return nullptr;
 }
 
-clsString clsEngine::CleanMoveText(const clsMove& move) const {
+void clsEngine::WriteCleanText(const clsMove& move, clsString& clean) const {
     // The squares, then the promotion letter.
     char text[12];
     const int n = WriteMoveText(move, true, text);
-    char clean[6];
+    char squares[6];
     int c = 0;
     const char* const equals = static_cast<const char*>(std::memchr(text, '=', n));
     const int squaresEnd = equals ? static_cast<int>(equals - text) : n;
     for (int i = 0; i < squaresEnd; ++i)
-        if (IsFile(text[i]) || IsRank(text[i])) clean[c++] = text[i];
-    if (equals && squaresEnd + 1 < n) clean[c++] = text[squaresEnd + 1];
-    return clsString(clean, c);
+        if (IsFile(text[i]) || IsRank(text[i])) squares[c++] = text[i];
+    if (equals && squaresEnd + 1 < n) squares[c++] = text[squaresEnd + 1];
+    clean.ClearExt(false, false);
+    clean.Add(squares, c);
 }
 
 clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
@@ -183,24 +198,24 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
     return MaskedMoveToCleanMove(MoveMask(text));
 }
 
-clsString clsEngine::PlayAlgebraicMove(const clsString& text) {
-    const clsString mask = MoveMask(text);
-    if (mask.IsEmpty()) return clsString();
-    // Only the moves of the piece the text names, when it names one of them.
+bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean) {
+    WriteMoveMask(text, mask_);
+    if (mask_.IsEmpty()) return false;
+    // Only the moves of the piece the text names to the square it names, when it names them.
     SetPreviousMove();
-    const char* const letter = std::strchr(kPieceLetters + kPawn, mask[0]);
-    if (mask[0] != '\0' && letter)
-        MakePieceMoves(static_cast<int>(letter - kPieceLetters));
+    const char* const letter = std::strchr(kPieceLetters + kPawn, mask_[0]);
+    if (mask_[0] != '\0' && letter)
+        MakePieceMoves(static_cast<int>(letter - kPieceLetters), MaskTarget(mask_));
     else
         MakeMoves(-1);
-    clsMove* const move = FindMaskedMove(mask);
-    if (!move) return clsString();
-    clsString clean = CleanMoveText(*move);
+    clsMove* const move = FindMaskedMove(mask_);
+    if (!move) return false;
+    WriteCleanText(*move, clean);
     ExecuteMove(move);
     SetEnPassPawn(move);
     SwitchSides();
     RecordGamePosition();
-    return clean;
+    return true;
 }
 
 }  // namespace kzoChess

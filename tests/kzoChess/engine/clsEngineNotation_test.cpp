@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
@@ -148,6 +150,70 @@ TEST(clsEngineNotation, MoveMask) {
     }
 }
 
+// The one-step play of algebraic text against the two steps it replaces: on positions of
+// random games (promotions, castling, en passant, pinned pieces and pieces of one kind
+// reaching one square among them), every legal move written many ways, ambiguous and
+// malformed ones included, gives the same coordinate text and the same position.
+TEST(clsEngineNotation, PlayAlgebraicMoveAgreesWithConvertAndUserMove) {
+    auto walker = std::make_unique<clsEngine>();
+    auto reference = std::make_unique<clsEngine>();
+    auto player = std::make_unique<clsEngine>();
+    std::mt19937 random(19);
+    const char* const starts[] = {
+        kStart,
+        "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R w KQkq c6",
+        "4k3/8/8/8/1N3N2/8/1N3N2/R3K2R w KQ -",
+        "k7/8/8/8/7K/2N3N1/8/4b3 w - -",
+    };
+    int compared = 0;
+    for (const char* start : starts) {
+        ASSERT_TRUE(walker->SetFEN(start));
+        for (int ply = 0; ply < 40 && walker->Perft(1, false) > 0; ++ply) {
+            const std::string fen = Text(walker->GetFEN());
+            std::vector<std::string> texts = {"", "?", "x", "Zz9", "e9", "O-O", "O-O-O"};
+            std::vector<std::string> legal;
+            const clsEngine::clsSimpleNode* root = walker->GetRootNode();
+            for (const clsMove* m = root->first_; m != root->first_ + root->count_; ++m) {
+                if (m->flags_ & clsEngine::kRemoved) continue;
+                legal.push_back(Text(walker->FormatMove(m, false)));
+                // From the long text "Pe7xRd8=q": piece, squares, capture, promotion.
+                const std::string full = Text(walker->FormatMove(m, true));
+                const std::string piece = full[0] == 'P' ? "" : full.substr(0, 1);
+                const std::string from = full.substr(1, 2);
+                const bool capture = full[3] == 'x';
+                const std::string to = full.substr(capture ? 5 : 4, 2);
+                const std::size_t equals = full.find('=');
+                const std::string promotion =
+                    equals == std::string::npos ? "" : full.substr(equals);
+                for (const std::string& x : {std::string(), std::string("x")})
+                    for (const std::string& origin :
+                         {std::string(), from.substr(0, 1), from.substr(1), from})
+                        for (const std::string& tail : {promotion, std::string("+")})
+                            texts.push_back(piece + origin + x + to + tail);
+                texts.push_back(full.substr(0, 1) + from + to);
+                if (!promotion.empty())
+                    texts.push_back(piece + from.substr(0, 1) + "x" + to + "=Q");
+            }
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(fen + " " + text);
+                ASSERT_TRUE(reference->SetFEN(fen.c_str()));
+                ASSERT_TRUE(player->SetFEN(fen.c_str()));
+                const std::string clean = Text(reference->ConvertToCleanMove(text.c_str(), true));
+                if (!clean.empty()) {
+                    ASSERT_EQ(reference->UserMove(clean.c_str()), 1);
+                }
+                clsString played;
+                EXPECT_EQ(player->PlayAlgebraicMove(text.c_str(), played), !clean.empty());
+                EXPECT_EQ(Text(played), clean);
+                EXPECT_EQ(Text(player->GetFEN()), Text(reference->GetFEN()));
+                ++compared;
+            }
+            ASSERT_EQ(walker->UserMove(legal[random() % legal.size()].c_str()), 1);
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
 TEST(clsEngineNotation, ConvertToCleanMove) {
     struct Case {
         const char* fen;
@@ -194,7 +260,9 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
 
         // Played at once: the same move, leading where UserMove leads with it.
         ASSERT_TRUE(player->SetFEN(c.fen));
-        EXPECT_EQ(Text(player->PlayAlgebraicMove(c.text)), c.clean);
+        clsString clean;
+        EXPECT_EQ(player->PlayAlgebraicMove(c.text, clean), *c.clean != '\0');
+        EXPECT_EQ(Text(clean), c.clean);
         if (*c.clean) {
             EXPECT_EQ(engine->UserMove(c.clean), 1);
         }
