@@ -60,26 +60,27 @@ clsString TagValue(const clsString& line, int position) {
     return value;
 }
 
-// Castling written with zeros ("0-0", "0-0-0") at position, which begins with a digit: the
-// move as "O-O" or "O-O-O" with position moved past it; empty, position unchanged, otherwise.
-clsString ZeroCastling(const clsString& text, int& position) {
+// Castling written with zeros ("0-0", "0-0-0") at position, which begins with a digit: true,
+// with the move as "O-O" or "O-O-O" in word and position moved past it; false, position
+// unchanged, otherwise. word's buffer is reused.
+bool ZeroCastling(const clsString& text, int& position, clsString& word) {
     int after = position;
-    clsString word = text.Token(' ', after);
+    text.TokenInto(word, ' ', after);
     word.Trim(' ', true, false);
-    if (word == "0-0" || word == "0-0-0") {
-        position = after;
-        return word.Length() == 3 ? clsString("O-O") : clsString("O-O-O");
-    }
-    return clsString();
+    if (word != "0-0" && word != "0-0-0") return false;
+    position = after;
+    word = word.Length() == 3 ? "O-O" : "O-O-O";
+    return true;
 }
 
 // PGN writes the promotion piece in upper case (e8=Q); the move masks take it in lower case.
-clsString LowerPromotion(const clsString& move) {
+// The move is written into lowered, whose buffer is reused.
+void LowerPromotion(const clsString& move, clsString& lowered) {
+    lowered = move;
     const int equals = move.FindChar('=');
     const char piece = CharAt(move, equals + 1);
-    if (equals < 0 || piece < 'A' || piece > 'Z') return move;
-    return move.xLeft(equals + 1) + clsString(static_cast<char>(piece - 'A' + 'a')) +
-           move.xMid(equals + 2);
+    if (equals >= 0 && piece >= 'A' && piece <= 'Z')
+        lowered.Buffer()[equals + 1] = static_cast<char>(piece - 'A' + 'a');
 }
 
 }  // namespace
@@ -182,9 +183,10 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
 
     // 1.-2. Tag lines up to the first other line; the rest is movetext.
     clsString movetext;
+    clsString line;
     bool inMoves = false;
     for (int position = 0; position >= 0;) {
-        const clsString line = text.Token('\n', position);
+        text.TokenInto(line, '\n', position);
         if (!inMoves && line.GetFirst() == '[') {
             int after = 1;
             const clsString name = line.Token(' ', after);
@@ -206,20 +208,24 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
     movetext.Remove('+');
     movetext.Remove('#');
 
-    // 4.-5. Replay from the start position.
+    // 4.-5. Replay from the start position. The buffers of the texts are reused from move
+    // to move.
     engine->SetFEN(kStartFEN);
+    clsString token;
+    clsString move;
+    clsString clean;
     for (int position = 0; position >= 0;) {
         if (maxMoves != 0 && halfMoves_ >= maxMoves) return true;
 
         // a. A move number (results too) runs to the next '.', anything else to a blank.
         const char first = CharAt(movetext, position);
         const bool digit = first >= '0' && first <= '9';
-        clsString token = digit ? ZeroCastling(movetext, position) : clsString();
-        const bool castling = !token.IsEmpty();
-        if (!castling) token = movetext.Token(digit ? '.' : ' ', position);
+        const bool castling = first == '0' && ZeroCastling(movetext, position, token);
+        if (!castling) movetext.TokenInto(token, digit ? '.' : ' ', position);
         token.Trim(' ', true, false);
 
-        if (token.IsEmpty() || token == "*") continue;  // "*" ends an unfinished game
+        // "*" ends an unfinished game.
+        if (token.IsEmpty() || token.Is("*", dorvbase::scExact)) continue;
         if (digit && !castling) {
             if (firstMove_ == 0) {
                 const long number = std::strtol(token.c_str(), nullptr, 10);
@@ -243,8 +249,8 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
 
         // b. A move: convert it on the legal moves of the position and play it, record it.
         const clsString before = fens ? engine->GetFEN() : clsString();
-        clsString clean;
-        if (!engine->PlayAlgebraicMove(LowerPromotion(token), clean)) {
+        LowerPromotion(token, move);
+        if (!engine->PlayAlgebraicMove(move, clean)) {
             failedMove_ = token;
             return false;
         }
