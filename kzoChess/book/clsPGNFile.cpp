@@ -83,7 +83,10 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         return 0;
     }
 
-    std::vector<clsBookEntry> pending;  // entries of the games read, not yet in the book
+    // Entries of the games read, not yet in the book; room for about one per 5 bytes of text
+    // (a half-move takes 6 to 7), up to a batch, so the vector seldom grows.
+    std::vector<clsBookEntry> pending;
+    pending.reserve(std::min<std::size_t>(text_.Length() / 5, kMinBatch));
     clsString gameText;
     bool inMoves = false;
     int games = 0;
@@ -130,10 +133,11 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     };
 
     // Lines: tag lines gather into the game text until a movetext line has been met; the
-    // next tag line, or the end of the text, finishes the game.
+    // next tag line, or the end of the text, finishes the game. The line's buffer is reused.
+    clsString line;
     while (position >= 0) {
         while (position < text_.Length() && text_[position] == ' ') ++position;
-        clsString line = text_.Token('\n', position);
+        text_.TokenInto(line, '\n', position);
         if (line.GetLast() == '\r') line.TruncateRight(1);
         if (line.GetFirst() == '[') {
             if (inMoves) finish();
