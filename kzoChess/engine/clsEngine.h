@@ -372,9 +372,10 @@ public:
 
 private:
     // Generation
-    // The moves of one piece code in the current node's list, as a fresh list, in the order
-    // MakeMoves(-1) gives them; with a target square (not 0), of a piece other than a pawn
-    // only those to the target and the castling moves. The count.
+    // The moves of one piece code (0: of any) in the current node's list, as a fresh list, in
+    // the order MakeMoves(-1) gives them; with a target square (not 0) only those that may
+    // reach it: those to it, pawn moves and castling. Code and target 0 generate nothing. The
+    // count.
     int MakePieceMoves(int code, std::uint64_t target);
     // Pushes the move to the target of each of the pieces (a capture or not as the target
     // holds an opponent or nothing), as the generators would.

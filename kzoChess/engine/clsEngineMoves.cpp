@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/SliderAttacks.h"
@@ -89,21 +90,25 @@ int clsEngine::MakeMoves(int phase) {
 int clsEngine::MakePieceMoves(int code, std::uint64_t target) {
     StartMoves(true);
     const clsBoard& b = board_;
-    if (target && code != kPawn) {
-        // At most one move a piece: those that reach the target, in the order of their
-        // squares as the generators push them (a queen's rook lines before its diagonals),
-        // then the king's castling.
+    if (target) {
+        // The moves to the target keep their order in MakeMoves(-1)'s list: pawn captures
+        // (en passant onto an empty target among them), then at most one move a piece, the
+        // pieces in the generators' order and each kind in the order of its squares (a
+        // queen's rook lines before its diagonals), then pawn steps and castling.
+        const auto wanted = [code](int kind) { return code == 0 || code == kind; };
+        if (wanted(kPawn)) GenPawnCaptures();
         if (!(b.word_[kOwn] & target)) {
             const int t = LowestIndex(target);
-            const std::uint64_t mine = b.word_[kOwn] & b.word_[code];
             const std::uint64_t straight = RookAttacks(t, b.all_);
             const std::uint64_t diagonal = BishopAttacks(t, b.all_);
-            const std::uint64_t reaching[8] = {0,        0,        0,        knightSquares[t],
-                                               diagonal, straight, straight, kingSquares[t]};
-            PushMovesTo(code, mine & reaching[code], target);
-            if (code == kQueen) PushMovesTo(code, mine & diagonal, target);
+            const std::pair<int, std::uint64_t> reaching[] = {
+                {kKnight, knightSquares[t]}, {kBishop, diagonal}, {kRook, straight},
+                {kQueen, straight},          {kQueen, diagonal},  {kKing, kingSquares[t]}};
+            for (const auto& [kind, from] : reaching)
+                if (wanted(kind)) PushMovesTo(kind, b.word_[kOwn] & b.word_[kind] & from, target);
         }
-        if (code == kKing) GenCastling();
+        if (wanted(kPawn)) GenPawnQuiet();
+        if (wanted(kKing)) GenCastling();
         return EndMoves();
     }
     switch (code) {

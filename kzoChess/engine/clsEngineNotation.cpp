@@ -201,11 +201,13 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
 bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean) {
     WriteMoveMask(text, mask_);
     if (mask_.IsEmpty()) return false;
-    // Only the moves of the piece the text names to the square it names, when it names them.
+    // Only the moves of the piece the text names to the square it names, of what it names.
     SetPreviousMove();
     const char* const letter = std::strchr(kPieceLetters + kPawn, mask_[0]);
-    if (mask_[0] != '\0' && letter)
-        MakePieceMoves(static_cast<int>(letter - kPieceLetters), MaskTarget(mask_));
+    const int code = mask_[0] != '\0' && letter ? static_cast<int>(letter - kPieceLetters) : 0;
+    const std::uint64_t target = MaskTarget(mask_);
+    if (code || target)
+        MakePieceMoves(code, target);
     else
         MakeMoves(-1);
     clsMove* const move = FindMaskedMove(mask_);
