@@ -440,9 +440,11 @@ private:
     // The board after the move (not yet switched) from the mover's view: Evaluate + value.
     int StaticScore() { return Evaluate() + board_.value_; }
     // Search
-    // Enters the current node: saves the board, probes the table. True when the table
-    // gives its score at once.
-    bool EnterNode(int depth);
+    // Enters the current node: saves the board, finds its table entry.
+    void EnterNode();
+    // Probes the current node's entry (the node must have one): claims it for the position,
+    // or, when deep enough, takes its score into the node and returns true.
+    bool ProbeEntry(int depth);
     // With the best-move mutex held: the record becomes the move, or is only marked taken
     // for a removed one.
     void StoreBestMove(const clsMove& move);
