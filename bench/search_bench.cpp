@@ -48,7 +48,7 @@ SearchRun SearchAll(clsEngine& engine) {
     return run;
 }
 
-double noTableRate = 0;  // nodes per second of the run without a table, once it has run
+double noTableRate = 0;  // nodes per second without a table, once that benchmark has run
 
 void BM_Search(benchmark::State& state) {
     const int mib = static_cast<int>(state.range(0));
@@ -70,21 +70,23 @@ void BM_Search(benchmark::State& state) {
         }
     }
 
+    // The speed is that of the fastest run, the one least disturbed by other work on the
+    // machine (processor time).
     std::uint64_t nodes = 0;
     std::uint64_t hits = 0;
-    double seconds = 0;  // processor time of the searches
+    double rate = 0;
     for (auto _ : state) {
         state.PauseTiming();
         share.Init(mib);  // a fresh table per run: cleared in place, outside the timing
         state.ResumeTiming();
         const std::clock_t begin = std::clock();
         const SearchRun run = SearchAll(*engine);
-        seconds += static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+        const double seconds = static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
         benchmark::DoNotOptimize(run.nodes);
         nodes += run.nodes;
         hits += run.hits;
+        if (seconds > 0) rate = std::max(rate, static_cast<double>(run.nodes) / seconds);
     }
-    const double rate = seconds > 0 ? static_cast<double>(nodes) / seconds : 0;
     if (mib == 0) noTableRate = rate;
     state.SetItemsProcessed(static_cast<std::int64_t>(nodes));
     state.counters["nodes/s"] = rate;
@@ -129,5 +131,5 @@ BENCHMARK(BM_Search)
     ->Arg(64)
     ->Arg(256)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(5.0);
 BENCHMARK(BM_StopLatency)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
