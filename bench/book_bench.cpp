@@ -6,6 +6,7 @@
 // timing: every game read, none refused.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,7 @@ using clsMove = kzoChess::clsEngine::clsMove;
 namespace {
 
 constexpr int kGames = 10000;
+constexpr int kRuns = 5;  // timed runs of each program
 
 // The standard algebraic text of a legal root move, among the root list of the engine.
 std::string San(const clsEngine& engine, const clsMove& move) {
@@ -114,22 +116,22 @@ int Build(kzoChess::clsPGNFile& pgn, const std::string& path, clsEngine& engine,
 }
 
 // Seconds the Debian book maker takes for its book of the file (whole games, its other
-// settings as they come), the mean of three runs; -1 when it is not installed.
+// settings as they come), in the fastest of kRuns runs; -1 when it is not installed.
 double PolyglotSeconds(const std::string& pgn, const std::string& folder) {
     const std::string book = (std::filesystem::path(folder) / "velmora_book_bench.bin").string();
-    double total = 0;
-    for (int run = 0; run < 3; ++run) {
+    double fastest = -1;
+    for (int run = 0; run < kRuns; ++run) {
         double seconds = -1;
         for (const char* program : {"polyglot", "/usr/games/polyglot"}) {
-            seconds =
-                TimeChild({program, "make-book", "-pgn", pgn, "-bin", book}, folder, "", "", "");
+            seconds = TimeChild({program, "make-book", "-pgn", pgn, "-bin", book}, folder, "", "",
+                                "");
             if (seconds >= 0) break;
         }
         if (seconds < 0 || !std::filesystem::exists(book)) return -1;
         std::filesystem::remove(book);
-        total += seconds;
+        fastest = fastest < 0 ? seconds : std::min(fastest, seconds);
     }
-    return total / 3;
+    return fastest;
 }
 
 void BM_BuildBook(benchmark::State& state) {
@@ -152,17 +154,21 @@ void BM_BuildBook(benchmark::State& state) {
         }
         entries = pgn.GetBook().Count();
     }
+    // Speeds are those of the fastest run of each program, the least disturbed by other work
+    // on the machine (wall-clock time, as the other program is timed).
     std::int64_t games = 0;
-    double seconds = 0;
+    double fastest = 0;  // seconds
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         kzoChess::clsPGNFile pgn;
         bool refused = false;
         games += Build(pgn, path, *engine, refused);
         benchmark::DoNotOptimize(pgn.GetBook().Count());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fastest = fastest > 0 ? std::min(fastest, seconds) : seconds;
     }
-    const double rate = static_cast<double>(games) / seconds;
+    const double rate = kGames / fastest;
     state.SetItemsProcessed(games);
     state.counters["games/s"] = rate;
     state.counters["entries"] = entries;
@@ -184,4 +190,4 @@ void BM_BuildBook(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();
