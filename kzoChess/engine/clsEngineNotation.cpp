@@ -159,15 +159,15 @@ void clsEngine::WriteCleanText(const clsMove& move, clsString& clean) const {
     // The squares, then the promotion letter.
     char text[12];
     const int n = WriteMoveText(move, true, text);
-    char squares[6];
+    char kept[6];
     int c = 0;
     const char* const equals = static_cast<const char*>(std::memchr(text, '=', n));
     const int squaresEnd = equals ? static_cast<int>(equals - text) : n;
     for (int i = 0; i < squaresEnd; ++i)
-        if (IsFile(text[i]) || IsRank(text[i])) squares[c++] = text[i];
-    if (equals && squaresEnd + 1 < n) squares[c++] = text[squaresEnd + 1];
+        if (IsFile(text[i]) || IsRank(text[i])) kept[c++] = text[i];
+    if (equals && squaresEnd + 1 < n) kept[c++] = text[squaresEnd + 1];
     clean.ClearExt(false, false);
-    clean.Add(squares, c);
+    clean.Add(kept, c);
 }
 
 clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
@@ -201,7 +201,8 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
 bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean) {
     WriteMoveMask(text, mask_);
     if (mask_.IsEmpty()) return false;
-    // Only the moves of the piece the text names to the square it names, of what it names.
+    // Only the moves that can match: of the piece the mask names, to the square it names, as
+    // far as it names them.
     SetPreviousMove();
     const char* const letter = std::strchr(kPieceLetters + kPawn, mask_[0]);
     const int code = mask_[0] != '\0' && letter ? static_cast<int>(letter - kPieceLetters) : 0;
