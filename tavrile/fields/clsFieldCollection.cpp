@@ -158,13 +158,14 @@ clsCurrency clsFieldCollection<T>::GetCurrency(int idx) const {
 
 template <class T>
 clsDateTime clsFieldCollection<T>::GetDateTime(int idx) const {
-    return ReadText(idx, +[](const clsString& text) { return clsDateTime(text); }, clsDateTime());
+    return ReadText(
+        idx, +[](const clsString& text) { return clsDateTime(text); }, clsDateTime());
 }
 
 template <class T>
 std::int64_t clsFieldCollection<T>::GetI64(int idx) const {
-    return ReadText(idx, +[](const clsString& text) { return text.GetI64(10, false); },
-                    std::int64_t{0});
+    return ReadText(
+        idx, +[](const clsString& text) { return text.GetI64(10, false); }, std::int64_t{0});
 }
 
 // ---------------------------------------------------------------- comparison

@@ -100,7 +100,8 @@ std::uint64_t TruncateToU64(double value) {
     if (std::isnan(value)) return 0;
     if (value >= 2 * kTwo63) return std::numeric_limits<std::uint64_t>::max();
     if (value >= 0) return static_cast<std::uint64_t>(value);
-    if (value < -kTwo63) return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min());
+    if (value < -kTwo63)
+        return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min());
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
 }
 

@@ -24,9 +24,7 @@ public:
     // empty date, the empty text).
     clsTField() = default;
     // The text cell's form; both flags give the empty text.
-    explicit clsTField(bool)
-        requires std::same_as<T, dorvbase::clsString>
-    {}
+    explicit clsTField(bool) requires std::same_as<T, dorvbase::clsString> {}
     ~clsTField() override = default;
 
     // The operations of clsField, in its order; idx is ignored.

@@ -72,12 +72,12 @@ TEST(clsField, TextRecordFromMemoryTakesExactlyTheLength) {
 
 TEST(clsField, DamagedTextRecords) {
     clsString text("old");
-    records::File shortFile = records::FileWith("\x05" "ab");
+    records::File shortFile = records::FileWith(std::string("\x05") + "ab");
     EXPECT_FALSE(tavrile::LoadData(0, shortFile.get(), text));
     EXPECT_TRUE(text.IsEmpty());
 
     // A stored length above 10485760 bytes: 0x80 0x80 0x80 0x06 is 6 * 2^21.
-    records::File huge = records::FileWith("\x80\x80\x80\x06" "abc");
+    records::File huge = records::FileWith(std::string("\x80\x80\x80\x06") + "abc");
     EXPECT_THROW(tavrile::LoadData(0, huge.get(), text), const char*);
 
     EXPECT_FALSE(tavrile::LoadData(0, nullptr, text));

@@ -105,8 +105,8 @@ TEST(clsTField, IntegerGettersReadTheTextDigitByDigit) {
     EXPECT_EQ(Cell(-5).GetU64(0), kU64Max - 4);  // a '-' negates the unsigned reading
     EXPECT_EQ(Cell(-5).GetI64(0), -5);
     EXPECT_EQ(Cell(kU64Max).GetI64(0), -1);
-    EXPECT_EQ(Cell(12.5).GetI64(0), 12);  // GetInt64 stops at the point
-    EXPECT_EQ(Cell(12.5).GetU64(0), 1185u);  // GetU64 takes the point as the digit -2
+    EXPECT_EQ(Cell(12.5).GetI64(0), 12);               // GetInt64 stops at the point
+    EXPECT_EQ(Cell(12.5).GetU64(0), 1185u);            // GetU64 takes the point as the digit -2
     EXPECT_EQ(Cell(clsString("  -42")).GetI64(0), 0);  // a '-' must come first
     EXPECT_EQ(Cell(clsString("-  42")).GetI64(0), -42);
 }
@@ -142,8 +142,7 @@ TEST(clsTField, EveryArgumentKindIntoEveryType) {
     // The text form after each setter, in the order of the columns below.
     struct Case {
         char letter;
-        std::string fromInt, fromChar, fromBool, fromU64, fromDouble, fromDate, fromMoney,
-            fromText;
+        std::string fromInt, fromChar, fromBool, fromU64, fromDouble, fromDate, fromMoney, fromText;
     };
     const Case cases[] = {
         {'B', "1", "1", "1", "1", "1", "1", "1", "1"},
@@ -154,8 +153,7 @@ TEST(clsTField, EveryArgumentKindIntoEveryType) {
         {'I', "4464", "-1", "1", "65", "300", "16894", "12", "42"},
         {'L', "70000", "-1", "1", "65", "300", "737790", "12", "42"},
         {'S', "70000", "-1", "1", "4294967296", "300.700012207", "737790.5", "12.375", "42.5"},
-        {'T', "70000", "\xFF", "1", "4294967361", "300.7", "02/01/2020 12:00:00", "12.375",
-         "42.5"},
+        {'T', "70000", "\xFF", "1", "4294967361", "300.7", "02/01/2020 12:00:00", "12.375", "42.5"},
         {'U', "70000", "18446744073709551615", "1", "4294967361", "300", "737790", "118375",
          "4185"},
     };
@@ -251,9 +249,9 @@ TEST(clsTField, OutOfRangeNumbersSaturateAndNaNGivesZero) {
         clsTField<std::uint64_t> u;
         clsTField<bool> b;
         clsTField<float> f;
-        for (clsField* cell : {static_cast<clsField*>(&i), static_cast<clsField*>(&s),
-                               static_cast<clsField*>(&ch), static_cast<clsField*>(&u),
-                               static_cast<clsField*>(&b), static_cast<clsField*>(&f)})
+        for (clsField* cell :
+             {static_cast<clsField*>(&i), static_cast<clsField*>(&s), static_cast<clsField*>(&ch),
+              static_cast<clsField*>(&u), static_cast<clsField*>(&b), static_cast<clsField*>(&f)})
             cell->SetValueFromDouble(c.value, 0);
         EXPECT_EQ(i.GetValue(), c.asInt);
         EXPECT_EQ(s.GetValue(), c.asShort);
@@ -381,8 +379,7 @@ TEST(clsTField, CompareValuesOfOneType) {
         {"float", of(1.5f), of(1.5f), 0},
         {"money across decimals", of(Money(15, 1)), of(Money(150, 2)), 0},
         {"money", of(Money(-1, 2)), of(Money(0, 5)), -1},
-        {"date", of(clsDateTime(2020, 1, 2, 0, 0, 0)), of(clsDateTime(2019, 12, 31, 0, 0, 0)),
-         1},
+        {"date", of(clsDateTime(2020, 1, 2, 0, 0, 0)), of(clsDateTime(2019, 12, 31, 0, 0, 0)), 1},
         {"empty date first", of(clsDateTime()), of(clsDateTime(1, 1, 1, 0, 0, 0)), -1},
         {"text case", of(clsString("abc")), of(clsString("ABC")), 0},
         {"text order", of(clsString("abd")), of(clsString("ABC")), 1},
@@ -532,8 +529,7 @@ TEST(clsTField, DamagedRecords) {
 }
 
 TEST(clsTField, LegacyMemoryForm) {
-    const std::string bytes("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10",
-                            16);
+    const std::string bytes("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 16);
     clsTField<int> number;
     EXPECT_EQ(number.LoadFrom(kCode, bytes.data(), 1), 4);  // no code, whatever the length
     EXPECT_EQ(number.GetValue(), 0x04030201);

@@ -17,16 +17,26 @@ inline constexpr char kArrayLetters[] = "bcdfhilstu";
 template <template <class> class Cell>
 std::unique_ptr<tavrile::clsField> NewOf(char upper) {
     switch (upper) {
-        case 'B': return std::make_unique<Cell<bool>>();
-        case 'C': return std::make_unique<Cell<dorvbase::clsCurrency>>();
-        case 'D': return std::make_unique<Cell<dorvbase::clsDateTime>>();
-        case 'F': return std::make_unique<Cell<double>>();
-        case 'H': return std::make_unique<Cell<char>>();
-        case 'I': return std::make_unique<Cell<short>>();
-        case 'L': return std::make_unique<Cell<int>>();
-        case 'S': return std::make_unique<Cell<float>>();
-        case 'U': return std::make_unique<Cell<std::uint64_t>>();
-        default: return std::make_unique<Cell<dorvbase::clsString>>();
+        case 'B':
+            return std::make_unique<Cell<bool>>();
+        case 'C':
+            return std::make_unique<Cell<dorvbase::clsCurrency>>();
+        case 'D':
+            return std::make_unique<Cell<dorvbase::clsDateTime>>();
+        case 'F':
+            return std::make_unique<Cell<double>>();
+        case 'H':
+            return std::make_unique<Cell<char>>();
+        case 'I':
+            return std::make_unique<Cell<short>>();
+        case 'L':
+            return std::make_unique<Cell<int>>();
+        case 'S':
+            return std::make_unique<Cell<float>>();
+        case 'U':
+            return std::make_unique<Cell<std::uint64_t>>();
+        default:
+            return std::make_unique<Cell<dorvbase::clsString>>();
     }
 }
 
