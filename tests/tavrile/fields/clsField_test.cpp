@@ -49,7 +49,8 @@ TEST(clsField, TextRecordScramblesTheBytesNotTheLength) {
     EXPECT_EQ(Hex(TextRecord(text, 0)), "03 61 62 63");
 
     const std::string scrambled = TextRecord(text, kCode);
-    EXPECT_EQ(scrambled, "\x03" + Scrambled("abc", kCode));
+    EXPECT_EQ(Hex(scrambled.substr(0, 1)), "03");
+    EXPECT_EQ(scrambled.substr(1), Scrambled("abc", kCode));
     EXPECT_EQ(text, "abc");  // a copy was scrambled
 
     records::File f = records::FileWith(scrambled);
@@ -72,12 +73,12 @@ TEST(clsField, TextRecordFromMemoryTakesExactlyTheLength) {
 
 TEST(clsField, DamagedTextRecords) {
     clsString text("old");
-    records::File shortFile = records::FileWith(std::string("\x05") + "ab");
+    records::File shortFile = records::FileWith("\005ab");  // octal: hex would take in a, b
     EXPECT_FALSE(tavrile::LoadData(0, shortFile.get(), text));
     EXPECT_TRUE(text.IsEmpty());
 
-    // A stored length above 10485760 bytes: 0x80 0x80 0x80 0x06 is 6 * 2^21.
-    records::File huge = records::FileWith(std::string("\x80\x80\x80\x06") + "abc");
+    // A stored length above 10485760 bytes: 0x80 0x80 0x80 0x06 (in octal) is 6 * 2^21.
+    records::File huge = records::FileWith("\200\200\200\006abc");
     EXPECT_THROW(tavrile::LoadData(0, huge.get(), text), const char*);
 
     EXPECT_FALSE(tavrile::LoadData(0, nullptr, text));
@@ -91,7 +92,8 @@ TEST(clsField, DateRecordIsTheTextRecordOfThePackedBytes) {
     EXPECT_EQ(Hex(DateRecord(clsDateTime(), kCode)), "00");
 
     const std::string scrambled = DateRecord(date, kCode);
-    EXPECT_EQ(scrambled, "\x08" + Scrambled(std::string(DateRecord(date, 0), 1), kCode));
+    EXPECT_EQ(Hex(scrambled.substr(0, 1)), "08");
+    EXPECT_EQ(scrambled.substr(1), Scrambled(DateRecord(date, 0).substr(1), kCode));
     EXPECT_EQ(ReadDate(scrambled, kCode), date);
     EXPECT_EQ(ReadDate("\x00", 0), clsDateTime());
     // Bytes that make no valid date (month 13) give the empty date.
