@@ -89,6 +89,23 @@ TEST(clsFieldCollection, SettersAppendGapElements) {
     EXPECT_EQ(Joined(texts), ",x,0,02/01/2020,42");
 }
 
+TEST(clsFieldCollection, ElementsConvertAsTheScalarCellOfTheirType) {
+    const double values[] = {1e300, -1e300, std::nan(""), 300.7, -2.5};
+    for (const char* p = cells::kArrayLetters; *p; ++p) {
+        for (const double value : values) {
+            SCOPED_TRACE(std::string(1, *p) + " " + std::to_string(value));
+            const std::unique_ptr<clsField> array = cells::New(*p);
+            const std::unique_ptr<clsField> scalar = cells::New(static_cast<char>(*p - 32));
+            array->SetValueFromDouble(value, 1);
+            scalar->SetValueFromDouble(value, 0);
+            EXPECT_EQ(std::string(array->GetString(1)), std::string(scalar->GetString(0)));
+            array->SetValueFromU64(std::numeric_limits<std::uint64_t>::max(), 0);
+            scalar->SetValueFromU64(std::numeric_limits<std::uint64_t>::max(), 0);
+            EXPECT_EQ(std::string(array->GetString(0)), std::string(scalar->GetString(0)));
+        }
+    }
+}
+
 TEST(clsFieldCollection, IndexLimits) {
     clsFieldCollection<bool> flags;
     flags.SetValueFromBool(true, 2147483647);
