@@ -245,10 +245,10 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
             w[start + tokenLength] = 0;
             int code = 0;
             if (word.code != 0) {
-                const clsOperatore op(word.code, scan.base + word.precedence,
-                                      state.stack_.Count(), start);
-                code = Reduce(scan, op.precedence_);
-                if (code == 0) code = Enter(scan, op);
+                const int precedence = scan.base + word.precedence;
+                code = Reduce(scan, precedence);
+                if (code == 0)
+                    code = Enter(scan, {word.code, precedence, state.stack_.Count(), start});
             } else if (operand) {
                 code = PushOperand(scan, token, tokenLength, literal, start);
             }
@@ -269,9 +269,10 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
                 return code;
         } else if (word.code != 0) {
             // A word operator takes the place of the operator character that ended it.
-            const clsOperatore op(word.code, scan.base + word.precedence, count, start);
-            if (const int code = Reduce(scan, op.precedence_)) return code;
-            if (const int code = Enter(scan, op)) return code;
+            const int precedence = scan.base + word.precedence;
+            if (const int code = Reduce(scan, precedence)) return code;
+            if (const int code = Enter(scan, {word.code, precedence, state.stack_.Count(), start}))
+                return code;
             i += symbol.width;
             continue;
         } else if (operand) {
