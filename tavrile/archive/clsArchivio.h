@@ -15,7 +15,7 @@ namespace tavrile {
 class clsArchivio {
 public:
     static constexpr const char* kLogFile = "tavrile_log.txt";  // in the working folder
-    static constexpr int kLogLimit = 100;  // a log of more lines drops its oldest first
+    static constexpr int kLogLimit = 100;     // a log of more lines drops its oldest first
     static constexpr int kLogStatements = 1;  // log flag: query-language statements
     static constexpr int kLogFormulas = 2;    // log flag: every formula a user evaluates
 
@@ -50,8 +50,8 @@ public:
     // for a bad handle.
     int SqlQuery(const dorvbase::clsString& statement, const dorvbase::clsString& name,
                  bool firstOnly);
-    int SqlClose(int handle);  // 0 for a bad handle
-    int SqlNext(int handle);   // -1 for a bad handle
+    int SqlClose(int handle);       // 0 for a bad handle
+    int SqlNext(int handle);        // -1 for a bad handle
     bool SqlEof(int handle) const;  // true for a bad handle
     // Empty for a bad handle.
     dorvbase::clsString SqlGetTextFieldByName(int handle, const dorvbase::clsString& name,
@@ -59,11 +59,11 @@ public:
     dorvbase::clsString SqlGetTextFieldByColumn(int handle, int column, int element) const;
 
 private:
-    dorvbase::clsCStrings log_;                  // the last log lines
-    clsUser* mainUser_ = nullptr;                // user 0
-    dorvbase::clsPCollection<clsUser> users_;    // owned; the index is the user number
-    clsUser* currentUser_ = nullptr;             // whose parser the operations use
-    int logFlags_ = 0;                           // kLogStatements | kLogFormulas
+    dorvbase::clsCStrings log_;                // the last log lines
+    clsUser* mainUser_ = nullptr;              // user 0
+    dorvbase::clsPCollection<clsUser> users_;  // owned; the index is the user number
+    clsUser* currentUser_ = nullptr;           // whose parser the operations use
+    int logFlags_ = 0;                         // kLogStatements | kLogFormulas
 };
 
 }  // namespace tavrile

@@ -26,10 +26,10 @@ public:
     };
 
     // Construction and assignment: the result kind follows the argument
-    clsOperando() = default;                    // the empty text
-    explicit clsOperando(double d);             // a number
-    explicit clsOperando(std::uint64_t u);      // an unsigned integer
-    clsOperando(const char* text);              // NOLINT: a text; null is the empty text
+    clsOperando() = default;                       // the empty text
+    explicit clsOperando(double d);                // a number
+    explicit clsOperando(std::uint64_t u);         // an unsigned integer
+    clsOperando(const char* text);                 // NOLINT: a text; null is the empty text
     clsOperando(const dorvbase::clsString& text);  // NOLINT: a text
     clsOperando(const clsOperando& other);
     clsOperando& operator=(const clsOperando& other);

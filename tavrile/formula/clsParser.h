@@ -148,24 +148,24 @@ private:
 
     clsVariabili* CurrentScope() const { return scopes_.GetItem(variableLevel_); }
 
-    bool numberStyle_ = false;                                 // FDPIC: comma decimals
-    int expressionLevel_ = -1;                                 // nesting of evaluations
-    clsExpressionState* expressionState_ = nullptr;            // the state of that level
+    bool numberStyle_ = false;                                       // FDPIC: comma decimals
+    int expressionLevel_ = -1;                                       // nesting of evaluations
+    clsExpressionState* expressionState_ = nullptr;                  // the state of that level
     dorvbase::clsPCollection<clsExpressionState> expressionStates_;  // one per level, owned
-    clsArchivio* archive_;                                     // borrowed, may be null
-    dorvbase::clsStrings macros_;                              // bodies keyed by name
-    dorvbase::clsStrings substitutions_;                       // replacements keyed by result
-    int variableLevel_ = 0;                                    // the innermost scope
-    dorvbase::clsPCollection<clsVariabili> scopes_;            // level + 1 scopes, owned
-    dorvbase::clsString fieldOption_;                          // FT_FIELD's value
-    dorvbase::clsStrings options_;                             // sorted by name
-    dorvbase::clsCollection<Function> functions_;              // sorted by name, owned
+    clsArchivio* archive_;                                           // borrowed, may be null
+    dorvbase::clsStrings macros_;                                    // bodies keyed by name
+    dorvbase::clsStrings substitutions_;                             // replacements keyed by result
+    int variableLevel_ = 0;                                          // the innermost scope
+    dorvbase::clsPCollection<clsVariabili> scopes_;                  // level + 1 scopes, owned
+    dorvbase::clsString fieldOption_;                                // FT_FIELD's value
+    dorvbase::clsStrings options_;                                   // sorted by name
+    dorvbase::clsCollection<Function> functions_;                    // sorted by name, owned
 
     // Reused buffers, so that evaluating allocates nothing once they have grown
-    dorvbase::clsString name_;                  // a token being looked up
-    dorvbase::clsVariantString functionKey_;    // a function name being looked up
-    dorvbase::clsString reserve_;               // a function case's text room
-    dorvbase::clsString matchText_;             // the left text of a match operator
+    dorvbase::clsString name_;                // a token being looked up
+    dorvbase::clsVariantString functionKey_;  // a function name being looked up
+    dorvbase::clsString reserve_;             // a function case's text room
+    dorvbase::clsString matchText_;           // the left text of a match operator
 };
 
 }  // namespace tavrile

@@ -276,8 +276,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
             i += symbol.width;
             continue;
         } else if (operand) {
-            if (const int code = PushOperand(scan, token, tokenLength, literal, start))
-                return code;
+            if (const int code = PushOperand(scan, token, tokenLength, literal, start)) return code;
         } else if (symbol.code == '-' && IsUnaryMinus(formula, i)) {
             // 11. Unary minus, entered at once.
             if (const int code = Enter(scan, {kNeg, scan.base + kClose, count, i})) return code;
@@ -323,8 +322,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
 
 // A literal is a text; a word is a cell range (with ":") or a variable; anything else is a
 // number, unsigned when its second or third character is "x" or "b".
-int clsParser::PushOperand(Scan& scan, const char* token, int length, bool literal,
-                           int position) {
+int clsParser::PushOperand(Scan& scan, const char* token, int length, bool literal, int position) {
     clsStack& stack = scan.state.stack_;
     clsOperando* slot = stack.PushSlot();
     if (!slot) return Errore(8, position);  // 511 operands already

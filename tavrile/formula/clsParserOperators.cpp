@@ -209,8 +209,7 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
 
 // 4. The function frame: an empty text room for the case, the case computes into the slot
 // of the first argument, and the frame drops the other arguments.
-int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n,
-                               bool substitute) {
+int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
     if (!functionCase) return Errore(1, op.position_);
     reserve_.ClearExt(false, false);

@@ -41,9 +41,9 @@ public:
 private:
     clsOperando& Question();
 
-    int count_ = 0;                          // operands on the stack
-    std::unique_ptr<clsOperando[]> slots_;   // kSlots values
-    clsOperando question_;                   // what an empty stack hands out
+    int count_ = 0;                         // operands on the stack
+    std::unique_ptr<clsOperando[]> slots_;  // kSlots values
+    clsOperando question_;                  // what an empty stack hands out
 };
 
 }  // namespace tavrile

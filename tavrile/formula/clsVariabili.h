@@ -60,11 +60,11 @@ private:
     int Find(const char* name, int length) const;
 
     // The bound row set's side (clsVariabiliRowSet.cpp)
-    int FieldCount() const;                                 // F; 0 unbound
-    int FieldColumn(const char* name, int length) const;    // column of a field, or -1
-    dorvbase::clsString FieldName(int column) const;        // empty for a bad column
-    dorvbase::clsString FieldText(int column) const;        // the field of the answering row
-    dorvbase::clsString TableName() const;                  // the bound table's name
+    int FieldCount() const;                               // F; 0 unbound
+    int FieldColumn(const char* name, int length) const;  // column of a field, or -1
+    dorvbase::clsString FieldName(int column) const;      // empty for a bad column
+    dorvbase::clsString FieldText(int column) const;      // the field of the answering row
+    dorvbase::clsString TableName() const;                // the bound table's name
 
     std::vector<std::unique_ptr<Variable>> variables_;  // own variables in name order
     clsRowSet* rowSet_ = nullptr;                       // bound row set, not owned

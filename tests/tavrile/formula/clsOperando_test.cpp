@@ -110,8 +110,9 @@ TEST(clsOperando, NumberToUnsignedRule) {
 }
 
 TEST(clsOperando, NumbersPrintAsTheStringClassPrintsThem) {
-    const double numbers[] = {263.2, -8, 0.1, 1.0 / 3, -0.0, 1e300, -1.7976931348623157e308,
-                              1e-11, 123456789.125, kNaN, kInf, -kInf, 0.5};
+    const double numbers[] = {
+        263.2,         -8,   0.1,  1.0 / 3, -0.0, 1e300, -1.7976931348623157e308, 1e-11,
+        123456789.125, kNaN, kInf, -kInf,   0.5};
     for (double d : numbers) {
         SCOPED_TRACE(d);
         EXPECT_EQ(Form(Number(d)), std::string(clsString(d, -1, false)));
@@ -127,11 +128,16 @@ TEST(clsOperando, GetIntTruncatesAndGivesIntMinOutsideInt) {
         int expected;
     };
     const Case cases[] = {
-        {Number(-2.7), -2},          {Number(2.7), 2},
-        {Number(2147483647.9), INT_MAX}, {Number(-2147483648.9), INT_MIN},
-        {Number(3e9), INT_MIN},      {Number(-3e9), INT_MIN},
-        {Number(kNaN), INT_MIN},     {Unsigned(kMax64), INT_MIN},
-        {Text("41.9"), 41},          {Null(3), 0},
+        {Number(-2.7), -2},
+        {Number(2.7), 2},
+        {Number(2147483647.9), INT_MAX},
+        {Number(-2147483648.9), INT_MIN},
+        {Number(3e9), INT_MIN},
+        {Number(-3e9), INT_MIN},
+        {Number(kNaN), INT_MIN},
+        {Unsigned(kMax64), INT_MIN},
+        {Text("41.9"), 41},
+        {Null(3), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Form(c.value));
@@ -234,9 +240,9 @@ TEST(clsOperando, JoiningMakesText) {
         const char* text;
     };
     const Case cases[] = {
-        {Text("2"), Text("3"), "23"},       {Number(1), Number(2), "12"},
-        {Number(0.1), Text(""), "0.1"},     {Text("a"), Number(1.5), "a1.5"},
-        {Unsigned(7), Text("x"), "7x"},     {Cells("A1:B2"), Text("!"), "A1:B2!"},
+        {Text("2"), Text("3"), "23"},   {Number(1), Number(2), "12"},
+        {Number(0.1), Text(""), "0.1"}, {Text("a"), Number(1.5), "a1.5"},
+        {Unsigned(7), Text("x"), "7x"}, {Cells("A1:B2"), Text("!"), "A1:B2!"},
         {Text("a"), Null(2), "a"},
     };
     for (const Case& c : cases) {

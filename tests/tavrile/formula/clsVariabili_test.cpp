@@ -57,8 +57,7 @@ TEST(clsVariabili, ListingFiltersAndJoins) {
     scope.AddVariable("subtotal", clsOperando("7"));
     scope.AddVariable("count", clsOperando(std::uint64_t{3}));
     EXPECT_EQ(std::string(scope.GetVariables(", ", "", false, true)), "count, subtotal, Total");
-    EXPECT_EQ(std::string(scope.GetVariables(";", "TOTAL", true, false)),
-              "subtotal=7;Total=12.5");
+    EXPECT_EQ(std::string(scope.GetVariables(";", "TOTAL", true, false)), "subtotal=7;Total=12.5");
     EXPECT_EQ(std::string(scope.GetVariables(";", "TOTAL", false, true)), "count;subtotal;Total");
 }
 
