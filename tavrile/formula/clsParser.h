@@ -134,7 +134,8 @@ private:
     int Evaluate(clsExpressionState& state, dorvbase::clsString& out, bool substitute);
     int PushOperand(Scan& scan, const char* token, int length, bool literal, int position);
     int Reduce(Scan& scan, int precedence);
-    int Enter(Scan& scan, const clsOperatore& op);
+    int Enter(Scan& scan, const clsOperatore& op);  // error 5 when the table is full
+    int ReduceAndEnter(Scan& scan, int code, int precedence, int position);
     int FindFunction(const char* name, int length);  // the id, or -1
 
     // Operators (clsParserOperators.cpp)

@@ -240,70 +240,62 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
         const Word word = literal ? Word{0, 0} : ReadWord(token, tokenLength);
         const int position = operand ? start : i;
 
-        // 14. End of the text: the last operand, then everything pending.
-        if (i >= length) {
-            w[start + tokenLength] = 0;
-            int code = 0;
-            if (word.code != 0) {
-                const int precedence = scan.base + word.precedence;
-                code = Reduce(scan, precedence);
-                if (code == 0)
-                    code = Enter(scan, {word.code, precedence, state.stack_.Count(), start});
-            } else if (operand) {
-                code = PushOperand(scan, token, tokenLength, literal, start);
-            }
-            if (code == 0) code = Reduce(scan, kEnd);
-            if (code != 0) return code;
-            break;
-        }
-
-        // 10. The operator that ends the token; the token is cut there.
-        const Symbol symbol = ReadSymbol(w[i], w[i + 1]);
+        // 10. The operator that ends the token (none at the end of the text); the token is
+        //     cut there.
+        const bool atEnd = i >= length;
+        const Symbol symbol = atEnd ? Symbol{0, 0, 0} : ReadSymbol(w[i], w[i + 1]);
         w[start + tokenLength] = 0;
-        const int count = state.stack_.Count();
         if (symbol.code == '(' && operand) {
             // A name before "(" is a function, entered at once.
             const int id = FindFunction(token, tokenLength);
             if (id < 0) return Errore(3, start);
+            const int count = state.stack_.Count();
             if (const int code = Enter(scan, {id, scan.base + kFunctionKept, count, start}))
                 return code;
         } else if (word.code != 0) {
             // A word operator takes the place of the operator character that ended it.
             const int precedence = scan.base + word.precedence;
-            if (const int code = Reduce(scan, precedence)) return code;
-            if (const int code = Enter(scan, {word.code, precedence, state.stack_.Count(), start}))
-                return code;
-            i += symbol.width;
-            continue;
+            if (const int code = ReduceAndEnter(scan, word.code, precedence, start)) return code;
+            if (!atEnd) {
+                i += symbol.width;
+                continue;
+            }
         } else if (operand) {
             if (const int code = PushOperand(scan, token, tokenLength, literal, start)) return code;
         } else if (symbol.code == '-' && IsUnaryMinus(formula, i)) {
             // 11. Unary minus, entered at once.
+            const int count = state.stack_.Count();
             if (const int code = Enter(scan, {kNeg, scan.base + kClose, count, i})) return code;
             ++i;
             continue;
+        }
+        if (atEnd) {
+            // 14. Everything pending is computed.
+            if (const int code = Reduce(scan, kEnd)) return code;
+            break;
         }
         i += symbol.width;
 
         // 12. and 13. Compute what binds at least as tightly, then enter the operator.
         const int precedence = scan.base + symbol.precedence;
-        if (const int code = Reduce(scan, precedence)) return code;
-        const int now = state.stack_.Count();
         switch (symbol.code) {
-            case ' ':
-                break;  // never pending
+            case ' ':  // never pending
+                if (const int code = Reduce(scan, precedence)) return code;
+                break;
             case '(':
-                if (const int code = Enter(scan, {'(', scan.base + kOpenKept, now, position}))
+                if (const int code = Reduce(scan, precedence)) return code;
+                if (const int code =
+                        Enter(scan, {'(', scan.base + kOpenKept, state.stack_.Count(), position}))
                     return code;
                 scan.base += kLevel;
                 break;
             case ')':
                 if (scan.base <= kLowestBase) return Errore(5);
-                if (const int code = Enter(scan, {')', precedence, now, position})) return code;
+                if (const int code = ReduceAndEnter(scan, ')', precedence, position)) return code;
                 scan.base -= kLevel;
                 break;
             default:
-                if (const int code = Enter(scan, {symbol.code, precedence, now, position}))
+                if (const int code = ReduceAndEnter(scan, symbol.code, precedence, position))
                     return code;
                 break;
         }
@@ -360,6 +352,12 @@ int clsParser::Reduce(Scan& scan, int precedence) {
         --scan.pending;
     }
     return 0;
+}
+
+// Reduce, then the operator is entered with the operands left after it.
+int clsParser::ReduceAndEnter(Scan& scan, int code, int precedence, int position) {
+    if (const int error = Reduce(scan, precedence)) return error;
+    return Enter(scan, {code, precedence, scan.state.stack_.Count(), position});
 }
 
 int clsParser::Enter(Scan& scan, const clsOperatore& op) {
