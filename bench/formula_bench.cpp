@@ -54,6 +54,7 @@ namespace {
 
 constexpr int kEvaluations = 1000000;
 constexpr int kWarmUp = 100;
+constexpr int kCounted = 10000;  // evaluations whose allocations are counted
 
 void Evaluate(benchmark::State& state, const char* formula, const char* expected) {
     tavrile::clsArchivio archive;
@@ -68,14 +69,17 @@ void Evaluate(benchmark::State& state, const char* formula, const char* expected
         state.SkipWithError("wrong result");
         return;
     }
+    // Counted apart from the timed loop, whose start and end belong to the harness.
     const long before = allocations.load();
+    for (int i = 0; i < kCounted; ++i) parser.Risolvi(text, out, false, false);
+    const long counted = allocations.load() - before;
     for (auto _ : state) {
         benchmark::DoNotOptimize(parser.Risolvi(text, out, false, false));
         benchmark::DoNotOptimize(out.Buffer());
     }
     const double evaluations = static_cast<double>(state.iterations());
     state.counters["evals/s"] = benchmark::Counter(evaluations, benchmark::Counter::kIsRate);
-    state.counters["allocs/eval"] = static_cast<double>(allocations.load() - before) / evaluations;
+    state.counters["allocs/eval"] = static_cast<double>(counted) / kCounted;
 }
 
 void BM_NestedParentheses(benchmark::State& state) {

@@ -89,7 +89,7 @@ clsOperando& clsOperando::operator=(const clsOperando& other) {
             nullPosition_ = other.nullPosition_;
             break;
         default:
-            text_.ClearExt(false, false);
+            EmptyText();
             number_ = other.number_;
             unsigned_ = other.unsigned_;
             break;
@@ -148,9 +148,14 @@ void clsOperando::SetNull(int position) {
     nullPosition_ = position;
 }
 
+// Numbers keep the text buffer for the slot's next text.
+void clsOperando::EmptyText() {
+    if (!text_.IsEmpty()) text_.Truncate(0);
+}
+
 void clsOperando::SetNumber(double d) {
     type_ = kNumber;
-    text_.ClearExt(false, false);
+    EmptyText();
     number_ = d;
     unsigned_ = ToUnsigned(d);
     nullPosition_ = 0;
@@ -158,7 +163,7 @@ void clsOperando::SetNumber(double d) {
 
 void clsOperando::SetUnsigned(std::uint64_t u) {
     type_ = kUnsigned;
-    text_.ClearExt(false, false);
+    EmptyText();
     number_ = static_cast<double>(u);
     unsigned_ = u;
     nullPosition_ = 0;

@@ -93,6 +93,7 @@ public:
 private:
     enum class Arith { kAdd, kSub, kMul, kDiv };
     clsOperando& Apply(const clsOperando& right, Arith op);
+    void EmptyText();
     void SetNumber(double d);
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
