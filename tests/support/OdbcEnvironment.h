@@ -62,17 +62,15 @@ private:
 inline OdbcEnvironment* const odbcEnvironment = static_cast<OdbcEnvironment*>(
     ::testing::AddGlobalTestEnvironment(new OdbcEnvironment));
 
-// Fixture base of the tests that need the server: skipped when PostgreSQL is not installed,
-// failed when it is but does not start.
-class PostgresTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        server_ = odbcEnvironment->Postgres();
-        if (server_) return;
-        const PostgresServer* tried = odbcEnvironment->PostgresTried();
+// For a test's SetUp: the running server, or null after marking the test skipped (PostgreSQL
+// is not installed) or failed (it is, but does not start).
+inline const PostgresServer* PostgresOrSkip() {
+    const PostgresServer* server = odbcEnvironment->Postgres();
+    if (server) return server;
+    const PostgresServer* tried = odbcEnvironment->PostgresTried();
+    [tried] {
         if (tried->Missing()) GTEST_SKIP() << tried->Problem();
         FAIL() << tried->Problem();
-    }
-
-    const PostgresServer* server_ = nullptr;  // running while the test runs
-};
+    }();
+    return nullptr;
+}
