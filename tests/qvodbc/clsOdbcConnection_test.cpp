@@ -14,6 +14,10 @@
 #include "qvodbc/clsOdbcStatement.h"
 #include "tests/qvodbc/OdbcFixtures.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using dorvbase::clsString;
 using qvodbc::clsOdbcConnection;
 using qvodbc::clsOdbcDatabase;
@@ -129,8 +133,13 @@ TEST_F(clsOdbcConnectionSqlite, CommitRollBackAndDisconnectAsSeenByAnotherConnec
 
 TEST_F(clsOdbcConnectionSqlite, DsnRowsReachItsFile) {
     clsOdbcDatabase viaDsn(0);
-    ASSERT_TRUE(viaDsn.Connect("", "", "", OdbcEnvironment::kDsn, "", "", ""))
-        << viaDsn.GetErrorMessage();
+    {
+#ifdef __SANITIZE_ADDRESS__
+        __lsan::ScopedDisabler driverLeak;  // the SQLite driver keeps what it read of the DSN
+#endif
+        ASSERT_TRUE(viaDsn.Connect("", "", "", OdbcEnvironment::kDsn, "", "", ""))
+            << viaDsn.GetErrorMessage();
+    }
     EXPECT_EQ(viaDsn.GetConnectionString(false), clsString("DSN=VelmoraSqlite"));
     ASSERT_TRUE(viaDsn.SqlExecute("create table d(x integer)", true)) << viaDsn.GetLastError();
     ASSERT_TRUE(viaDsn.SqlExecute("insert into d values(42)", true)) << viaDsn.GetLastError();
