@@ -36,8 +36,14 @@ constexpr const char* kSelect = "select id, a, b, c, d, e, f, g, h, k from t";
 constexpr std::int64_t kExpectedSum = [] {
     std::int64_t sum = 0;
     for (std::int64_t x = 1; x <= kRows; ++x) {
-        const std::int64_t digits = x < 10 ? 1 : x < 100 ? 2 : x < 1000 ? 3 : x < 10000 ? 4 : x < 100000 ? 5 : 6;
-        sum += x + 2 * x + (x % 7) + 1000000 * x + x / 2 + x / 4 + (x % 100) + (5 + digits) * 2 + 3 * x;
+        const std::int64_t digits = x < 10       ? 1
+                                    : x < 100    ? 2
+                                    : x < 1000   ? 3
+                                    : x < 10000  ? 4
+                                    : x < 100000 ? 5
+                                                 : 6;
+        sum += x + 2 * x + (x % 7) + 1000000 * x + x / 2 + x / 4 + (x % 100) + (5 + digits) * 2 +
+               3 * x;
     }
     return sum;
 }();
@@ -95,8 +101,8 @@ private:
 
 // The layer's reader, taking each value by column name.
 std::int64_t SumByName(clsOdbcDatabase& db) {
-    static const clsString id("id"), a("a"), b("b"), c("c"), d("d"), e("e"), f("f"), g("g"),
-        h("h"), k("k");
+    static const clsString id("id"), a("a"), b("b"), c("c"), d("d"), e("e"), f("f"), g("g"), h("h"),
+        k("k");
     std::unique_ptr<clsOdbcSql> sql(db.SqlOpen(kSelect));
     std::int64_t sum = 0;
     while (sql->SqlNext()) {
@@ -115,8 +121,8 @@ std::int64_t SumByPosition(clsOdbcDatabase& db) {
     std::unique_ptr<clsOdbcSql> sql(db.SqlOpen(kSelect));
     std::int64_t sum = 0;
     while (sql->SqlNext()) {
-        sum += sql->GetColumn(0)->GetInt() + sql->GetColumn(1)->GetInt() +
-               sql->GetColumn(2)->GetInt();
+        sum +=
+            sql->GetColumn(0)->GetInt() + sql->GetColumn(1)->GetInt() + sql->GetColumn(2)->GetInt();
         sum += static_cast<std::int64_t>(sql->GetColumn(3)->GetDouble());
         sum += static_cast<std::int64_t>(sql->GetColumn(4)->GetDouble()) +
                static_cast<std::int64_t>(sql->GetColumn(5)->GetDouble());
@@ -204,8 +210,7 @@ void BM_BlobRead(benchmark::State& state) {
     clsOdbcDatabase db(0);
     Data::Check(db.Connect(Data::Get().ConnectionString().c_str()), db.GetErrorMessage());
     Data::Check(db.SqlSetBinaryData("insert or replace into b(id, data) values(1, ?)",
-                                    Data::Get().BlobIn().c_str()) ==
-                    static_cast<int>(kBlobBytes),
+                                    Data::Get().BlobIn().c_str()) == static_cast<int>(kBlobBytes),
                 db.GetLastError());
     const clsString out(Data::Get().BlobOut().c_str());
     for (auto _ : state) {

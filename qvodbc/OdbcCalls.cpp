@@ -61,8 +61,7 @@ SQLRETURN DescribeCol(SQLHSTMT statement, SQLUSMALLINT number, dorvbase::clsStri
 }
 
 SQLRETURN GetDiagRec(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT record,
-                     dorvbase::clsString& state, SQLINTEGER& native,
-                     dorvbase::clsString& message) {
+                     dorvbase::clsString& state, SQLINTEGER& native, dorvbase::clsString& message) {
     SQLWCHAR stateBuffer[6] = {};
     SQLWCHAR messageBuffer[kTextBuffer] = {};
     SQLSMALLINT length = 0;
@@ -93,15 +92,14 @@ SQLRETURN DescribeCol(SQLHSTMT statement, SQLUSMALLINT number, dorvbase::clsStri
                       SQLSMALLINT& nameLength, SQLSMALLINT& type, SQLULEN& size,
                       SQLSMALLINT& digits, SQLSMALLINT& nullable) {
     SQLCHAR buffer[kTextBuffer] = {};
-    const SQLRETURN ret = SQLDescribeCol(statement, number, buffer, kTextBuffer, &nameLength,
-                                         &type, &size, &digits, &nullable);
+    const SQLRETURN ret = SQLDescribeCol(statement, number, buffer, kTextBuffer, &nameLength, &type,
+                                         &size, &digits, &nullable);
     name = reinterpret_cast<const char*>(buffer);
     return ret;
 }
 
 SQLRETURN GetDiagRec(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT record,
-                     dorvbase::clsString& state, SQLINTEGER& native,
-                     dorvbase::clsString& message) {
+                     dorvbase::clsString& state, SQLINTEGER& native, dorvbase::clsString& message) {
     SQLCHAR stateBuffer[6] = {};
     SQLCHAR messageBuffer[kTextBuffer] = {};
     SQLSMALLINT length = 0;

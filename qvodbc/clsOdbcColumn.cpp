@@ -173,6 +173,12 @@ std::int64_t clsOdbcColumn::GetInteger() const {
     }
 }
 
+double clsOdbcColumn::GetReal() const {
+    double v;
+    std::memcpy(&v, buffer_.get(), sizeof v);
+    return v;
+}
+
 dorvbase::clsString clsOdbcColumn::GetString() const {
     dorvbase::clsString text;
     if (IsNull()) return text;
@@ -181,12 +187,9 @@ dorvbase::clsString clsOdbcColumn::GetString() const {
         case Kind::LongText:
             text = buffer_.get();
             break;
-        case Kind::Double: {
-            double v;
-            std::memcpy(&v, buffer_.get(), sizeof v);
-            text = v;
+        case Kind::Double:
+            text = GetReal();
             break;
-        }
         case Kind::BigInt:
         case Kind::Integer:
         case Kind::SmallInt:
@@ -207,11 +210,8 @@ int clsOdbcColumn::GetInt() const {
         case Kind::LongText:
             // The leading decimal integer, cut to 32 bits as the 64-bit column is.
             return static_cast<int>(std::strtol(buffer_.get(), nullptr, 10));
-        case Kind::Double: {
-            double v;
-            std::memcpy(&v, buffer_.get(), sizeof v);
-            return TruncateToInt(v);
-        }
+        case Kind::Double:
+            return TruncateToInt(GetReal());
         case Kind::None:
         case Kind::Binary:
             return 0;
@@ -226,11 +226,8 @@ double clsOdbcColumn::GetDouble() const {
         case Kind::Text:
         case Kind::LongText:
             return dorvbase::clsString::GetDoubleFrom(buffer_.get());
-        case Kind::Double: {
-            double v;
-            std::memcpy(&v, buffer_.get(), sizeof v);
-            return v;
-        }
+        case Kind::Double:
+            return GetReal();
         case Kind::None:
         case Kind::Binary:
             return 0.0;
@@ -245,11 +242,8 @@ bool clsOdbcColumn::GetBool() const {
         case Kind::Text:
             // Drivers that give booleans and bits as text write "0" for false.
             return buffer_[0] != 0 && buffer_[0] != '0';
-        case Kind::Double: {
-            double v;
-            std::memcpy(&v, buffer_.get(), sizeof v);
-            return v != 0.0;  // a NaN is true
-        }
+        case Kind::Double:
+            return GetReal() != 0.0;  // a NaN is true
         case Kind::None:
         case Kind::LongText:
         case Kind::Binary:
@@ -314,9 +308,8 @@ int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fil
         }
         if (indicator == SQL_NULL_DATA) break;
         const SQLLEN size = indicator == SQL_NO_TOTAL || indicator > kChunk ? kChunk : indicator;
-        if (size > 0 &&
-            std::fwrite(chunk.get(), 1, static_cast<std::size_t>(size), file) !=
-                static_cast<std::size_t>(size)) {
+        if (size > 0 && std::fwrite(chunk.get(), 1, static_cast<std::size_t>(size), file) !=
+                            static_cast<std::size_t>(size)) {
             failed = true;
             break;
         }

@@ -6,6 +6,7 @@
 
 #include <sql.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "dorvbase/text/clsString.h"
@@ -70,11 +71,23 @@ public:
 
 private:
     // How the buffer is bound and read.
-    enum class Kind { None, Text, LongText, Binary, Double, BigInt, Integer, SmallInt, Bit, TinyInt };
+    enum class Kind {
+        None,
+        Text,
+        LongText,
+        Binary,
+        Double,
+        BigInt,
+        Integer,
+        SmallInt,
+        Bit,
+        TinyInt
+    };
 
     void NewBuffer();
     void StoreBytes(const void* value, SQLLEN size);
     std::int64_t GetInteger() const;  // the integer kinds, widened
+    double GetReal() const;           // the double kind
 
     clsOdbcStatement* statement_ = nullptr;  // borrowed
     SQLUSMALLINT number_ = 0;                // from 1

@@ -18,8 +18,8 @@ void AppendPart(dorvbase::clsString& text, const char* key, const dorvbase::clsS
     if (value.IsEmpty()) return;
     text += key;
     text += "=";
-    const bool braces = value.FindChars(";{}") >= 0 || value.GetFirst() == ' ' ||
-                        value.GetLast() == ' ';
+    const bool braces =
+        value.FindChars(";{}") >= 0 || value.GetFirst() == ' ' || value.GetLast() == ' ';
     if (!braces) {
         text += value;
     } else {
@@ -54,9 +54,8 @@ clsOdbcConnection::~clsOdbcConnection() {
 }
 
 bool clsOdbcConnection::Connect(const dorvbase::clsString& driver,
-                                const dorvbase::clsString& server,
-                                const dorvbase::clsString& extra, const dorvbase::clsString& dsn,
-                                const dorvbase::clsString& user,
+                                const dorvbase::clsString& server, const dorvbase::clsString& extra,
+                                const dorvbase::clsString& dsn, const dorvbase::clsString& user,
                                 const dorvbase::clsString& password,
                                 const dorvbase::clsString& database) {
     Disconnect();
@@ -123,8 +122,8 @@ bool clsOdbcConnection::OpenConnection(const dorvbase::clsString& text) {
     // The driver only reads the string; the narrow interface is not const-correct.
     return Ok(SQLDriverConnect(connection_, nullptr,
                                reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
-                               static_cast<SQLSMALLINT>(text.Length()), completed,
-                               kCompletedLength, &completedLength, SQL_DRIVER_NOPROMPT));
+                               static_cast<SQLSMALLINT>(text.Length()), completed, kCompletedLength,
+                               &completedLength, SQL_DRIVER_NOPROMPT));
 }
 
 void clsOdbcConnection::Disconnect() {

@@ -69,7 +69,7 @@ private:
     dorvbase::clsString user_;
     dorvbase::clsString password_;
     dorvbase::clsString database_;
-    dorvbase::clsString connectionString_;                // last used, given or built
+    dorvbase::clsString connectionString_;                   // last used, given or built
     dorvbase::clsPCollection<clsOdbcStatement> statements_;  // the pool, owning
 };
 

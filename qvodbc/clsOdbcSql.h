@@ -41,12 +41,12 @@ public:
     bool SqlPrevious();
     bool SqlFirst();
     bool SqlLast();
-    bool SqlGoTo(int row);  // absolute, from 1
+    bool SqlGoTo(int row);                 // absolute, from 1
     bool SqlEof() const { return !Ok(); }  // the last move found no row (or failed)
 
     // Columns
     int GetColumnsCount() const { return columns_.Count(); }
-    clsOdbcColumn* GetColumn(int position) const;  // 0 = the first; null outside
+    clsOdbcColumn* GetColumn(int position) const;                     // 0 = the first; null outside
     clsOdbcColumn* GetColumn(const dorvbase::clsString& name) const;  // first of that name
     // The named column's value in the current row; "", 0, 0.0, false for an unknown name.
     dorvbase::clsString GetString(const dorvbase::clsString& column) const;
@@ -67,11 +67,11 @@ private:
     bool Fetch(SQLSMALLINT orientation, SQLLEN offset);
     SQLHSTMT Handle() const;
 
-    clsOdbcDatabase* owner_;                         // borrowed
-    clsOdbcStatement* statement_ = nullptr;          // from the owner's pool, or null
+    clsOdbcDatabase* owner_;                 // borrowed
+    clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
     dorvbase::clsString sql_;
-    bool listTables_ = false;                        // sql_ is "[ListTables]"
-    SQLLEN parameterLength_ = 0;                     // bound by SetBinaryData, lives with it
+    bool listTables_ = false;                         // sql_ is "[ListTables]"
+    SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it
     dorvbase::clsCollection<clsOdbcColumn> columns_;  // result order, keyed by name, owning
 };
 

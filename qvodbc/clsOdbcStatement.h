@@ -15,10 +15,10 @@ class clsOdbcStatement : public clsOdbc {
 public:
     // The cursor types a result set may ask for.
     enum enCursorTypes : int {
-        ctForwardOnly = 0,  // SQL_CURSOR_FORWARD_ONLY
-        ctStatic = 1,       // SQL_CURSOR_STATIC
-        ctKeysetDriven = 2, // SQL_CURSOR_KEYSET_DRIVEN
-        ctDynamic = 3,      // SQL_CURSOR_DYNAMIC
+        ctForwardOnly = 0,   // SQL_CURSOR_FORWARD_ONLY
+        ctStatic = 1,        // SQL_CURSOR_STATIC
+        ctKeysetDriven = 2,  // SQL_CURSOR_KEYSET_DRIVEN
+        ctDynamic = 3,       // SQL_CURSOR_DYNAMIC
     };
 
     // A free statement of owner (null allowed: it can then never connect), without handle.

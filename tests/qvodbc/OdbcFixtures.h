@@ -43,8 +43,8 @@ protected:
         OdbcTest::SetUp();
         server_ = PostgresOrSkip();
         if (!server_) return;
-        ASSERT_TRUE(db_.Connect("PostgreSQL ANSI", "127.0.0.1", Port(), "",
-                                PostgresServer::kUser, PostgresServer::kPassword, "postgres"))
+        ASSERT_TRUE(db_.Connect("PostgreSQL ANSI", "127.0.0.1", Port(), "", PostgresServer::kUser,
+                                PostgresServer::kPassword, "postgres"))
             << db_.GetErrorMessage();
     }
 

@@ -56,10 +56,12 @@ void CheckRow(qvodbc::clsOdbcDatabase& db, const char* sql, const Expected* case
 using clsOdbcColumnSqlite = SqliteTest;
 
 TEST_F(clsOdbcColumnSqlite, EveryTypeThroughEveryGetter) {
-    Execute("create table t(v varchar(10), s smallint, b bit, g bigint, i integer, d double, "
-            "n numeric(10,2), ti tinyint, tx text, dt date, bl blob, z varchar(5), f varchar(3))");
-    Execute("insert into t values('abcdefghij', -5, 1, 5000000000, 7, -2.75, 12.5, -3, "
-            "'42 apples', '2024-01-02', x'0102', NULL, '0')");
+    Execute(
+        "create table t(v varchar(10), s smallint, b bit, g bigint, i integer, d double, "
+        "n numeric(10,2), ti tinyint, tx text, dt date, bl blob, z varchar(5), f varchar(3))");
+    Execute(
+        "insert into t values('abcdefghij', -5, 1, 5000000000, 7, -2.75, 12.5, -3, "
+        "'42 apples', '2024-01-02', x'0102', NULL, '0')");
     const Expected cases[] = {
         {"v", SQL_VARCHAR, 11, "abcdefghij", 0, 0.0, true},
         {"s", SQL_SMALLINT, 2, "-5", -5, -5.0, true},
@@ -150,11 +152,13 @@ using clsOdbcColumnPostgres = PostgresDbTest;
 
 TEST_F(clsOdbcColumnPostgres, EveryTypeThroughEveryGetter) {
     Execute("drop table if exists coltypes");
-    Execute("create table coltypes(v varchar(10), s smallint, b bit, g bigint, i integer, "
-            "d double precision, n numeric(10,2), tx text, dt date, bl bytea, t boolean, "
-            "f boolean, z varchar(5))");
-    Execute("insert into coltypes values('abc', -5, B'1', 5000000000, 7, -2.75, 12.5, '42 x', "
-            "'2024-01-02', '\\x0102', true, false, NULL)");
+    Execute(
+        "create table coltypes(v varchar(10), s smallint, b bit, g bigint, i integer, "
+        "d double precision, n numeric(10,2), tx text, dt date, bl bytea, t boolean, "
+        "f boolean, z varchar(5))");
+    Execute(
+        "insert into coltypes values('abc', -5, B'1', 5000000000, 7, -2.75, 12.5, '42 x', "
+        "'2024-01-02', '\\x0102', true, false, NULL)");
     const Expected cases[] = {
         {"v", SQL_VARCHAR, 11, "abc", 0, 0.0, true},
         {"s", SQL_SMALLINT, 2, "-5", -5, -5.0, true},

@@ -52,8 +52,8 @@ TEST(clsOdbcConnection, BuildsEachPartAsKeyValueBracingOnlyWhatNeedsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clsOdbcConnection connection(0);
-        EXPECT_FALSE(connection.Connect(c.driver, c.server, c.extra, c.dsn, c.user, c.password,
-                                        c.database));
+        EXPECT_FALSE(
+            connection.Connect(c.driver, c.server, c.extra, c.dsn, c.user, c.password, c.database));
         EXPECT_EQ(connection.GetConnectionString(false), clsString(c.shown));
         EXPECT_FALSE(connection.GetErrorMessage().IsEmpty());  // the driver manager said why
     }
@@ -146,8 +146,8 @@ TEST_F(clsOdbcConnectionSqlite, DsnRowsReachItsFile) {
     viaDsn.Disconnect();
 
     clsOdbcDatabase direct(0);
-    ASSERT_TRUE(direct.Connect(clsString(
-        ("DRIVER=SQLite3;Database=" + odbcEnvironment->DsnFile() + ";").c_str())));
+    ASSERT_TRUE(direct.Connect(
+        clsString(("DRIVER=SQLite3;Database=" + odbcEnvironment->DsnFile() + ";").c_str())));
     EXPECT_EQ(direct.SqlGetInt("select x from d"), 42) << direct.GetLastError();
 }
 
@@ -173,7 +173,8 @@ TEST_F(clsOdbcConnectionSqlite, FailedConnectKeepsTheDriversReason) {
     clsOdbcConnection connection(0);
     EXPECT_FALSE(connection.Connect(kNoDriver, "", "", "", "", "", ""));
     EXPECT_FALSE(connection.GetConnected());
-    EXPECT_TRUE(connection.GetErrorMessage().Contains("Can't open lib 'VelmoraNoSuchDriver' : file not found (01000,1,0)"))
+    EXPECT_TRUE(connection.GetErrorMessage().Contains(
+        "Can't open lib 'VelmoraNoSuchDriver' : file not found (01000,1,0)"))
         << connection.GetErrorMessage();
     // A connection that failed connects later.
     EXPECT_TRUE(connection.Connect(ConnectionString())) << connection.GetErrorMessage();
@@ -188,7 +189,8 @@ TEST_F(clsOdbcConnectionPostgres, SevenPartLoginWithBracedPassword) {
     EXPECT_EQ(db_.SqlGetString("select current_user"), clsString("velt")) << db_.GetLastError();
     EXPECT_EQ(db_.GetConnectionString(false),
               clsString("DRIVER=PostgreSQL ANSI;SERVER=127.0.0.1;UID=velt;PWD={se}}cr;et{ pw};"
-                        "DATABASE=postgres;") + Port().xLeft(Port().Length() - 1));
+                        "DATABASE=postgres;") +
+                  Port().xLeft(Port().Length() - 1));
     EXPECT_EQ(db_.GetConnectionString(true),
               clsString("DRIVER=PostgreSQL ANSI;SERVER=127.0.0.1;DATABASE=postgres;") +
                   Port().xLeft(Port().Length() - 1));

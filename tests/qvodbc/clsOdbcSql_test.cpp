@@ -40,8 +40,8 @@ protected:
             ++id;
             const std::string bytes = Bytes(size);
             const std::string in = this->Write("in.bin", bytes);
-            const std::string insert = std::string("insert into ") + table +
-                                       "(id, data) values(" + std::to_string(id) + ", ?)";
+            const std::string insert = std::string("insert into ") + table + "(id, data) values(" +
+                                       std::to_string(id) + ", ?)";
             EXPECT_EQ(db.SqlSetBinaryData(insert.c_str(), in.c_str()), static_cast<int>(size))
                 << db.GetLastError();
 
@@ -131,8 +131,10 @@ TEST_F(clsOdbcSqlSqlite, BlobsBothWays) {
 TEST_F(clsOdbcSqlSqlite, BlobEdgesGiveZero) {
     Execute("create table b(id integer, data blob)");
     Write("empty.bin", "");
-    EXPECT_EQ(db_.SqlSetBinaryData("insert into b(id, data) values(1, ?)", Path("empty.bin").c_str()), 0);
-    EXPECT_EQ(db_.SqlSetBinaryData("insert into b(id, data) values(1, ?)", Path("none.bin").c_str()), 0);
+    EXPECT_EQ(
+        db_.SqlSetBinaryData("insert into b(id, data) values(1, ?)", Path("empty.bin").c_str()), 0);
+    EXPECT_EQ(
+        db_.SqlSetBinaryData("insert into b(id, data) values(1, ?)", Path("none.bin").c_str()), 0);
     EXPECT_EQ(db_.SqlGetInt("select count(*) from b"), 0);
 
     Execute("insert into b values(2, NULL)");

@@ -16,9 +16,9 @@ TEST(clsOdbc, OkCountsSuccessInfoAndNeedDataOnly) {
         bool ok;
     };
     const Case cases[] = {
-        {SQL_SUCCESS, true},        {SQL_SUCCESS_WITH_INFO, true}, {SQL_NEED_DATA, true},
-        {SQL_ERROR, false},         {SQL_INVALID_HANDLE, false},   {SQL_NO_DATA, false},
-        {2, false},                 {SQL_STILL_EXECUTING, false},  {-32768, false},
+        {SQL_SUCCESS, true}, {SQL_SUCCESS_WITH_INFO, true}, {SQL_NEED_DATA, true},
+        {SQL_ERROR, false},  {SQL_INVALID_HANDLE, false},   {SQL_NO_DATA, false},
+        {2, false},          {SQL_STILL_EXECUTING, false},  {-32768, false},
     };
     clsOdbcDatabase db(0);
     for (const Case& c : cases) {

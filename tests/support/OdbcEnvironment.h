@@ -27,8 +27,8 @@ public:
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "odbcinst.ini") << "[SQLite3]\nDriver=libsqlite3odbc.so\n\n"
                                                    "[PostgreSQL ANSI]\nDriver=psqlodbca.so\n";
-        std::ofstream(folder_ / "odbc.ini") << "[" << kDsn << "]\nDriver=SQLite3\nDatabase="
-                                            << DsnFile() << "\nTimeout=2000\n";
+        std::ofstream(folder_ / "odbc.ini")
+            << "[" << kDsn << "]\nDriver=SQLite3\nDatabase=" << DsnFile() << "\nTimeout=2000\n";
         setenv("ODBCSYSINI", folder_.c_str(), 1);
         setenv("ODBCINI", (folder_ / "odbc.ini").c_str(), 1);
     }
@@ -59,8 +59,8 @@ private:
 };
 
 // The one environment of the program, registered before main runs.
-inline OdbcEnvironment* const odbcEnvironment = static_cast<OdbcEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new OdbcEnvironment));
+inline OdbcEnvironment* const odbcEnvironment =
+    static_cast<OdbcEnvironment*>(::testing::AddGlobalTestEnvironment(new OdbcEnvironment));
 
 // For a test's SetUp: the running server, or null after marking the test skipped (PostgreSQL
 // is not installed) or failed (it is, but does not start).

@@ -34,8 +34,8 @@ public:
             return false;
         }
         std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("velmora_pg_" + std::to_string(random()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("velmora_pg_" + std::to_string(random()));
         std::filesystem::create_directories(folder_);
         const std::filesystem::path passwordFile = folder_ / "pw";
         std::ofstream(passwordFile) << kPassword << "\n";
@@ -48,8 +48,8 @@ public:
         const std::filesystem::path data = folder_ / "data";
         std::string output;
         Run(AsPostgres({(bin / "initdb").string(), "-D", data.string(), "-U", kUser,
-                        "--auth=scram-sha-256", "--pwfile=" + passwordFile.string(), "-N",
-                        "-E", "UTF8", "--locale=C"}),
+                        "--auth=scram-sha-256", "--pwfile=" + passwordFile.string(), "-N", "-E",
+                        "UTF8", "--locale=C"}),
             output);
         if (!std::filesystem::exists(data / "PG_VERSION")) {
             problem_ = "initdb failed: " + output;
@@ -76,8 +76,7 @@ public:
     void Stop() {
         if (started_) {
             std::string output;
-            Run(AsPostgres({pgCtl_, "-D", (folder_ / "data").string(), "-m", "fast", "-w",
-                            "stop"}),
+            Run(AsPostgres({pgCtl_, "-D", (folder_ / "data").string(), "-m", "fast", "-w", "stop"}),
                 output);
             started_ = false;
         }
@@ -160,7 +159,7 @@ private:
         platform::CloseFd(outRead);
     }
 
-    std::filesystem::path folder_;        // everything of the server; empty once removed
+    std::filesystem::path folder_;         // everything of the server; empty once removed
     std::vector<std::string> asPostgres_;  // the prefix that runs a program as postgres
     std::string pgCtl_;
     int port_ = 0;
