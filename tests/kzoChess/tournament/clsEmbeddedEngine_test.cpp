@@ -88,7 +88,9 @@ TEST(clsEmbeddedEngine, MovesWithinItsBudgetAndStopsOnForce) {
 
 // The embedded player against fairymax at 60 s a side for 30 plies: every move legal on the
 // arbiter, none later than its clock allows.
-TEST_F(TempFolderTest, EmbeddedPlayerPlaysFairymax) {
+class EmbeddedGameTest : public TempFolderTest {};
+
+TEST_F(EmbeddedGameTest, PlaysThirtyLegalPliesAgainstFairymaxInTime) {
     const std::string fairymax = "/usr/games/fairymax";
     if (!std::filesystem::exists(fairymax)) GTEST_SKIP() << "package fairymax is not installed";
     constexpr int kGameMs = 60000;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,10 @@ struct RealEngine {
     const char* arguments;
     int protocol;
 };
+
+void PrintTo(const RealEngine& engine, std::ostream* out) {
+    *out << engine.package;
+}
 
 class RealEngineTest : public TempFolderTest, public ::testing::WithParamInterface<RealEngine> {
 protected:
