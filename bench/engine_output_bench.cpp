@@ -29,8 +29,8 @@ std::string ShellCommand() {
 // Seconds to read every line through PopResponse; -1 when they do not all come in time.
 double ReadThroughPlayer() {
     kzoChess::clsTourneyGame game(1, {}, nullptr, nullptr, "");
-    kzoChess::clsExternalEngine player("flood", "/bin/sh", ("-c \"" + ShellCommand() + "\"").c_str(),
-                                       &game);
+    kzoChess::clsExternalEngine player("flood", "/bin/sh",
+                                       ("-c \"" + ShellCommand() + "\"").c_str(), &game);
     player.SetProtocol(kzoChess::clsEngineInterface::kUCI);
     const auto start = Clock::now();
     if (!player.StartEngine()) return -1;

@@ -36,13 +36,13 @@ public:
     const dorvbase::clsString& GetFileName() const { return fileName_; }
 
 private:
-    int number_;                    // numbered by the tournament from 1
+    int number_;                      // numbered by the tournament from 1
     dorvbase::clsCStrings logLines_;  // every line logged since the game began
-    clsTimeControl clock_;          // copied from the tournament
-    clsPlayer* white_;              // borrowed
-    clsPlayer* black_;              // borrowed
-    dorvbase::clsString fileName_;  // the game's PGN file, ending in ".pgn"
-    bool echo_ = false;             // every log line also to the console
+    clsTimeControl clock_;            // copied from the tournament
+    clsPlayer* white_;                // borrowed
+    clsPlayer* black_;                // borrowed
+    dorvbase::clsString fileName_;    // the game's PGN file, ending in ".pgn"
+    bool echo_ = false;               // every log line also to the console
 };
 
 }  // namespace kzoChess
