@@ -71,6 +71,7 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 tar -C "$root" -xzpf "$base"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 [[ -f /etc/hosts ]] && cp /etc/hosts "$root/etc/hosts"
