@@ -2,10 +2,8 @@
 // Golden transcripts of the velmora program: its standard output for scripted standard input
 // (start-up, protocol replies, a game in force mode, takebacks, perft) and for sessions that
 // wait for the engine's moves (budgets, pings during thinking, a game in thinking mode).
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -13,9 +11,13 @@
 
 #include "gtest/gtest.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
 namespace {
+
+// The program runs in the test's temporary folder: its files go there.
+using clsVelmora = TempFolderTest;
 
 const std::vector<std::string> kLastLines = {"# end", "# stop", "# bye bye"};
 
@@ -42,7 +44,7 @@ std::vector<std::string> Board(const std::vector<std::string>& ranks, const std:
 
 }  // namespace
 
-TEST(clsVelmora, StartUpLinesInOrder) {
+TEST_F(clsVelmora, StartUpLinesInOrder) {
     struct Case {
         const char* name;
         const char* args;
@@ -75,14 +77,14 @@ TEST(clsVelmora, StartUpLinesInOrder) {
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
           "Error (unknown command): \\tourney"}},
     };
-    std::ofstream("velmora_test.soul") << "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    Write("velmora_test.soul", "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectTranscript(RunVelmora(c.args, "quit\n"), Join(c.lines, kLastLines));
+        ExpectTranscript(RunVelmora(dir_, c.args, "quit\n"), Join(c.lines, kLastLines));
     }
 }
 
-TEST(clsVelmora, ProtocolReplies) {
+TEST_F(clsVelmora, ProtocolReplies) {
     const std::string script =
         "xboard\n"
         "protover 2\n"
@@ -108,7 +110,7 @@ TEST(clsVelmora, ProtocolReplies) {
         "quit\r\n"
         "ping 2\n";  // never read
     ExpectTranscript(
-        RunVelmora("memory=0", script),
+        RunVelmora(dir_, "memory=0", script),
         Join({"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "",
               "feature ping=1 setboard=1 usermove=1 time=1 draw=1 reuse=1 "
               "myname=\"Velmora 3.1.27\" ics=1 name=1 debug=1 memory=1 smp=1 nps=0 san=0 "
@@ -122,7 +124,7 @@ TEST(clsVelmora, ProtocolReplies) {
 
 // A game in force mode, takebacks and the board; the script ends without "quit": the end of
 // standard input quits.
-TEST(clsVelmora, ForceModeGameUndoAndRemove) {
+TEST_F(clsVelmora, ForceModeGameUndoAndRemove) {
     const std::string script =
         "new\n"
         "force\n"
@@ -168,29 +170,25 @@ TEST(clsVelmora, ForceModeGameUndoAndRemove) {
                                                    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/"
                                                    "RNBQKBNR w KQkq.*")));
     expected = Join(expected, {" no book moves found", "", ""});
-    ExpectTranscript(RunVelmora("memory=0", script), Join(expected, kLastLines));
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
 }
 
-TEST(clsVelmora, PerftAndDivide) {
-    const std::vector<std::string> lines = RunVelmora("memory=0", "perft 3\ndivide 2\nquit\n");
+TEST_F(clsVelmora, PerftAndDivide) {
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "perft 3\ndivide 2\nquit\n");
     std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
                                          "~Nodes: 8902, Time: [0-9]+ ms, Nodes/s: [0-9]+"};
     for (int i = 0; i < 20; ++i) expected.push_back("~[NP][a-h][12]-[a-h][34] 20");
     ExpectTranscript(lines, Join(expected, kLastLines));
 }
 
-TEST(clsVelmora, CommandLogAppendsEveryCommand) {
-    const std::string log = "velmora_command.log";
-    std::remove(log.c_str());
-    RunVelmora("memory=0 -log=" + log, "ping 3\nlevel 0 2:30 5\nquit\n");
-    std::ifstream file(log, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "new\tping\t3level\t0 2:30 5quit\t");
+TEST_F(clsVelmora, CommandLogAppendsEveryCommand) {
+    RunVelmora(dir_, "memory=0 -log=velmora_command.log", "ping 3\nlevel 0 2:30 5\nquit\n");
+    EXPECT_EQ(Read("velmora_command.log"), "new\tping\t3level\t0 2:30 5quit\t");
 }
 
 // Budgets of the clock settings; "?" makes the engine move at once.
-TEST(clsVelmora, BudgetsOfTheClockSettings) {
+TEST_F(clsVelmora, BudgetsOfTheClockSettings) {
     struct Case {
         const char* name;
         std::vector<std::string> setup;
@@ -207,7 +205,7 @@ TEST(clsVelmora, BudgetsOfTheClockSettings) {
         // \dbg thinks on 30 minutes with thinking lines ("go" then starts anew).
         {"debug", {"\\dbg 0"}, "# moves 1/0 - time 44998/1800000 ms"},
     };
-    VelmoraSession session("memory=1");
+    VelmoraSession session(dir_, "memory=1");
     session.WaitFor("# PopCount .*");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,23 +221,29 @@ TEST(clsVelmora, BudgetsOfTheClockSettings) {
 }
 
 // The clock after a move: the increment is added and the time used taken off.
-TEST(clsVelmora, EngineMoveChargesTheClock) {
-    VelmoraSession session("memory=1");
+TEST_F(clsVelmora, EngineMoveChargesTheClock) {
+    VelmoraSession session(dir_, "memory=1");
     session.Send("level 0 2:30 5");
+    const auto start = std::chrono::steady_clock::now();
     session.Send("go");
     session.WaitFor("# moves 1/0 - time 3748/150000 ms");
     session.Send("?");
     session.WaitFor("move .*");
+    const auto seen = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     session.Send("go");
-    // 150000 + 5000 - elapsed, the elapsed time well under 5 s.
-    session.WaitFor("# moves 1/0 - time [0-9]+/15[0-4][0-9]{3} ms");
+    // 150000 + 5000 - elapsed, the elapsed time rounded up and at most what the test saw.
+    const std::string line = session.WaitFor("# moves 1/0 - time [0-9]+/[0-9]+ ms");
+    const long clock = std::stol(line.substr(line.rfind('/') + 1));
+    EXPECT_LT(clock, 155000) << line;
+    EXPECT_GE(clock, 155000 - seen.count() - 1) << line;
     session.Send("quit");
     session.Finish();
 }
 
 // "ping" is answered at once while the engine is idle and after the move while it thinks.
-TEST(clsVelmora, PingBeforeAndDuringThinking) {
-    VelmoraSession session("memory=1");
+TEST_F(clsVelmora, PingBeforeAndDuringThinking) {
+    VelmoraSession session(dir_, "memory=1");
     session.Send("ping 1");
     session.WaitFor("pong 1");
     session.Send("post");
@@ -270,9 +274,9 @@ TEST(clsVelmora, PingBeforeAndDuringThinking) {
 // A short game in thinking mode: the engine plays Black on a one-second clock; the test
 // answers with the first legal move of its own copy of the game, tries an illegal move on the
 // way, and ends the game with "result".
-TEST(clsVelmora, ThinkingModeGame) {
+TEST_F(clsVelmora, ThinkingModeGame) {
     auto referee = std::make_unique<kzoChess::clsEngine>();
-    VelmoraSession session("memory=1");
+    VelmoraSession session(dir_, "memory=1");
     session.Send("new");
     session.Send("time 100");
     session.Send("otim 100");
@@ -306,10 +310,9 @@ TEST(clsVelmora, ThinkingModeGame) {
 
 // The book commands on real files: a book built from PGN games, loaded, asked, saved, merged
 // (not into itself), converted and listed; usage lines for missing words.
-TEST(clsVelmora, BookCommands) {
+TEST_F(clsVelmora, BookCommands) {
     namespace fs = std::filesystem;
-    const fs::path root = "velmora_books";
-    fs::remove_all(root);
+    const fs::path root = dir_ / "velmora_books";
     fs::create_directories(root / "books");
     fs::create_directories(root / "saved");
     fs::copy_file(fs::path(VELMORA_TEST_DATA) / "games.pgn", root / "books" / "games.pgn");
@@ -370,6 +373,6 @@ TEST(clsVelmora, BookCommands) {
                                "# buildbooks d:\\games d:\\velmora\\velmora.vlk 10",
                                "# type: 0=book, 1=extract FEN",
                                "# NB: use \"path\" if you want to use path with embedded spaces"});
-    ExpectTranscript(RunVelmora("memory=0", script), Join(expected, kLastLines));
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
     EXPECT_TRUE(fs::exists(root / "saved" / "saved.vl3"));
 }
