@@ -184,19 +184,19 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kValidate: {
+            // Each condition is evaluated one level up, with "$" holding its message; its
+            // errors stay there. The conditions' functions use the text room, so the value is
+            // put there only afterwards.
             if (n < 2 || n % 2 != 0) return Errore(8, op.position_);
-            if (IncrementaExpressionState() < 0) return Errore(1, op.position_);
             const clsString dollar("$");
             clsString result;
             int holds = -1;  // the pair whose condition holds
             for (int k = 0; k < n && holds < 0; k += 2) {
                 AggiungiVariabile(dollar, clsOperando(text(k + 1, scratch2)));
-                if (Risolvi(text(k, scratch1), result, false, false) == 0 &&
+                if (Risolvi(text(k, scratch1), result, false, true) == 0 &&
                     result.GetDouble(0) != 0)
                     holds = k;
             }
-            DecrementaExpressionState();
-            // The conditions' own functions used the text room: it is filled only now.
             out.ClearExt(false, false);
             if (holds >= 0) out = text(holds + 1, scratch2);
             break;
