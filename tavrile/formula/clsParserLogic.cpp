@@ -2,7 +2,7 @@
 // The logic, conditional and aggregate functions: IF, AND, OR, NOT, NEG, MIN, MAX, AVG and
 // SUM, the last also over sheet cell ranges. Arguments are read in place in their stack
 // slots; the value goes into the slot of the first one.
-#include <cmath>
+#include <cstdint>
 
 #include "dorvbase/text/clsString.h"
 #include "tavrile/formula/clsParser.h"
@@ -63,8 +63,9 @@ clsParser::CellRange clsParser::ReadCellRange(const clsString& text) {
         text.Token(':', position, false, false).GetSheetRowCol(range.row1, range.column1);
         text.Token(':', position, false, false).GetSheetRowCol(range.row2, range.column2);
     }
-    range.cells = (std::int64_t{range.column2} - range.column1 + 1) *
-                  (std::int64_t{range.row2} - range.row1 + 1);
+    const std::int64_t columns = std::int64_t{range.column2} - range.column1 + 1;
+    const std::int64_t rows = std::int64_t{range.row2} - range.row1 + 1;
+    if (__builtin_mul_overflow(columns, rows, &range.cells)) range.cells = INT64_MAX;
     return range;
 }
 
