@@ -209,6 +209,13 @@ void clsOperando::AppendTo(clsString& out) const {
     out.Add(form, length);
 }
 
+const clsString& clsOperando::TextOf(clsString& scratch) const {
+    if (type_ != kNumber && type_ != kUnsigned) return text_;
+    scratch.ClearExt(false, false);
+    AppendTo(scratch);
+    return scratch;
+}
+
 double clsOperando::GetDouble() const {
     switch (type_) {
         case kNumber:

@@ -59,6 +59,8 @@ public:
     const char* TextForm(NumberText& buffer, int& length) const;
     // Appends the text form to out.
     void AppendTo(dorvbase::clsString& out) const;
+    // The text form as a string: a text's own text, or a number printed into scratch.
+    const dorvbase::clsString& TextOf(dorvbase::clsString& scratch) const;
     // Numbers and texts become the number floor(GetDouble()); unsigned and null stay.
     void SetInt();
 

@@ -128,6 +128,16 @@ public:
 
     clsArchivio* GetArchive() const { return archive_; }
 
+    // A cell range "Sheet.A1:B7" as SUM reads it: the sheet code without the "$" at its ends,
+    // the two corners (row and column from 1; 0 where a corner is missing) and the number of
+    // cells from the first corner to the second.
+    struct CellRange {
+        dorvbase::clsString sheet;
+        int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
+        std::int64_t cells = 0;  // (column2 - column1 + 1) * (row2 - row1 + 1)
+    };
+    static CellRange ReadCellRange(const dorvbase::clsString& text);
+
 private:
     // Evaluation (clsParserEvaluate.cpp)
     struct Scan;
@@ -146,6 +156,15 @@ private:
     int CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     using FunctionCase = int (clsParser::*)(clsStack&, const clsOperatore&, int, bool);
     static FunctionCase CaseOf(int id);  // null while the function is not built
+
+    // Function families, each dispatching on the id (clsParserLogic.cpp, clsParserText.cpp,
+    // clsParserLists.cpp, clsParserNumeric.cpp, clsParserEncoding.cpp, clsParserValues.cpp)
+    int LogicFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int TextFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int ListFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int NumericFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int EncodingFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int ValueFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
 
     clsVariabili* CurrentScope() const { return scopes_.GetItem(variableLevel_); }
 

@@ -4,6 +4,7 @@
 // computing allocates nothing once the slots' texts have grown.
 #include <cassert>
 #include <cmath>
+#include <new>
 
 #include "tavrile/formula/clsParser.h"
 
@@ -208,20 +209,100 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
 }
 
 // 4. The function frame: an empty text room for the case, the case computes into the slot
-// of the first argument, and the frame drops the other arguments.
+// of the first argument, and the frame drops the other arguments. A result too large for a
+// text fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
     if (!functionCase) return Errore(1, op.position_);
     reserve_.ClearExt(false, false);
-    if (const int code = (this->*functionCase)(stack, op, n, substitute)) return code;
+    try {
+        if (const int code = (this->*functionCase)(stack, op, n, substitute)) return code;
+    } catch (const std::bad_alloc&) {
+        return Errore(1, op.position_);
+    }
     for (int k = 1; k < n; ++k) stack.Pop();
     return 0;
 }
 
-// The function cases by id. The families are built separately; an id whose family is not
-// in yet has no case and fails with error 1.
-clsParser::FunctionCase clsParser::CaseOf(int) {
-    return nullptr;
+// The function cases by id, one family per source file. An id whose family is not in yet
+// has no case and fails with error 1.
+clsParser::FunctionCase clsParser::CaseOf(int id) {
+    switch (id) {
+        case 288:  // IF
+        case 289:  // AND
+        case 290:  // OR
+        case 291:  // NOT
+        case 292:  // NEG
+        case 293:  // MIN
+        case 294:  // MAX
+        case 295:  // AVG
+        case 365:  // SUM
+            return &clsParser::LogicFunction;
+        case 296:  // FLEN
+        case 278:  // FMID
+        case 277:  // FSUBST
+        case 297:  // FCASE
+        case 299:  // FCHAR
+        case 304:  // FREVERSE
+        case 318:  // FINSTR
+        case 285:  // FTRIM
+        case 286:  // FTRIML
+        case 287:  // FTRIMR
+        case 342:  // FFILL
+        case 283:  // FONLYONE
+        case 322:  // FEQ
+        case 319:  // FNE
+        case 320:  // FSELECT
+        case 321:  // FVALIDATE
+        case 298:  // FTEXT
+            return &clsParser::TextFunction;
+        case 323:  // FTOKEN
+        case 324:  // FTOKENL
+        case 325:  // FTOKENR
+        case 326:  // FTOKENLW
+        case 327:  // FTOKENRW
+        case 273:  // FSORT
+        case 281:  // FNOREP
+        case 284:  // FMIX
+        case 282:  // FANY
+        case 280:  // FSUM
+        case 279:  // FMUL
+            return &clsParser::ListFunction;
+        case 328:  // FABS
+        case 329:  // FSIN
+        case 330:  // FCOS
+        case 331:  // FTAN
+        case 332:  // FASIN
+        case 333:  // FACOS
+        case 334:  // FATAN
+        case 335:  // FRAD
+        case 336:  // FDEG
+        case 337:  // FSQR
+        case 338:  // FINT
+        case 339:  // FMOD
+        case 340:  // FROUND
+        case 341:  // FDIST
+        case 366:  // ROUND
+        case 367:  // ROUNDUP
+        case 368:  // ROUNDDOWN
+            return &clsParser::NumericFunction;
+        case 300:  // FMD5
+        case 301:  // FHEX
+        case 302:  // FBIN
+        case 303:  // F64
+        case 350:  // FDPIC
+        case 351:  // FCURR
+            return &clsParser::EncodingFunction;
+        case 262:  // FP
+        case 263:  // FN
+        case 264:  // FE
+        case 265:  // FQ
+        case 266:  // FS
+        case 267:  // FSS
+            return &clsParser::ValueFunction;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace tavrile

@@ -192,10 +192,10 @@ TEST(clsParser, Operators) {
 
 TEST(clsParser, FunctionsNotBuiltYetFailWithErrorOne) {
     const Case cases[] = {
-        {"MAX(2,-1)", "", 1, "Generic error: MAX(2,-1)"},
-        {"5 + NEG(6)", "", 1, "Generic error: NEG(6)"},
-        {"max(1,2)", "", 1, nullptr},
-        {"sum(1)+1", "", 1, "Generic error: sum(1)+1"},
+        {"FMIN(2,-1)", "", 1, "Generic error: FMIN(2,-1)"},
+        {"5 + FT(6)", "", 1, "Generic error: FT(6)"},
+        {"fmax(1,2)", "", 1, nullptr},
+        {"fsearch(1)+1", "", 1, "Generic error: fsearch(1)+1"},
         {"'FMACRO'('m')", "", 1, nullptr},  // a literal names a function too
     };
     RunCases(cases, std::size(cases));
