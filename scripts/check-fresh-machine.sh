@@ -73,6 +73,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 tar -C "$root" -xzpf "$base"
+chmod 755 "$root"  # the system's root folder, not the private temporary folder it came from
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 [[ -f /etc/hosts ]] && cp /etc/hosts "$root/etc/hosts"
 printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
