@@ -190,14 +190,16 @@ void clsFormula::CreateTree() {
     AddChild(root_, std::move(top), -1);
 }
 
-void clsFormula::PopParameters(clsOper* node) {
-    if (!node) return;
-    for (int i = 0; i < node->ParameterCount(); ++i) {
+bool clsFormula::PopParameters(clsOper* node, int depth) {
+    if (!node) return true;
+    for (int i = 0; i < node->ParameterCount() && root_.Count() > 0; ++i) {
+        if (depth >= kMaxTreeDepth) return false;
         NodePtr child = TakeLastChild(root_);
-        if (!child) return;
-        PopParameters(child.get());
+        const bool whole = PopParameters(child.get(), depth + 1);
         AddChild(*node, std::move(child), 0);
+        if (!whole) return false;
     }
+    return true;
 }
 
 int clsFormula::GetParameters(clsStrings& names, bool rewrite) const {

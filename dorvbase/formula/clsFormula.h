@@ -16,6 +16,10 @@ namespace dorvbase {
 
 class clsFormula {
 public:
+    // Levels of tree built at most, so that no walk over a tree runs out of stack; past them
+    // the remaining nodes stay in the list, and their names still count.
+    static constexpr int kMaxTreeDepth = 1000;
+
     clsFormula(const clsString& formula, bool buildTree) { Parse(formula, buildTree); }
 
     // Analysing
@@ -26,8 +30,9 @@ public:
     // the tree; nodes that nothing consumed stay before it. Marks the root Tree.
     void CreateTree();
     // Gives node its parameter count of children, taken from the end of the root's list (each
-    // with its own children first) in text order; stops early when the list runs out.
-    void PopParameters(clsOper* node);
+    // with its own children first) in text order; stops early when the list runs out or
+    // the tree below node would pass kMaxTreeDepth levels.
+    void PopParameters(clsOper* node) { PopParameters(node, 1); }
 
     // Names
     // Adds every name of the formula (see clsOper::Parameters) under itself as key, once
@@ -39,6 +44,10 @@ public:
     const clsOper& Root() const { return root_; }
 
 private:
+    // PopParameters for a node at level depth (1 for the top); false once a node at
+    // kMaxTreeDepth would take children: nothing more is taken from the list then.
+    bool PopParameters(clsOper* node, int depth);
+
     clsOper root_;  // owns every node
 };
 

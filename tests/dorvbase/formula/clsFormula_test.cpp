@@ -159,4 +159,36 @@ TEST(clsFormula, MalformedTextsKeepEveryNode) {
     EXPECT_EQ(ListShape(clsFormula(clsString("a\0b", 3), false).Root()), "a b");
 }
 
+// Trees stop at kMaxTreeDepth levels, so no walk over them runs out of stack; the nodes past
+// the limit stay in the list and every name is still found.
+TEST(clsFormula, DeepFormulasStopAtTheDepthLimit) {
+    const auto chain = [](int terms) {
+        std::string text = "a0";
+        for (int i = 1; i < terms; ++i) text += "+a" + std::to_string(i);
+        return text;
+    };
+    const struct {
+        std::string formula;
+        int names;
+        bool whole;  // the tree holds every node
+    } cases[] = {
+        {chain(clsFormula::kMaxTreeDepth), clsFormula::kMaxTreeDepth, true},
+        {chain(clsFormula::kMaxTreeDepth + 1), clsFormula::kMaxTreeDepth + 1, false},
+        {chain(3 * clsFormula::kMaxTreeDepth), 3 * clsFormula::kMaxTreeDepth, false},
+        {std::string(50000, '(') + "x" + std::string(50000, ')'), 1, false},
+        {std::string(50000, 'F').insert(1, 50000, '(') + "(x)", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula.substr(0, 20));
+        const clsFormula list(c.formula.c_str(), false);
+        const clsFormula tree(c.formula.c_str(), true);
+        const clsOper& top = *tree.Root().GetItem(tree.Root().Count() - 1);
+        EXPECT_EQ(top.GetTreeDepth(), clsFormula::kMaxTreeDepth);
+        EXPECT_EQ(tree.Root().Count() == 1, c.whole);
+        EXPECT_EQ(Descendants(tree.Root()), list.Root().Count());
+        clsStrings names;
+        EXPECT_EQ(tree.GetParameters(names, true), c.names);
+    }
+}
+
 }  // namespace
