@@ -255,6 +255,7 @@ clsParser::FunctionCase clsParser::CaseOf(int id) {
         case 320:  // FSELECT
         case 321:  // FVALIDATE
         case 298:  // FTEXT
+        case 317:  // FPARSE
             return &clsParser::TextFunction;
         case 323:  // FTOKEN
         case 324:  // FTOKENL

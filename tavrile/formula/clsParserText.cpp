@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "dorvbase/formula/clsFormula.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -29,6 +31,7 @@ enum Id : int {
     kText = 298,
     kChar = 299,
     kReverse = 304,
+    kParse = 317,
     kInstr = 318,
     kNe = 319,
     kSelect = 320,
@@ -199,6 +202,18 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             }
             out.ClearExt(false, false);
             if (holds >= 0) out = text(holds + 1, scratch2);
+            break;
+        }
+        case kParse: {
+            // The names the formula refers to, as the analyser lists them.
+            if (n != 2) return Errore(8, op.position_);
+            const clsString& mode = text(0, scratch1);
+            if (mode != "P" && mode != "PARAMETERS") return Errore(8, op.position_);
+            dorvbase::clsFormula formula(clsString(), false);
+            formula.Parse(text(1, scratch2), true);
+            dorvbase::clsStrings names;
+            formula.GetParameters(names, true);
+            out = names.GetText(",", true, false, 0, -1);
             break;
         }
         default:  // kText
