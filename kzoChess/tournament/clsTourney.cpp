@@ -221,10 +221,6 @@ void clsTourney::PrepareRound(int r) {
 
 void clsTourney::SetTags(clsTourneyGame& game, int r, int p) {
     const clsTimeControl& c = clock_;
-    clsString timeControl = c.moves_ == 0 ? DecimalText(c.gameMs_ / 1000)
-                                          : DecimalText(c.moves_) + "/" + DecimalText(c.gameMs_ / 1000);
-    if (c.incrementMs_ != 0) timeControl += "+" + DecimalText(c.incrementMs_ / 1000);
-
     game.SetTag("Event", name_);
     game.SetTag("Site", clsString());
     game.SetTag("Date", clsString());
@@ -233,7 +229,7 @@ void clsTourney::SetTags(clsTourneyGame& game, int r, int p) {
     game.SetTag("DorvSoftware", kSoftware);
     game.SetTag("DorvTimeControl", DecimalText(c.moves_) + ":" + DecimalText(c.gameMs_) + ":" +
                                        DecimalText(c.incrementMs_));
-    game.SetTag("TimeControl", timeControl);
+    game.SetTag("TimeControl", TimeControlTag(c));
     game.SetTag("White", game.GetWhite()->GetName());
     game.SetTag("Black", game.GetBlack()->GetName());
     game.SetTag("Result", "*");
@@ -294,6 +290,13 @@ void clsTourney::PlayRound(int r) {
         for (int slept = 0; slept < kPassMs && !Aborting(); slept += 10) dorvbase::Sleep_ms(10);
         dorvbase::Sleep_ms(10);
     }
+}
+
+clsString clsTourney::TimeControlTag(const clsTimeControl& clock) {
+    clsString text = DecimalText(clock.gameMs_ / 1000);
+    if (clock.moves_ != 0) text = DecimalText(clock.moves_) + "/" + text;
+    if (clock.incrementMs_ != 0) text += "+" + DecimalText(clock.incrementMs_ / 1000);
+    return text;
 }
 
 clsString clsTourney::GameFileName(int r, int gameNumber) const {

@@ -71,6 +71,9 @@ public:
     bool PlayTourney();
     // The score of the player at index; 0 outside the collection or for an empty slot.
     int GetScore(int index) const;
+    // The PGN "TimeControl" value: whole seconds of the game, after "moves/" when there are
+    // moves per period, then "+" and the increment's whole seconds when there is one.
+    static dorvbase::clsString TimeControlTag(const clsTimeControl& clock);
 
     // ---------------------------------------------------------------- log
     // Writes the line number, elapsed ms, round, game, colour letter ("W", "B", "-" for 0, 1,

@@ -173,7 +173,7 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         // 2.1 Time.
         const auto elapsed = static_cast<std::int64_t>(timer.Elapsed());
         const int allowed = current->GetTime();
-        if (elapsed > static_cast<std::int64_t>(allowed) + kLateMs) {
+        if (IsLate(elapsed, allowed)) {
             const clsString text = DecimalText(elapsed) + ">" + DecimalText(allowed);
             SetTag("Forfeit_ms", text);
             PushLog(side, current->GetName() + " forfeits on time (" + text + ")");
@@ -255,25 +255,25 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
 }
 
 void clsTourneyGame::ScorePlayers() {
-    int points[2] = {0, 0};
-    switch (GetResultFlags() & 0x820B) {
-        case kDecisive | kBlackWins:
-            points[1] = 2;
-            break;
-        case kDraw:
-            points[0] = points[1] = 1;
-            break;
-        case kDecisive:  // White wins: its flag is not in the mask
-            points[0] = 2;
-            break;
-        default:
-            break;
-    }
     clsPlayer* const records[2] = {white_, black_};
     for (int colour = 0; colour < 2; ++colour) {
-        const int total = records[colour]->UpdateScore(points[colour]);
-        PushLog(2, records[colour]->GetName().Quote('\'') + " result " +
-                       DecimalText(points[colour]) + " score " + DecimalText(total));
+        const int points = Points(GetResultFlags(), colour);
+        const int total = records[colour]->UpdateScore(points);
+        PushLog(2, records[colour]->GetName().Quote('\'') + " result " + DecimalText(points) +
+                       " score " + DecimalText(total));
+    }
+}
+
+int clsTourneyGame::Points(unsigned result, int colour) {
+    switch (result & 0x820B) {
+        case kDecisive:  // White wins: its own flag is not in the mask
+            return colour == 0 ? 2 : 0;
+        case kDecisive | kBlackWins:
+            return colour == 1 ? 2 : 0;
+        case kDraw:
+            return 1;
+        default:
+            return 0;
     }
 }
 

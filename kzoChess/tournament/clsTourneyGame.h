@@ -57,6 +57,16 @@ public:
     // starts a new game on it. The player's ready flag.
     bool StartEngineInterface(clsEngineInterface* player, int colour);
 
+    // ---------------------------------------------------------------- rules
+    // Whether a move elapsedMs after its turn began loses on time with allowedMs on the clock:
+    // more than kLateMs beyond it.
+    static bool IsLate(std::int64_t elapsedMs, int allowedMs) {
+        return elapsedMs > static_cast<std::int64_t>(allowedMs) + kLateMs;
+    }
+    // The points of a result for colour 0 (White) or 1: by result AND 0x820B, 2 for a win,
+    // 1 each for a draw, 0 for a loss and for anything else (aborted, unknown).
+    static int Points(unsigned result, int colour);
+
     // ---------------------------------------------------------------- repetitions
     // Records the arbiter's position and reports its fourth occurrence (AddKey).
     bool AddHash();
