@@ -3,6 +3,7 @@
 // (mate, promotion written with "=", stray characters, repetition, result claims).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -194,16 +195,16 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
 
 // An aborted game: not scored, logged as such, its files written, "*" as its result.
 TEST_F(ScriptedGamesTest, AbortEndsAPlayingGame) {
-    const std::string silent = tourneytest::WriteTurnScript(dir_, "silent", ":");
+    // On its turn the script only leaves a mark for the test.
+    const std::string turned = Path("turned");
+    const std::string silent = tourneytest::WriteTurnScript(dir_, "silent", "touch '" + turned + "'");
     clsPlayer white("white", "xboard", silent.c_str(), "");
     clsPlayer black("black", "xboard", silent.c_str(), "");
     white.SetScore(3);
     clsTourneyGame game(1, {0, 60000, 0}, &white, &black, Path("aborted.pgn").c_str());
     ASSERT_TRUE(game.RunJob());
     // Once both players are up, White thinks for ever.
-    ASSERT_TRUE(enginetest::WaitUntil([&] {
-        return tourneytest::HasLine(enginetest::LogLines(game), "W\t--->\tgo");
-    }));
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return std::filesystem::exists(turned); }));
     game.Abort();
     ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
     game.Join();
