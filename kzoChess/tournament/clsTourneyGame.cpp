@@ -42,6 +42,14 @@ clsString CanonicalMove(const clsString& move) {
     return text;
 }
 
+// Castling written as some xboard programs write it (O-O, O-O-O, also with zeros, any case)
+// becomes the king's move of the side to move; any other text stays as it is.
+clsString KingCastlingMove(const clsString& move, bool white) {
+    if (move == "o-o" || move == "0-0") return clsString(white ? "e1g1" : "e8g8");
+    if (move == "o-o-o" || move == "0-0-0") return clsString(white ? "e1c1" : "e8c8");
+    return move;
+}
+
 // The PGN termination marker of a result.
 clsString TerminationMarker(const clsGame& game) {
     const clsString result = game.GetResultString();
@@ -224,6 +232,7 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
     // The arbiter decides; what goes on is its own text of the move.
     clsString move = text.TokenLeft(' ');
     move.Remove('=');
+    move = KingCastlingMove(move, side == 0);
     if (move.IsEmpty() || !arbiter_.UserMove(move)) {
         SetResult(kIllegalBy[side]);
         return;
