@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/kzoChess/helpers/EnginePlayers.h"
@@ -43,6 +46,16 @@ inline std::string WriteReplayScript(const std::filesystem::path& dir, const std
     return WriteTurnScript(dir, name,
                            R"(if [ $# -gt 0 ]; then printf '%b\n' "$1"; shift; else echo resign; fi)",
                            list);
+}
+
+// Polls until done() holds, 10 ms apart; false when limit passes first.
+inline bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 // The whole file, or "" when it cannot be read.
