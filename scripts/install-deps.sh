@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          unixodbc-dev odbcinst libsqliteodbc xboard xvfb fairymax)
+          unixodbc-dev odbcinst libsqliteodbc xboard xvfb fairymax
+          hoichess phalanx sjeng stockfish pgn-extract)
 
 missing=()
 for p in "${packages[@]}"; do

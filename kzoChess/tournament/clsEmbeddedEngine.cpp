@@ -3,6 +3,7 @@
 #include "kzoChess/tournament/clsEmbeddedEngine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "dorvbase/values/clsTimer.h"
@@ -48,7 +49,6 @@ void clsEmbeddedEngine::PushCommand(const clsString& command) {
     const int blank = command.FindChar(' ');
     const clsString word = blank < 0 ? command : command.xLeft(blank);
     const clsString rest = blank < 0 ? clsString() : command.xMid(blank + 1);
-    const long number = std::strtol(rest.c_str(), nullptr, 10);
 
     if (word == "new") {
         Halt();
@@ -62,9 +62,10 @@ void clsEmbeddedEngine::PushCommand(const clsString& command) {
         int pos = 0;
         rest.Token(' ', pos);
         const clsString base = pos >= 0 ? rest.Token(' ', pos) : clsString();
-        clockMs_ = base.GetSeconds() * 1000;
+        clockMs_ = std::clamp(base.GetSeconds(), 0, INT_MAX / 1000) * 1000;
     } else if (word == "time") {
-        clockMs_ = static_cast<int>(number * 10);  // centiseconds
+        const long centiseconds = std::strtol(rest.c_str(), nullptr, 10);
+        clockMs_ = static_cast<int>(std::clamp(centiseconds, 0L, long{INT_MAX / 10}) * 10);
     } else if (word == "go") {
         force_ = false;
         Think();

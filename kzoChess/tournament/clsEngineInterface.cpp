@@ -187,7 +187,7 @@ void clsEngineInterface::ReadFeatures(const clsString& pairs) {
         const int equals = pairs.FindChar('=', pos);
         const clsString name = equals < 0 ? pairs.xMid(pos) : pairs.xMid(pos, equals - pos);
         const int blank = equals < 0 ? -1 : pairs.FindChar(' ', equals + 1);
-        const clsString value = equals < 0   ? clsString()
+        const clsString value = equals < 0  ? clsString()
                                 : blank < 0 ? pairs.xMid(equals + 1)
                                             : pairs.xMid(equals + 1, blank - equals - 1);
         pos = blank < 0 ? length : blank + 1;

@@ -83,18 +83,18 @@ protected:
     // The feature pairs of one xboard "feature" line.
     void ReadFeatures(const dorvbase::clsString& pairs);
 
-    clsTourneyGame* owner_;          // the game that logs for us; null: sfout
-    dorvbase::clsString moves_;      // coordinate moves of the game, each followed by a blank
-    dorvbase::clsString name_;       // the player's name
-    int pingCounter_ = 0;            // number of the last xboard ping sent
-    bool pingSupported_ = false;     // the program announced feature ping=1
-    bool ready_ = false;             // the handshake (or the last ping) was answered
+    clsTourneyGame* owner_;            // the game that logs for us; null: sfout
+    dorvbase::clsString moves_;        // coordinate moves of the game, each followed by a blank
+    dorvbase::clsString name_;         // the player's name
+    int pingCounter_ = 0;              // number of the last xboard ping sent
+    bool pingSupported_ = false;       // the program announced feature ping=1
+    bool ready_ = false;               // the handshake (or the last ping) was answered
     std::atomic<bool> crashed_{true};  // not started, or its thread has ended
-    int color_ = 0;                  // 0 White, 1 Black
-    dorvbase::clsStrings features_;  // every name=value pair of the feature lines, in order
-    int ownTime_ = 0;                // left on our clock
+    int color_ = 0;                    // 0 White, 1 Black
+    dorvbase::clsStrings features_;    // every name=value pair of the feature lines, in order
+    int ownTime_ = 0;                  // left on our clock
     int ownInc_ = 0;
-    int oppTime_ = 0;                // left on the opponent's clock
+    int oppTime_ = 0;  // left on the opponent's clock
     int oppInc_ = 0;
     int protocol_ = kXBoard;
 };

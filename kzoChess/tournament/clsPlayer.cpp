@@ -51,8 +51,7 @@ void clsPlayer::MergeValues(const clsPlayer* other, int chance, int divisor, int
         const int* target = other->values_.GetItem(i);
         if (!base || !target) continue;
         // 64 bits: the step of far-apart values must not overflow.
-        const std::int64_t step =
-            (static_cast<std::int64_t>(*target) - *base) * 100 / divisor;
+        const std::int64_t step = (static_cast<std::int64_t>(*target) - *base) * 100 / divisor;
         if (step == 0) continue;
         const std::int64_t value = *base + step;
         *base = static_cast<int>(value >= high ? high : value < low ? low : value);

@@ -60,13 +60,13 @@ public:
     void SetFixed(bool fixed) { fixed_ = fixed; }
 
 private:
-    dorvbase::clsMutex lock_;        // guards score_
-    dorvbase::clsCInts values_;      // parameter values (a soul's weights for learning)
+    dorvbase::clsMutex lock_;    // guards score_
+    dorvbase::clsCInts values_;  // parameter values (a soul's weights for learning)
     int score_ = 0;
     bool fixed_ = false;
     dorvbase::clsString name_;
-    clsEngine* engine_ = nullptr;    // learning players only; borrowed
-    dorvbase::clsString protocol_;   // tournament players only
+    clsEngine* engine_ = nullptr;   // learning players only; borrowed
+    dorvbase::clsString protocol_;  // tournament players only
     dorvbase::clsString program_;
     dorvbase::clsString arguments_;
 };

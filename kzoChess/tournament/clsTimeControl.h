@@ -5,9 +5,9 @@
 namespace kzoChess {
 
 struct clsTimeControl {
-    int moves_ = 0;          // moves per time period; only written into PGN tags
-    int gameMs_ = 60000;     // game time, milliseconds
-    int incrementMs_ = 0;    // added after each move, milliseconds
+    int moves_ = 0;        // moves per time period; only written into PGN tags
+    int gameMs_ = 60000;   // game time, milliseconds
+    int incrementMs_ = 0;  // added after each move, milliseconds
 };
 
 }  // namespace kzoChess

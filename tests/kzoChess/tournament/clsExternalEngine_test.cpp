@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,17 +59,10 @@ done
         EXPECT_EQ(enginetest::NextMove(player), "e2e4");
     }
     const std::vector<std::string> expected = {
-        "W\t--->\txboard",
-        "W\t--->\tprotover 2",
-        "W\t<---\tfeature ping=1 done=1",
-        "W\t--->\tping 1",
-        "W\t<---\tpong 1",
-        "W\t--->\ttime 100",
-        "W\t--->\totim 200",
-        "W\t--->\tgo",
-        "W\t<---\tMove ordering : 86%",
-        "W\t<---\tmove e2e4",
-        "W\t--->\tquit",
+        "W\t--->\txboard",    "W\t--->\tprotover 2", "W\t<---\tfeature ping=1 done=1",
+        "W\t--->\tping 1",    "W\t<---\tpong 1",     "W\t--->\ttime 100",
+        "W\t--->\totim 200",  "W\t--->\tgo",         "W\t<---\tMove ordering : 86%",
+        "W\t<---\tmove e2e4", "W\t--->\tquit",
     };
     EXPECT_EQ(enginetest::LogLines(game_), expected);
 }
@@ -155,6 +149,10 @@ struct RealEngine {
     int protocol;
 };
 
+void PrintTo(const RealEngine& engine, std::ostream* out) {
+    *out << engine.package;
+}
+
 class RealEngineTest : public TempFolderTest, public ::testing::WithParamInterface<RealEngine> {
 protected:
     CoutCapture capture_;
@@ -200,13 +198,14 @@ TEST_P(RealEngineTest, PlaysTwoLegalMoves) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Debian, RealEngineTest,
-    ::testing::Values(RealEngine{"fairymax", "/usr/games/fairymax", "", 0},
-                      RealEngine{"hoichess", "/usr/games/hoichess", "-x", 0},
-                      RealEngine{"phalanx", "/usr/games/phalanx", "-l-", 0},
-                      RealEngine{"sjeng", "/usr/games/sjeng", "", 0},
-                      RealEngine{"stockfish", "/usr/games/stockfish", "", 1}),
-    [](const ::testing::TestParamInfo<RealEngine>& info) { return info.param.package; });
+INSTANTIATE_TEST_SUITE_P(Debian, RealEngineTest,
+                         ::testing::Values(RealEngine{"fairymax", "/usr/games/fairymax", "", 0},
+                                           RealEngine{"hoichess", "/usr/games/hoichess", "-x", 0},
+                                           RealEngine{"phalanx", "/usr/games/phalanx", "-l-", 0},
+                                           RealEngine{"sjeng", "/usr/games/sjeng", "", 0},
+                                           RealEngine{"stockfish", "/usr/games/stockfish", "", 1}),
+                         [](const ::testing::TestParamInfo<RealEngine>& info) {
+                             return info.param.package;
+                         });
 
 }  // namespace

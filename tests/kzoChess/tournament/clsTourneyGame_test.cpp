@@ -1,4 +1,4 @@
-// Tests of the tournament game: its rules as tables (repetition count, the time limit,
+// Tests of the tournament game: what it stores, its log and echo, its rules as tables (repetition count, the time limit,
 // points), and whole games between scripted xboard engines played on the game's thread
 // (mate, promotion written with "=", stray characters, repetition, result claims).
 #include <gtest/gtest.h>
@@ -20,9 +20,45 @@
 using dorvbase::clsString;
 using kzoChess::clsEngine;
 using kzoChess::clsPlayer;
+using kzoChess::clsTimeControl;
 using kzoChess::clsTourneyGame;
 
 namespace {
+
+TEST(clsTourneyGame, StoresWhatItIsGiven) {
+    const CoutCapture capture;  // the arbiter engine names its soul
+    const clsTimeControl clock{40, 300000, 2000};
+    clsTourneyGame game(3, clock, nullptr, nullptr, "games/t.T1.G3.pgn");
+    EXPECT_EQ(game.GetNumber(), 3);
+    EXPECT_EQ(game.GetClock().gameMs_, 300000);
+    EXPECT_EQ(game.GetClock().incrementMs_, 2000);
+    EXPECT_STREQ(game.GetFileName().c_str(), "games/t.T1.G3.pgn");
+    EXPECT_EQ(game.GetLogLines().Count(), 0);
+    EXPECT_FALSE(game.IsFinished());
+    EXPECT_EQ(game.GetResultFlags(), kzoChess::clsGame::kUnknown);
+    EXPECT_EQ(std::string(game.GetFEN(false).c_str()),
+              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+}
+
+TEST(clsTourneyGame, LogsByColourAndEchoesForfeitsAlways) {
+    CoutCapture quiet;  // the arbiter engine names its soul
+    clsTourneyGame game(4, {}, nullptr, nullptr, "");
+    const CoutCapture capture;
+    game.PushLog(0, "--->\tgo");
+    game.PushLog(1, "<---\tmove e7e5");
+    game.PushLog(2, "new match");
+    game.PushLog(1, "b forfeits on time (5051>5000)");
+    game.PushLog(0, "A FORFEIT in capitals");
+    EXPECT_EQ(capture.text(),
+              "#\tG4\tB\tb forfeits on time (5051>5000)\n#\tG4\tW\tA FORFEIT in capitals\n");
+    game.SetEcho(true);
+    game.PushLog(2, "echoed");
+    EXPECT_EQ(enginetest::LogLines(game),
+              (std::vector<std::string>{"W\t--->\tgo", "B\t<---\tmove e7e5", "-\tnew match",
+                                        "B\tb forfeits on time (5051>5000)",
+                                        "W\tA FORFEIT in capitals", "-\techoed"}));
+    EXPECT_NE(capture.text().find("#\tG4\t-\techoed\n"), std::string::npos);
+}
 
 // The fourth occurrence of a key ends the game; the first entry (after White's first move)
 // is not counted, so its position needs a fifth.
