@@ -113,8 +113,9 @@ void BM_TourneyGameRelay(benchmark::State& state) {
     }
     std::vector<std::string> whiteMoves, blackMoves;
     for (int i = 0; i < kHalfMoves; ++i) (i % 2 == 0 ? whiteMoves : blackMoves).push_back(moves[i]);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tourney_game_bench_" + std::to_string(std::random_device{}()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tourney_game_bench_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     const std::string white = WriteReplay(dir, "white.sh", whiteMoves);
     const std::string black = WriteReplay(dir, "black.sh", blackMoves);

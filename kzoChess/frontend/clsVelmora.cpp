@@ -46,7 +46,8 @@ bool clsVelmora::Execute() {
     if (settings_.GetString(clsString("-use")) == "tourney") {
         const int held = tournaments_.Count();
         PushCommand("\\tourney " + settings_.GetString(clsString("-ini")));
-        const clsTourney* tourney = tournaments_.Count() > held ? tournaments_.GetItem(held) : nullptr;
+        const clsTourney* tourney =
+            tournaments_.Count() > held ? tournaments_.GetItem(held) : nullptr;
         while (tourney && tourney->GetState() != 0 && GetState() == 1) dorvbase::Sleep_ms(1);
         PushOut("# end", true);
         return true;

@@ -119,7 +119,8 @@ private:
     dorvbase::clsStrings settings_;  // copy of the command-line list
     dorvbase::clsStrings features_;  // announced by "protover"
     dorvbase::clsString logFile_;    // "-log": every command appended; empty: none
-    dorvbase::clsCollection<clsTourney> tournaments_;  // owned; every one started, in order
+    // Owned: every tournament started, in order; deleted before the goodbye.
+    dorvbase::clsCollection<clsTourney> tournaments_;
     dorvbase::clsCStrings history_;  // FEN before each accepted move, last on top
     int mode_ = mdForce;
     bool post_ = false;        // thinking lines on

@@ -50,7 +50,9 @@ void MakeFolders(const clsString& folder) {
 }  // namespace
 
 clsTourney::clsTourney(int number, const clsString& file)
-    : clsThread(clsString()), number_(number), timer_(clsString(), true, clsString()),
+    : clsThread(clsString()),
+      number_(number),
+      timer_(clsString(), true, clsString()),
       description_(clsXML::xmlDocument, nullptr) {
     description_.LoadFromFile(file);
 }
@@ -109,7 +111,8 @@ bool clsTourney::Execute() {
                     PushLog(0, 2, "----------------- tournament has finished");
                     for (int i = 0; i < players_.Count(); ++i)
                         if (clsPlayer* player = players_.GetItem(i))
-                            PushLog(0, 2, player->GetName() + ": " + DecimalText(player->GetScore()));
+                            PushLog(0, 2,
+                                    player->GetName() + ": " + DecimalText(player->GetScore()));
                     PushLog(0, 2, "-----------------");
                 }
 
@@ -178,8 +181,9 @@ void clsTourney::CreateGames() {
         for (int j = 0; j < n; ++j) {
             if (i == j || (kind_ != kAllPlayAll && i != 0 && j != 0)) continue;
             const int number = games_.Count() + 1;
-            auto* game = new clsTourneyGame(number, clock_, players_.GetItem(i),
-                                            players_.GetItem(j), GameFileName(round_.load(), number));
+            auto* game =
+                new clsTourneyGame(number, clock_, players_.GetItem(i), players_.GetItem(j),
+                                   GameFileName(round_.load(), number));
             game->SetEcho(echo_);
             // Cancel walks the games from another thread.
             if (!gamesMutex_.Lock()) {
@@ -235,8 +239,8 @@ void clsTourney::SetTags(clsTourneyGame& game, int r, int p) {
     game.SetTag("Result", "*");
 
     // Extra tags of the description; the program's own "Dorv" tags stay.
-    clsXML* header = tourney_ ? tourney_->GetItemByPath("pgn/header", clsString(), clsString())
-                              : nullptr;
+    clsXML* header =
+        tourney_ ? tourney_->GetItemByPath("pgn/header", clsString(), clsString()) : nullptr;
     if (!header) return;
     const auto& childs = header->GetChilds();
     for (int i = 0; i < childs.Count(); ++i) {

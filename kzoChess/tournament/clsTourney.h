@@ -113,23 +113,23 @@ private:
     // The file name of a game in round r.
     dorvbase::clsString GameFileName(int r, int gameNumber) const;
 
-    int number_;                      // first field of every log line, part of every file name
-    std::atomic<int> round_{0};       // the round being played; read by PushLog from any thread
+    int number_;                 // first field of every log line, part of every file name
+    std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread
     int rounds_ = 1;
-    int threads_ = 1;                 // games at once, at least 1
-    bool echo_ = false;               // copied into the games: they echo all their lines
-    dorvbase::clsString fileBase_;    // [log folder "/"] name ".T" number
+    int threads_ = 1;               // games at once, at least 1
+    bool echo_ = false;             // copied into the games: they echo all their lines
+    dorvbase::clsString fileBase_;  // [log folder "/"] name ".T" number
     clsTimeControl clock_;
-    dorvbase::clsTimer timer_;        // elapsed ms of the log lines; under logMutex_
-    dorvbase::clsXML description_;    // the document read from the file
+    dorvbase::clsTimer timer_;             // elapsed ms of the log lines; under logMutex_
+    dorvbase::clsXML description_;         // the document read from the file
     dorvbase::clsXML* tourney_ = nullptr;  // its "tourney" element, or null
-    dorvbase::clsCStrings logLines_;  // kept for the log file; under logMutex_
+    dorvbase::clsCStrings logLines_;       // kept for the log file; under logMutex_
     dorvbase::clsString logFolder_;
-    dorvbase::clsString logFile_;     // empty: no log file
+    dorvbase::clsString logFile_;  // empty: no log file
     dorvbase::clsString name_;
-    clsEngine engine_;                // no table; the learning players' engine
-    dorvbase::clsCollection<clsPlayer> players_;      // owned, keyed by name, description order
-    dorvbase::clsCollection<clsTourneyGame> games_;   // owned, keyed "white-black"
+    clsEngine engine_;                               // no table; the learning players' engine
+    dorvbase::clsCollection<clsPlayer> players_;     // owned, keyed by name, description order
+    dorvbase::clsCollection<clsTourneyGame> games_;  // owned, keyed "white-black"
     int kind_ = kAllPlayAll;
     std::atomic<bool> abort_{false};  // raised by Cancel and the destructor; never lowered
     dorvbase::clsMutex logMutex_;     // guards timer_, logLines_ and logFile_

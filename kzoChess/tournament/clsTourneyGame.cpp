@@ -24,10 +24,10 @@ namespace {
 const char* const kStartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Results the game sets, by the side to move (index 0 White, 1 Black) that caused them.
-constexpr unsigned kForfeitBy[2] = {0x2A, 0x26};       // decisive, the other wins, forfeit
-constexpr unsigned kCrashOf[2] = {0x400A, 0x4006};     // ... engine crashed
-constexpr unsigned kIllegalBy[2] = {0x10A, 0x102};     // ... illegal move
-constexpr unsigned kResignationOf[2] = {0x4A, 0x46};   // ... resign
+constexpr unsigned kForfeitBy[2] = {0x2A, 0x26};      // decisive, the other wins, forfeit
+constexpr unsigned kCrashOf[2] = {0x400A, 0x4006};    // ... engine crashed
+constexpr unsigned kIllegalBy[2] = {0x10A, 0x102};    // ... illegal move
+constexpr unsigned kResignationOf[2] = {0x4A, 0x46};  // ... resign
 constexpr unsigned kRepetitionDraw = clsGame::kDraw | clsGame::kRepetition;
 
 // Mixed into the hash of a position with Black to move.
@@ -38,7 +38,8 @@ constexpr std::uint64_t kBlackToMoveKey = 0x9E3779B97F4A7C15ULL;
 clsString CanonicalMove(const clsString& move) {
     clsString text = move.xLeft(4);
     const int code = move.Length() > 4 ? PieceCodeOfLetter(move[4]) : 0;
-    if (code >= kKnight && code <= kQueen) text.AddChar(static_cast<char>(kPieceLetters[code] | 0x20));
+    if (code >= kKnight && code <= kQueen)
+        text.AddChar(static_cast<char>(kPieceLetters[code] | 0x20));
     return text;
 }
 
@@ -74,7 +75,11 @@ std::unique_ptr<clsEngineInterface> MakePlayer(const clsPlayer& record, clsTourn
 
 clsTourneyGame::clsTourneyGame(int number, const clsTimeControl& clock, clsPlayer* white,
                                clsPlayer* black, const clsString& file)
-    : clsThread(clsString()), number_(number), clock_(clock), white_(white), black_(black),
+    : clsThread(clsString()),
+      number_(number),
+      clock_(clock),
+      white_(white),
+      black_(black),
       fileName_(file) {
     arbiter_.SetFEN(kStartFEN);
 }
@@ -162,11 +167,11 @@ bool clsTourneyGame::StartEngineInterface(clsEngineInterface* player, int colour
 void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
     // 1. White begins. A clock runs from the last command of its player's turn: the pauses
     // after the commands are the manager's time.
-    dorvbase::clsTimer timer(clsString(), false, clsString());
+    TurnClock clock;
     side_.store(0);
     moveNumber_.store(0);
     players[0]->SendGo();
-    timer.Start();
+    clock.Start();
     dorvbase::Sleep_ms(1);
 
     // 2. One pass per answer, or per millisecond while none waits.
@@ -179,7 +184,7 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         clsEngineInterface* const current = players[side];
 
         // 2.1 Time.
-        const auto elapsed = static_cast<std::int64_t>(timer.Elapsed());
+        const std::int64_t elapsed = clock.ElapsedMs();
         const int allowed = current->GetTime();
         if (IsLate(elapsed, allowed)) {
             const clsString text = DecimalText(elapsed) + ">" + DecimalText(allowed);
@@ -190,7 +195,9 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         }
 
         // 2.2 An answer, or a crash.
+        const std::int64_t called = dorvbase::GetTicks();
         const clsString response = current->PopResponse();
+        clock.excluded += dorvbase::GetTicks() - called;
         if (response.IsEmpty()) {
             if (current->IsCrashed()) {
                 PushLog(side, current->GetName() + " has crashed!");
@@ -209,7 +216,7 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
 
         // 2.4-2.7
         if (command == "move") {
-            HandleMove(players, rest, elapsed, timer);
+            HandleMove(players, rest, elapsed, clock);
         } else if (command == "resign") {
             SetResult(kResignationOf[side]);
         } else if (command == "result") {
@@ -224,7 +231,7 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
 }
 
 void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsString& text,
-                                std::int64_t elapsed, dorvbase::clsTimer& timer) {
+                                std::int64_t elapsed, TurnClock& clock) {
     const int side = side_.load();
     clsEngineInterface* const current = players[side];
     current->AddTime(clock_.incrementMs_ - static_cast<int>(elapsed));
@@ -245,7 +252,8 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
     moves_ += played + " ";
     ++halfMoves_;
 
-    const unsigned outcome = AddHash() ? kRepetitionDraw : static_cast<unsigned>(arbiter_.GetResult());
+    const unsigned outcome =
+        AddHash() ? kRepetitionDraw : static_cast<unsigned>(arbiter_.GetResult());
     if (outcome != kUnknown) {
         SetResult(outcome);
         const clsString reason = GetReasonString();
@@ -260,7 +268,16 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
     next->SetTime(players[0]->GetTime(), players[1]->GetTime(), players[0]->GetInc(),
                   players[1]->GetInc());
     next->SendMove(played, side);
-    timer.Start();
+    clock.Start();
+}
+
+void clsTourneyGame::TurnClock::Start() {
+    start = dorvbase::GetTicks();
+    excluded = 0;
+}
+
+std::int64_t clsTourneyGame::TurnClock::ElapsedMs() const {
+    return (dorvbase::GetTicks() - start - excluded) / 1000;
 }
 
 void clsTourneyGame::ScorePlayers() {

@@ -25,9 +25,9 @@ class clsPlayer;
 // the game (Reset, SetFileName, SetTag) and reads its result once IsFinished() is true.
 class clsTourneyGame : public dorvbase::clsThread, public clsGame {
 public:
-    static constexpr int kLateMs = 50;             // a move this late still counts
-    static constexpr int kStartPauseMs = 1500;     // a started program's time to come up
-    static constexpr int kReadyPolls = 20000;      // 1 ms polls for a program's handshake
+    static constexpr int kLateMs = 50;          // a move this late still counts
+    static constexpr int kStartPauseMs = 1500;  // a started program's time to come up
+    static constexpr int kReadyPolls = 20000;   // 1 ms polls for a program's handshake
 
     // Stores its arguments; the players are borrowed, never freed here. The arbiter engine
     // is set to the start position. The thread is not started.
@@ -92,7 +92,7 @@ public:
     // The arbiter's board (eight lines) with userBoard, else its FEN.
     dorvbase::clsString GetFEN(bool userBoard) const;
     bool IsFinished() const { return finished_.load(); }
-    int GetSideToMove() const { return side_.load(); }    // 0 White, 1 Black
+    int GetSideToMove() const { return side_.load(); }        // 0 White, 1 Black
     int GetMoveNumber() const { return moveNumber_.load(); }  // White's last move, 0 first
 
     // Identity
@@ -104,31 +104,41 @@ public:
     void SetFileName(const dorvbase::clsString& file) { fileName_ = file; }
 
 private:
+    // The clock of one turn, in GetTicks microseconds: from the last command of the turn,
+    // less the time spent inside the player's calls meanwhile (an answer may make the player
+    // send a ping, and the pause after it is the manager's, not the engine's).
+    struct TurnClock {
+        std::int64_t start = 0;
+        std::int64_t excluded = 0;
+        void Start();
+        std::int64_t ElapsedMs() const;
+    };
+
     // The move loop (step 6 of Execute) between the two started players, White first.
     void PlayMoves(clsEngineInterface* const players[2]);
-    // Handles one "move" answer of the side to move; the timer restarts when the move is
-    // passed on.
+    // Handles one "move" answer of the side to move; the clock restarts once the move has
+    // been passed on.
     void HandleMove(clsEngineInterface* const players[2], const dorvbase::clsString& text,
-                    std::int64_t elapsed, dorvbase::clsTimer& timer);
+                    std::int64_t elapsed, TurnClock& clock);
     // Gives each player its points and logs them (step 7).
     void ScorePlayers();
     // Sleeps ms milliseconds in short naps; false as soon as the game is asked to stop.
     bool Nap(int ms);
     bool Stopping() const { return abort_.load() || GetState() == 0; }
 
-    int number_;                          // numbered by the tournament from 1
-    std::atomic<int> side_{0};            // 0 White to move, 1 Black
-    std::atomic<int> moveNumber_{0};      // number of White's last move
-    std::atomic<bool> finished_{false};   // files written; the tournament may read the game
-    std::atomic<bool> abort_{false};      // Abort was asked
-    dorvbase::clsCStrings logLines_;      // every line logged since the last reset
-    clsTimeControl clock_;                // copied from the tournament
-    clsEngine arbiter_;                   // the game's position; never searches
-    clsPlayer* white_;                    // borrowed
-    clsPlayer* black_;                    // borrowed
+    int number_;                             // numbered by the tournament from 1
+    std::atomic<int> side_{0};               // 0 White to move, 1 Black
+    std::atomic<int> moveNumber_{0};         // number of White's last move
+    std::atomic<bool> finished_{false};      // files written; the tournament may read the game
+    std::atomic<bool> abort_{false};         // Abort was asked
+    dorvbase::clsCStrings logLines_;         // every line logged since the last reset
+    clsTimeControl clock_;                   // copied from the tournament
+    clsEngine arbiter_;                      // the game's position; never searches
+    clsPlayer* white_;                       // borrowed
+    clsPlayer* black_;                       // borrowed
     dorvbase::clsC<std::uint64_t> history_;  // repetition keys, after White's first move on
-    dorvbase::clsString fileName_;        // the game's PGN file, ending in ".pgn"
-    bool echo_ = false;                   // every log line also to the console
+    dorvbase::clsString fileName_;           // the game's PGN file, ending in ".pgn"
+    bool echo_ = false;                      // every log line also to the console
 };
 
 }  // namespace kzoChess

@@ -22,8 +22,8 @@ bool Installed(const std::string& program) {
     return std::filesystem::exists("/usr/games/" + program);
 }
 
-std::string Engine(const std::string& name, const std::string& protocol,
-                   const std::string& program, const std::string& parameters = "") {
+std::string Engine(const std::string& name, const std::string& protocol, const std::string& program,
+                   const std::string& parameters = "") {
     return "<engine name=\"" + name + "\" protocol=\"" + protocol + "\" active=\"true\">" +
            "<filename>" + program + "</filename><parameters>" + parameters +
            "</parameters></engine>";
@@ -66,12 +66,18 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
     // The first hoichess runs behind tee, which copies what it is sent for the test to watch.
     const std::string watched = Path("victim.in");
     const std::string pid = Path("victim.pid");
-    const std::string hoichess = enginetest::WriteScript(dir_, "hoichess.sh",
-        "if [ -e '" + pid + "' ]; then exec /usr/games/hoichess \"$@\"; fi\n"
-        "exec 3<&0\n"
-        "tee '" + watched + "' <&3 | /usr/games/hoichess \"$@\" &\n"
-        "echo $! > '" + pid + "'\n"
-        "wait $!\n");
+    const std::string hoichess =
+        enginetest::WriteScript(dir_, "hoichess.sh",
+                                "if [ -e '" + pid +
+                                    "' ]; then exec /usr/games/hoichess \"$@\"; fi\n"
+                                    "exec 3<&0\n"
+                                    "tee '" +
+                                    watched +
+                                    "' <&3 | /usr/games/hoichess \"$@\" &\n"
+                                    "echo $! > '" +
+                                    pid +
+                                    "'\n"
+                                    "wait $!\n");
     const std::string engines =
         Engine("stockfish", "uci", enginetest::WriteWrapper(dir_, "/usr/games/stockfish")) +
         Engine("fairymax", "xboard", enginetest::WriteWrapper(dir_, "/usr/games/fairymax")) +
@@ -80,7 +86,8 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
         Engine("sjeng", "xboard", enginetest::WriteWrapper(dir_, "/usr/games/sjeng")) +
         Engine("velmora", "xboard", VELMORA_PROGRAM, "memory=16");
     const std::string logs = Path("logs");
-    const std::string xml = Write("gauntlet.xml", Description("g", "gauntlet", 4, logs, 2000, 0, engines));
+    const std::string xml =
+        Write("gauntlet.xml", Description("g", "gauntlet", 4, logs, 2000, 0, engines));
 
     std::thread killer([&] {
         const bool seen = tourneytest::WaitFor(std::chrono::seconds(120), [&] {
@@ -127,14 +134,14 @@ TEST_F(VelmoraTourneyTest, QuitDuringPlayAbortsTheGames) {
     if (!Installed("fairymax")) GTEST_SKIP() << "fairymax is missing";
     const std::string fairymax = enginetest::WriteWrapper(dir_, "/usr/games/fairymax");
     const std::string logs = Path("logs");
-    const std::string xml = Write(
-        "long.xml", Description("long", "", 2, logs, 60000, 0,
-                                Engine("one", "xboard", fairymax) + Engine("two", "xboard", fairymax)));
+    const std::string xml = Write("long.xml", Description("long", "", 2, logs, 60000, 0,
+                                                          Engine("one", "xboard", fairymax) +
+                                                              Engine("two", "xboard", fairymax)));
 
     VelmoraSession velmora("memory=0");
     velmora.Send("\\tourney " + xml);
-    ASSERT_FALSE(
-        velmora.WaitFor("# ROUND 1/1 - GAMES PLAYING 2/2 [WB][1-9][0-9]* [WB][1-9][0-9]* ").empty());
+    ASSERT_FALSE(velmora.WaitFor("# ROUND 1/1 - GAMES PLAYING 2/2 [WB][1-9][0-9]* [WB][1-9][0-9]* ")
+                     .empty());
     const auto quit = std::chrono::steady_clock::now();
     velmora.Send("quit");
     ASSERT_FALSE(velmora.WaitFor("# bye bye").empty());
@@ -159,10 +166,10 @@ TEST_F(VelmoraTourneyTest, FastClockLosesNoGameOnTime) {
     if (!Installed("fairymax")) GTEST_SKIP() << "fairymax is missing";
     const std::string logs = Path("logs");
     const std::string xml = Write(
-        "fast.xml",
-        Description("fast", "", 2, logs, 10000, 100,
-                    Engine("fairymax", "xboard", enginetest::WriteWrapper(dir_, "/usr/games/fairymax")) +
-                        Engine("velmora", "xboard", VELMORA_PROGRAM, "memory=16")));
+        "fast.xml", Description("fast", "", 2, logs, 10000, 100,
+                                Engine("fairymax", "xboard",
+                                       enginetest::WriteWrapper(dir_, "/usr/games/fairymax")) +
+                                    Engine("velmora", "xboard", VELMORA_PROGRAM, "memory=16")));
     RunVelmora("memory=0 -use=tourney -ini=" + xml, "");
     const auto results = ResultLines(logs + "/fast.log");
     ASSERT_EQ(results.size(), 2u);

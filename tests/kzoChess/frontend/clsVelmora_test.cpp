@@ -80,15 +80,15 @@ TEST(clsVelmora, StartUpLinesInOrder) {
 // Tournament mode reads no input; a missing description gives a tournament that ends at once
 // (its engine says its soul), and destroying it logs "cancel".
 TEST(clsVelmora, TournamentModeWithoutDescription) {
-    ExpectTranscript(RunVelmora("memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
-                     {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
-                      "# starting tourney...", "# soul: Simple5", "# file not found: games.xml",
-                      "wait please...", "# end", "# stop", "~1\t[0-9]+\t0\t0\t-\tcancel",
-                      "# bye bye"});
-    ExpectTranscript(RunVelmora("memory=0 -use=tourney", ""),
-                     {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
-                      "# starting tourney...", "# velmora -use=tourney -ini=tourney_file.xml",
-                      "# end", "# stop", "# bye bye"});
+    ExpectTranscript(
+        RunVelmora("memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
+         "# soul: Simple5", "# file not found: games.xml", "wait please...", "# end", "# stop",
+         "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"});
+    ExpectTranscript(
+        RunVelmora("memory=0 -use=tourney", ""),
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
+         "# velmora -use=tourney -ini=tourney_file.xml", "# end", "# stop", "# bye bye"});
 }
 
 TEST(clsVelmora, ProtocolReplies) {

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -43,9 +43,9 @@ inline std::string WriteReplayScript(const std::filesystem::path& dir, const std
                                      const std::vector<std::string>& answers) {
     std::string list;
     for (const std::string& answer : answers) list += "'" + answer + "' ";
-    return WriteTurnScript(dir, name,
-                           R"(if [ $# -gt 0 ]; then printf '%b\n' "$1"; shift; else echo resign; fi)",
-                           list);
+    return WriteTurnScript(
+        dir, name, R"(if [ $# -gt 0 ]; then printf '%b\n' "$1"; shift; else echo resign; fi)",
+        list);
 }
 
 // Polls until done() holds, 10 ms apart; false when limit passes first.
@@ -92,8 +92,8 @@ inline void ExpectPgnExtractReads(const std::filesystem::path& pgn) {
     SCOPED_TRACE(pgn.string());
     const std::string out = pgn.string() + ".checked";
     const std::string err = pgn.string() + ".err";
-    const std::string command = std::string(kPgnExtract) + " -s '" + pgn.string() + "' -o '" +
-                                out + "' 2> '" + err + "'";
+    const std::string command =
+        std::string(kPgnExtract) + " -s '" + pgn.string() + "' -o '" + out + "' 2> '" + err + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(err), "");
     EXPECT_NE(ReadFile(out).find("[Result "), std::string::npos) << ReadFile(pgn);

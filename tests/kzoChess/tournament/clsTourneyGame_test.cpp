@@ -1,6 +1,6 @@
-// Tests of the tournament game: what it stores, its log and echo, its rules as tables (repetition count, the time limit,
-// points), and whole games between scripted xboard engines played on the game's thread
-// (mate, promotion written with "=", stray characters, repetition, result claims).
+// Tests of the tournament game: what it stores, its log and echo, its rules as tables (repetition
+// count, the time limit, points), and whole games between scripted xboard engines played on the
+// game's thread (mate, promotion written with "=", stray characters, repetition, result claims).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,9 +107,8 @@ TEST(clsTourneyGame, TimeLimitAllowsFiftyMilliseconds) {
         bool late;
     };
     const Case cases[] = {
-        {5050, 5000, false}, {5051, 5000, true}, {0, 0, false},
-        {50, 0, false},      {51, 0, true},      {10, -40, false},
-        {11, -40, true},     {0, -60, true},
+        {5050, 5000, false}, {5051, 5000, true}, {0, 0, false},   {50, 0, false},
+        {51, 0, true},       {10, -40, false},   {11, -40, true}, {0, -60, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.elapsed) + "/" + std::to_string(c.allowed));
@@ -123,10 +122,10 @@ TEST(clsTourneyGame, PointsByTheMaskedResult) {
         int white, black;
     };
     const Case cases[] = {
-        {0x06, 2, 0},   {0x0A, 0, 2},   {0x200, 1, 1},  {0x16, 2, 0},    {0x1A, 0, 2},
-        {0x2A, 0, 2},   {0x26, 2, 0},   {0x4A, 0, 2},   {0x46, 2, 0},    {0x10A, 0, 2},
-        {0x102, 2, 0},  {0x400A, 0, 2}, {0x4006, 2, 0}, {0xA00, 1, 1},   {0x1200, 1, 1},
-        {0x2200, 1, 1}, {0x8000, 0, 0}, {0x1, 0, 0},    {0x8006, 0, 0},  {0x0E, 0, 2},
+        {0x06, 2, 0},   {0x0A, 0, 2},   {0x200, 1, 1},  {0x16, 2, 0},   {0x1A, 0, 2},
+        {0x2A, 0, 2},   {0x26, 2, 0},   {0x4A, 0, 2},   {0x46, 2, 0},   {0x10A, 0, 2},
+        {0x102, 2, 0},  {0x400A, 0, 2}, {0x4006, 2, 0}, {0xA00, 1, 1},  {0x1200, 1, 1},
+        {0x2200, 1, 1}, {0x8000, 0, 0}, {0x1, 0, 0},    {0x8006, 0, 0}, {0x0E, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -157,8 +156,8 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
          0x1A,
          "1. f2f3 e7e6 2. a2a3 a7a6 3. g2g4 d8h4 0-1",
          {"-\tnew match: 'white' vs 'black'", "W\twaiting for 'white' initialization...",
-          "B\twaiting for 'black' initialization...", "W\tmove g2g4", "B\tmove d8h4",
-          "-\t0-1 mate", "-\t'white' result 0 score 0", "-\t'black' result 2 score 2"}},
+          "B\twaiting for 'black' initialization...", "W\tmove g2g4", "B\tmove d8h4", "-\t0-1 mate",
+          "-\t'white' result 0 score 0", "-\t'black' result 2 score 2"}},
         {"promotion with '=', stray characters; then out of moves",
          {"move a2a4junk", "move a4b5", "move b5a6", "move a6a7", "move a7b8=Q"},
          {"move b7b5", "move a7a6", "move g8f6", "move f6g8", "move a8b8"},
@@ -239,7 +238,8 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
 TEST_F(ScriptedGamesTest, AbortEndsAPlayingGame) {
     // On its turn the script only leaves a mark for the test.
     const std::string turned = Path("turned");
-    const std::string silent = tourneytest::WriteTurnScript(dir_, "silent", "touch '" + turned + "'");
+    const std::string silent =
+        tourneytest::WriteTurnScript(dir_, "silent", "touch '" + turned + "'");
     clsPlayer white("white", "xboard", silent.c_str(), "");
     clsPlayer black("black", "xboard", silent.c_str(), "");
     white.SetScore(3);

@@ -67,62 +67,143 @@ TEST_F(TourneyTest, ReadsTheDescription) {
         std::vector<std::string> players;
         int games;
         std::vector<std::string> console;  // lines that must be there (substrings)
-        bool end;                           // "# end" written
+        bool end;                          // "# end" written
     };
     const std::string two = Engine("a") + Engine("b");
     const Case cases[] = {
         {"gauntlet in any case, no round",
          "<tourney name=\"g\" type=\"GaUnTlEt\"><options><rounds>0</rounds></options><engines>" +
              two + "</engines></tourney>",
-         1, 0, 1, false, {0, 60000, 0}, {"a", "b"}, 2,
+         1,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a", "b"},
+         2,
          {"1\t", "tourney g", "creating games", "2 games created", "          -   _",
-          "        [(|) (|)]       \"IN MOTO L'OROLOGIO DEL BIANCO!\"",
-          "_________________________", "----------------- tournament has finished", "a: 0",
-          "b: 0", "-----------------"},
+          "        [(|) (|)]       \"IN MOTO L'OROLOGIO DEL BIANCO!\"", "_________________________",
+          "----------------- tournament has finished", "a: 0", "b: 0", "-----------------"},
          true},
         {"clock under tourney, found while options exist",
          "<tourney type=\"x\"><options><rounds>0</rounds><threads>2</threads></options>"
          "<clock moves_per_second=\"40\" game_ms=\"5000\" increment_ms=\"100\"/><engines>" +
              two + "</engines></tourney>",
-         0, 0, 2, false, {40, 5000, 100}, {"a", "b"}, 2, {"engine 1\ta\t/nowhere/engine"}, true},
+         0,
+         0,
+         2,
+         false,
+         {40, 5000, 100},
+         {"a", "b"},
+         2,
+         {"engine 1\ta\t/nowhere/engine"},
+         true},
         {"clock without attributes",
          "<tourney><options><rounds>0</rounds><clock/></options><engines>" + two +
              "</engines></tourney>",
-         0, 0, 1, false, {300000, 300000, 0}, {"a", "b"}, 2, {}, true},
+         0,
+         0,
+         1,
+         false,
+         {300000, 300000, 0},
+         {"a", "b"},
+         2,
+         {},
+         true},
         {"clock without options",
-         "<tourney><clock game_ms=\"5\"/><engines>" + Engine("a") + "</engines></tourney>", 0, 1,
-         1, false, {0, 60000, 0}, {"a"}, 0, {"0 games created"}, true},
+         "<tourney><clock game_ms=\"5\"/><engines>" + Engine("a") + "</engines></tourney>",
+         0,
+         1,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a"},
+         0,
+         {"0 games created"},
+         true},
         {"rounds missing: one",
          "<tourney><options><threads>0</threads></options><engines>" + Engine("a") +
              "</engines></tourney>",
-         0, 1, 1, false, {0, 60000, 0}, {"a"}, 0, {}, true},
+         0,
+         1,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a"},
+         0,
+         {},
+         true},
         {"rounds 3x: three, threads below 1: one",
          "<tourney><options><rounds>3x</rounds><threads>-2</threads></options><engines>" +
              Engine("a") + "</engines></tourney>",
-         0, 3, 1, false, {0, 60000, 0}, {"a"}, 0, {}, true},
+         0,
+         3,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a"},
+         0,
+         {},
+         true},
         {"rounds TRUE: echo and no round",
          "<tourney><options><rounds>TRUE</rounds></options><engines>" + two +
              "</engines></tourney>",
-         0, 0, 1, true, {0, 60000, 0}, {"a", "b"}, 2, {}, true},
+         0,
+         0,
+         1,
+         true,
+         {0, 60000, 0},
+         {"a", "b"},
+         2,
+         {},
+         true},
         {"active in any case; inactive ones counted; quotes stripped",
          "<tourney><options><rounds>0</rounds></options><engines>" + Engine("e1", "TRUE") +
              Engine("e2", "false") + Engine("e3", "") + Engine("e4", "true", "\"/bin/x y\"") +
              "</engines></tourney>",
-         0, 0, 1, false, {0, 60000, 0}, {"e1", "e4"}, 2,
-         {"engine 1\te1\t/nowhere/engine", "engine 4\te4\t/bin/x y"}, true},
+         0,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {"e1", "e4"},
+         2,
+         {"engine 1\te1\t/nowhere/engine", "engine 4\te4\t/bin/x y"},
+         true},
         {"no engines element: no players, no banner, no end",
-         "<tourney name=\"n\"><options><rounds>0</rounds></options></tourney>", 0, 0, 1, false,
-         {0, 60000, 0}, {}, 0, {}, false},
+         "<tourney name=\"n\"><options><rounds>0</rounds></options></tourney>",
+         0,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {},
+         0,
+         {},
+         false},
         {"no active engine: banner and closing lines",
-         "<tourney><engines>" + Engine("off", "no") + "</engines></tourney>", 0, 1, 1, false,
-         {0, 60000, 0}, {}, 0,
+         "<tourney><engines>" + Engine("off", "no") + "</engines></tourney>",
+         0,
+         1,
+         1,
+         false,
+         {0, 60000, 0},
+         {},
+         0,
          {"0 games created", "_________________________",
           "----------------- tournament has finished", "-----------------"},
          true},
         {"learning",
          "<tourney type=\"Learning\"><options><rounds>0</rounds></options><engines>" + two +
              "</engines></tourney>",
-         2, 0, 1, false, {0, 60000, 0}, {"a", "b"}, 2, {"----------------- learning has finished"},
+         2,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a", "b"},
+         2,
+         {"----------------- learning has finished"},
          true},
         {"no tourney element", "<other/>", 0, 1, 1, false, {0, 60000, 0}, {}, 0, {}, false},
     };
@@ -154,7 +235,8 @@ TEST_F(TourneyTest, ReadsTheDescription) {
 TEST_F(TourneyTest, MissingDescriptionDoesNothing) {
     CoutCapture capture;
     clsTourney tourney(1, Path("missing.xml").c_str());
-    EXPECT_TRUE(tourneytest::HasLine(Lines(capture.text()), "# file not found: " + Path("missing.xml")));
+    EXPECT_TRUE(
+        tourneytest::HasLine(Lines(capture.text()), "# file not found: " + Path("missing.xml")));
     ASSERT_TRUE(tourney.Start());
     tourney.Join();
     EXPECT_EQ(tourney.GetPlayers().Count(), 0);
@@ -164,10 +246,10 @@ TEST_F(TourneyTest, MissingDescriptionDoesNothing) {
 // Log lines are six tab fields; the missing log folder is made, the log file written.
 TEST_F(TourneyTest, LogLinesAndTheLogFolder) {
     const std::string folder = Path("logs/deeper");
-    const auto tourney = Run("<tourney name=\"named\"><options><rounds>0</rounds><logfolder>" +
-                                 folder + "</logfolder></options><engines>" + Engine("a") +
-                                 "</engines></tourney>",
-                             7);
+    const auto tourney =
+        Run("<tourney name=\"named\"><options><rounds>0</rounds><logfolder>" + folder +
+                "</logfolder></options><engines>" + Engine("a") + "</engines></tourney>",
+            7);
     EXPECT_EQ(std::string(tourney->GetLogFile().c_str()), folder + "/named.log");
     EXPECT_EQ(std::string(tourney->GetFileBase().c_str()), folder + "/named.T7");
     const std::vector<std::string> log = tourneytest::FileLines(folder + "/named.log");
@@ -193,9 +275,8 @@ TEST_F(TourneyTest, GameKeysOfFourPlayers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const auto tourney = Run(std::string("<tourney name=\"k\" type=\"") + c.type +
-                                 "\"><options><rounds>0</rounds></options><engines>" +
-                                 Engine("p") + Engine("q") + Engine("r") + Engine("s") +
-                                 "</engines></tourney>");
+                                 "\"><options><rounds>0</rounds></options><engines>" + Engine("p") +
+                                 Engine("q") + Engine("r") + Engine("s") + "</engines></tourney>");
         const auto& games = tourney->GetGames();
         ASSERT_EQ(games.Count(), static_cast<int>(c.keys.size()));
         for (int i = 0; i < games.Count(); ++i) {
@@ -219,10 +300,12 @@ TEST(clsTourney, TimeControlTag) {
         const char* tag;
     };
     const Case cases[] = {
-        {{40, 300000, 2000}, "40/300+2"}, {{0, 300000, 0}, "300"}, {{0, 2500, 100}, "2+0"},
-        {{0, 999, 0}, "0"},               {{1, 60000, 0}, "1/60"},
+        {{40, 300000, 2000}, "40/300+2"}, {{0, 300000, 0}, "300"},
+        {{0, 2500, 100}, "2+0"},          {{0, 999, 0}, "0"},
+        {{1, 60000, 0}, "1/60"},
     };
-    for (const Case& c : cases) EXPECT_EQ(std::string(clsTourney::TimeControlTag(c.clock).c_str()), c.tag);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(clsTourney::TimeControlTag(c.clock).c_str()), c.tag);
 }
 
 TEST(clsTourney, SortPlayersHighestFirst) {
@@ -247,9 +330,9 @@ TEST_F(TourneyTest, TwoRoundsOfResigningScripts) {
     const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
     const std::string logs = Path("logs");
     const auto tourney = Run(
-        "<tourney name=\"two\"><options><rounds>2</rounds><threads>2</threads><logfolder>" +
-            logs + "</logfolder><clock moves_per_second=\"40\" game_ms=\"300000\" "
-                   "increment_ms=\"2000\"/></options><engines>" +
+        "<tourney name=\"two\"><options><rounds>2</rounds><threads>2</threads><logfolder>" + logs +
+            "</logfolder><clock moves_per_second=\"40\" game_ms=\"300000\" "
+            "increment_ms=\"2000\"/></options><engines>" +
             Engine("one", "true", resigns) + Engine("two", "true", resigns) +
             "</engines><pgn><header><Site>Here</Site><DorvRound>no</DorvRound>"
             "<Annotator>me</Annotator></header></pgn></tourney>",
@@ -300,8 +383,8 @@ TEST_F(TourneyTest, TwoRoundsOfResigningScripts) {
 
     // The tournament log: the result lines with the game numbers, the closing scores.
     const std::vector<std::string> log = tourneytest::FileLines(logs + "/two.log");
-    EXPECT_TRUE(std::regex_match(
-        log[1], std::regex("2\t[0-9]+\t0\t0\t-\tengine 1\tone\t" + resigns)));
+    EXPECT_TRUE(
+        std::regex_match(log[1], std::regex("2\t[0-9]+\t0\t0\t-\tengine 1\tone\t" + resigns)));
     int results = 0;
     for (const std::string& line : log)
         if (std::regex_match(line, std::regex("2\t[0-9]+\t[12]\t[12]\t-\tresult\t0-1\tresign\t"
@@ -315,7 +398,8 @@ TEST_F(TourneyTest, TwoRoundsOfResigningScripts) {
     int progress = 0;
     for (const std::string& line : console_) {
         std::smatch m;
-        if (!std::regex_match(line, m, std::regex("# ROUND ([12])/2 - GAMES PLAYING ([0-9]+)/([0-9]+) .*")))
+        if (!std::regex_match(line, m,
+                              std::regex("# ROUND ([12])/2 - GAMES PLAYING ([0-9]+)/([0-9]+) .*")))
             continue;
         ++progress;
         EXPECT_LE(std::stoi(m[2]), 2) << line;
@@ -341,14 +425,16 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
         {"claims", "echo '1/2-1/2 {claiming a draw}'", "", true},
         {"resigns", "echo resign", "resign", false},
     };
-    std::string engines = Engine("fairymax", "true", enginetest::WriteWrapper(dir_, "/usr/games/fairymax"));
+    std::string engines =
+        Engine("fairymax", "true", enginetest::WriteWrapper(dir_, "/usr/games/fairymax"));
     for (const Behaviour& b : behaviours)
         engines += Engine(b.name, "true", tourneytest::WriteTurnScript(dir_, b.name, b.turn));
     const std::string logs = Path("rr");
-    const auto tourney = Run("<tourney name=\"rr\"><options><threads>8</threads><logfolder>" +
-                             logs + "</logfolder><clock moves_per_second=\"0\" game_ms=\"2000\" "
-                                    "increment_ms=\"0\"/></options><engines>" +
-                             engines + "</engines></tourney>");
+    const auto tourney =
+        Run("<tourney name=\"rr\"><options><threads>8</threads><logfolder>" + logs +
+            "</logfolder><clock moves_per_second=\"0\" game_ms=\"2000\" "
+            "increment_ms=\"0\"/></options><engines>" +
+            engines + "</engines></tourney>");
 
     // Each game's result and reason, from the tournament's result lines.
     const std::vector<std::string> log = tourneytest::FileLines(logs + "/rr.log");
@@ -369,8 +455,8 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
         const std::string result = b->draw ? "1/2-1/2" : fairymaxWhite ? "1-0" : "0-1";
         const std::string file = logs + "/rr.T1.R1.G" + std::to_string(i + 1) + ".pgn";
         EXPECT_TRUE(tourneytest::HasLine(log, "\t1\t" + std::to_string(i + 1) + "\t-\tresult\t" +
-                                                  result + "\t" + b->reason + "\t" + white +
-                                                  "\t" + black + "\t" + file));
+                                                  result + "\t" + b->reason + "\t" + white + "\t" +
+                                                  black + "\t" + file));
         const std::string logFile = logs + "/rr.T1.R1.G" + std::to_string(i + 1) + ".log";
         EXPECT_EQ(std::string(game.GetResultString().c_str()), result)
             << tourneytest::ReadFile(logFile);
@@ -385,15 +471,15 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
             EXPECT_TRUE(std::regex_match(tag, std::regex("20[5-9][0-9]>2000|2[1-9][0-9]{2}>2000")))
                 << tag;
             EXPECT_TRUE(tourneytest::HasLine(console_, "#\tG" + std::to_string(i + 1) + "\t" +
-                                                          side + "silent forfeits on time ("));
+                                                           side + "silent forfeits on time ("));
         } else if (std::string(b->name) == "exits") {
             EXPECT_TRUE(tourneytest::HasLine(gameLog, side + "exits has crashed!"));
         } else if (std::string(b->name) == "illegal") {
             EXPECT_TRUE(tourneytest::HasLine(gameLog, side + "move a1a8"));
         }
         const int whitePoints = clsTourneyGame::Points(game.GetResultFlags(), 0);
-        EXPECT_TRUE(tourneytest::HasLine(gameLog, "-\t'" + white + "' result " +
-                                                      std::to_string(whitePoints) + " score "));
+        EXPECT_TRUE(tourneytest::HasLine(
+            gameLog, "-\t'" + white + "' result " + std::to_string(whitePoints) + " score "));
         if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(file);
     }
     EXPECT_EQ(forfeits, 6);
@@ -406,12 +492,13 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
 
     // Scores: fairymax wins all but the draws, "claims" draws as White and against fairymax
     // and wins as Black against the other scripts, which win only as Black against scripts.
-    const std::vector<std::pair<std::string, int>> scores = {
-        {"fairymax", 18}, {"silent", 7}, {"exits", 7}, {"illegal", 7}, {"claims", 14}, {"resigns", 7}};
+    const std::vector<std::pair<std::string, int>> scores = {{"fairymax", 18}, {"silent", 7},
+                                                             {"exits", 7},     {"illegal", 7},
+                                                             {"claims", 14},   {"resigns", 7}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tourney->GetScore(i), scores[i].second) << scores[i].first;
-        EXPECT_TRUE(tourneytest::HasLine(log, "\t-\t" + scores[i].first + ": " +
-                                                  std::to_string(scores[i].second)));
+        EXPECT_TRUE(tourneytest::HasLine(
+            log, "\t-\t" + scores[i].first + ": " + std::to_string(scores[i].second)));
     }
 }
 
