@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,22 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
         if (tourneytest::HavePgnExtract())
             tourneytest::ExpectPgnExtractReads(dir_ / ("game" + id + ".pgn"));
     }
+}
+
+// The protocol "embedded" plays with an engine inside the program.
+TEST_F(ScriptedGamesTest, EmbeddedPlayerMoves) {
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    clsPlayer white("inside", "embedded", "", "");
+    clsPlayer black("black", "xboard", resigns.c_str(), "");
+    clsTourneyGame game(1, {0, 20000, 0}, &white, &black, "");
+    ASSERT_TRUE(game.RunJob());
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
+    game.Join();
+    EXPECT_EQ(game.GetResultFlags(), 0x46u);
+    EXPECT_TRUE(
+        std::regex_match(game.GetMoves().c_str(), std::regex("1\\. [a-h][1-8][a-h][1-8] 1-0")))
+        << game.GetMoves().c_str();
+    EXPECT_EQ(white.GetScore(), 2);
 }
 
 // An aborted game: not scored, logged as such, its files written, "*" as its result.
