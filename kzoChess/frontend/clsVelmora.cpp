@@ -32,6 +32,7 @@ clsVelmora::~clsVelmora() {
     CancelAndWait();  // the loop uses the members below
     engine_.Stop();
     kzoChess::objStdIn.Cancel();  // the reader looks at its state every few milliseconds
+    tournaments_.Clear(true);     // each ends its games and waits for its threads
     PushOut("# bye bye", true);
     dorvbase::sfout.Flush(std::cout);
 }
@@ -41,9 +42,13 @@ bool clsVelmora::Execute() {
     PushOut(clsString("# ") + kName, true);
     PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
 
-    // 2. Tournament mode: no input is read.
+    // 2. Tournament mode: no input is read; the program ends with the tournament.
     if (settings_.GetString(clsString("-use")) == "tourney") {
+        const int held = tournaments_.Count();
         PushCommand("\\tourney " + settings_.GetString(clsString("-ini")));
+        const clsTourney* tourney =
+            tournaments_.Count() > held ? tournaments_.GetItem(held) : nullptr;
+        while (tourney && tourney->GetState() != 0 && GetState() == 1) dorvbase::Sleep_ms(1);
         PushOut("# end", true);
         return true;
     }

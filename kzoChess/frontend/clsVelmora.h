@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/collections/clsProtected.h"
 #include "dorvbase/text/clsString.h"
@@ -15,6 +16,7 @@
 #include "dorvbase/concurrency/clsThread.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/engine/clsEngineShare.h"
+#include "kzoChess/tournament/clsTourney.h"
 
 namespace kzoChess {
 
@@ -23,7 +25,7 @@ namespace kzoChess {
 // changes the engine's position, soul or book stops a running search first.
 class clsVelmora : public dorvbase::clsThread, public dorvbase::clsOutBuffer {
 public:
-    static constexpr const char* kName = "Velmora 3.1.27";
+    static constexpr const char* kName = clsTourney::kSoftware;
     static constexpr const char* kStartFEN =
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -107,6 +109,9 @@ private:
     void MergeBooks(const dorvbase::clsString& arguments);
     void ConvertBooks(const dorvbase::clsString& arguments);
     void BuildBooks(const dorvbase::clsString& arguments);
+    // "\\tourney": a new tournament from the file, numbered after those held, started on its
+    // own thread; without a file name only the usage line.
+    void StartTourney(const dorvbase::clsString& file);
 
     int memory_ = 64;                // table MiB of "memory" without a number
     clsEngineShare share_;           // the engine's transposition table
@@ -114,6 +119,8 @@ private:
     dorvbase::clsStrings settings_;  // copy of the command-line list
     dorvbase::clsStrings features_;  // announced by "protover"
     dorvbase::clsString logFile_;    // "-log": every command appended; empty: none
+    // Owned: every tournament started, in order; deleted before the goodbye.
+    dorvbase::clsCollection<clsTourney> tournaments_;
     dorvbase::clsCStrings history_;  // FEN before each accepted move, last on top
     int mode_ = mdForce;
     bool post_ = false;        // thinking lines on

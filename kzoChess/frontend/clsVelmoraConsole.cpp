@@ -80,6 +80,8 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     } else if (command == "\\soul") {
         StopSearch();
         engine_.SetSoul(arguments);
+    } else if (command == "\\tourney") {
+        StartTourney(arguments);
     } else if (command == "\\testsouls") {
     } else if (command == "\\mergebooks") {
         MergeBooks(arguments);
@@ -132,6 +134,21 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         return false;
     }
     return true;
+}
+
+void clsVelmora::StartTourney(const clsString& file) {
+    PushOut("# starting tourney...", true);
+    if (file.IsEmpty()) {
+        PushOut("# velmora -use=tourney -ini=tourney_file.xml", true);
+        return;
+    }
+    auto* tourney = new clsTourney(tournaments_.Count() + 1, file);
+    if (tournaments_.Add(tourney, false) < 0) {
+        delete tourney;
+        return;
+    }
+    tourney->Start();
+    PushOut("wait please...", true);
 }
 
 void clsVelmora::BookHint() {

@@ -71,17 +71,26 @@ TEST_F(clsVelmora, StartUpLinesInOrder) {
         {"no soul file",
          "memory=0 -load=",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
-        // Tournaments come with a later version: the command is unknown, no input is read.
-        {"tournament mode",
-         "memory=0 -use=TOURNEY -ini=games.xml",
-         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
-          "Error (unknown command): \\tourney"}},
     };
     Write("velmora_test.soul", "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectTranscript(RunVelmora(dir_, c.args, "quit\n"), Join(c.lines, kLastLines));
     }
+}
+
+// Tournament mode reads no input; a missing description gives a tournament that ends at once
+// (its engine says its soul), and destroying it logs "cancel".
+TEST_F(clsVelmora, TournamentModeWithoutDescription) {
+    ExpectTranscript(
+        RunVelmora("memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
+         "# soul: Simple5", "# file not found: games.xml", "wait please...", "# end", "# stop",
+         "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"});
+    ExpectTranscript(
+        RunVelmora("memory=0 -use=tourney", ""),
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
+         "# velmora -use=tourney -ini=tourney_file.xml", "# end", "# stop", "# bye bye"});
 }
 
 TEST_F(clsVelmora, ProtocolReplies) {
@@ -118,8 +127,9 @@ TEST_F(clsVelmora, ProtocolReplies) {
               "pong 1", "# engine time set to 1000 ms", "# opponent time set to 5000 ms",
               "Velmora 3.1.27", "1350 1350", "# hello my peer!", "# result 1-0 {White mates}",
               "# TT 32768 entries - 1 MiB", "Error (unknown command): frobnicate",
-              "Error (unknown command): \\tourney", "# soul: Simple5"},
-             kLastLines));
+              "# starting tourney...", "# soul: Simple5", "# file not found: games.xml",
+              "wait please...", "# soul: Simple5"},
+             {"# end", "# stop", "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"}));
 }
 
 // A game in force mode, takebacks and the board; the script ends without "quit": the end of
