@@ -102,7 +102,7 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
             EXPECT_EQ(std::system(command.c_str()), 0) << command;
         }
     });
-    const std::vector<std::string> lines = RunVelmora("memory=0 -use=tourney -ini=" + xml, "");
+    const std::vector<std::string> lines = RunVelmora(dir_, "memory=0 -use=tourney -ini=" + xml, "");
     killer.join();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], "# stop");
@@ -138,7 +138,7 @@ TEST_F(VelmoraTourneyTest, QuitDuringPlayAbortsTheGames) {
                                                           Engine("one", "xboard", fairymax) +
                                                               Engine("two", "xboard", fairymax)));
 
-    VelmoraSession velmora("memory=0");
+    VelmoraSession velmora(dir_, "memory=0");
     velmora.Send("\\tourney " + xml);
     ASSERT_FALSE(velmora.WaitFor("# ROUND 1/1 - GAMES PLAYING 2/2 [WB][1-9][0-9]* [WB][1-9][0-9]* ")
                      .empty());
@@ -170,7 +170,7 @@ TEST_F(VelmoraTourneyTest, FastClockLosesNoGameOnTime) {
                                 Engine("fairymax", "xboard",
                                        enginetest::WriteWrapper(dir_, "/usr/games/fairymax")) +
                                     Engine("velmora", "xboard", VELMORA_PROGRAM, "memory=16")));
-    RunVelmora("memory=0 -use=tourney -ini=" + xml, "");
+    RunVelmora(dir_, "memory=0 -use=tourney -ini=" + xml, "");
     const auto results = ResultLines(logs + "/fast.log");
     ASSERT_EQ(results.size(), 2u);
     for (const auto& r : results) {

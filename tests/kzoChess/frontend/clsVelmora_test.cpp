@@ -83,12 +83,12 @@ TEST_F(clsVelmora, StartUpLinesInOrder) {
 // (its engine says its soul), and destroying it logs "cancel".
 TEST_F(clsVelmora, TournamentModeWithoutDescription) {
     ExpectTranscript(
-        RunVelmora("memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
+        RunVelmora(dir_, "memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
          "# soul: Simple5", "# file not found: games.xml", "wait please...", "# end", "# stop",
          "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"});
     ExpectTranscript(
-        RunVelmora("memory=0 -use=tourney", ""),
+        RunVelmora(dir_, "memory=0 -use=tourney", ""),
         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
          "# velmora -use=tourney -ini=tourney_file.xml", "# end", "# stop", "# bye bye"});
 }
