@@ -38,9 +38,12 @@ bool clsRow::TestFields(int a, int b, int op,
 
     bool result;
     if (op & kAsText) {
-        // 4. One text test, trailing blanks and letter case ignored.
-        const clsString firstText = first->GetString(0);
-        const clsString secondText = second->GetString(0);
+        // 4. One text test, letter case ignored. The trailing blanks go here: Is would keep
+        // them in the parts of a pattern.
+        clsString firstText = first->GetString(0);
+        clsString secondText = second->GetString(0);
+        firstText.RTrim();
+        secondText.RTrim();
         const clsString* left = &firstText;
         const clsString* right = &secondText;
         if (op & kExchange) std::swap(left, right);
@@ -49,7 +52,7 @@ bool clsRow::TestFields(int a, int b, int op,
                                       : op & kPattern ? dorvbase::scPattern
                                                       : dorvbase::scContains;
         if (mode == dorvbase::scPattern) std::swap(left, right);  // the right one is tested
-        result = left->Is(*right, mode | dorvbase::scNoTrailSpaces) != 0;
+        result = left->Is(*right, mode) != 0;
     } else {
         // 5. Typed: the first operand's order against the second.
         const int c = first->CompareTrusted(second);

@@ -48,8 +48,8 @@ TEST(clsTableInfo, InlineDeclarationsMakeColumnsAndLinks) {
 
 TEST(clsTableInfo, SetMergesTheArgumentsWithTheInlineDeclarations) {
     const int widths[] = {10, 20, 30};
-    const clsTableInfo info(nullptr, "T", "A,B(+),Note(T=|'a':'(x)'|'b':'y')", "T", "A", "B",
-                            "A>1", true, widths, 7, 2, 9, true, "ignored", "db", true, "A",
+    const clsTableInfo info(nullptr, "T", "A,B(+),Note(T=|'a':'(x)'|'b':'y')", "T", "A", "B", "A>1",
+                            true, widths, 7, 2, 9, true, "ignored", "db", true, "A",
                             "X=Other.Key:Name", "ext", "A=B*2\rNote=x=y");
     EXPECT_EQ(Str(info.GetFieldNames()), "A,B,Note");
     EXPECT_EQ(Str(info.fieldTypes), "TLT");
@@ -222,12 +222,9 @@ TEST(clsTableInfo, MoveFieldCarriesTheAutoincrementColumn) {
     };
     const Case cases[] = {
         {1, 3, 3, 2, "A,C,D,B", 1},  // it lies between: one place towards from
-        {3, 1, 1, 2, "A,D,B,C", 1},
-        {1, 3, 1, 3, "A,C,D,B", 1},  // it is the moved column
-        {0, 1, 3, 3, "B,A,C,D", 1},  // outside the range
-        {1, 1, 1, 1, "A,B,C,D", 0},
-        {0, 4, 0, 0, "A,B,C,D", 0},
-        {-1, 0, 0, 0, "A,B,C,D", 0},
+        {3, 1, 1, 2, "A,D,B,C", 1}, {1, 3, 1, 3, "A,C,D,B", 1},  // it is the moved column
+        {0, 1, 3, 3, "B,A,C,D", 1},                              // outside the range
+        {1, 1, 1, 1, "A,B,C,D", 0}, {0, 4, 0, 0, "A,B,C,D", 0}, {-1, 0, 0, 0, "A,B,C,D", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
