@@ -100,7 +100,7 @@ clsRowSet* clsArchivio::GetRowSet(const clsString& name) {
     return GetRowSet(name, index, false);
 }
 
-clsRowSet* clsArchivio::GetRowSet(int handle) const {
+clsRowSet* clsArchivio::GetRowSet(int handle) {
     return handles_.GetItem(handle);
 }
 

@@ -54,7 +54,7 @@ public:
     clsRowSet* GetRowSet(const dorvbase::clsString& name,
                          dorvbase::clsCollection<clsRowSet>*& index, bool currentOnly);
     clsRowSet* GetRowSet(const dorvbase::clsString& name);
-    clsRowSet* GetRowSet(int handle) const;  // null for a bad handle or an empty entry
+    clsRowSet* GetRowSet(int handle);  // null for a bad handle or an empty entry
     // Enters rowSet in the main user's index under name (an entry of that name stays as it
     // is) and in the handle table, which then owns it; the flag has no effect. The handle, or
     // -1 with nothing entered when the handle table cannot grow (the row set stays yours).
