@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          unixodbc-dev odbcinst libsqliteodbc postgresql odbc-postgresql xboard xvfb fairymax)
+          unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev postgresql odbc-postgresql xboard
+          xvfb fairymax)
 
 missing=()
 for p in "${packages[@]}"; do
