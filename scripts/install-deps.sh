@@ -3,9 +3,8 @@
 # packages that are missing. As root it installs them; otherwise it names them.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev postgresql odbc-postgresql xboard
-          xvfb fairymax)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libsqlite3-dev
+          unixodbc-dev odbcinst libsqliteodbc postgresql odbc-postgresql xboard xvfb fairymax)
 
 missing=()
 for p in "${packages[@]}"; do
