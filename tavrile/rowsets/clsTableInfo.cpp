@@ -47,6 +47,11 @@ clsString EditItems(const clsString& list, const clsString& field, const clsStri
     return kept.GetText(",", 0, 0, -1);
 }
 
+// The list read from text split at every separator, without trimming or quotes.
+void SetList(clsStrings& list, const clsString& text, char separator, clsStrings::ssSetVars mode) {
+    list.SetText(text, separator, mode, false, false, false, 0, false, false);
+}
+
 // Every entry of list becomes prefix + entry, key and text.
 void Prefix(clsStrings& list, const clsString& prefix) {
     for (int i = 0; i < list.Count(); ++i) list.SetString(i, prefix + list.GetString(i));
@@ -312,7 +317,7 @@ clsString clsTableInfo::GetFieldNames() const {
 }
 
 void clsTableInfo::SetFieldNames(const clsString& text) {
-    fieldNames.SetText(text, ',', clsStrings::ssValueAsKey, false, false, false, 0, false, false);
+    SetList(fieldNames, text, ',', clsStrings::ssValueAsKey);
 }
 
 clsString clsTableInfo::GetTempFieldNames() const {
@@ -320,8 +325,7 @@ clsString clsTableInfo::GetTempFieldNames() const {
 }
 
 void clsTableInfo::SetTempFieldNames(const clsString& text) {
-    tempFieldNames.SetText(text, ',', clsStrings::ssValueAsKey, false, false, false, 0, false,
-                           false);
+    SetList(tempFieldNames, text, ',', clsStrings::ssValueAsKey);
 }
 
 clsString clsTableInfo::GetLinkedFields() const {
@@ -329,8 +333,7 @@ clsString clsTableInfo::GetLinkedFields() const {
 }
 
 void clsTableInfo::SetLinkedFields(const clsString& text) {
-    linkedFields.SetText(text, ',', clsStrings::ssKeyEqualsValue, false, false, false, 0, false,
-                         false);
+    SetList(linkedFields, text, ',', clsStrings::ssKeyEqualsValue);
 }
 
 clsString clsTableInfo::GetFormulas() const {
@@ -338,8 +341,7 @@ clsString clsTableInfo::GetFormulas() const {
 }
 
 void clsTableInfo::SetFormulas(const clsString& text) {
-    formulas.SetText(text, '\r', clsStrings::ssKeyEqualsValue, false, false, false, 0, false,
-                     false);
+    SetList(formulas, text, '\r', clsStrings::ssKeyEqualsValue);
 }
 
 clsString clsTableInfo::GetColWidths() const {
