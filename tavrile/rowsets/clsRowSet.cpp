@@ -26,7 +26,6 @@ clsRowSet::~clsRowSet() {
 void clsRowSet::Clear() {
     rows_.Clear(true, false);
     source_ = nullptr;
-    sortKeys_.Clear(true, false);
     selectMap_.Clear(true, false);
     arrayIndexes_.Clear(true, false);
     tableInfo_.Clear();

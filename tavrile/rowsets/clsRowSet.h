@@ -42,9 +42,9 @@ public:
     clsRowSet(const clsRowSet&) = delete;
     clsRowSet& operator=(const clsRowSet&) = delete;
 
-    // Destroys every row, drops the source, the sort keys, the select map and the current
-    // elements, and empties the definition (which then has no owner). The cursor becomes
-    // kBof; the query texts and the object id stay.
+    // Destroys every row, drops the source, the select map and the current elements, and
+    // empties the definition (which then has no owner). The cursor becomes kBof; the query
+    // texts and the object id stay.
     void Clear();
 
     // Cursor; each move returns the new cursor
@@ -166,7 +166,6 @@ private:
     void DestroyRow(int row);
 
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
-    dorvbase::clsCInts sortKeys_;                  // column + 1, negative descending
     dorvbase::clsCInts arrayIndexes_;              // per column, its current element
     int currentRow_ = kBof;                        // a slot, kBof or kEof
     clsArchivio* archive_;                         // ids and parser; not owned
