@@ -61,7 +61,8 @@ public:
     // In post mode, the engine's thinking line when it has one.
     void SendPV();
     // Resizes the table to megabytes MiB (0 or less: none) and writes "# TT n entries - m MiB"
-    // when it has entries. False, with nothing changed, while the engine searches.
+    // when it has entries. False, with nothing changed, while the engine searches or when the
+    // size is more than the machine's physical memory ("# memory: ..." is written).
     bool SetMemory(int megabytes);
 
     // Position
@@ -79,7 +80,8 @@ public:
 
 private:
     // clsVelmoraCommands.cpp
-    // Splits a line into command word and arguments at the first blank, one trailing CR gone.
+    // Splits a line into command word and arguments at the first blank after its leading
+    // blanks, one trailing CR gone.
     static void SplitCommand(const dorvbase::clsString& line, dorvbase::clsString& command,
                              dorvbase::clsString& arguments);
     // A move of the interface: played when legal, then thinking by mode.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
 
@@ -94,6 +95,15 @@ void clsVelmora::SendPV() {
 
 bool clsVelmora::SetMemory(int megabytes) {
     if (engine_.IsRunning()) return false;
+    // More than the machine has would only be granted by halving after zero-filling pages
+    // the system cannot hold: refused, the table stays as it is.
+    const std::uint64_t physical = dorvbase::GetPhysicalMemory();
+    if (megabytes > 0 && physical != 0 && static_cast<std::uint64_t>(megabytes) << 20 > physical) {
+        PushOut("# memory: " + DecimalText(megabytes) + " MiB is more than the machine's " +
+                    UnsignedText(physical >> 20) + " MiB",
+                true);
+        return false;
+    }
     share_.Init(std::max(megabytes, 0));
     if (share_.GetEntryCount() == 0) return true;
     PushOut("# TT " + UnsignedText(share_.GetEntryCount()) + " entries - " +
