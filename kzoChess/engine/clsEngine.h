@@ -129,6 +129,11 @@ public:
     // Sets the position from FEN text (empty: the start position); always true. Lenient: see
     // clsEnginePosition.cpp for what it accepts.
     bool SetFEN(const dorvbase::clsString& fen);
+    // Why the FEN text gives no position that can be played, empty when it gives one: the
+    // fields must be as FEN writes them (counters and EPD operations after them are not
+    // looked at; S and M name bishop and queen), each side must have one king and the side
+    // that has just moved must not be in check. The position is not changed.
+    dorvbase::clsString FENFault(const dorvbase::clsString& fen) const;
     // The position as four FEN fields (no counters).
     dorvbase::clsString GetFEN() const;
     // The board as eight lines of eight characters ('.' empty), each ended by CR LF.
@@ -149,12 +154,12 @@ public:
     int GetUserCol(std::uint64_t square) const;
     int GetUserRow(std::uint64_t square) const;
     dorvbase::clsString UserGetActualMove() const { return dorvbase::clsString(); }
-    // FEN counters as last read, and the EPD text that followed them (operations split at ';'
-    // once the keyed string list is in the library).
+    // FEN counters as last read, and the EPD operations that followed them: "bm e4; id x"
+    // gives the keys bm and id with the values e4 and x.
     int GetHalfmoveClock() const { return halfmoveClock_; }
     int GetFullmoveNumber() const { return fullmoveNumber_; }
-    void SetFullmoveNumber(int number) { fullmoveNumber_ = number; }  // the front end's count
-    const dorvbase::clsString& GetEPDText() const { return epdText_; }
+    void SetFullmoveNumber(int number) { fullmoveNumber_ = number; }
+    const dorvbase::clsStrings& GetEPDOperations() const { return epdOperations_; }
     const clsBoard& GetCurrentBoard() const { return board_; }
 
     // ---------------------------------------------------------------- attack tables
@@ -178,7 +183,11 @@ public:
 
     // Whether the single-bit square is attacked by the opponent (reversed: by the side to
     // move). A zero square (a missing king) is never attacked.
-    bool IsInCheck(std::uint64_t square, bool reversed = false) const;
+    bool IsInCheck(std::uint64_t square, bool reversed = false) const {
+        return IsAttacked(board_, square, reversed);
+    }
+    // The same on any board.
+    static bool IsAttacked(const clsBoard& board, std::uint64_t square, bool reversed);
     // Whether on ray groups firstGroup..firstGroup+3 of the square the nearest occupied square
     // holds one of the attackers.
     bool CheckSlide(int square, int firstGroup, std::uint64_t attackers) const;
@@ -422,10 +431,10 @@ private:
 
     // Position
     clsBoard board_;                 // the current position
-    int halfmoveClock_ = 0;          // fifth FEN field as last read
-    int fullmoveNumber_ = 0;         // sixth FEN field as last read
-    dorvbase::clsString startText_;  // the FEN of the start position
-    dorvbase::clsString epdText_;    // text after the FEN fields
+    int halfmoveClock_ = 0;               // fifth FEN field as last read
+    int fullmoveNumber_ = 0;              // sixth FEN field as last read
+    dorvbase::clsString startText_;       // the FEN of the start position
+    dorvbase::clsStrings epdOperations_;  // key=value items after the FEN fields
 
     // Opening book
     clsBook book_;  // key-ordered; read by the book lookups
