@@ -225,8 +225,9 @@ public:
     // Plays a legal move (promotion letter NBRQ, S/M for bishop/queen, any case); 1 when
     // played, 0 when no legal move matches (the position is then unchanged).
     int Move(std::uint64_t from, std::uint64_t to, char promotion);
-    // Plays coordinate text: e2e4, e7e8q, e7e8=q. Returns what Move returns; a played move
-    // also writes the new position into the table.
+    // Plays coordinate text: e2e4, e7e8q, e7e8=q, nothing after it. Returns what Move returns
+    // (0 also for a text that is not exactly a move); a played move also writes the new
+    // position into the table.
     int UserMove(const dorvbase::clsString& text);
     // En-passant square after a move just made, before the side changes.
     void SetEnPassPawn(const clsMove* move);
@@ -242,6 +243,11 @@ public:
     dorvbase::clsString MaskedMoveToCleanMove(const dorvbase::clsString& mask);
     // Coordinate text of an algebraic move; generate false uses the current root list.
     dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
+    // Coordinate text of a move in standard algebraic notation as programs write it: Nf3,
+    // exd5, Rad1, N1f3, Ng1f3, e2-e4, e8=Q, e8q, O-O, 0-0-0, check or mate marks after it.
+    // Empty when the text is not such a move or names no legal move; generate as for
+    // ConvertToCleanMove.
+    dorvbase::clsString ReadAlgebraicMove(const dorvbase::clsString& text, bool generate);
 
     // Diagnostic texts (one line each unless said otherwise).
     dorvbase::clsString DebugMoveText(const clsMove* move) const;

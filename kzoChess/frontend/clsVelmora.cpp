@@ -27,7 +27,7 @@ clsVelmora::clsVelmora(const dorvbase::clsStrings& args)
         megabytes = static_cast<int>(
             std::clamp<long>(std::strtol(memory.c_str(), nullptr, 10), INT_MIN, INT_MAX));
     if (!SetMemory(megabytes)) SetMemory(memory_);  // more than the machine has: the default
-    SetFEN(kStartFEN);
+    StartGame(kStartFEN);
     const clsString soul = settings_.GetString(clsString("-soul"));
     if (!soul.IsEmpty()) engine_.SetSoul(soul);
 }
