@@ -437,9 +437,9 @@ private:
 
     // Position
     clsBoard board_;                 // the current position
-    int halfmoveClock_ = 0;               // fifth FEN field as last read
-    int fullmoveNumber_ = 0;              // sixth FEN field as last read
-    dorvbase::clsString startText_;       // the FEN of the start position
+    int halfmoveClock_ = 0;          // fifth FEN field as last read
+    int fullmoveNumber_ = 0;         // sixth FEN field as last read
+    dorvbase::clsString startText_;  // the FEN of the start position
     dorvbase::clsStrings epdOperations_;  // key=value items after the FEN fields
 
     // Opening book

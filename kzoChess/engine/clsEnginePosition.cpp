@@ -107,8 +107,7 @@ clsString PlacementFault(const char* p, const char* end) {
         }
         if (squaresOfRank > 8) break;
     }
-    if (squaresOfRank != 8)
-        return "rank " + DecimalText(rank) + " does not have eight squares";
+    if (squaresOfRank != 8) return "rank " + DecimalText(rank) + " does not have eight squares";
     if (rank != 1) return clsString("the placement has fewer than eight ranks");
     return clsString();
 }

@@ -271,7 +271,7 @@ TEST_F(clsXMLDirectives, ReadsNoFileWhenNotAllowed) {
 // Directive names used to reach files above the base folder through ".." and links.
 TEST_F(clsXMLDirectives, FilesOutsideTheBaseAreRefused) {
     namespace fs = std::filesystem;
-    Write("e.xml", kEngines);                   // above the base folder "forms"
+    Write("e.xml", kEngines);  // above the base folder "forms"
     Write("forms/inside.xml", kEngines);
     fs::create_symlink(dir_ / "e.xml", dir_ / "forms" / "out.xml");
     fs::create_symlink(dir_ / "forms" / "inside.xml", dir_ / "forms" / "in.xml");
@@ -302,9 +302,9 @@ TEST_F(clsXMLDirectives, FilesOutsideTheBaseAreRefused) {
         EXPECT_EQ(doc.SetChildsFromXML(c.text, base, true), -1);
         EXPECT_EQ(Shape(doc), c.shape);
         const std::string message =
-            *c.refused ? std::string("# directive file outside the base folder: ") + c.refused +
-                             "\n"
-                       : "";
+            *c.refused
+                ? std::string("# directive file outside the base folder: ") + c.refused + "\n"
+                : "";
         EXPECT_EQ(capture.text(), message);
     }
 }

@@ -1,13 +1,15 @@
 // Tests of games: result flags and their texts, the PGN writer, and the reader of one game's
-// PGN text (tags, comments, move numbers, castling, promotions, en passant, limits, failures,
-// the FEN records).
+// PGN text (tags, comments, move numbers, castling, promotions, en passant, PGN as programs
+// export it, limits, failures, the FEN records, mutated texts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsGame.h"
+#include "support/Mutator.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -192,7 +194,7 @@ TEST_F(GameReading, ReadsPGNAsProgramsWriteIt) {
          "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "1=x\n3=y"},
         {"numbers without dots", "1 e4 e5 2 Nf3", "e2e4 e7e5 g1f3", ""},
         {"glyphs and suffixes",
-         "1. e4 $1 e5 $14 2. Nf3! Nc6? 3. Bb5!! a6?? 4. Ba4!? Nf6?! 5. O-O !? Be7", 
+         "1. e4 $1 e5 $14 2. Nf3! Nc6? 3. Bb5!! a6?? 4. Ba4!? Nf6?! 5. O-O !? Be7",
          "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7", ""},
         {"nested variations",
          "1. e4 e5 2. Nf3 (2. f4 exf4 (2... d5 {inner} 3. exd5) 3. Nf3 (3. Bc4)) 2... Nc6",
@@ -296,4 +298,42 @@ TEST_F(GameReading, ResetKeepsTagsOnRequest) {
     EXPECT_TRUE(game.GetMoves().IsEmpty());
     game.Reset(false);
     EXPECT_EQ(game.GetTags().Count(), 0);
+}
+
+// Mutated game texts: the reader stops cleanly, keeps what it read, and never records more
+// moves than it counts.
+TEST_F(GameReading, FuzzedGameTexts) {
+    const std::string seed =
+        std::string("[Event \"Fuzz\"]\n[Result \"1-0\"]\n% escape\n\n") +
+        "{start} 1. e4 $1 e5!? (1... c5 {sicilian} 2. Nf3 (2. c3 d5)) 2. Nf3 ; "
+        "rest\n2... Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 "
+        "8. c3 O-O 9. h3 Nb8 10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 13. Nc3 Bb7 "
+        "14. Bg5 b4 15. Nb1 h6 16. Bh4 c5 17. dxe5 Nxe4 18. Bxe7 Qxe7 "
+        "19. exd6 Qf6 20. Nbd2 Nxd6 21. Nc4 Nxc4 22. Bxc4 Nb6 23. Ne5 Rae8 "
+        "24. Bxf7+ Rxf7 25. Nxf7 Rxe1+ 26. Qxe1 Kxf7 27. Qe3 Qg5 28. Qxg5 "
+        "hxg5 29. b3 Ke6 30. a3 Kd6 31. axb4 cxb4 32. Ra5 Nd5 33. f3 Bc8 "
+        "34. Kf2 Bf5 35. Ra7 g6 36. Ra6+ Kc5 37. Ke1 Nf4 38. g3 Nxh3 39. Kd2 "
+        "Kb5 40. Rd6 Kc5 41. Ra6 Nf2 42. g4 Bd3 43. Re6 1-0\n";
+    const std::string alphabet = "{}();$!?.%[]\"\n\r\t 0123456789abcdefghKQRBNOx=+#-/*ep";
+    Mutator mutator(21);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string text = mutator.Mutate(seed, alphabet, 6);
+        SCOPED_TRACE(text);
+        dorvbase::clsCollection<clsFENResult> fens;
+        clsGame& game = Read(text.c_str(), static_cast<int>(mutator.Below(3)) * 20, &fens);
+        const std::string moves = Text(game.GetMoves());
+        EXPECT_EQ(static_cast<int>(std::count(moves.begin(), moves.end(), ' ')),
+                  game.GetHalfMoves());
+        EXPECT_EQ(fens.Count(), game.GetHalfMoves());
+        EXPECT_EQ(read_, game.GetFailedMove().IsEmpty());
+        // What was read replays from the start.
+        auto replay = std::make_unique<clsEngine>();
+        const clsString played(moves.c_str());
+        for (int pos = 0; pos >= 0;) {
+            const clsString move = played.Token(' ', pos);
+            if (!move.IsEmpty()) {
+                ASSERT_EQ(replay->UserMove(move), 1) << Text(move);
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "support/CoutCapture.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsPGNFile.h"
+#include "support/Mutator.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -275,6 +277,28 @@ TEST_F(PGNFiles, FENListKeepsPositionsOfEnoughGames) {
               std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(Path("fens.vlk")));
+}
+
+// Mutated files of several games: each is split and read to its end, and the book holds no
+// more positions than the games read moves.
+TEST_F(PGNFiles, FuzzedFiles) {
+    std::ifstream in(VELMORA_TEST_DATA "/pgn/handwritten.pgn", std::ios::binary);
+    const std::string seed =
+        std::string(kTwoGames) + std::string(std::istreambuf_iterator<char>(in), {});
+    const std::string alphabet = "{}();$!?.%[]\"\n\r 0123456789abcdefghKQRBNOx=+#-/*";
+    Mutator mutator(23);
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = mutator.Mutate(seed, alphabet, 8);
+        SCOPED_TRACE(text);
+        clsPGNFile pgn;
+        const int games = Build(pgn, Write("fuzz.pgn", text));
+        EXPECT_EQ(games, pgn.GetGames().Count());
+        EXPECT_NE(out_.find("# pgn file loaded\n"), std::string::npos);
+        int halfMoves = 0;
+        for (auto* node = pgn.GetGames().First(); node; node = node->Next())
+            halfMoves += node->Item()->GetHalfMoves();
+        EXPECT_LE(pgn.GetBook().Count(), halfMoves);
+    }
 }
 
 // FEN texts equal but for letter case are different positions (the colours swapped); they

@@ -1,12 +1,15 @@
 // Tests of move notation: playing coordinate text, the short and long formatted forms, masks
-// of algebraic text and their conversion to coordinate text.
+// of algebraic text and their conversion to coordinate text, standard algebraic notation, and
+// random texts through every reader.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Mutator.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -221,7 +224,7 @@ TEST(clsEngineNotation, ReadAlgebraicMoveTakesStandardNotationOnly) {
     const char* const open = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
     const char* const promote = "3r3k/4P3/8/8/8/8/8/4K3 w - -";
     const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
-    const char* const rooks = "7k/8/8/8/8/8/8/R3K2R w - -";  // two rooks reach d1 and f1
+    const char* const rooks = "7k/8/8/8/8/8/8/R3K2R w - -";      // two rooks reach d1 and f1
     const char* const knights = "7k/8/8/8/8/5N2/8/4K1N1 w - -";  // two knights reach e2 and h2
     const Case cases[] = {
         {kStart, "Nf3", "g1f3"},
@@ -274,4 +277,45 @@ TEST(clsEngineNotation, ReadAlgebraicMoveTakesStandardNotationOnly) {
         EXPECT_EQ(Text(engine->ReadAlgebraicMove(c.text, true)), c.clean);
         EXPECT_EQ(Text(engine->GetFEN()), c.fen);
     }
+}
+
+// Random move texts: whatever UserMove plays is exactly a move, and whatever the algebraic
+// readers give is a move UserMove plays.
+TEST(clsEngineNotation, FuzzedMoveTexts) {
+    const char* const positions[] = {
+        kStart,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "3r3k/4P3/8/8/8/8/8/4K3 w - -",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+    };
+    const std::regex exactlyAMove("[a-h][1-8][a-h][1-8](=?[NBRQSMnbrqsm])?");
+    const std::string alphabet = std::string("abcdefgh12345678KQRBNOxo0=+#-.!? pq\r") + '\0';
+    const std::string seeds[] = {"e2e4", "e7e8=q", "Nf3", "exf6", "O-O", "e8Q+", "Nbd2", "0-0-0"};
+    Mutator mutator(22);
+    auto engine = std::make_unique<clsEngine>();
+    int played = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const char* const fen = positions[i % 4];
+        const std::string text = i % 2 ? mutator.Random(alphabet, 8)
+                                       : mutator.Mutate(seeds[mutator.Below(8)], alphabet, 2);
+        SCOPED_TRACE(std::string(fen) + " [" + text + "]");
+        const clsString move(text.data(), static_cast<int>(text.size()));
+        ASSERT_TRUE(engine->SetFEN(fen));
+        if (engine->UserMove(move) == 1) {
+            ++played;
+            EXPECT_TRUE(std::regex_match(text, exactlyAMove));
+            ASSERT_TRUE(engine->SetFEN(fen));
+        } else {
+            EXPECT_EQ(Text(engine->GetFEN()), fen);
+        }
+        for (const bool strict : {true, false}) {
+            const clsString clean = strict ? engine->ReadAlgebraicMove(move, true)
+                                           : engine->ConvertToCleanMove(move, true);
+            engine->MoveMask(move);
+            if (clean.IsEmpty()) continue;
+            EXPECT_EQ(engine->UserMove(clean), 1) << Text(clean);
+            ASSERT_TRUE(engine->SetFEN(fen));
+        }
+    }
+    EXPECT_GT(played, 100);
 }

@@ -7,6 +7,7 @@
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Mutator.h"
 
 using dorvbase::clsString;
 using kzoChess::clsBoard;
@@ -133,9 +134,9 @@ TEST_F(clsEnginePosition, FENFaultNamesWhatCannotBePlayed) {
     const Case cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", ""},
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", ""},
-        {"4k3/8/8/8/8/8/8/4K3", ""},                    // side and the rest may be missing
+        {"4k3/8/8/8/8/8/8/4K3", ""},                       // side and the rest may be missing
         {"4k3/8/8/8/8/8/8/3MK2S w - - bm Kd2; id x", ""},  // S and M, EPD operations
-        {"4k3/8/8/8/8/8/8/4K3 w Kq - 5 60", ""},        // rights without their rook are kept
+        {"4k3/8/8/8/8/8/8/4K3 w Kq - 5 60", ""},           // rights without their rook are kept
         {"4k3/8/8/8/8/8/8/4K2R w K -", ""},
         {"4k3/8/8/8/8/8/8/r3K3 w - -", ""},  // the side to move may be in check
         {"", "no FEN text"},
@@ -167,6 +168,38 @@ TEST_F(clsEnginePosition, FENFaultNamesWhatCannotBePlayed) {
     // The position is left as it was.
     EXPECT_EQ(Text(engine_->GetFEN()), "4k3/8/8/8/8/8/8/4K3 w - -");
     EXPECT_EQ(engine_->GetFullmoveNumber(), 9);
+}
+
+// Random and mutated FEN texts: SetFEN takes anything, FENFault names a fault or passes a
+// position that the move generator can play through, and a passed position written back
+// passes again.
+TEST_F(clsEnginePosition, FuzzedFENTexts) {
+    const std::string seeds[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 ; bm Nf3; id \"x\"",
+    };
+    const std::string alphabet = std::string("pnbrqkPNBRQKSMsm12345678/ -wbKQkqe3;x0\t\xff") + '\0';
+    Mutator mutator(20);
+    int playable = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text =
+            i % 10 == 0 ? mutator.Random(alphabet, 90) : mutator.Mutate(seeds[i % 4], alphabet, 4);
+        SCOPED_TRACE(text);
+        const clsString fen(text.data(), static_cast<int>(text.size()));
+        const std::string fault = Text(engine_->FENFault(fen));
+        ASSERT_TRUE(engine_->SetFEN(fen));
+        const clsString written = engine_->GetFEN();
+        engine_->Perft(1, false);  // whatever was read, moves can be generated
+        if (!fault.empty()) continue;
+        ++playable;
+        EXPECT_EQ(Text(engine_->FENFault(written)), "");
+        engine_->Perft(2, false);
+        ASSERT_TRUE(engine_->SetFEN(written));
+        EXPECT_EQ(Text(engine_->GetFEN()), Text(written));
+    }
+    EXPECT_GT(playable, 100);  // the mutations reach the playable positions too
 }
 
 TEST_F(clsEnginePosition, BoardAndPieceViews) {

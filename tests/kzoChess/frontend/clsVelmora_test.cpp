@@ -296,9 +296,9 @@ TEST(clsVelmora, ThinkingModeGame) {
         const std::string reply = VelmoraSession::MoveOf(session.WaitFor("move .*"));
         ASSERT_EQ(r.UserMove(reply.c_str()), 1) << reply;
         // The engine's move number counts the game's moves.
-        expected = Join(expected, {"~# moves " + std::to_string(turn + 1) +
-                                       "/0 - time -?[0-9]+/-?[0-9]+ ms",
-                                   "~# [0-9]+ ms.*", "move " + reply});
+        expected = Join(expected,
+                        {"~# moves " + std::to_string(turn + 1) + "/0 - time -?[0-9]+/-?[0-9]+ ms",
+                         "~# [0-9]+ ms.*", "move " + reply});
     }
     session.Send("result 1/2-1/2 {agreed}");
     session.Send("quit");
@@ -382,8 +382,8 @@ TEST(clsVelmora, BookCommands) {
 // used to be read as no promotion and the move played.
 TEST(clsVelmora, RefusesMoveTextsThatAreNotExactlyAMove) {
     const char* const refused[] = {
-        "usermove e2e4zz", "e2e4e7e5", "usermove e2e4=", "usermove e2e4=k", "usermove e2",
-        "usermove Nf3 x",  "usermove nf3", "usermove e4!", "usermove Pe4", "usermove e2e5",
+        "usermove e2e4zz", "e2e4e7e5",     "usermove e2e4=", "usermove e2e4=k", "usermove e2",
+        "usermove Nf3 x",  "usermove nf3", "usermove e4!",   "usermove Pe4",    "usermove e2e5",
     };
     std::string script = "new\nforce\n";
     std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
@@ -408,15 +408,14 @@ TEST(clsVelmora, RefusesMoveTextsThatAreNotExactlyAMove) {
 
 // Lines with leading blanks, one-letter words and a table larger than the machine's memory.
 TEST(clsVelmora, OddLinesAndATooLargeTable) {
-    ExpectTranscript(RunVelmora("memory=99999999999",
-                                "  ping 3\n \nx\n memory 99999999999\nmemory 1\nquit\n"),
-                     Join({"# soul: Simple5",
-                           "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
-                           "# TT 2097152 entries - 64 MiB", "# Velmora 3.1.27", "~# PopCount .*",
-                           "pong 3", "Error (unknown command): x",
-                           "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
-                           "# TT 32768 entries - 1 MiB"},
-                          kLastLines));
+    ExpectTranscript(
+        RunVelmora("memory=99999999999", "  ping 3\n \nx\n memory 99999999999\nmemory 1\nquit\n"),
+        Join({"# soul: Simple5", "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
+              "# TT 2097152 entries - 64 MiB", "# Velmora 3.1.27", "~# PopCount .*", "pong 3",
+              "Error (unknown command): x",
+              "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
+              "# TT 32768 entries - 1 MiB"},
+             kLastLines));
 }
 
 // A position that cannot be played is refused and the old one stays: "go" searches it.
@@ -432,15 +431,14 @@ TEST(clsVelmora, SetboardRefusesABadPositionAndKeepsTheOld) {
     session.Send("quit");
     std::vector<std::string> lines = session.Finish();
     std::erase(lines, "# time has expired");  // "?" before the first move is scored
-    ExpectTranscript(lines, Join({"# soul: Simple5", "# TT 32768 entries - 1 MiB",
-                                  "# Velmora 3.1.27", "~# PopCount .*", "# I'm not thinking",
-                                  "# illegal position: 'g' is not a piece letter",
-                                  "# illegal position: black is in check with white to move",
-                                  "# illegal position: black has no king",
-                                  "tellusererror Illegal position",
-                                  "# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*",
-                                  "move " + reply},
-                                 kLastLines));
+    ExpectTranscript(
+        lines,
+        Join({"# soul: Simple5", "# TT 32768 entries - 1 MiB", "# Velmora 3.1.27", "~# PopCount .*",
+              "# I'm not thinking", "# illegal position: 'g' is not a piece letter",
+              "# illegal position: black is in check with white to move",
+              "# illegal position: black has no king", "tellusererror Illegal position",
+              "# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*", "move " + reply},
+             kLastLines));
     auto referee = std::make_unique<kzoChess::clsEngine>();
     ASSERT_EQ(referee->UserMove("e2e4"), 1);
     EXPECT_EQ(referee->UserMove(reply.c_str()), 1) << reply;  // a move of Black after 1. e4
@@ -544,7 +542,8 @@ TEST(clsVelmora, BuildBooksKeepsThePosition) {
     ExpectTranscript(tail, Join(Join({"# 8 games parsed!"},
                                      Board({"rnbqkbnr", "pppppppp", "........", "........",
                                             "....P...", "........", "PPPP.PPP", "RNBQKBNR"},
-                                           FenLine("black", "rnbqkbnr/pppppppp/8/8/4P3/8/"
-                                                            "PPPP1PPP/RNBQKBNR b KQkq e3"))),
+                                           FenLine("black",
+                                                   "rnbqkbnr/pppppppp/8/8/4P3/8/"
+                                                   "PPPP1PPP/RNBQKBNR b KQkq e3"))),
                                 kLastLines));
 }
