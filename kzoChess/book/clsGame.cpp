@@ -269,7 +269,7 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
         while (stop < end && !IsBlank(*stop) && !IsDelimiter(*stop)) ++stop;
         const char* digits = p;
         while (digits < stop && IsDigit(*digits)) ++digits;
-        if (digits > p && (*digits == '.' || (digits == stop && *p != '0'))) {
+        if (digits > p && (digits < stop ? *digits == '.' : *p != '0')) {
             // A move number, its dots optional ("0000" is the null move of some programs).
             if (firstMove_ == 0 && depth == 0)
                 firstMove_ = static_cast<int>(std::min<long>(
