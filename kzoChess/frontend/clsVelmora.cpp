@@ -4,6 +4,8 @@
 // goodbye.
 #include "kzoChess/frontend/clsVelmora.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iostream>
 
@@ -21,9 +23,11 @@ clsVelmora::clsVelmora(const dorvbase::clsStrings& args)
     logFile_ = settings_.GetString(clsString("-log"));
     int megabytes = memory_;
     const clsString memory = settings_.GetString(clsString("memory"));
-    if (!memory.IsEmpty()) megabytes = static_cast<int>(std::strtol(memory.c_str(), nullptr, 10));
-    SetMemory(megabytes);
-    SetFEN(kStartFEN);
+    if (!memory.IsEmpty())
+        megabytes = static_cast<int>(
+            std::clamp<long>(std::strtol(memory.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+    if (!SetMemory(megabytes)) SetMemory(memory_);  // more than the machine has: the default
+    StartGame(kStartFEN);
     const clsString soul = settings_.GetString(clsString("-soul"));
     if (!soul.IsEmpty()) engine_.SetSoul(soul);
 }

@@ -249,8 +249,11 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
     const bool extractFEN = NextWord(arguments, pos) == "1";
 
-    // 3.-5. One book per PGN file, built by replaying its games on the engine.
+    // 3.-5. One book per PGN file, built by replaying its games on the engine, which gets its
+    // position back afterwards.
     StopSearch();
+    const clsString position = engine_.GetFEN() + " " + DecimalText(engine_.GetHalfmoveClock()) +
+                               " " + DecimalText(engine_.GetFullmoveNumber());
     dorvbase::clsCollection<dorvbase::clsFile> files;
     const int n = ListFolder(folder, "%.pgn", files);
     std::int64_t games = 0;
@@ -267,6 +270,7 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
                    true);
         pgn.GetBook().SaveBook(bookName, 0);
     }
+    engine_.SetFEN(position);
     PushOut("# " + DecimalText(games) + " games parsed!", true);
 }
 

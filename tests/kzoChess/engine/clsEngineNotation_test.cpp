@@ -1,12 +1,15 @@
 // Tests of move notation: playing coordinate text, the short and long formatted forms, masks
-// of algebraic text and their conversion to coordinate text.
+// of algebraic text and their conversion to coordinate text, standard algebraic notation, and
+// random texts through every reader.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Mutator.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -43,6 +46,11 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
         {kStart, "e2", 0, kStart},
         {kStart, "", 0, kStart},
         {kStart, "O-O", 0, kStart},
+        // Text after the move used to be read as no promotion, playing e2e4.
+        {kStart, "e2e4zz", 0, kStart},
+        {kStart, "e2e4e7e5", 0, kStart},
+        {kStart, "e2e4 ", 0, kStart},
+        {kStart, "e2e4\r", 0, kStart},
         {promote, "e7e8", 0, promote},  // a promotion needs its letter
         {promote, "e7e8q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
         {promote, "e7e8=q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
@@ -50,6 +58,9 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
         {promote, "e7e8N", 1, "k3N3/8/8/8/8/8/8/4K3 b - -"},
         {promote, "e7e8m", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
         {promote, "e7e8x", 0, promote},
+        {promote, "e7e8=", 0, promote},
+        {promote, "e7e8qq", 0, promote},
+        {promote, "e7e8=Q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
         {castle, "e1g1", 1, "r3k2r/8/8/8/8/8/8/R4RK1 b kq -"},
         {castle, "e1c1", 1, "r3k2r/8/8/8/8/8/8/2KR3R b kq -"},
         {castle, "h1h8", 1, "r3k2R/8/8/8/8/8/8/R3K3 b Qq -"},
@@ -202,4 +213,109 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
     ASSERT_TRUE(engine->SetFEN("4k3/8/8/8/8/8/8/4RK2 w - -"));
     engine->ConvertToCleanMove("Re8", true);
     EXPECT_EQ(engine->GetNodes(), 0u);
+}
+
+TEST(clsEngineNotation, ReadAlgebraicMoveTakesStandardNotationOnly) {
+    struct Case {
+        const char* fen;
+        const char* text;
+        const char* clean;
+    };
+    const char* const open = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
+    const char* const promote = "3r3k/4P3/8/8/8/8/8/4K3 w - -";
+    const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+    const char* const rooks = "7k/8/8/8/8/8/8/R3K2R w - -";      // two rooks reach d1 and f1
+    const char* const knights = "7k/8/8/8/8/5N2/8/4K1N1 w - -";  // two knights reach e2 and h2
+    const Case cases[] = {
+        {kStart, "Nf3", "g1f3"},
+        {kStart, "e4", "e2e4"},
+        {kStart, "e2e4", "e2e4"},
+        {kStart, "e2-e4", "e2e4"},
+        {kStart, "Ng1f3", "g1f3"},
+        {kStart, "Ng1-f3", "g1f3"},
+        {open, "Qh5+", "d1h5"},
+        {open, "Qh5#", "d1h5"},
+        {open, "Qh5++", "d1h5"},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -", "exd5", "e4d5"},
+        {promote, "e8=Q", "e7e8q"},
+        {promote, "e8=q", "e7e8q"},
+        {promote, "e8Q", "e7e8q"},
+        {promote, "exd8=N+", "e7d8n"},
+        {promote, "exd8R", "e7d8r"},
+        {castle, "O-O", "e1g1"},
+        {castle, "0-0", "e1g1"},
+        {castle, "O-O-O+", "e1c1"},
+        {castle, "0-0-0", "e1c1"},
+        {rooks, "Rad1", "a1d1"},
+        {rooks, "Rhf1", "h1f1"},
+        {knights, "Nge2", "g1e2"},
+        {knights, "N1e2", "g1e2"},
+        {knights, "N3h2", "f3h2"},
+        // Not standard algebraic notation, or no legal move.
+        {kStart, "", ""},
+        {kStart, "e", ""},
+        {kStart, "Nf3zz", ""},
+        {kStart, "nf3", ""},
+        {kStart, "Pe4", ""},
+        {kStart, "e2e4q", ""},
+        {kStart, "ed3", ""},
+        {kStart, "2e4", ""},
+        {kStart, "e4!", ""},
+        {kStart, "Nf3 ", ""},
+        {kStart, "Nd2", ""},
+        {kStart, "O-0", ""},
+        {kStart, "O-O-O-O", ""},
+        {kStart, "Nf-3", ""},
+        {promote, "e8=", ""},
+        {promote, "e8=K", ""},
+        {castle, "OO", ""},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        EXPECT_EQ(Text(engine->ReadAlgebraicMove(c.text, true)), c.clean);
+        EXPECT_EQ(Text(engine->GetFEN()), c.fen);
+    }
+}
+
+// Random move texts: whatever UserMove plays is exactly a move, and whatever the algebraic
+// readers give is a move UserMove plays.
+TEST(clsEngineNotation, FuzzedMoveTexts) {
+    const char* const positions[] = {
+        kStart,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "3r3k/4P3/8/8/8/8/8/4K3 w - -",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+    };
+    const std::regex exactlyAMove("[a-h][1-8][a-h][1-8](=?[NBRQSMnbrqsm])?");
+    const std::string alphabet = std::string("abcdefgh12345678KQRBNOxo0=+#-.!? pq\r") + '\0';
+    const std::string seeds[] = {"e2e4", "e7e8=q", "Nf3", "exf6", "O-O", "e8Q+", "Nbd2", "0-0-0"};
+    Mutator mutator(22);
+    auto engine = std::make_unique<clsEngine>();
+    int played = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const char* const fen = positions[i % 4];
+        const std::string text = i % 2 ? mutator.Random(alphabet, 8)
+                                       : mutator.Mutate(seeds[mutator.Below(8)], alphabet, 2);
+        SCOPED_TRACE(std::string(fen) + " [" + text + "]");
+        const clsString move(text.data(), static_cast<int>(text.size()));
+        ASSERT_TRUE(engine->SetFEN(fen));
+        if (engine->UserMove(move) == 1) {
+            ++played;
+            EXPECT_TRUE(std::regex_match(text, exactlyAMove));
+            ASSERT_TRUE(engine->SetFEN(fen));
+        } else {
+            EXPECT_EQ(Text(engine->GetFEN()), fen);
+        }
+        for (const bool strict : {true, false}) {
+            const clsString clean = strict ? engine->ReadAlgebraicMove(move, true)
+                                           : engine->ConvertToCleanMove(move, true);
+            engine->MoveMask(move);
+            if (clean.IsEmpty()) continue;
+            EXPECT_EQ(engine->UserMove(clean), 1) << Text(clean);
+            ASSERT_TRUE(engine->SetFEN(fen));
+        }
+    }
+    EXPECT_GT(played, 100);
 }

@@ -1,8 +1,11 @@
 // clsVelmora_test.cpp
 // Golden transcripts of the velmora program: its standard output for scripted standard input
 // (start-up, protocol replies, a game in force mode, takebacks, perft) and for sessions that
-// wait for the engine's moves (budgets, pings during thinking, a game in thinking mode).
+// wait for the engine's moves (budgets, pings during thinking, a game in thinking mode), and
+// for input that has to be refused or read with care (move texts, positions, odd lines).
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -307,8 +310,10 @@ TEST_F(clsVelmora, ThinkingModeGame) {
         session.Send("usermove " + mine);
         const std::string reply = VelmoraSession::MoveOf(session.WaitFor("move .*"));
         ASSERT_EQ(r.UserMove(reply.c_str()), 1) << reply;
-        expected = Join(expected, {"~# moves 1/0 - time -?[0-9]+/-?[0-9]+ ms", "~# [0-9]+ ms.*",
-                                   "move " + reply});
+        // The engine's move number counts the game's moves.
+        expected = Join(expected,
+                        {"~# moves " + std::to_string(turn + 1) + "/0 - time -?[0-9]+/-?[0-9]+ ms",
+                         "~# [0-9]+ ms.*", "move " + reply});
     }
     session.Send("result 1/2-1/2 {agreed}");
     session.Send("quit");
@@ -385,4 +390,173 @@ TEST_F(clsVelmora, BookCommands) {
                                "# NB: use \"path\" if you want to use path with embedded spaces"});
     ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
     EXPECT_TRUE(fs::exists(root / "saved" / "saved.vl3"));
+}
+
+// Move texts are exactly a move in coordinates or standard algebraic notation; trailing text
+// used to be read as no promotion and the move played.
+TEST_F(clsVelmora, RefusesMoveTextsThatAreNotExactlyAMove) {
+    const char* const refused[] = {
+        "usermove e2e4zz", "e2e4e7e5",     "usermove e2e4=", "usermove e2e4=k", "usermove e2",
+        "usermove Nf3 x",  "usermove nf3", "usermove e4!",   "usermove Pe4",    "usermove e2e5",
+    };
+    std::string script = "new\nforce\n";
+    std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
+    for (const char* line : refused) {
+        script += std::string(line) + "\n";
+        const std::string text(line);
+        const std::string move = text.rfind("usermove ", 0) == 0 ? text.substr(9) : text;
+        expected.push_back("Illegal move: " + move);
+    }
+    // Accepted: coordinates after leading blanks, algebraic text, a move with one trailing CR;
+    // \moves refuses the joined word that "e2e4:e7e5" becomes.
+    script += "   e2e4\nusermove Nf6\nusermove Bc4\nusermove e7e5\r\n\\moves e2e4:e7e5\nquit\n";
+    expected = Join(expected, {"# I'm not thinking", "# I'm not thinking", "# I'm not thinking",
+                               "# I'm not thinking"});
+    expected = Join(expected, Board({"rnbqkb.r", "pppp.ppp", ".....n..", "....p...", "..B.P...",
+                                     "........", "PPPP.PPP", "RNBQK.NR"},
+                                    FenLine("white",
+                                            "rnbqkb1r/pppp1ppp/5n2/4p3/2B1P3/8/PPPP1PPP/"
+                                            "RNBQK1NR w KQkq e6")));
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
+}
+
+// Lines with leading blanks, one-letter words and a table larger than the machine's memory.
+TEST_F(clsVelmora, OddLinesAndATooLargeTable) {
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=99999999999", "  ping 3\n \nx\n memory 99999999999\nmemory 1\nquit\n"),
+        Join({"# soul: Simple5", "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
+              "# TT 2097152 entries - 64 MiB", "# Velmora 3.1.27", "~# PopCount .*", "pong 3",
+              "Error (unknown command): x",
+              "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
+              "# TT 32768 entries - 1 MiB"},
+             kLastLines));
+}
+
+// A position that cannot be played is refused and the old one stays: "go" searches it.
+TEST_F(clsVelmora, SetboardRefusesABadPositionAndKeepsTheOld) {
+    VelmoraSession session(dir_, "memory=1");
+    for (const char* line :
+         {"new", "force", "e2e4", "setboard garbage", "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",
+          "xboard", "setboard 8/8/8/8/8/8/8/4K3 w - -", "go"})
+        session.Send(line);
+    session.WaitFor("# moves .*");
+    session.Send("?");
+    const std::string reply = VelmoraSession::MoveOf(session.WaitFor("move .*"));
+    session.Send("quit");
+    std::vector<std::string> lines = session.Finish();
+    std::erase(lines, "# time has expired");  // "?" before the first move is scored
+    ExpectTranscript(
+        lines,
+        Join({"# soul: Simple5", "# TT 32768 entries - 1 MiB", "# Velmora 3.1.27", "~# PopCount .*",
+              "# I'm not thinking", "# illegal position: 'g' is not a piece letter",
+              "# illegal position: black is in check with white to move",
+              "# illegal position: black has no king", "tellusererror Illegal position",
+              "# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*", "move " + reply},
+             kLastLines));
+    auto referee = std::make_unique<kzoChess::clsEngine>();
+    ASSERT_EQ(referee->UserMove("e2e4"), 1);
+    EXPECT_EQ(referee->UserMove(reply.c_str()), 1) << reply;  // a move of Black after 1. e4
+}
+
+// "# moves m/N" counts the moves of the game; reaching the control adds the base time unless
+// the interface has set the clock itself.
+TEST_F(clsVelmora, MoveCountThroughALevel40Game) {
+    struct Step {
+        const char* line;
+        const char* expected;  // a budget line's pattern, "move" to wait for the move, or null
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const char* const at40 = "setboard k7/p7/8/8/8/8/P7/K7 w - - 0 40";
+    const Case cases[] = {
+        {"first move", {{"go", "# moves 1/40 - time 7315/300000 ms"}}},
+        {"after three moves each",
+         {{"force", nullptr},
+          {"e2e4", nullptr},
+          {"e7e5", nullptr},
+          {"g1f3", nullptr},
+          {"b8c6", nullptr},
+          {"f1c4", nullptr},
+          {"f8c5", nullptr},
+          {"go", "# moves 4/40 - time 7893/300000 ms"}}},
+        {"black's fortieth move",
+         {{"setboard k7/p7/8/8/8/8/P7/K7 b - - 0 40", nullptr},
+          {"go", "# moves 40/40 - time 149975/300000 ms"}}},
+        {"a game set up after the control",
+         {{"setboard k7/p7/8/8/8/8/P7/K7 w - - 0 41", nullptr},
+          {"go", "# moves 1/40 - time 7315/300000 ms"}}},
+        {"the control reached",
+         {{at40, nullptr},
+          {"go", "# moves 40/40 - time 149975/300000 ms"},
+          {"?", "move"},
+          {"a8b8", "# moves 1/40 - time 1[0-9]{4}/59[0-9]{4} ms"}}},
+        {"the control reached, the clock set by the interface",
+         {{at40, nullptr},
+          {"go", "# moves 40/40 - time 149975/300000 ms"},
+          {"?", "move"},
+          {"time 30000", nullptr},
+          {"a8b8", "# moves 1/40 - time 7315/300000 ms"}}},
+    };
+    VelmoraSession session(dir_, "memory=1");
+    session.WaitFor("# PopCount .*");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Send("new");
+        session.Send("level 40 5 0");
+        for (const Step& step : c.steps) {
+            session.Send(step.line);
+            if (!step.expected) continue;
+            if (std::string(step.expected) == "move") {
+                session.WaitFor("move .*");
+                continue;
+            }
+            const std::string budget = session.WaitFor("# moves .*");
+            EXPECT_TRUE(std::regex_match(budget, std::regex(step.expected)))
+                << budget << " !~ " << step.expected;
+        }
+        session.Send("?");
+        session.WaitFor("move .*");
+    }
+    session.Send("quit");
+    session.Finish();
+}
+
+// A ping after a search has ended is answered after that search's move, also when the move
+// was not collected yet when the ping came. The search finds a mate in one and ends at once.
+TEST_F(clsVelmora, PingAfterAFinishedSearchFollowsItsMove) {
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        VelmoraSession session(dir_, "memory=1");
+        session.Send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+        session.Send("go");
+        session.Send("ping 5");
+        session.WaitFor("pong 5");
+        session.Send("quit");
+        const std::vector<std::string> lines = session.Finish();
+        const auto move = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("move ", 0) == 0;
+        });
+        const auto pong = std::find(lines.begin(), lines.end(), "pong 5");
+        EXPECT_LT(move - lines.begin(), pong - lines.begin());
+    }
+}
+
+// "\buildbooks" replays games on the engine and gives it its position back.
+TEST_F(clsVelmora, BuildBooksKeepsThePosition) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir_ / "velmora_buildbooks";
+    fs::create_directories(root);
+    fs::copy_file(fs::path(VELMORA_TEST_DATA) / "games.pgn", root / "games.pgn");
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "new\nforce\ne2e4\n\\buildbooks velmora_buildbooks 4\n\\\nquit\n");
+    const std::vector<std::string> tail(lines.end() - 16, lines.end());
+    ExpectTranscript(tail, Join(Join({"# 8 games parsed!"},
+                                     Board({"rnbqkbnr", "pppppppp", "........", "........",
+                                            "....P...", "........", "PPPP.PPP", "RNBQKBNR"},
+                                           FenLine("black",
+                                                   "rnbqkbnr/pppppppp/8/8/4P3/8/"
+                                                   "PPPP1PPP/RNBQKBNR b KQkq e3"))),
+                                kLastLines));
 }

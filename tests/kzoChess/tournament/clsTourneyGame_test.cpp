@@ -1,6 +1,6 @@
 // Tests of the tournament game: what it stores, its log and echo, its rules as tables (repetition
 // count, the time limit, points), and whole games between scripted xboard engines played on the
-// game's thread (mate, promotion written with "=", stray characters, repetition, result claims).
+// game's thread (mate, promotion written with "=", repetition, result claims).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -159,8 +159,8 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
          {"-\tnew match: 'white' vs 'black'", "W\twaiting for 'white' initialization...",
           "B\twaiting for 'black' initialization...", "W\tmove g2g4", "B\tmove d8h4", "-\t0-1 mate",
           "-\t'white' result 0 score 0", "-\t'black' result 2 score 2"}},
-        {"promotion with '=', stray characters; then out of moves",
-         {"move a2a4junk", "move a4b5", "move b5a6", "move a6a7", "move a7b8=Q"},
+        {"promotion written with '=' is relayed as the plain move; then out of moves",
+         {"move a2a4", "move a4b5", "move b5a6", "move a6a7", "move a7b8=Q"},
          {"move b7b5", "move a7a6", "move g8f6", "move f6g8", "move a8b8"},
          0x4A,
          "1. a2a4 b7b5 2. a4b5 a7a6 3. b5a6 g8f6 4. a6a7 f6g8 5. a7b8q a8b8 0-1",
