@@ -6,7 +6,4 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake --preset release > /dev/null
 cmake --build --preset release
-if [[ -x build/release/kzoChess/velmora ]]; then
-    exec build/release/kzoChess/velmora "$@"
-fi
-echo "Built the libraries; the velmora program is not part of the build yet." >&2
+exec build/release/kzoChess/velmora "$@"

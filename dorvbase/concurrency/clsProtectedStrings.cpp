@@ -72,21 +72,26 @@ clsString clsProtectedString::PopLine() {
     const ScopedLock lock(mutex_);
     if (!lock.ok() || !object_) return clsString();
     // A byte search: NULs from a child must not hide the line feed behind them.
-    const char* text = object_->c_str();
-    const void* found = std::memchr(text, '\n', static_cast<std::size_t>(object_->Length()));
+    const char* text = object_->c_str() + taken_;
+    const int waiting = object_->Length() - taken_;
+    const void* found = std::memchr(text, '\n', static_cast<std::size_t>(waiting));
     if (!found) return clsString();
     const int lf = static_cast<int>(static_cast<const char*>(found) - text);
     int end = lf;
     while (end > 0 && text[end - 1] == '\r') --end;
     clsString line(text, end);
-    object_->Remove(0, lf + 1);
+    taken_ += lf + 1;
+    if (taken_ * 2 >= object_->Length()) {  // moves no more bytes than were taken
+        object_->Remove(0, taken_);
+        taken_ = 0;
+    }
     return line;
 }
 
 clsString clsProtectedString::Pop() const {
     const ScopedLock lock(mutex_);
     if (!lock.ok() || !object_) return clsString();
-    return clsString(*object_);
+    return object_->xMid(taken_);
 }
 
 }  // namespace dorvbase

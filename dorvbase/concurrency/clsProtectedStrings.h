@@ -37,8 +37,8 @@ private:
     clsString TakeAt(int i);
 };
 
-// The writer appends with Write (the guarded access of clsProtected); readers take whole lines
-// with PopLine or look at everything with Pop.
+// The writer only appends, with Write (the guarded access of clsProtected); readers take whole
+// lines with PopLine or look at everything with Pop.
 class clsProtectedString : public clsProtected<clsString> {
 public:
     clsProtectedString() = default;
@@ -47,10 +47,16 @@ public:
     // Taking
     // Cuts the text up to and with its first LF from the front and returns it without the LF
     // and then without every trailing CR. Empty, with the text unchanged, when no LF is
-    // waiting (a partial line stays until its LF arrives) or the lock fails.
+    // waiting (a partial line stays until its LF arrives) or the lock fails. Linear in the
+    // line: taking every line of a long text costs time in proportion to the text.
     clsString PopLine();
     // A copy of the whole text, left in place; empty when there is none or the lock fails.
     clsString Pop() const;
+
+private:
+    // Bytes at the front of the held text that PopLine has returned already; they are cut off
+    // in one move once they are half of it. Under mutex_.
+    int taken_ = 0;
 };
 
 }  // namespace dorvbase

@@ -1,10 +1,15 @@
 // clsXMLDirectives.cpp
 // The reader's directives: "zt:include" fills an element with the content of other files,
 // "zt:merge" and "zt:update" merge it in by the "id" attribute, and an entry naming a .dfm
-// text form file with "|table=T" adds the field list of the table object T.
+// text form file with "|table=T" adds the field list of the table object T. Directive files
+// stay below the base folder: names with ".." and links leading out of it are refused.
 #include "dorvbase/io/clsXML.h"
 
 #include <new>
+#include <string>
+
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/platform/platform.h"
 
 namespace dorvbase {
 
@@ -30,6 +35,30 @@ clsString FieldType(const clsString& objectLine) {
     return type;
 }
 
+// Whether the name has a ".." component (either separator).
+bool ClimbsUp(const clsString& name) {
+    const char* p = name.c_str();
+    const int n = name.Length();
+    for (int start = 0; start <= n;) {
+        int end = start;
+        while (end < n && p[end] != '/' && p[end] != '\\') ++end;
+        if (end - start == 2 && p[start] == '.' && p[start + 1] == '.') return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Whether the existing file at path, links followed, lies below the base folder (the working
+// folder when the base is empty), links followed too. A path that cannot be resolved (a
+// missing file) is not outside: it reads as missing.
+bool LeavesBase(const clsString& path, const clsString& basePath) {
+    std::string file, base;
+    if (!platform::ResolvePath(path.c_str(), file)) return false;
+    if (!platform::ResolvePath(basePath.IsEmpty() ? "." : basePath.c_str(), base)) return true;
+    if (base.back() != '/') base += '/';
+    return file.compare(0, base.size(), base) != 0;
+}
+
 }  // namespace
 
 clsString clsXML::ReadDirectiveFile(const clsString& path, ReadContext& context) {
@@ -49,10 +78,14 @@ void clsXML::ApplyDirective(Directive directive, const clsString& value, ReadCon
     for (int i = 0; i < entries.Count(); ++i) {
         const clsString* entry = entries.GetItem(i);
         if (!entry) continue;
-        // 1. "name" or "name|option", the name below the base path.
-        clsString path = entry->TokenLeft('|');
-        path.Trim(' ');
-        path.AddPath(context.basePath);
+        // 1. "name" or "name|option", the name below the base path and kept there.
+        clsString name = entry->TokenLeft('|');
+        name.Trim(' ');
+        clsString path = clsString::MergePaths(context.basePath, name);
+        if (ClimbsUp(name) || LeavesBase(path, context.basePath)) {
+            sfout.Push("# directive file outside the base folder: " + name, true);
+            continue;
+        }
         const clsString text = ReadDirectiveFile(path, context);
 
         // 2. A .dfm file gives only the fields of its "table" option.

@@ -28,6 +28,10 @@ bool SleepMicroseconds(std::uint64_t us);
 // when the system cannot convert it.
 [[nodiscard]] bool LocalTime(std::time_t t, std::tm& out);
 
+// Memory
+// Bytes of physical memory of the machine; 0 when the system does not say.
+std::uint64_t PhysicalMemoryBytes();
+
 // Files and directories
 // Creates one directory with mode 0777 less the process mask; true on success.
 [[nodiscard]] bool MakeDirectory(const char* path);

@@ -104,6 +104,13 @@ bool GetFileStatus(const char* path, FileStatus& out) {
     return true;
 }
 
+std::uint64_t PhysicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
 bool ResolvePath(const char* path, std::string& out) {
     char resolved[PATH_MAX];
     if (!realpath(path, resolved)) return false;

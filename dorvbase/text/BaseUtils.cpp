@@ -98,6 +98,10 @@ bool FileExists(const char* path) {
     return true;
 }
 
+std::uint64_t GetPhysicalMemory() {
+    return platform::PhysicalMemoryBytes();
+}
+
 std::int64_t GetFileSize(const char* path) {
     if (path == nullptr) return -1;
     try {

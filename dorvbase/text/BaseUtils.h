@@ -1,7 +1,8 @@
 // BaseUtils.h
 // Free functions of the base library: sleeping, the C-text comparisons under every string
-// comparison, case conversion of byte ranges, file-system calls, byte order, array resizing,
-// a search in an ascending table, the vowel test and the index-based quicksort template.
+// comparison, case conversion of byte ranges, file-system calls, physical memory, byte order,
+// array resizing, a search in an ascending table, the vowel test and the index-based quicksort
+// template.
 #pragma once
 
 #include <bit>
@@ -37,6 +38,8 @@ bool FileExists(const char* path);  // true when the path opens for binary readi
 std::int64_t GetFileSize(const char* path);
 
 // Bytes and memory
+// Bytes of physical memory of the machine; 0 when the system does not say.
+std::uint64_t GetPhysicalMemory();
 constexpr bool LittleEndian() {
     return std::endian::native == std::endian::little;
 }

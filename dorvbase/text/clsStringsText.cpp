@@ -327,7 +327,8 @@ clsString clsStrings::SetFromSQLInsertInto(const clsString& sql) {
         valueText = sql.Token(')', pos, true);
     }
 
-    // 3. Values split at commas outside apostrophes, blanks before each skipped.
+    // 3. Values split at commas outside apostrophes, blanks before each skipped; each value
+    // trimmed, then unquoted (blanks inside the apostrophes stay).
     clsStrings values;
     const char* v = valueText.c_str();
     const int length = valueText.Length();
@@ -344,8 +345,9 @@ clsString clsStrings::SetFromSQLInsertInto(const clsString& sql) {
         started = true;
         if (c == '\'') quoted = !quoted;
         if (i < length && (c != ',' || quoted)) continue;
+        // Trimmed first: blanks before the comma must not hide the closing apostrophe.
         clsString value(v + start, i - start);
-        values.AddString(value.StripQuotes(true, '\'').Trim(' ', true, false));
+        values.AddString(value.Trim(' ', true, false).StripQuotes(true, '\''));
         start = i + 1;
         started = false;
         if (start >= length) break;  // a final comma adds no empty value

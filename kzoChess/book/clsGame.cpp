@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "kzoChess/engine/clsEngine.h"
@@ -60,27 +61,41 @@ clsString TagValue(const clsString& line, int position) {
     return value;
 }
 
-// Castling written with zeros ("0-0", "0-0-0") at position, which begins with a digit: true,
-// with the move as "O-O" or "O-O-O" in word and position moved past it; false, position
-// unchanged, otherwise. word's buffer is reused.
-bool ZeroCastling(const clsString& text, int& position, clsString& word) {
-    int after = position;
-    text.TokenInto(word, ' ', after);
-    word.Trim(' ', true, false);
-    if (word != "0-0" && word != "0-0-0") return false;
-    position = after;
-    word = word.Length() == 3 ? "O-O" : "O-O-O";
-    return true;
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// PGN writes the promotion piece in upper case (e8=Q); the move masks take it in lower case.
-// The move is written into lowered, whose buffer is reused.
-void LowerPromotion(const clsString& move, clsString& lowered) {
-    lowered = move;
-    const int equals = move.FindChar('=');
-    const char piece = CharAt(move, equals + 1);
-    if (equals >= 0 && piece >= 'A' && piece <= 'Z')
-        lowered.Buffer()[equals + 1] = static_cast<char>(piece - 'A' + 'a');
+// Characters that end a move token and mean something of their own.
+bool IsDelimiter(char c) {
+    return c && std::strchr("{};()$!?", c);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A comment's text with every run of blanks and line ends made one blank, trimmed.
+clsString CommentText(const char* p, const char* end) {
+    clsString text;
+    bool blank = false;
+    for (; p < end; ++p) {
+        if (IsBlank(*p)) {
+            blank = !text.IsEmpty();
+            continue;
+        }
+        if (blank) text.AddChar(' ');
+        blank = false;
+        text.AddChar(*p);
+    }
+    return text;
+}
+
+// Game termination markers: the end of the movetext.
+bool IsTermination(const char* p, const char* end) {
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    for (const char* marker : {"1-0", "0-1", "1/2-1/2", "*"})
+        if (std::strlen(marker) == n && std::memcmp(p, marker, n) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -181,79 +196,106 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
     failedMove_.ClearExt(true, false);
     if (!engine) return false;
 
-    // 1.-2. Tag lines up to the first other line; the rest is movetext.
-    clsString movetext;
+    // 1.-2. Tag lines up to the first other line; escape lines ('%' first) are skipped.
+    int position = 0;  // start of the movetext
     clsString line;
-    bool inMoves = false;
-    for (int position = 0; position >= 0;) {
-        text.TokenInto(line, '\n', position);
-        if (!inMoves && line.GetFirst() == '[') {
-            int after = 1;
-            const clsString name = line.Token(' ', after);
-            const clsString value = TagValue(line, after);
-            tags_.AddString(name, value, false, false);
-            if (name == "RESULT") SetResult(value);
-            continue;
-        }
-        inMoves = true;
-        movetext += line;
-        movetext += " ";
+    while (position >= 0 && position < text.Length()) {
+        int next = position;
+        text.TokenInto(line, '\n', next);
+        if (line.GetFirst() != '[' && line.GetFirst() != '%') break;
+        position = next;
+        if (line.GetFirst() == '%') continue;
+        int after = 1;
+        const clsString name = line.Token(' ', after);
+        const clsString value = TagValue(line, after);
+        tags_.AddString(name, value, false, false);
+        if (name == "RESULT") SetResult(value);
     }
 
-    // 3. Blanks for line ends, runs of blanks shortened, check and mate signs dropped.
-    movetext.ReplaceThis("\n", " ");
-    movetext.ReplaceThis("\r", " ");
-    movetext.ReplaceThis("  ", " ");
-    movetext.ReplaceThis("  ", " ");
-    movetext.Remove('+');
-    movetext.Remove('#');
-
-    // 4.-5. Replay from the start position. The buffers of the texts are reused from move
-    // to move.
+    // 3.-5. The movetext, replayed from the start position. The buffers of the move texts are
+    // reused from move to move.
     engine->SetFEN(kStartFEN);
-    clsString token;
     clsString move;
     clsString clean;
-    for (int position = 0; position >= 0;) {
+    const char* const begin = text.c_str();
+    const char* const end = begin + text.Length();
+    const char* p = position < 0 ? end : begin + position;
+    const char* lineStart = p;  // '%' escapes a line only in its first column
+    int depth = 0;              // variations open around p
+    const auto fail = [this](const char* from, const char* to) {
+        failedMove_ = clsString(from, static_cast<int>(to - from));
+        return false;
+    };
+    while (p < end) {
         if (maxMoves != 0 && halfMoves_ >= maxMoves) return true;
-
-        // a. A move number (results too) runs to the next '.', anything else to a blank.
-        const char first = CharAt(movetext, position);
-        const bool digit = first >= '0' && first <= '9';
-        const bool castling = first == '0' && ZeroCastling(movetext, position, token);
-        if (!castling) movetext.TokenInto(token, digit ? '.' : ' ', position);
-        token.Trim(' ', true, false);
-
-        // "*" ends an unfinished game.
-        if (token.IsEmpty() || token.Is("*", dorvbase::scExact)) continue;
-        if (digit && !castling) {
-            if (firstMove_ == 0) {
-                const long number = std::strtol(token.c_str(), nullptr, 10);
-                firstMove_ =
-                    static_cast<int>(std::min<long>(number, std::numeric_limits<int>::max()));
-            }
-            continue;
-        }
-        if (token.GetFirst() == '{') {
-            if (token.GetLast() != '}') {
-                token += " ";
-                token += movetext.Token('}', position);
-            } else {
-                token.TruncateRight(1);
-            }
-            token.Remove(0, 1);
-            token.Trim(' ', true, false);
-            comments_.AddString(clsString(halfMoves_, 0), token, false, false);
+        const char c = *p;
+        if (IsBlank(c)) {
+            if (c == '\n') lineStart = p + 1;
+            ++p;
             continue;
         }
 
-        // b. A move: convert it on the legal moves of the position and play it, record it.
+        // a. What is not a move: escape lines, comments, variations, glyphs, move numbers.
+        if (c == '%' && p == lineStart) {
+            while (p < end && *p != '\n') ++p;
+            continue;
+        }
+        if (c == '{' || c == ';') {
+            // A brace comment ends at the first '}', a rest-of-line comment at the line end.
+            const char* close = p + 1;
+            while (close < end && *close != (c == '{' ? '}' : '\n')) ++close;
+            if (depth == 0)
+                comments_.AddString(clsString(halfMoves_, 0), CommentText(p + 1, close), false,
+                                    false);
+            for (const char* q = p; q < close; ++q)
+                if (*q == '\n') lineStart = q + 1;
+            p = close < end && c == '{' ? close + 1 : close;
+            continue;
+        }
+        if (c == '(') {
+            if (++depth > kMaxVariationDepth) return fail(p, p + 1);
+            ++p;
+            continue;
+        }
+        if (c == ')') {
+            if (depth == 0) return fail(p, p + 1);
+            --depth;
+            ++p;
+            continue;
+        }
+        if (c == '$' || c == '!' || c == '?' || c == '.') {
+            // A numeric annotation glyph, suffix annotations, the dots of a move number.
+            ++p;
+            while (p < end && (c == '$' ? IsDigit(*p) : *p == '!' || *p == '?' || *p == '.')) ++p;
+            continue;
+        }
+        if (c == '}') return fail(p, p + 1);  // a comment that was never opened
+        const char* stop = p;
+        while (stop < end && !IsBlank(*stop) && !IsDelimiter(*stop)) ++stop;
+        const char* digits = p;
+        while (digits < stop && IsDigit(*digits)) ++digits;
+        if (digits > p && (digits < stop ? *digits == '.' : *p != '0')) {
+            // A move number, its dots optional ("0000" is the null move of some programs).
+            if (firstMove_ == 0 && depth == 0)
+                firstMove_ = static_cast<int>(std::min<long>(
+                    std::strtol(clsString(p, static_cast<int>(digits - p)).c_str(), nullptr, 10),
+                    std::numeric_limits<int>::max()));
+            p = digits;
+            continue;
+        }
+        const char* const token = p;
+        p = stop;
+        if (depth > 0) continue;  // moves of a variation are not played
+        if (IsTermination(token, stop)) return true;
+
+        // b. A move, "e.p." after it dropped: played on the legal moves, recorded.
+        const char* moveEnd = stop;
+        if (moveEnd - token >= 4 && std::memcmp(moveEnd - 4, "e.p.", 4) == 0) moveEnd -= 4;
+        if (moveEnd == token) continue;  // "e.p." on its own
         const clsString before = fens ? engine->GetFEN() : clsString();
-        LowerPromotion(token, move);
-        if (!engine->PlayAlgebraicMove(move, clean)) {
-            failedMove_ = token;
-            return false;
-        }
+        move.ClearExt(false, false);
+        move.Add(token, static_cast<int>(moveEnd - token));
+        if (!engine->PlayAlgebraicMove(move, clean)) return fail(token, stop);
         ++halfMoves_;
         moves_ += clean;
         moves_ += " ";
@@ -278,6 +320,10 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
             }
             if (fens->Add(before, record, false) < 0) delete record;
         }
+    }
+    if (depth > 0) {
+        failedMove_ = clsString("(");  // a variation left open
+        return false;
     }
     return true;
 }

@@ -45,6 +45,9 @@ public:
     static constexpr unsigned kCrashed = 0x4000;
     static constexpr unsigned kAborted = 0x8000;
 
+    // Variations nested deeper than this make a game text unreadable.
+    static constexpr int kMaxVariationDepth = 64;
+
     // Construction: result unknown, no tags, moves or comments
     clsGame() = default;
     virtual ~clsGame() = default;
@@ -86,12 +89,17 @@ public:
     // an empty line (CR LF); the movetext.
     dorvbase::clsString GetPGN() const;
     // Reads one game's PGN text, adding to what the game holds: tag lines up to the first other
-    // line, then the movetext in standard algebraic notation, replayed on engine from the start
-    // position (a FEN tag is not used). With fens, one record per move read is added under the
-    // FEN of the position before it, counting the game's result. Stops after maxMoves
-    // half-moves (0: no limit). True when the text was read to its end or the limit; false when
-    // a move cannot be played (see GetFailedMove); the moves before it stay and the engine is
-    // left where they lead. The fourth argument is not used.
+    // line, then the movetext in standard algebraic notation as programs export it (move
+    // numbers with or without dots, Black's "12..." and "12. ...", check and mate marks,
+    // "e.p.", suffix annotations and $n glyphs, comments in braces or after ';', '%' escape
+    // lines), replayed on engine from the start position (a FEN tag is not used); variations
+    // in parentheses are skipped, up to kMaxVariationDepth deep. A termination marker (1-0,
+    // 0-1, 1/2-1/2, *) ends the movetext. With fens, one record per move read is added under
+    // the FEN of the position before it, counting the game's result. Stops after maxMoves
+    // half-moves (0: no limit). True when the text was read to its end or the limit; false
+    // when a move cannot be played or a variation does not close (see GetFailedMove); the
+    // moves before stay and the engine is left where they lead. The fourth argument is not
+    // used.
     bool SetGame(const dorvbase::clsString& text, clsEngine* engine,
                  dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves);
     // The text that stopped the last SetGame with false; empty after a true result.

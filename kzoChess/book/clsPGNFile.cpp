@@ -67,6 +67,20 @@ private:
     bool done_ = false;  // renamed over the file
 };
 
+// Whether a brace comment is open at the end of a movetext line: '{' opens one (not inside a
+// rest-of-line comment after ';'), the first '}' closes it.
+bool CommentRunsOn(const clsString& line, bool inComment) {
+    for (const char* p = line.c_str(); *p; ++p) {
+        if (inComment)
+            inComment = *p != '}';
+        else if (*p == '{')
+            inComment = true;
+        else if (*p == ';')
+            break;
+    }
+    return inComment;
+}
+
 }  // namespace
 
 int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
@@ -133,13 +147,19 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     };
 
     // Lines: tag lines gather into the game text until a movetext line has been met; the
-    // next tag line, or the end of the text, finishes the game. The line's buffer is reused.
+    // next tag line outside a comment, or the end of the text, finishes the game. Escape lines
+    // ('%' first) are left out. The line's buffer is reused.
     clsString line;
+    bool inComment = false;  // a brace comment of the movetext runs on
     while (position >= 0) {
         while (position < text_.Length() && text_[position] == ' ') ++position;
         text_.TokenInto(line, '\n', position);
         if (line.GetLast() == '\r') line.TruncateRight(1);
-        if (line.GetFirst() == '[') {
+        if (line.GetFirst() == '%' && !inComment) {
+            if (position < 0) finish();
+            continue;
+        }
+        if (line.GetFirst() == '[' && !inComment) {
             if (inMoves) finish();
             gameText += line;
             gameText += "\n";
@@ -147,6 +167,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
             continue;
         }
         inMoves = true;
+        inComment = CommentRunsOn(line, inComment);
         if (!line.IsEmpty()) {
             gameText += line;
             gameText += "\n";

@@ -129,6 +129,11 @@ public:
     // Sets the position from FEN text (empty: the start position); always true. Lenient: see
     // clsEnginePosition.cpp for what it accepts.
     bool SetFEN(const dorvbase::clsString& fen);
+    // Why the FEN text gives no position that can be played, empty when it gives one: the
+    // fields must be as FEN writes them (counters and EPD operations after them are not
+    // looked at; S and M name bishop and queen), each side must have one king and the side
+    // that has just moved must not be in check. The position is not changed.
+    dorvbase::clsString FENFault(const dorvbase::clsString& fen) const;
     // The position as four FEN fields (no counters).
     dorvbase::clsString GetFEN() const;
     // The board as eight lines of eight characters ('.' empty), each ended by CR LF.
@@ -149,12 +154,12 @@ public:
     int GetUserCol(std::uint64_t square) const;
     int GetUserRow(std::uint64_t square) const;
     dorvbase::clsString UserGetActualMove() const { return dorvbase::clsString(); }
-    // FEN counters as last read, and the EPD text that followed them (operations split at ';'
-    // once the keyed string list is in the library).
+    // FEN counters as last read, and the EPD operations that followed them: "bm e4; id x"
+    // gives the keys bm and id with the values e4 and x.
     int GetHalfmoveClock() const { return halfmoveClock_; }
     int GetFullmoveNumber() const { return fullmoveNumber_; }
-    void SetFullmoveNumber(int number) { fullmoveNumber_ = number; }  // the front end's count
-    const dorvbase::clsString& GetEPDText() const { return epdText_; }
+    void SetFullmoveNumber(int number) { fullmoveNumber_ = number; }
+    const dorvbase::clsStrings& GetEPDOperations() const { return epdOperations_; }
     const clsBoard& GetCurrentBoard() const { return board_; }
 
     // ---------------------------------------------------------------- attack tables
@@ -178,7 +183,11 @@ public:
 
     // Whether the single-bit square is attacked by the opponent (reversed: by the side to
     // move). A zero square (a missing king) is never attacked.
-    bool IsInCheck(std::uint64_t square, bool reversed = false) const;
+    bool IsInCheck(std::uint64_t square, bool reversed = false) const {
+        return IsAttacked(board_, square, reversed);
+    }
+    // The same on any board.
+    static bool IsAttacked(const clsBoard& board, std::uint64_t square, bool reversed);
     // Whether on ray groups firstGroup..firstGroup+3 of the square the nearest occupied square
     // holds one of the attackers.
     bool CheckSlide(int square, int firstGroup, std::uint64_t attackers) const;
@@ -216,8 +225,9 @@ public:
     // Plays a legal move (promotion letter NBRQ, S/M for bishop/queen, any case); 1 when
     // played, 0 when no legal move matches (the position is then unchanged).
     int Move(std::uint64_t from, std::uint64_t to, char promotion);
-    // Plays coordinate text: e2e4, e7e8q, e7e8=q. Returns what Move returns; a played move
-    // also writes the new position into the table.
+    // Plays coordinate text: e2e4, e7e8q, e7e8=q, nothing after it. Returns what Move returns
+    // (0 also for a text that is not exactly a move); a played move also writes the new
+    // position into the table.
     int UserMove(const dorvbase::clsString& text);
     // En-passant square after a move just made, before the side changes.
     void SetEnPassPawn(const clsMove* move);
@@ -233,10 +243,11 @@ public:
     dorvbase::clsString MaskedMoveToCleanMove(const dorvbase::clsString& mask);
     // Coordinate text of an algebraic move; generate false uses the current root list.
     dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
-    // Plays the algebraic move as UserMove plays the coordinate text ConvertToCleanMove(text,
-    // true) gives, and writes that text into clean (its buffer reused); false, with the
-    // position and clean unchanged, when no legal move matches. Faster than the two: the
-    // moves are generated once and only those that match the text are tested for legality.
+    // Plays a move in standard algebraic notation as programs write it (Nf3, exd5, Rad1, N1f3,
+    // Ng1f3, e2-e4, e8=Q, e8q, O-O, 0-0-0, check or mate marks after it) as UserMove plays its
+    // coordinate text, which is written into clean (its buffer reused); false, with the
+    // position and clean unchanged, when the text is not such a move or names no legal move.
+    // The moves are generated once and only those that match the text are tested for legality.
     bool PlayAlgebraicMove(const dorvbase::clsString& text, dorvbase::clsString& clean);
 
     // Diagnostic texts (one line each unless said otherwise).
@@ -430,8 +441,8 @@ private:
     // does not leave the own king attacked; only matching moves are tested, and those that
     // fail get kRemoved. Null when none matches. The board is left as it was.
     clsMove* FindMaskedMove(const dorvbase::clsString& mask);
-    // MoveMask written into mask, whose buffer is reused.
-    void WriteMoveMask(const dorvbase::clsString& text, dorvbase::clsString& mask) const;
+    // MoveMask of the text written into mask, whose buffer is reused.
+    void WriteMoveMask(const char* text, int length, dorvbase::clsString& mask) const;
     // The coordinate text MaskedMoveToCleanMove gives for a move, written into clean: the
     // squares of its long text, then its promotion letter.
     void WriteCleanText(const clsMove& move, dorvbase::clsString& clean) const;
@@ -460,7 +471,7 @@ private:
     int halfmoveClock_ = 0;          // fifth FEN field as last read
     int fullmoveNumber_ = 0;         // sixth FEN field as last read
     dorvbase::clsString startText_;  // the FEN of the start position
-    dorvbase::clsString epdText_;    // text after the FEN fields
+    dorvbase::clsStrings epdOperations_;  // key=value items after the FEN fields
 
     // Opening book
     clsBook book_;  // key-ordered; read by the book lookups

@@ -111,9 +111,8 @@ void clsEngine::SetPopCount(bool enabled) {
     bPopCntOk = enabled && PopCntOk();
 }
 
-bool clsEngine::IsInCheck(std::uint64_t square, bool reversed) const {
+bool clsEngine::IsAttacked(const clsBoard& b, std::uint64_t square, bool reversed) {
     if (square == 0) return false;
-    const clsBoard& b = board_;
     const int s = LowestIndex(square);
     const std::uint64_t attackers = b.word_[reversed ? kOwn : kOther];
     const int colour = reversed ? 1 - b.side_ : b.side_;

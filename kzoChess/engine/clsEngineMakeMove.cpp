@@ -134,9 +134,14 @@ int clsEngine::Move(std::uint64_t from, std::uint64_t to, char promotion) {
 }
 
 int clsEngine::UserMove(const clsString& text) {
+    // Exactly two squares and an optional promotion letter, with or without '=' before it:
+    // anything after the move makes it no move.
     const std::uint64_t from = SquareOf(CharAt(text, 0), CharAt(text, 1));
     const std::uint64_t to = SquareOf(CharAt(text, 2), CharAt(text, 3));
-    const char promotion = CharAt(text, 4) == '=' ? CharAt(text, 5) : CharAt(text, 4);
+    const int letterAt = CharAt(text, 4) == '=' ? 5 : 4;
+    const char promotion = CharAt(text, letterAt);
+    const int length = text.Length();
+    if (length != 4 && !(length == letterAt + 1 && PromotionCode(promotion))) return 0;
     if (!Move(from, to, promotion)) return 0;
     RecordGamePosition();
     return 1;

@@ -1,6 +1,7 @@
 // clsEngineNotation.cpp
-// Move texts: the short and long formatted forms, masks built from algebraic text, and the
-// conversion of algebraic text into the coordinate text of a legal move.
+// Move texts: the short and long formatted forms, masks built from algebraic text, the
+// conversion of algebraic text into the coordinate text of a legal move, and the playing of a
+// move in standard algebraic notation.
 #include "kzoChess/engine/clsEngine.h"
 
 #include <cstdint>
@@ -36,6 +37,54 @@ std::uint64_t MaskTarget(const clsString& mask) {
                                                   : 0;
 }
 
+// The text of an algebraic move as MoveMask reads it, written to out (at least 12 bytes):
+// castling as O-O or O-O-O, the promotion letter in lower case after '='. The length, or 0
+// when the text is not a move in standard algebraic notation.
+int NormaliseAlgebraic(const clsString& text, char* out) {
+    const char* t = text.c_str();
+    int n = text.Length();
+    while (n > 0 && (t[n - 1] == '+' || t[n - 1] == '#')) --n;
+
+    // Castling, with letters O or zeros.
+    if ((n == 3 || n == 5) && (t[0] == 'O' || t[0] == '0')) {
+        for (int i = 0; i < n; ++i)
+            if (t[i] != (i % 2 ? '-' : t[0])) return 0;
+        std::memcpy(out, "O-O-O", n);
+        return n;
+    }
+    if (n < 2 || n > 7) return 0;
+
+    // [piece] [from file] [from rank] [x or -] to-square [[=] promotion]
+    int k = 0;
+    int i = 0;
+    const bool piece = std::strchr("KQRBN", t[0]) && t[0];
+    if (piece) out[k++] = t[i++];
+    char promotion = 0;
+    int last = n;  // end of the target square
+    if (!piece && std::strchr("QRBNqrbn", t[n - 1]) && t[n - 1]) {
+        promotion = static_cast<char>(t[n - 1] | 0x20);
+        last = t[n - 2] == '=' ? n - 2 : n - 1;
+    }
+    const int to = last - 2;
+    if (to < i || !IsFile(t[to]) || !IsRank(t[to + 1])) return 0;
+    const bool fromFile = i < to && IsFile(t[i]);
+    if (fromFile) out[k++] = t[i++];
+    const bool fromRank = i < to && IsRank(t[i]);
+    if (fromRank) out[k++] = t[i++];
+    const bool capture = i < to && t[i] == 'x';
+    if (capture || (i < to && t[i] == '-' && fromFile && fromRank)) out[k++] = t[i++];
+    if (i != to) return 0;
+    // A pawn names its file only when it captures, and its rank only with its file.
+    if (!piece && ((fromFile && !fromRank && !capture) || (fromRank && !fromFile))) return 0;
+    out[k++] = t[to];
+    out[k++] = t[to + 1];
+    if (promotion) {
+        out[k++] = '=';
+        out[k++] = promotion;
+    }
+    return k;
+}
+
 }  // namespace
 
 clsString clsEngine::FormatMove(const clsMove* move, bool longForm) const {
@@ -68,14 +117,14 @@ int clsEngine::WriteMoveText(const clsMove& move, bool longForm, char* text) con
 
 clsString clsEngine::MoveMask(const clsString& text) const {
     clsString mask;
-    WriteMoveMask(text, mask);
+    WriteMoveMask(text.c_str(), text.Length(), mask);
     return mask;
 }
 
-void clsEngine::WriteMoveMask(const clsString& text, clsString& mask) const {
+void clsEngine::WriteMoveMask(const char* text, int length, clsString& mask) const {
     // Room for the text and the at most five characters inserted below, so none reallocates.
-    mask.Realloc(text.Length() + 5, false, false);
-    mask.Add(text.c_str(), text.Length());
+    mask.Realloc(length + 5, false, false);
+    mask.Add(text, length);
     mask.Trim(' ', true, false);
     mask.Remove('+');
     mask.Remove('#');
@@ -199,7 +248,10 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
 }
 
 bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean) {
-    WriteMoveMask(text, mask_);
+    char normal[12];
+    const int length = NormaliseAlgebraic(text, normal);
+    if (length == 0) return false;
+    WriteMoveMask(normal, length, mask_);
     if (mask_.IsEmpty()) return false;
     // Only the moves that can match: of the piece the mask names, to the square it names, as
     // far as it names them.

@@ -1,12 +1,16 @@
 // clsEnginePosition.cpp
-// Setting the position from FEN text and writing it back, the text views of the board and of
-// squares, and the material value of a freshly set board.
+// Setting the position from FEN text and writing it back, the test of a FEN text for a position
+// that can be played, the text views of the board and of squares, and the material value of a
+// freshly set board.
 #include "kzoChess/engine/clsEngine.h"
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "kzoChess/engine/Bitboards.h"
+#include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
 
@@ -30,23 +34,11 @@ int ReadCounter(const char* p, const char* stop) {
     return static_cast<int>(value);
 }
 
-}  // namespace
-
-bool clsEngine::SetFEN(const clsString& fen) {
-    // 1. Reset the nodes, remember the old position's previous move, clear the board.
-    InitNodes();
-    SetPreviousMove();
-    clsBoard& b = board_;
-    for (std::uint64_t& word : b.word_) word = 0;
-    b.castling_ = b.enPassant_ = b.all_ = b.hash_ = 0;
-    b.value_ = 0;
-    epdText_ = clsString();
-
-    // 2. The text, or the start position for an empty one.
-    const clsString& text = fen.IsEmpty() ? startText_ : fen;
-    const char* p = text.c_str();
-    const char* const end = p + text.Length();
-
+// SetFEN steps 3 to 6 from p into b, whose words the caller has cleared: white's pieces go
+// into word_[kOwn], black's into word_[kOther]. Lenient: unknown placement characters take a
+// square each, anything but 'b' is white, unknown castling letters are ignored. Returns the
+// position after the en-passant field.
+const char* ReadPosition(const char* p, const char* end, clsBoard& b, bool& blackToMove) {
     // 3. Placement from a8 down to h1; unknown characters take one square each.
     for (int cursor = 63; p < end && cursor >= 0 && *p != ' '; ++p) {
         const char c = *p;
@@ -65,7 +57,7 @@ bool clsEngine::SetFEN(const clsString& fen) {
 
     // 4. Side to move: only the field's first character counts.
     const char* stop = NextField(p, end);
-    const bool blackToMove = p < stop && *p == 'b';
+    blackToMove = p < stop && *p == 'b';
     p = stop;
 
     // 5. Castling rights, letter by letter.
@@ -92,10 +84,69 @@ bool clsEngine::SetFEN(const clsString& fen) {
     stop = NextField(p, end);
     if (stop - p >= 2 && p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')
         b.enPassant_ = squares[SquareIndex(p[1] - '1', p[0] - 'a')];
-    p = stop;
+    return stop;
+}
+
+// Why the placement field starting at p is not eight ranks of eight squares of piece letters
+// (S and M for bishop and queen too) and digits 1 to 8; empty when it is.
+clsString PlacementFault(const char* p, const char* end) {
+    int rank = 8;
+    int squaresOfRank = 0;
+    for (; p < end && *p != ' '; ++p) {
+        const char c = *p;
+        if (c == '/') {
+            if (squaresOfRank != 8) break;
+            if (--rank == 0) return clsString("the placement has more than eight ranks");
+            squaresOfRank = 0;
+        } else if (c >= '1' && c <= '8') {
+            squaresOfRank += c - '0';
+        } else if (PieceCodeOfLetter(c)) {
+            ++squaresOfRank;
+        } else {
+            return "'" + clsString(c) + "' is not a piece letter";
+        }
+        if (squaresOfRank > 8) break;
+    }
+    if (squaresOfRank != 8) return "rank " + DecimalText(rank) + " does not have eight squares";
+    if (rank != 1) return clsString("the placement has fewer than eight ranks");
+    return clsString();
+}
+
+// Whether [p, stop) is "-" or castling letters KQkq, each at most once.
+bool IsCastlingField(const char* p, const char* stop) {
+    if (stop - p == 1 && *p == '-') return true;
+    unsigned seen = 0;
+    for (; p < stop; ++p) {
+        const char* letter = std::strchr("KQkq", *p);
+        if (!*p || !letter || (seen & (1u << (letter - "KQkq")))) return false;
+        seen |= 1u << (letter - "KQkq");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool clsEngine::SetFEN(const clsString& fen) {
+    // 1. Reset the nodes, remember the old position's previous move, clear the board.
+    InitNodes();
+    SetPreviousMove();
+    clsBoard& b = board_;
+    for (std::uint64_t& word : b.word_) word = 0;
+    b.castling_ = b.enPassant_ = b.all_ = b.hash_ = 0;
+    b.value_ = 0;
+    epdOperations_.Clear(true);
+
+    // 2. The text, or the start position for an empty one.
+    const clsString& text = fen.IsEmpty() ? startText_ : fen;
+    const char* p = text.c_str();
+    const char* const end = p + text.Length();
+
+    // 3.-6. Placement, side to move, castling rights and en-passant square.
+    bool blackToMove = false;
+    p = ReadPosition(p, end, b, blackToMove);
 
     // 7. Counters, each only when its field starts with a digit.
-    stop = NextField(p, end);
+    const char* stop = NextField(p, end);
     if (p < stop && *p >= '0' && *p <= '9') {
         halfmoveClock_ = ReadCounter(p, stop);
         p = stop;
@@ -106,9 +157,19 @@ bool clsEngine::SetFEN(const clsString& fen) {
         }
     }
 
-    // 8. EPD operations: the rest of the text.
-    epdText_ = clsString(p, static_cast<int>(end - p));
-    epdText_.Trim(' ', true, false);
+    // 8. EPD operations: the rest of the text, "key value" pieces between semicolons.
+    for (const char* piece = p; piece < end;) {
+        const char* pieceEnd = piece;
+        while (pieceEnd < end && *pieceEnd != ';') ++pieceEnd;
+        clsString operation(piece, static_cast<int>(pieceEnd - piece));
+        operation.Trim(' ', true, false);
+        const int blank = operation.FindChar(' ');
+        clsString key = blank < 0 ? operation : operation.xLeft(blank);
+        clsString value = blank < 0 ? clsString() : operation.xMid(blank + 1);
+        value.LTrim(' ');
+        if (!key.IsEmpty()) epdOperations_.AddString(key, value, false, false);
+        piece = pieceEnd + 1;
+    }
 
     // 9. Colour roles, hash, counts and material.
     if (blackToMove) {
@@ -126,6 +187,49 @@ bool clsEngine::SetFEN(const clsString& fen) {
     }
     SetBoardValue();
     return true;
+}
+
+clsString clsEngine::FENFault(const clsString& fen) const {
+    // 1. The fields as FEN writes them.
+    const char* p = fen.c_str();
+    const char* const end = p + fen.Length();
+    if (p == end) return clsString("no FEN text");
+    if (const clsString fault = PlacementFault(p, end); !fault.IsEmpty()) return fault;
+    const char* field = p;
+    while (field < end && *field != ' ') ++field;
+    const char* stop = NextField(field, end);
+    if (field < stop && !(stop - field == 1 && (*field == 'w' || *field == 'b')))
+        return "side to move '" + clsString(field, static_cast<int>(stop - field)) +
+               "' is not w or b";
+    field = stop;
+    stop = NextField(field, end);
+    if (field < stop && !IsCastlingField(field, stop))
+        return "castling field '" + clsString(field, static_cast<int>(stop - field)) +
+               "' is not - or letters of KQkq";
+    field = stop;
+    stop = NextField(field, end);
+    if (field < stop && !(stop - field == 1 && *field == '-') &&
+        !(stop - field == 2 && field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' &&
+          field[1] <= '8'))
+        return "en-passant field '" + clsString(field, static_cast<int>(stop - field)) +
+               "' is not - or a square";
+
+    // 2. One king a side, and the side that has just moved not left in check.
+    clsBoard b;
+    bool blackToMove = false;
+    ReadPosition(p, end, b, blackToMove);
+    const char* const names[2] = {"white", "black"};
+    for (int colour = 0; colour < 2; ++colour) {
+        const int kings = BitsCount(b.word_[colour == 0 ? kOwn : kOther] & b.word_[kKing]);
+        if (kings == 0) return clsString(names[colour]) + " has no king";
+        if (kings > 1) return clsString(names[colour]) + " has " + DecimalText(kings) + " kings";
+    }
+    if (blackToMove) std::swap(b.word_[kOwn], b.word_[kOther]);
+    b.side_ = blackToMove ? 1 : 0;
+    b.all_ = b.word_[kOwn] | b.word_[kOther];
+    if (IsAttacked(b, b.word_[kOther] & b.word_[kKing], true))
+        return clsString(names[1 - b.side_]) + " is in check with " + names[b.side_] + " to move";
+    return clsString();
 }
 
 void clsEngine::SetBoardValue() {

@@ -4,6 +4,8 @@
 // goodbye.
 #include "kzoChess/frontend/clsVelmora.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iostream>
 
@@ -21,9 +23,11 @@ clsVelmora::clsVelmora(const dorvbase::clsStrings& args)
     logFile_ = settings_.GetString(clsString("-log"));
     int megabytes = memory_;
     const clsString memory = settings_.GetString(clsString("memory"));
-    if (!memory.IsEmpty()) megabytes = static_cast<int>(std::strtol(memory.c_str(), nullptr, 10));
-    SetMemory(megabytes);
-    SetFEN(kStartFEN);
+    if (!memory.IsEmpty())
+        megabytes = static_cast<int>(
+            std::clamp<long>(std::strtol(memory.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+    if (!SetMemory(megabytes)) SetMemory(memory_);  // more than the machine has: the default
+    StartGame(kStartFEN);
     const clsString soul = settings_.GetString(clsString("-soul"));
     if (!soul.IsEmpty()) engine_.SetSoul(soul);
 }
@@ -32,6 +36,7 @@ clsVelmora::~clsVelmora() {
     CancelAndWait();  // the loop uses the members below
     engine_.Stop();
     kzoChess::objStdIn.Cancel();  // the reader looks at its state every few milliseconds
+    tournaments_.Clear(true);     // each ends its games and waits for its threads
     PushOut("# bye bye", true);
     dorvbase::sfout.Flush(std::cout);
 }
@@ -41,9 +46,13 @@ bool clsVelmora::Execute() {
     PushOut(clsString("# ") + kName, true);
     PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
 
-    // 2. Tournament mode: no input is read.
+    // 2. Tournament mode: no input is read; the program ends with the tournament.
     if (settings_.GetString(clsString("-use")) == "tourney") {
+        const int held = tournaments_.Count();
         PushCommand("\\tourney " + settings_.GetString(clsString("-ini")));
+        const clsTourney* tourney =
+            tournaments_.Count() > held ? tournaments_.GetItem(held) : nullptr;
+        while (tourney && tourney->GetState() != 0 && GetState() == 1) dorvbase::Sleep_ms(1);
         PushOut("# end", true);
         return true;
     }

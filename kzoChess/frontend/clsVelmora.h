@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/collections/clsProtected.h"
 #include "dorvbase/text/clsString.h"
@@ -15,6 +16,7 @@
 #include "dorvbase/concurrency/clsThread.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/engine/clsEngineShare.h"
+#include "kzoChess/tournament/clsTourney.h"
 
 namespace kzoChess {
 
@@ -23,7 +25,7 @@ namespace kzoChess {
 // changes the engine's position, soul or book stops a running search first.
 class clsVelmora : public dorvbase::clsThread, public dorvbase::clsOutBuffer {
 public:
-    static constexpr const char* kName = "Velmora 3.1.27";
+    static constexpr const char* kName = clsTourney::kSoftware;
     static constexpr const char* kStartFEN =
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -61,7 +63,8 @@ public:
     // In post mode, the engine's thinking line when it has one.
     void SendPV();
     // Resizes the table to megabytes MiB (0 or less: none) and writes "# TT n entries - m MiB"
-    // when it has entries. False, with nothing changed, while the engine searches.
+    // when it has entries. False, with nothing changed, while the engine searches or when the
+    // size is more than the machine's physical memory ("# memory: ..." is written).
     bool SetMemory(int megabytes);
 
     // Position
@@ -79,13 +82,20 @@ public:
 
 private:
     // clsVelmoraCommands.cpp
-    // Splits a line into command word and arguments at the first blank, one trailing CR gone.
+    // Splits a line into command word and arguments at the first blank after its leading
+    // blanks, one trailing CR gone.
     static void SplitCommand(const dorvbase::clsString& line, dorvbase::clsString& command,
                              dorvbase::clsString& arguments);
     // A move of the interface: played when legal, then thinking by mode.
     int UserMove(const dorvbase::clsString& move);
     // Takes back plies moves from the history (empty history: the start position).
     void TakeBack(int plies);
+    // A new game from the FEN (empty: the start position): position text, empty history, the
+    // game's first move number (1 when the FEN has none) and its control period.
+    void StartGame(const dorvbase::clsString& fen);
+    // "setboard": a FEN that gives no position to play is refused with "# illegal position: "
+    // and the reason (and "tellusererror Illegal position" to xboard); the position stays.
+    void SetBoard(const dorvbase::clsString& arguments);
     // The protocol commands; false when the word is none of them.
     bool ProtocolCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments,
                          int& result);
@@ -96,6 +106,10 @@ private:
     // clsVelmoraThinking.cpp
     // The loop's collection of a finished search: plays and writes the move, charges the clock.
     void CollectMove(std::int64_t now);
+    // Number of the move about to be made: the game's first move and the moves made since.
+    std::int64_t GameMove() const;
+    // Control period of that move, from 0; 0 without moves per control.
+    std::int64_t ControlPeriod() const;
     void StorePosition(const dorvbase::clsString& fen);
 
     // clsVelmoraConsole.cpp
@@ -107,6 +121,9 @@ private:
     void MergeBooks(const dorvbase::clsString& arguments);
     void ConvertBooks(const dorvbase::clsString& arguments);
     void BuildBooks(const dorvbase::clsString& arguments);
+    // "\\tourney": a new tournament from the file, numbered after those held, started on its
+    // own thread; without a file name only the usage line.
+    void StartTourney(const dorvbase::clsString& file);
 
     int memory_ = 64;                // table MiB of "memory" without a number
     clsEngineShare share_;           // the engine's transposition table
@@ -114,8 +131,12 @@ private:
     dorvbase::clsStrings settings_;  // copy of the command-line list
     dorvbase::clsStrings features_;  // announced by "protover"
     dorvbase::clsString logFile_;    // "-log": every command appended; empty: none
+    // Owned: every tournament started, in order; deleted before the goodbye.
+    dorvbase::clsCollection<clsTourney> tournaments_;
     dorvbase::clsCStrings history_;  // FEN before each accepted move, last on top
+    std::int64_t startPly_ = 0;      // half-moves before the game's first position
     int mode_ = mdForce;
+    bool xboard_ = false;      // "xboard" came: refusals are also told as xboard wants them
     bool post_ = false;        // thinking lines on
     bool debugBoard_ = false;  // board printed after every engine move
 
@@ -126,6 +147,8 @@ private:
     std::int64_t increment_ = 0;
     std::int64_t ownClock_ = kDefaultBaseTime;
     std::int64_t opponentClock_ = kDefaultBaseTime;  // only reported
+    std::int64_t creditedPeriod_ = 0;  // last control period whose base time the clock got
+    bool clockFromInterface_ = false;  // "time" came since the last search
 
     // One search, in GetTicks ticks (microseconds)
     std::int64_t thinkStart_ = 0;

@@ -55,6 +55,7 @@ constexpr const char* kFeatures[][2] = {
 void clsVelmora::SplitCommand(const clsString& line, clsString& command, clsString& arguments) {
     clsString text(line);
     if (text.GetLast() == '\r') text.Truncate(text.Length() - 1);
+    text.LTrim(' ');  // leading blanks; trailing ones belong to the arguments
     const int blank = text.FindChar(' ');
     if (blank < 0) {
         command = text;
@@ -79,7 +80,7 @@ void clsVelmora::StopSearch() {
 int clsVelmora::XBoardCommand(const clsString& command, const clsString& arguments) {
     LogCommand(command, arguments);
     if (command == "usermove") return UserMove(arguments);
-    if (command[1] >= '1' && command[1] <= '8') return UserMove(command);
+    if (command.Length() >= 2 && command[1] >= '1' && command[1] <= '8') return UserMove(command);
     int result = rcDone;
     if (ProtocolCommand(command, arguments, result)) return result;
     if (ConsoleCommand(command, arguments, result)) return result;
@@ -89,7 +90,9 @@ int clsVelmora::XBoardCommand(const clsString& command, const clsString& argumen
 
 int clsVelmora::UserMove(const clsString& move) {
     StopSearch();  // the search never sees its board change
-    if (engine_.UserMove(move) == 0) {
+    // Coordinate text, else standard algebraic notation; anything more is no move.
+    clsString clean;
+    if (engine_.UserMove(move) == 0 && !engine_.PlayAlgebraicMove(move, clean)) {
         PushOut("Illegal move: " + move, true);
         return rcRefused;
     }
@@ -103,15 +106,42 @@ int clsVelmora::UserMove(const clsString& move) {
 }
 
 void clsVelmora::TakeBack(int plies) {
-    clsString fen;  // an empty history gives the start position
+    if (history_.Count() == 0) {
+        StartGame(clsString());  // the start position
+        return;
+    }
+    clsString fen;
     for (int i = 0; i < plies && history_.Count() > 0; ++i) fen = history_.cPop();
     SetFEN(fen);
+}
+
+void clsVelmora::StartGame(const clsString& fen) {
+    engine_.SetFullmoveNumber(1);  // a FEN without counters starts at move 1
+    SetFEN(fen);
+    history_.Clear(true, false);
+    const std::int64_t first = std::max(engine_.GetFullmoveNumber(), 1);
+    startPly_ = 2 * (first - 1) + (engine_.IsWhite() ? 0 : 1);
+    creditedPeriod_ = ControlPeriod();
+}
+
+void clsVelmora::SetBoard(const clsString& arguments) {
+    clsString fen(arguments);
+    fen.LTrim(' ');
+    const clsString fault = engine_.FENFault(fen);  // reads only the text: a search may run
+    if (!fault.IsEmpty()) {
+        PushOut("# illegal position: " + fault, true);
+        if (xboard_) PushOut("tellusererror Illegal position", true);
+        return;
+    }
+    StopSearch();
+    StartGame(fen);
 }
 
 bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& arguments,
                                  int& result) {
     result = rcDone;
     if (command == "xboard") {
+        xboard_ = true;
         PushOut("", true);
     } else if (command == "?") {
         // The loop plays the best move found so far; a search without one yet is stopped by
@@ -128,14 +158,18 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         PushOut("feature " + features_.GetText(" ", true, true, 0, -1), true);
     } else if (command == "accepted" || command == "rejected") {
     } else if (command == "ping") {
+        // A search that has ended writes its move first: the answer follows every move made
+        // for the states before the ping.
         pendingPing_ = arguments;
-        if (!engine_.IsRunning()) Pong();
+        if (!engine_.IsRunning()) {
+            if (mode_ != mdForce) CollectMove(dorvbase::GetTicks());
+            Pong();
+        }
     } else if (command == "variant") {
     } else if (command == "new") {
         mode_ = mdForce;
         StopSearch();
-        SetFEN(kStartFEN);
-        history_.Clear(true, false);  // the takebacks of the game before are gone
+        StartGame(kStartFEN);  // the takebacks of the game before are gone
         ownClock_ = opponentClock_ = kDefaultBaseTime;
         mode_ = mdBlack;
     } else if (command == "quit") {
@@ -162,11 +196,13 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         baseTime_ = static_cast<std::int64_t>(base.GetSeconds()) * 1000;
         increment_ = Number(increment) * 1000;
         ownClock_ = opponentClock_ = baseTime_;
+        creditedPeriod_ = ControlPeriod();  // the clocks hold the time of this period
         result = rcConsole;
     } else if (command == "sd") {
         engine_.SetMaxDepth(arguments.IsEmpty() ? 2 : static_cast<int>(Number(arguments)));
     } else if (command == "time") {
         ownClock_ = Number(arguments) * 10;
+        clockFromInterface_ = true;
         sfout.Push("# engine time set to " + DecimalText(ownClock_) + " ms", true);
     } else if (command == "otim") {
         opponentClock_ = Number(arguments) * 10;
@@ -179,9 +215,7 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         PushOut("# result " + arguments, true);
         result = rcConsole;
     } else if (command == "setboard") {
-        StopSearch();
-        SetFEN(arguments);
-        history_.Clear(true, false);
+        SetBoard(arguments);
     } else if (command == "edit" || command == "hint") {
         result = rcNoEffect;
     } else if (command == "ics") {

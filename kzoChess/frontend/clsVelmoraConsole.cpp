@@ -80,6 +80,8 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     } else if (command == "\\soul") {
         StopSearch();
         engine_.SetSoul(arguments);
+    } else if (command == "\\tourney") {
+        StartTourney(arguments);
     } else if (command == "\\testsouls") {
     } else if (command == "\\mergebooks") {
         MergeBooks(arguments);
@@ -132,6 +134,21 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         return false;
     }
     return true;
+}
+
+void clsVelmora::StartTourney(const clsString& file) {
+    PushOut("# starting tourney...", true);
+    if (file.IsEmpty()) {
+        PushOut("# velmora -use=tourney -ini=tourney_file.xml", true);
+        return;
+    }
+    auto* tourney = new clsTourney(tournaments_.Count() + 1, file);
+    if (tournaments_.Add(tourney, false) < 0) {
+        delete tourney;
+        return;
+    }
+    tourney->Start();
+    PushOut("wait please...", true);
 }
 
 void clsVelmora::BookHint() {
@@ -232,8 +249,11 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
     const bool extractFEN = NextWord(arguments, pos) == "1";
 
-    // 3.-5. One book per PGN file, built by replaying its games on the engine.
+    // 3.-5. One book per PGN file, built by replaying its games on the engine, which gets its
+    // position back afterwards.
     StopSearch();
+    const clsString position = engine_.GetFEN() + " " + DecimalText(engine_.GetHalfmoveClock()) +
+                               " " + DecimalText(engine_.GetFullmoveNumber());
     dorvbase::clsCollection<dorvbase::clsFile> files;
     const int n = ListFolder(folder, "%.pgn", files);
     std::int64_t games = 0;
@@ -250,6 +270,7 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
                    true);
         pgn.GetBook().SaveBook(bookName, 0);
     }
+    engine_.SetFEN(position);
     PushOut("# " + DecimalText(games) + " games parsed!", true);
 }
 

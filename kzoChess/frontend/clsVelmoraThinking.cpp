@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
 
@@ -19,19 +20,22 @@ bool clsVelmora::ComputeMove() {
     engine_.Stop();
     engine_.SetPost(post_);
 
-    // 3. A completed control period gives the base time again. m never leaves 0..N, so the
-    // divisor below is at least 2; no moves per control (0 or below) divides by 40.
+    // 3. The move about to be made, counted from the game's first move, and its place m in
+    // the control period. Reaching a new period gives the base time again, unless the
+    // interface has set the clock since the last search (it then holds the new period's time
+    // already). m never leaves 1..N, so the divisor below is at least 2; no moves per control
+    // (0 or below) divides by 40.
     const std::int64_t controlMoves = movesPerControl_;
-    std::int64_t m = engine_.GetFullmoveNumber();
+    std::int64_t m = GameMove();
     if (controlMoves > 0) {
-        if (m > controlMoves) {
-            m %= controlMoves;
-        } else if (m > 0 && m == controlMoves) {
-            m = 0;
-            ownClock_ += baseTime_;
+        const std::int64_t period = ControlPeriod();
+        if (period > creditedPeriod_) {
+            if (!clockFromInterface_) ownClock_ += baseTime_ * (period - creditedPeriod_);
+            creditedPeriod_ = period;
         }
-        engine_.SetFullmoveNumber(static_cast<int>(m));
+        m = (m - 1) % controlMoves + 1;
     }
+    clockFromInterface_ = false;
 
     // 4.-5.
     StorePosition(engine_.GetFEN());
@@ -49,6 +53,14 @@ bool clsVelmora::ComputeMove() {
                 DecimalText(budget) + "/" + DecimalText(ownClock_) + " ms",
             true);
     return engine_.RunJob();
+}
+
+std::int64_t clsVelmora::GameMove() const {
+    return (startPly_ + history_.Count()) / 2 + 1;
+}
+
+std::int64_t clsVelmora::ControlPeriod() const {
+    return movesPerControl_ > 0 ? (GameMove() - 1) / movesPerControl_ : 0;
 }
 
 bool clsVelmora::ComputeMove(clsEngine* engine) {
@@ -94,6 +106,15 @@ void clsVelmora::SendPV() {
 
 bool clsVelmora::SetMemory(int megabytes) {
     if (engine_.IsRunning()) return false;
+    // More than the machine has would only be granted by halving after zero-filling pages
+    // the system cannot hold: refused, the table stays as it is.
+    const std::uint64_t physical = dorvbase::GetPhysicalMemory();
+    if (megabytes > 0 && physical != 0 && static_cast<std::uint64_t>(megabytes) << 20 > physical) {
+        PushOut("# memory: " + DecimalText(megabytes) + " MiB is more than the machine's " +
+                    UnsignedText(physical >> 20) + " MiB",
+                true);
+        return false;
+    }
     share_.Init(std::max(megabytes, 0));
     if (share_.GetEntryCount() == 0) return true;
     PushOut("# TT " + UnsignedText(share_.GetEntryCount()) + " entries - " +

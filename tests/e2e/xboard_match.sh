@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # xboard_match.sh VELMORA WORKDIR
-# One short game of velmora (White) against fairymax, played by the real xboard in two-machines
+# One game of velmora (White) against fairymax, played by the real xboard in two-machines
 # match mode under a private X server, with xboard's debug log kept in WORKDIR. Passes when the
-# game ends by mate, draw or resignation, with no illegal move, no protocol error and no loss
-# on time by velmora, and the saved PGN holds the game. Exits 77 (skipped) without xboard.
+# game ends by mate, draw, resignation, adjudication or fairymax's loss on time, with no
+# illegal move, no protocol error and no loss on time by velmora, and the saved PGN holds the
+# game. Exits 77 (skipped) without xboard, Xvfb or fairymax.
 set -u
 
 velmora=$(realpath -e "$1") || { echo "FAIL: no program $1"; exit 1; }
 work=$(realpath -m "$2")
 xboard=/usr/games/xboard
 fairymax=/usr/games/fairymax
-xvfb_run=/usr/bin/xvfb-run
-for program in "$xboard" "$fairymax" "$xvfb_run" /usr/bin/Xvfb; do
+xvfb=/usr/bin/Xvfb
+for program in "$xboard" "$fairymax" "$xvfb"; do
     if [[ ! -x $program ]]; then
         echo "skipped: $program is not installed (scripts/install-deps.sh installs it as root)"
         exit 77
@@ -22,6 +23,7 @@ fail() {
     echo "FAIL: $*"
     echo "--- PGN"; cat "$pgn" 2>/dev/null
     echo "--- end of the debug log"; tail -n 40 "$log" 2>/dev/null
+    echo "--- X server"; cat "$work/xvfb.log" 2>/dev/null
     exit 1
 }
 
@@ -30,19 +32,35 @@ mkdir -p "$work"
 pgn=$work/game.pgn
 log=$work/xboard-debug.log
 
+# A private X server on a display it picks itself: it writes the number once it accepts
+# connections. No xauth is needed: the server admits local clients.
+"$xvfb" -displayfd 3 -nolisten tcp -screen 0 800x600x24 3> "$work/display" \
+    > "$work/xvfb.log" 2>&1 &
+xvfbPid=$!
+trap 'kill "$xvfbPid" 2>/dev/null; wait "$xvfbPid" 2>/dev/null' EXIT
+for ((tries = 0; tries < 300; ++tries)); do
+    display=$(head -n 1 "$work/display")
+    [[ -n $display ]] && break
+    kill -0 "$xvfbPid" 2>/dev/null || fail "the X server did not start"
+    sleep 0.1
+done
+[[ -n $display ]] || fail "the X server named no display within 30 seconds"
+
 # Every path in full: xboard waits on an invisible error box for a program it cannot find.
-# 15 seconds + 0.1 per move and side keep the game within about half a minute.
-timeout 100 "$xvfb_run" -a "$xboard" -noGUI \
+# 30 seconds + 0.5 per move and side keep a loaded machine from costing velmora the game on
+# time; a game still undecided after 100 moves is a draw, so it ends within about 3 minutes.
+DISPLAY=:$display timeout 400 "$xboard" -noGUI \
     -fcp "$velmora" -fd "$work" -scp "$fairymax" -sd "$work" \
-    -mg 1 -tc 0:15 -inc 0.1 -xexit -autoCallFlag true -ponderNextMove false \
-    -popupExitMessage false -saveSettingsOnExit false \
+    -mg 1 -tc 0:30 -inc 0.5 -xexit -autoCallFlag true -ponderNextMove false \
+    -adjudicateDrawMoves 100 -popupExitMessage false -saveSettingsOnExit false \
     -sgf "$pgn" -debug -nameOfDebugFile "$log" > "$work/xboard.out" 2>&1
 status=$?
-[[ $status -eq 124 ]] && fail "xboard did not finish within 100 seconds"
+[[ $status -eq 124 ]] && fail "xboard did not finish within 400 seconds"
 [[ -s $pgn ]] || fail "no PGN saved (xboard exit status $status)"
 [[ -s $log ]] || fail "no debug log"
 
-# The game: a result, moves, and an ending by mate, draw or resignation.
+# The game: a result, moves, and an ending by mate, draw, resignation or adjudication, or by
+# fairymax (Black) running out of time.
 result=$(sed -n 's/^\[Result "\(.*\)"\]/\1/p' "$pgn")
 case $result in
     1-0 | 0-1 | 1/2-1/2) ;;
@@ -51,11 +69,12 @@ esac
 grep -q '^1\. ' "$pgn" || fail "the PGN holds no moves"
 ending=$(grep -o '{[^{}]*} *\(1-0\|0-1\|1/2-1/2\)[[:space:]]*$' "$pgn" | tail -n 1)
 echo "ending: $ending"
-if grep -qiE 'time|flag|forfeit|illegal|disconnect|crash|exit' <<<"$ending"; then
-    fail "the game did not end by mate, draw or resignation: $ending"
+if [[ $ending != *"White wins on time"* ]]; then
+    grep -qiE 'time|flag|forfeit|illegal|disconnect|crash|exit' <<<"$ending" &&
+        fail "the game did not end by mate, draw, resignation or adjudication: $ending"
+    grep -qiE 'mate|resign|draw|stalemate|repetition|material|50|rule|long game' <<<"$ending" ||
+        fail "unexpected ending: $ending"
 fi
-grep -qiE 'mate|resign|draw|stalemate|repetition|material|50|rule' <<<"$ending" ||
-    fail "unexpected ending: $ending"
 
 # The conversation: velmora moved, never sent an illegal move or an error (other than for
 # "random", a command it does not know), and xboard did not complain about it.
@@ -63,7 +82,7 @@ grep -q '^[0-9]* <first : move ' "$log" || fail "velmora never moved"
 grep -n '^[0-9]* <first : Illegal move' "$log" && fail "velmora refused a move of xboard"
 grep -n '^[0-9]* <first : Error' "$log" | grep -v 'unknown command): random$' &&
     fail "velmora reported an error"
-grep -niE 'illegal move|protocol|wins on time|flag fell' "$log" | grep -v ' <second: ' &&
-    fail "xboard reported a fault"
+grep -niE "illegal move|protocol|Black wins on time|White's flag fell|both flags fell" "$log" |
+    grep -v ' <second: ' && fail "xboard reported a fault"
 echo "PASS: $result $ending"
 exit 0

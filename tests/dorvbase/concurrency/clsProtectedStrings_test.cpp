@@ -100,3 +100,28 @@ TEST(clsProtectedString, ReaderWaitsForTheLineFeed) {
     EXPECT_STREQ(text.PopLine().c_str(), "def");
     EXPECT_TRUE(text.Pop().IsEmpty());
 }
+
+// Taken lines are cut off the front only now and then (a flood of lines once cost a move of
+// the whole text per line): appends and takes that interleave still see every line once, in
+// order, and Pop shows only what was not taken.
+TEST(clsProtectedString, LinesStayInOrderWhileTheTakenFrontIsCutOff) {
+    clsProtectedString text;
+    std::string written;
+    for (int i = 0; i < 1000; ++i) written += "line " + std::to_string(i) + "\r\n";
+    written += "part";
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0, chunk = 1; pos < written.size();
+         pos += chunk, chunk = chunk % 97 + 13) {
+        const std::string piece = written.substr(pos, chunk);
+        text.Write([&](clsString& s) { s.Add(piece.data(), static_cast<int>(piece.size())); });
+        for (int k = 0; k < 2; ++k)  // fewer takes than lines at first, so the text grows
+            if (const clsString line = text.PopLine(); !line.IsEmpty()) lines.emplace_back(line);
+    }
+    // Pop shows the untaken rest from the next line on, and takes nothing.
+    const std::string next = "line " + std::to_string(lines.size()) + "\r\n";
+    EXPECT_EQ(std::string(text.Pop()).substr(0, next.size()), next);
+    for (clsString line; !(line = text.PopLine()).IsEmpty();) lines.emplace_back(line);
+    ASSERT_EQ(lines.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(lines[i], "line " + std::to_string(i));
+    EXPECT_STREQ(text.Pop().c_str(), "part");
+}

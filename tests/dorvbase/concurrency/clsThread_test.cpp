@@ -30,6 +30,8 @@ public:
         return true;
     }
     void AfterTerminate() override { ++afterTerminate; }
+    // Stops and joins the last thread, so that its counts are final.
+    void Finish() { CancelAndWait(); }
 
     std::atomic<int> runs{0};
     std::atomic<int> afterTerminate{0};
@@ -140,6 +142,9 @@ TEST(clsThread, ManyStartsAndStopsLeaveNoThreadBehind) {
     }
     // Each object holds at most its last thread, not yet joined.
     EXPECT_LE(ThreadCount(), before + 2);
+    // A thread cancelled at its start may not have begun its job yet: join before counting.
+    stopped.Finish();
+    ending.Finish();
     EXPECT_EQ(stopped.runs + ending.runs, kCycles);
 }
 

@@ -119,6 +119,7 @@ TEST_F(clsFileTest, TypedStreamReadsBackWhatItWrote) {
     const std::string big(100000, 'z');
     const unsigned char buffer[] = {1, 2, 3, 4, 5, 6};
     const clsDateTime date(1999, 12, 31, 23, 59, 59999);
+    const int yearBefore = clsDateTime::GetNow().GetYear();
     {
         clsFile file;
         ASSERT_TRUE(file.Open(Path("stream.bin").c_str(), "wb"));
@@ -148,7 +149,8 @@ TEST_F(clsFileTest, TypedStreamReadsBackWhatItWrote) {
     EXPECT_TRUE(file.PopDateTime(t));
     EXPECT_EQ(t.GetBuffer(), date.GetBuffer());
     EXPECT_TRUE(file.PopNow(t));
-    EXPECT_EQ(t.GetYear(), clsDateTime::GetNow().GetYear());
+    EXPECT_GE(t.GetYear(), yearBefore);  // New Year may pass meanwhile
+    EXPECT_LE(t.GetYear(), clsDateTime::GetNow().GetYear());
     // A buffer read into less room: the rest is passed over.
     unsigned char into[8] = {};
     EXPECT_TRUE(file.PopBuffer(into, 4));

@@ -1,6 +1,7 @@
 // Tests of the XML directives over files in a temporary folder: include (with and without an
 // XML declaration), update, merge, null and .dfm tables, a tournament-like description read
-// whole, self-including files, and readings that do not allow directives.
+// whole, self-including files, readings that do not allow directives, and names that would
+// leave the base folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "dorvbase/io/clsXML.h"
-#include "tests/dorvbase/helpers/XmlShape.h"
+#include "support/CoutCapture.h"
 #include "support/TempFolder.h"
+#include "tests/dorvbase/helpers/XmlShape.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;
@@ -264,4 +266,45 @@ TEST_F(clsXMLDirectives, ReadsNoFileWhenNotAllowed) {
     EXPECT_EQ(Shape(allowed),
               std::string("0: {3:r {3:engines {4:engine id=a id=a; 4:engine id=b id=b}; 3:f {") +
                   kCustomerFields + "}; 4:k}}");
+}
+
+// Directive names used to reach files above the base folder through ".." and links.
+TEST_F(clsXMLDirectives, FilesOutsideTheBaseAreRefused) {
+    namespace fs = std::filesystem;
+    Write("e.xml", kEngines);  // above the base folder "forms"
+    Write("forms/inside.xml", kEngines);
+    fs::create_symlink(dir_ / "e.xml", dir_ / "forms" / "out.xml");
+    fs::create_symlink(dir_ / "forms" / "inside.xml", dir_ / "forms" / "in.xml");
+    fs::create_directories(dir_ / "forms" / "sub");
+    const clsString base(Path("forms"));
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* shape;
+        const char* refused;  // the name in the message, or "" when none is written
+    };
+    const Case cases[] = {
+        {"parent folder", "<e zt:include=\"../e.xml\"/>", "0: {3:e}", "../e.xml"},
+        {"back slashes", "<e zt:merge=\"sub\\..\\..\\e.xml\"/>", "0: {3:e}", "sub\\..\\..\\e.xml"},
+        {"down and up again", "<e zt:include=\"sub/../inside.xml\"/>", "0: {3:e}",
+         "sub/../inside.xml"},
+        {"link out of the base", "<e zt:include=\"out.xml\"/>", "0: {3:e}", "out.xml"},
+        {"link inside the base", "<e zt:include=\"in.xml\"/>",
+         "0: {3:e {4:engine id=a; 4:engine id=b}}", ""},
+        {"refused entry among others", "<e zt:include=\"../e.xml, inside.xml\"/>",
+         "0: {3:e {4:engine id=a; 4:engine id=b}}", "../e.xml"},
+        {"dotted names are names", "<e zt:include=\"..e.xml\"/>", "0: {3:e}", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        CoutCapture capture;
+        EXPECT_EQ(doc.SetChildsFromXML(c.text, base, true), -1);
+        EXPECT_EQ(Shape(doc), c.shape);
+        const std::string message =
+            *c.refused
+                ? std::string("# directive file outside the base folder: ") + c.refused + "\n"
+                : "";
+        EXPECT_EQ(capture.text(), message);
+    }
 }

@@ -1,6 +1,6 @@
 // BaseUtils_test.cpp
-// The free functions of the base library: comparisons, case conversion, files, bytes, table
-// search, vowels, sleeping and the int quicksort (results and stack depth).
+// The free functions of the base library: comparisons, case conversion, files, physical memory,
+// bytes, table search, vowels, sleeping and the int quicksort (results and stack depth).
 #include "dorvbase/text/BaseUtils.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -99,6 +100,15 @@ TEST_F(BaseUtilsFiles, GetFileSize) {
         EXPECT_EQ(GetFileSize(c.path.c_str()), c.size);
     }
     EXPECT_EQ(GetFileSize(nullptr), -1);
+}
+
+// The machine's memory as the kernel lists it in /proc/meminfo (Linux only).
+TEST(BaseUtils, PhysicalMemoryIsTheMachines) {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    if (!(meminfo >> key >> kib) || key != "MemTotal:") GTEST_SKIP() << "no /proc/meminfo";
+    EXPECT_EQ(GetPhysicalMemory(), kib * 1024);
 }
 
 TEST_F(BaseUtilsFiles, CreateRenameAndRemove) {

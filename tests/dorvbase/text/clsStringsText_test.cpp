@@ -309,6 +309,9 @@ TEST(clsStringsText, SetFromSQLInsertIntoPairsColumnsWithValues) {
         {"INSERT INTO t (a, b) VALUES (1)", "t", {"a=1", "b="}},
         {"insert into t (a) values ('it''s', 9)", "t", {"a=it's"}},
         {"insert into t (a,b,) values ('p)q','r',)", "t", {"a=p)q", "b=r"}},
+        // Blanks around a quoted value: trimmed before the quotes come off (they used to give
+        // "x'"), while blanks inside the quotes stay.
+        {"insert into t (a, b) values ('x' ,  ' y ' )", "t", {"a=x", "b= y "}},
         {"select * from t", "", {}},
         {"insert  into t (a) values (1)", "", {}},
         {"insert into  (a) values (1)", "", {}},

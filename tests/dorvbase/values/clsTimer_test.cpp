@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,11 @@
 namespace {
 
 using dorvbase::clsTimer;
+
+// Milliseconds since `since` (GetTicks): an upper bound for any interval measured after it.
+std::uint64_t MsSince(std::int64_t since) {
+    return static_cast<std::uint64_t>(dorvbase::GetTicks() - since) / 1000;
+}
 
 TEST(clsTimer, TicksFollowElapsedTime) {
     const std::int64_t before = dorvbase::GetTicks();
@@ -39,18 +45,22 @@ TEST(clsTimer, StopAccumulatesFromTheSameStart) {
 TEST(clsTimer, UnstartedTimerHasNothing) {
     clsTimer timer("idle", false, "");
     EXPECT_EQ(timer.ms(), 0u);
+    const std::int64_t before = dorvbase::GetTicks();
     timer.Start();
-    EXPECT_LT(timer.Elapsed(), 1000u);
+    const std::uint64_t elapsed = timer.Elapsed();
+    EXPECT_LE(elapsed, MsSince(before));  // counted from the start, not from any earlier time
 }
 
 TEST(clsTimer, ResetReturnsTheRunningTotalAndStartsAgain) {
     clsTimer timer("", true, "");
     dorvbase::Sleep_ms(20);
     timer.Stop();
+    const std::int64_t before = dorvbase::GetTicks();
     const std::uint64_t total = timer.Reset();
     EXPECT_GE(total, 38u);  // the stopped 20 ms plus the 20 ms since the same start
     EXPECT_EQ(timer.ms(), 0u);
-    EXPECT_LT(timer.Elapsed(), 1000u);
+    const std::uint64_t elapsed = timer.Elapsed();
+    EXPECT_LE(elapsed, MsSince(before));  // started again by the reset
 }
 
 TEST(clsTimer, TimeHNS) {
@@ -74,14 +84,26 @@ TEST(clsTimer, TimeHNS) {
 }
 
 TEST(clsTimer, GetTextRightAfterStartDividesSafely) {
+    const std::int64_t before = dorvbase::GetTicks();
     clsTimer timer("", true, "");
     const std::string text = timer.GetText(0, "nodes").c_str();
     EXPECT_EQ(text.rfind("#0: ", 0), 0u) << text;
     EXPECT_NE(text.find("s 0 nodes/sec"), std::string::npos) << text;
 
+    // After at least 20 ms and at most the time measured around it: the seconds and the
+    // rate 1000000 * 1000 / (ms + 1) lie between the values of the two bounds.
     dorvbase::Sleep_ms(20);
     const std::string rate = timer.GetText(1000000, "nodes").c_str();
-    EXPECT_EQ(rate.rfind("#1000000: 0.0", 0), 0u) << rate;
+    const std::uint64_t most = MsSince(before) + 1;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(rate, m, std::regex("#1000000: ([0-9.]+)s ([0-9]+) nodes/sec")))
+        << rate;
+    const double seconds = std::stod(m[1]);
+    EXPECT_GE(seconds, 0.02) << rate;
+    EXPECT_LE(seconds, most / 1000.0) << rate;
+    const std::uint64_t perSecond = std::stoull(m[2]);
+    EXPECT_LE(perSecond, 1000000000u / 21) << rate;
+    EXPECT_GE(perSecond, 1000000000u / (most + 1)) << rate;
 }
 
 TEST(clsTimer, GetLogHasKeyCallsTicksAndMilliseconds) {

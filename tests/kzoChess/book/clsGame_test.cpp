@@ -1,13 +1,15 @@
 // Tests of games: result flags and their texts, the PGN writer, and the reader of one game's
-// PGN text (tags, comments, move numbers, castling, promotions, en passant, limits, failures,
-// the FEN records).
+// PGN text (tags, comments, move numbers, castling, promotions, en passant, PGN as programs
+// export it, limits, failures, the FEN records, mutated texts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsGame.h"
+#include "support/Mutator.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -178,6 +180,46 @@ TEST_F(GameReading, CastlingWithZerosIsCastling) {
               "e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1 e8g8 d2d3 ");
 }
 
+// Standard PGN as programs export it used to stop the reading at the first Black move number
+// after a comment, glyph, suffix annotation or variation.
+TEST_F(GameReading, ReadsPGNAsProgramsWriteIt) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* moves;
+        const char* comments;  // key=value lines
+    };
+    const Case cases[] = {
+        {"black move numbers", "1. e4 {x} 1... e5 2. Nf3 {y} 2. ... Nc6 3.Bb5 3...a6",
+         "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "1=x\n3=y"},
+        {"numbers without dots", "1 e4 e5 2 Nf3", "e2e4 e7e5 g1f3", ""},
+        {"glyphs and suffixes",
+         "1. e4 $1 e5 $14 2. Nf3! Nc6? 3. Bb5!! a6?? 4. Ba4!? Nf6?! 5. O-O !? Be7",
+         "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7", ""},
+        {"nested variations",
+         "1. e4 e5 2. Nf3 (2. f4 exf4 (2... d5 {inner} 3. exd5) 3. Nf3 (3. Bc4)) 2... Nc6",
+         "e2e4 e7e5 g1f3 b8c6", ""},
+        {"comments of both kinds",
+         "{before} 1. e4 ; to the end } of the line\ne5 {a (b) ; c {d} 2. Nf3 {+0.25/10 #3}",
+         "e2e4 e7e5 g1f3", "0=before\n1=to the end } of the line\n2=a (b) ; c {d\n3=+0.25/10 #3"},
+        {"escape lines", "% first\n1. e4\n% an engine's line 2. d4\ne5", "e2e4 e7e5", ""},
+        {"check and mate marks", "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7#",
+         "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7", ""},
+        {"en passant", "1. e4 Nf6 2. e5 d5 3. exd6e.p. e5 4. d4 e4 5. f4 exf3 e.p.",
+         "e2e4 g8f6 e4e5 d7d5 e5d6 e7e5 d2d4 e5e4 f2f4 e4f3", ""},
+        {"promotion without =", "1. h4 g5 2. hxg5 h6 3. gxh6 Nf6 4. h7 Ng8 5. hxg8Q Rxg8",
+         "h2h4 g7g5 h4g5 h7h6 g5h6 g8f6 h6h7 f6g8 h7g8q h8g8", ""},
+        {"result ends the movetext", "1. d4 d5 1/2-1/2 2. c4", "d2d4 d7d5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsGame& game = Read(c.text);
+        EXPECT_TRUE(read_) << Text(game.GetFailedMove());
+        EXPECT_EQ(Text(game.GetText()), c.moves);
+        EXPECT_EQ(Text(game.GetComments().GetText("\n", true, true, 0, -1)), c.comments);
+    }
+}
+
 TEST_F(GameReading, StopsWhereTheTextStopsBeingMoves) {
     struct Case {
         const char* name;
@@ -187,13 +229,23 @@ TEST_F(GameReading, StopsWhereTheTextStopsBeingMoves) {
         int halfMoves;
         const char* failed;
     };
+    const std::string deep = "1. e4 " + std::string(clsGame::kMaxVariationDepth + 1, '(') + "e5" +
+                             std::string(clsGame::kMaxVariationDepth + 1, ')');
     const Case cases[] = {
         {"limit", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5", 10, true, 10,
          ""},
-        {"black move number first", "1... e5 2. Nf3", 0, false, 0, ".."},
-        {"black move number later", "1. e4 {x} 1... e5", 0, false, 1, ".."},
-        {"variation", "1. e4 (1. d4) e5", 0, false, 1, "(1."},
+        {"black to move first", "1... e5 2. Nf3", 0, false, 0, "e5"},
         {"illegal move", "1. e4 e5 2. Ke3", 0, false, 2, "Ke3"},
+        {"null move", "1. e4 -- 2. d4", 0, false, 1, "--"},
+        {"null move Z0", "1. e4 Z0 2. d4", 0, false, 1, "Z0"},
+        {"null move 0000", "1. e4 0000", 0, false, 1, "0000"},
+        {"variation left open", "1. e4 (1. d4 d5 2. c4 e5", 0, false, 1, "("},
+        {"variation never opened", "1. e4 e5) 2. Nf3", 0, false, 2, ")"},
+        {"variations too deep", deep.c_str(), 0, false, 1, "("},
+        {"text after the result", "1. e4 1-0 2. d4 garbage", 0, true, 1, ""},
+        {"percent sign inside a line", "1. e4 e5 %x", 0, false, 2, "%x"},
+        {"comment never opened", "1. e4 e5} 2. Nf3", 0, false, 2, "}"},
+        {"tag line after the movetext", "1. e4\n[Event \"x\"]", 0, false, 1, "[Event"},
         {"promotion nobody can make", "1. e8=Q", 0, false, 0, "e8=Q"},
         {"unfinished game", "1. e4 e5 *", 0, true, 2, ""},
         {"moves after mate", "1. f3 e5 2. g4 Qh4# 3. a3", 0, false, 4, "a3"},
@@ -246,4 +298,42 @@ TEST_F(GameReading, ResetKeepsTagsOnRequest) {
     EXPECT_TRUE(game.GetMoves().IsEmpty());
     game.Reset(false);
     EXPECT_EQ(game.GetTags().Count(), 0);
+}
+
+// Mutated game texts: the reader stops cleanly, keeps what it read, and never records more
+// moves than it counts.
+TEST_F(GameReading, FuzzedGameTexts) {
+    const std::string seed =
+        std::string("[Event \"Fuzz\"]\n[Result \"1-0\"]\n% escape\n\n") +
+        "{start} 1. e4 $1 e5!? (1... c5 {sicilian} 2. Nf3 (2. c3 d5)) 2. Nf3 ; "
+        "rest\n2... Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 "
+        "8. c3 O-O 9. h3 Nb8 10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 13. Nc3 Bb7 "
+        "14. Bg5 b4 15. Nb1 h6 16. Bh4 c5 17. dxe5 Nxe4 18. Bxe7 Qxe7 "
+        "19. exd6 Qf6 20. Nbd2 Nxd6 21. Nc4 Nxc4 22. Bxc4 Nb6 23. Ne5 Rae8 "
+        "24. Bxf7+ Rxf7 25. Nxf7 Rxe1+ 26. Qxe1 Kxf7 27. Qe3 Qg5 28. Qxg5 "
+        "hxg5 29. b3 Ke6 30. a3 Kd6 31. axb4 cxb4 32. Ra5 Nd5 33. f3 Bc8 "
+        "34. Kf2 Bf5 35. Ra7 g6 36. Ra6+ Kc5 37. Ke1 Nf4 38. g3 Nxh3 39. Kd2 "
+        "Kb5 40. Rd6 Kc5 41. Ra6 Nf2 42. g4 Bd3 43. Re6 1-0\n";
+    const std::string alphabet = "{}();$!?.%[]\"\n\r\t 0123456789abcdefghKQRBNOx=+#-/*ep";
+    Mutator mutator(21);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string text = mutator.Mutate(seed, alphabet, 6);
+        SCOPED_TRACE(text);
+        dorvbase::clsCollection<clsFENResult> fens;
+        clsGame& game = Read(text.c_str(), static_cast<int>(mutator.Below(3)) * 20, &fens);
+        const std::string moves = Text(game.GetMoves());
+        EXPECT_EQ(static_cast<int>(std::count(moves.begin(), moves.end(), ' ')),
+                  game.GetHalfMoves());
+        EXPECT_EQ(fens.Count(), game.GetHalfMoves());
+        EXPECT_EQ(read_, game.GetFailedMove().IsEmpty());
+        // What was read replays from the start.
+        auto replay = std::make_unique<clsEngine>();
+        const clsString played(moves.c_str());
+        for (int pos = 0; pos >= 0;) {
+            const clsString move = played.Token(' ', pos);
+            if (!move.IsEmpty()) {
+                ASSERT_EQ(replay->UserMove(move), 1) << Text(move);
+            }
+        }
+    }
 }

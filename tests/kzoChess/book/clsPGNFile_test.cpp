@@ -1,15 +1,21 @@
 // Tests of PGN files and book building: splitting a file into games, the book built from them
-// (also from a fixture of real games), move limits, failed games, progress lines and the FEN
-// list with its merge and limit.
+// (also from fixtures of real games and of games written by other programs), move limits,
+// failed games, progress lines and the FEN list with its merge and limit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/CoutCapture.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsPGNFile.h"
+#include "support/Mutator.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +61,44 @@ protected:
     std::string out_;
 };
 
+void ExpectSameBook(const clsBook& got, const clsBook& expected) {
+    ASSERT_EQ(got.Count(), expected.Count());
+    for (int i = 0; i < expected.Count(); ++i) {
+        EXPECT_EQ(got[i]->key_, expected[i]->key_);
+        EXPECT_EQ(got[i]->wins_, expected[i]->wins_);
+        EXPECT_EQ(got[i]->losses_, expected[i]->losses_);
+        EXPECT_EQ(got[i]->draws_, expected[i]->draws_);
+    }
+}
+
+// One game of a file in coordinates as pgn-extract -Wuci writes it.
+struct CoordinateGame {
+    std::string moves;  // coordinate moves separated by blanks, promotions in lower case
+    int white = 0;      // 2 won, 1 drawn, 0 lost or unknown
+    int black = 0;
+};
+
+std::vector<CoordinateGame> ReadCoordinates(const std::string& path) {
+    std::vector<CoordinateGame> games;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[Event ", 0) == 0) games.emplace_back();
+        if (line.empty() || line[0] == '[' || games.empty()) continue;
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            CoordinateGame& game = games.back();
+            if (word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*") {
+                game.white = word == "1-0" ? 2 : word == "1/2-1/2" ? 1 : 0;
+                game.black = word == "0-1" ? 2 : word == "1/2-1/2" ? 1 : 0;
+                continue;
+            }
+            for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            game.moves += (game.moves.empty() ? "" : " ") + word;
+        }
+    }
+    return games;
+}
+
 const char* const kTwoGames =
     "[Event \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
     "[Event \"b\"]\n[Result \"1/2-1/2\"]\n\n1. d4 d5\n2. c4 1/2-1/2\n\n";
@@ -78,13 +122,7 @@ TEST_F(PGNFiles, RealGamesBuildTheBookOfTheirMoves) {
                          game.GetBlackResult());
     }
     EXPECT_EQ(halfMoves, 33 + 45 + 47 + 13 + 7 + 4 + 8 + 30);
-    ASSERT_EQ(pgn.GetBook().Count(), expected.Count());
-    for (int i = 0; i < expected.Count(); ++i) {
-        EXPECT_EQ(pgn.GetBook()[i]->key_, expected[i]->key_);
-        EXPECT_EQ(pgn.GetBook()[i]->wins_, expected[i]->wins_);
-        EXPECT_EQ(pgn.GetBook()[i]->losses_, expected[i]->losses_);
-        EXPECT_EQ(pgn.GetBook()[i]->draws_, expected[i]->draws_);
-    }
+    ExpectSameBook(pgn.GetBook(), expected);
 
     // Five games won by White and one by Black open 1. e4, five of them go on 1... e5.
     const clsBookEntry* e4 = After(pgn.GetBook(), "e2e4");
@@ -130,6 +168,46 @@ TEST_F(PGNFiles, BookAndFENListOfTheRealGamesArePinned) {
     }
 }
 
+// Games as other programs write them (xboard, pgn-extract's export format, a hand-written file
+// with every construct of the standard) give the moves and the book of their coordinates as
+// pgn-extract reads them; every game is added. Most of their games used to be cut short at
+// the first comment, glyph or variation.
+TEST_F(PGNFiles, GamesOfOtherProgramsBuildTheBookOfTheirCoordinates) {
+    struct Case {
+        const char* file;
+        const char* coordinates;
+        std::size_t games;
+    };
+    const Case cases[] = {
+        {"xboard.pgn", "xboard_coordinates.pgn", 3},
+        {"xboard_export.pgn", "xboard_coordinates.pgn", 3},
+        {"handwritten.pgn", "handwritten_coordinates.pgn", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Path(c.file);
+        fs::copy_file(std::string(VELMORA_TEST_DATA "/pgn/") + c.file, path);
+        clsPGNFile pgn;
+        EXPECT_EQ(Build(pgn, path), static_cast<int>(c.games));
+        EXPECT_EQ(Count(out_, "not added"), 0u) << out_;
+        const std::vector<CoordinateGame> games =
+            ReadCoordinates(std::string(VELMORA_TEST_DATA "/pgn/") + c.coordinates);
+        ASSERT_EQ(games.size(), c.games);
+        clsBook expected;
+        std::size_t i = 0;
+        for (auto* node = pgn.GetGames().First(); node && i < games.size(); node = node->Next()) {
+            const kzoChess::clsGame& game = *node->Item();
+            const CoordinateGame& coordinates = games[i++];
+            EXPECT_EQ(Text(game.GetText()), coordinates.moves) << "game " << i;
+            EXPECT_EQ(game.GetWhiteResult(), coordinates.white) << "game " << i;
+            EXPECT_EQ(game.GetBlackResult(), coordinates.black) << "game " << i;
+            expected.AddGame(engine_.get(), coordinates.moves.c_str(), coordinates.white,
+                             coordinates.black);
+        }
+        ExpectSameBook(pgn.GetBook(), expected);
+    }
+}
+
 TEST_F(PGNFiles, SplitsTheTextIntoGames) {
     struct Case {
         const char* name;
@@ -144,6 +222,10 @@ TEST_F(PGNFiles, SplitsTheTextIntoGames) {
         {"empty line before the first tag", std::string("\n") + kTwoGames, 3, 6, 3},
         {"movetext without tags", "1. e4 e5\n\n", 1, 2, 1},
         {"tags alone at the end", std::string(kTwoGames) + "[Event \"c\"]", 3, 6, 3},
+        // Escape lines and tag-like lines inside comments used to start games of their own.
+        {"escape lines", "% written by hand\n" + std::string(kTwoGames) + "% the end\n", 2, 6, 2},
+        {"a bracket in a comment", "[Event \"a\"]\n\n1. e4 {see\n[the board]} e5 2. Nf3 1-0\n", 1,
+         3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +310,28 @@ TEST_F(PGNFiles, FENListKeepsPositionsOfEnoughGames) {
               std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(Path("fens.vlk")));
+}
+
+// Mutated files of several games: each is split and read to its end, and the book holds no
+// more positions than the games read moves.
+TEST_F(PGNFiles, FuzzedFiles) {
+    std::ifstream in(VELMORA_TEST_DATA "/pgn/handwritten.pgn", std::ios::binary);
+    const std::string seed =
+        std::string(kTwoGames) + std::string(std::istreambuf_iterator<char>(in), {});
+    const std::string alphabet = "{}();$!?.%[]\"\n\r 0123456789abcdefghKQRBNOx=+#-/*";
+    Mutator mutator(23);
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = mutator.Mutate(seed, alphabet, 8);
+        SCOPED_TRACE(text);
+        clsPGNFile pgn;
+        const int games = Build(pgn, Write("fuzz.pgn", text));
+        EXPECT_EQ(games, pgn.GetGames().Count());
+        EXPECT_NE(out_.find("# pgn file loaded\n"), std::string::npos);
+        int halfMoves = 0;
+        for (auto* node = pgn.GetGames().First(); node; node = node->Next())
+            halfMoves += node->Item()->GetHalfMoves();
+        EXPECT_LE(pgn.GetBook().Count(), halfMoves);
+    }
 }
 
 // FEN texts equal but for letter case are different positions (the colours swapped); they

@@ -1,14 +1,18 @@
 // Tests of move notation: playing coordinate text, the short and long formatted forms, masks
-// of algebraic text and their conversion to coordinate text.
+// of algebraic text and their conversion to coordinate text, standard algebraic notation, and
+// random texts through every reader.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Mutator.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -45,6 +49,11 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
         {kStart, "e2", 0, kStart},
         {kStart, "", 0, kStart},
         {kStart, "O-O", 0, kStart},
+        // Text after the move used to be read as no promotion, playing e2e4.
+        {kStart, "e2e4zz", 0, kStart},
+        {kStart, "e2e4e7e5", 0, kStart},
+        {kStart, "e2e4 ", 0, kStart},
+        {kStart, "e2e4\r", 0, kStart},
         {promote, "e7e8", 0, promote},  // a promotion needs its letter
         {promote, "e7e8q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
         {promote, "e7e8=q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
@@ -52,6 +61,9 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
         {promote, "e7e8N", 1, "k3N3/8/8/8/8/8/8/4K3 b - -"},
         {promote, "e7e8m", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
         {promote, "e7e8x", 0, promote},
+        {promote, "e7e8=", 0, promote},
+        {promote, "e7e8qq", 0, promote},
+        {promote, "e7e8=Q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
         {castle, "e1g1", 1, "r3k2r/8/8/8/8/8/8/R4RK1 b kq -"},
         {castle, "e1c1", 1, "r3k2r/8/8/8/8/8/8/2KR3R b kq -"},
         {castle, "h1h8", 1, "r3k2R/8/8/8/8/8/8/R3K3 b Qq -"},
@@ -150,11 +162,17 @@ TEST(clsEngineNotation, MoveMask) {
     }
 }
 
-// The one-step play of algebraic text against the two steps it replaces: on positions of
-// random games (promotions, castling, en passant, pinned pieces and pieces of one kind
-// reaching one square among them), every legal move written many ways, ambiguous and
-// malformed ones included, gives the same coordinate text and the same position.
+// The one-step play of standard algebraic notation against the conversion on the whole move
+// list and UserMove: on positions of random games (promotions, castling, en passant, pinned
+// pieces and pieces of one kind reaching one square among them), every legal move written
+// many ways, ambiguous and malformed ones included, gives the same coordinate text and the
+// same position; a text that is not standard notation is no move.
 TEST(clsEngineNotation, PlayAlgebraicMoveAgreesWithConvertAndUserMove) {
+    // The standard forms among the texts below; the conversion takes promotion letters in
+    // lower case only.
+    const std::regex standard(
+        "(O-O(-O)?|[KQRBN]([a-h]?[1-8]?x?|[a-h][1-8]-)[a-h][1-8]|"
+        "([a-h][1-8][-x]?|[a-h]?x)?[a-h][1-8](=[QRBNqrbn])?)[+#]*");
     auto walker = std::make_unique<clsEngine>();
     auto reference = std::make_unique<clsEngine>();
     auto player = std::make_unique<clsEngine>();
@@ -198,7 +216,13 @@ TEST(clsEngineNotation, PlayAlgebraicMoveAgreesWithConvertAndUserMove) {
                 SCOPED_TRACE(fen + " " + text);
                 ASSERT_TRUE(reference->SetFEN(fen.c_str()));
                 ASSERT_TRUE(player->SetFEN(fen.c_str()));
-                const std::string clean = Text(reference->ConvertToCleanMove(text.c_str(), true));
+                std::string lowered = text;
+                if (const std::size_t equals = lowered.find('='); equals != std::string::npos)
+                    lowered[equals + 1] = static_cast<char>(std::tolower(lowered[equals + 1]));
+                const std::string clean =
+                    std::regex_match(text, standard)
+                        ? Text(reference->ConvertToCleanMove(lowered.c_str(), true))
+                        : std::string();
                 if (!clean.empty()) {
                     ASSERT_EQ(reference->UserMove(clean.c_str()), 1);
                 }
@@ -251,22 +275,11 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
         {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6", "e5f6"},
     };
     auto engine = std::make_unique<clsEngine>();
-    auto player = std::make_unique<clsEngine>();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.text);
         ASSERT_TRUE(engine->SetFEN(c.fen));
         EXPECT_EQ(Text(engine->ConvertToCleanMove(c.text, true)), c.clean);
         EXPECT_EQ(Text(engine->GetFEN()), c.fen);
-
-        // Played at once: the same move, leading where UserMove leads with it.
-        ASSERT_TRUE(player->SetFEN(c.fen));
-        clsString clean;
-        EXPECT_EQ(player->PlayAlgebraicMove(c.text, clean), *c.clean != '\0');
-        EXPECT_EQ(Text(clean), c.clean);
-        if (*c.clean) {
-            EXPECT_EQ(engine->UserMove(c.clean), 1);
-        }
-        EXPECT_EQ(Text(player->GetFEN()), Text(engine->GetFEN()));
     }
 
     // A list generated without the legality test: the pinned knight first in it is passed over.
@@ -285,4 +298,134 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
     ASSERT_TRUE(engine->SetFEN("4k3/8/8/8/8/8/8/4RK2 w - -"));
     engine->ConvertToCleanMove("Re8", true);
     EXPECT_EQ(engine->GetNodes(), 0u);
+}
+
+TEST(clsEngineNotation, PlayAlgebraicMoveTakesStandardNotationOnly) {
+    struct Case {
+        const char* fen;
+        const char* text;
+        const char* clean;
+    };
+    const char* const open = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
+    const char* const promote = "3r3k/4P3/8/8/8/8/8/4K3 w - -";
+    const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+    const char* const rooks = "7k/8/8/8/8/8/8/R3K2R w - -";      // two rooks reach d1 and f1
+    const char* const knights = "7k/8/8/8/8/5N2/8/4K1N1 w - -";  // two knights reach e2 and h2
+    // The knight on g3 comes first in the list but is pinned by the bishop on e1.
+    const char* const pinned = "k7/8/8/8/7K/2N3N1/8/4b3 w - -";
+    const Case cases[] = {
+        {kStart, "Nf3", "g1f3"},
+        {kStart, "e4", "e2e4"},
+        {kStart, "e2e4", "e2e4"},
+        {kStart, "e2-e4", "e2e4"},
+        {kStart, "Ng1f3", "g1f3"},
+        {kStart, "Ng1-f3", "g1f3"},
+        {open, "Qh5+", "d1h5"},
+        {open, "Qh5#", "d1h5"},
+        {open, "Qh5++", "d1h5"},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -", "exd5", "e4d5"},
+        {promote, "e8=Q", "e7e8q"},
+        {promote, "e8=q", "e7e8q"},
+        {promote, "e8Q", "e7e8q"},
+        {promote, "exd8=N+", "e7d8n"},
+        {promote, "exd8R", "e7d8r"},
+        {castle, "O-O", "e1g1"},
+        {castle, "0-0", "e1g1"},
+        {castle, "O-O-O+", "e1c1"},
+        {castle, "0-0-0", "e1c1"},
+        {rooks, "Rad1", "a1d1"},
+        {rooks, "Rhf1", "h1f1"},
+        {knights, "Nge2", "g1e2"},
+        {knights, "N1e2", "g1e2"},
+        {knights, "N3h2", "f3h2"},
+        {pinned, "Ne4", "c3e4"},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6", "e5f6"},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6+", "e5f6"},
+        // Not standard algebraic notation, or no legal move.
+        {kStart, "", ""},
+        {kStart, "e", ""},
+        {kStart, "Nf3zz", ""},
+        {kStart, "nf3", ""},
+        {kStart, "Pe4", ""},
+        {kStart, "e2e4q", ""},
+        {kStart, "ed3", ""},
+        {kStart, "2e4", ""},
+        {kStart, "e4!", ""},
+        {kStart, "Nf3 ", ""},
+        {kStart, "Nd2", ""},
+        {kStart, "O-0", ""},
+        {kStart, "O-O-O-O", ""},
+        {kStart, "Nf-3", ""},
+        {promote, "e8=", ""},
+        {promote, "e8=K", ""},
+        {castle, "OO", ""},
+        {pinned, "Nge4", ""},
+        {pinned, "Nxe4", ""},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    auto reference = std::make_unique<clsEngine>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        ASSERT_TRUE(reference->SetFEN(c.fen));
+        clsString clean("unchanged");
+        EXPECT_EQ(engine->PlayAlgebraicMove(c.text, clean), *c.clean != '\0');
+        if (*c.clean) {
+            EXPECT_EQ(Text(clean), c.clean);
+            ASSERT_EQ(reference->UserMove(c.clean), 1);  // the position UserMove leads to
+        } else {
+            EXPECT_EQ(Text(clean), "unchanged");
+        }
+        EXPECT_EQ(Text(engine->GetFEN()), Text(reference->GetFEN()));
+    }
+}
+
+// Random move texts: whatever UserMove plays is exactly a move, whatever the lenient conversion
+// gives is a move UserMove plays, and the one-step play leads where UserMove leads with the
+// text it gives.
+TEST(clsEngineNotation, FuzzedMoveTexts) {
+    const char* const positions[] = {
+        kStart,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "3r3k/4P3/8/8/8/8/8/4K3 w - -",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+    };
+    const std::regex exactlyAMove("[a-h][1-8][a-h][1-8](=?[NBRQSMnbrqsm])?");
+    const std::string alphabet = std::string("abcdefgh12345678KQRBNOxo0=+#-.!? pq\r") + '\0';
+    const std::string seeds[] = {"e2e4", "e7e8=q", "Nf3", "exf6", "O-O", "e8Q+", "Nbd2", "0-0-0"};
+    Mutator mutator(22);
+    auto engine = std::make_unique<clsEngine>();
+    int played = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const char* const fen = positions[i % 4];
+        const std::string text = i % 2 ? mutator.Random(alphabet, 8)
+                                       : mutator.Mutate(seeds[mutator.Below(8)], alphabet, 2);
+        SCOPED_TRACE(std::string(fen) + " [" + text + "]");
+        const clsString move(text.data(), static_cast<int>(text.size()));
+        ASSERT_TRUE(engine->SetFEN(fen));
+        if (engine->UserMove(move) == 1) {
+            ++played;
+            EXPECT_TRUE(std::regex_match(text, exactlyAMove));
+            ASSERT_TRUE(engine->SetFEN(fen));
+        } else {
+            EXPECT_EQ(Text(engine->GetFEN()), fen);
+        }
+        const clsString converted = engine->ConvertToCleanMove(move, true);
+        engine->MoveMask(move);
+        if (!converted.IsEmpty()) {
+            EXPECT_EQ(engine->UserMove(converted), 1) << Text(converted);
+            ASSERT_TRUE(engine->SetFEN(fen));
+        }
+        clsString clean;
+        if (engine->PlayAlgebraicMove(move, clean)) {
+            const std::string after = Text(engine->GetFEN());
+            ASSERT_TRUE(engine->SetFEN(fen));
+            EXPECT_EQ(engine->UserMove(clean), 1) << Text(clean);
+            EXPECT_EQ(Text(engine->GetFEN()), after);
+            ASSERT_TRUE(engine->SetFEN(fen));
+        } else {
+            EXPECT_EQ(Text(engine->GetFEN()), fen);
+        }
+    }
+    EXPECT_GT(played, 100);
 }

@@ -1,5 +1,5 @@
-// Tests of the position model: FEN in and out (lenient letters, counters, EPD text), the text
-// views of the board, and square helpers.
+// Tests of the position model: FEN in and out (lenient letters, counters, EPD operations), the
+// test of FEN texts for playable positions, the text views of the board, and square helpers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +7,7 @@
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Mutator.h"
 
 using dorvbase::clsString;
 using kzoChess::clsBoard;
@@ -103,13 +104,102 @@ TEST_F(clsEnginePosition, CountersAreKeptWhenMissing) {
 }
 
 TEST_F(clsEnginePosition, EpdOperationsFollowTheFields) {
-    ASSERT_TRUE(
-        engine_->SetFEN("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ; bm e4; am d4"));
-    EXPECT_EQ(Text(engine_->GetEPDText()), "; bm e4; am d4");
-    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - 0 1 bm Kd2;"));
-    EXPECT_EQ(Text(engine_->GetEPDText()), "bm Kd2;");
-    ASSERT_TRUE(engine_->SetFEN(""));
-    EXPECT_EQ(Text(engine_->GetEPDText()), "");
+    struct Case {
+        const char* fen;
+        const char* operations;  // key=value lines
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ; bm e4; am d4", "bm=e4\nam=d4"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 bm Kd2;", "bm=Kd2"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - bm Nf3 e4; id \"WAC.001\";  c0   two  words ;;",
+         "bm=Nf3 e4\nid=\"WAC.001\"\nc0=two  words"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - noop", "noop="},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        ASSERT_TRUE(engine_->SetFEN(c.fen));
+        EXPECT_EQ(Text(engine_->GetEPDOperations().GetText("\n", true, true, 0, -1)), c.operations);
+    }
+    // Read by key, without regard to case.
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - bm Kd2; am Kf2"));
+    EXPECT_EQ(Text(engine_->GetEPDOperations().GetString(clsString("AM"))), "Kf2");
+}
+
+TEST_F(clsEnginePosition, FENFaultNamesWhatCannotBePlayed) {
+    struct Case {
+        const char* fen;
+        const char* fault;  // "" for a position that can be played
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", ""},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", ""},
+        {"4k3/8/8/8/8/8/8/4K3", ""},                       // side and the rest may be missing
+        {"4k3/8/8/8/8/8/8/3MK2S w - - bm Kd2; id x", ""},  // S and M, EPD operations
+        {"4k3/8/8/8/8/8/8/4K3 w Kq - 5 60", ""},           // rights without their rook are kept
+        {"4k3/8/8/8/8/8/8/4K2R w K -", ""},
+        {"4k3/8/8/8/8/8/8/r3K3 w - -", ""},  // the side to move may be in check
+        {"", "no FEN text"},
+        {"garbage", "'g' is not a piece letter"},
+        {" 4k3/8/8/8/8/8/8/4K3 w", "rank 8 does not have eight squares"},
+        {"4k3/8/8/8/8/8/8/4K3/ w", "the placement has more than eight ranks"},
+        {"4k3/8/8/8/8/8/4K3 w", "the placement has fewer than eight ranks"},
+        {"4k3/8/8/8/8/8/8/4K4 w", "rank 1 does not have eight squares"},
+        {"4k3/8/8/45/8/8/8/4K3 w", "rank 5 does not have eight squares"},
+        {"4k3/7/8/8/8/8/8/4K3 w", "rank 7 does not have eight squares"},
+        {"4k3/8/8/8/8/8/8/4K3 x", "side to move 'x' is not w or b"},
+        {"4k3/8/8/8/8/8/8/4K3 white", "side to move 'white' is not w or b"},
+        {"4k3/8/8/8/8/8/8/4K3 w KX -", "castling field 'KX' is not - or letters of KQkq"},
+        {"4k3/8/8/8/8/8/8/4K3 w KK -", "castling field 'KK' is not - or letters of KQkq"},
+        {"4k3/8/8/8/8/8/8/4K3 w - e9", "en-passant field 'e9' is not - or a square"},
+        {"8/8/8/8/8/8/8/4K3 w", "black has no king"},
+        {"4k3/8/8/8/8/8/8/8 b", "white has no king"},
+        {"4k3/8/8/8/8/8/8/K3K3 w", "white has 2 kings"},
+        {"kk6/8/8/8/8/8/8/4K3 w", "black has 2 kings"},
+        {"4k3/8/8/8/8/8/8/4R1K1 w", "black is in check with white to move"},
+        {"4k3/8/8/8/8/8/5n2/7K b", "white is in check with black to move"},
+        {"8/8/8/8/8/8/8/Kk6 w", "black is in check with white to move"},  // kings side by side
+    };
+    ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - 7 9"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_EQ(Text(engine_->FENFault(c.fen)), c.fault);
+    }
+    // The position is left as it was.
+    EXPECT_EQ(Text(engine_->GetFEN()), "4k3/8/8/8/8/8/8/4K3 w - -");
+    EXPECT_EQ(engine_->GetFullmoveNumber(), 9);
+}
+
+// Random and mutated FEN texts: SetFEN takes anything, FENFault names a fault or passes a
+// position that the move generator can play through, and a passed position written back
+// passes again.
+TEST_F(clsEnginePosition, FuzzedFENTexts) {
+    const std::string seeds[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 ; bm Nf3; id \"x\"",
+    };
+    const std::string alphabet = std::string("pnbrqkPNBRQKSMsm12345678/ -wbKQkqe3;x0\t\xff") + '\0';
+    Mutator mutator(20);
+    int playable = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text =
+            i % 10 == 0 ? mutator.Random(alphabet, 90) : mutator.Mutate(seeds[i % 4], alphabet, 4);
+        SCOPED_TRACE(text);
+        const clsString fen(text.data(), static_cast<int>(text.size()));
+        const std::string fault = Text(engine_->FENFault(fen));
+        ASSERT_TRUE(engine_->SetFEN(fen));
+        const clsString written = engine_->GetFEN();
+        engine_->Perft(1, false);  // whatever was read, moves can be generated
+        if (!fault.empty()) continue;
+        ++playable;
+        EXPECT_EQ(Text(engine_->FENFault(written)), "");
+        engine_->Perft(2, false);
+        ASSERT_TRUE(engine_->SetFEN(written));
+        EXPECT_EQ(Text(engine_->GetFEN()), Text(written));
+    }
+    EXPECT_GT(playable, 100);  // the mutations reach the playable positions too
 }
 
 TEST_F(clsEnginePosition, BoardAndPieceViews) {

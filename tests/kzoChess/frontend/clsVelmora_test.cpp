@@ -1,11 +1,12 @@
 // clsVelmora_test.cpp
 // Golden transcripts of the velmora program: its standard output for scripted standard input
 // (start-up, protocol replies, a game in force mode, takebacks, perft) and for sessions that
-// wait for the engine's moves (budgets, pings during thinking, a game in thinking mode).
+// wait for the engine's moves (budgets, pings during thinking, a game in thinking mode), and
+// for input that has to be refused or read with care (move texts, positions, odd lines).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -13,9 +14,13 @@
 
 #include "gtest/gtest.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
 namespace {
+
+// The program runs in the test's temporary folder: its files go there.
+using clsVelmora = TempFolderTest;
 
 const std::vector<std::string> kLastLines = {"# end", "# stop", "# bye bye"};
 
@@ -42,7 +47,7 @@ std::vector<std::string> Board(const std::vector<std::string>& ranks, const std:
 
 }  // namespace
 
-TEST(clsVelmora, StartUpLinesInOrder) {
+TEST_F(clsVelmora, StartUpLinesInOrder) {
     struct Case {
         const char* name;
         const char* args;
@@ -69,20 +74,29 @@ TEST(clsVelmora, StartUpLinesInOrder) {
         {"no soul file",
          "memory=0 -load=",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
-        // Tournaments come with a later version: the command is unknown, no input is read.
-        {"tournament mode",
-         "memory=0 -use=TOURNEY -ini=games.xml",
-         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
-          "Error (unknown command): \\tourney"}},
     };
-    std::ofstream("velmora_test.soul") << "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    Write("velmora_test.soul", "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectTranscript(RunVelmora(c.args, "quit\n"), Join(c.lines, kLastLines));
+        ExpectTranscript(RunVelmora(dir_, c.args, "quit\n"), Join(c.lines, kLastLines));
     }
 }
 
-TEST(clsVelmora, ProtocolReplies) {
+// Tournament mode reads no input; a missing description gives a tournament that ends at once
+// (its engine says its soul), and destroying it logs "cancel".
+TEST_F(clsVelmora, TournamentModeWithoutDescription) {
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
+         "# soul: Simple5", "# file not found: games.xml", "wait please...", "# end", "# stop",
+         "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"});
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0 -use=tourney", ""),
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
+         "# velmora -use=tourney -ini=tourney_file.xml", "# end", "# stop", "# bye bye"});
+}
+
+TEST_F(clsVelmora, ProtocolReplies) {
     const std::string script =
         "xboard\n"
         "protover 2\n"
@@ -108,7 +122,7 @@ TEST(clsVelmora, ProtocolReplies) {
         "quit\r\n"
         "ping 2\n";  // never read
     ExpectTranscript(
-        RunVelmora("memory=0", script),
+        RunVelmora(dir_, "memory=0", script),
         Join({"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "",
               "feature ping=1 setboard=1 usermove=1 time=1 draw=1 reuse=1 "
               "myname=\"Velmora 3.1.27\" ics=1 name=1 debug=1 memory=1 smp=1 nps=0 san=0 "
@@ -116,13 +130,14 @@ TEST(clsVelmora, ProtocolReplies) {
               "pong 1", "# engine time set to 1000 ms", "# opponent time set to 5000 ms",
               "Velmora 3.1.27", "1350 1350", "# hello my peer!", "# result 1-0 {White mates}",
               "# TT 32768 entries - 1 MiB", "Error (unknown command): frobnicate",
-              "Error (unknown command): \\tourney", "# soul: Simple5"},
-             kLastLines));
+              "# starting tourney...", "# soul: Simple5", "# file not found: games.xml",
+              "wait please...", "# soul: Simple5"},
+             {"# end", "# stop", "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"}));
 }
 
 // A game in force mode, takebacks and the board; the script ends without "quit": the end of
 // standard input quits.
-TEST(clsVelmora, ForceModeGameUndoAndRemove) {
+TEST_F(clsVelmora, ForceModeGameUndoAndRemove) {
     const std::string script =
         "new\n"
         "force\n"
@@ -168,29 +183,25 @@ TEST(clsVelmora, ForceModeGameUndoAndRemove) {
                                                    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/"
                                                    "RNBQKBNR w KQkq.*")));
     expected = Join(expected, {" no book moves found", "", ""});
-    ExpectTranscript(RunVelmora("memory=0", script), Join(expected, kLastLines));
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
 }
 
-TEST(clsVelmora, PerftAndDivide) {
-    const std::vector<std::string> lines = RunVelmora("memory=0", "perft 3\ndivide 2\nquit\n");
+TEST_F(clsVelmora, PerftAndDivide) {
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "perft 3\ndivide 2\nquit\n");
     std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
                                          "~Nodes: 8902, Time: [0-9]+ ms, Nodes/s: [0-9]+"};
     for (int i = 0; i < 20; ++i) expected.push_back("~[NP][a-h][12]-[a-h][34] 20");
     ExpectTranscript(lines, Join(expected, kLastLines));
 }
 
-TEST(clsVelmora, CommandLogAppendsEveryCommand) {
-    const std::string log = "velmora_command.log";
-    std::remove(log.c_str());
-    RunVelmora("memory=0 -log=" + log, "ping 3\nlevel 0 2:30 5\nquit\n");
-    std::ifstream file(log, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "new\tping\t3level\t0 2:30 5quit\t");
+TEST_F(clsVelmora, CommandLogAppendsEveryCommand) {
+    RunVelmora(dir_, "memory=0 -log=velmora_command.log", "ping 3\nlevel 0 2:30 5\nquit\n");
+    EXPECT_EQ(Read("velmora_command.log"), "new\tping\t3level\t0 2:30 5quit\t");
 }
 
 // Budgets of the clock settings; "?" makes the engine move at once.
-TEST(clsVelmora, BudgetsOfTheClockSettings) {
+TEST_F(clsVelmora, BudgetsOfTheClockSettings) {
     struct Case {
         const char* name;
         std::vector<std::string> setup;
@@ -207,7 +218,7 @@ TEST(clsVelmora, BudgetsOfTheClockSettings) {
         // \dbg thinks on 30 minutes with thinking lines ("go" then starts anew).
         {"debug", {"\\dbg 0"}, "# moves 1/0 - time 44998/1800000 ms"},
     };
-    VelmoraSession session("memory=1");
+    VelmoraSession session(dir_, "memory=1");
     session.WaitFor("# PopCount .*");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,23 +234,29 @@ TEST(clsVelmora, BudgetsOfTheClockSettings) {
 }
 
 // The clock after a move: the increment is added and the time used taken off.
-TEST(clsVelmora, EngineMoveChargesTheClock) {
-    VelmoraSession session("memory=1");
+TEST_F(clsVelmora, EngineMoveChargesTheClock) {
+    VelmoraSession session(dir_, "memory=1");
     session.Send("level 0 2:30 5");
+    const auto start = std::chrono::steady_clock::now();
     session.Send("go");
     session.WaitFor("# moves 1/0 - time 3748/150000 ms");
     session.Send("?");
     session.WaitFor("move .*");
+    const auto seen = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     session.Send("go");
-    // 150000 + 5000 - elapsed, the elapsed time well under 5 s.
-    session.WaitFor("# moves 1/0 - time [0-9]+/15[0-4][0-9]{3} ms");
+    // 150000 + 5000 - elapsed, the elapsed time rounded up and at most what the test saw.
+    const std::string line = session.WaitFor("# moves 1/0 - time [0-9]+/[0-9]+ ms");
+    const long clock = std::stol(line.substr(line.rfind('/') + 1));
+    EXPECT_LT(clock, 155000) << line;
+    EXPECT_GE(clock, 155000 - seen.count() - 1) << line;
     session.Send("quit");
     session.Finish();
 }
 
 // "ping" is answered at once while the engine is idle and after the move while it thinks.
-TEST(clsVelmora, PingBeforeAndDuringThinking) {
-    VelmoraSession session("memory=1");
+TEST_F(clsVelmora, PingBeforeAndDuringThinking) {
+    VelmoraSession session(dir_, "memory=1");
     session.Send("ping 1");
     session.WaitFor("pong 1");
     session.Send("post");
@@ -270,9 +287,9 @@ TEST(clsVelmora, PingBeforeAndDuringThinking) {
 // A short game in thinking mode: the engine plays Black on a one-second clock; the test
 // answers with the first legal move of its own copy of the game, tries an illegal move on the
 // way, and ends the game with "result".
-TEST(clsVelmora, ThinkingModeGame) {
+TEST_F(clsVelmora, ThinkingModeGame) {
     auto referee = std::make_unique<kzoChess::clsEngine>();
-    VelmoraSession session("memory=1");
+    VelmoraSession session(dir_, "memory=1");
     session.Send("new");
     session.Send("time 100");
     session.Send("otim 100");
@@ -293,8 +310,10 @@ TEST(clsVelmora, ThinkingModeGame) {
         session.Send("usermove " + mine);
         const std::string reply = VelmoraSession::MoveOf(session.WaitFor("move .*"));
         ASSERT_EQ(r.UserMove(reply.c_str()), 1) << reply;
-        expected = Join(expected, {"~# moves 1/0 - time -?[0-9]+/-?[0-9]+ ms", "~# [0-9]+ ms.*",
-                                   "move " + reply});
+        // The engine's move number counts the game's moves.
+        expected = Join(expected,
+                        {"~# moves " + std::to_string(turn + 1) + "/0 - time -?[0-9]+/-?[0-9]+ ms",
+                         "~# [0-9]+ ms.*", "move " + reply});
     }
     session.Send("result 1/2-1/2 {agreed}");
     session.Send("quit");
@@ -306,10 +325,9 @@ TEST(clsVelmora, ThinkingModeGame) {
 
 // The book commands on real files: a book built from PGN games, loaded, asked, saved, merged
 // (not into itself), converted and listed; usage lines for missing words.
-TEST(clsVelmora, BookCommands) {
+TEST_F(clsVelmora, BookCommands) {
     namespace fs = std::filesystem;
-    const fs::path root = "velmora_books";
-    fs::remove_all(root);
+    const fs::path root = dir_ / "velmora_books";
     fs::create_directories(root / "books");
     fs::create_directories(root / "saved");
     fs::copy_file(fs::path(VELMORA_TEST_DATA) / "games.pgn", root / "books" / "games.pgn");
@@ -370,6 +388,175 @@ TEST(clsVelmora, BookCommands) {
                                "# buildbooks d:\\games d:\\velmora\\velmora.vlk 10",
                                "# type: 0=book, 1=extract FEN",
                                "# NB: use \"path\" if you want to use path with embedded spaces"});
-    ExpectTranscript(RunVelmora("memory=0", script), Join(expected, kLastLines));
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
     EXPECT_TRUE(fs::exists(root / "saved" / "saved.vl3"));
+}
+
+// Move texts are exactly a move in coordinates or standard algebraic notation; trailing text
+// used to be read as no promotion and the move played.
+TEST_F(clsVelmora, RefusesMoveTextsThatAreNotExactlyAMove) {
+    const char* const refused[] = {
+        "usermove e2e4zz", "e2e4e7e5",     "usermove e2e4=", "usermove e2e4=k", "usermove e2",
+        "usermove Nf3 x",  "usermove nf3", "usermove e4!",   "usermove Pe4",    "usermove e2e5",
+    };
+    std::string script = "new\nforce\n";
+    std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
+    for (const char* line : refused) {
+        script += std::string(line) + "\n";
+        const std::string text(line);
+        const std::string move = text.rfind("usermove ", 0) == 0 ? text.substr(9) : text;
+        expected.push_back("Illegal move: " + move);
+    }
+    // Accepted: coordinates after leading blanks, algebraic text, a move with one trailing CR;
+    // \moves refuses the joined word that "e2e4:e7e5" becomes.
+    script += "   e2e4\nusermove Nf6\nusermove Bc4\nusermove e7e5\r\n\\moves e2e4:e7e5\nquit\n";
+    expected = Join(expected, {"# I'm not thinking", "# I'm not thinking", "# I'm not thinking",
+                               "# I'm not thinking"});
+    expected = Join(expected, Board({"rnbqkb.r", "pppp.ppp", ".....n..", "....p...", "..B.P...",
+                                     "........", "PPPP.PPP", "RNBQK.NR"},
+                                    FenLine("white",
+                                            "rnbqkb1r/pppp1ppp/5n2/4p3/2B1P3/8/PPPP1PPP/"
+                                            "RNBQK1NR w KQkq e6")));
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
+}
+
+// Lines with leading blanks, one-letter words and a table larger than the machine's memory.
+TEST_F(clsVelmora, OddLinesAndATooLargeTable) {
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=99999999999", "  ping 3\n \nx\n memory 99999999999\nmemory 1\nquit\n"),
+        Join({"# soul: Simple5", "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
+              "# TT 2097152 entries - 64 MiB", "# Velmora 3.1.27", "~# PopCount .*", "pong 3",
+              "Error (unknown command): x",
+              "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
+              "# TT 32768 entries - 1 MiB"},
+             kLastLines));
+}
+
+// A position that cannot be played is refused and the old one stays: "go" searches it.
+TEST_F(clsVelmora, SetboardRefusesABadPositionAndKeepsTheOld) {
+    VelmoraSession session(dir_, "memory=1");
+    for (const char* line :
+         {"new", "force", "e2e4", "setboard garbage", "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",
+          "xboard", "setboard 8/8/8/8/8/8/8/4K3 w - -", "go"})
+        session.Send(line);
+    session.WaitFor("# moves .*");
+    session.Send("?");
+    const std::string reply = VelmoraSession::MoveOf(session.WaitFor("move .*"));
+    session.Send("quit");
+    std::vector<std::string> lines = session.Finish();
+    std::erase(lines, "# time has expired");  // "?" before the first move is scored
+    ExpectTranscript(
+        lines,
+        Join({"# soul: Simple5", "# TT 32768 entries - 1 MiB", "# Velmora 3.1.27", "~# PopCount .*",
+              "# I'm not thinking", "# illegal position: 'g' is not a piece letter",
+              "# illegal position: black is in check with white to move",
+              "# illegal position: black has no king", "tellusererror Illegal position",
+              "# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*", "move " + reply},
+             kLastLines));
+    auto referee = std::make_unique<kzoChess::clsEngine>();
+    ASSERT_EQ(referee->UserMove("e2e4"), 1);
+    EXPECT_EQ(referee->UserMove(reply.c_str()), 1) << reply;  // a move of Black after 1. e4
+}
+
+// "# moves m/N" counts the moves of the game; reaching the control adds the base time unless
+// the interface has set the clock itself.
+TEST_F(clsVelmora, MoveCountThroughALevel40Game) {
+    struct Step {
+        const char* line;
+        const char* expected;  // a budget line's pattern, "move" to wait for the move, or null
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const char* const at40 = "setboard k7/p7/8/8/8/8/P7/K7 w - - 0 40";
+    const Case cases[] = {
+        {"first move", {{"go", "# moves 1/40 - time 7315/300000 ms"}}},
+        {"after three moves each",
+         {{"force", nullptr},
+          {"e2e4", nullptr},
+          {"e7e5", nullptr},
+          {"g1f3", nullptr},
+          {"b8c6", nullptr},
+          {"f1c4", nullptr},
+          {"f8c5", nullptr},
+          {"go", "# moves 4/40 - time 7893/300000 ms"}}},
+        {"black's fortieth move",
+         {{"setboard k7/p7/8/8/8/8/P7/K7 b - - 0 40", nullptr},
+          {"go", "# moves 40/40 - time 149975/300000 ms"}}},
+        {"a game set up after the control",
+         {{"setboard k7/p7/8/8/8/8/P7/K7 w - - 0 41", nullptr},
+          {"go", "# moves 1/40 - time 7315/300000 ms"}}},
+        {"the control reached",
+         {{at40, nullptr},
+          {"go", "# moves 40/40 - time 149975/300000 ms"},
+          {"?", "move"},
+          {"a8b8", "# moves 1/40 - time 1[0-9]{4}/59[0-9]{4} ms"}}},
+        {"the control reached, the clock set by the interface",
+         {{at40, nullptr},
+          {"go", "# moves 40/40 - time 149975/300000 ms"},
+          {"?", "move"},
+          {"time 30000", nullptr},
+          {"a8b8", "# moves 1/40 - time 7315/300000 ms"}}},
+    };
+    VelmoraSession session(dir_, "memory=1");
+    session.WaitFor("# PopCount .*");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Send("new");
+        session.Send("level 40 5 0");
+        for (const Step& step : c.steps) {
+            session.Send(step.line);
+            if (!step.expected) continue;
+            if (std::string(step.expected) == "move") {
+                session.WaitFor("move .*");
+                continue;
+            }
+            const std::string budget = session.WaitFor("# moves .*");
+            EXPECT_TRUE(std::regex_match(budget, std::regex(step.expected)))
+                << budget << " !~ " << step.expected;
+        }
+        session.Send("?");
+        session.WaitFor("move .*");
+    }
+    session.Send("quit");
+    session.Finish();
+}
+
+// A ping after a search has ended is answered after that search's move, also when the move
+// was not collected yet when the ping came. The search finds a mate in one and ends at once.
+TEST_F(clsVelmora, PingAfterAFinishedSearchFollowsItsMove) {
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        VelmoraSession session(dir_, "memory=1");
+        session.Send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+        session.Send("go");
+        session.Send("ping 5");
+        session.WaitFor("pong 5");
+        session.Send("quit");
+        const std::vector<std::string> lines = session.Finish();
+        const auto move = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("move ", 0) == 0;
+        });
+        const auto pong = std::find(lines.begin(), lines.end(), "pong 5");
+        EXPECT_LT(move - lines.begin(), pong - lines.begin());
+    }
+}
+
+// "\buildbooks" replays games on the engine and gives it its position back.
+TEST_F(clsVelmora, BuildBooksKeepsThePosition) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir_ / "velmora_buildbooks";
+    fs::create_directories(root);
+    fs::copy_file(fs::path(VELMORA_TEST_DATA) / "games.pgn", root / "games.pgn");
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "new\nforce\ne2e4\n\\buildbooks velmora_buildbooks 4\n\\\nquit\n");
+    const std::vector<std::string> tail(lines.end() - 16, lines.end());
+    ExpectTranscript(tail, Join(Join({"# 8 games parsed!"},
+                                     Board({"rnbqkbnr", "pppppppp", "........", "........",
+                                            "....P...", "........", "PPPP.PPP", "RNBQKBNR"},
+                                           FenLine("black",
+                                                   "rnbqkbnr/pppppppp/8/8/4P3/8/"
+                                                   "PPPP1PPP/RNBQKBNR b KQkq e3"))),
+                                kLastLines));
 }

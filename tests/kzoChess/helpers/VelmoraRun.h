@@ -1,11 +1,13 @@
 // VelmoraRun.h
-// Test helpers that run the built velmora program: a whole script on standard input (the
-// program ends at its end), or a session that writes lines and waits for answers; and the
+// Test helpers that run the built velmora program in a given working folder (the test's
+// temporary one, so that every file it writes lands there): a whole script on standard input
+// (the program ends at its end), or a session that writes lines and waits for answers; and the
 // line-by-line comparison of what it wrote with an expected transcript.
 #pragma once
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -16,14 +18,15 @@
 #include "dorvbase/process/clsRedirectedChild.h"
 #include "gtest/gtest.h"
 
-// Runs velmora with the arguments and the script as standard input; its output lines.
-inline std::vector<std::string> RunVelmora(const std::string& args, const std::string& script) {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string in = "velmora_" + name + ".in";
-    const std::string out = "velmora_" + name + ".out";
+// Runs velmora in the folder with the arguments and the script as standard input; its output
+// lines.
+inline std::vector<std::string> RunVelmora(const std::filesystem::path& folder,
+                                           const std::string& args, const std::string& script) {
+    const std::string in = (folder / "velmora.in").string();
+    const std::string out = (folder / "velmora.out").string();
     std::ofstream(in, std::ios::binary) << script;
-    const std::string command =
-        std::string("'") + VELMORA_PROGRAM + "' " + args + " < " + in + " > " + out + " 2>&1";
+    const std::string command = "cd '" + folder.string() + "' && '" + VELMORA_PROGRAM + "' " +
+                                args + " < '" + in + "' > '" + out + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(out, std::ios::binary);
     std::vector<std::string> lines;
@@ -54,8 +57,10 @@ inline void ExpectTranscript(const std::vector<std::string>& lines,
 // Empty output lines cannot be told from no line here: scripts test those.
 class VelmoraSession {
 public:
-    explicit VelmoraSession(const std::string& args) {
-        child_.SetChildProcess(VELMORA_PROGRAM, args.c_str());
+    VelmoraSession(const std::filesystem::path& folder, const std::string& args) {
+        const std::string command =
+            "-C \"" + folder.string() + "\" \"" + VELMORA_PROGRAM + "\" " + args;
+        child_.SetChildProcess("env", command.c_str());
         child_.RunJob();
     }
     ~VelmoraSession() { child_.Terminate(2000); }

@@ -1,0 +1,102 @@
+// formula_bench.cpp
+// The formula evaluator on three formulas, 1,000,000 evaluations each through Risolvi with a
+// reused result string: nested parentheses, a comparison joined with three variables, and a
+// 20-term arithmetic chain. Reports evaluations per second and the heap allocations per
+// evaluation after a warm-up, counted by the replaced global operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tavrile/archive/clsArchivio.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+void* Allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kEvaluations = 1000000;
+constexpr int kWarmUp = 100;
+constexpr int kCounted = 10000;  // evaluations whose allocations are counted
+
+void Evaluate(benchmark::State& state, const char* formula, const char* expected) {
+    tavrile::clsArchivio archive;
+    tavrile::clsParser& parser = *archive.GetCurrentUser();
+    parser.AggiungiVariabile("price", tavrile::clsOperando(12.5));
+    parser.AggiungiVariabile("limit", tavrile::clsOperando(10.0));
+    parser.AggiungiVariabile("name", tavrile::clsOperando("widget"));
+    const dorvbase::clsString text(formula);
+    dorvbase::clsString out;
+    for (int i = 0; i < kWarmUp; ++i) parser.Risolvi(text, out, false, false);
+    if (parser.Risolvi(text, out, false, false) != 0 || out != expected) {
+        state.SkipWithError("wrong result");
+        return;
+    }
+    // Counted apart from the timed loop, whose start and end belong to the harness.
+    const long before = allocations.load();
+    for (int i = 0; i < kCounted; ++i) parser.Risolvi(text, out, false, false);
+    const long counted = allocations.load() - before;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parser.Risolvi(text, out, false, false));
+        benchmark::DoNotOptimize(out.Buffer());
+    }
+    const double evaluations = static_cast<double>(state.iterations());
+    state.counters["evals/s"] = benchmark::Counter(evaluations, benchmark::Counter::kIsRate);
+    state.counters["allocs/eval"] = static_cast<double>(counted) / kCounted;
+}
+
+void BM_NestedParentheses(benchmark::State& state) {
+    Evaluate(state, "(1*(2*(3/(4+2)+6)+7)+8)*9.4", "263.2");
+}
+
+void BM_CompareAndJoin(benchmark::State& state) {
+    Evaluate(state, "(price >= limit) & ': ' & name & ' at ' & price", "1: widget at 12.5");
+}
+
+void BM_TwentyTerms(benchmark::State& state) {
+    Evaluate(state, "1+2*3-4/5+6*7-8+9*10-11/12+13*14-15+16*17-18/19+20",
+             "587.3359649123");
+}
+
+}  // namespace
+
+BENCHMARK(BM_NestedParentheses)->Iterations(kEvaluations);
+BENCHMARK(BM_CompareAndJoin)->Iterations(kEvaluations);
+BENCHMARK(BM_TwentyTerms)->Iterations(kEvaluations);

@@ -1,0 +1,115 @@
+// clsEmbeddedEngine.cpp
+// The embedded player: an xboard reader over the engine's own position and search thread.
+#include "kzoChess/tournament/clsEmbeddedEngine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "dorvbase/values/clsTimer.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+clsEmbeddedEngine::clsEmbeddedEngine(const clsString& name, clsTourneyGame* owner,
+                                     clsEngineShare* share)
+    : clsEngineInterface(name, owner), clsEngine(share, dorvbase::clsStrings::ssEmpty, false, 0) {}
+
+clsEmbeddedEngine::~clsEmbeddedEngine() {
+    Stop();
+}
+
+bool clsEmbeddedEngine::StartEngine() {
+    crashed_ = false;
+    return true;
+}
+
+bool clsEmbeddedEngine::StopEngine() {
+    thinking_ = false;
+    const bool stopped = Stop();
+    crashed_ = true;
+    return stopped;
+}
+
+void clsEmbeddedEngine::Think() {
+    Stop();
+    const std::int64_t budgetMs = std::max(clockMs_ - kReserveMs, 0) / kBudgetMoves;
+    deadline_ = dorvbase::GetTicks() + budgetMs * 1000;
+    thinking_ = RunJob();
+}
+
+void clsEmbeddedEngine::Halt() {
+    thinking_ = false;
+    Stop();
+}
+
+void clsEmbeddedEngine::PushCommand(const clsString& command) {
+    PushLog("--->\t" + command);
+    const int blank = command.FindChar(' ');
+    const clsString word = blank < 0 ? command : command.xLeft(blank);
+    const clsString rest = blank < 0 ? clsString() : command.xMid(blank + 1);
+
+    if (word == "new") {
+        Halt();
+        SetFEN(clsString());
+        force_ = false;
+    } else if (word == "setboard") {
+        Halt();
+        SetFEN(rest);
+    } else if (word == "level") {
+        // level MOVES BASE INC: BASE in minutes or minutes:seconds.
+        int pos = 0;
+        rest.Token(' ', pos);
+        const clsString base = pos >= 0 ? rest.Token(' ', pos) : clsString();
+        clockMs_ = std::clamp(base.GetSeconds(), 0, INT_MAX / 1000) * 1000;
+    } else if (word == "time") {
+        const long centiseconds = std::strtol(rest.c_str(), nullptr, 10);
+        clockMs_ = static_cast<int>(std::clamp(centiseconds, 0L, long{INT_MAX / 10}) * 10);
+    } else if (word == "go") {
+        force_ = false;
+        Think();
+    } else if (word == "ping") {
+        answers_.cAdd("pong " + rest, 1);
+    } else if (word == "force" || word == "quit") {
+        Halt();
+        force_ = true;
+        if (word == "quit") crashed_ = true;  // as a program that has ended
+    } else if (word.Length() >= 4 && word[1] >= '1' && word[1] <= '8') {
+        Halt();
+        if (UserMove(word) == 0)
+            answers_.cAdd("Illegal move: " + word, 1);
+        else if (!force_)
+            Think();
+    }
+}
+
+clsString clsEmbeddedEngine::PopResponse() {
+    clsString line;
+    if (answers_.Count() > 0) {
+        if (const clsString* first = answers_.GetItem(0)) line = *first;
+        answers_.Remove(0, true);
+    } else if (thinking_) {
+        line = TakeMove();
+    }
+    if (line.IsEmpty()) return clsString();
+    PushLog("<---\t" + line);
+    return ConvertResponse(line);
+}
+
+clsString clsEmbeddedEngine::TakeMove() {
+    int score = 0;
+    if (IsRunning()) {
+        // Still searching: the move is due once the budget has passed and there is one.
+        if (dorvbase::GetTicks() < deadline_ || UserGetBestMove(false, score).IsEmpty())
+            return clsString();
+        Stop();
+    }
+    thinking_ = false;
+    const clsString move = UserGetBestMove(true, score);
+    if (move.IsEmpty()) return clsString();  // no legal move: the game is over
+    UserMove(move);
+    return "move " + move;
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,204 @@
+// clsEngineInterface.cpp
+// The xboard and UCI command lines of the game events, the level line, and the answer
+// interpreter with the xboard feature reader.
+#include "kzoChess/tournament/clsEngineInterface.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "kzoChess/engine/NumberText.h"
+#include "kzoChess/tournament/clsTourneyGame.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+namespace {
+
+// xboard words are lower case in the protocol and matched exactly.
+bool IsWord(const clsString& word, const char* lower) {
+    return std::strcmp(word.c_str(), lower) == 0;
+}
+
+// Decimal number at the start of text as strtol reads it, 0 without digits.
+long Number(const clsString& text) {
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+// BASE of the xboard level line: whole minutes, or minutes:seconds.
+clsString LevelBase(int ms) {
+    const int seconds = ms > 0 ? ms / 1000 : 0;
+    clsString base = DecimalText(seconds / 60);
+    if (ms % 60000 != 0) base += ":" + clsString(seconds % 60, 2);
+    return base;
+}
+
+}  // namespace
+
+clsEngineInterface::clsEngineInterface(const clsString& name, clsTourneyGame* owner)
+    : owner_(owner), name_(name) {}
+
+void clsEngineInterface::PushLog(const clsString& text) {
+    if (owner_)
+        owner_->PushLog(color_, text);
+    else
+        dorvbase::sfout.Push("# =====>\t" + name_ + ":\t" + text, true);
+}
+
+void clsEngineInterface::SetTime(int whiteTime, int blackTime, int whiteInc, int blackInc) {
+    const bool white = color_ == 0;
+    ownTime_ = white ? whiteTime : blackTime;
+    oppTime_ = white ? blackTime : whiteTime;
+    ownInc_ = white ? whiteInc : blackInc;
+    oppInc_ = white ? blackInc : whiteInc;
+}
+
+// ---------------------------------------------------------------- game events
+
+void clsEngineInterface::SendProtocol() {
+    if (protocol_ == kXBoard) {
+        pingSupported_ = false;
+        PushCommand("xboard");
+        PushCommand("protover 2");
+        ready_ = true;
+    } else if (protocol_ == kUCI) {
+        PushCommand("uci");
+    }
+}
+
+void clsEngineInterface::SendNew() {
+    moves_ = clsString();
+    if (protocol_ == kXBoard) {
+        PushCommand("new");
+        PushCommand("post");
+        PushCommand("level 0 " + LevelBase(ownTime_) + " " + DecimalText(ownInc_ / 1000));
+    } else if (protocol_ == kUCI) {
+        PushCommand("ucinewgame");
+        PushCommand("position startpos");
+        SendPing();
+    }
+}
+
+void clsEngineInterface::SendFEN(const clsString& fen) {
+    if (protocol_ == kXBoard)
+        PushCommand("setboard " + fen);
+    else if (protocol_ == kUCI)
+        PushCommand("position fen " + fen);
+}
+
+void clsEngineInterface::SendClocks() {
+    PushCommand("time " + DecimalText(ownTime_ / 10));
+    PushCommand("otim " + DecimalText(oppTime_ / 10));
+}
+
+void clsEngineInterface::SendGo() {
+    if (protocol_ == kXBoard) {
+        SendClocks();
+        PushCommand("go");
+    } else if (protocol_ == kUCI) {
+        const bool white = color_ == 0;
+        PushCommand("go wtime " + DecimalText(white ? ownTime_ : oppTime_) + " btime " +
+                    DecimalText(white ? oppTime_ : ownTime_) + " winc " +
+                    DecimalText(white ? ownInc_ : oppInc_) + " binc " +
+                    DecimalText(white ? oppInc_ : ownInc_));
+    }
+}
+
+void clsEngineInterface::SendMove(const clsString& move, int byColor) {
+    moves_ += move + " ";
+    if (byColor == color_) return;  // our own move: the program made it already
+    if (protocol_ == kXBoard) {
+        SendClocks();
+        PushCommand(move);
+    } else if (protocol_ == kUCI) {
+        PushCommand("position startpos" + (moves_.IsEmpty() ? clsString() : " moves " + moves_));
+        SendGo();
+    }
+}
+
+void clsEngineInterface::SendStop() {
+    if (protocol_ == kXBoard)
+        PushCommand("force");
+    else if (protocol_ == kUCI)
+        PushCommand("stop");
+    dorvbase::Sleep_ms(kStopWaitMs);
+}
+
+void clsEngineInterface::SendPing() {
+    ready_ = false;
+    if (protocol_ == kXBoard) {
+        if (pingSupported_) {
+            ++pingCounter_;
+            PushCommand("ping " + DecimalText(pingCounter_));
+        } else {
+            ready_ = true;
+        }
+    } else if (protocol_ == kUCI) {
+        PushCommand("isready");
+    }
+}
+
+void clsEngineInterface::SendQuit() {
+    if (protocol_ == kXBoard || protocol_ == kUCI) PushCommand("quit");
+    ready_ = false;
+}
+
+// ---------------------------------------------------------------- answers
+
+clsString clsEngineInterface::ConvertResponse(const clsString& line) {
+    if (line.IsEmpty()) return clsString();
+    const int blank = line.FindChar(' ');
+    const clsString word = blank < 0 ? line : line.xLeft(blank);
+    const clsString rest = blank < 0 ? clsString() : line.xMid(blank + 1);
+
+    if (protocol_ == kUCI) {
+        // clsString's == ignores case.
+        if (word == "readyok" || word == "uciok") ready_ = true;
+        if (word == "bestmove") return "move " + rest.LCase();
+        return clsString();
+    }
+    if (protocol_ != kXBoard) return clsString();
+
+    if (IsWord(word, "pong")) {
+        ready_ = pingCounter_ == Number(rest);
+    } else if (IsWord(word, "move")) {
+        return "move " + rest.LCase();
+    } else if (IsWord(word, "resign")) {
+        return "resign";
+    } else if (IsWord(word, "feature")) {
+        ReadFeatures(rest);
+        if (pingSupported_) SendPing();
+    } else if (word.Length() > 1 && std::isdigit(static_cast<unsigned char>(word[0])) &&
+               (word[1] == '-' || word[1] == '/')) {
+        return "result " + word;  // 1-0, 0-1, 1/2-1/2
+    }
+    return clsString();
+}
+
+void clsEngineInterface::ReadFeatures(const clsString& pairs) {
+    pingSupported_ = false;
+    ready_ = true;
+    const int length = pairs.Length();
+    // name up to the next '=', value up to the next blank; quotes are not looked at.
+    for (int pos = 0; pos < length;) {
+        const int equals = pairs.FindChar('=', pos);
+        const clsString name = equals < 0 ? pairs.xMid(pos) : pairs.xMid(pos, equals - pos);
+        const int blank = equals < 0 ? -1 : pairs.FindChar(' ', equals + 1);
+        const clsString value = equals < 0  ? clsString()
+                                : blank < 0 ? pairs.xMid(equals + 1)
+                                            : pairs.xMid(equals + 1, blank - equals - 1);
+        pos = blank < 0 ? length : blank + 1;
+        if (name.IsEmpty()) continue;
+        features_.AddString(name, value, false, false);
+        if (IsWord(name, "done")) ready_ = Number(value) != 0;
+        if (IsWord(name, "ping")) {
+            pingSupported_ = Number(value) != 0;
+            ready_ = !pingSupported_;
+        }
+    }
+}
+
+}  // namespace kzoChess

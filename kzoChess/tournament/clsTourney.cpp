@@ -1,0 +1,364 @@
+// clsTourney.cpp
+// The tournament thread: reading the description, players and games, the rounds with their
+// scheduler and result lines, PGN tags and file names, the tournament log, cancelling.
+#include "kzoChess/tournament/clsTourney.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsDateTime.h"
+#include "kzoChess/engine/NumberText.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+using dorvbase::clsXML;
+using dorvbase::sfout;
+
+namespace {
+
+const char* const kStartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Leading decimal digits as strtol reads them: "3x" is 3, text without digits 0.
+int Number(const clsString& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+// The value of the first element named tag below node, or def when there is none.
+clsString ValueBelow(clsXML* node, const char* tag, const clsString& def) {
+    return node->GetValueByPath(tag, def);
+}
+
+// The attribute as a number, def when the element does not have it.
+int AttributeNumber(const clsXML& node, const char* name, int def) {
+    dorvbase::clsStrings attributes;
+    node.GetParameters(attributes);
+    return attributes.Search(clsString(name)) < 0 ? def : Number(node.GetParameter(name, false));
+}
+
+// Creates the folder and the folders above it that are missing; failures show later, when
+// files are written there.
+void MakeFolders(const clsString& folder) {
+    for (int i = 1; i < folder.Length(); ++i)
+        if (folder[i] == '/') dorvbase::MkDir(folder.xLeft(i).c_str());
+    dorvbase::MkDir(folder.c_str());
+}
+
+}  // namespace
+
+clsTourney::clsTourney(int number, const clsString& file)
+    : clsThread(clsString()),
+      number_(number),
+      timer_(clsString(), true, clsString()),
+      description_(clsXML::xmlDocument, nullptr) {
+    description_.LoadFromFile(file);
+}
+
+clsTourney::~clsTourney() {
+    // Our Cancel, then the wait: the thread uses the members. The games go after it, each
+    // stopping its own thread.
+    CancelAndWait();
+}
+
+// ---------------------------------------------------------------- the thread
+
+bool clsTourney::Execute() {
+    try {
+        // 1.
+        threads_ = 1;
+        if (logMutex_.Lock()) {
+            timer_.Start();
+            logLines_.Clear(true, false);
+            logMutex_.UnLock();
+        }
+        clock_ = clsTimeControl{};
+        round_.store(0);
+        engine_.SetFEN(kStartFEN);
+
+        // 2.-3.
+        tourney_ = description_.SearchByTag("tourney");
+        if (tourney_) {
+            name_ = tourney_->GetParameter("name", false);
+            rounds_ = 1;
+            const clsString type = tourney_->GetParameter("type", false);
+            kind_ = type == "gauntlet" ? kGauntlet : type == "learning" ? kLearning : kAllPlayAll;
+
+            // 4.-5.
+            if (clsXML* options = tourney_->GetItemByPath("options", clsString(), clsString()))
+                ReadOptions(options);
+            if (ReadEngines()) {
+                // 6.-7.
+                fileBase_ = clsString::MergePaths(logFolder_, name_) + ".T" + DecimalText(number_);
+                PushLog(0, 2, "creating games");
+                CreateGames();
+                PushLog(0, 2, DecimalText(games_.Count()) + " games created");
+
+                // 8.
+                PushLog(0, 2, "          -   _");
+                PushLog(0, 2, "        [(|) (|)]       \"IN MOTO L'OROLOGIO DEL BIANCO!\"");
+                PushLog(0, 2, "_________________________");
+
+                // 9.
+                if (kind_ == kLearning) {
+                    Learn();
+                    PushLog(0, 2, "----------------- learning has finished");
+                } else {
+                    PlayTourney();
+                    round_.store(rounds_);
+                    PushLog(0, 2, "----------------- tournament has finished");
+                    for (int i = 0; i < players_.Count(); ++i)
+                        if (clsPlayer* player = players_.GetItem(i))
+                            PushLog(0, 2,
+                                    player->GetName() + ": " + DecimalText(player->GetScore()));
+                    PushLog(0, 2, "-----------------");
+                }
+
+                // 10.
+                sfout.Push("# end", true);
+            }
+        }
+    } catch (...) {
+        // The steps end here; the log is still saved.
+    }
+
+    // 11.-12.
+    SaveLog();
+    return true;
+}
+
+void clsTourney::ReadOptions(clsXML* options) {
+    const clsString rounds = ValueBelow(options, "rounds", "1");
+    echo_ = rounds == "true";  // the only switch the description has for it
+    rounds_ = Number(rounds);
+    logFolder_ = ValueBelow(options, "logfolder", clsString());
+    if (!logFolder_.IsEmpty()) {
+        // Without the folder every game file and the log would be lost.
+        MakeFolders(logFolder_);
+        const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
+        if (logMutex_.Lock()) {
+            logFile_ = logFile;
+            logMutex_.UnLock();
+        }
+    }
+    if (const clsXML* clock = tourney_->GetItemByPath("clock", clsString(), clsString())) {
+        clock_.moves_ = AttributeNumber(*clock, "moves_per_second", 300000);
+        clock_.gameMs_ = AttributeNumber(*clock, "game_ms", 300000);
+        clock_.incrementMs_ = AttributeNumber(*clock, "increment_ms", 0);
+    }
+    // Below 1 no game could start and a round would never end.
+    threads_ = Number(ValueBelow(options, "threads", "1"));
+    if (threads_ < 1) threads_ = 1;
+}
+
+bool clsTourney::ReadEngines() {
+    clsXML* engines = description_.GetItemByPath("tourney/engines", clsString(), clsString());
+    if (!engines) return false;
+    PushLog(0, 2, "tourney " + name_);
+    sfout.Push(engines->GetText(clsString(), false), true);
+
+    dorvbase::clsXMLCollection list;
+    engines->GetItemsByTag("engine", list, dorvbase::scEqual);
+    for (int n = 1; n <= list.Count(); ++n) {
+        clsXML* engine = list[n - 1];
+        if (engine->GetParameter("active", false) != "true") continue;
+        const clsString name = engine->GetParameter("name", false);
+        clsString program = ValueBelow(engine, "filename", clsString());
+        program.StripQuotes(true, 0);
+        auto* player = new clsPlayer(name, engine->GetParameter("protocol", false), program,
+                                     ValueBelow(engine, "parameters", clsString()));
+        PushLog(0, 2, "engine " + DecimalText(n) + "\t" + name + "\t" + program);
+        if (players_.Add(name, player, false) < 0) delete player;
+    }
+    return true;
+}
+
+void clsTourney::CreateGames() {
+    const int n = players_.Count();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (i == j || (kind_ != kAllPlayAll && i != 0 && j != 0)) continue;
+            const int number = games_.Count() + 1;
+            auto* game =
+                new clsTourneyGame(number, clock_, players_.GetItem(i), players_.GetItem(j),
+                                   GameFileName(round_.load(), number));
+            game->SetEcho(echo_);
+            // Cancel walks the games from another thread.
+            if (!gamesMutex_.Lock()) {
+                delete game;
+                continue;
+            }
+            if (games_.Add(DecimalText(i) + "-" + DecimalText(j), game, false) < 0) delete game;
+            gamesMutex_.UnLock();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- rounds
+
+bool clsTourney::PlayTourney() {
+    // 1.
+    AbortGames();
+    for (int i = 0; i < players_.Count(); ++i)
+        if (clsPlayer* player = players_.GetItem(i)) player->SetScore(0);
+
+    // 2. After a cancel no further round starts.
+    for (int r = 1; r <= rounds_ && !Aborting(); ++r) {
+        round_.store(r);
+        PrepareRound(r);
+        if (games_.Count() > 0) PlayRound(r);
+    }
+    return true;
+}
+
+void clsTourney::PrepareRound(int r) {
+    for (int p = 1; p <= games_.Count(); ++p) {
+        clsTourneyGame* game = games_.GetItem(p - 1);
+        if (!game) continue;
+        game->SetFileName(GameFileName(r, game->GetNumber()));
+        game->Reset(false);
+        SetTags(*game, r, p);
+    }
+}
+
+void clsTourney::SetTags(clsTourneyGame& game, int r, int p) {
+    const clsTimeControl& c = clock_;
+    game.SetTag("Event", name_);
+    game.SetTag("Site", clsString());
+    game.SetTag("Date", clsString());
+    game.SetTag("Round", DecimalText(r));
+    game.SetTag("DorvRound", DecimalText(number_) + ":" + DecimalText(r) + ":" + DecimalText(p));
+    game.SetTag("DorvSoftware", kSoftware);
+    game.SetTag("DorvTimeControl", DecimalText(c.moves_) + ":" + DecimalText(c.gameMs_) + ":" +
+                                       DecimalText(c.incrementMs_));
+    game.SetTag("TimeControl", TimeControlTag(c));
+    game.SetTag("White", game.GetWhite()->GetName());
+    game.SetTag("Black", game.GetBlack()->GetName());
+    game.SetTag("Result", "*");
+
+    // Extra tags of the description; the program's own "Dorv" tags stay.
+    clsXML* header =
+        tourney_ ? tourney_->GetItemByPath("pgn/header", clsString(), clsString()) : nullptr;
+    if (!header) return;
+    const auto& childs = header->GetChilds();
+    for (int i = 0; i < childs.Count(); ++i) {
+        const clsXML* tag = childs.GetItem(i);
+        if (tag && tag->GetType() == clsXML::xmlText &&
+            !tag->GetTag().Is("Dorv", dorvbase::scStartsWith))
+            game.SetTag(tag->GetTag(), tag->GetValue());
+    }
+}
+
+void clsTourney::PlayRound(int r) {
+    const int count = games_.Count();
+    std::vector<char> started(static_cast<std::size_t>(count), 0);
+    std::vector<char> reported(static_cast<std::size_t>(count), 0);
+    for (;;) {
+        int running = 0;
+        int pending = 0;
+        clsString status;
+        for (int i = 0; i < count; ++i) {
+            clsTourneyGame* game = games_.GetItem(i);
+            if (!game) continue;
+            if (game->IsFinished()) {
+                if (reported[i]) continue;
+                reported[i] = 1;
+                PushLog(game->GetNumber(), 2,
+                        "result\t" + game->GetResultString() + "\t" + game->GetReasonString() +
+                            "\t" + game->GetWhite()->GetName() + "\t" +
+                            game->GetBlack()->GetName() + "\t" + game->GetFileName());
+                SaveLog();
+            } else if (game->IsRunning()) {
+                ++pending;
+                ++running;
+                status += (game->GetSideToMove() == 0 ? "W" : "B") +
+                          DecimalText(game->GetMoveNumber()) + " ";
+            } else if (!started[i] && !Aborting()) {
+                // A game ended without finishing (no players) is not started again.
+                ++pending;
+                if (running < threads_) {
+                    game->SetTag("Date", dorvbase::clsDateTime().SetNow().GetTimeStamp(false));
+                    started[i] = 1;
+                    game->RunJob();
+                    ++running;
+                }
+            }
+        }
+        sfout.Push("# ROUND " + DecimalText(r) + "/" + DecimalText(rounds_) + " - GAMES PLAYING " +
+                       DecimalText(running) + "/" + DecimalText(pending) + " " + status,
+                   true);
+        if (pending == 0) return;
+        // One pass a second; while stopping, the aborted games are watched closely.
+        for (int slept = 0; slept < kPassMs && !Aborting(); slept += 10) dorvbase::Sleep_ms(10);
+        dorvbase::Sleep_ms(10);
+    }
+}
+
+clsString clsTourney::TimeControlTag(const clsTimeControl& clock) {
+    clsString text = DecimalText(clock.gameMs_ / 1000);
+    if (clock.moves_ != 0) text = DecimalText(clock.moves_) + "/" + text;
+    if (clock.incrementMs_ != 0) text += "+" + DecimalText(clock.incrementMs_ / 1000);
+    return text;
+}
+
+clsString clsTourney::GameFileName(int r, int gameNumber) const {
+    return fileBase_ + ".R" + DecimalText(r) + ".G" + DecimalText(gameNumber) + ".pgn";
+}
+
+int clsTourney::GetScore(int index) const {
+    clsPlayer* player = players_.GetItem(index);
+    return player ? player->GetScore() : 0;
+}
+
+// ---------------------------------------------------------------- stopping
+
+void clsTourney::AbortGames() {
+    if (!gamesMutex_.Lock()) return;
+    for (int i = 0; i < games_.Count(); ++i)
+        if (clsTourneyGame* game = games_.GetItem(i)) game->Abort();
+    gamesMutex_.UnLock();
+}
+
+bool clsTourney::Cancel() {
+    abort_.store(true);
+    AbortGames();
+    PushLog(0, 2, "cancel");
+    return clsThread::Cancel();
+}
+
+// ---------------------------------------------------------------- log
+
+void clsTourney::PushLog(int game, int colour, const clsString& text) {
+    static constexpr char kColours[] = "WB-";
+    const char letter = colour >= 0 && colour <= 2 ? kColours[colour] : '-';
+    std::uint64_t elapsed = 0;
+    if (logMutex_.Lock()) {
+        elapsed = timer_.Elapsed();
+        logMutex_.UnLock();
+    }
+    const clsString line = DecimalText(number_) + "\t" + UnsignedText(elapsed) + "\t" +
+                           DecimalText(round_.load()) + "\t" + DecimalText(game) + "\t" +
+                           clsString(letter) + "\t" + text;
+    sfout.Push(line, true);
+    if (logMutex_.Lock()) {
+        if (!logFile_.IsEmpty()) logLines_.cAdd(line, 1);
+        logMutex_.UnLock();
+    }
+}
+
+void clsTourney::SaveLog() {
+    if (!logMutex_.Lock()) return;
+    if (!logFile_.IsEmpty()) (void)logLines_.SaveToFile(logFile_, "\r\n", true);
+    logMutex_.UnLock();
+}
+
+int fSortPlayers(clsPlayer** a, clsPlayer** b) {
+    const bool emptyA = !a || !*a;
+    const bool emptyB = !b || !*b;
+    if (emptyA || emptyB) return emptyA == emptyB ? 0 : emptyA ? -1 : 1;
+    return (*b)->GetScore() - (*a)->GetScore();
+}
+
+}  // namespace kzoChess

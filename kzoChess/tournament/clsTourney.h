@@ -1,0 +1,142 @@
+// clsTourney.h
+// A tournament: a thread that reads a tournament description in XML, makes a player of every
+// active engine, pairs them into games (all-play-all or gauntlet), plays the rounds with up to
+// "threads" game threads at once, and keeps the tournament log on the console and in a file.
+#pragma once
+
+#include <atomic>
+
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/concurrency/clsMutex.h"
+#include "dorvbase/concurrency/clsThread.h"
+#include "dorvbase/io/clsXML.h"
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/tournament/clsPlayer.h"
+#include "kzoChess/tournament/clsTimeControl.h"
+#include "kzoChess/tournament/clsTourneyGame.h"
+
+namespace kzoChess {
+
+// The description (element names in any case; each lookup finds the first element of that
+// name anywhere below its start):
+//   <tourney name="N" type="gauntlet|learning|...">       other types: all-play-all
+//     <options>
+//       <rounds>1</rounds>  <threads>1</threads>  <logfolder>logs</logfolder>
+//       <clock moves_per_second="0" game_ms="300000" increment_ms="0"/>
+//     </options>
+//     <engines>
+//       <engine name="E" protocol="xboard|uci|embedded" active="true">
+//         <filename>/usr/games/fairymax</filename>  <parameters>-x</parameters>
+//       </engine> ...
+//     </engines>
+//     <pgn><header><Site>here</Site></header></pgn>          extra PGN tags, not "Dorv*"
+//   </tourney>
+//
+// Threads: Execute runs on the tournament's thread, which alone creates, starts and reads the
+// games and players. Cancel and the destructor come from another thread: they raise the abort
+// flag (no game starts after it) and ask the playing games to end; the threads end on their own
+// and are joined. Log lines are written under logMutex_ from either thread.
+class clsTourney : public dorvbase::clsThread {
+public:
+    enum enKind : int { kAllPlayAll = 0, kGauntlet = 1, kLearning = 2 };
+
+    static constexpr const char* kSoftware = "Velmora 3.1.27";  // the DorvSoftware tag
+    static constexpr int kPassMs = 1000;  // the round player's pass: progress line and poll
+
+    // Loads the description from file (a missing file writes "# file not found: " and leaves
+    // it empty). The thread is not started.
+    clsTourney(int number, const dorvbase::clsString& file);
+    // Cancel, then waits for the tournament's thread; the games (each waiting for its own
+    // thread) and the players go with it.
+    ~clsTourney() override;
+
+    // ---------------------------------------------------------------- running
+    bool Start() { return RunJob(); }
+    // The thread body (steps below in the .cpp): description, players, games, rounds or
+    // learning, closing lines and "# end", the log saved. Always true.
+    bool Execute() override;
+    // Aborts the games, logs "cancel", and stops the tournament's thread without waiting:
+    // no game starts after it, playing games end at their next pass. True.
+    bool Cancel() override;
+    // Asks every game whose result is still unknown to end as aborted.
+    void AbortGames();
+    // The learning of a "learning" tournament; for now it returns true at once.
+    bool Learn() { return true; }
+
+    // ---------------------------------------------------------------- rounds and results
+    // Plays all rounds with the current players and games. True.
+    bool PlayTourney();
+    // The score of the player at index; 0 outside the collection or for an empty slot.
+    int GetScore(int index) const;
+    // The PGN "TimeControl" value: whole seconds of the game, after "moves/" when there are
+    // moves per period, then "+" and the increment's whole seconds when there is one.
+    static dorvbase::clsString TimeControlTag(const clsTimeControl& clock);
+
+    // ---------------------------------------------------------------- log
+    // Writes the line number, elapsed ms, round, game, colour letter ("W", "B", "-" for 0, 1,
+    // 2) and text, joined by tabs, through sfout, and keeps it when there is a log file.
+    void PushLog(int game, int colour, const dorvbase::clsString& text);
+    // Writes the kept lines, CR LF each, over the log file; nothing without a log file.
+    void SaveLog();
+
+    // ---------------------------------------------------------------- state (for the caller)
+    int GetNumber() const { return number_; }
+    int GetRound() const { return round_.load(); }
+    int GetRounds() const { return rounds_; }
+    int GetThreads() const { return threads_; }
+    int GetKind() const { return kind_; }
+    bool GetEcho() const { return echo_; }
+    const dorvbase::clsString& GetName() const { return name_; }
+    const dorvbase::clsString& GetLogFolder() const { return logFolder_; }
+    const dorvbase::clsString& GetLogFile() const { return logFile_; }
+    const dorvbase::clsString& GetFileBase() const { return fileBase_; }
+    const clsTimeControl& GetClock() const { return clock_; }
+    const dorvbase::clsCollection<clsPlayer>& GetPlayers() const { return players_; }
+    const dorvbase::clsCollection<clsTourneyGame>& GetGames() const { return games_; }
+
+private:
+    // Steps of Execute. Each reads one part of the description.
+    void ReadOptions(dorvbase::clsXML* options);
+    bool ReadEngines();  // false when the description has no "engines" element
+    // Fills the game collection from the players (keys "i-j").
+    void CreateGames();
+    // Resets every game for round r and writes its tags (p: its position from 1).
+    void PrepareRound(int r);
+    void SetTags(clsTourneyGame& game, int r, int p);
+    // One round: starts games while fewer than threads play, reports each finished game,
+    // until none is left to play.
+    void PlayRound(int r);
+    bool Aborting() const { return abort_.load() || GetState() == 0; }
+    // The file name of a game in round r.
+    dorvbase::clsString GameFileName(int r, int gameNumber) const;
+
+    int number_;                 // first field of every log line, part of every file name
+    std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread
+    int rounds_ = 1;
+    int threads_ = 1;               // games at once, at least 1
+    bool echo_ = false;             // copied into the games: they echo all their lines
+    dorvbase::clsString fileBase_;  // [log folder "/"] name ".T" number
+    clsTimeControl clock_;
+    dorvbase::clsTimer timer_;             // elapsed ms of the log lines; under logMutex_
+    dorvbase::clsXML description_;         // the document read from the file
+    dorvbase::clsXML* tourney_ = nullptr;  // its "tourney" element, or null
+    dorvbase::clsCStrings logLines_;       // kept for the log file; under logMutex_
+    dorvbase::clsString logFolder_;
+    dorvbase::clsString logFile_;  // empty: no log file
+    dorvbase::clsString name_;
+    clsEngine engine_;                               // no table; the learning players' engine
+    dorvbase::clsCollection<clsPlayer> players_;     // owned, keyed by name, description order
+    dorvbase::clsCollection<clsTourneyGame> games_;  // owned, keyed "white-black"
+    int kind_ = kAllPlayAll;
+    std::atomic<bool> abort_{false};  // raised by Cancel and the destructor; never lowered
+    dorvbase::clsMutex logMutex_;     // guards timer_, logLines_ and logFile_
+    dorvbase::clsMutex gamesMutex_;   // guards adding to games_ against AbortGames
+};
+
+// Sorting player slots by score, highest first: a missing or empty slot comes first.
+int fSortPlayers(clsPlayer** a, clsPlayer** b);
+
+}  // namespace kzoChess

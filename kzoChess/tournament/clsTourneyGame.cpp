@@ -1,0 +1,358 @@
+// clsTourneyGame.cpp
+// The tournament game: the players' start and handshake, the move loop with clocks and
+// arbiter, the end of the game, scoring, repetitions, the log and the game's files.
+#include "kzoChess/tournament/clsTourneyGame.h"
+
+#include <memory>
+
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/NumberText.h"
+#include "kzoChess/engine/clsBoard.h"
+#include "kzoChess/tournament/clsEmbeddedEngine.h"
+#include "kzoChess/tournament/clsEngineInterface.h"
+#include "kzoChess/tournament/clsExternalEngine.h"
+#include "kzoChess/tournament/clsPlayer.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+namespace {
+
+const char* const kStartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Results the game sets, by the side to move (index 0 White, 1 Black) that caused them.
+constexpr unsigned kForfeitBy[2] = {0x2A, 0x26};      // decisive, the other wins, forfeit
+constexpr unsigned kCrashOf[2] = {0x400A, 0x4006};    // ... engine crashed
+constexpr unsigned kIllegalBy[2] = {0x10A, 0x102};    // ... illegal move
+constexpr unsigned kResignationOf[2] = {0x4A, 0x46};  // ... resign
+constexpr unsigned kRepetitionDraw = clsGame::kDraw | clsGame::kRepetition;
+
+// Mixed into the hash of a position with Black to move.
+constexpr std::uint64_t kBlackToMoveKey = 0x9E3779B97F4A7C15ULL;
+
+// The move as the arbiter played it: from and to squares, and the promotion piece in lower
+// case when the fifth character names one. Stray characters of the engine's text go.
+clsString CanonicalMove(const clsString& move) {
+    clsString text = move.xLeft(4);
+    const int code = move.Length() > 4 ? PieceCodeOfLetter(move[4]) : 0;
+    if (code >= kKnight && code <= kQueen)
+        text.AddChar(static_cast<char>(kPieceLetters[code] | 0x20));
+    return text;
+}
+
+// Castling written as some xboard programs write it (O-O, O-O-O, also with zeros, any case)
+// becomes the king's move of the side to move; any other text stays as it is.
+clsString KingCastlingMove(const clsString& move, bool white) {
+    if (move == "o-o" || move == "0-0") return clsString(white ? "e1g1" : "e8g8");
+    if (move == "o-o-o" || move == "0-0-0") return clsString(white ? "e1c1" : "e8c8");
+    return move;
+}
+
+// The PGN termination marker of a result.
+clsString TerminationMarker(const clsGame& game) {
+    const clsString result = game.GetResultString();
+    return result == "1-0" || result == "0-1" || result == "1/2-1/2" ? result : clsString("*");
+}
+
+// A new engine player for the record: an engine inside the program for "embedded", else the
+// record's program; UCI for "uci", else xboard.
+std::unique_ptr<clsEngineInterface> MakePlayer(const clsPlayer& record, clsTourneyGame* game) {
+    std::unique_ptr<clsEngineInterface> player;
+    if (record.GetProtocol() == "embedded")
+        player = std::make_unique<clsEmbeddedEngine>(record.GetName(), game, nullptr);
+    else
+        player = std::make_unique<clsExternalEngine>(record.GetName(), record.GetProgram(),
+                                                     record.GetArguments(), game);
+    player->SetProtocol(record.GetProtocol() == "uci" ? clsEngineInterface::kUCI
+                                                      : clsEngineInterface::kXBoard);
+    return player;
+}
+
+}  // namespace
+
+clsTourneyGame::clsTourneyGame(int number, const clsTimeControl& clock, clsPlayer* white,
+                               clsPlayer* black, const clsString& file)
+    : clsThread(clsString()),
+      number_(number),
+      clock_(clock),
+      white_(white),
+      black_(black),
+      fileName_(file) {
+    arbiter_.SetFEN(kStartFEN);
+}
+
+clsTourneyGame::~clsTourneyGame() {
+    CancelAndWait();  // Execute uses the members below
+}
+
+// ---------------------------------------------------------------- playing
+
+bool clsTourneyGame::Execute() {
+    try {
+        // 1.-2.
+        Reset(true);
+        arbiter_.SetFEN(kStartFEN);
+        if (!white_ || !black_) return false;
+
+        // 3.-4. The two players, White first.
+        PushLog(2, "new match: " + white_->GetName().Quote('\'') + " vs " +
+                       black_->GetName().Quote('\''));
+        std::unique_ptr<clsEngineInterface> players[2];
+        const clsPlayer* const records[2] = {white_, black_};
+        for (int colour = 0; colour < 2 && !Stopping(); ++colour) {
+            players[colour] = MakePlayer(*records[colour], this);
+            StartEngineInterface(players[colour].get(), colour);
+        }
+
+        // 5.-6. Without both players, or stopped before or during play: aborted.
+        if (players[0] && players[1] && !Stopping()) {
+            clsEngineInterface* const both[2] = {players[0].get(), players[1].get()};
+            PlayMoves(both);
+        }
+        if (GetResultFlags() == kUnknown) SetResult(kAborted);
+
+        // 7.-8.
+        ScorePlayers();
+    } catch (...) {
+        // The players went with the stack.
+        PushLog(2, "game aborted do to software exception!");
+        SetResult(kAborted);
+    }
+
+    // 9. The movetext ends with its result, as PGN readers expect.
+    moves_ += TerminationMarker(*this);
+    SaveLog();
+    finished_.store(true);
+    return (GetResultFlags() & (kAborted | kUnknown)) == 0;
+}
+
+void clsTourneyGame::Reset(bool keepTags) {
+    clsGame::Reset(keepTags);
+    history_.Clear(true, false);
+    logLines_.Clear(true, false);
+    side_.store(0);
+    moveNumber_.store(0);
+    finished_.store(false);
+    if (!keepTags) abort_.store(false);
+}
+
+bool clsTourneyGame::StartEngineInterface(clsEngineInterface* player, int colour) {
+    // 1.-2.
+    player->SetColor(colour);
+    player->SetTime(clock_.gameMs_, clock_.gameMs_, clock_.incrementMs_, clock_.incrementMs_);
+    if (player->IsReady()) {
+        player->SendNew();
+        return true;
+    }
+
+    // 3.-4. Start, give it time, handshake, wait for it.
+    player->StartEngine();
+    PushLog(colour, "waiting for " + player->GetName().Quote('\'') + " initialization...");
+    Nap(kStartPauseMs);
+    player->SendProtocol();
+    for (int poll = 0; poll < kReadyPolls && !player->IsReady() && !Stopping(); ++poll) {
+        if (!player->PopResponse().IsEmpty()) break;
+        dorvbase::Sleep_ms(1);
+    }
+
+    // 5.
+    if (!player->IsReady()) return false;
+    player->SendNew();
+    return true;
+}
+
+void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
+    // 1. White begins. A clock runs from the last command of its player's turn: the pauses
+    // after the commands are the manager's time.
+    TurnClock clock;
+    side_.store(0);
+    moveNumber_.store(0);
+    players[0]->SendGo();
+    clock.Start();
+    dorvbase::Sleep_ms(1);
+
+    // 2. One pass per answer, or per millisecond while none waits.
+    while (IsRunning() && GetResultFlags() == kUnknown) {
+        if (abort_.load()) {
+            SetResult(kAborted);
+            break;
+        }
+        const int side = side_.load();
+        clsEngineInterface* const current = players[side];
+
+        // 2.1 Time.
+        const std::int64_t elapsed = clock.ElapsedMs();
+        const int allowed = current->GetTime();
+        if (IsLate(elapsed, allowed)) {
+            const clsString text = DecimalText(elapsed) + ">" + DecimalText(allowed);
+            SetTag("Forfeit_ms", text);
+            PushLog(side, current->GetName() + " forfeits on time (" + text + ")");
+            SetResult(kForfeitBy[side]);
+            continue;
+        }
+
+        // 2.2 An answer, or a crash.
+        const std::int64_t called = dorvbase::GetTicks();
+        const clsString response = current->PopResponse();
+        clock.excluded += dorvbase::GetTicks() - called;
+        if (response.IsEmpty()) {
+            if (current->IsCrashed()) {
+                PushLog(side, current->GetName() + " has crashed!");
+                SetResult(kCrashOf[side]);
+            } else {
+                dorvbase::Sleep_ms(1);
+            }
+            continue;
+        }
+
+        // 2.3 Command and rest.
+        const clsString command = response.TokenLeft(' ');
+        clsString rest = response.TokenRight(' ');
+        rest.Trim(' ', true, false);
+        PushLog(side, response);
+
+        // 2.4-2.7
+        if (command == "move") {
+            HandleMove(players, rest, elapsed, clock);
+        } else if (command == "resign") {
+            SetResult(kResignationOf[side]);
+        } else if (command == "result") {
+            if (rest.Is("1/2-1/2", dorvbase::scStartsWith))
+                SetResult(kDraw);
+            else if (side == 0 && rest.Is("0-1", dorvbase::scStartsWith))
+                SetResult(kResignationOf[0]);
+            else if (side == 1 && rest.Is("1-0", dorvbase::scStartsWith))
+                SetResult(kResignationOf[1]);
+        }
+    }
+}
+
+void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsString& text,
+                                std::int64_t elapsed, TurnClock& clock) {
+    const int side = side_.load();
+    clsEngineInterface* const current = players[side];
+    current->AddTime(clock_.incrementMs_ - static_cast<int>(elapsed));
+
+    // The arbiter decides; what goes on is its own text of the move.
+    clsString move = text.TokenLeft(' ');
+    move.Remove('=');
+    move = KingCastlingMove(move, side == 0);
+    if (move.IsEmpty() || !arbiter_.UserMove(move)) {
+        SetResult(kIllegalBy[side]);
+        return;
+    }
+    const clsString played = CanonicalMove(move);
+    if (side == 0) {
+        moveNumber_.store(moveNumber_.load() + 1);
+        moves_ += DecimalText(moveNumber_.load()) + ". ";
+    }
+    moves_ += played + " ";
+    ++halfMoves_;
+
+    const unsigned outcome =
+        AddHash() ? kRepetitionDraw : static_cast<unsigned>(arbiter_.GetResult());
+    if (outcome != kUnknown) {
+        SetResult(outcome);
+        const clsString reason = GetReasonString();
+        PushLog(2, reason.IsEmpty() ? GetResultString() : GetResultString() + " " + reason);
+        return;
+    }
+
+    // The mover records its move; the other player gets the clocks and the move.
+    current->SendMove(played, side);
+    side_.store(1 - side);
+    clsEngineInterface* const next = players[1 - side];
+    next->SetTime(players[0]->GetTime(), players[1]->GetTime(), players[0]->GetInc(),
+                  players[1]->GetInc());
+    next->SendMove(played, side);
+    clock.Start();
+}
+
+void clsTourneyGame::TurnClock::Start() {
+    start = dorvbase::GetTicks();
+    excluded = 0;
+}
+
+std::int64_t clsTourneyGame::TurnClock::ElapsedMs() const {
+    return (dorvbase::GetTicks() - start - excluded) / 1000;
+}
+
+void clsTourneyGame::ScorePlayers() {
+    clsPlayer* const records[2] = {white_, black_};
+    for (int colour = 0; colour < 2; ++colour) {
+        const int points = Points(GetResultFlags(), colour);
+        const int total = records[colour]->UpdateScore(points);
+        PushLog(2, records[colour]->GetName().Quote('\'') + " result " + DecimalText(points) +
+                       " score " + DecimalText(total));
+    }
+}
+
+int clsTourneyGame::Points(unsigned result, int colour) {
+    switch (result & 0x820B) {
+        case kDecisive:  // White wins: its own flag is not in the mask
+            return colour == 0 ? 2 : 0;
+        case kDecisive | kBlackWins:
+            return colour == 1 ? 2 : 0;
+        case kDraw:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+bool clsTourneyGame::Nap(int ms) {
+    constexpr int kStepMs = 10;
+    for (int slept = 0; slept < ms; slept += kStepMs) {
+        if (Stopping()) return false;
+        dorvbase::Sleep_ms(ms - slept < kStepMs ? ms - slept : kStepMs);
+    }
+    return !Stopping();
+}
+
+// ---------------------------------------------------------------- repetitions
+
+bool clsTourneyGame::AddHash() {
+    return AddKey(PositionKey(arbiter_));
+}
+
+bool clsTourneyGame::AddKey(std::uint64_t key) {
+    history_.cAdd(key, 1);
+    const int n = history_.Count();
+    int earlier = 0;
+    for (int i = n - 2; i >= 1; --i)
+        if (const std::uint64_t* entry = history_.GetItem(i); entry && *entry == key) ++earlier;
+    return earlier >= 3;
+}
+
+std::uint64_t clsTourneyGame::PositionKey(clsEngine& engine) {
+    return engine.BuildHash() ^ (engine.IsWhite() ? 0 : kBlackToMoveKey);
+}
+
+// ---------------------------------------------------------------- log and files
+
+void clsTourneyGame::PushLog(int colour, const clsString& text) {
+    static constexpr char kColours[] = "WB-";
+    const char letter = colour >= 0 && colour <= 2 ? kColours[colour] : '-';
+    const clsString line = clsString(letter) + "\t" + text;
+    logLines_.cAdd(line, 1);
+    if (echo_ || text.Contains("forfeit"))
+        dorvbase::sfout.Push("#\tG" + DecimalText(number_) + "\t" + line, true);
+}
+
+void clsTourneyGame::SaveLog() {
+    if (fileName_.IsEmpty()) return;
+    clsString file(fileName_);
+    file.ReplaceFileExtension(".log");
+    (void)logLines_.SaveToFile(file, "\r\n", true);  // a file that cannot be written is skipped
+    file.ReplaceFileExtension(".pgn");
+    GetPGN().SaveToFile(file, true);
+}
+
+clsString clsTourneyGame::GetFEN(bool userBoard) const {
+    return userBoard ? arbiter_.GetUserBoard() : arbiter_.GetFEN();
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,107 @@
+// clsOdbcColumn.h
+// One column of a result set: described by the driver, given a buffer by its SQL type and
+// bound to it, so each fetch leaves the row's value in the buffer for the typed getters.
+// Long binary values bypass the buffer and go to a file in chunks.
+#pragma once
+
+#include <sql.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "dorvbase/text/clsString.h"
+#include "qvodbc/clsOdbc.h"
+
+namespace qvodbc {
+
+class clsOdbcStatement;
+
+class clsOdbcColumn : public clsOdbc {
+public:
+    static constexpr SQLLEN kMaxTextBuffer = 131072;  // CHAR and VARCHAR; longer values are cut
+    static constexpr SQLLEN kChunk = 32768;           // bytes per long-data transfer
+
+    clsOdbcColumn() = default;
+    ~clsOdbcColumn() override = default;
+
+    // Description
+    // Stores both and describes column number (from 1) of the statement.
+    bool Connect(clsOdbcStatement* statement, int number);
+    // Describes the column and makes its buffer anew by type; false without a statement
+    // handle or when the driver refuses.
+    bool Connect() override;
+    void Disconnect() override;  // frees the buffer
+    // The statement's diagnostic text, "uncknow error" without a statement.
+    dorvbase::clsString GetErrorMessage() const override;
+
+    const dorvbase::clsString& GetName() const { return name_; }
+    short GetSqlType() const { return sqlType_; }
+    SQLULEN GetColumnSize() const { return columnSize_; }
+    short GetDecimalDigits() const { return decimalDigits_; }
+    short GetNullable() const { return nullable_; }
+
+    // Binding: false without a buffer (a type that is not bound)
+    bool BindCol(SQLHSTMT handle);
+
+    // The buffer: BufferLen() bytes for the driver and one more that stays 0.
+    const char* Buffer() const { return buffer_.get(); }
+    SQLLEN BufferLen() const { return bufferLength_; }
+    bool IsNull() const { return indicator_ == SQL_NULL_DATA || !buffer_; }
+
+    // Values of the current row; NULL, no buffer and binary types give "", 0, 0.0, false
+    dorvbase::clsString GetString() const;
+    int GetInt() const;
+    double GetDouble() const;
+    bool GetBool() const;
+
+    // Storing into the buffer (the value then no longer reads as NULL). The numbers are
+    // written as 4, 8 and 1 bytes, and not at all into a narrower buffer; texts are cut to
+    // the buffer's length.
+    clsOdbcColumn& operator=(const int& value);
+    clsOdbcColumn& operator=(const double& value);
+    clsOdbcColumn& operator=(const bool& value);
+    clsOdbcColumn& operator=(const dorvbase::clsString& value);
+    clsOdbcColumn& operator=(const char* value);
+
+    // Long data
+    // Writes the column's value in the current row into the file, in chunks of kChunk bytes;
+    // returns the bytes written. 0 when the file cannot be created, for NULL (the file is
+    // left empty) and on any failure (the partial file is removed).
+    int GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName);
+
+private:
+    // How the buffer is bound and read.
+    enum class Kind {
+        None,
+        Text,
+        LongText,
+        Binary,
+        Double,
+        BigInt,
+        Integer,
+        SmallInt,
+        Bit,
+        TinyInt
+    };
+
+    void NewBuffer();
+    void StoreBytes(const void* value, SQLLEN size);
+    std::int64_t GetInteger() const;  // the integer kinds, widened
+    double GetReal() const;           // the double kind
+
+    clsOdbcStatement* statement_ = nullptr;  // borrowed
+    SQLUSMALLINT number_ = 0;                // from 1
+    std::unique_ptr<char[]> buffer_;         // bufferLength_ + 1 bytes, or null
+    SQLLEN bufferLength_ = 0;                // as given to the driver
+    SQLLEN indicator_ = 0;                   // length or SQL_NULL_DATA, set by each fetch
+    dorvbase::clsString name_;
+    short nameLength_ = 0;
+    short sqlType_ = 0;  // an SQL type code
+    SQLULEN columnSize_ = 0;
+    short decimalDigits_ = 0;
+    short nullable_ = 0;
+    Kind kind_ = Kind::None;
+    SQLSMALLINT cType_ = 0;  // the C type bound
+};
+
+}  // namespace qvodbc

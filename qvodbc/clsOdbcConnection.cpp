@@ -1,0 +1,225 @@
+// clsOdbcConnection.cpp
+// Connection string building and showing, the connect sequence, the statement pool.
+#include "qvodbc/clsOdbcConnection.h"
+
+#include <sqlext.h>
+
+#include <cstring>
+
+namespace qvodbc {
+
+namespace {
+
+constexpr SQLSMALLINT kCompletedLength = 2048;  // the driver's completed string, not kept
+
+// One part of a built connection string: KEY=value; with the value in braces when it could
+// otherwise end the entry early or lose blanks. Inside braces "}" is written "}}".
+void AppendPart(dorvbase::clsString& text, const char* key, const dorvbase::clsString& value) {
+    if (value.IsEmpty()) return;
+    text += key;
+    text += "=";
+    const bool braces =
+        value.FindChars(";{}") >= 0 || value.GetFirst() == ' ' || value.GetLast() == ' ';
+    if (!braces) {
+        text += value;
+    } else {
+        text += "{";
+        text += value.Replace("}", "}}", false, true);
+        text += "}";
+    }
+    text += ";";
+}
+
+bool HoldsNul(const dorvbase::clsString& text) {
+    return std::memchr(text.c_str(), 0, static_cast<std::size_t>(text.Length())) != nullptr;
+}
+
+// The key of an entry (before the first "="), trimmed.
+dorvbase::clsString EntryKey(const dorvbase::clsString& entry) {
+    dorvbase::clsString key = entry.TokenLeft('=');
+    return key.Trim();
+}
+
+bool IsCredential(const dorvbase::clsString& entry) {
+    const dorvbase::clsString key = EntryKey(entry);
+    return key == "PWD" || key == "PASSWORD" || key == "UID" || key == "USER";
+}
+
+}  // namespace
+
+clsOdbcConnection::clsOdbcConnection(int) : statements_(true) {}
+
+clsOdbcConnection::~clsOdbcConnection() {
+    Disconnect();
+}
+
+bool clsOdbcConnection::Connect(const dorvbase::clsString& driver,
+                                const dorvbase::clsString& server, const dorvbase::clsString& extra,
+                                const dorvbase::clsString& dsn, const dorvbase::clsString& user,
+                                const dorvbase::clsString& password,
+                                const dorvbase::clsString& database) {
+    Disconnect();
+    driver_ = driver;
+    server_ = server;
+    extra_ = extra;
+    dsn_ = dsn;
+    user_ = user;
+    password_ = password;
+    database_ = database;
+    return Connect(dorvbase::clsString());
+}
+
+bool clsOdbcConnection::Connect() {
+    return Connect(dorvbase::clsString());
+}
+
+bool clsOdbcConnection::Connect(const dorvbase::clsString& connectionString) {
+    // 1. Disconnect; 2. the string to use.
+    Disconnect();
+    dorvbase::clsString text = connectionString;
+    text.Trim();
+    const bool built = text.IsEmpty();
+    if (built) text = BuildConnectionString();
+    connectionString_ = text;
+    // The driver would read a string cut at the NUL.
+    const bool nul = built ? HoldsNul(driver_) || HoldsNul(server_) || HoldsNul(extra_) ||
+                                 HoldsNul(dsn_) || HoldsNul(user_) || HoldsNul(password_) ||
+                                 HoldsNul(database_)
+                           : HoldsNul(text);
+    if (nul) {
+        lastReturn_ = SQL_ERROR;
+        return connected_;
+    }
+    // 3. A statement is taken before the connection exists and given back at the end.
+    clsOdbcStatement* statement = GetFreeStatement();
+    connected_ = OpenConnection(text);
+    if (statement) statement->SetFree(true);
+    return connected_;
+}
+
+bool clsOdbcConnection::OpenConnection(const dorvbase::clsString& text) {
+    // 4. to 10.; the first failing step ends the sequence, its diagnostics kept on the handles.
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_))) {
+        environment_ = nullptr;
+        return false;
+    }
+    if (!Ok(SQLSetEnvAttr(environment_, SQL_ATTR_ODBC_VERSION,
+                          reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+        return false;
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &connection_))) {
+        connection_ = nullptr;
+        return false;
+    }
+    const auto attribute = [this](SQLINTEGER name, SQLULEN value) {
+        return Ok(SQLSetConnectAttr(connection_, name, reinterpret_cast<SQLPOINTER>(value), 0));
+    };
+    if (!attribute(SQL_ATTR_LOGIN_TIMEOUT, 5) ||
+        !attribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF) ||
+        !attribute(SQL_ATTR_TXN_ISOLATION, SQL_TXN_READ_COMMITTED))
+        return false;
+    SQLCHAR completed[kCompletedLength];
+    SQLSMALLINT completedLength = 0;
+    // The driver only reads the string; the narrow interface is not const-correct.
+    return Ok(SQLDriverConnect(connection_, nullptr,
+                               reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
+                               static_cast<SQLSMALLINT>(text.Length()), completed, kCompletedLength,
+                               &completedLength, SQL_DRIVER_NOPROMPT));
+}
+
+void clsOdbcConnection::Disconnect() {
+    if (connection_ && connected_) Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT));
+    statements_.Clear(true, false);
+    if (connection_) {
+        if (connected_) SQLDisconnect(connection_);
+        SQLFreeHandle(SQL_HANDLE_DBC, connection_);
+        connection_ = nullptr;
+    }
+    if (environment_) {
+        SQLFreeHandle(SQL_HANDLE_ENV, environment_);
+        environment_ = nullptr;
+    }
+    connected_ = false;
+}
+
+bool clsOdbcConnection::Commit() {
+    if (!connection_) return false;
+    return Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT));
+}
+
+bool clsOdbcConnection::RollBack() {
+    if (!connection_) return false;
+    return Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK));
+}
+
+clsOdbcStatement* clsOdbcConnection::GetFreeStatement() {
+    for (int i = 0; i < statements_.Count(); ++i) {
+        clsOdbcStatement* statement = statements_[i];
+        if (!statement || !statement->IsFree()) continue;
+        if (statement->GetHandle() || statement->Connect()) {
+            statement->SetFree(false);
+            return statement;
+        }
+    }
+    auto* statement = new clsOdbcStatement(this);
+    if (statements_.Add(statement, -1) < 0) {
+        delete statement;
+        return nullptr;
+    }
+    if (connected_) statement->Connect();
+    statement->SetFree(false);
+    return statement;
+}
+
+dorvbase::clsString clsOdbcConnection::GetConnectionString(bool hide) const {
+    // Entries end at a ";" outside braces; inside braces "}}" is a "}" and "}" closes.
+    dorvbase::clsString shown;
+    const auto flush = [&](dorvbase::clsString& entry) {
+        entry.Trim();
+        if (!entry.IsEmpty() && !(hide && IsCredential(entry))) {
+            if (!shown.IsEmpty()) shown += ";";
+            shown += entry;
+        }
+        entry.ClearExt(false, false);
+    };
+    const char* text = connectionString_.c_str();
+    const int length = connectionString_.Length();
+    dorvbase::clsString entry;
+    bool inBraces = false;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (inBraces && c == '}') {
+            if (i + 1 < length && text[i + 1] == '}') {
+                entry.Add(text + i, 2);
+                ++i;
+                continue;
+            }
+            inBraces = false;
+        } else if (!inBraces && c == '{') {
+            inBraces = true;
+        } else if (!inBraces && c == ';') {
+            flush(entry);
+            continue;
+        }
+        entry.AddChar(c);
+    }
+    flush(entry);
+    return shown;
+}
+
+dorvbase::clsString clsOdbcConnection::GetErrorMessage() const {
+    return ErrorMessage(SQL_HANDLE_ENV, environment_) + ErrorMessage(SQL_HANDLE_DBC, connection_);
+}
+
+dorvbase::clsString clsOdbcConnection::BuildConnectionString() const {
+    dorvbase::clsString text;
+    AppendPart(text, "DRIVER", driver_);
+    AppendPart(text, "SERVER", server_);
+    AppendPart(text, "UID", user_);
+    AppendPart(text, "PWD", password_);
+    AppendPart(text, "DATABASE", database_);
+    AppendPart(text, "DSN", dsn_);
+    text += extra_;
+    return text;
+}
+
+}  // namespace qvodbc

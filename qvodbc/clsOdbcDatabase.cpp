@@ -1,0 +1,142 @@
+// clsOdbcDatabase.cpp
+// One-call statements, the binary upload, the transaction flag and the command queue.
+#include "qvodbc/clsOdbcDatabase.h"
+
+#include <sqlext.h>
+
+#include <memory>
+
+#include "qvodbc/clsOdbcColumn.h"
+#include "qvodbc/clsOdbcSql.h"
+
+namespace qvodbc {
+
+clsOdbcDatabase::clsOdbcDatabase(int unused) : clsOdbcConnection(unused) {}
+
+clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
+    lastError_.ClearExt(true, false);
+    auto result = std::make_unique<clsOdbcSql>(this);
+    if (result->Connect(sql)) return result.release();
+    lastError_ = result->GetErrorMessage();
+    return nullptr;
+}
+
+bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
+    lastError_.ClearExt(true, false);
+    clsOdbcSql statement(this);
+    if (statement.Connect(sql)) {
+        if (!commit || Commit()) return true;
+        lastError_ = GetErrorMessage();
+    } else {
+        lastError_ = statement.GetErrorMessage();
+    }
+    statement.Disconnect();
+    if (commit) RollBack();
+    return false;
+}
+
+bool clsOdbcDatabase::OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& text) {
+    lastError_.ClearExt(true, false);
+    if (!sql.Connect(text)) {
+        lastError_ = sql.GetErrorMessage();
+        return false;
+    }
+    if (sql.SqlNext()) return true;
+    if (sql.GetLastReturn() != SQL_NO_DATA) lastError_ = sql.GetErrorMessage();
+    return false;
+}
+
+int clsOdbcDatabase::SqlGetInt(const dorvbase::clsString& sql) {
+    clsOdbcSql result(this);
+    if (!OpenFirstRow(result, sql)) return 0;
+    const clsOdbcColumn* column = result.GetColumn(0);
+    return column ? column->GetInt() : 0;
+}
+
+dorvbase::clsString clsOdbcDatabase::SqlGetString(const dorvbase::clsString& sql) {
+    clsOdbcSql result(this);
+    if (!OpenFirstRow(result, sql)) return dorvbase::clsString();
+    const clsOdbcColumn* column = result.GetColumn(0);
+    return column ? column->GetString() : dorvbase::clsString();
+}
+
+int clsOdbcDatabase::SqlSetBinaryData(const dorvbase::clsString& sql,
+                                      const dorvbase::clsString& fileName) {
+    lastError_.ClearExt(true, false);
+    clsOdbcSql statement(this);
+    const int sent = statement.Prepare(sql) ? statement.SetBinaryData(fileName) : 0;
+    if (sent > 0 && Commit()) return sent;
+    lastError_ = sent > 0 ? GetErrorMessage() : statement.GetErrorMessage();
+    statement.Disconnect();
+    RollBack();
+    return 0;
+}
+
+SQLRETURN clsOdbcDatabase::SetAutocommit(bool on) {
+    if (!GetHandle()) return SQL_INVALID_HANDLE;
+    const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    const SQLRETURN ret =
+        SQLSetConnectAttr(GetHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0);
+    Ok(ret);
+    return ret;
+}
+
+bool clsOdbcDatabase::IsAutocommit() const {
+    SQLULEN value = SQL_AUTOCOMMIT_OFF;
+    if (!GetHandle()) return false;
+    const SQLRETURN ret = SQLGetConnectAttr(GetHandle(), SQL_ATTR_AUTOCOMMIT, &value, 0, nullptr);
+    return (ret == SQL_SUCCESS || ret == SQL_SUCCESS_WITH_INFO) && value == SQL_AUTOCOMMIT_ON;
+}
+
+short clsOdbcDatabase::SetTransaction(bool on) {
+    transaction_ = on;
+    return SetAutocommit(!on);
+}
+
+int clsOdbcDatabase::PushCommand(const dorvbase::clsString& sql) {
+    return commands_.AddString(sql);
+}
+
+int clsOdbcDatabase::ExecuteCommands(bool transaction) {
+    // 1. Remember the flag and the connection's setting; run in the mode asked for.
+    const bool wasTransaction = transaction_;
+    const bool wasAutocommit = IsAutocommit();
+    SetTransaction(transaction);
+    lastError_.ClearExt(true, false);
+    dorvbase::clsString firstError;
+    int result = 1;
+    try {
+        // 2. The commands in order.
+        for (int i = 0; i < commands_.Count(); ++i) {
+            clsOdbcSql command(this);
+            if (command.Connect(commands_.GetString(i))) {
+                if (!transaction) Commit();
+                continue;
+            }
+            if (result == 1) firstError = command.GetErrorMessage();
+            result = 0;
+            if (transaction) {
+                command.Disconnect();
+                RollBack();
+                break;
+            }
+        }
+        // 3. All of them succeeded: the transaction ends.
+        if (transaction && result == 1 && !Commit()) {
+            firstError = GetErrorMessage();
+            RollBack();
+            result = 0;
+        }
+    } catch (...) {
+        // 4. An allocation failed on the way.
+        RollBack();
+        result = 0;
+    }
+    // 5. Back to the mode found.
+    transaction_ = wasTransaction;
+    if (wasAutocommit == transaction) SetAutocommit(wasAutocommit);
+    lastError_ = firstError;
+    return result;
+}
+
+}  // namespace qvodbc

@@ -1,0 +1,66 @@
+// clsOdbcDatabase.h
+// The connection the rest of the system uses: one-call statements and small queries through
+// temporary result sets, a file sent as a long binary parameter, a queue of commands run
+// together, and the error text of the last failure.
+#pragma once
+
+#include <sql.h>
+
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+#include "qvodbc/clsOdbcConnection.h"
+
+namespace qvodbc {
+
+class clsOdbcSql;
+
+class clsOdbcDatabase : public clsOdbcConnection {
+public:
+    explicit clsOdbcDatabase(int unused);
+    ~clsOdbcDatabase() override = default;  // the connection disconnects, which commits
+
+    // One-call statements. Each clears the last error text first and passes the text to the
+    // driver as it is; after a failure GetLastError() holds the driver's diagnostics.
+    // The executed statement with its columns bound, owned by the caller, who deletes it
+    // before this database disconnects; null on failure.
+    [[nodiscard]] clsOdbcSql* SqlOpen(const dorvbase::clsString& sql);
+    // Runs the statement. With commit, success commits and failure rolls the open
+    // transaction back; without it the transaction stays open either way.
+    bool SqlExecute(const dorvbase::clsString& sql, bool commit);
+    // The first column of the first row as int or text; 0 or "" without a row (the error
+    // text then stays empty) or on failure.
+    int SqlGetInt(const dorvbase::clsString& sql);
+    dorvbase::clsString SqlGetString(const dorvbase::clsString& sql);
+    // Runs the statement, which holds one parameter marker, with the file's content as the
+    // parameter and commits; the bytes sent. 0 (rolled back) for a missing or empty file and
+    // on any failure.
+    int SqlSetBinaryData(const dorvbase::clsString& sql, const dorvbase::clsString& fileName);
+
+    // Transactions
+    // Stores the flag and sets autocommit to its opposite; the driver's return code.
+    short SetTransaction(bool on);
+
+    // Command queue
+    int PushCommand(const dorvbase::clsString& sql);  // its index
+    // Runs the queued commands in order; the queue stays. With transaction all or nothing:
+    // the first failure rolls back and ends the run, and success commits at the end. Without
+    // it every command commits alone and a failure does not stop the run. 1 when every
+    // command succeeded, else 0; GetLastError() keeps the first failure. The transaction flag
+    // and the connection's autocommit setting are as before afterwards.
+    int ExecuteCommands(bool transaction);
+
+    dorvbase::clsString GetLastError() const { return lastError_; }
+
+private:
+    // Connects sql with the statement; true when it gave a first row. A failure other than
+    // "no row" leaves its text in the last error text.
+    bool OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& text);
+    SQLRETURN SetAutocommit(bool on);
+    bool IsAutocommit() const;  // the connection's setting; false without a connection
+
+    bool transaction_ = false;
+    dorvbase::clsString lastError_;
+    dorvbase::clsStrings commands_;  // the queue, in push order
+};
+
+}  // namespace qvodbc

@@ -1,0 +1,236 @@
+// clsOdbcSql.cpp
+// Preparing and running one statement on a pooled handle, describing and binding its
+// columns, moving through the rows, and long binary values to and from files.
+#include "qvodbc/clsOdbcSql.h"
+
+#include <sqlext.h>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "qvodbc/OdbcCalls.h"
+#include "qvodbc/clsOdbcDatabase.h"
+#include "qvodbc/clsOdbcStatement.h"
+
+namespace qvodbc {
+
+clsOdbcSql::clsOdbcSql(clsOdbcDatabase* owner) : owner_(owner) {}
+
+clsOdbcSql::~clsOdbcSql() {
+    Disconnect();
+}
+
+SQLHSTMT clsOdbcSql::Handle() const {
+    return statement_ ? statement_->GetHandle() : nullptr;
+}
+
+bool clsOdbcSql::Prepare(const dorvbase::clsString& sql) {
+    // 1. A fresh start with the new text.
+    const dorvbase::clsString text = sql;  // sql may be sql_ itself
+    Disconnect();
+    sql_ = text;
+    listTables_ = sql_ == "[ListTables]";
+    // 2. A statement with a handle.
+    lastReturn_ = SQL_ERROR;
+    if (!owner_) return false;
+    statement_ = owner_->GetFreeStatement();
+    if (!Handle()) return false;
+    // 3. The driver may offer another cursor; it says so and that is fine.
+    statement_->SetCursorType(clsOdbcStatement::ctDynamic);
+    // 4. The catalogue request is not prepared.
+    if (listTables_) return Ok(SQL_SUCCESS);
+    return Ok(odbc::Prepare(Handle(), sql_));
+}
+
+bool clsOdbcSql::Connect(const dorvbase::clsString& sql) {
+    sql_ = sql;
+    return Connect();
+}
+
+bool clsOdbcSql::Connect() {
+    connected_ = false;
+    // 1. and 2. Prepare and run.
+    if (!Prepare(sql_)) return false;
+    SQLHSTMT handle = Handle();
+    SQLRETURN ret = listTables_ ? odbc::Tables(handle) : SQLExecute(handle);
+    if (ret == SQL_NO_DATA && !listTables_) ret = SQL_SUCCESS;  // it changed no row
+    if (!Ok(ret)) return false;
+    // 3. Describe the result columns.
+    SQLSMALLINT count = 0;
+    if (!Ok(SQLNumResultCols(handle, &count))) return false;
+    for (int number = 1; number <= count; ++number) {
+        auto column = std::make_unique<clsOdbcColumn>();
+        if (!column->Connect(statement_, number)) {
+            lastReturn_ = column->GetLastReturn();
+            return false;
+        }
+        const dorvbase::clsString name = column->GetName();
+        if (columns_.Add(name, column.get(), false) < 0) {
+            lastReturn_ = SQL_ERROR;
+            return false;
+        }
+        column.release();  // the collection owns it now
+    }
+    // 4. Bind them, after dropping what the pooled handle had bound.
+    if (!Ok(SQLFreeStmt(handle, SQL_UNBIND))) return false;
+    for (int i = 0; i < columns_.Count(); ++i) {
+        clsOdbcColumn* column = columns_.GetItem(i);
+        if (column->Buffer() && !column->BindCol(handle)) {
+            lastReturn_ = column->GetLastReturn();
+            return false;
+        }
+    }
+    connected_ = true;
+    return true;
+}
+
+void clsOdbcSql::Disconnect() {
+    if (statement_) {
+        if (SQLHSTMT handle = Handle()) SQLFreeStmt(handle, SQL_UNBIND);
+        statement_->Disconnect();  // frees the handle, marks it free in the pool
+        statement_ = nullptr;
+    }
+    columns_.Clear(true);
+    connected_ = false;
+}
+
+dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
+    if (Handle()) return statement_->GetErrorMessage();
+    if (owner_) {
+        dorvbase::clsString text = owner_->GetErrorMessage();
+        if (!text.IsEmpty()) return text;
+    }
+    return dorvbase::clsString("uncknow error");
+}
+
+bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
+    SQLHSTMT handle = Handle();
+    if (!handle) {
+        lastReturn_ = SQL_ERROR;
+        return false;
+    }
+    if (orientation == SQL_FETCH_NEXT) return Ok(SQLFetch(handle));
+    return Ok(SQLFetchScroll(handle, orientation, offset));
+}
+
+bool clsOdbcSql::SqlNext() {
+    return Fetch(SQL_FETCH_NEXT, 0);
+}
+
+bool clsOdbcSql::SqlPrevious() {
+    return Fetch(SQL_FETCH_PRIOR, 1);
+}
+
+bool clsOdbcSql::SqlFirst() {
+    return Fetch(SQL_FETCH_FIRST, 1);
+}
+
+bool clsOdbcSql::SqlLast() {
+    return Fetch(SQL_FETCH_LAST, 1);
+}
+
+bool clsOdbcSql::SqlGoTo(int row) {
+    return Fetch(SQL_FETCH_ABSOLUTE, row);
+}
+
+clsOdbcColumn* clsOdbcSql::GetColumn(int position) const {
+    return columns_.GetItem(position);
+}
+
+clsOdbcColumn* clsOdbcSql::GetColumn(const dorvbase::clsString& name) const {
+    // A scan of the names: no key object to build for each lookup.
+    for (int i = 0; i < columns_.Count(); ++i) {
+        clsOdbcColumn* column = columns_.GetItem(i);
+        if (column && column->GetName() == name) return column;
+    }
+    return nullptr;
+}
+
+dorvbase::clsString clsOdbcSql::GetString(const dorvbase::clsString& column) const {
+    const clsOdbcColumn* found = GetColumn(column);
+    return found ? found->GetString() : dorvbase::clsString();
+}
+
+int clsOdbcSql::GetInt(const dorvbase::clsString& column) const {
+    const clsOdbcColumn* found = GetColumn(column);
+    return found ? found->GetInt() : 0;
+}
+
+double clsOdbcSql::GetDouble(const dorvbase::clsString& column) const {
+    const clsOdbcColumn* found = GetColumn(column);
+    return found ? found->GetDouble() : 0.0;
+}
+
+bool clsOdbcSql::GetBool(const dorvbase::clsString& column) const {
+    const clsOdbcColumn* found = GetColumn(column);
+    return found && found->GetBool();
+}
+
+int clsOdbcSql::GetBinaryData(const char* column, const dorvbase::clsString& fileName) {
+    SQLHSTMT handle = Handle();
+    if (!handle || !column) return 0;
+    clsOdbcColumn* found = GetColumn(dorvbase::clsString(column));
+    return found ? found->GetBinaryData(handle, fileName) : 0;
+}
+
+int clsOdbcSql::SetBinaryData(const dorvbase::clsString& fileName) {
+    // 1. The handle and the file, whose length the driver is told in advance.
+    SQLHSTMT handle = Handle();
+    if (!handle) return 0;
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) return 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long size = std::ftell(file);
+    if (size <= 0 || size > std::numeric_limits<int>::max() || std::fseek(file, 0, SEEK_SET) != 0)
+        return 0;
+    // 2. Bind the parameter for data at execution and execute; the driver then asks for it.
+    parameterLength_ = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(size));
+    if (!Ok(SQLBindParameter(handle, 1, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                             static_cast<SQLULEN>(size), 0, reinterpret_cast<SQLPOINTER>(1), 0,
+                             &parameterLength_)))
+        return 0;
+    SQLRETURN ret = SQLExecute(handle);
+    if (!Ok(ret)) return 0;
+    if (ret != SQL_NEED_DATA) {  // it ran without the value: the caller undoes it
+        lastReturn_ = SQL_ERROR;
+        return 0;
+    }
+    SQLPOINTER token = nullptr;
+    ret = SQLParamData(handle, &token);
+    if (ret != SQL_NEED_DATA) {
+        Ok(ret);
+        return 0;
+    }
+    // 3. The file in chunks. A failure leaves the statement waiting for data: cancel it, so
+    //    that the transaction can be rolled back.
+    const std::unique_ptr<char[]> chunk(new char[clsOdbcColumn::kChunk]);
+    std::int64_t total = 0;
+    for (;;) {
+        const std::size_t n =
+            std::fread(chunk.get(), 1, static_cast<std::size_t>(clsOdbcColumn::kChunk), file);
+        if (n == 0) break;
+        if (!Ok(SQLPutData(handle, chunk.get(), static_cast<SQLLEN>(n)))) {
+            SQLCancel(handle);
+            return 0;
+        }
+        total += static_cast<std::int64_t>(n);
+    }
+    if (std::ferror(file) || total != size) {
+        SQLCancel(handle);
+        lastReturn_ = SQL_ERROR;
+        return 0;
+    }
+    // 4. The statement runs now.
+    ret = SQLParamData(handle, &token);
+    if (!Ok(ret)) return 0;
+    if (ret == SQL_NEED_DATA) {  // a second parameter: not ours to fill
+        SQLCancel(handle);
+        lastReturn_ = SQL_ERROR;
+        return 0;
+    }
+    return static_cast<int>(total);
+}
+
+}  // namespace qvodbc

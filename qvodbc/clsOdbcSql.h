@@ -1,0 +1,78 @@
+// clsOdbcSql.h
+// One statement of a database run on a pooled statement handle: prepared and executed (or
+// the table catalogue for "[ListTables]"), its result columns described and bound, read row
+// by row with the values taken by column name or position. Also moves long binary values
+// between files and the database. Let go before its database disconnects.
+#pragma once
+
+#include <sql.h>
+
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/text/clsString.h"
+#include "qvodbc/clsOdbc.h"
+#include "qvodbc/clsOdbcColumn.h"
+
+namespace qvodbc {
+
+class clsOdbcDatabase;
+class clsOdbcStatement;
+
+class clsOdbcSql : public clsOdbc {
+public:
+    explicit clsOdbcSql(clsOdbcDatabase* owner);
+    ~clsOdbcSql() override;  // disconnects
+
+    // Running
+    // Drops what the result set held, takes a statement from the owner's pool and asks for a
+    // dynamic cursor, then prepares the text (the catalogue request "[ListTables]", in any
+    // case, is not prepared). False without an owner or a statement handle.
+    bool Prepare(const dorvbase::clsString& sql);
+    bool Connect(const dorvbase::clsString& sql);  // stores the text, then Connect()
+    // Prepares, executes, describes and binds every result column; the new connected state.
+    // A statement that changes no row counts as run.
+    bool Connect() override;
+    // Gives the statement back to the pool and drops the columns.
+    void Disconnect() override;
+    // The statement's diagnostic text, else the owner's, else "uncknow error".
+    dorvbase::clsString GetErrorMessage() const override;
+
+    // Moving; false without a statement handle, or when no row is there
+    bool SqlNext();
+    bool SqlPrevious();
+    bool SqlFirst();
+    bool SqlLast();
+    bool SqlGoTo(int row);                 // absolute, from 1
+    bool SqlEof() const { return !Ok(); }  // the last move found no row (or failed)
+
+    // Columns
+    int GetColumnsCount() const { return columns_.Count(); }
+    clsOdbcColumn* GetColumn(int position) const;                     // 0 = the first; null outside
+    clsOdbcColumn* GetColumn(const dorvbase::clsString& name) const;  // first of that name
+    // The named column's value in the current row; "", 0, 0.0, false for an unknown name.
+    dorvbase::clsString GetString(const dorvbase::clsString& column) const;
+    int GetInt(const dorvbase::clsString& column) const;
+    double GetDouble(const dorvbase::clsString& column) const;
+    bool GetBool(const dorvbase::clsString& column) const;
+
+    // Long binary values
+    // The named column's value in the current row into the file; the bytes written, 0
+    // without a statement handle or such a column (see clsOdbcColumn::GetBinaryData).
+    int GetBinaryData(const char* column, const dorvbase::clsString& fileName);
+    // Executes the prepared statement with the file's content as its one parameter, sent at
+    // execution in chunks; the bytes sent. 0 for a missing or empty file and on any failure
+    // (the statement then stays unexecuted).
+    int SetBinaryData(const dorvbase::clsString& fileName);
+
+private:
+    bool Fetch(SQLSMALLINT orientation, SQLLEN offset);
+    SQLHSTMT Handle() const;
+
+    clsOdbcDatabase* owner_;                 // borrowed
+    clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
+    dorvbase::clsString sql_;
+    bool listTables_ = false;                         // sql_ is "[ListTables]"
+    SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it
+    dorvbase::clsCollection<clsOdbcColumn> columns_;  // result order, keyed by name, owning
+};
+
+}  // namespace qvodbc

@@ -1,0 +1,106 @@
+// clsFieldCollection.h
+// The array cell: a growable list of values of one element type for one row (the lower-case
+// field type letters, clsField.h). idx addresses one element; getters of a missing element
+// give the empty result, setters append gap elements (the type's initial value) up to idx.
+// Elements convert as the scalar cell of their type does (clsFieldValue<T>).
+//
+// Array record:
+//   field     size                   meaning
+//   count     1 to 5 bytes           SmartSaveInt(count); never scrambled
+//   elements  count value records    element 0 first, each as the scalar cell writes it; each
+//                                    fixed-size element scrambled on its own with a code
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dorvbase/collections/clsPCollection.h"
+#include "tavrile/fields/clsField.h"
+
+namespace tavrile {
+
+template <class T>
+class clsFieldCollection : public clsField {
+public:
+    // The highest index a setter accepts; a larger one stores nothing.
+    static constexpr int kMaxIndex = 1048575;
+
+    clsFieldCollection() = default;  // empty
+    ~clsFieldCollection() override = default;
+
+    // The operations of clsField, in its order.
+    // A new cell with copies of every element. Throws the C string "not enough memory" when
+    // the copy's pointer array cannot be allocated.
+    clsField* Clone() const override;
+
+    // Setters: an idx below 0 or above kMaxIndex stores nothing; an idx at or beyond the count
+    // first appends gap elements. When memory runs out, nothing is stored.
+    void SetValueFromText(const dorvbase::clsString& text, int idx) override;
+    void SetValueFromInt(int value, int idx) override;
+    void SetValueFromChar(char value, int idx) override;
+    void SetValueFromBool(bool value, int idx) override;
+    void SetValueFromU64(std::uint64_t value, int idx) override;
+    void SetValueFromDouble(double value, int idx) override;
+    void SetValueFromCurrency(const dorvbase::clsCurrency& value, int idx) override;
+    void SetValueFromDateTime(const dorvbase::clsDateTime& value, int idx) override;
+
+    // Exchange text: the elements' text forms joined by the separator. SetValues cuts the text
+    // at the separator's first character (none when it is empty) and sets element i from piece
+    // i; a separator at the very end adds no piece, and elements beyond the last piece stay.
+    void SetValues(const dorvbase::clsString& text, const dorvbase::clsString& separator) override;
+    dorvbase::clsString GetValues(const dorvbase::clsString& separator) const override;
+
+    // Getters: element idx's text form read as the type; the empty result for a missing one.
+    dorvbase::clsVariant* GetVariant(int idx) const override;
+    dorvbase::clsString GetString(int idx) const override;
+    int GetInt(int idx) const override;
+    char GetChar(int idx) const override;
+    bool GetBool(int idx) const override;
+    std::uint64_t GetU64(int idx) const override;
+    double GetDouble(int idx) const override;
+    dorvbase::clsCurrency GetCurrency(int idx) const override;
+    dorvbase::clsDateTime GetDateTime(int idx) const override;  // the text form parsed
+
+    // Element by element; a proper prefix comes first. A NaN pair counts as equal.
+    int CompareChecked(const clsField* other) const override;
+    int CompareTrusted(const clsField* other) const override;
+
+    // Appends the elements of an array record. A record that ends early still gives its count
+    // of elements (the missing ones hold gap values), but never more elements than there were
+    // bytes left after the count.
+    void LoadFrom(std::uint64_t code, std::FILE* file) override;
+    // The legacy memory form: one value into element 0 when it exists (the bytes used), else 0.
+    int LoadFrom(std::uint64_t code, const char* data, int length) override;
+    void SaveTo(std::uint64_t code, std::FILE* file) const override;
+
+    int GetCount() const override { return elements_.Count(); }
+
+    // The text form of element idx read digit by digit (clsString::GetI64), a '-' negating.
+    virtual std::int64_t GetI64(int idx) const;
+
+    // The elements, for reading.
+    const dorvbase::clsPCollection<T>& Elements() const { return elements_; }
+
+private:
+    // Element idx after appending gap elements up to it; null when idx is refused or memory
+    // runs out.
+    T* Reach(int idx);
+    // reader(text form of element idx), or empty for a missing element.
+    template <class R>
+    R ReadText(int idx, R (*reader)(const dorvbase::clsString&), R empty) const;
+
+    dorvbase::clsPCollection<T> elements_{true};  // owns every element; no empty slots
+};
+
+extern template class clsFieldCollection<int>;
+extern template class clsFieldCollection<short>;
+extern template class clsFieldCollection<char>;
+extern template class clsFieldCollection<bool>;
+extern template class clsFieldCollection<std::uint64_t>;
+extern template class clsFieldCollection<float>;
+extern template class clsFieldCollection<double>;
+extern template class clsFieldCollection<dorvbase::clsCurrency>;
+extern template class clsFieldCollection<dorvbase::clsDateTime>;
+extern template class clsFieldCollection<dorvbase::clsString>;
+
+}  // namespace tavrile

@@ -1,0 +1,335 @@
+// clsFieldValue.cpp
+// The element-type rules of the cells, one branch per type, and the ten instances.
+#include "tavrile/fields/clsFieldValue.h"
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "dorvbase/text/TavrileCodifica.h"
+#include "tavrile/fields/clsField.h"
+
+namespace tavrile {
+
+using dorvbase::clsCurrency;
+using dorvbase::clsDateTime;
+using dorvbase::clsString;
+
+namespace {
+
+constexpr int kMaxRecord = 16;  // the largest fixed-size record: money
+
+// Record bytes of a fixed-size type.
+template <class T>
+constexpr int RecordSize() {
+    if constexpr (std::same_as<T, clsCurrency>)
+        return 16;
+    else
+        return sizeof(T);
+}
+
+static_assert(RecordSize<int>() == 4 && RecordSize<short>() == 2 && RecordSize<char>() == 1 &&
+              RecordSize<bool>() == 1 && RecordSize<std::uint64_t>() == 8 &&
+              RecordSize<float>() == 4 && RecordSize<double>() == 8);
+
+int KeyOf(std::uint64_t code) {
+    return static_cast<int>(static_cast<std::uint32_t>(code));
+}
+
+// The low n bytes of bits at out, lowest first.
+void PutBytes(unsigned char* out, std::uint64_t bits, int n) {
+    for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+std::uint64_t GetBytes(const unsigned char* in, int n) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < n; ++i) bits |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+    return bits;
+}
+
+// The record block of a fixed-size value; padding bytes are 0.
+template <class T>
+void Encode(const T& value, unsigned char* block) {
+    if constexpr (std::same_as<T, clsCurrency>) {
+        PutBytes(block, static_cast<std::uint64_t>(value.GetValue()), 8);
+        PutBytes(block + 8, static_cast<std::uint32_t>(value.GetDecimals()), 4);
+        PutBytes(block + 12, 0, 4);
+    } else if constexpr (std::same_as<T, float>) {
+        PutBytes(block, std::bit_cast<std::uint32_t>(value), 4);
+    } else if constexpr (std::same_as<T, double>) {
+        PutBytes(block, std::bit_cast<std::uint64_t>(value), 8);
+    } else if constexpr (std::same_as<T, bool>) {
+        block[0] = value ? 1 : 0;
+    } else {
+        PutBytes(block, static_cast<std::uint64_t>(value), RecordSize<T>());
+    }
+}
+
+template <class T>
+T Decode(const unsigned char* block) {
+    if constexpr (std::same_as<T, clsCurrency>) {
+        // Decimals outside 0 to 18 (a damaged record) become 2.
+        clsCurrency money(0.0, static_cast<std::int32_t>(GetBytes(block + 8, 4)));
+        money.SetValue(static_cast<std::int64_t>(GetBytes(block, 8)));
+        return money;
+    } else if constexpr (std::same_as<T, float>) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(GetBytes(block, 4)));
+    } else if constexpr (std::same_as<T, double>) {
+        return std::bit_cast<double>(GetBytes(block, 8));
+    } else if constexpr (std::same_as<T, bool>) {
+        return block[0] != 0;
+    } else {
+        return static_cast<T>(GetBytes(block, RecordSize<T>()));
+    }
+}
+
+// A double truncated toward zero into 32 bits, saturated; NaN gives 0.
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0) return std::numeric_limits<int>::max();
+    if (value <= -2147483649.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// Truncated toward zero; negative values wrap as 64-bit two's complement. Saturated at 2^64 - 1
+// and at -2^63; NaN gives 0.
+std::uint64_t TruncateToU64(double value) {
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (std::isnan(value)) return 0;
+    if (value >= 2 * kTwo63) return std::numeric_limits<std::uint64_t>::max();
+    if (value >= 0) return static_cast<std::uint64_t>(value);
+    if (value < -kTwo63)
+        return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min());
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+}
+
+// Rounded to float; beyond the float range an infinity of the same sign.
+float ToFloat(double value) {
+    if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- text form
+
+template <class T>
+clsString clsFieldValue<T>::TextForm(const T& value) {
+    if constexpr (std::same_as<T, clsString>)
+        return value;
+    else if constexpr (std::same_as<T, clsDateTime>)
+        return value.GetDateTime();
+    else if constexpr (std::same_as<T, clsCurrency> || std::same_as<T, char> ||
+                       std::same_as<T, bool>)
+        return clsString(value);
+    else if constexpr (std::same_as<T, std::uint64_t>)
+        return clsString(value, 10, 0);
+    else if constexpr (std::same_as<T, float> || std::same_as<T, double>)
+        return clsString(static_cast<double>(value), -1, false);
+    else
+        return clsString(static_cast<int>(value), 0);
+}
+
+int TextToInt(const clsString& text) {
+    int value = 0;
+    text.AssignTo(value);
+    return value;
+}
+
+// ---------------------------------------------------------------- conversions
+
+template <class T>
+T clsFieldValue<T>::FromInt(int value) {
+    if constexpr (std::same_as<T, clsString>)
+        return clsString(value, 0);
+    else if constexpr (std::same_as<T, bool>)
+        return value != 0;
+    else if constexpr (std::same_as<T, std::uint64_t>)
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+    else if constexpr (std::same_as<T, clsCurrency>)
+        return clsCurrency(value, 2);
+    else if constexpr (std::same_as<T, clsDateTime>)
+        return clsDateTime(static_cast<double>(value));
+    else
+        return static_cast<T>(value);  // the low bits, or the number as a float or double
+}
+
+template <class T>
+T clsFieldValue<T>::FromChar(char value) {
+    if constexpr (std::same_as<T, clsString>)
+        return clsString(value);
+    else
+        return FromInt(static_cast<signed char>(value));
+}
+
+template <class T>
+T clsFieldValue<T>::FromBool(bool value) {
+    if constexpr (std::same_as<T, clsString>)
+        return clsString(value);
+    else
+        return FromInt(value ? 1 : 0);
+}
+
+template <class T>
+T clsFieldValue<T>::FromU64(std::uint64_t value) {
+    if constexpr (std::same_as<T, clsString>)
+        return clsString(value, 10, 0);
+    else if constexpr (std::same_as<T, bool>)
+        return value != 0;
+    else if constexpr (std::same_as<T, clsCurrency>)
+        return clsCurrency(static_cast<double>(value), 2);
+    else if constexpr (std::same_as<T, clsDateTime>)
+        return clsDateTime(static_cast<double>(value));
+    else
+        return static_cast<T>(value);  // the low bits, or the nearest float or double
+}
+
+template <class T>
+T clsFieldValue<T>::FromDouble(double value) {
+    if constexpr (std::same_as<T, clsString>)
+        return clsString(value, -1, false);
+    else if constexpr (std::same_as<T, bool>)
+        return value != 0;  // NaN is true
+    else if constexpr (std::same_as<T, std::uint64_t>)
+        return TruncateToU64(value);
+    else if constexpr (std::same_as<T, float>)
+        return ToFloat(value);
+    else if constexpr (std::same_as<T, double>)
+        return value;
+    else if constexpr (std::same_as<T, clsCurrency>)
+        return clsCurrency(value, 2);
+    else if constexpr (std::same_as<T, clsDateTime>)
+        return clsDateTime(value);
+    else
+        return static_cast<T>(TruncateToInt(value));  // int, and the low bits for char, short
+}
+
+template <class T>
+T clsFieldValue<T>::FromDateTime(const clsDateTime& value) {
+    if constexpr (std::same_as<T, clsString>)
+        return value.GetDateTime();
+    else if constexpr (std::same_as<T, clsDateTime>)
+        return value;
+    else
+        return FromDouble(static_cast<double>(value));  // the empty date is day 0
+}
+
+template <class T>
+void clsFieldValue<T>::AssignText(const clsString& text, T& value) {
+    text.AssignTo(value);
+}
+
+// ---------------------------------------------------------------- order and variants
+
+template <class T>
+int clsFieldValue<T>::Compare(const T& a, const T& b) {
+    if constexpr (std::same_as<T, clsCurrency>) {
+        return a.Compare(b);
+    } else if constexpr (std::same_as<T, clsDateTime>) {
+        const int c = a.Compare(b);
+        return c > 0 ? 1 : c < 0 ? -1 : 0;
+    } else {
+        if constexpr (std::floating_point<T>) {
+            if (std::isnan(a) || std::isnan(b)) return -1;
+        }
+        if (a == b) return 0;
+        return a > b ? 1 : -1;
+    }
+}
+
+template <class T>
+dorvbase::clsVariant* clsFieldValue<T>::NewVariant(const clsField& cell, int idx) {
+    if constexpr (std::same_as<T, clsString>) {
+        return new dorvbase::clsVariantString(cell.GetString(idx));
+    } else if constexpr (std::same_as<T, int>) {
+        auto* variant = new dorvbase::clsVariantInt;
+        variant->SetFromInt(cell.GetInt(idx));
+        return variant;
+    } else if constexpr (std::same_as<T, bool>) {
+        auto* variant = new dorvbase::clsVariantBool;
+        variant->SetFromBool(cell.GetBool(idx));
+        return variant;
+    } else if constexpr (std::same_as<T, std::uint64_t>) {
+        auto* variant = new dorvbase::clsVariantUInt64;
+        variant->SetFromUInt64(cell.GetU64(idx));
+        return variant;
+    } else if constexpr (std::same_as<T, double>) {
+        auto* variant = new dorvbase::clsVariantDouble;
+        variant->SetFromDouble(cell.GetDouble(idx));
+        return variant;
+    } else if constexpr (std::same_as<T, clsCurrency>) {
+        auto* variant = new dorvbase::clsVariantCurrency;
+        variant->SetFromCurrency(cell.GetCurrency(idx));
+        return variant;
+    } else if constexpr (std::same_as<T, clsDateTime>) {
+        auto* variant = new dorvbase::clsVariantDateTime;
+        variant->SetFromDateTime(cell.GetDateTime(idx));
+        return variant;
+    } else {
+        return nullptr;  // char, short and float have no variant kind
+    }
+}
+
+// ---------------------------------------------------------------- records
+
+template <class T>
+void clsFieldValue<T>::Save(std::uint64_t code, std::FILE* file, const T& value) {
+    if (!file) return;
+    if constexpr (kFixedSize) {
+        unsigned char block[kMaxRecord];
+        Encode(value, block);
+        if (code != 0)
+            dorvbase::TavrileCodifica(reinterpret_cast<char*>(block), RecordSize<T>(), KeyOf(code));
+        std::fwrite(block, 1, RecordSize<T>(), file);
+    } else {
+        SaveData(code, file, value);
+    }
+}
+
+template <class T>
+bool clsFieldValue<T>::Load(std::uint64_t code, std::FILE* file, T& value) {
+    if (!file) return false;
+    if constexpr (kFixedSize) {
+        // Filled with the old value first, so that a short read keeps its remaining bytes.
+        unsigned char block[kMaxRecord];
+        Encode(value, block);
+        const std::size_t read = std::fread(block, 1, RecordSize<T>(), file);
+        if (code != 0)
+            dorvbase::TavrileDecodifica(reinterpret_cast<char*>(block), RecordSize<T>(),
+                                        KeyOf(code));
+        value = Decode<T>(block);
+        return read == RecordSize<T>();
+    } else {
+        return LoadData(code, file, value);
+    }
+}
+
+template <class T>
+int clsFieldValue<T>::LoadMemory(std::uint64_t code, const char* data, int length, T& value) {
+    if constexpr (kFixedSize) {
+        value = Decode<T>(reinterpret_cast<const unsigned char*>(data));
+        return RecordSize<T>();
+    } else if constexpr (std::same_as<T, clsDateTime>) {
+        constexpr int kPacked = 8;
+        value.SetFromBuffer(clsString(data, kPacked));
+        return kPacked;
+    } else {
+        return LoadData(code, data, value, length);
+    }
+}
+
+template class clsFieldValue<int>;
+template class clsFieldValue<short>;
+template class clsFieldValue<char>;
+template class clsFieldValue<bool>;
+template class clsFieldValue<std::uint64_t>;
+template class clsFieldValue<float>;
+template class clsFieldValue<double>;
+template class clsFieldValue<clsCurrency>;
+template class clsFieldValue<clsDateTime>;
+template class clsFieldValue<clsString>;
+
+}  // namespace tavrile

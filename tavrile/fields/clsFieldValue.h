@@ -1,0 +1,98 @@
+// clsFieldValue.h
+// The rules of one element type T, shared by the scalar cell clsTField<T> and the array cell
+// clsFieldCollection<T>: the text form, the conversions of the setters, the order of two
+// values and the value records. T is one of the ten element types of the field type letters
+// (clsField.h); the instances are made in clsFieldValue.cpp.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsCurrency.h"
+#include "dorvbase/values/clsDateTime.h"
+#include "dorvbase/values/clsVariant.h"
+
+namespace tavrile {
+
+class clsField;
+
+template <class T>
+class clsFieldValue {
+public:
+    // Texts and dates are written as text records (SaveData); the others as a fixed block.
+    static constexpr bool kFixedSize =
+        !std::same_as<T, dorvbase::clsString> && !std::same_as<T, dorvbase::clsDateTime>;
+
+    // The text form every getter reads its result out of: decimal integers ('-' for negatives),
+    // the character itself (empty for NUL), "1" or "0", doubles and floats and money amounts
+    // with up to 10 decimals and trailing zeros removed, the date text, the text itself.
+    static dorvbase::clsString TextForm(const T& value);
+
+    // Conversions of the setters. Integers keep the low bits of an integer argument. A double
+    // is truncated toward zero and saturates at the target's range (char and short: at the
+    // 32-bit range, then cut), NaN gives 0; the unsigned 64-bit target takes negative doubles
+    // as their two's complement. A bool is true for any non-zero value, NaN included. A date
+    // becomes its day number (0 for the empty date); numbers become dates as day numbers.
+    static T FromInt(int value);
+    static T FromChar(char value);  // the character as a signed 8-bit number; text: itself
+    static T FromBool(bool value);
+    static T FromU64(std::uint64_t value);
+    static T FromDouble(double value);
+    static T FromDateTime(const dorvbase::clsDateTime& value);
+    // The text read as T (clsString::AssignTo), stored into value.
+    static void AssignText(const dorvbase::clsString& text, T& value);
+
+    // -1, 0 or 1. Numbers by value (a NaN on either side gives -1), money exactly across
+    // decimals, dates chronologically, texts ignoring letter case.
+    static int Compare(const T& a, const T& b);
+
+    // The variant kind of T filled through the cell's getters at idx; null for char, short and
+    // float. The caller owns it.
+    static dorvbase::clsVariant* NewVariant(const clsField& cell, int idx);
+
+    // Value records
+    // Writes value's record; nothing for a null file.
+    static void Save(std::uint64_t code, std::FILE* file, const T& value);
+    // Reads one record into value; true when it was read whole. A short fixed-size record
+    // keeps the old bytes of value where none were read.
+    static bool Load(std::uint64_t code, std::FILE* file, T& value);
+    // The legacy in-memory form: fixed-size values take their record bytes from data as they
+    // stand (no code; bytes that make no valid date give the empty date) and return the record
+    // size, 8 for a date; a text takes length bytes, unscrambled with a code, and returns its
+    // length.
+    static int LoadMemory(std::uint64_t code, const char* data, int length, T& value);
+};
+
+// Readers of a text form, as the getters of both cell kinds use them
+// strtol in base 10, kept as the low 32 bits; 0 when no digits can be read.
+int TextToInt(const dorvbase::clsString& text);
+inline char TextToChar(const dorvbase::clsString& text) {
+    return text.GetFirst();
+}
+inline bool TextToBool(const dorvbase::clsString& text) {
+    return text.GetBool(false);
+}
+inline std::uint64_t TextToU64(const dorvbase::clsString& text) {
+    return text.GetU64(10, false);
+}
+inline double TextToDouble(const dorvbase::clsString& text) {
+    return text.GetDouble(0.0);
+}
+inline dorvbase::clsCurrency TextToCurrency(const dorvbase::clsString& text) {
+    return text.GetCurrency();
+}
+
+extern template class clsFieldValue<int>;
+extern template class clsFieldValue<short>;
+extern template class clsFieldValue<char>;
+extern template class clsFieldValue<bool>;
+extern template class clsFieldValue<std::uint64_t>;
+extern template class clsFieldValue<float>;
+extern template class clsFieldValue<double>;
+extern template class clsFieldValue<dorvbase::clsCurrency>;
+extern template class clsFieldValue<dorvbase::clsDateTime>;
+extern template class clsFieldValue<dorvbase::clsString>;
+
+}  // namespace tavrile

@@ -1,0 +1,200 @@
+// clsTField.cpp
+// The scalar cell's operations, written once for the ten element types.
+#include "tavrile/fields/clsTField.h"
+
+#include "tavrile/fields/FieldCompare.h"
+#include "tavrile/fields/clsFieldValue.h"
+
+namespace tavrile {
+
+using dorvbase::clsCurrency;
+using dorvbase::clsDateTime;
+using dorvbase::clsString;
+
+template <class T>
+template <class R>
+R clsTField<T>::ReadText(R (*reader)(const clsString&)) const {
+    if constexpr (std::same_as<T, clsString>)
+        return reader(GetValue());
+    else
+        return reader(clsFieldValue<T>::TextForm(GetValue()));
+}
+
+template <class T>
+clsField* clsTField<T>::Clone() const {
+    auto* copy = new clsTField<T>;
+    copy->value_ = value_;
+    return copy;
+}
+
+// ---------------------------------------------------------------- setters
+
+template <class T>
+void clsTField<T>::SetValueFromText(const clsString& text, int) {
+    clsFieldValue<T>::AssignText(text, value_);
+}
+
+template <class T>
+void clsTField<T>::SetValueFromInt(int value, int) {
+    SetValue(clsFieldValue<T>::FromInt(value));
+}
+
+template <class T>
+void clsTField<T>::SetValueFromChar(char value, int) {
+    SetValue(clsFieldValue<T>::FromChar(value));
+}
+
+template <class T>
+void clsTField<T>::SetValueFromBool(bool value, int) {
+    SetValue(clsFieldValue<T>::FromBool(value));
+}
+
+template <class T>
+void clsTField<T>::SetValueFromU64(std::uint64_t value, int) {
+    SetValue(clsFieldValue<T>::FromU64(value));
+}
+
+template <class T>
+void clsTField<T>::SetValueFromDouble(double value, int) {
+    SetValue(clsFieldValue<T>::FromDouble(value));
+}
+
+template <class T>
+void clsTField<T>::SetValueFromCurrency(const clsCurrency& value, int idx) {
+    SetValueFromText(value.Format(false, false), idx);
+}
+
+template <class T>
+void clsTField<T>::SetValueFromDateTime(const clsDateTime& value, int) {
+    SetValue(clsFieldValue<T>::FromDateTime(value));
+}
+
+// ---------------------------------------------------------------- exchange text
+
+template <class T>
+void clsTField<T>::SetValues(const clsString& text, const clsString& separator) {
+    if constexpr (std::same_as<T, clsString>) {
+        clsString value(text);
+        value.StripQuotes(true, 0);
+        value.ReplaceThis(separator, "\r\n");
+        SetValueFromText(value, 0);
+    } else {
+        SetValueFromText(text, 0);
+    }
+}
+
+template <class T>
+clsString clsTField<T>::GetValues(const clsString& separator) const {
+    if constexpr (std::same_as<T, clsString>)
+        return GetString(0).Replace("\r\n", separator).Quote('"');
+    else
+        return GetString(0);
+}
+
+// ---------------------------------------------------------------- getters
+
+template <class T>
+dorvbase::clsVariant* clsTField<T>::GetVariant(int idx) const {
+    return clsFieldValue<T>::NewVariant(*this, idx);
+}
+
+template <class T>
+clsString clsTField<T>::GetString(int) const {
+    return clsFieldValue<T>::TextForm(GetValue());
+}
+
+template <class T>
+int clsTField<T>::GetInt(int) const {
+    // The text form of an int or a short reads back as the number itself: no text is built,
+    // so a row walk reading int columns allocates nothing.
+    if constexpr (std::same_as<T, int> || std::same_as<T, short>)
+        return GetValue();
+    else
+        return ReadText(&TextToInt);
+}
+
+template <class T>
+char clsTField<T>::GetChar(int) const {
+    return ReadText(&TextToChar);
+}
+
+template <class T>
+bool clsTField<T>::GetBool(int) const {
+    return ReadText(&TextToBool);
+}
+
+template <class T>
+std::uint64_t clsTField<T>::GetU64(int) const {
+    return ReadText(&TextToU64);
+}
+
+template <class T>
+double clsTField<T>::GetDouble(int) const {
+    return ReadText(&TextToDouble);
+}
+
+template <class T>
+clsCurrency clsTField<T>::GetCurrency(int) const {
+    return ReadText(&TextToCurrency);
+}
+
+template <class T>
+std::int64_t clsTField<T>::GetI64(int) const {
+    return ReadText(+[](const clsString& text) { return text.GetInt64(0); });
+}
+
+template <class T>
+clsDateTime clsTField<T>::GetDateTime(int) const {
+    const T& value = GetValue();
+    if constexpr (std::same_as<T, clsDateTime> || std::same_as<T, clsString> ||
+                  std::same_as<T, clsCurrency>)
+        return clsDateTime(value);
+    else
+        return clsDateTime(static_cast<double>(value));
+}
+
+// ---------------------------------------------------------------- comparison
+
+template <class T>
+int clsTField<T>::CompareChecked(const clsField* other) const {
+    if (!dynamic_cast<const clsTField<T>*>(other)) return 1;
+    return CompareTrusted(other);
+}
+
+template <class T>
+int clsTField<T>::CompareTrusted(const clsField* other) const {
+    if (!other) return 1;
+    if (const auto* same = dynamic_cast<const clsTField<T>*>(other))
+        return clsFieldValue<T>::Compare(GetValue(), same->GetValue());
+    return CompareAcross(*this, *other);
+}
+
+// ---------------------------------------------------------------- records
+
+template <class T>
+void clsTField<T>::LoadFrom(std::uint64_t code, std::FILE* file) {
+    clsFieldValue<T>::Load(code, file, value_);
+}
+
+template <class T>
+int clsTField<T>::LoadFrom(std::uint64_t code, const char* data, int length) {
+    return clsFieldValue<T>::LoadMemory(code, data, length, value_);
+}
+
+template <class T>
+void clsTField<T>::SaveTo(std::uint64_t code, std::FILE* file) const {
+    clsFieldValue<T>::Save(code, file, value_);
+}
+
+template class clsTField<int>;
+template class clsTField<short>;
+template class clsTField<char>;
+template class clsTField<bool>;
+template class clsTField<std::uint64_t>;
+template class clsTField<float>;
+template class clsTField<double>;
+template class clsTField<clsCurrency>;
+template class clsTField<clsDateTime>;
+template class clsTField<clsString>;
+
+}  // namespace tavrile

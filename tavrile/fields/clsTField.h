@@ -1,0 +1,94 @@
+// clsTField.h
+// The scalar cell: one value of one of the ten element types of the field type letters
+// (clsField.h). Getters read the value's text form (clsFieldValue<T>::TextForm) with the text
+// readers of clsString; setters convert directly, the money setter through its text. Rows own
+// their cells on the heap; searches also make cells by value as operands.
+//
+//   auto* cell = new tavrile::clsTField<int>;
+//   cell->SetValueFromText("65", 0);
+//   cell->GetChar(0);  // '6': the first character of "65"
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+
+#include "tavrile/fields/clsField.h"
+
+namespace tavrile {
+
+template <class T>
+class clsTField : public clsField {
+public:
+    // Construction: the value the empty text gives (0, false, money 0 with 2 decimals, the
+    // empty date, the empty text).
+    clsTField() = default;
+    // The text cell's form; both flags give the empty text.
+    explicit clsTField(bool) requires std::same_as<T, dorvbase::clsString> {}
+    ~clsTField() override = default;
+
+    // The operations of clsField, in its order; idx is ignored.
+    clsField* Clone() const override;  // a plain clsTField<T> with a copy of the stored value
+
+    void SetValueFromText(const dorvbase::clsString& text, int idx) override;
+    void SetValueFromInt(int value, int idx) override;
+    void SetValueFromChar(char value, int idx) override;
+    void SetValueFromBool(bool value, int idx) override;
+    void SetValueFromU64(std::uint64_t value, int idx) override;
+    void SetValueFromDouble(double value, int idx) override;
+    // The amount's text with all its decimals, set as SetValueFromText sets it: a money cell
+    // keeps 2 decimals.
+    void SetValueFromCurrency(const dorvbase::clsCurrency& value, int idx) override;
+    void SetValueFromDateTime(const dorvbase::clsDateTime& value, int idx) override;
+
+    // The text form; the text cell's is enclosed in double quotes (inner ones doubled) with each
+    // CR LF replaced by the separator, and SetValues undoes that (each separator becomes CR LF).
+    void SetValues(const dorvbase::clsString& text, const dorvbase::clsString& separator) override;
+    dorvbase::clsString GetValues(const dorvbase::clsString& separator) const override;
+
+    dorvbase::clsVariant* GetVariant(int idx) const override;
+    dorvbase::clsString GetString(int idx) const override;
+    int GetInt(int idx) const override;
+    char GetChar(int idx) const override;
+    bool GetBool(int idx) const override;
+    std::uint64_t GetU64(int idx) const override;  // digit by digit, a '-' negates
+    double GetDouble(int idx) const override;
+    dorvbase::clsCurrency GetCurrency(int idx) const override;  // 2 decimals
+    // Not through the text: numbers as day numbers, money as its amount, texts parsed.
+    dorvbase::clsDateTime GetDateTime(int idx) const override;
+
+    int CompareChecked(const clsField* other) const override;
+    int CompareTrusted(const clsField* other) const override;
+
+    void LoadFrom(std::uint64_t code, std::FILE* file) override;
+    int LoadFrom(std::uint64_t code, const char* data, int length) override;
+    void SaveTo(std::uint64_t code, std::FILE* file) const override;
+
+    // The value. Every getter, comparison, exchange text and variant reads it through GetValue
+    // and every setter but SetValueFromText stores through SetValue, so a derived cell changes
+    // them all by overriding these two.
+    virtual const T& GetValue() const { return value_; }
+    virtual void SetValue(const T& value) { value_ = value; }
+    // The text form read as a signed 64-bit integer (clsString::GetInt64).
+    virtual std::int64_t GetI64(int idx) const;
+
+private:
+    // reader(text form of the value), without copying a text value.
+    template <class R>
+    R ReadText(R (*reader)(const dorvbase::clsString&)) const;
+
+    T value_{};
+};
+
+extern template class clsTField<int>;
+extern template class clsTField<short>;
+extern template class clsTField<char>;
+extern template class clsTField<bool>;
+extern template class clsTField<std::uint64_t>;
+extern template class clsTField<float>;
+extern template class clsTField<double>;
+extern template class clsTField<dorvbase::clsCurrency>;
+extern template class clsTField<dorvbase::clsDateTime>;
+extern template class clsTField<dorvbase::clsString>;
+
+}  // namespace tavrile

@@ -1,0 +1,421 @@
+// clsOperando.cpp
+// Construction, views, arithmetic, joining, comparison and logic of formula values. Numbers
+// print as clsString(double, -1, false) does; the text forms are written into a caller's
+// buffer so that the evaluator's joins and comparisons need no temporary strings.
+#include "tavrile/formula/clsOperando.h"
+
+#include <cassert>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+constexpr double kTwo63 = 9223372036854775808.0;   // 2^63
+constexpr double kTwo64 = 18446744073709551616.0;  // 2^64
+constexpr int kDecimals = 10;                      // printed before trailing zeros are cut
+
+// The text of a number: ten decimals, then trailing zeros and a bare decimal point cut.
+int FormatNumber(double d, char* out) {
+    const auto [end, ec] = std::to_chars(out, out + clsOperando::kNumberTextSize - 1, d,
+                                         std::chars_format::fixed, kDecimals);
+    assert(ec == std::errc());
+    int length = static_cast<int>(end - out);
+    for (int i = length - 1; i >= 1; --i) {
+        if (out[i] != '.') continue;
+        while (length > i + 1 && out[length - 1] == '0') --length;
+        if (length == i + 1) length = i;
+        break;
+    }
+    out[length] = 0;
+    return length;
+}
+
+// Decimal digits of u, NUL-terminated, at the end of out; returns where they start.
+char* FormatUnsigned(std::uint64_t u, char* out, int size) {
+    char* p = out + size - 1;
+    *p = 0;
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    return p;
+}
+
+template <class T>
+int Sign(T left, T right) {
+    return left > right ? 1 : (left < right ? -1 : 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+clsOperando::clsOperando(double d) {
+    SetNumber(d);
+}
+
+clsOperando::clsOperando(std::uint64_t u) {
+    SetUnsigned(u);
+}
+
+clsOperando::clsOperando(const char* text) : text_(text) {}
+
+clsOperando::clsOperando(const clsString& text) : text_(text) {}
+
+clsOperando::clsOperando(const clsOperando& other) {
+    *this = other;
+}
+
+clsOperando& clsOperando::operator=(const clsOperando& other) {
+    if (this == &other) return *this;
+    type_ = other.type_;
+    nullPosition_ = 0;
+    switch (type_) {
+        case kText:
+        case kCells:
+            text_ = other.text_;
+            number_ = 0;
+            unsigned_ = 0;
+            break;
+        case kNull:
+            text_.ClearExt(true, false);
+            number_ = other.number_;
+            unsigned_ = other.unsigned_;
+            nullPosition_ = other.nullPosition_;
+            break;
+        default:
+            EmptyText();
+            number_ = other.number_;
+            unsigned_ = other.unsigned_;
+            break;
+    }
+    return *this;
+}
+
+clsOperando& clsOperando::operator=(double d) {
+    SetNumber(d);
+    return *this;
+}
+
+clsOperando& clsOperando::operator=(std::uint64_t u) {
+    SetUnsigned(u);
+    return *this;
+}
+
+clsOperando& clsOperando::operator=(int i) {
+    SetNumber(i);
+    unsigned_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(i));
+    return *this;
+}
+
+clsOperando& clsOperando::operator=(const char* text) {
+    return SetText(text, -1);
+}
+
+clsOperando& clsOperando::operator=(const clsString& text) {
+    if (&text == &text_) {
+        type_ = kText;
+        return *this;
+    }
+    return SetText(text.Buffer(), text.Length());
+}
+
+clsOperando& clsOperando::SetText(const char* text, int n) {
+    type_ = kText;
+    text_.SetStringN(n, text, 0);
+    number_ = 0;
+    unsigned_ = 0;
+    nullPosition_ = 0;
+    return *this;
+}
+
+void clsOperando::SetCelle(const clsString& text) {
+    type_ = kCells;
+    if (&text != &text_) text_ = text;
+    nullPosition_ = 0;
+}
+
+void clsOperando::SetNull(int position) {
+    type_ = kNull;
+    text_.ClearExt(true, false);
+    number_ = 0;
+    unsigned_ = 0;
+    nullPosition_ = position;
+}
+
+// Numbers keep the text buffer for the slot's next text.
+void clsOperando::EmptyText() {
+    if (!text_.IsEmpty()) text_.Truncate(0);
+}
+
+void clsOperando::SetNumber(double d) {
+    type_ = kNumber;
+    EmptyText();
+    number_ = d;
+    unsigned_ = ToUnsigned(d);
+    nullPosition_ = 0;
+}
+
+void clsOperando::SetUnsigned(std::uint64_t u) {
+    type_ = kUnsigned;
+    EmptyText();
+    number_ = static_cast<double>(u);
+    unsigned_ = u;
+    nullPosition_ = 0;
+}
+
+std::uint64_t clsOperando::ToUnsigned(double d) {
+    if (!(d >= -kTwo63)) return std::uint64_t{1} << 63;  // NaN too
+    if (d >= kTwo64) return 0;
+    const double t = std::trunc(d);
+    if (t >= 0) return static_cast<std::uint64_t>(t);
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(t));  // modulo 2^64
+}
+
+// ---------------------------------------------------------------- views
+
+const char* clsOperando::TextForm(NumberText& buffer, int& length) const {
+    switch (type_) {
+        case kNumber:
+            length = FormatNumber(number_, buffer.chars);
+            return buffer.chars;
+        case kUnsigned: {
+            const char* digits = FormatUnsigned(unsigned_, buffer.chars, kNumberTextSize);
+            length = static_cast<int>(buffer.chars + kNumberTextSize - 1 - digits);
+            return digits;
+        }
+        default:
+            length = text_.Length();
+            return text_.c_str();
+    }
+}
+
+clsString clsOperando::c_str() const {
+    NumberText buffer;
+    int length = 0;
+    const char* form = TextForm(buffer, length);
+    return clsString(form, length);
+}
+
+void clsOperando::AppendTo(clsString& out) const {
+    NumberText buffer;
+    int length = 0;
+    const char* form = TextForm(buffer, length);
+    out.Add(form, length);
+}
+
+const clsString& clsOperando::TextOf(clsString& scratch) const {
+    if (type_ != kNumber && type_ != kUnsigned) return text_;
+    scratch.ClearExt(false, false);
+    AppendTo(scratch);
+    return scratch;
+}
+
+double clsOperando::GetDouble() const {
+    switch (type_) {
+        case kNumber:
+            return number_;
+        case kUnsigned:
+            return static_cast<double>(unsigned_);
+        case kNull:
+            return 0;
+        default:
+            return text_.GetDouble(0);
+    }
+}
+
+std::uint64_t clsOperando::GetUInt64() const {
+    switch (type_) {
+        case kNumber:
+            return ToUnsigned(number_);
+        case kUnsigned:
+            return unsigned_;
+        case kNull:
+            return 0;
+        default:
+            return text_.GetUInt64(0);
+    }
+}
+
+int clsOperando::GetInt() const {
+    const double d = GetDouble();
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT_MIN;  // NaN too
+    return static_cast<int>(d);
+}
+
+int clsOperando::Length() const {
+    if (type_ == kNull) return 0;
+    NumberText buffer;
+    int length = 0;
+    TextForm(buffer, length);
+    return length;
+}
+
+void clsOperando::SetInt() {
+    if (type_ == kUnsigned || type_ == kNull) return;
+    SetNumber(std::floor(GetDouble()));
+}
+
+// ---------------------------------------------------------------- arithmetic and joining
+
+// 1. A null left stays null. 2. A null right makes the left null at its position. 3. Two
+// unsigned integers work modulo 2^64. 4. Anything else works in doubles. A zero divisor
+// gives null at the divisor's (zero) position.
+clsOperando& clsOperando::Apply(const clsOperando& right, Arith op) {
+    if (type_ == kNull) return *this;
+    if (right.type_ == kNull) {
+        SetNull(right.nullPosition_);
+        return *this;
+    }
+    if (type_ == kUnsigned && right.type_ == kUnsigned) {
+        const std::uint64_t r = right.unsigned_;
+        switch (op) {
+            case Arith::kAdd:
+                unsigned_ += r;
+                break;
+            case Arith::kSub:
+                unsigned_ -= r;
+                break;
+            case Arith::kMul:
+                unsigned_ *= r;
+                break;
+            case Arith::kDiv:
+                if (r == 0) {
+                    SetNull(right.nullPosition_);
+                    break;
+                }
+                unsigned_ /= r;
+                break;
+        }
+        return *this;
+    }
+    const double l = GetDouble();
+    const double r = right.GetDouble();
+    switch (op) {
+        case Arith::kAdd:
+            SetNumber(l + r);
+            break;
+        case Arith::kSub:
+            SetNumber(l - r);
+            break;
+        case Arith::kMul:
+            SetNumber(l * r);
+            break;
+        case Arith::kDiv:
+            if (r == 0) {
+                SetNull(right.nullPosition_);
+                break;
+            }
+            SetNumber(l / r);
+            break;
+    }
+    return *this;
+}
+
+clsOperando& clsOperando::operator+=(const clsOperando& right) {
+    return Apply(right, Arith::kAdd);
+}
+
+clsOperando& clsOperando::operator-=(const clsOperando& right) {
+    return Apply(right, Arith::kSub);
+}
+
+clsOperando& clsOperando::operator*=(const clsOperando& right) {
+    return Apply(right, Arith::kMul);
+}
+
+clsOperando& clsOperando::operator/=(const clsOperando& right) {
+    return Apply(right, Arith::kDiv);
+}
+
+clsOperando clsOperando::operator-(const clsOperando& right) const {
+    clsOperando result(*this);
+    result -= right;
+    return result;
+}
+
+clsOperando& clsOperando::operator<<(const clsOperando& right) {
+    if (type_ == kNull) return *this;
+    NumberText buffer;
+    int length = 0;
+    if (type_ == kNumber || type_ == kUnsigned) {
+        const char* form = TextForm(buffer, length);
+        text_.SetStringN(length, form, 0);
+    }
+    // right may be this value: its form is taken before the kind changes.
+    const char* form = right.TextForm(buffer, length);
+    text_.Add(form, length);
+    type_ = kText;
+    return *this;
+}
+
+// ---------------------------------------------------------------- comparison and logic
+
+int clsOperando::Compare(const clsOperando& right) const {
+    switch (type_) {
+        case kNull:
+            return -1;
+        case kText: {
+            NumberText buffer;
+            int length = 0;
+            const char* form = right.TextForm(buffer, length);
+            return text_.Is(form, dorvbase::scThreeWay, length);
+        }
+        case kUnsigned:
+            return Sign(unsigned_, right.GetUInt64());
+        default:  // a number or a cell range
+            return Sign(GetDouble(), right.GetDouble());
+    }
+}
+
+bool clsOperando::operator==(const clsOperando& right) const {
+    return !IsNull() && !right.IsNull() && Compare(right) == 0;
+}
+
+bool clsOperando::operator!=(const clsOperando& right) const {
+    return !IsNull() && !right.IsNull() && Compare(right) != 0;
+}
+
+bool clsOperando::operator>(const clsOperando& right) const {
+    return !IsNull() && !right.IsNull() && Compare(right) > 0;
+}
+
+bool clsOperando::operator>=(const clsOperando& right) const {
+    return !IsNull() && !right.IsNull() && Compare(right) >= 0;
+}
+
+bool clsOperando::operator<(const clsOperando& right) const {
+    return !IsNull() && !right.IsNull() && Compare(right) < 0;
+}
+
+bool clsOperando::operator<=(const clsOperando& right) const {
+    return !IsNull() && !right.IsNull() && Compare(right) <= 0;
+}
+
+bool clsOperando::Truth(bool unsignedDomain) const {
+    return unsignedDomain ? GetUInt64() != 0 : GetDouble() != 0;  // NaN counts as true
+}
+
+bool clsOperando::operator&&(const clsOperando& right) const {
+    if (IsNull() || right.IsNull()) return false;
+    const bool domain = type_ == kUnsigned;
+    return Truth(domain) && right.Truth(domain);
+}
+
+bool clsOperando::operator||(const clsOperando& right) const {
+    if (IsNull() || right.IsNull()) return false;
+    const bool domain = type_ == kUnsigned;
+    return Truth(domain) || right.Truth(domain);
+}
+
+bool clsOperando::operator!() const {
+    if (IsNull()) return true;
+    return !Truth(type_ == kUnsigned);
+}
+
+}  // namespace tavrile

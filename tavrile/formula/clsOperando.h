@@ -1,0 +1,110 @@
+// clsOperando.h
+// The one value of the formula language: a text, a number (double), an unsigned 64-bit
+// integer, a cell-range reference or null. The kinds meet by the rules of the arithmetic,
+// joining, comparison and logic operators below; a null value remembers where it was made.
+#pragma once
+
+#include <cstdint>
+
+#include "dorvbase/text/clsString.h"
+
+namespace tavrile {
+
+class clsOperando {
+public:
+    // Kinds (3 is not used)
+    static constexpr int kText = 0;
+    static constexpr int kNumber = 1;
+    static constexpr int kUnsigned = 2;
+    static constexpr int kCells = 4;
+    static constexpr int kNull = 5;
+
+    // Room for the text form of any number: "%.10f" of the largest double is 321 bytes.
+    static constexpr int kNumberTextSize = 352;
+    struct NumberText {
+        char chars[kNumberTextSize];
+    };
+
+    // Construction and assignment: the result kind follows the argument
+    clsOperando() = default;                       // the empty text
+    explicit clsOperando(double d);                // a number
+    explicit clsOperando(std::uint64_t u);         // an unsigned integer
+    clsOperando(const char* text);                 // NOLINT: a text; null is the empty text
+    clsOperando(const dorvbase::clsString& text);  // NOLINT: a text
+    clsOperando(const clsOperando& other);
+    clsOperando& operator=(const clsOperando& other);
+    clsOperando& operator=(double d);
+    clsOperando& operator=(std::uint64_t u);
+    clsOperando& operator=(int i);  // a number; its unsigned view is i sign-extended
+    clsOperando& operator=(const char* text);
+    clsOperando& operator=(const dorvbase::clsString& text);
+    // A text of n bytes at text, reusing the buffer: the evaluator's literals and tokens.
+    clsOperando& SetText(const char* text, int n);
+    void SetCelle(const dorvbase::clsString& text);  // a cell range; numeric fields kept
+    void SetNull(int position);                      // null made at position; buffer freed
+
+    // Views
+    int GetType() const { return type_; }
+    bool IsNull() const { return type_ == kNull; }
+    const dorvbase::clsString& GetText() const { return text_; }  // texts and cell ranges
+    dorvbase::clsString c_str() const;  // the text form: numbers printed, null empty
+    double GetDouble() const;
+    std::uint64_t GetUInt64() const;
+    // GetDouble truncated toward zero; NaN and values outside int give -2147483648.
+    int GetInt() const;
+    int Length() const;  // characters of the text form
+    int GetNullPosition() const { return nullPosition_; }
+    // The text form without building a string: a text's own characters, or a number printed
+    // into buffer; NUL-terminated, with its length in length.
+    const char* TextForm(NumberText& buffer, int& length) const;
+    // Appends the text form to out.
+    void AppendTo(dorvbase::clsString& out) const;
+    // The text form as a string: a text's own text, or a number printed into scratch.
+    const dorvbase::clsString& TextOf(dorvbase::clsString& scratch) const;
+    // Numbers and texts become the number floor(GetDouble()); unsigned and null stay.
+    void SetInt();
+
+    // Arithmetic in place; null and division by zero give null (see the .cpp)
+    clsOperando& operator+=(const clsOperando& right);
+    clsOperando& operator-=(const clsOperando& right);
+    clsOperando& operator*=(const clsOperando& right);
+    clsOperando& operator/=(const clsOperando& right);
+    clsOperando operator-(const clsOperando& right) const;
+    // Joining: the left becomes the text of both text forms (a null left stays null).
+    clsOperando& operator<<(const clsOperando& right);
+
+    // Comparison: the left operand's kind decides how; a null left gives -1. The six
+    // operators are false when either side is null.
+    int Compare(const clsOperando& right) const;
+    bool operator==(const clsOperando& right) const;
+    bool operator!=(const clsOperando& right) const;
+    bool operator>(const clsOperando& right) const;
+    bool operator>=(const clsOperando& right) const;
+    bool operator<(const clsOperando& right) const;
+    bool operator<=(const clsOperando& right) const;
+
+    // Logic: false when either side is null; the left kind picks the domain
+    bool operator&&(const clsOperando& right) const;
+    bool operator||(const clsOperando& right) const;
+    bool operator!() const;  // 0 in its own view, or null
+
+    // The number-to-unsigned rule: truncated modulo 2^64 from -2^63 up to 2^64, 0 from 2^64
+    // up, 2^63 for NaN and below -2^63.
+    static std::uint64_t ToUnsigned(double d);
+
+private:
+    enum class Arith { kAdd, kSub, kMul, kDiv };
+    clsOperando& Apply(const clsOperando& right, Arith op);
+    void EmptyText();
+    void SetNumber(double d);
+    void SetUnsigned(std::uint64_t u);
+    bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
+
+    int type_ = kText;            // kText ... kNull
+    dorvbase::clsString text_;    // texts and cell ranges; empty otherwise (null: no buffer)
+    double number_ = 0;           // numbers; also kept for unsigned integers
+    std::uint64_t unsigned_ = 0;  // unsigned integers; also kept for numbers
+    int nullPosition_ = 0;        // where a null value was made; 0 for the other kinds
+};
+
+}  // namespace tavrile

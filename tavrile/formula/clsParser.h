@@ -1,0 +1,191 @@
+// clsParser.h
+// The formula evaluator. One left-to-right scan per formula pushes operands on a fixed stack
+// and keeps operators pending by precedence; Calcola computes them. The parser owns one
+// expression state per nesting level, the variable scopes, macros, substitutions, options
+// and the registry of the 107 built-in function names. Without an archive it computes no
+// operator at all (error 7).
+//
+//   clsParser parser(&archive);
+//   dorvbase::clsString out;
+//   if (parser.Risolvi("(3+4)*2", out, false, false) == 0) ...  // out is "14"
+#pragma once
+
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/collections/clsPCollection.h"
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsVariant.h"
+#include "tavrile/formula/clsExpressionState.h"
+#include "tavrile/formula/clsOperando.h"
+#include "tavrile/formula/clsOperatore.h"
+#include "tavrile/formula/clsStack.h"
+#include "tavrile/formula/clsVariabili.h"
+
+namespace tavrile {
+
+class clsArchivio;
+class clsRowSet;
+
+class clsParser {
+public:
+    // A registered built-in function.
+    struct Function {
+        int id_;  // 257 to 368
+    };
+
+    // Codes of the word operators (the registered AND, OR, NOT, NEG are 289 to 292)
+    static constexpr int kAnd = 352;
+    static constexpr int kOr = 353;
+    static constexpr int kNot = 354;
+    static constexpr int kNeg = 355;
+    static constexpr int kFirstFunction = 257;
+    static constexpr int kLastFunction = 368;
+    static constexpr int kFunctionCount = 107;
+    static constexpr int kMaxExpressionLevel = 127;  // nesting of evaluations
+    static constexpr int kFunctionReserve = 8192;    // text room prepared for a function case
+
+    // Construction: level 0 open, scopes 0 (system variables) and 1, the registry complete,
+    // FT_FIELD = "@0". The archive is borrowed and may be null.
+    explicit clsParser(clsArchivio* archive);
+    virtual ~clsParser();
+    clsParser(const clsParser&) = delete;
+    clsParser& operator=(const clsParser&) = delete;
+
+    // Evaluation
+    // Evaluates formula in the current expression state: 0 and the result text in out, or the
+    // error code with out empty. substitute replaces a result found among the substitutions.
+    // Throws the C text "clsParser::Compute: Return value overwrites formula!" when formula
+    // and out are one object.
+    int RisolviEx(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute);
+    // RisolviEx; nested evaluates one level up (error 1 when the level cannot rise).
+    int Risolvi(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
+                bool nested);
+    // Risolvi's result text, empty on any error.
+    dorvbase::clsString RisolviStringa(const dorvbase::clsString& formula, bool substitute,
+                                       bool nested);
+    // The current state's error text and, for a code other than 0, ": " and the formula from
+    // the error position. Returns the code.
+    int ErrorMessage(dorvbase::clsString& out) const;
+    int Errore(int code, int position);  // records both in the current state; returns code
+    int Errore(int code);                // records the code only
+    // Raises the level (reusing or making its state); -1 and no change past level 127.
+    int IncrementaExpressionState();
+    void DecrementaExpressionState();  // never below 0
+    int GetExpressionLevel() const { return expressionLevel_; }
+    clsExpressionState* GetExpressionState() const { return expressionState_; }
+    // Computes one pending operator or function on stack; 0 or the error code.
+    int Calcola(clsStack& stack, clsOperatore& op, bool substitute);
+
+    // Function registry (filled by the constructor only)
+    void CreaFunzione(const char* name, Function function);
+    const dorvbase::clsCollection<Function>& GetFunctions() const { return functions_; }
+
+    // Variables: definitions go into the innermost scope, lookups search outward
+    int AggiungiSysVar(const dorvbase::clsString& name, const dorvbase::clsString& value);
+    bool AggiungiVariabile(const dorvbase::clsString& name, const clsOperando& value);
+    // "name=value", or "?name=formula" to store the formula's result (empty on error).
+    bool AggiungiVariabile(const dorvbase::clsString& text);
+    bool AggiungiVariabile(const char* text);
+    void AggiungiVariabili(const dorvbase::clsCStrings& list);
+    int InizializzaVariabili(const dorvbase::clsStrings& list);  // returns list's count
+    // NUL-separated "name=value" texts ending in an empty one; stops at the first refused.
+    // Returns the number defined.
+    int InizializzaVariabili(const char* list);
+    int AggiungiCostanti(const dorvbase::clsString& table);  // rows Nome, Valore; always 1
+    // The innermost scope that answers name (index through index), or null. "$a.$b" is
+    // looked up as "$a.b".
+    clsVariabili* CercaVariabile(dorvbase::clsString& name, int& index);
+    int CalcolaVariabile(dorvbase::clsString& name, clsOperando& value);  // 1 found, else 0
+    void ImpostaRowSetVariabili(clsRowSet* rowSet, int row);
+    int AumentaLivelloVariabili();
+    int DiminuisciLivelloVariabili();  // 0 at level 0
+    void CancellaVariabili();          // back to scopes 0 (system variables) and 1
+    // Borrowed pointers to every scope in level order; throws "not enough memory" when out
+    // cannot be sized.
+    int ListVariables(dorvbase::clsPCollection<clsVariabili>& out) const;
+    int GetVariableLevel() const { return variableLevel_; }
+
+    // Macros
+    int AggiungiMacro(const dorvbase::clsString& name, const dorvbase::clsString& body);
+    dorvbase::clsString LeggiMacro(const dorvbase::clsString& name) const;
+    int CancellaMacro(const dorvbase::clsString& name);  // returns the slot count
+    void CancellaLeMacro();
+    // body with "#k#" replaced by the text of args[k-1], k = 1 to count, in that order.
+    static dorvbase::clsString EspandiMacro(const dorvbase::clsString& body,
+                                            const clsOperando* args, int count);
+
+    // Substitutions (a key may repeat; the first answers)
+    void AggiungiSubst(const dorvbase::clsString& key, const dorvbase::clsString& value);
+    dorvbase::clsString LeggiSubst(const dorvbase::clsString& key) const;
+    int CancellaSubst(const dorvbase::clsString& key);  // returns the slot count
+    void CancellaLeSubst();
+
+    // Options (sorted by name; FT_FIELD is also kept apart)
+    void SetOption(const dorvbase::clsString& key, const dorvbase::clsString& value);
+    dorvbase::clsString GetOption(const dorvbase::clsString& key) const;
+    const dorvbase::clsString& GetFieldOption() const { return fieldOption_; }
+
+    clsArchivio* GetArchive() const { return archive_; }
+
+    // A cell range "Sheet.A1:B7" as SUM reads it: the sheet code without the "$" at its ends,
+    // the two corners (row and column from 1; 0 where a corner is missing) and the number of
+    // cells from the first corner to the second.
+    struct CellRange {
+        dorvbase::clsString sheet;
+        int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
+        std::int64_t cells = 0;  // (column2 - column1 + 1) * (row2 - row1 + 1)
+    };
+    static CellRange ReadCellRange(const dorvbase::clsString& text);
+
+private:
+    // Evaluation (clsParserEvaluate.cpp)
+    struct Scan;
+    int Evaluate(clsExpressionState& state, dorvbase::clsString& out, bool substitute);
+    int PushOperand(Scan& scan, const char* token, int length, bool literal, int position);
+    int Reduce(Scan& scan, int precedence);
+    int Enter(Scan& scan, const clsOperatore& op);  // error 5 when the table is full
+    int ReduceAndEnter(Scan& scan, int code, int precedence, int position);
+    int FindFunction(const char* name, int length);  // the id, or -1
+
+    // Operators (clsParserOperators.cpp)
+    int CheckedBinary(clsStack& stack, const clsOperatore& op, int n);
+    int Arithmetic(clsStack& stack, const clsOperatore& op, int n);
+    int WordOperator(clsStack& stack, const clsOperatore& op, int n);
+    int Match(const clsOperando& left, const clsOperando& right, dorvbase::tagStringCompare mode);
+    int CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    using FunctionCase = int (clsParser::*)(clsStack&, const clsOperatore&, int, bool);
+    static FunctionCase CaseOf(int id);  // null while the function is not built
+
+    // Function families, each dispatching on the id (clsParserLogic.cpp, clsParserText.cpp,
+    // clsParserLists.cpp, clsParserNumeric.cpp, clsParserEncoding.cpp, clsParserValues.cpp)
+    int LogicFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int TextFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int ListFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int NumericFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int EncodingFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int ValueFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+
+    clsVariabili* CurrentScope() const { return scopes_.GetItem(variableLevel_); }
+
+    bool numberStyle_ = false;                                       // FDPIC: comma decimals
+    int expressionLevel_ = -1;                                       // nesting of evaluations
+    clsExpressionState* expressionState_ = nullptr;                  // the state of that level
+    dorvbase::clsPCollection<clsExpressionState> expressionStates_;  // one per level, owned
+    clsArchivio* archive_;                                           // borrowed, may be null
+    dorvbase::clsStrings macros_;                                    // bodies keyed by name
+    dorvbase::clsStrings substitutions_;                             // replacements keyed by result
+    int variableLevel_ = 0;                                          // the innermost scope
+    dorvbase::clsPCollection<clsVariabili> scopes_;                  // level + 1 scopes, owned
+    dorvbase::clsString fieldOption_;                                // FT_FIELD's value
+    dorvbase::clsStrings options_;                                   // sorted by name
+    dorvbase::clsCollection<Function> functions_;                    // sorted by name, owned
+
+    // Reused buffers, so that evaluating allocates nothing once they have grown
+    dorvbase::clsString name_;                // a token being looked up
+    dorvbase::clsVariantString functionKey_;  // a function name being looked up
+    dorvbase::clsString reserve_;             // a function case's text room
+    dorvbase::clsString matchText_;           // the left text of a match operator
+};
+
+}  // namespace tavrile

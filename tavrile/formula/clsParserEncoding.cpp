@@ -1,0 +1,61 @@
+// clsParserEncoding.cpp
+// The encoding and number-format functions: the MD5 digest of a text, the hexadecimal and
+// base-2 digits of an unsigned 64-bit value and its 8 by 8 bit grid, and money texts with
+// two decimals, whose separators the parser's number style (set by FDPIC) chooses.
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsCurrency.h"
+#include "tavrile/formula/clsParser.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+enum Id : int {
+    kMd5 = 300,
+    kHex = 301,
+    kBin = 302,
+    k64 = 303,
+    kDpic = 350,
+    kCurr = 351,
+};
+
+}  // namespace
+
+int clsParser::EncodingFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    clsOperando* a = &stack[op.operandStart_];
+    clsString& out = reserve_;
+    if (op.code_ == kCurr ? n == 0 : n != 1) return Errore(8, op.position_);
+    switch (op.code_) {
+        case kMd5: {
+            clsString scratch;
+            out = a[0].TextOf(scratch).GetMD5(false);
+            break;
+        }
+        case kHex:
+            out.SetUInteger(a[0].GetUInt64(), false, 16, 16, false);
+            break;
+        case kBin:
+            out.SetUInteger(a[0].GetUInt64(), false, 2, 0, false);
+            break;
+        case k64:  // eight lines of eight digits, bits 63 to 0, each ended by a line feed
+            out = clsString().SetUInteger(a[0].GetUInt64(), false, 2, 64, false).Split(8, "\n");
+            break;
+        case kDpic:
+            numberStyle_ = a[0].GetInt() != 0;
+            return 0;  // the argument is the value
+        default: {     // kCurr
+            const bool grouping = n == 1 || a[1].GetInt() == 0;
+            bool comma = numberStyle_;
+            if (n >= 3 && a[2].GetInt() == 1) comma = true;
+            if (n >= 3 && a[2].GetInt() == 2) comma = false;
+            out = dorvbase::clsCurrency(a[0].GetDouble(), 2).Format(comma, grouping);
+            break;
+        }
+    }
+    a[0] = out;
+    return 0;
+}
+
+}  // namespace tavrile

@@ -1,0 +1,376 @@
+// clsParserEvaluate.cpp
+// The evaluator: one left-to-right scan of the formula. Operands go on the state's stack,
+// operators wait in its table ordered by precedence, and an arriving operator first computes
+// the pending ones that bind at least as tightly. The working copy of the formula is cut in
+// place, so scanning allocates nothing per character.
+#include <cstring>
+
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/clsParser.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+constexpr int kLevel = 2048;  // precedence step of one parenthesis level
+// Unmatched ")" may lower the level base no further than "(" can raise it.
+constexpr int kLowestBase = -clsExpressionState::kMaxOperators * kLevel;
+
+// Precedences above the level base
+constexpr int kBlank = 22;
+constexpr int kPower = 18;  // ^ ~
+constexpr int kProduct = 16;
+constexpr int kSum = 14;
+constexpr int kJoin = 12;
+constexpr int kCompare = 10;
+constexpr int kMatch = 9;
+constexpr int kEqual = 8;
+constexpr int kComma = 3;
+constexpr int kClose = 2;           // ")" and the unary minus
+constexpr int kOpenCompare = 2178;  // "(" computes nothing of its level
+constexpr int kOpenKept = 2050;     // the new level's base + 2
+constexpr int kFunctionKept = 2049;
+constexpr int kEnd = 1;  // absolute: everything pending is computed
+
+bool IsTokenStartBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsOperatorChar(char c) {
+    switch (c) {
+        case ' ':
+        case '^':
+        case '~':
+        case '*':
+        case '/':
+        case '\\':
+        case '+':
+        case '-':
+        case '&':
+        case '<':
+        case '>':
+        case '#':
+        case '=':
+        case ',':
+        case '(':
+        case ')':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool SameWord(const char* token, int length, const char* word) {
+    if (static_cast<int>(std::strlen(word)) != length) return false;
+    for (int k = 0; k < length; ++k)
+        if ((token[k] & ~0x20) != word[k]) return false;  // word is upper-case letters
+    return true;
+}
+
+// The word operators: code and precedence, or code 0 for any other token.
+struct Word {
+    int code;
+    int precedence;
+};
+
+Word ReadWord(const char* token, int length) {
+    if (length < 2 || length > 3 || !IsLetter(token[0])) return {0, 0};
+    if (SameWord(token, length, "NOT")) return {clsParser::kNot, 6};
+    if (SameWord(token, length, "AND")) return {clsParser::kAnd, 5};
+    if (SameWord(token, length, "OR")) return {clsParser::kOr, 4};
+    if (SameWord(token, length, "NEG")) return {clsParser::kNeg, 1};
+    return {0, 0};
+}
+
+// An operator character (and the one after it) as its code, precedence and width.
+struct Symbol {
+    int code;
+    int precedence;
+    int width;
+};
+
+Symbol ReadSymbol(char c, char next) {
+    switch (c) {
+        case ' ':
+            return {' ', kBlank, 1};
+        case '^':
+        case '~':
+            return {c, kPower, 1};
+        case '*':
+        case '/':
+        case '\\':
+            return {c, kProduct, 1};
+        case '+':
+        case '-':
+            return {c, kSum, 1};
+        case '&':
+            return {c, kJoin, 1};
+        case '<':
+            if (next == '=') return {'9', kCompare, 2};
+            if (next == '>') return {'8', kCompare, 2};
+            return {c, kCompare, 1};
+        case '>':
+            if (next == '=') return {';', kCompare, 2};
+            if (next == '>') return {':', kCompare, 2};
+            return {c, kCompare, 1};
+        case '#': {
+            static constexpr char kSecond[] = "!%&<>^|";
+            static constexpr char kCodes[] = "NLASEXO";
+            const char* at = next ? std::strchr(kSecond, next) : nullptr;
+            if (at) return {kCodes[at - kSecond], kMatch, 2};
+            return {'#', kMatch, 1};
+        }
+        case '=':
+            return {'=', kEqual, 1};
+        case ',':
+            return {',', kComma, 1};
+        case ')':
+            return {')', kClose, 1};
+        default:  // '('
+            return {'(', kOpenCompare, 1};
+    }
+}
+
+// A "-" without operand is unary when the first non-blank before it, looking back no
+// further than position 1 of the formula, is one of ( * + , - /.
+bool IsUnaryMinus(const char* formula, int at) {
+    for (int k = at - 1; k >= 1; --k) {
+        if (formula[k] == ' ') continue;
+        return std::strchr("(*+,-/", formula[k]) != nullptr;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The scan's own state; the operators and operands live in the expression state.
+struct clsParser::Scan {
+    clsExpressionState& state;
+    bool substitute;
+    int base = 0;     // level base: 2048 per open parenthesis
+    int pending = 0;  // operators in the state's table
+};
+
+int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitute) {
+    // 1. Formula log.
+    if (archive_ && (archive_->GetLogFlags() & 2)) archive_->Log(formula);
+    // 2. The result must not overwrite the formula.
+    if (&formula == &out) throw "clsParser::Compute: Return value overwrites formula!";
+    // 3. Nothing to evaluate.
+    clsExpressionState& state = *expressionState_;
+    out.ClearExt(false, false);
+    if (formula.IsEmpty()) {
+        state.stack_.FastClear();
+        return 0;
+    }
+    // 4. The texts (their buffers are reused).
+    state.formula_ = formula;
+    state.working_ = formula;
+    // 5. to 14.
+    const int code = Evaluate(state, out, substitute);
+    if (code != 0) {
+        out.ClearExt(false, false);
+        return code;
+    }
+    // 15. Result substitution.
+    if (substitute && substitutions_.Count() > 0) {
+        const int found = substitutions_.Search(out);
+        if (found >= 0) out = substitutions_.GetString(found);
+    }
+    state.stack_.FastClear();
+    return 0;
+}
+
+int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute) {
+    // 5. Empty stack; trailing blanks and line ends go, the first character stays.
+    state.stack_.FastClear();
+    clsString& working = state.working_;
+    int length = working.Length();
+    while (length > 1 && (working[length - 1] == ' ' || working[length - 1] == '\r' ||
+                          working[length - 1] == '\n'))
+        --length;
+    working.Truncate(length);
+    char* w = working.Buffer();
+    const char* formula = state.formula_.c_str();
+
+    // 6. Level base 0, nothing pending.
+    Scan scan{state, substitute};
+    int i = 0;
+    for (;;) {
+        // 7. Token start: blanks skipped, tabs and line ends made blanks.
+        while (i < length && IsTokenStartBlank(w[i])) w[i++] = ' ';
+        const int start = i;
+        int tokenLength = 0;
+        bool literal = false;
+        if (i < length && (w[i] == '\'' || w[i] == '"')) {
+            // 9. Quoted text, unquoted in place over itself; what follows the closing quote
+            //    up to the next operator is ignored.
+            const char quote = w[i++];
+            int to = start;
+            bool closed = false;
+            while (i < length) {
+                if (w[i] != quote) {
+                    w[to++] = w[i++];
+                } else if (i + 1 < length && w[i + 1] == quote) {
+                    w[to++] = quote;
+                    i += 2;
+                } else {
+                    ++i;
+                    closed = true;
+                    break;
+                }
+            }
+            if (!closed) return Errore(17);
+            literal = true;
+            tokenLength = to - start;
+            while (i < length && !IsOperatorChar(w[i])) ++i;
+        } else {
+            // 8. A token runs up to the next operator character.
+            while (i < length && !IsOperatorChar(w[i])) ++i;
+            tokenLength = i - start;
+        }
+        const char* token = w + start;
+        const bool operand = literal || tokenLength > 0;
+        const Word word = literal ? Word{0, 0} : ReadWord(token, tokenLength);
+        const int position = operand ? start : i;
+
+        // 10. The operator that ends the token (none at the end of the text); the token is
+        //     cut there.
+        const bool atEnd = i >= length;
+        const Symbol symbol = atEnd ? Symbol{0, 0, 0} : ReadSymbol(w[i], w[i + 1]);
+        w[start + tokenLength] = 0;
+        if (symbol.code == '(' && operand) {
+            // A name before "(" is a function, entered at once.
+            const int id = FindFunction(token, tokenLength);
+            if (id < 0) return Errore(3, start);
+            const int count = state.stack_.Count();
+            if (const int code = Enter(scan, {id, scan.base + kFunctionKept, count, start}))
+                return code;
+        } else if (word.code != 0) {
+            // A word operator takes the place of the operator character that ended it.
+            const int precedence = scan.base + word.precedence;
+            if (const int code = ReduceAndEnter(scan, word.code, precedence, start)) return code;
+            if (!atEnd) {
+                i += symbol.width;
+                continue;
+            }
+        } else if (operand) {
+            if (const int code = PushOperand(scan, token, tokenLength, literal, start)) return code;
+        } else if (symbol.code == '-' && IsUnaryMinus(formula, i)) {
+            // 11. Unary minus, entered at once.
+            const int count = state.stack_.Count();
+            if (const int code = Enter(scan, {kNeg, scan.base + kClose, count, i})) return code;
+            ++i;
+            continue;
+        }
+        if (atEnd) {
+            // 14. Everything pending is computed.
+            if (const int code = Reduce(scan, kEnd)) return code;
+            break;
+        }
+        i += symbol.width;
+
+        // 12. and 13. Compute what binds at least as tightly, then enter the operator.
+        const int precedence = scan.base + symbol.precedence;
+        switch (symbol.code) {
+            case ' ':  // never pending
+                if (const int code = Reduce(scan, precedence)) return code;
+                break;
+            case '(':
+                if (const int code = Reduce(scan, precedence)) return code;
+                if (const int code =
+                        Enter(scan, {'(', scan.base + kOpenKept, state.stack_.Count(), position}))
+                    return code;
+                scan.base += kLevel;
+                break;
+            case ')':
+                if (scan.base <= kLowestBase) return Errore(5);
+                if (const int code = ReduceAndEnter(scan, ')', precedence, position)) return code;
+                scan.base -= kLevel;
+                break;
+            default:
+                if (const int code = ReduceAndEnter(scan, symbol.code, precedence, position))
+                    return code;
+                break;
+        }
+    }
+
+    // 14. One value must be left, at level 0, and not null.
+    state.errorCode_ = 0;
+    out.ClearExt(false, false);
+    if (scan.base != 0) return Errore(5);
+    if (state.stack_.Count() != 1) return Errore(6);
+    const clsOperando& value = state.stack_.Top();
+    if (value.IsNull()) return Errore(14, value.GetNullPosition());
+    value.AppendTo(out);
+    return 0;
+}
+
+// A literal is a text; a word is a cell range (with ":") or a variable; anything else is a
+// number, unsigned when its second or third character is "x" or "b".
+int clsParser::PushOperand(Scan& scan, const char* token, int length, bool literal, int position) {
+    clsStack& stack = scan.state.stack_;
+    clsOperando* slot = stack.PushSlot();
+    if (!slot) return Errore(8, position);  // 511 operands already
+    if (literal) {
+        slot->SetText(token, length);
+        return 0;
+    }
+    const char first = token[0];
+    if (first == '$' || first == '_' || IsLetter(first)) {
+        if (std::memchr(token, ':', static_cast<std::size_t>(length))) {
+            slot->SetText(token, length);
+            slot->SetCelle(slot->GetText());
+            return 0;
+        }
+        name_.SetStringN(length, token, 0);
+        if (CalcolaVariabile(name_, *slot)) return 0;
+        stack.Pop();
+        return Errore(4, position);
+    }
+    const bool prefixed = (length > 1 && (token[1] == 'x' || token[1] == 'b')) ||
+                          (length > 2 && (token[2] == 'x' || token[2] == 'b'));
+    if (prefixed)
+        *slot = clsString::GetUInt64From(token);
+    else
+        *slot = clsString::GetDoubleFrom(token);
+    return 0;
+}
+
+// Computes the newest pending operators while they bind at least as tightly as precedence.
+int clsParser::Reduce(Scan& scan, int precedence) {
+    while (scan.pending > 0) {
+        clsOperatore& op = scan.state.operators_[scan.pending - 1];
+        if (op.precedence_ < precedence) break;
+        if (const int code = Calcola(scan.state.stack_, op, scan.substitute)) return code;
+        --scan.pending;
+    }
+    return 0;
+}
+
+// Reduce, then the operator is entered with the operands left after it.
+int clsParser::ReduceAndEnter(Scan& scan, int code, int precedence, int position) {
+    if (const int error = Reduce(scan, precedence)) return error;
+    return Enter(scan, {code, precedence, scan.state.stack_.Count(), position});
+}
+
+int clsParser::Enter(Scan& scan, const clsOperatore& op) {
+    if (scan.pending >= clsExpressionState::kMaxOperators) return Errore(5);
+    scan.state.operators_[scan.pending++] = op;
+    return 0;
+}
+
+int clsParser::FindFunction(const char* name, int length) {
+    name_.SetStringN(length, name, 0);
+    functionKey_.SetFromString(name_);
+    const Function* function = functions_.GetItem(functions_.Search(functionKey_));
+    return function ? function->id_ : -1;
+}
+
+}  // namespace tavrile

@@ -1,0 +1,124 @@
+// clsParserLogic.cpp
+// The logic, conditional and aggregate functions: IF, AND, OR, NOT, NEG, MIN, MAX, AVG and
+// SUM, the last also over sheet cell ranges. Arguments are read in place in their stack
+// slots; the value goes into the slot of the first one.
+#include <cstdint>
+
+#include "dorvbase/text/clsString.h"
+#include "tavrile/formula/clsParser.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+enum Id : int {
+    kIf = 288,
+    kAndF = 289,
+    kOrF = 290,
+    kNotF = 291,
+    kNegF = 292,
+    kMin = 293,
+    kMax = 294,
+    kAvg = 295,
+    kSum = 365,
+};
+
+// AND, OR and NOT scan the numbers from the first and stop once the answer is known; NaN
+// counts as not 0.
+int Truth(int id, const clsOperando* a, int n) {
+    for (int k = 0; k < n; ++k) {
+        const bool nonZero = a[k].GetDouble() != 0;
+        if (id == kAndF && !nonZero) return 0;
+        if (id == kOrF && nonZero) return 1;
+        if (id == kNotF && nonZero) return 0;
+    }
+    return id == kOrF ? 0 : 1;
+}
+
+// slot becomes the text form of d, as a number value prints.
+void SetNumberText(clsOperando& slot, double d) {
+    clsOperando::NumberText buffer;
+    int length = 0;
+    const char* form = clsOperando(d).TextForm(buffer, length);
+    slot.SetText(form, length);
+}
+
+// The sum of the stored cells of a range. The archive keeps no cell table (no row set
+// "ZSYST_CELLS") yet, so no cell is stored and a range adds nothing.
+double StoredCellsSum(const clsParser::CellRange&) {
+    return 0;
+}
+
+}  // namespace
+
+clsParser::CellRange clsParser::ReadCellRange(const clsString& text) {
+    CellRange range;
+    const int dot = text.FindChar('.');
+    if (dot >= 0) {  // else an empty code and two empty corners
+        range.sheet = text.xLeft(dot);
+        range.sheet.Trim('$', true, false);
+        int position = dot + 1;
+        text.Token(':', position, false, false).GetSheetRowCol(range.row1, range.column1);
+        text.Token(':', position, false, false).GetSheetRowCol(range.row2, range.column2);
+    }
+    const std::int64_t columns = std::int64_t{range.column2} - range.column1 + 1;
+    const std::int64_t rows = std::int64_t{range.row2} - range.row1 + 1;
+    if (__builtin_mul_overflow(columns, rows, &range.cells)) range.cells = INT64_MAX;
+    return range;
+}
+
+int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    clsOperando* a = &stack[op.operandStart_];
+    switch (op.code_) {
+        case kIf: {
+            if (n != 3) return Errore(8, op.position_);
+            static const clsOperando kZero(0.0);
+            const int chosen = a[0] != kZero ? 1 : 2;
+            a[0] = a[chosen];
+            return 0;
+        }
+        case kAndF:
+        case kOrF:
+        case kNotF:
+            if (n == 0) return Errore(8, op.position_);
+            a[0] = Truth(op.code_, a, n);
+            return 0;
+        case kNegF: {
+            if (n == 0) return Errore(8, op.position_);
+            a[0] = -a[n - 1].GetDouble();
+            return 0;
+        }
+        case kMin:
+        case kMax:
+        case kAvg: {
+            if (n == 0) return 0;  // no slot, no value
+            double result = a[0].GetDouble();
+            for (int k = 1; k < n; ++k) {
+                const double x = a[k].GetDouble();
+                if (op.code_ == kAvg)
+                    result += x;
+                else if (op.code_ == kMin ? x < result : x > result)
+                    result = x;
+            }
+            if (op.code_ == kAvg) result /= n;
+            SetNumberText(a[0], result);
+            return 0;
+        }
+        default: {  // kSum
+            if (n == 0) return 0;
+            double sum = 0;
+            for (int k = 0; k < n; ++k) {
+                if (a[k].GetType() == clsOperando::kCells)
+                    sum += StoredCellsSum(ReadCellRange(a[k].GetText()));
+                else
+                    sum += a[k].GetDouble();
+            }
+            a[0] = sum;
+            return 0;
+        }
+    }
+}
+
+}  // namespace tavrile

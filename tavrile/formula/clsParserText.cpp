@@ -1,0 +1,228 @@
+// clsParserText.cpp
+// The text functions: length, cutting, replacing, case, characters, reversing, searching,
+// trimming, fitting, comparing and picking texts, validation messages and the content of a
+// text file. Results are built in the parser's text room and then copied into the slot of
+// the first argument, so an argument is never overwritten while it is still read.
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+#include "dorvbase/formula/clsFormula.h"
+#include "dorvbase/platform/platform.h"
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+#include "tavrile/formula/clsParser.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+enum Id : int {
+    kSubst = 277,
+    kMid = 278,
+    kOnlyOne = 283,
+    kTrim = 285,
+    kTrimL = 286,
+    kTrimR = 287,
+    kLen = 296,
+    kCase = 297,
+    kText = 298,
+    kChar = 299,
+    kReverse = 304,
+    kParse = 317,
+    kInstr = 318,
+    kNe = 319,
+    kSelect = 320,
+    kValidate = 321,
+    kEq = 322,
+    kFill = 342,
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The bytes of a regular file up to its first NUL into out; false when name is no regular
+// file (missing, a directory, a FIFO, a device), cannot be opened or is too large for a text.
+bool ReadTextFile(const clsString& name, clsString& out) {
+    dorvbase::platform::FileStatus status;
+    if (name.IsEmpty() || !dorvbase::platform::GetFileStatus(name.c_str(), status) ||
+        !status.isRegular || status.size > INT_MAX - 2)
+        return false;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
+    if (!file) return false;
+    const int size = static_cast<int>(status.size);
+    char* buffer = out.ChangeLength(size, false);
+    const std::size_t read = size > 0 ? std::fread(buffer, 1, size, file.get()) : 0;
+    out.Truncate(static_cast<int>(read));  // the file may have shrunk since
+    if (const int nul = clsString::MinLen(out.c_str(), out.Length()); nul < out.Length())
+        out.Truncate(nul);
+    return true;
+}
+
+}  // namespace
+
+int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    clsOperando* a = &stack[op.operandStart_];
+    clsString scratch1, scratch2;
+    auto text = [&](int k, clsString& scratch) -> const clsString& { return a[k].TextOf(scratch); };
+    clsString& out = reserve_;
+    switch (op.code_) {
+        case kLen:
+            if (n != 1) return Errore(8, op.position_);
+            a[0] = static_cast<std::uint64_t>(a[0].Length());
+            return 0;
+        case kMid: {
+            if (n != 2 && n != 3) return Errore(8, op.position_);
+            const clsString& s = text(0, scratch1);
+            const int start = a[1].GetInt();
+            if (start >= 1) {
+                const int count = n == 3 ? a[2].GetInt() : s.Length() - (start - 1);
+                out = s.xMid(start - 1, count);
+            }
+            break;
+        }
+        case kSubst:
+            if (n != 3) return Errore(8, op.position_);
+            out = text(0, scratch1);
+            if (!out.IsEmpty()) out.ReplaceThis(text(1, scratch1), text(2, scratch2));
+            break;
+        case kCase: {
+            if (n != 2) return Errore(8, op.position_);
+            const clsString& s = text(0, scratch1);
+            switch (a[1].GetInt()) {
+                case 0:
+                    out = s.UCase();
+                    break;
+                case 1:
+                    out = s.LCase();
+                    break;
+                case 2:
+                    out = s.FirstUpper();
+                    break;
+                case 3:
+                    out = s.AllFirstUpper();
+                    break;
+                default:
+                    return 0;  // the argument as it is, kind included
+            }
+            break;
+        }
+        case kChar:
+            if (n != 1) return Errore(8, op.position_);
+            if (const char c = static_cast<char>(a[0].GetInt() & 0xFF)) out.AddChar(c);
+            break;
+        case kReverse:
+            if (n != 2) return Errore(8, op.position_);
+            out = text(0, scratch1);
+            out.Reverse(a[1].GetInt());
+            break;
+        case kInstr: {
+            if (n != 2 && n != 3) return Errore(8, op.position_);
+            const int start = n == 3 ? a[2].GetInt() : 0;
+            a[0] = text(1, scratch2).FindStringQ(text(0, scratch1), start, 0, 0);
+            return 0;
+        }
+        case kTrim:
+        case kTrimL:
+        case kTrimR: {
+            if (n != 2) return Errore(8, op.position_);
+            const clsString& c = text(1, scratch2);
+            if (c.Length() != 1 || c[0] == 0) return Errore(12, op.position_);
+            out = text(0, scratch1);
+            if (op.code_ == kTrim)
+                out.Trim(c[0], true, false);
+            else if (op.code_ == kTrimL)
+                out.Trim(c[0], false, false);
+            else
+                out.Trim(c[0], false, true);
+            break;
+        }
+        case kFill: {
+            if (n != 3) return Errore(8, op.position_);
+            const int width = a[1].GetInt();
+            const char fill = text(2, scratch2).GetFirst();
+            out = text(0, scratch1);
+            if (width > 0)
+                out.FillLeft(fill, width);
+            else
+                out.FillRight(fill, width == INT_MIN ? INT_MAX : -width);
+            break;
+        }
+        case kOnlyOne: {
+            if (n != 2) return Errore(8, op.position_);
+            out = text(0, scratch1);
+            const clsString& single = text(1, scratch2);
+            if (out.IsEmpty() || single.IsEmpty()) break;
+            const clsString twice = single + single;
+            for (int length = -1; length != out.Length();) {
+                length = out.Length();
+                out.ReplaceThis(twice, single);
+            }
+            break;
+        }
+        case kEq: {
+            if (n < 2) return Errore(8, op.position_);
+            const clsString& x = text(0, scratch1);
+            bool equal = false;
+            for (int k = 1; k < n && !equal; ++k) equal = x == text(k, scratch2);
+            out = equal ? "1" : "0";
+            break;
+        }
+        case kNe:
+            if (n == 0) return Errore(8, op.position_);
+            for (int k = 0; k < n && out.IsEmpty(); ++k) out = text(k, scratch1);
+            break;
+        case kSelect: {
+            // A last key without value gives the empty text.
+            if (n < 4) return Errore(8, op.position_);
+            const clsString& x = text(0, scratch1);
+            for (int k = 1; k < n; k += 2) {
+                if (x != text(k, scratch2)) continue;
+                if (k + 1 < n) out = text(k + 1, scratch2);
+                break;
+            }
+            break;
+        }
+        case kValidate: {
+            // Each condition is evaluated one level up, with "$" holding its message; its
+            // errors stay there. The conditions' functions use the text room, so the value is
+            // put there only afterwards.
+            if (n < 2 || n % 2 != 0) return Errore(8, op.position_);
+            const clsString dollar("$");
+            clsString result;
+            int holds = -1;  // the pair whose condition holds
+            for (int k = 0; k < n && holds < 0; k += 2) {
+                AggiungiVariabile(dollar, clsOperando(text(k + 1, scratch2)));
+                if (Risolvi(text(k, scratch1), result, false, true) == 0 &&
+                    result.GetDouble(0) != 0)
+                    holds = k;
+            }
+            out.ClearExt(false, false);
+            if (holds >= 0) out = text(holds + 1, scratch2);
+            break;
+        }
+        case kParse: {
+            // The names the formula refers to, as the analyser lists them.
+            if (n != 2) return Errore(8, op.position_);
+            const clsString& mode = text(0, scratch1);
+            if (mode != "P" && mode != "PARAMETERS") return Errore(8, op.position_);
+            dorvbase::clsFormula formula(clsString(), false);
+            formula.Parse(text(1, scratch2), true);
+            dorvbase::clsStrings names;
+            formula.GetParameters(names, true);
+            out = names.GetText(",", true, false, 0, -1);
+            break;
+        }
+        default:  // kText
+            if (n != 1) return Errore(8, op.position_);
+            if (!ReadTextFile(text(0, scratch1), out)) return Errore(22, op.position_);
+            break;
+    }
+    a[0] = out;
+    return 0;
+}
+
+}  // namespace tavrile

@@ -1,0 +1,75 @@
+// clsVariabili.h
+// One variable scope of a parser: formula values by name, kept in name order ignoring case,
+// and optionally a bound row set whose fields answer as variables too. Indices 0 to V-1 are
+// the own variables in name order, V to V+F-1 the bound row set's fields in column order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dorvbase/text/clsString.h"
+#include "tavrile/formula/clsOperando.h"
+
+namespace tavrile {
+
+class clsRowSet;
+
+class clsVariabili {
+public:
+    clsVariabili() = default;  // empty and unbound
+    clsVariabili(const clsVariabili&) = delete;
+    // Adds every name and value other answers (replacing values of names present, keeping
+    // names only this scope has), then takes over other's binding and prefix.
+    clsVariabili& operator=(const clsVariabili& other);
+
+    // Variables
+    // Defines name with a copy of value, or replaces the value of the name; any name, the
+    // empty one too. Returns the variable's index.
+    int AddVariable(const dorvbase::clsString& name, const clsOperando& value);
+    // The index of name (a bound field first, when name has the field prefix), or -1.
+    int Search(const dorvbase::clsString& name, bool) const;
+    clsOperando GetValue(int index) const;  // empty text for a bad index
+    // Copies the value at index into out without a temporary; false for a bad index.
+    bool CopyValue(int index, clsOperando& out) const;
+    dorvbase::clsString GetKey(int index) const;  // empty for a bad index
+    int Count() const;                            // V + F
+    void Sort() {}                                // always in name order
+    void Clear();                                 // no variables, unbound, no prefix
+    // Names (with "=" and the value's text when withValues) joined by separator; unless all,
+    // only names containing filter, ignoring case. Empty names are skipped.
+    dorvbase::clsString GetVariables(const dorvbase::clsString& separator,
+                                     const dorvbase::clsString& filter, bool withValues,
+                                     bool all) const;
+
+    // Row-set binding (borrowed)
+    // Binds rowSet and row; with a row set the prefix becomes its table name and "."; with
+    // null the binding goes and the prefix stays.
+    void SetRowSet(clsRowSet* rowSet, int row);
+    void SetRow(int row) { row_ = row; }
+    clsRowSet* GetRowSet() const { return rowSet_; }
+    int GetRow() const { return row_; }
+    const dorvbase::clsString& GetPrefix() const { return prefix_; }
+
+private:
+    struct Variable {
+        dorvbase::clsString name;  // letter case of the first definition
+        clsOperando value;
+    };
+
+    // Binary search by name ignoring case: the index, or -(insertion point) - 1.
+    int Find(const char* name, int length) const;
+
+    // The bound row set's side (clsVariabiliRowSet.cpp)
+    int FieldCount() const;                               // F; 0 unbound
+    int FieldColumn(const char* name, int length) const;  // column of a field, or -1
+    dorvbase::clsString FieldName(int column) const;      // empty for a bad column
+    dorvbase::clsString FieldText(int column) const;      // the field of the answering row
+    dorvbase::clsString TableName() const;                // the bound table's name
+
+    std::vector<std::unique_ptr<Variable>> variables_;  // own variables in name order
+    clsRowSet* rowSet_ = nullptr;                       // bound row set, not owned
+    int row_ = -1;                                      // bound row, -1 when none
+    dorvbase::clsString prefix_;                        // table name + "." once bound
+};
+
+}  // namespace tavrile

@@ -1,0 +1,38 @@
+// errori.h
+// The evaluator's error texts, indexed by error code (0 = no error).
+#pragma once
+
+namespace tavrile {
+
+inline constexpr int kErrorCount = 26;
+
+inline constexpr const char* errori[kErrorCount] = {
+    "Ok",                                       // 0
+    "Generic error",                            // 1 built-in functions; nesting too deep
+    "clsParser error",                          // 2
+    "Unknown function",                         // 3 a name before "(" not registered
+    "Unknown variable",                         // 4
+    "Bad (((...)))",                            // 5 unbalanced or too deep parentheses
+    "Missing operator or too many parameters",  // 6 not one value at the end
+    "Archive is closed",                        // 7 an operator without an archive
+    "Too many or missing parameters",           // 8 operand count; a full operand stack
+    "Error in FE",                              // 9
+    "Bad parameters for FE",                    // 10
+    "Bad parameter 1 for Function",             // 11
+    "Bad parameter 2 for Function",             // 12
+    "Bad parameter 3 for Function",             // 13
+    "Error in Function",                        // 14 a null result
+    "Error in FINTER",                          // 15
+    "Missing some parameter or bad )(",         // 16 arithmetic without operands
+    "Missing last \"",                          // 17 an unclosed quote
+    "Error in macro",                           // 18
+    "Value<0 in sqrt",                          // 19
+    "Division by zero",                         // 20
+    "Bad key option",                           // 21
+    "File not found",                           // 22
+    "DefaultIndex>Index in FTOKEN",             // 23
+    "Empty list/item",                          // 24
+    "Bad use of = and #",                       // 25
+};
+
+}  // namespace tavrile

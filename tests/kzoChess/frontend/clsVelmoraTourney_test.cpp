@@ -1,0 +1,184 @@
+// Tournaments run by the velmora program with Debian engines: a gauntlet headed by stockfish
+// under "-use=tourney" (one engine killed mid-game), "\tourney" cut short by "quit", and
+// velmora against fairymax on a fast clock that the manager's own pauses must not cost.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/EnginePlayers.h"
+#include "tests/kzoChess/helpers/TourneyScripts.h"
+#include "tests/kzoChess/helpers/VelmoraRun.h"
+
+namespace {
+
+bool Installed(const std::string& program) {
+    return std::filesystem::exists("/usr/games/" + program);
+}
+
+std::string Engine(const std::string& name, const std::string& protocol, const std::string& program,
+                   const std::string& parameters = "") {
+    return "<engine name=\"" + name + "\" protocol=\"" + protocol + "\" active=\"true\">" +
+           "<filename>" + program + "</filename><parameters>" + parameters +
+           "</parameters></engine>";
+}
+
+std::string Description(const std::string& name, const std::string& type, int threads,
+                        const std::string& logs, int gameMs, int incrementMs,
+                        const std::string& engines) {
+    return "<tourney name=\"" + name + "\" type=\"" + type + "\"><options><threads>" +
+           std::to_string(threads) + "</threads><logfolder>" + logs +
+           "</logfolder><clock moves_per_second=\"0\" game_ms=\"" + std::to_string(gameMs) +
+           "\" increment_ms=\"" + std::to_string(incrementMs) + "\"/></options><engines>" +
+           engines + "</engines></tourney>";
+}
+
+// The tournament log's result lines: result, reason, white, black, file.
+std::vector<std::vector<std::string>> ResultLines(const std::string& logFile) {
+    std::vector<std::vector<std::string>> results;
+    for (const std::string& line : tourneytest::FileLines(logFile)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() == 11 && fields[5] == "result")
+            results.emplace_back(fields.begin() + 6, fields.end());
+    }
+    return results;
+}
+
+using VelmoraTourneyTest = TempFolderTest;
+
+// stockfish (UCI) against five xboard programs, four games at once. hoichess's first process
+// is killed once it has seen three moves: that game goes to stockfish as a crash.
+TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
+    for (const char* program : {"stockfish", "fairymax", "hoichess", "phalanx", "sjeng"})
+        if (!Installed(program)) GTEST_SKIP() << program << " is missing";
+    if (!tourneytest::HavePgnExtract()) GTEST_SKIP() << "pgn-extract is missing";
+
+    // The first hoichess runs behind tee, which copies what it is sent for the test to watch.
+    const std::string watched = Path("victim.in");
+    const std::string pid = Path("victim.pid");
+    const std::string hoichess =
+        enginetest::WriteScript(dir_, "hoichess.sh",
+                                "if [ -e '" + pid +
+                                    "' ]; then exec /usr/games/hoichess \"$@\"; fi\n"
+                                    "exec 3<&0\n"
+                                    "tee '" +
+                                    watched +
+                                    "' <&3 | /usr/games/hoichess \"$@\" &\n"
+                                    "echo $! > '" +
+                                    pid +
+                                    "'\n"
+                                    "wait $!\n");
+    const std::string engines =
+        Engine("stockfish", "uci", enginetest::WriteWrapper(dir_, "/usr/games/stockfish")) +
+        Engine("fairymax", "xboard", enginetest::WriteWrapper(dir_, "/usr/games/fairymax")) +
+        Engine("hoichess", "xboard", hoichess, "-x") +
+        Engine("phalanx", "xboard", enginetest::WriteWrapper(dir_, "/usr/games/phalanx"), "-l-") +
+        Engine("sjeng", "xboard", enginetest::WriteWrapper(dir_, "/usr/games/sjeng")) +
+        Engine("velmora", "xboard", VELMORA_PROGRAM, "memory=16");
+    const std::string logs = Path("logs");
+    const std::string xml =
+        Write("gauntlet.xml", Description("g", "gauntlet", 4, logs, 2000, 0, engines));
+
+    std::thread killer([&] {
+        const bool seen = tourneytest::WaitFor(std::chrono::seconds(120), [&] {
+            int moves = 0;
+            for (const std::string& line : tourneytest::FileLines(watched))
+                if (std::regex_match(line, std::regex("[a-h][1-8][a-h][1-8][a-z]?"))) ++moves;
+            return moves >= 3;
+        });
+        EXPECT_TRUE(seen) << "hoichess never saw three moves";
+        const std::string command = "kill -9 " + tourneytest::ReadFile(pid);
+        if (seen) {
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    });
+    const std::vector<std::string> lines = RunVelmora(dir_, "memory=0 -use=tourney -ini=" + xml, "");
+    killer.join();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "# stop");
+
+    const auto results = ResultLines(logs + "/g.log");
+    ASSERT_EQ(results.size(), 10u);
+    for (const auto& r : results) {
+        SCOPED_TRACE(r[2] + " - " + r[3]);
+        EXPECT_TRUE(r[0] == "1-0" || r[0] == "0-1" || r[0] == "1/2-1/2") << r[0] << " " << r[1];
+        EXPECT_TRUE(r[2] == "stockfish" || r[3] == "stockfish");
+        tourneytest::ExpectPgnExtractReads(r[4]);
+        std::string log = r[4];
+        log.replace(log.size() - 3, 3, "log");
+        const std::vector<std::string> gameLog = tourneytest::FileLines(log);
+        for (const char* prefix : {"W\t--->\t", "W\t<---\t", "B\t--->\t", "B\t<---\t"})
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, prefix)) << prefix;
+        if (r[3] == "hoichess") {  // the game of the killed process
+            EXPECT_EQ(r[0], "1-0");
+            EXPECT_EQ(r[1], "engine crashed");
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, "B\thoichess has crashed!"));
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, "-\t'stockfish' result 2 score "));
+        }
+    }
+}
+
+// "quit" while two games play: both end aborted with their files written, and the program
+// ends within seconds.
+TEST_F(VelmoraTourneyTest, QuitDuringPlayAbortsTheGames) {
+    if (!Installed("fairymax")) GTEST_SKIP() << "fairymax is missing";
+    const std::string fairymax = enginetest::WriteWrapper(dir_, "/usr/games/fairymax");
+    const std::string logs = Path("logs");
+    const std::string xml = Write("long.xml", Description("long", "", 2, logs, 60000, 0,
+                                                          Engine("one", "xboard", fairymax) +
+                                                              Engine("two", "xboard", fairymax)));
+
+    VelmoraSession velmora(dir_, "memory=0");
+    velmora.Send("\\tourney " + xml);
+    ASSERT_FALSE(velmora.WaitFor("# ROUND 1/1 - GAMES PLAYING 2/2 [WB][1-9][0-9]* [WB][1-9][0-9]* ")
+                     .empty());
+    const auto quit = std::chrono::steady_clock::now();
+    velmora.Send("quit");
+    ASSERT_FALSE(velmora.WaitFor("# bye bye").empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(15));
+
+    const auto results = ResultLines(logs + "/long.log");
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) {
+        SCOPED_TRACE(r[4]);
+        EXPECT_EQ(r[0], "*");
+        EXPECT_EQ(r[1], "game aborted");
+        const std::string pgn = tourneytest::ReadFile(r[4]);
+        EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos);
+        EXPECT_EQ(pgn.substr(pgn.size() - 2), " *");
+        if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(r[4]);
+    }
+}
+
+// The pauses after each command are the manager's: at 10 s + 0.1 s a game no engine loses on
+// time (charged to the engines, they cost 300 ms or more a move).
+TEST_F(VelmoraTourneyTest, FastClockLosesNoGameOnTime) {
+    if (!Installed("fairymax")) GTEST_SKIP() << "fairymax is missing";
+    const std::string logs = Path("logs");
+    const std::string xml = Write(
+        "fast.xml", Description("fast", "", 2, logs, 10000, 100,
+                                Engine("fairymax", "xboard",
+                                       enginetest::WriteWrapper(dir_, "/usr/games/fairymax")) +
+                                    Engine("velmora", "xboard", VELMORA_PROGRAM, "memory=16")));
+    RunVelmora(dir_, "memory=0 -use=tourney -ini=" + xml, "");
+    const auto results = ResultLines(logs + "/fast.log");
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) {
+        SCOPED_TRACE(r[2] + " - " + r[3]);
+        EXPECT_TRUE(r[0] == "1-0" || r[0] == "0-1" || r[0] == "1/2-1/2") << r[0];
+        EXPECT_NE(r[1], "forfeit");
+        EXPECT_EQ(tourneytest::ReadFile(r[4]).find("Forfeit_ms"), std::string::npos);
+    }
+}
+
+}  // namespace

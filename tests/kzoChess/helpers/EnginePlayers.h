@@ -1,0 +1,71 @@
+// EnginePlayers.h
+// Test helpers for engine players: executable shell scripts in a test's folder (scripted
+// engines and wrappers that run a Debian engine there), the player's log lines from its game,
+// and bounded waits for its answers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dorvbase/text/clsString.h"
+#include "kzoChess/tournament/clsEngineInterface.h"
+#include "kzoChess/tournament/clsTourneyGame.h"
+
+namespace enginetest {
+
+constexpr auto kPatience = std::chrono::seconds(20);  // longest wait for any answer
+
+// Writes an executable /bin/sh script; returns its full path.
+inline std::string WriteScript(const std::filesystem::path& dir, const std::string& name,
+                               const std::string& body) {
+    const std::filesystem::path path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    return path.string();
+}
+
+// A script in dir that runs the program, so that the engine works in dir.
+inline std::string WriteWrapper(const std::filesystem::path& dir, const std::string& program) {
+    return WriteScript(dir, std::filesystem::path(program).filename().string() + ".sh",
+                       "exec " + program + " \"$@\"\n");
+}
+
+// The game's log lines.
+inline std::vector<std::string> LogLines(const kzoChess::clsTourneyGame& game) {
+    std::vector<std::string> lines;
+    const dorvbase::clsCStrings& log = game.GetLogLines();
+    for (int i = 0; i < log.Count(); ++i)
+        lines.emplace_back(log.GetItem(i) ? log.GetItem(i)->c_str() : "");
+    return lines;
+}
+
+// Polls until done() holds, 1 ms apart; false when kPatience passes first.
+inline bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The move of the next translated answer "move X ..."; empty when none comes in time.
+inline std::string NextMove(kzoChess::clsEngineInterface& player) {
+    std::string move;
+    WaitUntil([&] {
+        const dorvbase::clsString answer = player.PopResponse();
+        if (answer.xLeft(5) == "move ") move = answer.xMid(5).TokenLeft(' ').c_str();
+        return !move.empty();
+    });
+    return move;
+}
+
+}  // namespace enginetest

@@ -1,0 +1,281 @@
+// Tests of the protocol layer of the engine players: the answer interpreter as a table of
+// answer sequences (flags and pings included), and the command lines of the game events as
+// a table of transcripts heard by a recording shell-script engine.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kzoChess/tournament/clsEngineInterface.h"
+#include "kzoChess/tournament/clsExternalEngine.h"
+#include "kzoChess/tournament/clsTourneyGame.h"
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/EnginePlayers.h"
+
+using dorvbase::clsString;
+using kzoChess::clsEngineInterface;
+using kzoChess::clsExternalEngine;
+using kzoChess::clsTourneyGame;
+
+namespace {
+
+// The commands a player sent, from its "--->" log lines.
+std::vector<std::string> Sent(const clsTourneyGame& game) {
+    std::vector<std::string> sent;
+    for (const std::string& line : enginetest::LogLines(game))
+        if (line.rfind("W\t--->\t", 0) == 0) sent.push_back(line.substr(7));
+    return sent;
+}
+
+TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
+    struct Step {
+        const char* line;
+        const char* result;
+        bool ready;  // afterwards
+    };
+    struct Case {
+        const char* name;
+        int protocol;
+        std::vector<Step> steps;
+        std::vector<std::string> sent;      // commands the answers caused
+        std::vector<std::string> features;  // name=value, in order
+    };
+    const Case cases[] = {
+        {"ping=1 sends ping 1, pong 1 answers it",
+         0,
+         {{"feature ping=1 setboard=1 done=1", "", false}, {"pong 1", "", true}},
+         {"ping 1"},
+         {"ping=1", "setboard=1", "done=1"}},
+        {"pong 0 does not answer ping 1",
+         0,
+         {{"feature ping=1 setboard=1 done=1", "", false}, {"pong 0", "", false}},
+         {"ping 1"},
+         {"ping=1", "setboard=1", "done=1"}},
+        {"done=0 waits for done=1",
+         0,
+         {{"feature done=0", "", false},
+          {"feature myname=x", "", true},
+          {"feature done=1", "", true}},
+         {},
+         {"done=0", "myname=x", "done=1"}},
+        {"fairymax: ping=1 done=0, later done=1",
+         0,
+         {{"feature ping=1 done=0", "", false}, {"feature done=1", "", true}, {"pong 1", "", true}},
+         {"ping 1"},
+         {"ping=1", "done=0", "done=1"}},
+        {"quoted values with blanks split into more pairs",
+         0,
+         {{"feature myname=\"Hoi Chess 0.10\" done=1", "", true}},
+         {},
+         {"myname=\"Hoi", "Chess 0.10\" done=1"}},
+        {"xboard moves and claims",
+         0,
+         {{"move E7E8Q", "move e7e8q", false},
+          {"resign", "resign", false},
+          {"1/2-1/2 {Draw by repetition}", "result 1/2-1/2", false},
+          {"1-0 {White mates}", "result 1-0", false},
+          {"0-1", "result 0-1", false},
+          {"1. e4", "", false},
+          {"", "", false}},
+         {},
+         {}},
+        {"xboard words are lower case",
+         0,
+         {{"Move ordering : 86%", "", false},
+          {"MOVE e2e4", "", false},
+          {"Resign", "", false},
+          {"Feature done=1", "", false},
+          {"Illegal move: e2e5", "", false}},
+         {},
+         {}},
+        {"uci",
+         1,
+         {{"id name Stockfish", "", false},
+          {"uciok", "", true},
+          {"info depth 1 score cp 20 pv e2e4", "", true},
+          {"bestmove E2E4 ponder e7e5", "move e2e4 ponder e7e5", true}},
+         {},
+         {}},
+        {"uci readyok in any case", 1, {{"ReadyOK", "", true}}, {}, {}},
+        {"another protocol reads nothing",
+         2,
+         {{"move e2e4", "", false}, {"feature done=1", "", false}, {"uciok", "", false}},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsTourneyGame game(1, {}, nullptr, nullptr, "");
+        clsExternalEngine player("p", "", "", &game);  // not started: lines are only logged
+        player.SetProtocol(c.protocol);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.line);
+            EXPECT_STREQ(player.ConvertResponse(step.line).c_str(), step.result);
+            EXPECT_EQ(player.clsEngineInterface::IsReady(), step.ready);
+        }
+        EXPECT_EQ(Sent(game), c.sent);
+        std::vector<std::string> features;
+        const dorvbase::clsStrings& list = player.GetFeatures();
+        for (int i = 0; i < list.Count(); ++i) {
+            features.push_back(std::string(list.GetKeyAsString(i).c_str()) + "=" +
+                               list.GetString(i).c_str());
+        }
+        EXPECT_EQ(features, c.features);
+    }
+}
+
+class EngineTranscriptTest : public TempFolderTest {};
+
+// What a recording engine hears for each game event, and what the player logs it sent.
+TEST_F(EngineTranscriptTest, GameEventsBecomeCommandLines) {
+    const std::string recorder = enginetest::WriteScript(dir_, "recorder.sh", R"(
+while IFS= read -r line; do
+    printf '%s\n' "$line" >> heard.txt
+    [ "$line" = quit ] && exit 0
+done
+)");
+    struct Case {
+        const char* name;
+        int protocol;
+        int color;
+        int times[4];  // white, black, white increment, black increment
+        std::function<void(clsEngineInterface&)> act;
+        std::vector<std::string> heard;
+    };
+    const auto protocolLines = [](clsEngineInterface& p) { p.SendProtocol(); };
+    const auto newGame = [](clsEngineInterface& p) { p.SendNew(); };
+    const auto go = [](clsEngineInterface& p) { p.SendGo(); };
+    const Case cases[] = {
+        {"xboard handshake", 0, 0, {0, 0, 0, 0}, protocolLines, {"xboard", "protover 2"}},
+        {"uci handshake", 1, 0, {0, 0, 0, 0}, protocolLines, {"uci"}},
+        {"level with whole minutes",
+         0,
+         0,
+         {300000, 1000, 2000, 0},
+         newGame,
+         {"new", "post", "level 0 5 2"}},
+        {"level with minutes and seconds",
+         0,
+         1,
+         {1, 90000, 0, 1999},
+         newGame,
+         {"new", "post", "level 0 1:30 1"}},
+        {"uci new game asks isready",
+         1,
+         0,
+         {0, 0, 0, 0},
+         newGame,
+         {"ucinewgame", "position startpos", "isready"}},
+        {"xboard go in centiseconds",
+         0,
+         1,
+         {50009, 123456, 0, 0},
+         go,
+         {"time 12345", "otim 5000", "go"}},
+        {"uci go for black",
+         1,
+         1,
+         {50000, 60000, 0, 0},
+         go,
+         {"go wtime 50000 btime 60000 winc 0 binc 0"}},
+        {"uci go for white with increments",
+         1,
+         0,
+         {1000, 2000, 30, 40},
+         go,
+         {"go wtime 1000 btime 2000 winc 30 binc 40"}},
+        {"own moves send nothing, the opponent's is passed on (xboard)",
+         0,
+         0,
+         {70000, 80000, 0, 0},
+         [](clsEngineInterface& p) {
+             p.SendMove("e2e4", 0);
+             p.SendMove("e7e5", 1);
+         },
+         {"time 7000", "otim 8000", "e7e5"}},
+        {"own moves send nothing, the opponent's is passed on (uci)",
+         1,
+         1,
+         {100, 200, 0, 0},
+         [](clsEngineInterface& p) {
+             p.SendMove("e2e4", 0);
+             p.SendMove("e7e5", 1);
+             p.SendMove("g1f3", 0);
+         },
+         {"position startpos moves e2e4 ", "go wtime 100 btime 200 winc 0 binc 0",
+          "position startpos moves e2e4 e7e5 g1f3 ", "go wtime 100 btime 200 winc 0 binc 0"}},
+        {"positions",
+         0,
+         0,
+         {0, 0, 0, 0},
+         [](clsEngineInterface& p) {
+             p.SendFEN("8/8/8/8/8/8/8/K6k w - - 0 1");
+             p.SetProtocol(1);
+             p.SendFEN("8/8/8/8/8/8/8/K6k w - - 0 1");
+         },
+         {"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "position fen 8/8/8/8/8/8/8/K6k w - - 0 1"}},
+        {"another protocol sends nothing",
+         2,
+         0,
+         {1000, 1000, 0, 0},
+         [](clsEngineInterface& p) {
+             p.SendProtocol();
+             p.SendNew();
+             p.SendGo();
+             p.SendPing();
+             p.SendMove("e2e4", 1);
+             p.SendQuit();
+         },
+         {}},
+    };
+    const CoutCapture quiet;  // "# process terminated!" after each quit
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("heard.txt"));
+        clsTourneyGame game(1, {}, nullptr, nullptr, "");
+        {
+            clsExternalEngine player("rec", recorder.c_str(), "", &game);
+            player.SetProtocol(c.protocol);
+            player.SetColor(c.color);
+            player.SetTime(c.times[0], c.times[1], c.times[2], c.times[3]);
+            ASSERT_TRUE(player.StartEngine());
+            c.act(player);
+        }  // sends "quit", which the recorder hears too
+        std::vector<std::string> heard = c.heard;
+        if (c.protocol <= 1) heard.emplace_back("quit");  // the destructor's
+        const std::vector<std::string>& logged = heard;
+        std::vector<std::string> sent;
+        for (const std::string& line : enginetest::LogLines(game))
+            sent.push_back(line.substr(line.find("--->\t") + 5));
+        EXPECT_EQ(sent, logged);
+        const std::string text = Read("heard.txt");
+        std::vector<std::string> got;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            got.push_back(text.substr(start, end - start));
+        EXPECT_EQ(got, heard);
+    }
+}
+
+TEST(clsEngineInterface, MovesAndClocks) {
+    clsExternalEngine player("p", "", "", nullptr);
+    player.SetProtocol(2);  // records moves, sends and logs nothing
+    player.SetColor(1);
+    player.SetTime(1000, 2000, 10, 20);
+    EXPECT_EQ(player.GetTime(), 2000);
+    EXPECT_EQ(player.GetInc(), 20);
+    player.AddTime(-500);
+    EXPECT_EQ(player.GetTime(), 1500);
+    player.SendMove("e2e4", 0);
+    player.SendMove("e7e5", 1);
+    EXPECT_STREQ(player.GetMoves().c_str(), "e2e4 e7e5 ");
+    player.SendNew();
+    EXPECT_TRUE(player.GetMoves().IsEmpty());
+    EXPECT_STREQ(player.GetName().c_str(), "p");
+    EXPECT_TRUE(player.IsCrashed());  // never started
+}
+
+}  // namespace

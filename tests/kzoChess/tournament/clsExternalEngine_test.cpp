@@ -1,0 +1,211 @@
+// Tests of the external player with real child processes: scripted shell engines (answering
+// with CR LF and empty lines, exiting on "go", silent, missing) and the Debian engines, each
+// through a wrapper script in the test's folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/tournament/clsExternalEngine.h"
+#include "kzoChess/tournament/clsTourneyGame.h"
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/EnginePlayers.h"
+
+using dorvbase::clsString;
+using kzoChess::clsEngine;
+using kzoChess::clsExternalEngine;
+using kzoChess::clsTourneyGame;
+
+namespace {
+
+class ExternalEngineTest : public TempFolderTest {
+protected:
+    CoutCapture capture_;  // outlives the players, whose threads write through sfout
+    clsTourneyGame game_{1, {}, nullptr, nullptr, ""};
+};
+
+// An xboard script answering with CR LF, empty lines and a capitalised non-move before its
+// move: the log shows every command and every non-empty answer, in order.
+TEST_F(ExternalEngineTest, LogsCommandsAndAnswersThroughItsGame) {
+    const std::string script = enginetest::WriteScript(dir_, "answers.sh", R"(
+while IFS= read -r line; do
+    case "$line" in
+        "protover 2") printf 'feature ping=1 done=1\r\n' ;;
+        ping*) printf '\n\r\npong %s\r\n' "${line#ping }" ;;
+        go) printf 'Move ordering : 86%%\r\nmove e2e4\r\n' ;;
+        quit) exit 0 ;;
+    esac
+done
+)");
+    {
+        clsExternalEngine player("answers", script.c_str(), "", &game_);
+        ASSERT_TRUE(player.StartEngine());
+        EXPECT_FALSE(player.IsCrashed());
+        player.SendProtocol();
+        // The feature line asks for a ping; ready again once "pong 1" comes.
+        ASSERT_TRUE(enginetest::WaitUntil([&] {
+            player.PopResponse();
+            return player.GetFeatures().Count() > 0 && player.IsReady();
+        }));
+        player.SetTime(1000, 2000, 0, 0);
+        player.SendGo();
+        EXPECT_EQ(enginetest::NextMove(player), "e2e4");
+    }
+    const std::vector<std::string> expected = {
+        "W\t--->\txboard",    "W\t--->\tprotover 2", "W\t<---\tfeature ping=1 done=1",
+        "W\t--->\tping 1",    "W\t<---\tpong 1",     "W\t--->\ttime 100",
+        "W\t--->\totim 200",  "W\t--->\tgo",         "W\t<---\tMove ordering : 86%",
+        "W\t<---\tmove e2e4", "W\t--->\tquit",
+    };
+    EXPECT_EQ(enginetest::LogLines(game_), expected);
+}
+
+TEST_F(ExternalEngineTest, LogsToTheConsoleWithoutAGame) {
+    {
+        clsExternalEngine player("Solo", "", "", nullptr);
+        player.SetColor(1);
+        player.PushCommand("xboard");
+    }
+    const std::string text = capture_.text();
+    EXPECT_NE(text.find("# =====>\tSolo:\t--->\txboard\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("# =====>\tSolo:\t--->\tquit\n"), std::string::npos) << text;
+}
+
+TEST_F(ExternalEngineTest, AProgramThatEndsIsCrashed) {
+    const std::string script = enginetest::WriteScript(dir_, "quitter.sh", R"(
+while IFS= read -r line; do
+    [ "$line" = go ] && exit 3
+done
+)");
+    clsExternalEngine player("quitter", script.c_str(), "", &game_);
+    ASSERT_TRUE(player.StartEngine());
+    player.SendProtocol();
+    EXPECT_TRUE(player.IsReady());  // xboard: ready once the handshake is sent
+    player.SendGo();
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return player.IsCrashed(); }));
+    EXPECT_FALSE(player.IsReady());
+    EXPECT_TRUE(player.PopResponse().IsEmpty());
+    EXPECT_NE(capture_.text().find("# process terminated!\n"), std::string::npos);
+}
+
+TEST_F(ExternalEngineTest, ASilentProgramNeverGetsReady) {
+    const std::string script = enginetest::WriteScript(dir_, "silent.sh", R"(
+trap '' TERM
+while true; do sleep 1; done
+)");
+    const auto start = std::chrono::steady_clock::now();
+    {
+        clsExternalEngine player("silent", script.c_str(), "", &game_);
+        player.SetProtocol(1);
+        ASSERT_TRUE(player.StartEngine());
+        player.SendProtocol();
+        for (int i = 0; i < 300; ++i) {
+            EXPECT_TRUE(player.PopResponse().IsEmpty());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(player.IsReady());
+        EXPECT_FALSE(player.IsCrashed());
+    }  // ignores quit and SIGTERM: killed after the wait
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(ExternalEngineTest, AMissingProgramNeverRuns) {
+    clsExternalEngine player("ghost", Path("no-such-engine").c_str(), "", &game_);
+    player.StartEngine();
+    player.SendProtocol();
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return player.IsCrashed(); }));
+    EXPECT_FALSE(player.IsReady());
+    EXPECT_NE(capture_.text().find("# error starting "), std::string::npos);
+}
+
+TEST_F(ExternalEngineTest, StopEngineQuitsAndMarksCrashed) {
+    const std::string script = enginetest::WriteScript(dir_, "recorder.sh", R"(
+while IFS= read -r line; do
+    printf '%s\n' "$line" >> heard.txt
+done
+)");
+    clsExternalEngine player("stopped", script.c_str(), "", &game_);
+    ASSERT_TRUE(player.StartEngine());
+    player.SendProtocol();
+    EXPECT_TRUE(player.StopEngine());
+    EXPECT_TRUE(player.IsCrashed());
+    EXPECT_FALSE(player.IsReady());
+    EXPECT_EQ(Read("heard.txt"), "xboard\nprotover 2\nquit\n");
+}
+
+// ---------------------------------------------------------------- Debian's engines
+
+struct RealEngine {
+    const char* package;
+    const char* program;
+    const char* arguments;
+    int protocol;
+};
+
+void PrintTo(const RealEngine& engine, std::ostream* out) {
+    *out << engine.package;
+}
+
+class RealEngineTest : public TempFolderTest, public ::testing::WithParamInterface<RealEngine> {
+protected:
+    CoutCapture capture_;
+};
+
+// Handshake, a new game, a first move as White, a reply to Black's move, quit.
+TEST_P(RealEngineTest, PlaysTwoLegalMoves) {
+    const RealEngine& engine = GetParam();
+    if (!std::filesystem::exists(engine.program))
+        GTEST_SKIP() << "package " << engine.package << " is not installed";
+    const std::string wrapper = enginetest::WriteWrapper(dir_, engine.program);
+    clsTourneyGame game(1, {}, nullptr, nullptr, "");
+    clsEngine arbiter;
+    {
+        clsExternalEngine player(engine.package, wrapper.c_str(), engine.arguments, &game);
+        player.SetProtocol(engine.protocol);
+        player.SetColor(0);
+        player.SetTime(5000, 5000, 0, 0);
+        ASSERT_TRUE(player.StartEngine());
+        player.SendProtocol();
+        ASSERT_TRUE(enginetest::WaitUntil([&] {
+            player.PopResponse();
+            return player.IsReady();
+        }));
+        player.SendNew();
+        ASSERT_TRUE(enginetest::WaitUntil([&] {
+            player.PopResponse();
+            return player.IsReady();
+        }));
+
+        player.SendGo();
+        const std::string first = enginetest::NextMove(player);
+        ASSERT_EQ(arbiter.UserMove(first.c_str()), 1) << "first move '" << first << "'";
+        player.SendMove(first.c_str(), 0);
+        ASSERT_EQ(arbiter.UserMove("a7a6"), 1);
+        player.SendMove("a7a6", 1);
+        const std::string second = enginetest::NextMove(player);
+        EXPECT_EQ(arbiter.UserMove(second.c_str()), 1) << "second move '" << second << "'";
+        EXPECT_FALSE(player.IsCrashed());
+    }
+    if (HasFailure()) {
+        for (const std::string& line : enginetest::LogLines(game)) ADD_FAILURE() << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, RealEngineTest,
+                         ::testing::Values(RealEngine{"fairymax", "/usr/games/fairymax", "", 0},
+                                           RealEngine{"hoichess", "/usr/games/hoichess", "-x", 0},
+                                           RealEngine{"phalanx", "/usr/games/phalanx", "-l-", 0},
+                                           RealEngine{"sjeng", "/usr/games/sjeng", "", 0},
+                                           RealEngine{"stockfish", "/usr/games/stockfish", "", 1}),
+                         [](const ::testing::TestParamInfo<RealEngine>& info) {
+                             return info.param.package;
+                         });
+
+}  // namespace

@@ -1,0 +1,283 @@
+// Tests of the tournament game: what it stores, its log and echo, its rules as tables (repetition
+// count, the time limit, points), and whole games between scripted xboard engines played on the
+// game's thread (mate, promotion written with "=", repetition, result claims).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/tournament/clsPlayer.h"
+#include "kzoChess/tournament/clsTourneyGame.h"
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/EnginePlayers.h"
+#include "tests/kzoChess/helpers/TourneyScripts.h"
+
+using dorvbase::clsString;
+using kzoChess::clsEngine;
+using kzoChess::clsPlayer;
+using kzoChess::clsTimeControl;
+using kzoChess::clsTourneyGame;
+
+namespace {
+
+TEST(clsTourneyGame, StoresWhatItIsGiven) {
+    const CoutCapture capture;  // the arbiter engine names its soul
+    const clsTimeControl clock{40, 300000, 2000};
+    clsTourneyGame game(3, clock, nullptr, nullptr, "games/t.T1.G3.pgn");
+    EXPECT_EQ(game.GetNumber(), 3);
+    EXPECT_EQ(game.GetClock().gameMs_, 300000);
+    EXPECT_EQ(game.GetClock().incrementMs_, 2000);
+    EXPECT_STREQ(game.GetFileName().c_str(), "games/t.T1.G3.pgn");
+    EXPECT_EQ(game.GetLogLines().Count(), 0);
+    EXPECT_FALSE(game.IsFinished());
+    EXPECT_EQ(game.GetResultFlags(), kzoChess::clsGame::kUnknown);
+    EXPECT_EQ(std::string(game.GetFEN(false).c_str()),
+              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+}
+
+TEST(clsTourneyGame, LogsByColourAndEchoesForfeitsAlways) {
+    CoutCapture quiet;  // the arbiter engine names its soul
+    clsTourneyGame game(4, {}, nullptr, nullptr, "");
+    const CoutCapture capture;
+    game.PushLog(0, "--->\tgo");
+    game.PushLog(1, "<---\tmove e7e5");
+    game.PushLog(2, "new match");
+    game.PushLog(1, "b forfeits on time (5051>5000)");
+    game.PushLog(0, "A FORFEIT in capitals");
+    EXPECT_EQ(capture.text(),
+              "#\tG4\tB\tb forfeits on time (5051>5000)\n#\tG4\tW\tA FORFEIT in capitals\n");
+    game.SetEcho(true);
+    game.PushLog(2, "echoed");
+    EXPECT_EQ(enginetest::LogLines(game),
+              (std::vector<std::string>{"W\t--->\tgo", "B\t<---\tmove e7e5", "-\tnew match",
+                                        "B\tb forfeits on time (5051>5000)",
+                                        "W\tA FORFEIT in capitals", "-\techoed"}));
+    EXPECT_NE(capture.text().find("#\tG4\t-\techoed\n"), std::string::npos);
+}
+
+// The fourth occurrence of a key ends the game; the first entry (after White's first move)
+// is not counted, so its position needs a fifth.
+TEST(clsTourneyGame, RepetitionOnTheFourthOccurrence) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> keys;
+        int firstRepetition;  // index of the first AddKey reporting it, -1 for none
+    };
+    const Case cases[] = {
+        {"fewer than three entries", {1, 1}, -1},
+        {"third occurrence", {9, 1, 2, 1, 3, 1}, -1},
+        {"fourth occurrence", {9, 1, 2, 1, 3, 1, 4, 1}, 7},
+        {"entry 0 not counted", {7, 2, 7, 3, 7, 4, 7}, -1},
+        {"entry 0 key at its fifth", {7, 2, 7, 3, 7, 4, 7, 5, 7}, 8},
+        {"same key from entry 1", {0, 5, 5, 5, 5}, 4},
+        {"alternating", {5, 1, 5, 1, 5, 1, 5, 1}, 7},
+    };
+    CoutCapture capture;  // the arbiter engine names its soul
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsTourneyGame game(1, {}, nullptr, nullptr, "");
+        int first = -1;
+        for (int i = 0; i < static_cast<int>(c.keys.size()); ++i)
+            if (game.AddKey(c.keys[i]) && first < 0) first = i;
+        EXPECT_EQ(first, c.firstRepetition);
+    }
+}
+
+TEST(clsTourneyGame, PositionKeyHoldsTheSideToMove) {
+    CoutCapture capture;
+    clsEngine engine;
+    engine.SetFEN("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
+    const std::uint64_t white = clsTourneyGame::PositionKey(engine);
+    engine.SetFEN("4k3/8/8/8/8/8/8/4K2R b - - 0 1");
+    const std::uint64_t black = clsTourneyGame::PositionKey(engine);
+    EXPECT_NE(white, black);
+    engine.SetFEN("4k3/8/8/8/8/8/8/4K2R w - - 5 9");  // counters are not the position
+    EXPECT_EQ(clsTourneyGame::PositionKey(engine), white);
+}
+
+TEST(clsTourneyGame, TimeLimitAllowsFiftyMilliseconds) {
+    struct Case {
+        std::int64_t elapsed;
+        int allowed;
+        bool late;
+    };
+    const Case cases[] = {
+        {5050, 5000, false}, {5051, 5000, true}, {0, 0, false},   {50, 0, false},
+        {51, 0, true},       {10, -40, false},   {11, -40, true}, {0, -60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.elapsed) + "/" + std::to_string(c.allowed));
+        EXPECT_EQ(clsTourneyGame::IsLate(c.elapsed, c.allowed), c.late);
+    }
+}
+
+TEST(clsTourneyGame, PointsByTheMaskedResult) {
+    struct Case {
+        unsigned result;
+        int white, black;
+    };
+    const Case cases[] = {
+        {0x06, 2, 0},   {0x0A, 0, 2},   {0x200, 1, 1},  {0x16, 2, 0},   {0x1A, 0, 2},
+        {0x2A, 0, 2},   {0x26, 2, 0},   {0x4A, 0, 2},   {0x46, 2, 0},   {0x10A, 0, 2},
+        {0x102, 2, 0},  {0x400A, 0, 2}, {0x4006, 2, 0}, {0xA00, 1, 1},  {0x1200, 1, 1},
+        {0x2200, 1, 1}, {0x8000, 0, 0}, {0x1, 0, 0},    {0x8006, 0, 0}, {0x0E, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        EXPECT_EQ(clsTourneyGame::Points(c.result, 0), c.white);
+        EXPECT_EQ(clsTourneyGame::Points(c.result, 1), c.black);
+    }
+}
+
+// Whole games between replaying scripts, all on their own threads at once.
+class ScriptedGamesTest : public TempFolderTest {
+protected:
+    struct Game {
+        const char* name;
+        std::vector<std::string> white, black;  // the scripts' answers, turn by turn
+        unsigned result;
+        const char* movetext;
+        std::vector<std::string> logLines;  // lines the game's log holds
+    };
+
+    CoutCapture capture_;  // outlives the games, whose threads write through sfout
+};
+
+TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
+    const Game games[] = {
+        {"Black mates on its third move",
+         {"move f2f3", "move a2a3", "move g2g4"},
+         {"move e7e6", "move a7a6", "move d8h4"},
+         0x1A,
+         "1. f2f3 e7e6 2. a2a3 a7a6 3. g2g4 d8h4 0-1",
+         {"-\tnew match: 'white' vs 'black'", "W\twaiting for 'white' initialization...",
+          "B\twaiting for 'black' initialization...", "W\tmove g2g4", "B\tmove d8h4", "-\t0-1 mate",
+          "-\t'white' result 0 score 0", "-\t'black' result 2 score 2"}},
+        {"promotion written with '=' is relayed as the plain move; then out of moves",
+         {"move a2a4", "move a4b5", "move b5a6", "move a6a7", "move a7b8=Q"},
+         {"move b7b5", "move a7a6", "move g8f6", "move f6g8", "move a8b8"},
+         0x4A,
+         "1. a2a4 b7b5 2. a4b5 a7a6 3. b5a6 g8f6 4. a6a7 f6g8 5. a7b8q a8b8 0-1",
+         {"B\t--->\ta2a4", "W\tmove a7b8=q", "B\t--->\ta7b8q", "W\t<---\tresign", "W\tresign",
+          "-\t'white' result 0 score 0", "-\t'black' result 2 score 2"}},
+        {"repetition: the fourth occurrence ends it",
+         {"move g1f3", "move f3g1", "move g1f3", "move f3g1", "move g1f3", "move f3g1",
+          "move g1f3"},
+         {"move g8f6", "move f6g8", "move g8f6", "move f6g8", "move g8f6", "move f6g8",
+          "move g8f6"},
+         0xA00,
+         "1. g1f3 g8f6 2. f3g1 f6g8 3. g1f3 g8f6 4. f3g1 f6g8 5. g1f3 g8f6 6. f3g1 f6g8 "
+         "7. g1f3 g8f6 1/2-1/2",
+         {"-\t1/2-1/2 triple repetition", "-\t'white' result 1 score 1"}},
+        {"White's claim of 1-0 on its move is ignored; a draw claim ends the game",
+         {"1-0 {I win}\\nmove e2e4"},
+         {"1/2-1/2 {draw?}"},
+         0x200,
+         "1. e2e4 1/2-1/2",
+         {"W\tresult 1-0", "W\tmove e2e4", "B\tresult 1/2-1/2", "-\t'black' result 1 score 1"}},
+        {"castling written O-O and 0-0-0 is the king's move",
+         {"move e2e4", "move g1f3", "move f1c4", "move O-O", "move d2d3"},
+         {"move d7d5", "move d8d6", "move c8g4", "move b8c6", "move 0-0-0"},
+         0x4A,
+         "1. e2e4 d7d5 2. g1f3 d8d6 3. f1c4 c8g4 4. e1g1 b8c6 5. d2d3 e8c8 0-1",
+         {"W\tmove o-o", "B\t--->\te1g1", "W\t--->\te8c8"}},
+        {"Black's claim of 1-0 gives White the game",
+         {"move e2e4"},
+         {"1-0 {you win}"},
+         0x46,
+         "1. e2e4 1-0",
+         {"B\tresult 1-0", "-\t'white' result 2 score 2", "-\t'black' result 0 score 0"}},
+    };
+    const int n = static_cast<int>(std::size(games));
+
+    // Every script is written before any child starts: a child started meanwhile would
+    // inherit the open file and keep it from being run ("text file busy").
+    std::vector<std::unique_ptr<clsPlayer>> players;
+    std::vector<std::unique_ptr<clsTourneyGame>> threads;
+    for (int i = 0; i < n; ++i) {
+        const std::string id = std::to_string(i);
+        const std::string white = tourneytest::WriteReplayScript(dir_, "w" + id, games[i].white);
+        const std::string black = tourneytest::WriteReplayScript(dir_, "b" + id, games[i].black);
+        players.push_back(std::make_unique<clsPlayer>("white", "xboard", white.c_str(), ""));
+        players.push_back(std::make_unique<clsPlayer>("black", "xboard", black.c_str(), ""));
+        threads.push_back(std::make_unique<clsTourneyGame>(
+            i + 1, kzoChess::clsTimeControl{0, 20000, 0}, players[2 * i].get(),
+            players[2 * i + 1].get(), Path("game" + id + ".pgn").c_str()));
+    }
+    for (auto& game : threads) ASSERT_TRUE(game->RunJob());
+
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(games[i].name);
+        clsTourneyGame& game = *threads[i];
+        ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
+        game.Join();
+        EXPECT_EQ(game.GetResultFlags(), games[i].result);
+        EXPECT_EQ(std::string(game.GetMoves().c_str()), games[i].movetext);
+        const std::vector<std::string> log = enginetest::LogLines(game);
+        for (const std::string& line : games[i].logLines)
+            EXPECT_TRUE(tourneytest::HasLine(log, line)) << line;
+
+        // The files: the log as kept, the PGN with its tags and the movetext.
+        const std::string id = std::to_string(i);
+        EXPECT_EQ(tourneytest::FileLines(dir_ / ("game" + id + ".log")), log);
+        const std::string pgn = tourneytest::ReadFile(dir_ / ("game" + id + ".pgn"));
+        EXPECT_EQ(pgn, std::string(game.GetPGN().c_str()));
+        EXPECT_NE(pgn.find("[Result \"" + std::string(game.GetResultString().c_str()) + "\"]"),
+                  std::string::npos);
+        if (tourneytest::HavePgnExtract())
+            tourneytest::ExpectPgnExtractReads(dir_ / ("game" + id + ".pgn"));
+    }
+}
+
+// The protocol "embedded" plays with an engine inside the program.
+TEST_F(ScriptedGamesTest, EmbeddedPlayerMoves) {
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    clsPlayer white("inside", "embedded", "", "");
+    clsPlayer black("black", "xboard", resigns.c_str(), "");
+    clsTourneyGame game(1, {0, 20000, 0}, &white, &black, "");
+    ASSERT_TRUE(game.RunJob());
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
+    game.Join();
+    EXPECT_EQ(game.GetResultFlags(), 0x46u);
+    EXPECT_TRUE(
+        std::regex_match(game.GetMoves().c_str(), std::regex("1\\. [a-h][1-8][a-h][1-8] 1-0")))
+        << game.GetMoves().c_str();
+    EXPECT_EQ(white.GetScore(), 2);
+}
+
+// An aborted game: not scored, logged as such, its files written, "*" as its result.
+TEST_F(ScriptedGamesTest, AbortEndsAPlayingGame) {
+    // On its turn the script only leaves a mark for the test.
+    const std::string turned = Path("turned");
+    const std::string silent =
+        tourneytest::WriteTurnScript(dir_, "silent", "touch '" + turned + "'");
+    clsPlayer white("white", "xboard", silent.c_str(), "");
+    clsPlayer black("black", "xboard", silent.c_str(), "");
+    white.SetScore(3);
+    clsTourneyGame game(1, {0, 60000, 0}, &white, &black, Path("aborted.pgn").c_str());
+    ASSERT_TRUE(game.RunJob());
+    // Once both players are up, White thinks for ever.
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return std::filesystem::exists(turned); }));
+    game.Abort();
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
+    game.Join();
+    EXPECT_EQ(game.GetResultFlags(), kzoChess::clsGame::kAborted);
+    EXPECT_EQ(std::string(game.GetResultString().c_str()), "*");
+    EXPECT_EQ(std::string(game.GetReasonString().c_str()), "game aborted");
+    EXPECT_EQ(white.GetScore(), 3);
+    const std::vector<std::string> log = enginetest::LogLines(game);
+    EXPECT_TRUE(tourneytest::HasLine(log, "-\t'white' result 0 score 3"));
+    EXPECT_TRUE(tourneytest::HasLine(log, "-\t'black' result 0 score 0"));
+    EXPECT_EQ(tourneytest::FileLines(dir_ / "aborted.log"), log);
+    EXPECT_NE(tourneytest::ReadFile(dir_ / "aborted.pgn").find("[Reason \"game aborted\"]"),
+              std::string::npos);
+    EXPECT_EQ(std::string(game.GetMoves().c_str()), "*");
+}
+
+}  // namespace

@@ -1,0 +1,505 @@
+// Tests of the tournament: the description read into settings, players and games (a table of
+// descriptions, none of which plays), the game keys, the TimeControl tag; then real rounds:
+// two rounds of resigning scripts (tags, file names, logs, scores) and a round robin of
+// fairymax and misbehaving script engines (results, reasons, scores, forfeit lines).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kzoChess/tournament/clsPlayer.h"
+#include "kzoChess/tournament/clsTourney.h"
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/EnginePlayers.h"
+#include "tests/kzoChess/helpers/TourneyScripts.h"
+
+using dorvbase::clsString;
+using kzoChess::clsPlayer;
+using kzoChess::clsTimeControl;
+using kzoChess::clsTourney;
+using kzoChess::clsTourneyGame;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// An engine element; the program need not exist where no game is played.
+std::string Engine(const std::string& name, const std::string& active = "true",
+                   const std::string& program = "/nowhere/engine") {
+    return "<engine name=\"" + name + "\" protocol=\"xboard\" active=\"" + active +
+           "\"><filename>" + program + "</filename></engine>";
+}
+
+class TourneyTest : public TempFolderTest {
+protected:
+    // Writes the description, runs a tournament numbered number on it to its end (within
+    // the test's limit) and keeps what it wrote to the console.
+    std::unique_ptr<clsTourney> Run(const std::string& xml, int number = 1) {
+        const std::string file = Write("tourney.xml", xml);
+        CoutCapture capture;
+        auto tourney = std::make_unique<clsTourney>(number, file.c_str());
+        EXPECT_TRUE(tourney->Start());
+        tourney->Join();
+        console_ = Lines(capture.text());
+        return tourney;
+    }
+
+    std::vector<std::string> console_;
+};
+
+TEST_F(TourneyTest, ReadsTheDescription) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        int kind, rounds, threads;
+        bool echo;
+        clsTimeControl clock;
+        std::vector<std::string> players;
+        int games;
+        std::vector<std::string> console;  // lines that must be there (substrings)
+        bool end;                          // "# end" written
+    };
+    const std::string two = Engine("a") + Engine("b");
+    const Case cases[] = {
+        {"gauntlet in any case, no round",
+         "<tourney name=\"g\" type=\"GaUnTlEt\"><options><rounds>0</rounds></options><engines>" +
+             two + "</engines></tourney>",
+         1,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a", "b"},
+         2,
+         {"1\t", "tourney g", "creating games", "2 games created", "          -   _",
+          "        [(|) (|)]       \"IN MOTO L'OROLOGIO DEL BIANCO!\"", "_________________________",
+          "----------------- tournament has finished", "a: 0", "b: 0", "-----------------"},
+         true},
+        {"clock under tourney, found while options exist",
+         "<tourney type=\"x\"><options><rounds>0</rounds><threads>2</threads></options>"
+         "<clock moves_per_second=\"40\" game_ms=\"5000\" increment_ms=\"100\"/><engines>" +
+             two + "</engines></tourney>",
+         0,
+         0,
+         2,
+         false,
+         {40, 5000, 100},
+         {"a", "b"},
+         2,
+         {"engine 1\ta\t/nowhere/engine"},
+         true},
+        {"clock without attributes",
+         "<tourney><options><rounds>0</rounds><clock/></options><engines>" + two +
+             "</engines></tourney>",
+         0,
+         0,
+         1,
+         false,
+         {300000, 300000, 0},
+         {"a", "b"},
+         2,
+         {},
+         true},
+        {"clock without options",
+         "<tourney><clock game_ms=\"5\"/><engines>" + Engine("a") + "</engines></tourney>",
+         0,
+         1,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a"},
+         0,
+         {"0 games created"},
+         true},
+        {"rounds missing: one",
+         "<tourney><options><threads>0</threads></options><engines>" + Engine("a") +
+             "</engines></tourney>",
+         0,
+         1,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a"},
+         0,
+         {},
+         true},
+        {"rounds 3x: three, threads below 1: one",
+         "<tourney><options><rounds>3x</rounds><threads>-2</threads></options><engines>" +
+             Engine("a") + "</engines></tourney>",
+         0,
+         3,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a"},
+         0,
+         {},
+         true},
+        {"rounds TRUE: echo and no round",
+         "<tourney><options><rounds>TRUE</rounds></options><engines>" + two +
+             "</engines></tourney>",
+         0,
+         0,
+         1,
+         true,
+         {0, 60000, 0},
+         {"a", "b"},
+         2,
+         {},
+         true},
+        {"active in any case; inactive ones counted; quotes stripped",
+         "<tourney><options><rounds>0</rounds></options><engines>" + Engine("e1", "TRUE") +
+             Engine("e2", "false") + Engine("e3", "") + Engine("e4", "true", "\"/bin/x y\"") +
+             "</engines></tourney>",
+         0,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {"e1", "e4"},
+         2,
+         {"engine 1\te1\t/nowhere/engine", "engine 4\te4\t/bin/x y"},
+         true},
+        {"no engines element: no players, no banner, no end",
+         "<tourney name=\"n\"><options><rounds>0</rounds></options></tourney>",
+         0,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {},
+         0,
+         {},
+         false},
+        {"no active engine: banner and closing lines",
+         "<tourney><engines>" + Engine("off", "no") + "</engines></tourney>",
+         0,
+         1,
+         1,
+         false,
+         {0, 60000, 0},
+         {},
+         0,
+         {"0 games created", "_________________________",
+          "----------------- tournament has finished", "-----------------"},
+         true},
+        {"learning",
+         "<tourney type=\"Learning\"><options><rounds>0</rounds></options><engines>" + two +
+             "</engines></tourney>",
+         2,
+         0,
+         1,
+         false,
+         {0, 60000, 0},
+         {"a", "b"},
+         2,
+         {"----------------- learning has finished"},
+         true},
+        {"no tourney element", "<other/>", 0, 1, 1, false, {0, 60000, 0}, {}, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tourney = Run(c.xml);
+        EXPECT_EQ(tourney->GetKind(), c.kind);
+        EXPECT_EQ(tourney->GetRounds(), c.rounds);
+        EXPECT_EQ(tourney->GetThreads(), c.threads);
+        EXPECT_EQ(tourney->GetEcho(), c.echo);
+        EXPECT_EQ(tourney->GetClock().moves_, c.clock.moves_);
+        EXPECT_EQ(tourney->GetClock().gameMs_, c.clock.gameMs_);
+        EXPECT_EQ(tourney->GetClock().incrementMs_, c.clock.incrementMs_);
+        std::vector<std::string> players;
+        for (int i = 0; i < tourney->GetPlayers().Count(); ++i)
+            players.emplace_back(tourney->GetPlayers().GetItem(i)->GetName().c_str());
+        EXPECT_EQ(players, c.players);
+        EXPECT_EQ(tourney->GetGames().Count(), c.games);
+        for (int i = 0; i < tourney->GetGames().Count(); ++i)
+            EXPECT_EQ(tourney->GetGames().GetItem(i)->IsFinished(), false);  // none played
+        for (const std::string& line : c.console)
+            EXPECT_TRUE(tourneytest::HasLine(console_, line)) << line;
+        EXPECT_EQ(tourneytest::HasLine(console_, "# end"), c.end);
+        EXPECT_EQ(tourney->GetScore(0), 0);
+        EXPECT_EQ(tourney->GetScore(5), 0);  // no such player
+    }
+}
+
+TEST_F(TourneyTest, MissingDescriptionDoesNothing) {
+    CoutCapture capture;
+    clsTourney tourney(1, Path("missing.xml").c_str());
+    EXPECT_TRUE(
+        tourneytest::HasLine(Lines(capture.text()), "# file not found: " + Path("missing.xml")));
+    ASSERT_TRUE(tourney.Start());
+    tourney.Join();
+    EXPECT_EQ(tourney.GetPlayers().Count(), 0);
+    EXPECT_EQ(tourneytest::HasLine(Lines(capture.text()), "# end"), false);
+}
+
+// Log lines are six tab fields; the missing log folder is made, the log file written.
+TEST_F(TourneyTest, LogLinesAndTheLogFolder) {
+    const std::string folder = Path("logs/deeper");
+    const auto tourney =
+        Run("<tourney name=\"named\"><options><rounds>0</rounds><logfolder>" + folder +
+                "</logfolder></options><engines>" + Engine("a") + "</engines></tourney>",
+            7);
+    EXPECT_EQ(std::string(tourney->GetLogFile().c_str()), folder + "/named.log");
+    EXPECT_EQ(std::string(tourney->GetFileBase().c_str()), folder + "/named.T7");
+    const std::vector<std::string> log = tourneytest::FileLines(folder + "/named.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(std::regex_match(log[0], std::regex("7\t[0-9]+\t0\t0\t-\ttourney named")));
+    for (const std::string& line : log)
+        EXPECT_TRUE(std::regex_match(line, std::regex("7\t[0-9]+\t[0-9]+\t0\t-\t.*"))) << line;
+    EXPECT_EQ(log.back().substr(log.back().rfind('\t') + 1), "-----------------");
+    EXPECT_NE(tourneytest::ReadFile(folder + "/named.log").find("\r\n"), std::string::npos);
+}
+
+TEST_F(TourneyTest, GameKeysOfFourPlayers) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"roundrobin",
+         {"0-1", "0-2", "0-3", "1-0", "1-2", "1-3", "2-0", "2-1", "2-3", "3-0", "3-1", "3-2"}},
+        {"gauntlet", {"0-1", "0-2", "0-3", "1-0", "2-0", "3-0"}},
+    };
+    const std::string names = "pqrs";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto tourney = Run(std::string("<tourney name=\"k\" type=\"") + c.type +
+                                 "\"><options><rounds>0</rounds></options><engines>" + Engine("p") +
+                                 Engine("q") + Engine("r") + Engine("s") + "</engines></tourney>");
+        const auto& games = tourney->GetGames();
+        ASSERT_EQ(games.Count(), static_cast<int>(c.keys.size()));
+        for (int i = 0; i < games.Count(); ++i) {
+            const std::string key = c.keys[i];
+            const clsTourneyGame* game = games.GetItem(i);
+            EXPECT_EQ(std::string(games.GetKeyAsString(i).c_str()), key);
+            EXPECT_EQ(game->GetNumber(), i + 1);
+            EXPECT_EQ(std::string(game->GetWhite()->GetName().c_str()),
+                      std::string(1, names[key[0] - '0']));
+            EXPECT_EQ(std::string(game->GetBlack()->GetName().c_str()),
+                      std::string(1, names[key[2] - '0']));
+            EXPECT_EQ(std::string(game->GetFileName().c_str()),
+                      "k.T1.R0.G" + std::to_string(i + 1) + ".pgn");
+        }
+    }
+}
+
+TEST(clsTourney, TimeControlTag) {
+    struct Case {
+        clsTimeControl clock;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {{40, 300000, 2000}, "40/300+2"}, {{0, 300000, 0}, "300"},
+        {{0, 2500, 100}, "2+0"},          {{0, 999, 0}, "0"},
+        {{1, 60000, 0}, "1/60"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(clsTourney::TimeControlTag(c.clock).c_str()), c.tag);
+}
+
+TEST(clsTourney, SortPlayersHighestFirst) {
+    clsPlayer low("low", "xboard", "", "");
+    clsPlayer high("high", "xboard", "", "");
+    low.SetScore(1);
+    high.SetScore(5);
+    clsPlayer* lowSlot = &low;
+    clsPlayer* highSlot = &high;
+    clsPlayer* empty = nullptr;
+    EXPECT_EQ(kzoChess::fSortPlayers(&lowSlot, &highSlot), 4);
+    EXPECT_EQ(kzoChess::fSortPlayers(&highSlot, &lowSlot), -4);
+    EXPECT_LT(kzoChess::fSortPlayers(&empty, &lowSlot), 0);
+    EXPECT_GT(kzoChess::fSortPlayers(&lowSlot, nullptr), 0);
+    EXPECT_EQ(kzoChess::fSortPlayers(&empty, nullptr), 0);
+}
+
+// Two rounds of two resigning scripts: every game's tags in order (extra header tags after
+// the program's, Site replaced, DorvRound kept), the files of each round, the result lines,
+// the scores and the progress lines.
+TEST_F(TourneyTest, TwoRoundsOfResigningScripts) {
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    const std::string logs = Path("logs");
+    const auto tourney = Run(
+        "<tourney name=\"two\"><options><rounds>2</rounds><threads>2</threads><logfolder>" + logs +
+            "</logfolder><clock moves_per_second=\"40\" game_ms=\"300000\" "
+            "increment_ms=\"2000\"/></options><engines>" +
+            Engine("one", "true", resigns) + Engine("two", "true", resigns) +
+            "</engines><pgn><header><Site>Here</Site><DorvRound>no</DorvRound>"
+            "<Annotator>me</Annotator></header></pgn></tourney>",
+        2);
+    EXPECT_EQ(tourney->GetScore(0), 4);
+    EXPECT_EQ(tourney->GetScore(1), 4);
+    EXPECT_EQ(tourney->GetRound(), 2);
+
+    for (int round = 1; round <= 2; ++round) {
+        for (int number = 1; number <= 2; ++number) {
+            const std::string base =
+                logs + "/two.T2.R" + std::to_string(round) + ".G" + std::to_string(number);
+            SCOPED_TRACE(base);
+            const std::string white = number == 1 ? "one" : "two";
+            const std::string black = number == 1 ? "two" : "one";
+            const std::vector<std::string> pgn = tourneytest::FileLines(base + ".pgn");
+            ASSERT_GE(pgn.size(), 15u);
+            const std::vector<std::string> tags(pgn.begin(), pgn.begin() + 13);
+            const std::vector<std::string> expected = {
+                "[Event \"two\"]",
+                "[Site \"Here\"]",
+                "~\\[Date \"[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]+\"\\]",
+                "[Round \"" + std::to_string(round) + "\"]",
+                "[DorvRound \"2:" + std::to_string(round) + ":" + std::to_string(number) + "\"]",
+                "[DorvSoftware \"Velmora 3.1.27\"]",
+                "[DorvTimeControl \"40:300000:2000\"]",
+                "[TimeControl \"40/300+2\"]",
+                "[White \"" + white + "\"]",
+                "[Black \"" + black + "\"]",
+                "[Result \"0-1\"]",
+                "[Annotator \"me\"]",
+                "[Reason \"resign\"]",
+            };
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (expected[i][0] == '~')
+                    EXPECT_TRUE(std::regex_match(tags[i], std::regex(expected[i].substr(1))))
+                        << tags[i];
+                else
+                    EXPECT_EQ(tags[i], expected[i]);
+            }
+            EXPECT_EQ(pgn[13], "");
+            EXPECT_EQ(pgn[14], "0-1");
+            const std::vector<std::string> log = tourneytest::FileLines(base + ".log");
+            EXPECT_TRUE(tourneytest::HasLine(log, "W\t<---\tresign"));
+            if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(base + ".pgn");
+        }
+    }
+
+    // The tournament log: the result lines with the game numbers, the closing scores.
+    const std::vector<std::string> log = tourneytest::FileLines(logs + "/two.log");
+    EXPECT_TRUE(
+        std::regex_match(log[1], std::regex("2\t[0-9]+\t0\t0\t-\tengine 1\tone\t" + resigns)));
+    int results = 0;
+    for (const std::string& line : log)
+        if (std::regex_match(line, std::regex("2\t[0-9]+\t[12]\t[12]\t-\tresult\t0-1\tresign\t"
+                                              "(one\ttwo|two\tone)\t.*\\.pgn")))
+            ++results;
+    EXPECT_EQ(results, 4);
+    EXPECT_TRUE(tourneytest::HasLine(log, "\t2\t0\t-\tone: 4"));
+    EXPECT_TRUE(tourneytest::HasLine(log, "\t2\t0\t-\ttwo: 4"));
+
+    // Progress: never more than threads games at once.
+    int progress = 0;
+    for (const std::string& line : console_) {
+        std::smatch m;
+        if (!std::regex_match(line, m,
+                              std::regex("# ROUND ([12])/2 - GAMES PLAYING ([0-9]+)/([0-9]+) .*")))
+            continue;
+        ++progress;
+        EXPECT_LE(std::stoi(m[2]), 2) << line;
+        EXPECT_LE(std::stoi(m[2]), std::stoi(m[3])) << line;
+    }
+    EXPECT_GE(progress, 4);
+}
+
+// A round robin of fairymax and five misbehaving scripts. With a script as White the game
+// ends on White's first turn; with fairymax as White on Black's.
+TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
+    if (!std::filesystem::exists("/usr/games/fairymax")) GTEST_SKIP() << "fairymax is missing";
+    struct Behaviour {
+        const char* name;
+        const char* turn;    // shell code run on the script's turn
+        const char* reason;  // the reason of the games it ends
+        bool draw;
+    };
+    const Behaviour behaviours[] = {
+        {"silent", ":", "forfeit", false},
+        {"exits", "exit 0", "engine crashed", false},
+        {"illegal", "echo 'move a1a8'", "illegal move", false},
+        {"claims", "echo '1/2-1/2 {claiming a draw}'", "", true},
+        {"resigns", "echo resign", "resign", false},
+    };
+    std::string engines =
+        Engine("fairymax", "true", enginetest::WriteWrapper(dir_, "/usr/games/fairymax"));
+    for (const Behaviour& b : behaviours)
+        engines += Engine(b.name, "true", tourneytest::WriteTurnScript(dir_, b.name, b.turn));
+    const std::string logs = Path("rr");
+    const auto tourney =
+        Run("<tourney name=\"rr\"><options><threads>8</threads><logfolder>" + logs +
+            "</logfolder><clock moves_per_second=\"0\" game_ms=\"2000\" "
+            "increment_ms=\"0\"/></options><engines>" +
+            engines + "</engines></tourney>");
+
+    // Each game's result and reason, from the tournament's result lines.
+    const std::vector<std::string> log = tourneytest::FileLines(logs + "/rr.log");
+    const auto& games = tourney->GetGames();
+    ASSERT_EQ(games.Count(), 30);
+    int forfeits = 0;
+    for (int i = 0; i < games.Count(); ++i) {
+        const clsTourneyGame& game = *games.GetItem(i);
+        const std::string white = game.GetWhite()->GetName().c_str();
+        const std::string black = game.GetBlack()->GetName().c_str();
+        SCOPED_TRACE(white + " - " + black);
+        const bool fairymaxWhite = white == "fairymax";
+        const std::string actor = fairymaxWhite ? black : white;
+        const Behaviour* b = nullptr;
+        for (const Behaviour& candidate : behaviours)
+            if (actor == candidate.name) b = &candidate;
+        ASSERT_NE(b, nullptr);
+        const std::string result = b->draw ? "1/2-1/2" : fairymaxWhite ? "1-0" : "0-1";
+        const std::string file = logs + "/rr.T1.R1.G" + std::to_string(i + 1) + ".pgn";
+        EXPECT_TRUE(tourneytest::HasLine(log, "\t1\t" + std::to_string(i + 1) + "\t-\tresult\t" +
+                                                  result + "\t" + b->reason + "\t" + white + "\t" +
+                                                  black + "\t" + file));
+        const std::string logFile = logs + "/rr.T1.R1.G" + std::to_string(i + 1) + ".log";
+        EXPECT_EQ(std::string(game.GetResultString().c_str()), result)
+            << tourneytest::ReadFile(logFile);
+
+        const std::vector<std::string> gameLog = tourneytest::FileLines(logFile);
+        EXPECT_EQ(gameLog.front(), "-\tnew match: '" + white + "' vs '" + black + "'");
+        const std::string side = fairymaxWhite ? "B\t" : "W\t";
+        if (std::string(b->name) == "silent") {
+            ++forfeits;
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, side + "silent forfeits on time ("));
+            const std::string tag = game.GetTags().GetString(clsString("Forfeit_ms")).c_str();
+            EXPECT_TRUE(std::regex_match(tag, std::regex("20[5-9][0-9]>2000|2[1-9][0-9]{2}>2000")))
+                << tag;
+            EXPECT_TRUE(tourneytest::HasLine(console_, "#\tG" + std::to_string(i + 1) + "\t" +
+                                                           side + "silent forfeits on time ("));
+        } else if (std::string(b->name) == "exits") {
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, side + "exits has crashed!"));
+        } else if (std::string(b->name) == "illegal") {
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, side + "move a1a8"));
+        }
+        const int whitePoints = clsTourneyGame::Points(game.GetResultFlags(), 0);
+        EXPECT_TRUE(tourneytest::HasLine(
+            gameLog, "-\t'" + white + "' result " + std::to_string(whitePoints) + " score "));
+        if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(file);
+    }
+    EXPECT_EQ(forfeits, 6);
+
+    // Echo is off: the forfeit lines are the only game lines on the console.
+    int echoed = 0;
+    for (const std::string& line : console_)
+        if (line.rfind("#\tG", 0) == 0) ++echoed;
+    EXPECT_EQ(echoed, 6);
+
+    // Scores: fairymax wins all but the draws, "claims" draws as White and against fairymax
+    // and wins as Black against the other scripts, which win only as Black against scripts.
+    const std::vector<std::pair<std::string, int>> scores = {{"fairymax", 18}, {"silent", 7},
+                                                             {"exits", 7},     {"illegal", 7},
+                                                             {"claims", 14},   {"resigns", 7}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(tourney->GetScore(i), scores[i].second) << scores[i].first;
+        EXPECT_TRUE(tourneytest::HasLine(
+            log, "\t-\t" + scores[i].first + ": " + std::to_string(scores[i].second)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Tests of the one-call commands: single values, faulty statements and their texts, commit
+// and rollback of SqlExecute, the binary upload undoing itself, the command queue in both
+// modes and the autocommit setting it leaves behind.
+#include <gtest/gtest.h>
+
+#include <sqlext.h>
+
+#include <memory>
+
+#include "qvodbc/clsOdbcDatabase.h"
+#include "qvodbc/clsOdbcSql.h"
+#include "tests/qvodbc/OdbcFixtures.h"
+
+using dorvbase::clsString;
+using qvodbc::clsOdbcDatabase;
+using qvodbc::clsOdbcSql;
+
+namespace {
+
+bool Autocommit(const clsOdbcDatabase& db) {
+    SQLULEN value = 99;
+    EXPECT_EQ(SQLGetConnectAttr(db.GetHandle(), SQL_ATTR_AUTOCOMMIT, &value, 0, nullptr),
+              SQL_SUCCESS);
+    return value == SQL_AUTOCOMMIT_ON;
+}
+
+}  // namespace
+
+class clsOdbcDatabaseSqlite : public SqliteTest {
+protected:
+    void SetUp() override {
+        SqliteTest::SetUp();
+        if (HasFatalFailure()) return;
+        Execute("create table t(x integer, name varchar(20))");
+        Execute("insert into t values(1, 'one')");
+    }
+    int Rows() { return db_.SqlGetInt("select count(*) from t"); }
+};
+
+TEST_F(clsOdbcDatabaseSqlite, SingleValuesAndTheirFailures) {
+    EXPECT_EQ(db_.SqlGetInt("select x from t"), 1);
+    EXPECT_EQ(db_.SqlGetString("select name from t"), clsString("one"));
+    EXPECT_EQ(db_.SqlGetString("select x from t"), clsString("1"));
+
+    EXPECT_EQ(db_.SqlGetInt("select x from t where x = 5"), 0);  // no row is no error
+    EXPECT_TRUE(db_.GetLastError().IsEmpty());
+    EXPECT_EQ(db_.SqlGetString("select name from t where x = 5"), clsString());
+    EXPECT_TRUE(db_.GetLastError().IsEmpty());
+
+    EXPECT_EQ(db_.SqlGetString("select nosuch from t"), clsString());
+    EXPECT_EQ(db_.GetLastError(), clsString("[SQLite]no such column: nosuch (1) (HY000,1,1)"));
+    EXPECT_EQ(db_.SqlGetInt("select 7"), 7);
+    EXPECT_TRUE(db_.GetLastError().IsEmpty());  // each call starts afresh
+}
+
+TEST_F(clsOdbcDatabaseSqlite, FaultyStatementGivesNullAndTheDriversText) {
+    EXPECT_EQ(db_.SqlOpen("selec x from t"), nullptr);
+    EXPECT_TRUE(db_.GetLastError().Contains("syntax error")) << db_.GetLastError();
+    EXPECT_TRUE(db_.GetLastError().Contains("(HY000,1,1)")) << db_.GetLastError();
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select x from t"));
+    EXPECT_NE(result, nullptr);
+    EXPECT_TRUE(db_.GetLastError().IsEmpty());
+}
+
+TEST_F(clsOdbcDatabaseSqlite, ExecuteCommitsOrRollsBackWithTheFlagAndLeavesItOpenWithout) {
+    // Without the flag: a failure leaves the open transaction alone.
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(2, 'two')", false));
+    EXPECT_FALSE(db_.SqlExecute("insert into nosuch values(3)", false));
+    EXPECT_EQ(Rows(), 2);
+    // With it: the failure rolls the open transaction back.
+    EXPECT_FALSE(db_.SqlExecute("insert into nosuch values(3)", true));
+    EXPECT_TRUE(db_.GetLastError().Contains("no such table: nosuch"));
+    EXPECT_EQ(Rows(), 1);
+    // And success commits.
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(2, 'two')", true));
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(Rows(), 2);
+}
+
+TEST_F(clsOdbcDatabaseSqlite, StatementThatChangesNoRowSucceeds) {
+    EXPECT_TRUE(db_.SqlExecute("update t set x = 9 where x = 12345", true)) << db_.GetLastError();
+    EXPECT_TRUE(db_.SqlExecute("delete from t where x = 12345", false)) << db_.GetLastError();
+    EXPECT_TRUE(db_.GetLastError().IsEmpty());
+}
+
+TEST_F(clsOdbcDatabaseSqlite, FailedUploadRollsBack) {
+    Execute("create table b(id integer, data blob)");
+    Write("one.bin", "x");
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(2, 'two')", false));
+    EXPECT_EQ(db_.SqlSetBinaryData("insert into b values(1, ?)", Path("none.bin").c_str()), 0);
+    EXPECT_EQ(Rows(), 1);
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(2, 'two')", false));
+    EXPECT_EQ(db_.SqlSetBinaryData("insert into nosuch values(1, ?)", Path("one.bin").c_str()), 0);
+    EXPECT_TRUE(db_.GetLastError().Contains("no such table: nosuch"));
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(db_.SqlSetBinaryData("insert into b values(1, ?)", Path("one.bin").c_str()), 1);
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from b"), 1);  // committed
+}
+
+TEST_F(clsOdbcDatabaseSqlite, CommandQueueAllOrNothingOrEachAlone) {
+    EXPECT_EQ(db_.PushCommand("insert into t values(2, 'two')"), 0);
+    EXPECT_EQ(db_.PushCommand("insert into nosuch values(3)"), 1);
+    EXPECT_EQ(db_.PushCommand("insert into t values(4, 'four')"), 2);
+    EXPECT_EQ(db_.PushCommand("insert into alsonot values(5)"), 3);
+
+    // In a transaction the first failure undoes the run.
+    EXPECT_EQ(db_.ExecuteCommands(true), 0);
+    EXPECT_EQ(db_.GetLastError(), clsString("[SQLite]no such table: nosuch (1) (HY000,1,1)"));
+    EXPECT_EQ(Rows(), 1);
+
+    // Alone, each good command stays; the error is still the first one.
+    EXPECT_EQ(db_.ExecuteCommands(false), 0);
+    EXPECT_EQ(db_.GetLastError(), clsString("[SQLite]no such table: nosuch (1) (HY000,1,1)"));
+    EXPECT_TRUE(db_.RollBack());  // nothing left to undo
+    EXPECT_EQ(db_.SqlGetString("select group_concat(x) from t"), clsString("1,2,4"));
+    EXPECT_FALSE(Autocommit(db_));  // as it was after Connect
+}
+
+TEST_F(clsOdbcDatabaseSqlite, CommandQueueThatSucceedsCommitsAndStays) {
+    db_.PushCommand("insert into t values(2, 'two')");
+    db_.PushCommand("update t set name = 'many'");
+    EXPECT_EQ(db_.ExecuteCommands(true), 1);
+    EXPECT_TRUE(db_.GetLastError().IsEmpty());
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(db_.ExecuteCommands(true), 1);  // the same commands again
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from t where name = 'many'"), 3);
+}
+
+TEST_F(clsOdbcDatabaseSqlite, TransactionFlagAndAutocommit) {
+    EXPECT_EQ(db_.SetTransaction(false), SQL_SUCCESS);
+    EXPECT_TRUE(Autocommit(db_));
+    EXPECT_EQ(db_.SetTransaction(true), SQL_SUCCESS);
+    EXPECT_FALSE(Autocommit(db_));
+    db_.PushCommand("insert into t values(2, 'two')");
+    EXPECT_EQ(db_.ExecuteCommands(false), 1);
+    EXPECT_FALSE(Autocommit(db_));
+
+    clsOdbcDatabase unconnected(0);
+    EXPECT_EQ(unconnected.SetTransaction(true), SQL_INVALID_HANDLE);
+}
+
+using clsOdbcDatabasePostgres = PostgresDbTest;
+
+TEST_F(clsOdbcDatabasePostgres, FailedExecuteWithCommitRollsBack) {
+    Execute("drop table if exists rb");
+    Execute("create table rb(x integer primary key)");
+    ASSERT_TRUE(db_.SqlExecute("insert into rb values(1)", false));
+    EXPECT_FALSE(db_.SqlExecute("insert into rb values(1)", true));  // duplicate key
+    EXPECT_TRUE(db_.GetLastError().Contains("duplicate key")) << db_.GetLastError();
+    EXPECT_TRUE(db_.GetLastError().Contains("(23505,1,")) << db_.GetLastError();
+    // The transaction is usable again and the pending row is gone.
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from rb"), 0) << db_.GetLastError();
+    EXPECT_TRUE(db_.SqlExecute("update rb set x = 2 where x = 5", true)) << db_.GetLastError();
+}

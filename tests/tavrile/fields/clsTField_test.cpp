@@ -1,0 +1,568 @@
+// clsTField_test.cpp
+// The scalar cells of the ten element types: getters through the text form, setters of every
+// argument kind, out-of-range numbers, exchange texts, variants, comparisons, clones and the
+// value records, byte for byte and round trip.
+#include "tavrile/fields/clsTField.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "dorvbase/text/TavrileCodifica.h"
+#include "tavrile/helpers/Cells.h"
+#include "tavrile/helpers/Records.h"
+
+namespace {
+
+using dorvbase::clsCurrency;
+using dorvbase::clsDateTime;
+using dorvbase::clsString;
+using records::Hex;
+using tavrile::clsField;
+using tavrile::clsTField;
+
+constexpr std::uint64_t kCode = 0xFEDCBA9876543210ull;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::uint64_t kU64Max = std::numeric_limits<std::uint64_t>::max();
+
+clsCurrency Money(std::int64_t scaled, int decimals) {
+    clsCurrency money(0.0, decimals);
+    money.SetValue(scaled);
+    return money;
+}
+
+template <class T>
+clsTField<T> Cell(const T& value) {
+    clsTField<T> cell;
+    cell.SetValue(value);
+    return cell;
+}
+
+// A money cell holding 1.234 with 3 decimals, as only a record can give it.
+clsTField<clsCurrency> MoneyWithThreeDecimals() {
+    const std::string record("\xD2\x04\0\0\0\0\0\0\x03\0\0\0\0\0\0\0", 16);
+    clsTField<clsCurrency> cell;
+    cell.LoadFrom(0, record.data(), 16);
+    return cell;
+}
+
+// ---------------------------------------------------------------- getters
+
+TEST(clsTField, GettersReadTheTextForm) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<clsField>()> make;
+        std::string text;
+        int asInt;
+        char asChar;
+        bool asBool;
+        double asDouble;
+    };
+    const auto of = [](auto value) {
+        return [value] { return std::unique_ptr<clsField>(Cell(value).Clone()); };
+    };
+    const Case cases[] = {
+        {"int 65", of(65), "65", 65, '6', true, 65.0},
+        {"int -5", of(-5), "-5", -5, '-', true, -5.0},
+        {"int 0", of(0), "0", 0, '0', false, 0.0},
+        {"short -300", of(short{-300}), "-300", -300, '-', true, -300.0},
+        {"char A", of('A'), "A", 0, 'A', true, 0.0},
+        {"char NUL", of('\0'), "", 0, '\0', false, 0.0},
+        {"bool true", of(true), "1", 1, '1', true, 1.0},
+        {"u64 max", of(kU64Max), "18446744073709551615", -1, '1', true, 18446744073709551615.0},
+        {"double 0.5", of(0.5), "0.5", 0, '0', false, 0.5},
+        {"double 2.9", of(2.9), "2.9", 2, '2', true, 2.9},
+        {"double 100", of(100.0), "100", 100, '1', true, 100.0},
+        {"double 1/3", of(1.0 / 3), "0.3333333333", 0, '0', false, 0.3333333333},
+        {"double -1e-12", of(-1e-12), "-0", 0, '-', true, 0.0},
+        {"float 0.1", of(0.1f), "0.1000000015", 0, '0', false, 0.1000000015},
+        {"money 1.5", of(Money(150, 2)), "1.5", 1, '1', true, 1.5},
+        {"date", of(clsDateTime(2020, 1, 2, 3, 4, 5000)), "02/01/2020 03:04:05", 2, '0', false,
+         2.0},
+        {"empty date", of(clsDateTime()), "", 0, '\0', false, 0.0},
+        {"text 007", of(clsString("007")), "007", 7, '0', false, 7.0},
+        {"text blank first", of(clsString(" 42x")), " 42x", 42, ' ', false, 42.0},
+        {"text true", of(clsString("true")), "true", 0, 't', true, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<clsField> cell = c.make();
+        EXPECT_EQ(std::string(cell->GetString(0)), c.text);
+        EXPECT_EQ(cell->GetInt(0), c.asInt);
+        EXPECT_EQ(cell->GetChar(0), c.asChar);
+        EXPECT_EQ(cell->GetBool(0), c.asBool);
+        EXPECT_DOUBLE_EQ(cell->GetDouble(0), c.asDouble);
+        EXPECT_EQ(cell->GetCount(), 1);
+    }
+}
+
+TEST(clsTField, IntegerGettersReadTheTextDigitByDigit) {
+    EXPECT_EQ(Cell(-5).GetU64(0), kU64Max - 4);  // a '-' negates the unsigned reading
+    EXPECT_EQ(Cell(-5).GetI64(0), -5);
+    EXPECT_EQ(Cell(kU64Max).GetI64(0), -1);
+    EXPECT_EQ(Cell(12.5).GetI64(0), 12);               // GetInt64 stops at the point
+    EXPECT_EQ(Cell(12.5).GetU64(0), 1185u);            // GetU64 takes the point as the digit -2
+    EXPECT_EQ(Cell(clsString("  -42")).GetI64(0), 0);  // a '-' must come first
+    EXPECT_EQ(Cell(clsString("-  42")).GetI64(0), -42);
+}
+
+TEST(clsTField, MoneyGettersKeepTwoDecimalsButTheTextKeepsAll) {
+    const clsTField<clsCurrency> cell = MoneyWithThreeDecimals();
+    EXPECT_EQ(cell.GetValue().GetDecimals(), 3);
+    EXPECT_EQ(std::string(cell.GetString(0)), "1.234");
+    const clsCurrency money = cell.GetCurrency(0);
+    EXPECT_EQ(money.GetValue(), 123);
+    EXPECT_EQ(money.GetDecimals(), 2);
+    EXPECT_EQ(Cell(7).GetCurrency(0).GetValue(), 700);
+}
+
+TEST(clsTField, DateGetterTakesNumbersAsDayNumbers) {
+    const clsDateTime noon(2020, 1, 2, 12, 0, 0);
+    const double day = static_cast<double>(noon);
+    EXPECT_EQ(Cell(static_cast<int>(day)).GetDateTime(0), clsDateTime(2020, 1, 2, 0, 0, 0));
+    EXPECT_EQ(Cell(day).GetDateTime(0), noon);
+    EXPECT_EQ(Cell(static_cast<float>(day)).GetDateTime(0), noon);
+    EXPECT_EQ(Cell(static_cast<std::uint64_t>(day)).GetDateTime(0).GetDay(), 2);
+    EXPECT_EQ(Cell(Money(static_cast<std::int64_t>(day * 100), 2)).GetDateTime(0), noon);
+    EXPECT_EQ(Cell(noon).GetDateTime(0), noon);
+    EXPECT_EQ(Cell(clsString("02/01/2020 12:00")).GetDateTime(0), noon);
+    EXPECT_EQ(Cell(clsString("not a date")).GetDateTime(0), clsDateTime());
+    EXPECT_EQ(Cell(kNaN).GetDateTime(0), clsDateTime());
+    EXPECT_EQ(Cell(-1).GetDateTime(0), clsDateTime());
+}
+
+// ---------------------------------------------------------------- setters
+
+TEST(clsTField, EveryArgumentKindIntoEveryType) {
+    // The text form after each setter, in the order of the columns below.
+    struct Case {
+        char letter;
+        std::string fromInt, fromChar, fromBool, fromU64, fromDouble, fromDate, fromMoney, fromText;
+    };
+    const Case cases[] = {
+        {'B', "1", "1", "1", "1", "1", "1", "1", "1"},
+        {'C', "70000", "-1", "1", "4294967361", "300.7", "737790.5", "12.38", "42.5"},
+        {'D', "28/08/0191", "", "", "", "", "02/01/2020 12:00:00", "", ""},
+        {'F', "70000", "-1", "1", "4294967361", "300.7", "737790.5", "12.375", "42.5"},
+        {'H', "p", "\xFF", "\x01", "A", ",", "\xFE", "1", "4"},
+        {'I', "4464", "-1", "1", "65", "300", "16894", "12", "42"},
+        {'L', "70000", "-1", "1", "65", "300", "737790", "12", "42"},
+        {'S', "70000", "-1", "1", "4294967296", "300.700012207", "737790.5", "12.375", "42.5"},
+        {'T', "70000", "\xFF", "1", "4294967361", "300.7", "02/01/2020 12:00:00", "12.375", "42.5"},
+        {'U', "70000", "18446744073709551615", "1", "4294967361", "300", "737790", "118375",
+         "4185"},
+    };
+    const clsDateTime noon(2020, 1, 2, 12, 0, 0);  // day 737790.5
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("type ") + c.letter);
+        const auto after = [&](const std::function<void(clsField&)>& set) {
+            const std::unique_ptr<clsField> cell = cells::New(c.letter);
+            set(*cell);
+            return std::string(cell->GetString(0));
+        };
+        EXPECT_EQ(after([](clsField& f) { f.SetValueFromInt(70000, 0); }), c.fromInt);
+        EXPECT_EQ(after([](clsField& f) { f.SetValueFromChar('\xFF', 0); }), c.fromChar);
+        EXPECT_EQ(after([](clsField& f) { f.SetValueFromBool(true, 0); }), c.fromBool);
+        EXPECT_EQ(after([](clsField& f) { f.SetValueFromU64(4294967361ull, 0); }), c.fromU64);
+        EXPECT_EQ(after([](clsField& f) { f.SetValueFromDouble(300.7, 0); }), c.fromDouble);
+        EXPECT_EQ(after([&](clsField& f) { f.SetValueFromDateTime(noon, 0); }), c.fromDate);
+        EXPECT_EQ(after([](clsField& f) { f.SetValueFromCurrency(Money(12375, 3), 0); }),
+                  c.fromMoney);
+        EXPECT_EQ(after([](clsField& f) { f.SetValueFromText("42.5", 0); }), c.fromText);
+    }
+}
+
+TEST(clsTField, NewCellsHoldWhatTheEmptyTextGives) {
+    for (const char* p = cells::kScalarLetters; *p; ++p) {
+        SCOPED_TRACE(*p);
+        const std::unique_ptr<clsField> fresh = cells::New(*p);
+        const std::unique_ptr<clsField> fromEmpty = cells::New(*p);
+        fromEmpty->SetValueFromText("", 0);
+        EXPECT_EQ(fresh->CompareChecked(fromEmpty.get()), 0);
+        EXPECT_EQ(fresh->GetCurrency(0).GetDecimals(), 2);
+    }
+    EXPECT_EQ(clsTField<clsString>(true).GetString(0).Length(), 0);
+    EXPECT_EQ(clsTField<clsString>(false).GetString(0).Length(), 0);
+}
+
+TEST(clsTField, TextAndMoneySetters) {
+    struct Case {
+        const char* text;
+        bool value;
+    };
+    for (const Case& c : {Case{"true", true}, Case{"no", false}, Case{" x", false},
+                          Case{"F", false}, Case{"", false}, Case{"yes", true}}) {
+        SCOPED_TRACE(c.text);
+        clsTField<bool> cell;
+        cell.SetValueFromText(c.text, 0);
+        EXPECT_EQ(cell.GetValue(), c.value);
+    }
+
+    clsTField<clsCurrency> money;
+    money.SetValueFromCurrency(Money(12375, 3), 0);  // halves away from zero
+    EXPECT_EQ(money.GetValue().GetValue(), 1238);
+    EXPECT_EQ(money.GetValue().GetDecimals(), 2);
+    money.SetValueFromCurrency(Money(-12375, 3), 0);
+    EXPECT_EQ(money.GetValue().GetValue(), -1238);
+    clsTField<int> whole;
+    whole.SetValueFromCurrency(Money(12375, 3), 0);
+    EXPECT_EQ(whole.GetValue(), 12);
+
+    clsTField<char> small;
+    small.SetValueFromDouble(300.7, 0);
+    EXPECT_EQ(small.GetValue(), 44);
+    clsTField<short> medium;
+    medium.SetValueFromDouble(300.7, 0);
+    EXPECT_EQ(medium.GetValue(), 300);
+    medium.SetValueFromText("70000", 0);
+    EXPECT_EQ(medium.GetValue(), 4464);
+}
+
+TEST(clsTField, OutOfRangeNumbersSaturateAndNaNGivesZero) {
+    struct Case {
+        double value;
+        int asInt;
+        short asShort;
+        char asChar;
+        std::uint64_t asU64;
+    };
+    const Case cases[] = {
+        {1e300, 2147483647, -1, -1, kU64Max},
+        {-1e300, -2147483647 - 1, 0, 0, std::uint64_t{1} << 63},
+        {kNaN, 0, 0, 0, 0},
+        {std::numeric_limits<double>::infinity(), 2147483647, -1, -1, kU64Max},
+        {-2147483648.9, -2147483647 - 1, 0, 0, kU64Max - 2147483647},
+        {18446744073709551616.0, 2147483647, -1, -1, kU64Max},
+        {9223372036854775808.0, 2147483647, -1, -1, std::uint64_t{1} << 63},
+        {-1.5, -1, -1, -1, kU64Max},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        clsTField<int> i;
+        clsTField<short> s;
+        clsTField<char> ch;
+        clsTField<std::uint64_t> u;
+        clsTField<bool> b;
+        clsTField<float> f;
+        for (clsField* cell :
+             {static_cast<clsField*>(&i), static_cast<clsField*>(&s), static_cast<clsField*>(&ch),
+              static_cast<clsField*>(&u), static_cast<clsField*>(&b), static_cast<clsField*>(&f)})
+            cell->SetValueFromDouble(c.value, 0);
+        EXPECT_EQ(i.GetValue(), c.asInt);
+        EXPECT_EQ(s.GetValue(), c.asShort);
+        EXPECT_EQ(ch.GetValue(), c.asChar);
+        EXPECT_EQ(u.GetValue(), c.asU64);
+        EXPECT_TRUE(b.GetValue());  // NaN too
+        EXPECT_EQ(std::isnan(f.GetValue()), std::isnan(c.value));
+    }
+    clsTField<float> f;
+    f.SetValueFromDouble(1e300, 0);
+    EXPECT_EQ(f.GetValue(), std::numeric_limits<float>::infinity());
+
+    // The empty date is the number 0.
+    clsTField<int> i(Cell(5));
+    i.SetValueFromDateTime(clsDateTime(), 0);
+    EXPECT_EQ(i.GetValue(), 0);
+    clsTField<clsCurrency> m;
+    m.SetValueFromDateTime(clsDateTime(), 0);
+    EXPECT_EQ(m.GetValue().GetValue(), 0);
+}
+
+TEST(clsTField, NaNReadsThroughItsText) {
+    const clsTField<double> nan = Cell(kNaN);
+    EXPECT_EQ(std::string(nan.GetString(0)), "nan");
+    EXPECT_EQ(nan.GetDouble(0), 0.0);
+    EXPECT_FALSE(nan.GetBool(0));
+    EXPECT_EQ(nan.GetInt(0), 0);
+    EXPECT_EQ(nan.GetDateTime(0), clsDateTime());
+}
+
+// ---------------------------------------------------------------- exchange text and variants
+
+TEST(clsTField, ExchangeText) {
+    struct Case {
+        const char* name;
+        std::string value, separator, exchange, back;
+    };
+    const Case cases[] = {
+        {"line break", "a\r\nb", ";", "\"a;b\"", "a\r\nb"},
+        {"quotes", "say \"hi\"", ";", "\"say \"\"hi\"\"\"", "say \"hi\""},
+        {"separator inside", "a;b", ";", "\"a;b\"", "a\r\nb"},
+        {"long separator", "a\r\nb", "<br>", "\"a<br>b\"", "a\r\nb"},
+        {"separator case", "x\r\ny", "AB", "\"xABy\"", "x\r\ny"},
+        {"empty", "", ";", "\"\"", ""},
+        {"empty separator", "a\r\nb", "", "\"ab\"", "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const clsTField<clsString> cell = Cell(clsString(c.value));
+        const clsString exchange = cell.GetValues(c.separator);
+        EXPECT_EQ(std::string(exchange), c.exchange);
+        clsTField<clsString> back;
+        back.SetValues(exchange, c.separator);
+        EXPECT_EQ(std::string(back.GetValue()), c.back);
+    }
+    // Other types: the text form as it is, read back without unquoting.
+    EXPECT_EQ(std::string(Cell(-7).GetValues(";")), "-7");
+    clsTField<int> number;
+    number.SetValues("\"7\"", ";");
+    EXPECT_EQ(number.GetValue(), 0);
+    number.SetValues("12", ";");
+    EXPECT_EQ(number.GetValue(), 12);
+    EXPECT_EQ(std::string(Cell(clsDateTime(2020, 1, 2, 0, 0, 0)).GetValues(";")), "02/01/2020");
+}
+
+TEST(clsTField, VariantsOfTheSevenKinds) {
+    struct Case {
+        std::function<std::unique_ptr<clsField>()> make;
+        char kind;  // 0: no variant
+        std::string text;
+    };
+    const auto of = [](auto value) {
+        return [value] { return std::unique_ptr<clsField>(Cell(value).Clone()); };
+    };
+    const Case cases[] = {
+        {of(7), 'C', "7"},
+        {of(true), 'B', "1"},
+        {of(kU64Max), 'E', "18446744073709551615"},
+        {of(2.5), 'L', "2.5"},
+        {of(Money(150, 2)), 'N', "1.5"},
+        {of(clsDateTime(2020, 1, 2, 0, 0, 0)), 'O', "02/01/2020"},
+        {of(clsString("Abc")), 'M', "Abc"},
+        {of('x'), 0, ""},
+        {of(short{3}), 0, ""},
+        {of(1.5f), 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<clsField> cell = c.make();
+        SCOPED_TRACE(std::string(cell->GetString(0)));
+        const std::unique_ptr<dorvbase::clsVariant> variant(cell->GetVariant(0));
+        if (c.kind == 0) {
+            EXPECT_EQ(variant, nullptr);
+            continue;
+        }
+        ASSERT_NE(variant, nullptr);
+        EXPECT_EQ(variant->GetType(), c.kind);
+        EXPECT_EQ(std::string(variant->AsString()), c.text);
+    }
+    const std::unique_ptr<dorvbase::clsVariant> money(Cell(Money(150, 2)).GetVariant(0));
+    EXPECT_EQ(money->AsCurrency().GetValue(), 150);
+}
+
+// ---------------------------------------------------------------- comparison and copies
+
+TEST(clsTField, CompareValuesOfOneType) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<clsField>()> a, b;
+        int expected;
+    };
+    const auto of = [](auto value) {
+        return [value] { return std::unique_ptr<clsField>(Cell(value).Clone()); };
+    };
+    const Case cases[] = {
+        {"int", of(-3), of(2), -1},
+        {"int equal", of(4), of(4), 0},
+        {"char signed", of('\x80'), of('\x01'), -1},
+        {"short", of(short{300}), of(short{-300}), 1},
+        {"bool", of(false), of(true), -1},
+        {"u64 unsigned", of(kU64Max), of(std::uint64_t{1}), 1},
+        {"double", of(2.5), of(2.25), 1},
+        {"double NaN first", of(kNaN), of(1.0), -1},
+        {"double NaN second", of(1.0), of(kNaN), -1},
+        {"double NaN both", of(kNaN), of(kNaN), -1},
+        {"float", of(1.5f), of(1.5f), 0},
+        {"money across decimals", of(Money(15, 1)), of(Money(150, 2)), 0},
+        {"money", of(Money(-1, 2)), of(Money(0, 5)), -1},
+        {"date", of(clsDateTime(2020, 1, 2, 0, 0, 0)), of(clsDateTime(2019, 12, 31, 0, 0, 0)), 1},
+        {"empty date first", of(clsDateTime()), of(clsDateTime(1, 1, 1, 0, 0, 0)), -1},
+        {"text case", of(clsString("abc")), of(clsString("ABC")), 0},
+        {"text order", of(clsString("abd")), of(clsString("ABC")), 1},
+        {"text prefix", of(clsString("ab")), of(clsString("abc")), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<clsField> a = c.a(), b = c.b();
+        EXPECT_EQ(a->CompareTrusted(b.get()), c.expected);
+        EXPECT_EQ(a->CompareChecked(b.get()), c.expected);
+        EXPECT_EQ(a->CompareTrusted(nullptr), 1);
+        EXPECT_EQ(a->CompareChecked(nullptr), 1);
+    }
+}
+
+TEST(clsTField, CompareCheckedRefusesOtherClasses) {
+    const clsTField<int> number = Cell(7);
+    const clsTField<short> small = Cell(short{7});
+    const clsTField<clsString> text = Cell(clsString("7"));
+    EXPECT_EQ(number.CompareChecked(&small), 1);
+    EXPECT_EQ(small.CompareChecked(&number), 1);
+    EXPECT_EQ(number.CompareChecked(&text), 1);
+    EXPECT_EQ(text.CompareChecked(&number), 1);
+}
+
+TEST(clsTField, CloneCopiesTheStoredValue) {
+    const clsTField<clsCurrency> money = MoneyWithThreeDecimals();
+    const std::unique_ptr<clsField> copy(money.Clone());
+    auto* typed = dynamic_cast<clsTField<clsCurrency>*>(copy.get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->GetValue().GetValue(), 1234);
+    EXPECT_EQ(typed->GetValue().GetDecimals(), 3);
+
+    clsTField<clsString> text = Cell(clsString("one"));
+    const std::unique_ptr<clsField> textCopy(text.Clone());
+    text.SetValueFromText("two", 0);
+    EXPECT_EQ(std::string(textCopy->GetString(0)), "one");
+}
+
+// ---------------------------------------------------------------- records
+
+TEST(clsTField, RecordsByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<clsField>()> make;
+        std::string hex;
+    };
+    const auto of = [](auto value) {
+        return [value] { return std::unique_ptr<clsField>(Cell(value).Clone()); };
+    };
+    const Case cases[] = {
+        {"bool", of(true), "01"},
+        {"char", of('A'), "41"},
+        {"short", of(short{-2}), "FE FF"},
+        {"int", of(1), "01 00 00 00"},
+        {"int -1", of(-1), "FF FF FF FF"},
+        {"float", of(1.0f), "00 00 80 3F"},
+        {"double", of(1.0), "00 00 00 00 00 00 F0 3F"},
+        {"u64", of(kU64Max - 1), "FE FF FF FF FF FF FF FF"},
+        {"money 1.50", of(Money(150, 2)), "96 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00"},
+        {"money negative", of(Money(-1, 18)), "FF FF FF FF FF FF FF FF 12 00 00 00 00 00 00 00"},
+        {"date", of(clsDateTime(2020, 1, 2, 3, 4, 5000)), "08 07 E4 01 02 03 04 13 88"},
+        {"empty date", of(clsDateTime()), "00"},
+        {"text", of(clsString("abc")), "03 61 62 63"},
+        {"empty text", of(clsString()), "00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Hex(records::RecordOf(*c.make(), 0)), c.hex);
+    }
+    Cell(1).SaveTo(0, nullptr);  // nothing to write to
+}
+
+TEST(clsTField, CodeScramblesEachFixedBlockWhole) {
+    const clsTField<clsCurrency> money = Cell(Money(150, 2));
+    std::string plain = records::RecordOf(money, 0);
+    dorvbase::TavrileCodifica(plain.data(), 16, static_cast<int>(kCode & 0xFFFFFFFF));
+    EXPECT_EQ(records::RecordOf(money, kCode), plain);
+    EXPECT_EQ(money.GetValue().GetValue(), 150);  // the cell's own value stays
+}
+
+TEST(clsTField, EveryTypeRoundTrips) {
+    const clsDateTime date(2020, 1, 2, 3, 4, 5000);
+    const std::function<std::unique_ptr<clsField>()> makers[] = {
+        [] { return std::unique_ptr<clsField>(Cell(true).Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell('\xE9').Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell(short{-12345}).Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell(-123456789).Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell(-0.1f).Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell(1.0 / 3).Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell(kU64Max - 7).Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell(Money(-987654321, 7)).Clone()); },
+        [&] { return std::unique_ptr<clsField>(Cell(date).Clone()); },
+        [] { return std::unique_ptr<clsField>(Cell(clsString("a\0b\r\n", 5)).Clone()); },
+    };
+    for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
+        for (const auto& make : makers) {
+            const std::unique_ptr<clsField> cell = make();
+            SCOPED_TRACE(std::string(cell->GetString(0)) + (code ? " with code" : ""));
+            const std::string record = records::RecordOf(*cell, code);
+            const std::unique_ptr<clsField> back(cell->Clone());
+            back->SetValueFromText("1", 0);
+            EXPECT_EQ(records::ReadInto(*back, record, code), 0u);
+            EXPECT_EQ(back->CompareChecked(cell.get()), 0);
+            EXPECT_EQ(std::string(back->GetString(0)), std::string(cell->GetString(0)));
+            EXPECT_EQ(records::RecordOf(*back, code), record);
+        }
+    }
+}
+
+TEST(clsTField, OldDateFlagChangesOnlyTheDateRecord) {
+    const records::OldDates flag;
+    for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
+        clsTField<int> number;
+        records::ReadInto(number, records::RecordOf(Cell(-42), code), code);
+        EXPECT_EQ(number.GetValue(), -42);
+        clsTField<clsString> text;
+        records::ReadInto(text, records::RecordOf(Cell(clsString("abc")), code), code);
+        EXPECT_EQ(std::string(text.GetValue()), "abc");
+        // The old date record is the int record of the day number.
+        const clsDateTime day(2020, 1, 2, 0, 0, 0);
+        clsTField<clsDateTime> date;
+        EXPECT_EQ(records::ReadInto(date, records::RecordOf(Cell(day.GetDays()), code), code), 0u);
+        EXPECT_EQ(date.GetValue(), day);
+    }
+}
+
+TEST(clsTField, DamagedRecords) {
+    // A short record keeps the old bytes where none were read.
+    clsTField<int> number = Cell(0x11223344);
+    EXPECT_EQ(records::ReadInto(number, "\xAA\xBB", 0), 0u);
+    EXPECT_EQ(number.GetValue(), 0x1122BBAA);
+    // Any non-zero byte is true.
+    clsTField<bool> flag;
+    records::ReadInto(flag, "\x02", 0);
+    EXPECT_TRUE(flag.GetValue());
+    EXPECT_EQ(std::string(records::RecordOf(flag, 0)), "\x01");
+    // Decimals outside 0 to 18 become 2.
+    clsTField<clsCurrency> money;
+    records::ReadInto(money, std::string("\x05\0\0\0\0\0\0\0\x28\0\0\0\0\0\0\0", 16), 0);
+    EXPECT_EQ(money.GetValue().GetValue(), 5);
+    EXPECT_EQ(money.GetValue().GetDecimals(), 2);
+    // A text longer than a stored text may be.
+    clsTField<clsString> text;
+    EXPECT_THROW(records::ReadInto(text, "\x80\x80\x80\x06", 0), const char*);
+    text.LoadFrom(0, static_cast<std::FILE*>(nullptr));
+}
+
+TEST(clsTField, LegacyMemoryForm) {
+    const std::string bytes("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 16);
+    clsTField<int> number;
+    EXPECT_EQ(number.LoadFrom(kCode, bytes.data(), 1), 4);  // no code, whatever the length
+    EXPECT_EQ(number.GetValue(), 0x04030201);
+    clsTField<short> small;
+    EXPECT_EQ(small.LoadFrom(0, bytes.data(), 0), 2);
+    clsTField<char> ch;
+    EXPECT_EQ(ch.LoadFrom(0, bytes.data(), 0), 1);
+    clsTField<bool> flag;
+    EXPECT_EQ(flag.LoadFrom(0, bytes.data(), 0), 1);
+    EXPECT_TRUE(flag.GetValue());
+    clsTField<double> real;
+    EXPECT_EQ(real.LoadFrom(0, bytes.data(), 0), 8);
+    clsTField<float> single;
+    EXPECT_EQ(single.LoadFrom(0, bytes.data(), 0), 4);
+    clsTField<std::uint64_t> big;
+    EXPECT_EQ(big.LoadFrom(0, bytes.data(), 0), 8);
+    EXPECT_EQ(big.GetValue(), 0x0807060504030201u);
+    clsTField<clsCurrency> money;
+    EXPECT_EQ(money.LoadFrom(0, "\x96\0\0\0\0\0\0\0\x02\0\0\0\xAA\xAA\xAA\xAA", 0), 16);
+    EXPECT_EQ(money.GetValue().GetValue(), 150);
+    clsTField<clsDateTime> date;
+    EXPECT_EQ(date.LoadFrom(0, "\x07\xE4\x01\x02\x03\x04\x13\x88", 0), 8);
+    EXPECT_EQ(date.GetValue(), clsDateTime(2020, 1, 2, 3, 4, 5000));
+    EXPECT_EQ(date.LoadFrom(0, "\x07\xE4\x0D\x02\x03\x04\x13\x88", 0), 8);  // month 13
+    EXPECT_EQ(date.GetValue(), clsDateTime());
+
+    clsTField<clsString> text;
+    std::string scrambled("hello");
+    dorvbase::TavrileCodifica(scrambled.data(), 5, static_cast<int>(kCode & 0xFFFFFFFF));
+    EXPECT_EQ(text.LoadFrom(kCode, scrambled.data(), 5), 5);
+    EXPECT_EQ(std::string(text.GetValue()), "hello");
+    EXPECT_EQ(text.LoadFrom(0, "abcdef", 3), 3);
+    EXPECT_EQ(std::string(text.GetValue()), "abc");
+}
+
+}  // namespace

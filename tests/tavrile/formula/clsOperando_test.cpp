@@ -1,0 +1,341 @@
+// Tests of the formula value: construction and kinds, the number-to-unsigned rule, the text
+// forms, arithmetic across kinds, joining, asymmetric comparison, logic and null.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "tavrile/formula/clsOperando.h"
+
+using dorvbase::clsString;
+using tavrile::clsOperando;
+
+namespace {
+
+constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kTwo63 = std::uint64_t{1} << 63;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+clsOperando Text(const char* text) {
+    return clsOperando(text);
+}
+clsOperando Number(double d) {
+    return clsOperando(d);
+}
+clsOperando Unsigned(std::uint64_t u) {
+    return clsOperando(u);
+}
+clsOperando Null(int position) {
+    clsOperando value;
+    value.SetNull(position);
+    return value;
+}
+clsOperando Cells(const char* text) {
+    clsOperando value;
+    value.SetCelle(text);
+    return value;
+}
+
+std::string Form(const clsOperando& value) {
+    return std::string(value.c_str());
+}
+
+}  // namespace
+
+TEST(clsOperando, ConstructionGivesTheKindOfTheArgument) {
+    struct Case {
+        const char* name;
+        clsOperando value;
+        int type;
+        const char* text;
+        double number;
+        std::uint64_t unsignedView;
+    };
+    clsOperando fromInt;
+    fromInt = -1;
+    clsOperando copiedNumber(Number(2.5));
+    clsOperando copiedNull(Null(7));
+    const Case cases[] = {
+        {"default", clsOperando(), clsOperando::kText, "", 0, 0},
+        {"double", Number(3.9), clsOperando::kNumber, "3.9", 3.9, 3},
+        {"negative double", Number(-1.5), clsOperando::kNumber, "-1.5", -1.5, kMax64},
+        {"unsigned", Unsigned(kMax64), clsOperando::kUnsigned, "18446744073709551615",
+         18446744073709551616.0, kMax64},
+        {"int -1", fromInt, clsOperando::kNumber, "-1", -1, kMax64},
+        {"text", Text("12abc"), clsOperando::kText, "12abc", 12, 12},
+        {"null C text", Text(nullptr), clsOperando::kText, "", 0, 0},
+        {"cells", Cells("Sheet1.A1:B2"), clsOperando::kCells, "Sheet1.A1:B2", 0, 0},
+        {"copied number", copiedNumber, clsOperando::kNumber, "2.5", 2.5, 2},
+        {"copied null", copiedNull, clsOperando::kNull, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.GetType(), c.type);
+        EXPECT_EQ(Form(c.value), c.text);
+        EXPECT_EQ(c.value.GetDouble(), c.number);
+        EXPECT_EQ(c.value.GetUInt64(), c.unsignedView);
+    }
+    EXPECT_EQ(copiedNull.GetNullPosition(), 7);
+    EXPECT_EQ(copiedNull.GetText().Buffer(), nullptr);  // a null value holds no buffer
+    EXPECT_EQ(copiedNumber.GetNullPosition(), 0);
+}
+
+TEST(clsOperando, NumberToUnsignedRule) {
+    struct Case {
+        double number;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {3.9, 3},
+        {-1.5, kMax64},
+        {0.5, 0},
+        {18446744073709551616.0, 0},  // 2^64
+        {1e300, 0},
+        {kInf, 0},
+        {18446744073709549568.0, 18446744073709549568u},  // the largest double below 2^64
+        {-9223372036854775808.0, kTwo63},                 // -2^63
+        {-1e300, kTwo63},
+        {-kInf, kTwo63},
+        {kNaN, kTwo63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(clsOperando::ToUnsigned(c.number), c.expected);
+        EXPECT_EQ(Number(c.number).GetUInt64(), c.expected);
+    }
+}
+
+TEST(clsOperando, NumbersPrintAsTheStringClassPrintsThem) {
+    const double numbers[] = {
+        263.2,         -8,   0.1,  1.0 / 3, -0.0, 1e300, -1.7976931348623157e308, 1e-11,
+        123456789.125, kNaN, kInf, -kInf,   0.5};
+    for (double d : numbers) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(Form(Number(d)), std::string(clsString(d, -1, false)));
+        EXPECT_EQ(Number(d).Length(), clsString(d, -1, false).Length());
+    }
+    EXPECT_EQ(Form(Number(263.2)), "263.2");
+    EXPECT_EQ(Form(Number(-8)), "-8");
+}
+
+TEST(clsOperando, GetIntTruncatesAndGivesIntMinOutsideInt) {
+    struct Case {
+        clsOperando value;
+        int expected;
+    };
+    const Case cases[] = {
+        {Number(-2.7), -2},
+        {Number(2.7), 2},
+        {Number(2147483647.9), INT_MAX},
+        {Number(-2147483648.9), INT_MIN},
+        {Number(3e9), INT_MIN},
+        {Number(-3e9), INT_MIN},
+        {Number(kNaN), INT_MIN},
+        {Unsigned(kMax64), INT_MIN},
+        {Text("41.9"), 41},
+        {Null(3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Form(c.value));
+        EXPECT_EQ(c.value.GetInt(), c.expected);
+    }
+}
+
+TEST(clsOperando, LengthAndSetInt) {
+    EXPECT_EQ(Number(0.5).Length(), 3);
+    EXPECT_EQ(Unsigned(255).Length(), 3);
+    EXPECT_EQ(Null(0).Length(), 0);
+    EXPECT_EQ(Text("abcd").Length(), 4);
+
+    clsOperando value = Number(-0.5);
+    value.SetInt();
+    EXPECT_EQ(value.GetType(), clsOperando::kNumber);
+    EXPECT_EQ(value.GetDouble(), -1);
+    value = "3.7";
+    value.SetInt();
+    EXPECT_EQ(value.GetType(), clsOperando::kNumber);
+    EXPECT_EQ(Form(value), "3");
+    value = Unsigned(9);
+    value.SetInt();
+    EXPECT_EQ(value.GetType(), clsOperando::kUnsigned);
+    value = Null(4);
+    value.SetInt();
+    EXPECT_TRUE(value.IsNull());
+    EXPECT_EQ(value.GetNullPosition(), 4);
+}
+
+TEST(clsOperando, ArithmeticAcrossKinds) {
+    enum Op { kAdd, kSub, kMul, kDiv };
+    struct Case {
+        const char* name;
+        clsOperando left;
+        Op op;
+        clsOperando right;
+        int type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"7 / 2 numbers", Number(7), kDiv, Number(2), clsOperando::kNumber, "3.5"},
+        {"7 / 2 unsigned", Unsigned(7), kDiv, Unsigned(2), clsOperando::kUnsigned, "3"},
+        {"unsigned wraps", Unsigned(5), kSub, Unsigned(7), clsOperando::kUnsigned,
+         "18446744073709551614"},
+        {"unsigned minus number", Unsigned(5), kSub, Number(7), clsOperando::kNumber, "-2"},
+        {"unsigned product wraps", Unsigned(kTwo63), kMul, Unsigned(2), clsOperando::kUnsigned,
+         "0"},
+        {"texts add as numbers", Text("2"), kAdd, Text("3"), clsOperando::kNumber, "5"},
+        {"cells read their text", Cells("4"), kMul, Text("2"), clsOperando::kNumber, "8"},
+        {"1 / 0", Number(1), kDiv, Number(0), clsOperando::kNull, ""},
+        {"1 / -0.0", Number(1), kDiv, Number(-0.0), clsOperando::kNull, ""},
+        {"1 / 'abc'", Number(1), kDiv, Text("abc"), clsOperando::kNull, ""},
+        {"unsigned / 0", Unsigned(1), kDiv, Unsigned(0), clsOperando::kNull, ""},
+        {"null left stays", Null(3), kAdd, Number(1), clsOperando::kNull, ""},
+        {"null right spreads", Number(1), kMul, Null(6), clsOperando::kNull, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsOperando value = c.left;
+        switch (c.op) {
+            case kAdd:
+                value += c.right;
+                break;
+            case kSub:
+                value -= c.right;
+                break;
+            case kMul:
+                value *= c.right;
+                break;
+            case kDiv:
+                value /= c.right;
+                break;
+        }
+        EXPECT_EQ(value.GetType(), c.type);
+        EXPECT_EQ(Form(value), c.text);
+    }
+    clsOperando nullLeft = Null(3);
+    nullLeft += Null(6);
+    EXPECT_EQ(nullLeft.GetNullPosition(), 3);
+    clsOperando nullRight = Number(1);
+    nullRight *= Null(6);
+    EXPECT_EQ(nullRight.GetNullPosition(), 6);
+    clsOperando byZero = Number(1);
+    byZero /= Number(0);
+    EXPECT_EQ(byZero.GetNullPosition(), 0);
+
+    const clsOperando left = Number(10);
+    const clsOperando difference = left - Number(4);
+    EXPECT_EQ(Form(difference), "6");
+    EXPECT_EQ(Form(left), "10");  // unchanged
+    clsOperando self = Number(3);
+    self += self;
+    EXPECT_EQ(Form(self), "6");
+}
+
+TEST(clsOperando, JoiningMakesText) {
+    struct Case {
+        clsOperando left, right;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Text("2"), Text("3"), "23"},   {Number(1), Number(2), "12"},
+        {Number(0.1), Text(""), "0.1"}, {Text("a"), Number(1.5), "a1.5"},
+        {Unsigned(7), Text("x"), "7x"}, {Cells("A1:B2"), Text("!"), "A1:B2!"},
+        {Text("a"), Null(2), "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clsOperando value = c.left;
+        value << c.right;
+        EXPECT_EQ(value.GetType(), clsOperando::kText);
+        EXPECT_EQ(Form(value), c.text);
+    }
+    clsOperando nullLeft = Null(5);
+    nullLeft << Text("x");
+    EXPECT_TRUE(nullLeft.IsNull());
+    clsOperando twice = Number(4);
+    twice << twice;
+    EXPECT_EQ(Form(twice), "44");
+}
+
+TEST(clsOperando, ComparisonFollowsTheLeftKind) {
+    struct Case {
+        const char* name;
+        clsOperando left, right;
+        int sign;
+    };
+    const Case cases[] = {
+        {"texts ignore case", Text("ABC"), Text("abc"), 0},
+        {"text '10' against number 9", Text("10"), Number(9), -1},
+        {"number 10 against text '9'", Number(10), Text("9"), 1},
+        {"unsigned 5 against 5.5", Unsigned(5), Number(5.5), 0},
+        {"number 5.5 against unsigned 5", Number(5.5), Unsigned(5), 1},
+        {"NaN is unordered", Number(kNaN), Number(1), 0},
+        {"cells as numbers", Cells("12"), Number(3), 1},
+        {"text against null", Text("a"), Null(0), 1},
+        {"number against null", Number(-1), Null(0), -1},
+        {"null left", Null(0), Null(0), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int got = c.left.Compare(c.right);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign);
+    }
+    EXPECT_TRUE(Text("ABC") == Text("abc"));
+    EXPECT_TRUE(Text("10") < Number(9));
+    EXPECT_TRUE(Number(10) > Text("9"));
+    EXPECT_TRUE(Unsigned(5) == Number(5.5));
+    EXPECT_TRUE(Number(5.5) >= Unsigned(5));
+    EXPECT_TRUE(Number(1) != Number(2));
+    EXPECT_TRUE(Number(1) <= Number(1));
+}
+
+TEST(clsOperando, NullIsFalseForEveryComparisonAndLogic) {
+    const clsOperando null = Null(0);
+    const clsOperando others[] = {Null(0), Number(0), Text(""), Unsigned(0)};
+    for (const clsOperando& other : others) {
+        for (int side = 0; side < 2; ++side) {
+            const clsOperando& a = side ? other : null;
+            const clsOperando& b = side ? null : other;
+            EXPECT_FALSE(a == b);
+            EXPECT_FALSE(a != b);
+            EXPECT_FALSE(a > b);
+            EXPECT_FALSE(a >= b);
+            EXPECT_FALSE(a < b);
+            EXPECT_FALSE(a <= b);
+            EXPECT_FALSE(a && b);
+            EXPECT_FALSE(a || b);
+        }
+    }
+    EXPECT_TRUE(!null);
+}
+
+TEST(clsOperando, LogicDomainFollowsTheLeftKind) {
+    struct Case {
+        const char* name;
+        clsOperando left, right;
+        bool both, either;
+    };
+    const Case cases[] = {
+        {"numbers", Number(1), Number(2), true, true},
+        {"zero and one", Number(0), Number(1), false, true},
+        {"NaN is true", Number(kNaN), Number(1), true, true},
+        {"unsigned reads 0.5 as 0", Unsigned(1), Number(0.5), false, true},
+        {"number reads 0.5 as true", Number(1), Number(0.5), true, true},
+        {"text by its number", Text("0"), Text("abc"), false, false},
+        {"unsigned reads text", Unsigned(1), Text("0x10"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.left && c.right, c.both);
+        EXPECT_EQ(c.left || c.right, c.either);
+    }
+    EXPECT_TRUE(!Unsigned(0));
+    EXPECT_TRUE(!Number(0));
+    EXPECT_TRUE(!Text("abc"));
+    EXPECT_TRUE(!Cells("A1:B2"));
+    EXPECT_FALSE(!Number(kNaN));
+    EXPECT_FALSE(!Text("2"));
+}

@@ -1,0 +1,78 @@
+// Records.h
+// Value records through real temporary files: the bytes a cell writes as hexadecimal text,
+// and a file holding given bytes for a cell to read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "tavrile/fields/clsField.h"
+
+namespace records {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A new temporary file, removed when closed.
+inline File NewFile() {
+    return File(std::tmpfile());
+}
+
+// Every byte of the file, which is left at its end.
+inline std::string Bytes(std::FILE* f) {
+    std::rewind(f);
+    std::string bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    return bytes;
+}
+
+// "03 61 62 63": the bytes as upper-case hexadecimal pairs.
+inline std::string Hex(const std::string& bytes) {
+    std::string text;
+    char pair[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", b);
+        if (!text.empty()) text += ' ';
+        text += pair;
+    }
+    return text;
+}
+
+// The record the cell writes under code.
+inline std::string RecordOf(const tavrile::clsField& cell, std::uint64_t code) {
+    File f = NewFile();
+    cell.SaveTo(code, f.get());
+    return Bytes(f.get());
+}
+
+// A file holding bytes, positioned at its start.
+inline File FileWith(const std::string& bytes) {
+    File f = NewFile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f.get());
+    std::rewind(f.get());
+    return f;
+}
+
+// Reads cell's record from bytes under code; returns the bytes left unread.
+inline std::size_t ReadInto(tavrile::clsField& cell, const std::string& bytes, std::uint64_t code) {
+    File f = FileWith(bytes);
+    cell.LoadFrom(code, f.get());
+    std::size_t left = 0;
+    while (std::fgetc(f.get()) != EOF) ++left;
+    return left;
+}
+
+// Sets the old-date flag while it lives.
+class OldDates {
+public:
+    OldDates() { tavrile::bOld_clsDate = true; }
+    ~OldDates() { tavrile::bOld_clsDate = false; }
+    OldDates(const OldDates&) = delete;
+    OldDates& operator=(const OldDates&) = delete;
+};
+
+}  // namespace records
