@@ -1,9 +1,13 @@
 // book_bench.cpp
 // Book building from a PGN file of 10,000 random legal games (made here, in standard algebraic
-// notation with up to 160 half-moves each): games per second and the process's peak memory.
-// The built book is checked before timing: every game read, none refused.
+// notation with up to 160 half-moves each), the book saved beside it: games per second and the
+// process's peak memory, and beside them the Debian book maker (polyglot make-book) on the same
+// file when it is installed, with the ratio of the two speeds. The built book is checked before
+// timing: every game read, none refused.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +17,9 @@
 #include <sstream>
 #include <string>
 
-#include "kzoChess/engine/clsEngine.h"
+#include "bench/ChildTimer.h"
 #include "kzoChess/book/clsPGNFile.h"
+#include "kzoChess/engine/clsEngine.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -23,6 +28,7 @@ using clsMove = kzoChess::clsEngine::clsMove;
 namespace {
 
 constexpr int kGames = 10000;
+constexpr int kRuns = 5;  // timed runs of each program
 
 // The standard algebraic text of a legal root move, among the root list of the engine.
 std::string San(const clsEngine& engine, const clsMove& move) {
@@ -98,22 +104,42 @@ double PeakMiB() {
     return 0;
 }
 
-// Builds the book with the engine's output swallowed; the number of games read and whether
-// any game was refused.
+// Builds the book and saves it beside the file, the engine's output swallowed; the number of
+// games read and whether any game was refused.
 int Build(kzoChess::clsPGNFile& pgn, const std::string& path, clsEngine& engine, bool& refused) {
     std::ostringstream sink;
     std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
-    const int games = pgn.BuildBook(path.c_str(), &engine, 0, 0, false, false, false, false);
+    const int games = pgn.BuildBook(path.c_str(), &engine, 0, 0, false, true, false, false);
     std::cout.rdbuf(previous);
     refused = sink.str().find("not added") != std::string::npos;
     return games;
 }
 
+// Seconds the Debian book maker takes for its book of the file (whole games, its other
+// settings as they come), in the fastest of kRuns runs; -1 when it is not installed.
+double PolyglotSeconds(const std::string& pgn, const std::string& folder) {
+    const std::string book = (std::filesystem::path(folder) / "velmora_book_bench.bin").string();
+    double fastest = -1;
+    for (int run = 0; run < kRuns; ++run) {
+        double seconds = -1;
+        for (const char* program : {"polyglot", "/usr/games/polyglot"}) {
+            seconds = TimeChild({program, "make-book", "-pgn", pgn, "-bin", book}, folder, "", "",
+                                "");
+            if (seconds >= 0) break;
+        }
+        if (seconds < 0 || !std::filesystem::exists(book)) return -1;
+        std::filesystem::remove(book);
+        fastest = fastest < 0 ? seconds : std::min(fastest, seconds);
+    }
+    return fastest;
+}
+
 void BM_BuildBook(benchmark::State& state) {
     auto engine = std::make_unique<clsEngine>();
     const std::string text = MakePGN(*engine);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "velmora_book_bench.pgn").string();
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string path = (std::filesystem::path(folder) / "velmora_book_bench.pgn").string();
+    const std::string book = (std::filesystem::path(folder) / "velmora_book_bench.vlk").string();
     std::ofstream(path, std::ios::binary) << text;
     const double peakBefore = PeakMiB();
 
@@ -128,23 +154,40 @@ void BM_BuildBook(benchmark::State& state) {
         }
         entries = pgn.GetBook().Count();
     }
+    // Speeds are those of the fastest run of each program, the least disturbed by other work
+    // on the machine (wall-clock time, as the other program is timed).
     std::int64_t games = 0;
+    double fastest = 0;  // seconds
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         kzoChess::clsPGNFile pgn;
         bool refused = false;
         games += Build(pgn, path, *engine, refused);
         benchmark::DoNotOptimize(pgn.GetBook().Count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fastest = fastest > 0 ? std::min(fastest, seconds) : seconds;
     }
-    std::filesystem::remove(path);
+    const double rate = kGames / fastest;
     state.SetItemsProcessed(games);
-    state.counters["games/s"] =
-        benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["games/s"] = rate;
     state.counters["entries"] = entries;
     state.counters["pgn_MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     state.counters["peak_MiB"] = PeakMiB();
     state.counters["peak_before_MiB"] = peakBefore;
+
+    // The Debian book maker on the same file, in the same run.
+    const double polyglot = PolyglotSeconds(path, folder);
+    if (polyglot > 0) {
+        state.counters["polyglot_games/s"] = kGames / polyglot;
+        state.counters["vs_polyglot"] = rate / (kGames / polyglot);
+    } else {
+        state.SetLabel("polyglot is not installed");
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(book);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();

@@ -1,17 +1,21 @@
 // search_bench.cpp
 // The search on one thread: 20 middlegame and endgame positions searched to a fixed depth
-// with tables of 0, 1 and 64 MiB, reporting nodes, nodes per second and table hit rates (the
-// node total is checked to be the same run after run before anything is timed); and the time
-// Stop takes to end a search that has run for 100 ms.
+// with tables of 0, 1, 64 and 256 MiB, reporting nodes per second, the speed against the run
+// without a table and table hit rates (each table's moves, scores and nodes are checked to be
+// those found without a table before anything is timed); and the time Stop takes to end a
+// search that has run for 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "tests/kzoChess/helpers/SearchPositions.h"
 
 using dorvbase::clsStrings;
 using kzoChess::clsEngine;
@@ -21,42 +25,30 @@ namespace {
 
 constexpr int kDepth = 6;
 
-constexpr const char* kPositions[20] = {
-    // Middlegames
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -",
-    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - -",
-    "rnbqkb1r/pp3ppp/4pn2/2pp4/2PP4/2N1PN2/PP3PPP/R1BQKB1R w KQkq -",
-    "r2q1rk1/pp2bppp/2n1pn2/3p4/3P1B2/2PBPN2/PP1N1PPP/R2Q1RK1 b - -",
-    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - -",
-    "2rq1rk1/pp1bppbp/3p1np1/4n3/3NP3/1BN1BP2/PPPQ2PP/2KR3R w - -",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
-    "r1bqr1k1/pp1nbppp/2p2n2/3p2B1/3P4/2NBP3/PPQ1NPPP/R3K2R w KQ -",
-    "3r1rk1/pp3ppp/2n1b3/q1pp4/8/P1PBPN2/2Q2PPP/R4RK1 w - -",
-    "r2qk2r/pb1nbppp/1pn1p3/2ppP3/3P4/2PB1N2/PP1N1PPP/R1BQK2R w KQkq -",
-    "rnb1k2r/ppp1qppp/3p1n2/4p3/1bP5/2N1PN2/PPQP1PPP/R1B1KB1R w KQkq -",
-    // Endgames
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
-    "8/8/4k3/3p4/3P4/4K3/8/8 w - -",
-    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - -",
-    "8/5pk1/6p1/3R4/7P/6P1/r4PK1/8 w - -",
-    "8/8/1p3k2/p1p5/P1P2K2/1P6/8/8 w - -",
-    "4r1k1/5ppp/8/8/2B5/8/5PPP/4R1K1 w - -",
-    "8/3k4/8/2N5/8/8/4B3/4K3 w - -",
-    "2r3k1/5pp1/7p/8/2R5/6P1/5P1P/6K1 w - -",
+// The searches of all positions: the nodes, the table hits, and per position the best move,
+// score and nodes as text.
+struct SearchRun {
+    std::uint64_t nodes = 0;
+    std::uint64_t hits = 0;
+    std::string results;
 };
 
-// Searches every position once; returns the nodes and adds the table hits.
-std::uint64_t SearchAll(clsEngine& engine, std::uint64_t& hits) {
-    std::uint64_t nodes = 0;
-    for (const char* fen : kPositions) {
+SearchRun SearchAll(clsEngine& engine) {
+    SearchRun run;
+    for (const char* fen : kSearchPositions) {
         engine.SetFEN(fen);
         engine.Execute();
-        nodes += engine.GetNodes();
-        hits += engine.GetTableHits();
+        int score = 0;
+        const dorvbase::clsString move = engine.UserGetBestMove(false, score);
+        run.nodes += engine.GetNodes();
+        run.hits += engine.GetTableHits();
+        run.results += std::string(move.c_str()) + " " + std::to_string(score) + " " +
+                       std::to_string(engine.GetNodes()) + "\n";
     }
-    return nodes;
+    return run;
 }
+
+double noTableRate = 0;  // nodes per second without a table, once that benchmark has run
 
 void BM_Search(benchmark::State& state) {
     const int mib = static_cast<int>(state.range(0));
@@ -64,32 +56,43 @@ void BM_Search(benchmark::State& state) {
     auto engine =
         std::make_unique<clsEngine>(mib ? &share : nullptr, clsStrings::ssEmpty, false, kDepth);
 
-    // The same node total every run, table or not.
-    std::uint64_t hits = 0;
-    share.Init(mib);
-    const std::uint64_t expected = SearchAll(*engine, hits);
-    share.Init(mib);
-    if (SearchAll(*engine, hits) != expected) {
-        state.SkipWithError("node count differs between runs");
-        return;
+    // Checked before timing: the same moves, scores and nodes as without a table, run after
+    // run.
+    const std::string expected = [] {
+        auto alone = std::make_unique<clsEngine>(nullptr, clsStrings::ssEmpty, false, kDepth);
+        return SearchAll(*alone).results;
+    }();
+    for (int run = 0; run < 2; ++run) {
+        share.Init(mib);
+        if (SearchAll(*engine).results != expected) {
+            state.SkipWithError("the search's results differ from those without a table");
+            return;
+        }
     }
 
+    // The speed is that of the fastest run, the one least disturbed by other work on the
+    // machine (processor time).
     std::uint64_t nodes = 0;
-    hits = 0;
+    std::uint64_t hits = 0;
+    double rate = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        share.Init(mib);  // a fresh table per run
+        share.Init(mib);  // a fresh table per run: cleared in place, outside the timing
         state.ResumeTiming();
-        const std::uint64_t searched = SearchAll(*engine, hits);
-        benchmark::DoNotOptimize(searched);
-        nodes += searched;
+        const std::clock_t begin = std::clock();
+        const SearchRun run = SearchAll(*engine);
+        const double seconds = static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+        benchmark::DoNotOptimize(run.nodes);
+        nodes += run.nodes;
+        hits += run.hits;
+        if (seconds > 0) rate = std::max(rate, static_cast<double>(run.nodes) / seconds);
     }
+    if (mib == 0) noTableRate = rate;
     state.SetItemsProcessed(static_cast<std::int64_t>(nodes));
-    state.counters["nodes"] = static_cast<double>(expected);
-    state.counters["nodes/s"] =
-        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["nodes/s"] = rate;
     state.counters["hit%"] = nodes ? 100.0 * static_cast<double>(hits) / nodes : 0.0;
     state.counters["entries"] = static_cast<double>(share.GetEntryCount());
+    if (noTableRate > 0) state.counters["vs_no_table"] = rate / noTableRate;
 }
 
 // A search without depth limit runs for 100 ms on each position in turn; the time of the
@@ -100,7 +103,7 @@ void BM_StopLatency(benchmark::State& state) {
     double worst = 0;
     int position = 0;
     for (auto _ : state) {
-        engine->SetFEN(kPositions[position++ % 20]);
+        engine->SetFEN(kSearchPositions[position++ % 20]);
         if (!engine->RunJob()) {
             state.SkipWithError("the search did not start");
             return;
@@ -122,5 +125,11 @@ void BM_StopLatency(benchmark::State& state) {
 }  // namespace
 
 // Argument: the table size in MiB (0: no table).
-BENCHMARK(BM_Search)->Arg(0)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Search)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(64)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
 BENCHMARK(BM_StopLatency)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);

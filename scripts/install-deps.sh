@@ -10,8 +10,9 @@ set -euo pipefail
 required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           libsqlite3-dev unixodbc-dev odbcinst libsqliteodbc postgresql odbc-postgresql)
 # xboard under a private X server, and the outside engines and tools that games are played
-# against or checked with.
-optional=(xboard xvfb xauth fairymax hoichess phalanx sjeng stockfish pgn-extract)
+# against or checked with, and polyglot, the book maker the book benchmark compares with.
+optional=(xboard xvfb xauth fairymax hoichess phalanx sjeng stockfish pgn-extract
+          polyglot)
 
 # The packages of the list that are not installed.
 missing() {

@@ -83,6 +83,14 @@ void DetachThread(ThreadHandle handle);
 // Ends the calling thread at once, with no result value.
 [[noreturn]] void ExitCurrentThread();
 
+// Memory (platform_posix.cpp)
+// A block of n bytes straight from the system: every byte zero, no page touched (nor counted
+// as used) until the program uses it, and blocks of 2 MiB or more on 2 MiB pages where the
+// system offers them. Null when the system refuses. Returned with FreeZeroedBlock(block, n).
+[[nodiscard]] void* AllocateZeroedBlock(std::size_t n);
+// Returns a block of AllocateZeroedBlock with its size; null is ignored.
+void FreeZeroedBlock(void* block, std::size_t n);
+
 // File descriptors (platform_posix.cpp)
 constexpr int kStdInFd = 0;
 enum class WaitResult { Ready, Timeout, Error };

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -187,6 +188,34 @@ void DetachThread(ThreadHandle handle) {
 
 void ExitCurrentThread() {
     pthread_exit(nullptr);
+}
+
+void* AllocateZeroedBlock(std::size_t n) {
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    if (n == 0 || n > SIZE_MAX - 2 * kLargePage) return nullptr;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t length = (n + page - 1) / page * page;
+    // A block on large pages must start on a large-page boundary: map one large page more
+    // than asked for, then give back the unaligned head and the rest of the tail.
+    const bool large = length >= kLargePage;
+    const std::size_t mapped = large ? length + kLargePage : length;
+    void* const p =
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    if (!large) return p;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::size_t head = aligned - start;
+    if (head) munmap(p, head);
+    if (head != kLargePage) munmap(reinterpret_cast<void*>(aligned + length), kLargePage - head);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);  // a hint only
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void FreeZeroedBlock(void* block, std::size_t n) {
+    if (block) munmap(block, n);
 }
 
 WaitResult WaitReadable(int fd, int timeoutMs) {

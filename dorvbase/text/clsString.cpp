@@ -152,11 +152,6 @@ void clsString::WipeTail() {
                          capacity_ - length_, 0, 255);
 }
 
-char clsString::operator[](int pos) const {
-    assert(pos >= 0 && pos <= length_);
-    return pos < length_ ? buffer_[pos] : 0;
-}
-
 // ---------------------------------------------------------------- assignment
 
 // Copies n bytes into the buffer, reusing it when it is large enough.

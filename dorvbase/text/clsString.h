@@ -4,6 +4,7 @@
 // while it is empty. Comparisons ignore ASCII case unless said otherwise.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
@@ -73,7 +74,7 @@ public:
     const char* Buffer() const { return buffer_; }
     char* Buffer() { return buffer_; }
     const char* c_str() const { return buffer_ ? buffer_ : ""; }
-    char operator[](int pos) const;
+    char operator[](int pos) const;  // 0 at the end
 
     // Assignment and setting
     clsString& operator=(const char* text);
@@ -185,6 +186,10 @@ public:
     // The Token family reads at the caller's cursor pos (from 0), moves it past the token and
     // sets it to -1 once the text is exhausted. Separators and quotes match by exact byte.
     clsString Token(char sep, int& pos, bool bQuotes = false, bool bSkipEmpty = false) const;
+    // Token written into out (another string), whose buffer is reused: no allocation once it
+    // is large enough.
+    void TokenInto(clsString& out, char sep, int& pos, bool bQuotes = false,
+                   bool bSkipEmpty = false) const;
     clsString TokenLeft(char sep) const;   // before the first sep (all when none)
     clsString TokenRight(char sep) const;  // after the first sep (empty when none)
     clsString TokenLastLeft(char sep, bool bEmptyIfNone) const;  // before the last sep
@@ -458,6 +463,11 @@ private:
     int length_ = 0;          // bytes of text; buffer_[length_] is 0
     int capacity_ = 0;        // text bytes the buffer can take
 };
+
+inline char clsString::operator[](int pos) const {
+    assert(pos >= 0 && pos <= length_);
+    return pos < length_ ? buffer_[pos] : 0;
+}
 
 clsString operator+(const char* text, const clsString& s);
 clsString operator&(const char* text, const clsString& s);

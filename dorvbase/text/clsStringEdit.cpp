@@ -1,6 +1,8 @@
 // clsStringEdit.cpp
 // Editing of strings: trimming and truncating, removing bytes and runs of
 // blanks, replacing spans and occurrences, ASCII case conversion.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "dorvbase/text/Ascii.h"
@@ -152,10 +154,28 @@ clsString clsString::Replace(const clsString& find, const clsString& repl, bool 
     result.Realloc(grows ? (length_ / 100 + 1) * 130 : length_ + 1, false, false);
 
     const int n = find.length_;
+    // Where no byte of find has case, ignoring case changes nothing: the exact comparison
+    // serves, and memchr finds the next byte that can begin a match. Otherwise a byte that
+    // cannot begin one is passed over without the comparison.
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const auto caseless = [](char c) {
+        const int b = static_cast<unsigned char>(c);
+        return std::tolower(b) == b && std::toupper(b) == b;
+    };
+    const bool exact = bCaseSensitive || std::all_of(find.buffer_, find.buffer_ + n, caseless);
+    const int first = lower(find.buffer_[0]);
     int copied = 0;  // end of the text already moved to the result
     for (int i = 0; i <= length_ - n;) {
-        const bool match = bCaseSensitive ? StrCmp(buffer_ + i, find.buffer_, n) == 0
-                                          : StrCmpI(buffer_ + i, find.buffer_, n) == 0;
+        if (exact) {
+            const void* hit = std::memchr(buffer_ + i, find.buffer_[0], length_ - n + 1 - i);
+            if (!hit) break;
+            i = static_cast<int>(static_cast<const char*>(hit) - buffer_);
+        } else if (lower(buffer_[i]) != first) {
+            ++i;
+            continue;
+        }
+        const bool match = exact ? StrCmp(buffer_ + i, find.buffer_, n) == 0
+                                 : StrCmpI(buffer_ + i, find.buffer_, n) == 0;
         const bool wordStart =
             !bWordStart || i == 0 || buffer_[i - 1] == ' ' || !IsAsciiAlnum(buffer_[i - 1]);
         if (!match || !wordStart) {

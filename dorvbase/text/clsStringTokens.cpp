@@ -3,6 +3,7 @@
 // fixed-width splitter and the in-place cuts at a separator. Tokens are copied, nothing else.
 #include "dorvbase/text/clsString.h"
 
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -33,11 +34,22 @@ int FindLastSep(const char* text, int n, char sep) {
 // ---------------------------------------------------------------- cursor tokens
 
 clsString clsString::Token(char sep, int& pos, bool bQuotes, bool bSkipEmpty) const {
+    clsString token;
+    TokenInto(token, sep, pos, bQuotes, bSkipEmpty);
+    return token;
+}
+
+void clsString::TokenInto(clsString& out, char sep, int& pos, bool bQuotes, bool bSkipEmpty) const {
+    assert(&out != this);
     for (;;) {
-        if (pos < 0) return clsString();
+        if (pos < 0) {
+            out.ClearExt(false, false);
+            return;
+        }
         if (pos >= length_) {
             pos = -1;
-            return clsString();
+            out.ClearExt(false, false);
+            return;
         }
         const int start = pos;
         const char quote = buffer_[start] == '"' ? '"' : '\'';
@@ -50,7 +62,10 @@ clsString clsString::Token(char sep, int& pos, bool bQuotes, bool bSkipEmpty) co
         }
         const bool atSep = i < length_ && buffer_[i] == sep;
         pos = atSep && i + 1 < length_ ? i + 1 : -1;
-        if (i > start || !bSkipEmpty || !atSep) return clsString(buffer_ + start, i - start);
+        if (i > start || !bSkipEmpty || !atSep) {
+            out.SetStringN(i - start, buffer_ + start, 0);
+            return;
+        }
         // An empty token at a separator is skipped: go on after it.
     }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <numeric>
 
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
@@ -44,6 +45,30 @@ std::int64_t BytesLeft(std::FILE* f) {
     const long end = std::ftell(f);
     if (std::fseek(f, here, SEEK_SET) != 0 || end < here) return 0;
     return end - here;
+}
+
+// Sorts entries by key. Book keys spread evenly over their range, so a large vector is dealt
+// into buckets by the top bits of the keys in one pass, and each bucket, a few entries long,
+// is sorted on its own: much faster than one sort of the whole.
+void SortByKey(std::vector<clsBookEntry>& entries) {
+    constexpr int kBucketBits = 12;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+    const auto byKey = [](const clsBookEntry& a, const clsBookEntry& b) { return a.key_ < b.key_; };
+    if (entries.size() < 4 * kBuckets) {
+        std::sort(entries.begin(), entries.end(), byKey);
+        return;
+    }
+    const auto bucket = [](const clsBookEntry& e) { return e.key_ >> (64 - kBucketBits); };
+    std::vector<std::size_t> start(kBuckets + 1, 0);
+    for (const clsBookEntry& e : entries) ++start[bucket(e) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    std::vector<clsBookEntry> dealt(entries.size());
+    for (const clsBookEntry& e : entries) dealt[next[bucket(e)]++] = e;
+    for (std::size_t b = 0; b < kBuckets; ++b)
+        std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                  dealt.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), byKey);
+    entries.swap(dealt);
 }
 
 void ReportError(int error) {
@@ -106,16 +131,21 @@ bool clsBook::ReplayGame(clsEngine* engine, const clsString& moves, int whiteRes
             return false;
         }
         whiteMoved = !whiteMoved;
-        clsBookEntry entry(engine->GetBookHash(), 0, 0, 0);
-        if (whiteResult == blackResult)
-            entry.draws_ = 1;
-        else if (whiteMoved == (whiteResult == 2))
-            entry.wins_ = 1;
-        else
-            entry.losses_ = 1;
-        out.push_back(entry);
+        out.push_back(GameEntry(engine->GetBookHash(), whiteMoved, whiteResult, blackResult));
     }
     return true;
+}
+
+clsBookEntry clsBook::GameEntry(std::uint64_t key, bool whiteMoved, int whiteResult,
+                                int blackResult) {
+    clsBookEntry entry(key, 0, 0, 0);
+    if (whiteResult == blackResult)
+        entry.draws_ = 1;
+    else if (whiteMoved == (whiteResult == 2))
+        entry.wins_ = 1;
+    else
+        entry.losses_ = 1;
+    return entry;
 }
 
 int clsBook::AddGame(clsEngine* engine, const clsString& moves, int whiteResult, int blackResult) {
@@ -126,9 +156,8 @@ int clsBook::AddGame(clsEngine* engine, const clsString& moves, int whiteResult,
 }
 
 void clsBook::AddEntries(std::vector<clsBookEntry>& entries) {
-    // 1. The new entries by key, equal keys merged in arrival order.
-    std::sort(entries.begin(), entries.end(),
-              [](const clsBookEntry& a, const clsBookEntry& b) { return a.key_ < b.key_; });
+    // 1. The new entries by key, equal keys merged.
+    SortByKey(entries);
     std::size_t unique = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (unique > 0 && entries[unique - 1].key_ == entries[i].key_)

@@ -52,6 +52,10 @@ public:
     // as it was, when a move cannot be played. The engine's position is changed.
     static bool ReplayGame(clsEngine* engine, const dorvbase::clsString& moves, int whiteResult,
                            int blackResult, std::vector<clsBookEntry>& out);
+    // The entry AddGame counts for a position of a game: its book key, the move into it made
+    // by White (whiteMoved) or Black.
+    static clsBookEntry GameEntry(std::uint64_t key, bool whiteMoved, int whiteResult,
+                                  int blackResult);
     // Adds every entry of entries as AddEntry would, one after the other, but by one sort and
     // one merge pass. entries is left empty with its capacity.
     void AddEntries(std::vector<clsBookEntry>& entries);

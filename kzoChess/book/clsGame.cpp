@@ -184,6 +184,7 @@ void clsGame::Reset(bool keepTags) {
     moves_.ClearExt(true, false);
     comments_.Clear(true);
     failedMove_.ClearExt(true, false);
+    bookKeys_ = std::vector<std::uint64_t>();
     flags_ = kUnknown;
 }
 
@@ -197,9 +198,10 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
 
     // 1.-2. Tag lines up to the first other line; escape lines ('%' first) are skipped.
     int position = 0;  // start of the movetext
+    clsString line;
     while (position >= 0 && position < text.Length()) {
         int next = position;
-        const clsString line = text.Token('\n', next);
+        text.TokenInto(line, '\n', next);
         if (line.GetFirst() != '[' && line.GetFirst() != '%') break;
         position = next;
         if (line.GetFirst() == '%') continue;
@@ -210,8 +212,11 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
         if (name == "RESULT") SetResult(value);
     }
 
-    // 3.-5. The movetext, replayed from the start position.
+    // 3.-5. The movetext, replayed from the start position. The buffers of the move texts are
+    // reused from move to move.
     engine->SetFEN(kStartFEN);
+    clsString move;
+    clsString clean;
     const char* const begin = text.c_str();
     const char* const end = begin + text.Length();
     const char* p = position < 0 ? end : begin + position;
@@ -283,17 +288,18 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
         if (depth > 0) continue;  // moves of a variation are not played
         if (IsTermination(token, stop)) return true;
 
-        // b. A move, "e.p." after it dropped: converted on the legal moves, recorded, played.
+        // b. A move, "e.p." after it dropped: played on the legal moves, recorded.
         const char* moveEnd = stop;
         if (moveEnd - token >= 4 && std::memcmp(moveEnd - 4, "e.p.", 4) == 0) moveEnd -= 4;
         if (moveEnd == token) continue;  // "e.p." on its own
-        if (engine->Perft(1, false) == 0) return fail(token, stop);
-        const clsString clean =
-            engine->ReadAlgebraicMove(clsString(token, static_cast<int>(moveEnd - token)), false);
-        if (clean.IsEmpty()) return fail(token, stop);
+        const clsString before = fens ? engine->GetFEN() : clsString();
+        move.ClearExt(false, false);
+        move.Add(token, static_cast<int>(moveEnd - token));
+        if (!engine->PlayAlgebraicMove(move, clean)) return fail(token, stop);
         ++halfMoves_;
         moves_ += clean;
         moves_ += " ";
+        bookKeys_.push_back(engine->GetBookHash());
         if (fens) {
             auto* record = new clsFENResult;
             switch (flags_ & 0x820F) {
@@ -312,9 +318,8 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
                 default:
                     break;
             }
-            if (fens->Add(engine->GetFEN(), record, false) < 0) delete record;
+            if (fens->Add(before, record, false) < 0) delete record;
         }
-        engine->UserMove(clean);
     }
     if (depth > 0) {
         failedMove_ = clsString("(");  // a variation left open

@@ -4,6 +4,9 @@
 // PGN text and reads one game's PGN text, replaying its moves on an engine.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
@@ -77,6 +80,9 @@ public:
     int GetHalfMoves() const { return halfMoves_; }
     // Comments read by SetGame, keyed by the half-move count (decimal) where they stood.
     const dorvbase::clsStrings& GetComments() const { return comments_; }
+    // Book keys (clsBoard::GetBookHash) of the positions after the moves SetGame read, in
+    // order: what a book gets from the game without replaying it.
+    const std::vector<std::uint64_t>& GetBookKeys() const { return bookKeys_; }
 
     // PGN text
     // One line per tag, [Name "value"] with inner double quotes doubled, each ending in CR LF;
@@ -100,8 +106,8 @@ public:
     const dorvbase::clsString& GetFailedMove() const { return failedMove_; }
 
     // Reset
-    // Half-moves and first move number 0, movetext and comments freed, tags cleared unless
-    // keepTags, result unknown.
+    // Half-moves and first move number 0, movetext, comments and book keys freed, tags
+    // cleared unless keepTags, result unknown.
     virtual void Reset(bool keepTags);
 
 protected:
@@ -112,6 +118,8 @@ protected:
     dorvbase::clsString moves_;       // the movetext
     dorvbase::clsStrings comments_;   // keyed by the half-move count
     dorvbase::clsString failedMove_;  // the text SetGame could not play
+    // One per move SetGame read.
+    std::vector<std::uint64_t> bookKeys_;
 };
 
 }  // namespace kzoChess

@@ -97,7 +97,10 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         return 0;
     }
 
-    std::vector<clsBookEntry> pending;  // entries of the games read, not yet in the book
+    // Entries of the games read, not yet in the book; room for about one per 5 bytes of text
+    // (a half-move takes 6 to 7), up to a batch, so the vector seldom grows.
+    std::vector<clsBookEntry> pending;
+    pending.reserve(std::min<std::size_t>(text_.Length() / 5, kMinBatch));
     clsString gameText;
     bool inMoves = false;
     int games = 0;
@@ -111,8 +114,15 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         const bool read =
             game->SetGame(gameText, engine, buildFens ? &fens_ : nullptr, fenLimit, maxMoves);
         ++games;
-        if (!read || !clsBook::ReplayGame(engine, game->GetMoves(), game->GetWhiteResult(),
-                                          game->GetBlackResult(), pending)) {
+        if (read) {
+            // The positions the game reached, from its reading.
+            bool whiteMoved = false;
+            for (const std::uint64_t key : game->GetBookKeys()) {
+                whiteMoved = !whiteMoved;
+                pending.push_back(clsBook::GameEntry(key, whiteMoved, game->GetWhiteResult(),
+                                                     game->GetBlackResult()));
+            }
+        } else {
             fens_.Truncate(fensBefore, false, false, false);
             sfout.Push("# game " + Decimal(games) + " not added: \"" + game->GetFailedMove() +
                            "\" cannot be played after " + Decimal(game->GetHalfMoves()) +
@@ -138,11 +148,12 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
 
     // Lines: tag lines gather into the game text until a movetext line has been met; the
     // next tag line outside a comment, or the end of the text, finishes the game. Escape lines
-    // ('%' first) are left out.
+    // ('%' first) are left out. The line's buffer is reused.
+    clsString line;
     bool inComment = false;  // a brace comment of the movetext runs on
     while (position >= 0) {
         while (position < text_.Length() && text_[position] == ' ') ++position;
-        clsString line = text_.Token('\n', position);
+        text_.TokenInto(line, '\n', position);
         if (line.GetLast() == '\r') line.TruncateRight(1);
         if (line.GetFirst() == '%' && !inComment) {
             if (position < 0) finish();

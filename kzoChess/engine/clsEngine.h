@@ -243,11 +243,12 @@ public:
     dorvbase::clsString MaskedMoveToCleanMove(const dorvbase::clsString& mask);
     // Coordinate text of an algebraic move; generate false uses the current root list.
     dorvbase::clsString ConvertToCleanMove(const dorvbase::clsString& text, bool generate);
-    // Coordinate text of a move in standard algebraic notation as programs write it: Nf3,
-    // exd5, Rad1, N1f3, Ng1f3, e2-e4, e8=Q, e8q, O-O, 0-0-0, check or mate marks after it.
-    // Empty when the text is not such a move or names no legal move; generate as for
-    // ConvertToCleanMove.
-    dorvbase::clsString ReadAlgebraicMove(const dorvbase::clsString& text, bool generate);
+    // Plays a move in standard algebraic notation as programs write it (Nf3, exd5, Rad1, N1f3,
+    // Ng1f3, e2-e4, e8=Q, e8q, O-O, 0-0-0, check or mate marks after it) as UserMove plays its
+    // coordinate text, which is written into clean (its buffer reused); false, with the
+    // position and clean unchanged, when the text is not such a move or names no legal move.
+    // The moves are generated once and only those that match the text are tested for legality.
+    bool PlayAlgebraicMove(const dorvbase::clsString& text, dorvbase::clsString& clean);
 
     // Diagnostic texts (one line each unless said otherwise).
     dorvbase::clsString DebugMoveText(const clsMove* move) const;
@@ -382,6 +383,18 @@ public:
 
 private:
     // Generation
+    // The moves of one piece code (0: of any) in the current node's list, as a fresh list, in
+    // the order MakeMoves(-1) gives them; with a target square (not 0) only those that may
+    // reach it: those to it, pawn moves and castling. Code and target 0 generate nothing. The
+    // count.
+    int MakePieceMoves(int code, std::uint64_t target);
+    // Pushes the move to the target of each of the pieces (a capture or not as the target
+    // holds an opponent or nothing), as the generators would.
+    void PushMovesTo(int code, std::uint64_t pieces, std::uint64_t target);
+    // Before generating: a fresh list (with the node's king information), or a batch
+    // appended to it. After: the count closed, the next node's list start and the end mark.
+    void StartMoves(bool fresh);
+    int EndMoves();
     void GenerateNodeInfo(clsSimpleNode& node);
     void GenPawnCaptures();
     void GenPawnQuiet();
@@ -409,6 +422,8 @@ private:
 
     // Making moves
     void SwitchSides();
+    // After a played move: the new position goes into the table as a position of the game.
+    void RecordGamePosition();
     // After ExecuteMove(move): completes the position as a played move does (en-passant
     // square, side to move) and returns its book hash. The caller restores the board.
     std::uint64_t CompleteBookHash(const clsMove* move);
@@ -418,13 +433,29 @@ private:
         return node.inCheck_ || (move.from_ & node.dangerLines_) || (move.flags_ & kEnPassant);
     }
 
+    // Notation
+    // Writes the short or long text of a move (FormatMove's) into text, at most 9 characters,
+    // without a NUL; returns the length.
+    int WriteMoveText(const clsMove& move, bool longForm, char* text) const;
+    // The first move of the current node's list whose long text matches the mask and that
+    // does not leave the own king attacked; only matching moves are tested, and those that
+    // fail get kRemoved. Null when none matches. The board is left as it was.
+    clsMove* FindMaskedMove(const dorvbase::clsString& mask);
+    // MoveMask of the text written into mask, whose buffer is reused.
+    void WriteMoveMask(const char* text, int length, dorvbase::clsString& mask) const;
+    // The coordinate text MaskedMoveToCleanMove gives for a move, written into clean: the
+    // squares of its long text, then its promotion letter.
+    void WriteCleanText(const clsMove& move, dorvbase::clsString& clean) const;
+
     // Evaluation
     // The board after the move (not yet switched) from the mover's view: Evaluate + value.
     int StaticScore() { return Evaluate() + board_.value_; }
     // Search
-    // Enters the current node: saves the board, probes the table. True when the table
-    // gives its score at once.
-    bool EnterNode(int depth);
+    // Enters the current node: saves the board, finds its table entry.
+    void EnterNode();
+    // Probes the current node's entry (the node must have one): claims it for the position,
+    // or, when deep enough, takes its score into the node and returns true.
+    bool ProbeEntry(int depth);
     // With the best-move mutex held: the record becomes the move, or is only marked taken
     // for a removed one.
     void StoreBestMove(const clsMove& move);
@@ -453,6 +484,9 @@ private:
     clsMove* write_ = nullptr;  // slot the next generated move goes to
     clsMove template_ = {};     // header copied into every generated move
     std::uint64_t from_ = 0;    // start square of the piece being generated
+
+    // Notation
+    dorvbase::clsString mask_;  // PlayAlgebraicMove's mask, kept for its buffer
 
     // Soul
     dorvbase::clsString soulName_;

@@ -109,19 +109,23 @@ void clsEngine::SetEnPassPawn(const clsMove* move) {
 }
 
 int clsEngine::Move(std::uint64_t from, std::uint64_t to, char promotion) {
-    // 1.-2. The legal moves of the position.
+    // 1.-2. The moves of the position.
     SetPreviousMove();
-    if (MakeMoves(-1) == 0 || RemoveIllegalMoves() == 0) return 0;
+    if (MakeMoves(-1) == 0) return 0;
 
-    // 3.-4. The first one with these squares and this promotion.
+    // 3.-4. The first legal one with these squares and this promotion: only a move that
+    // matches is tested.
     const int code = PromotionCode(promotion);
-    const clsSimpleNode& node = *current_;
-    for (const clsMove* m = node.first_; m != node.first_ + node.count_; ++m) {
-        if (m->from_ != from || m->to_ != to || (m->promotion_ & 0x0F) != code ||
-            (m->flags_ & kRemoved))
-            continue;
-        // 5. Play it and hand the move to the other side.
+    clsSimpleNode& node = *current_;
+    for (clsMove* m = node.first_; m != node.first_ + node.count_; ++m) {
+        if (m->from_ != from || m->to_ != to || (m->promotion_ & 0x0F) != code) continue;
         ExecuteMove(m);
+        if (OwnKingAttacked()) {
+            m->flags_ |= kRemoved;
+            board_ = node.board_;
+            continue;
+        }
+        // 5. Play it and hand the move to the other side.
         SetEnPassPawn(m);
         SwitchSides();
         return 1;
@@ -139,18 +143,18 @@ int clsEngine::UserMove(const clsString& text) {
     const int length = text.Length();
     if (length != 4 && !(length == letterAt + 1 && PromotionCode(promotion))) return 0;
     if (!Move(from, to, promotion)) return 0;
-
-    // The new position goes into the table as a position of the game.
-    if (share_) {
-        current_->entry_ = nullptr;
-        if (share_->GetEntryCount()) {
-            const std::uint64_t key = board_.GetHash();
-            clsTT* const entry = share_->GetEntry(key);
-            *entry = clsTT{key, 0, 1000, kDrawScore, clsTT::kPlayed | clsTT::kGame};
-            current_->entry_ = entry;
-        }
-    }
+    RecordGamePosition();
     return 1;
+}
+
+void clsEngine::RecordGamePosition() {
+    if (!share_) return;
+    current_->entry_ = nullptr;
+    if (!share_->GetEntryCount()) return;
+    const std::uint64_t key = board_.GetHash();
+    clsTT* const entry = share_->GetEntry(key);
+    *entry = clsTT{key, 0, 1000, kDrawScore, clsTT::kPlayed | clsTT::kGame};
+    current_->entry_ = entry;
 }
 
 std::uint64_t clsEngine::GetHashAftermove(const clsMove* move) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/SliderAttacks.h"
@@ -34,18 +35,7 @@ constexpr std::uint64_t kPromotionRanks = kRank1 | kRank8;
 // ---------------------------------------------------------------- phases
 
 int clsEngine::MakeMoves(int phase) {
-    clsSimpleNode& node = *current_;
-    if (phase < 1) {
-        GenerateNodeInfo(node);
-        node.count_ = 0;
-        node.legal_ = 0;
-        write_ = node.first_;
-    } else {
-        write_ = node.first_ + node.count_;
-    }
-    node.cursor_ = write_;
-    template_ = clsMove{};
-
+    StartMoves(phase < 1);
     switch (phase) {
         case -1:
             GenPawnCaptures();
@@ -94,7 +84,95 @@ int clsEngine::MakeMoves(int phase) {
         default:
             break;
     }
+    return EndMoves();
+}
 
+int clsEngine::MakePieceMoves(int code, std::uint64_t target) {
+    StartMoves(true);
+    const clsBoard& b = board_;
+    if (target) {
+        // The moves to the target keep their order in MakeMoves(-1)'s list: pawn captures
+        // (en passant onto an empty target among them), then at most one move a piece, the
+        // pieces in the generators' order and each kind in the order of its squares (a
+        // queen's rook lines before its diagonals), then pawn steps and castling.
+        const auto wanted = [code](int kind) { return code == 0 || code == kind; };
+        if (wanted(kPawn)) GenPawnCaptures();
+        if (!(b.word_[kOwn] & target)) {
+            const int t = LowestIndex(target);
+            const std::uint64_t straight = RookAttacks(t, b.all_);
+            const std::uint64_t diagonal = BishopAttacks(t, b.all_);
+            const std::pair<int, std::uint64_t> reaching[] = {
+                {kKnight, knightSquares[t]}, {kBishop, diagonal}, {kRook, straight},
+                {kQueen, straight},          {kQueen, diagonal},  {kKing, kingSquares[t]}};
+            for (const auto& [kind, from] : reaching)
+                if (wanted(kind)) PushMovesTo(kind, b.word_[kOwn] & b.word_[kind] & from, target);
+        }
+        if (wanted(kPawn)) GenPawnQuiet();
+        if (wanted(kKing)) GenCastling();
+        return EndMoves();
+    }
+    switch (code) {
+        case kPawn:
+            GenPawnCaptures();
+            GenPawnQuiet();
+            break;
+        case kKnight:
+            GenLeaperMoves(kKnight, knightSquares, true);
+            GenLeaperMoves(kKnight, knightSquares, false);
+            break;
+        case kBishop:
+            GenBishopMoves(kBishop, true);
+            GenBishopMoves(kBishop, false);
+            break;
+        case kRook:
+            GenRookMoves(kRook, true);
+            GenRookMoves(kRook, false);
+            break;
+        case kQueen:
+            GenRookMoves(kQueen, true);
+            GenBishopMoves(kQueen, true);
+            GenRookMoves(kQueen, false);
+            GenBishopMoves(kQueen, false);
+            break;
+        case kKing:
+            GenLeaperMoves(kKing, kingSquares, true);
+            GenLeaperMoves(kKing, kingSquares, false);
+            GenCastling();
+            break;
+        default:
+            break;
+    }
+    return EndMoves();
+}
+
+void clsEngine::PushMovesTo(int code, std::uint64_t pieces, std::uint64_t target) {
+    const bool capture = board_.word_[kOther] & target;
+    for (; pieces; pieces &= pieces - 1) {
+        template_.pieces_ = static_cast<std::uint8_t>(code);
+        from_ = pieces & (0 - pieces);
+        if (capture)
+            PushCapture(target);
+        else
+            PushNoCapture(target);
+    }
+}
+
+void clsEngine::StartMoves(bool fresh) {
+    clsSimpleNode& node = *current_;
+    if (fresh) {
+        GenerateNodeInfo(node);
+        node.count_ = 0;
+        node.legal_ = 0;
+        write_ = node.first_;
+    } else {
+        write_ = node.first_ + node.count_;
+    }
+    node.cursor_ = write_;
+    template_ = clsMove{};
+}
+
+int clsEngine::EndMoves() {
+    clsSimpleNode& node = *current_;
     node.count_ = static_cast<int>(write_ - node.first_);
     if (&node + 1 < node_ + kNodes) (&node + 1)->first_ = write_;
     write_->flags_ = kRemoved;  // the pushers leave the last slot free for this mark

@@ -1,7 +1,7 @@
 // clsEngineNotation.cpp
-// Move texts: the short and long formatted forms, masks built from algebraic text, and the
-// conversion of algebraic text (lenient, or strictly standard algebraic notation) into the
-// coordinate text of a legal move.
+// Move texts: the short and long formatted forms, masks built from algebraic text, the
+// conversion of algebraic text into the coordinate text of a legal move, and the playing of a
+// move in standard algebraic notation.
 #include "kzoChess/engine/clsEngine.h"
 
 #include <cstdint>
@@ -25,6 +25,16 @@ bool IsFile(char c) {
 }
 bool IsRank(char c) {
     return c >= '1' && c <= '8';
+}
+
+// The target square a move mask names after its separator at 3 ("Ng?-f3", "Pe?xRd5"); 0 when
+// it names none there.
+std::uint64_t MaskTarget(const clsString& mask) {
+    const int at = CharAt(mask, 3) == 'x' ? 5 : CharAt(mask, 3) == '-' ? 4 : -1;
+    const char file = CharAt(mask, at);
+    const char rank = CharAt(mask, at + 1);
+    return at > 0 && IsFile(file) && IsRank(rank) ? squares[SquareIndex(rank - '1', file - 'a')]
+                                                  : 0;
 }
 
 // The text of an algebraic move as MoveMask reads it, written to out (at least 12 bytes):
@@ -80,39 +90,52 @@ int NormaliseAlgebraic(const clsString& text, char* out) {
 clsString clsEngine::FormatMove(const clsMove* move, bool longForm) const {
     if (!move) return clsString("------");
     char text[12];
+    return clsString(text, WriteMoveText(*move, longForm, text));
+}
+
+int clsEngine::WriteMoveText(const clsMove& move, bool longForm, char* text) const {
     int n = 0;
-    if (longForm) text[n++] = move->GetPiece();
-    GetSquare(move->from_, text + n);
+    if (longForm) text[n++] = move.GetPiece();
+    GetSquare(move.from_, text + n);
     n += 2;
     if (longForm) {
-        if (move->pieces_ >> 4) {
+        if (move.pieces_ >> 4) {
             text[n++] = 'x';
-            text[n++] = move->GetPieceTaken();
+            text[n++] = move.GetPieceTaken();
         } else {
             text[n++] = '-';
         }
     }
-    GetSquare(move->to_, text + n);
+    GetSquare(move.to_, text + n);
     n += 2;
-    if (const int promotion = move->promotion_ & 0x0F) {
+    if (const int promotion = move.promotion_ & 0x0F) {
         text[n++] = '=';
         text[n++] = promotion >= kKnight && promotion <= kQueen ? "nbrq"[promotion - kKnight] : '?';
     }
-    return clsString(text, n);
+    return n;
 }
 
 clsString clsEngine::MoveMask(const clsString& text) const {
-    clsString mask(text);
+    clsString mask;
+    WriteMoveMask(text.c_str(), text.Length(), mask);
+    return mask;
+}
+
+void clsEngine::WriteMoveMask(const char* text, int length, clsString& mask) const {
+    // Room for the text and the at most five characters inserted below, so none reallocates.
+    mask.Realloc(length + 5, false, false);
+    mask.Add(text, length);
     mask.Trim(' ', true, false);
     mask.Remove('+');
     mask.Remove('#');
-    if (mask.IsEmpty()) return mask;
+    if (mask.IsEmpty()) return;
 
     // 1. Castling.
     if (mask[0] == 'O') {
-        if (std::strcmp(mask.c_str(), "O-O") == 0) return clsString("Ke?-g?");
-        if (std::strcmp(mask.c_str(), "O-O-O") == 0) return clsString("Ke?-c?");
-        return clsString();
+        const bool kingSide = std::strcmp(mask.c_str(), "O-O") == 0;
+        const bool queenSide = std::strcmp(mask.c_str(), "O-O-O") == 0;
+        mask = kingSide ? "Ke?-g?" : queenSide ? "Ke?-c?" : "";
+        return;
     }
 
     // 2. The piece letter: P for pawn moves, '?' when the text names none.
@@ -124,7 +147,8 @@ clsString clsEngine::MoveMask(const clsString& text) const {
 
     // 3. The from square at 1 and 2, with what the text leaves open as '?'.
     if (mask.Length() == 3 || (promotes && mask.Length() <= 5) || CharAt(mask, 1) == 'x') {
-        mask.Insert(1, clsString("??"));
+        mask.InsertChar(1, '?');
+        mask.InsertChar(1, '?');
     } else {
         if (!IsFile(CharAt(mask, 1))) mask.InsertChar(1, '?');
         if (CharAt(mask, 2) == 'x' || !IsRank(CharAt(mask, 2))) mask.InsertChar(2, '?');
@@ -142,31 +166,57 @@ clsString clsEngine::MoveMask(const clsString& text) const {
     // 5. The target square.
     if (!IsFile(CharAt(mask, to))) mask.InsertChar(to, '?');
     if (!IsRank(CharAt(mask, to + 1))) mask.InsertChar(to + 1, '?');
-    return mask;
 }
 
 clsString clsEngine::MaskedMoveToCleanMove(const clsString& mask) {
     if (mask.IsEmpty() || current_ != root_) return clsString();
     if (root_->count_ == 0) MakeMoves(-1);
-    for (const clsMove* m = root_->first_; m != root_->first_ + root_->count_; ++m) {
+    const clsMove* const move = FindMaskedMove(mask);
+    clsString clean;
+    if (move) WriteCleanText(*move, clean);
+    return clean;
+}
+
+clsEngine::clsMove* clsEngine::FindMaskedMove(const clsString& mask) {
+    // What the mask fixes of every move it matches, looked at before a move's text is
+    // written: the piece letter and the target square.
+    const char piece = CharAt(mask, 0);
+    const std::uint64_t target = MaskTarget(mask);
+
+    clsSimpleNode& node = *current_;
+    const clsBoard saved = board_;
+    const char* const wanted = mask.c_str();
+    for (clsMove* m = node.first_; m != node.first_ + node.count_; ++m) {
         if (m->flags_ & kRemoved) continue;  // known to leave the own king attacked
-        const clsString text = FormatMove(m, true);
+        if ((piece != '?' && piece != m->GetPiece()) || (target && m->to_ != target)) continue;
+        char text[12];
+        const int n = WriteMoveText(*m, true, text);
         bool matches = true;
         for (int i = 0; i < mask.Length() && matches; ++i)
-            matches = mask[i] == '?' || mask[i] == CharAt(text, i);
+            matches = wanted[i] == '?' || wanted[i] == (i < n ? text[i] : '\0');
         if (!matches) continue;
-
-        // The two squares, then the promotion letter.
-        char clean[6];
-        int n = 0;
-        const int equals = text.FindChar('=');
-        const int squaresEnd = equals >= 0 ? equals : text.Length();
-        for (int i = 0; i < squaresEnd; ++i)
-            if (IsFile(text[i]) || IsRank(text[i])) clean[n++] = text[i];
-        if (equals >= 0) clean[n++] = CharAt(text, equals + 1);
-        return clsString(clean, n);
+        ExecuteMove(m);
+        const bool illegal = OwnKingAttacked();
+        board_ = saved;
+        if (!illegal) return m;
+        m->flags_ |= kRemoved;
     }
-    return clsString();
+    return nullptr;
+}
+
+void clsEngine::WriteCleanText(const clsMove& move, clsString& clean) const {
+    // The squares, then the promotion letter.
+    char text[12];
+    const int n = WriteMoveText(move, true, text);
+    char kept[6];
+    int c = 0;
+    const char* const equals = static_cast<const char*>(std::memchr(text, '=', n));
+    const int squaresEnd = equals ? static_cast<int>(equals - text) : n;
+    for (int i = 0; i < squaresEnd; ++i)
+        if (IsFile(text[i]) || IsRank(text[i])) kept[c++] = text[i];
+    if (equals && squaresEnd + 1 < n) kept[c++] = text[squaresEnd + 1];
+    clean.ClearExt(false, false);
+    clean.Add(kept, c);
 }
 
 clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
@@ -197,11 +247,30 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
     return MaskedMoveToCleanMove(MoveMask(text));
 }
 
-clsString clsEngine::ReadAlgebraicMove(const clsString& text, bool generate) {
-    char move[12];
-    const int length = NormaliseAlgebraic(text, move);
-    if (length == 0) return clsString();
-    return ConvertToCleanMove(clsString(move, length), generate);
+bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean) {
+    char normal[12];
+    const int length = NormaliseAlgebraic(text, normal);
+    if (length == 0) return false;
+    WriteMoveMask(normal, length, mask_);
+    if (mask_.IsEmpty()) return false;
+    // Only the moves that can match: of the piece the mask names, to the square it names, as
+    // far as it names them.
+    SetPreviousMove();
+    const char* const letter = std::strchr(kPieceLetters + kPawn, mask_[0]);
+    const int code = mask_[0] != '\0' && letter ? static_cast<int>(letter - kPieceLetters) : 0;
+    const std::uint64_t target = MaskTarget(mask_);
+    if (code || target)
+        MakePieceMoves(code, target);
+    else
+        MakeMoves(-1);
+    clsMove* const move = FindMaskedMove(mask_);
+    if (!move) return false;
+    WriteCleanText(*move, clean);
+    ExecuteMove(move);
+    SetEnPassPawn(move);
+    SwitchSides();
+    RecordGamePosition();
+    return true;
 }
 
 }  // namespace kzoChess

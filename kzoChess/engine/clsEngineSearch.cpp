@@ -4,8 +4,10 @@
 // fixed-depth search of the position; the best-move record shared under its mutex.
 #include "kzoChess/engine/clsEngine.h"
 
+#include <cassert>
 #include <cstdint>
 
+#include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -21,6 +23,31 @@ inline std::int16_t Score16(int score) {
     return static_cast<std::int16_t>(score);
 }
 
+// The position key after the move on the board, with the other side to move: the key that
+// the child's node probes once the move is made and the sides have switched.
+std::uint64_t KeyAfterMove(const clsBoard& b, const clsMove& move) {
+    const int piece = move.pieces_ & 0x0F;
+    const int captured = move.pieces_ >> 4;
+    const int promotion = move.promotion_ & 0x0F;
+    const int toIndex = LowestIndex(move.to_);
+    std::uint64_t hash = b.hash_ ^ b.GetZob(piece - kPawn, LowestIndex(move.from_)) ^
+                         b.GetZob((promotion ? promotion : piece) - kPawn, toIndex);
+    std::uint64_t all = b.all_ ^ move.from_ ^ move.to_;
+    if (move.flags_ & clsEngine::kEnPassant) {
+        hash ^= b.GetOtherZob(kPawn - kPawn, LowestIndex(move.extra_));
+        all ^= move.extra_;
+    } else if (move.flags_ & clsEngine::kCastling) {
+        for (std::uint64_t r = move.extra_; r; r &= r - 1)
+            hash ^= b.GetZob(kRook - kPawn, LowestIndex(r));
+        all ^= move.extra_;
+    } else if (captured) {
+        hash ^= b.GetOtherZob(captured - kPawn, toIndex);
+        all ^= move.to_;  // the target stays occupied
+    }
+    const std::uint64_t castling = b.castling_ & ~(move.from_ | move.to_);
+    return (b.enPassant_ - castling) ^ hash ^ all ^ clsBoard::zobcol[b.side_ ^ 1];
+}
+
 bool SameMove(const clsMove& a, const clsMove& b) {
     return a.from_ == b.from_ && a.to_ == b.to_ && (a.promotion_ & 0x0F) == (b.promotion_ & 0x0F);
 }
@@ -29,7 +56,7 @@ bool SameMove(const clsMove& a, const clsMove& b) {
 
 // ---------------------------------------------------------------- alpha-beta
 
-bool clsEngine::EnterNode(int depth) {
+void clsEngine::EnterNode() {
     // 1. The board, the score to beat (the grandparent's, the same side's), an empty list.
     clsSimpleNode& node = *current_;
     node.board_ = board_;
@@ -38,12 +65,15 @@ bool clsEngine::EnterNode(int depth) {
     node.phase_ = 0;
     node.cursor_ = nullptr;
 
-    // 2. The table: claim the entry for this position, or take its score when deep enough.
+    // 2. The table entry of the position (probed by ProbeEntry).
     node.hash_ = board_.GetHash();
-    node.entry_ = nullptr;
-    if (!share_ || !share_->GetEntryCount()) return false;
-    clsTT* const entry = share_->GetEntry(node.hash_);
-    node.entry_ = entry;
+    node.entry_ = share_ && share_->GetEntryCount() ? share_->GetEntry(node.hash_) : nullptr;
+}
+
+bool clsEngine::ProbeEntry(int depth) {
+    // 2. Claim the entry for this position, or take its score when deep enough.
+    clsSimpleNode& node = *current_;
+    clsTT* const entry = node.entry_;
     if (entry->key_ != node.hash_) {
         entry->key_ = node.hash_;
         entry->score_ = -kInfinity;
@@ -63,7 +93,8 @@ int clsEngine::AlfaBrivo(int depth) {
     clsSimpleNode* const root = current_;
     clsSimpleNode* node = root;
     std::uint64_t nodes = nodeCount_.load(std::memory_order_relaxed);
-    bool done = EnterNode(depth);
+    EnterNode();
+    bool done = false;
     bool generate = true;  // the node's next phase is due
 
     for (;;) {
@@ -71,9 +102,25 @@ int clsEngine::AlfaBrivo(int depth) {
         if (!done) {
             // 3. The next phase that has moves; past the last one the node is exhausted.
             if (generate) {
+                const bool entered = !node->cursor_;  // no phase generated yet
                 if (node->phase_ <= 5) {
                     MakeMoves(node->phase_);
                     while (node->count_ == 0 && node->phase_ <= 4) MakeMoves(++node->phase_);
+                }
+                // The table is probed (step 2) once the first moves are generated, which
+                // gives the entry, prefetched by the parent, time to arrive. The order
+                // changes nothing: the moves of a node that the table answers go unused.
+                if (entered && node->entry_ && ProbeEntry(depth)) {
+                    generate = false;
+                    done = true;
+                    continue;
+                }
+                // The entries of the batch's children start loading, so that each has
+                // arrived by the time its move is searched.
+                if (node->phase_ <= 5 && node->entry_ && depth > node->ply_) {
+                    const clsMove* const batchEnd = node->first_ + node->count_;
+                    for (const clsMove* p = node->cursor_; p != batchEnd; ++p)
+                        share_->Prefetch(KeyAfterMove(board_, *p));
                 }
                 generate = false;
                 if (node->phase_ > 5) {
@@ -106,8 +153,10 @@ int clsEngine::AlfaBrivo(int depth) {
                 if (depth > node->ply_) {
                     if (node->entry_) node->entry_->flags_ |= clsTT::kOnPath;
                     SwitchSides();
+                    // The key of the prefetch is the key the child probes.
+                    assert(!node->entry_ || KeyAfterMove(node->board_, *m) == board_.GetHash());
                     current_ = ++node;
-                    done = EnterNode(depth);
+                    EnterNode();
                     generate = true;
                     continue;
                 }

@@ -3,27 +3,41 @@
 #include "kzoChess/engine/clsEngineShare.h"
 
 #include <bit>
-#include <new>
+#include <cstring>
+
+#include "dorvbase/platform/platform.h"
 
 namespace kzoChess {
 
 void clsEngineShare::Init(int MiB) {
-    // 1. Release the old table.
-    table_.reset();
-    entryCount_ = 0;
-    size_ = 0;
-    if (MiB <= 0) return;
-
-    // 2. The largest power of two of entries that fits in the size.
-    size_ = static_cast<std::uint64_t>(MiB) << 20;
+    // 1. The size; 0 (or less) leaves no table. 2. The largest power of two of entries that
+    // fits in it.
+    size_ = MiB > 0 ? static_cast<std::uint64_t>(MiB) << 20 : 0;
     std::uint64_t count = std::bit_floor(size_ / sizeof(clsTT));
 
-    // 3. Halve until the memory can be had; 4. every entry zero.
+    // A table of that many entries is kept and cleared in place: that costs what fresh pages
+    // cost once the search touches them, and keeps the cost out of the searches.
+    if (count && count == entryCount_) {
+        std::memset(static_cast<void*>(table_.get()), 0, count * sizeof(clsTT));
+        return;
+    }
+
+    // 3. Release the old table; halve until the memory can be had. 4. Every entry is zero:
+    // the system gives the pages zeroed, and touches none of them here.
+    table_.reset();
+    entryCount_ = 0;
     for (; count; count /= 2) {
-        table_.reset(new (std::nothrow) clsTT[count]());
-        if (table_) break;
+        const std::size_t bytes = count * sizeof(clsTT);
+        if (void* const block = dorvbase::platform::AllocateZeroedBlock(bytes)) {
+            table_ = std::unique_ptr<clsTT[], clsRelease>(static_cast<clsTT*>(block), {bytes});
+            break;
+        }
     }
     entryCount_ = count;
+}
+
+void clsEngineShare::clsRelease::operator()(clsTT* table) const {
+    dorvbase::platform::FreeZeroedBlock(table, bytes);
 }
 
 }  // namespace kzoChess

@@ -3,13 +3,14 @@
 // one owner creates and lends by pointer to the engines that search one at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace kzoChess {
 
-// One table entry, 32 bytes.
-struct clsTT {
+// One table entry, 32 bytes: two to a cache line, never across two.
+struct alignas(32) clsTT {
     // Flags
     // Flags; either of the first two makes the stored score usable
     static constexpr std::uint64_t kUsable = 0x01;
@@ -36,7 +37,9 @@ public:
 
     // Replaces the table by one of about MiB mebibytes, all entries zero: the entry count is
     // the largest power of two that fits, halved while the memory cannot be had. 0 (or less)
-    // leaves no table. Must not run while an engine borrowing the holder searches.
+    // leaves no table. A new table comes zeroed from the system with no page touched, so even
+    // a large one costs nothing until the search uses it; a table of the same entry count is
+    // kept and cleared. Must not run while an engine borrowing the holder searches.
     void Init(int MiB);
 
     // Table
@@ -44,11 +47,19 @@ public:
     std::uint64_t GetSize() const { return size_; }              // bytes asked for
     // The entry of a position key; the table must have entries.
     clsTT* GetEntry(std::uint64_t key) const { return &table_[key & (entryCount_ - 1)]; }
+    // Starts loading the entry of a position key into the cache; the table must have entries.
+    void Prefetch(std::uint64_t key) const { __builtin_prefetch(GetEntry(key), 1); }
 
 private:
-    std::uint64_t entryCount_ = 0;    // a power of two, 0 without a table
-    std::uint64_t size_ = 0;          // MiB * 2^20
-    std::unique_ptr<clsTT[]> table_;  // entryCount_ entries
+    // Returns the table's block to the system.
+    struct clsRelease {
+        std::size_t bytes;  // the block's size
+        void operator()(clsTT* table) const;
+    };
+
+    std::uint64_t entryCount_ = 0;                // a power of two, 0 without a table
+    std::uint64_t size_ = 0;                      // MiB * 2^20
+    std::unique_ptr<clsTT[], clsRelease> table_;  // entryCount_ entries
 };
 
 }  // namespace kzoChess

@@ -91,12 +91,10 @@ int clsVelmora::XBoardCommand(const clsString& command, const clsString& argumen
 int clsVelmora::UserMove(const clsString& move) {
     StopSearch();  // the search never sees its board change
     // Coordinate text, else standard algebraic notation; anything more is no move.
-    if (engine_.UserMove(move) == 0) {
-        const clsString clean = engine_.ReadAlgebraicMove(move, true);
-        if (clean.IsEmpty() || engine_.UserMove(clean) == 0) {
-            PushOut("Illegal move: " + move, true);
-            return rcRefused;
-        }
+    clsString clean;
+    if (engine_.UserMove(move) == 0 && !engine_.PlayAlgebraicMove(move, clean)) {
+        PushOut("Illegal move: " + move, true);
+        return rcRefused;
     }
     history_.cAdd(GetFEN(), 1);
     StorePosition(engine_.GetFEN());

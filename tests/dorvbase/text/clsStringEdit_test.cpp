@@ -138,6 +138,11 @@ TEST(clsStringEdit, Replace) {
         {"ab", "abc", "x", false, false, false, "ab"},
         {"a.b.c", ".", "--", false, false, false, "a--b--c"},
         {"xx", "x", "", false, false, false, ""},
+        // Texts without letters: caseless and exact are one.
+        {"a  b   c", "  ", " ", false, false, false, "a b  c"},
+        {"A\nb\n", "\n", " ", false, false, false, "A b "},
+        {"1-0 a-1", "-1", "!", false, false, true, "1-0 a-1"},
+        {"1-0 -1", "-1", "!", false, false, true, "1-0 !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.find);

@@ -54,6 +54,17 @@ TEST(clsStringTokens, Token) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(AllTokens(Bytes(c.text), ',', c.quotes, c.skip), c.tokens);
+
+        // The same tokens into one string, whose buffer, large enough, is kept.
+        clsString token("a buffer larger than every token");
+        const char* const buffer = token.Buffer();
+        std::vector<std::string> into;
+        for (int pos = 0; pos >= 0;) {
+            Bytes(c.text).TokenInto(token, ',', pos, c.quotes, c.skip);
+            into.push_back(std::string(token) + "@" + std::to_string(pos));
+        }
+        EXPECT_EQ(into, c.tokens);
+        EXPECT_EQ(token.Buffer(), buffer);
     }
 
     const clsString s("a,b");

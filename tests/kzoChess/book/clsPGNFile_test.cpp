@@ -135,6 +135,39 @@ TEST_F(PGNFiles, RealGamesBuildTheBookOfTheirMoves) {
     EXPECT_EQ(After(pgn.GetBook(), "g1f3")->draws_, 2);  // the knights' dance comes back
 }
 
+// The book file and the FEN list built from the real games, pinned byte for byte: building
+// may get faster, never different.
+TEST_F(PGNFiles, BookAndFENListOfTheRealGamesArePinned) {
+    struct Case {
+        const char* name;
+        int fenLimit;
+        int maxMoves;
+        const char* bookMd5;
+        const char* fensMd5;
+    };
+    const Case cases[] = {
+        {"whole games", 0, 0, "004cd8fcb3824b254e171cbefd5a18f0",
+         "67efb8efbad01d7df88562d7f98ea799"},
+        {"20 half-moves, positions of 2 games", 2, 20, "739250c13392e4abfcefdb699a2cc208",
+         "98966d7702108cdc74ebd247a234e2fe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("games.pgn");
+        fs::copy_file(VELMORA_TEST_DATA "/games.pgn", path, fs::copy_options::overwrite_existing);
+        clsPGNFile pgn;
+        CoutCapture capture;
+        EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), c.fenLimit, c.maxMoves, false, true,
+                                true, false),
+                  8);
+        const auto md5 = [](const std::string& bytes) {
+            return Text(clsString(bytes.data(), static_cast<int>(bytes.size())).GetMD5(true));
+        };
+        EXPECT_EQ(md5(Read(Path("games.vlk"))), c.bookMd5);
+        EXPECT_EQ(md5(Read(Path("games.txt"))), c.fensMd5);
+    }
+}
+
 // Games as other programs write them (xboard, pgn-extract's export format, a hand-written file
 // with every construct of the standard) give the moves and the book of their coordinates as
 // pgn-extract reads them; every game is added. Most of their games used to be cut short at

@@ -3,9 +3,12 @@
 // random texts through every reader.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
@@ -159,6 +162,82 @@ TEST(clsEngineNotation, MoveMask) {
     }
 }
 
+// The one-step play of standard algebraic notation against the conversion on the whole move
+// list and UserMove: on positions of random games (promotions, castling, en passant, pinned
+// pieces and pieces of one kind reaching one square among them), every legal move written
+// many ways, ambiguous and malformed ones included, gives the same coordinate text and the
+// same position; a text that is not standard notation is no move.
+TEST(clsEngineNotation, PlayAlgebraicMoveAgreesWithConvertAndUserMove) {
+    // The standard forms among the texts below; the conversion takes promotion letters in
+    // lower case only.
+    const std::regex standard(
+        "(O-O(-O)?|[KQRBN]([a-h]?[1-8]?x?|[a-h][1-8]-)[a-h][1-8]|"
+        "([a-h][1-8][-x]?|[a-h]?x)?[a-h][1-8](=[QRBNqrbn])?)[+#]*");
+    auto walker = std::make_unique<clsEngine>();
+    auto reference = std::make_unique<clsEngine>();
+    auto player = std::make_unique<clsEngine>();
+    std::mt19937 random(19);
+    const char* const starts[] = {
+        kStart,
+        "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R w KQkq c6",
+        "4k3/8/8/8/1N3N2/8/1N3N2/R3K2R w KQ -",
+        "k7/8/8/8/7K/2N3N1/8/4b3 w - -",
+    };
+    int compared = 0;
+    for (const char* start : starts) {
+        ASSERT_TRUE(walker->SetFEN(start));
+        for (int ply = 0; ply < 40 && walker->Perft(1, false) > 0; ++ply) {
+            const std::string fen = Text(walker->GetFEN());
+            std::vector<std::string> texts = {"", "?", "x", "Zz9", "e9", "O-O", "O-O-O"};
+            std::vector<std::string> legal;
+            const clsEngine::clsSimpleNode* root = walker->GetRootNode();
+            for (const clsMove* m = root->first_; m != root->first_ + root->count_; ++m) {
+                if (m->flags_ & clsEngine::kRemoved) continue;
+                legal.push_back(Text(walker->FormatMove(m, false)));
+                // From the long text "Pe7xRd8=q": piece, squares, capture, promotion.
+                const std::string full = Text(walker->FormatMove(m, true));
+                const std::string piece = full[0] == 'P' ? "" : full.substr(0, 1);
+                const std::string from = full.substr(1, 2);
+                const bool capture = full[3] == 'x';
+                const std::string to = full.substr(capture ? 5 : 4, 2);
+                const std::size_t equals = full.find('=');
+                const std::string promotion =
+                    equals == std::string::npos ? "" : full.substr(equals);
+                for (const std::string& x : {std::string(), std::string("x")})
+                    for (const std::string& origin :
+                         {std::string(), from.substr(0, 1), from.substr(1), from})
+                        for (const std::string& tail : {promotion, std::string("+")})
+                            texts.push_back(piece + origin + x + to + tail);
+                texts.push_back(full.substr(0, 1) + from + to);
+                if (!promotion.empty())
+                    texts.push_back(piece + from.substr(0, 1) + "x" + to + "=Q");
+            }
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(fen + " " + text);
+                ASSERT_TRUE(reference->SetFEN(fen.c_str()));
+                ASSERT_TRUE(player->SetFEN(fen.c_str()));
+                std::string lowered = text;
+                if (const std::size_t equals = lowered.find('='); equals != std::string::npos)
+                    lowered[equals + 1] = static_cast<char>(std::tolower(lowered[equals + 1]));
+                const std::string clean =
+                    std::regex_match(text, standard)
+                        ? Text(reference->ConvertToCleanMove(lowered.c_str(), true))
+                        : std::string();
+                if (!clean.empty()) {
+                    ASSERT_EQ(reference->UserMove(clean.c_str()), 1);
+                }
+                clsString played;
+                EXPECT_EQ(player->PlayAlgebraicMove(text.c_str(), played), !clean.empty());
+                EXPECT_EQ(Text(played), clean);
+                EXPECT_EQ(Text(player->GetFEN()), Text(reference->GetFEN()));
+                ++compared;
+            }
+            ASSERT_EQ(walker->UserMove(legal[random() % legal.size()].c_str()), 1);
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
 TEST(clsEngineNotation, ConvertToCleanMove) {
     struct Case {
         const char* fen;
@@ -193,6 +272,7 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
         {pinned, "Ne4", "c3e4"},
         {pinned, "Nge4", ""},
         {pinned, "Nxe4", ""},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6", "e5f6"},
     };
     auto engine = std::make_unique<clsEngine>();
     for (const Case& c : cases) {
@@ -201,6 +281,11 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
         EXPECT_EQ(Text(engine->ConvertToCleanMove(c.text, true)), c.clean);
         EXPECT_EQ(Text(engine->GetFEN()), c.fen);
     }
+
+    // A list generated without the legality test: the pinned knight first in it is passed over.
+    ASSERT_TRUE(engine->SetFEN(pinned));
+    engine->GetRootMoves(true);
+    EXPECT_EQ(Text(engine->MaskedMoveToCleanMove(engine->MoveMask("Ne4"))), "c3e4");
 
     // The node counter holds the number of legal moves; without generate the list is reused.
     ASSERT_TRUE(engine->SetFEN(pinned));
@@ -215,7 +300,7 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
     EXPECT_EQ(engine->GetNodes(), 0u);
 }
 
-TEST(clsEngineNotation, ReadAlgebraicMoveTakesStandardNotationOnly) {
+TEST(clsEngineNotation, PlayAlgebraicMoveTakesStandardNotationOnly) {
     struct Case {
         const char* fen;
         const char* text;
@@ -226,6 +311,8 @@ TEST(clsEngineNotation, ReadAlgebraicMoveTakesStandardNotationOnly) {
     const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
     const char* const rooks = "7k/8/8/8/8/8/8/R3K2R w - -";      // two rooks reach d1 and f1
     const char* const knights = "7k/8/8/8/8/5N2/8/4K1N1 w - -";  // two knights reach e2 and h2
+    // The knight on g3 comes first in the list but is pinned by the bishop on e1.
+    const char* const pinned = "k7/8/8/8/7K/2N3N1/8/4b3 w - -";
     const Case cases[] = {
         {kStart, "Nf3", "g1f3"},
         {kStart, "e4", "e2e4"},
@@ -251,6 +338,9 @@ TEST(clsEngineNotation, ReadAlgebraicMoveTakesStandardNotationOnly) {
         {knights, "Nge2", "g1e2"},
         {knights, "N1e2", "g1e2"},
         {knights, "N3h2", "f3h2"},
+        {pinned, "Ne4", "c3e4"},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6", "e5f6"},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6+", "e5f6"},
         // Not standard algebraic notation, or no legal move.
         {kStart, "", ""},
         {kStart, "e", ""},
@@ -269,18 +359,30 @@ TEST(clsEngineNotation, ReadAlgebraicMoveTakesStandardNotationOnly) {
         {promote, "e8=", ""},
         {promote, "e8=K", ""},
         {castle, "OO", ""},
+        {pinned, "Nge4", ""},
+        {pinned, "Nxe4", ""},
     };
     auto engine = std::make_unique<clsEngine>();
+    auto reference = std::make_unique<clsEngine>();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.text);
         ASSERT_TRUE(engine->SetFEN(c.fen));
-        EXPECT_EQ(Text(engine->ReadAlgebraicMove(c.text, true)), c.clean);
-        EXPECT_EQ(Text(engine->GetFEN()), c.fen);
+        ASSERT_TRUE(reference->SetFEN(c.fen));
+        clsString clean("unchanged");
+        EXPECT_EQ(engine->PlayAlgebraicMove(c.text, clean), *c.clean != '\0');
+        if (*c.clean) {
+            EXPECT_EQ(Text(clean), c.clean);
+            ASSERT_EQ(reference->UserMove(c.clean), 1);  // the position UserMove leads to
+        } else {
+            EXPECT_EQ(Text(clean), "unchanged");
+        }
+        EXPECT_EQ(Text(engine->GetFEN()), Text(reference->GetFEN()));
     }
 }
 
-// Random move texts: whatever UserMove plays is exactly a move, and whatever the algebraic
-// readers give is a move UserMove plays.
+// Random move texts: whatever UserMove plays is exactly a move, whatever the lenient conversion
+// gives is a move UserMove plays, and the one-step play leads where UserMove leads with the
+// text it gives.
 TEST(clsEngineNotation, FuzzedMoveTexts) {
     const char* const positions[] = {
         kStart,
@@ -308,13 +410,21 @@ TEST(clsEngineNotation, FuzzedMoveTexts) {
         } else {
             EXPECT_EQ(Text(engine->GetFEN()), fen);
         }
-        for (const bool strict : {true, false}) {
-            const clsString clean = strict ? engine->ReadAlgebraicMove(move, true)
-                                           : engine->ConvertToCleanMove(move, true);
-            engine->MoveMask(move);
-            if (clean.IsEmpty()) continue;
-            EXPECT_EQ(engine->UserMove(clean), 1) << Text(clean);
+        const clsString converted = engine->ConvertToCleanMove(move, true);
+        engine->MoveMask(move);
+        if (!converted.IsEmpty()) {
+            EXPECT_EQ(engine->UserMove(converted), 1) << Text(converted);
             ASSERT_TRUE(engine->SetFEN(fen));
+        }
+        clsString clean;
+        if (engine->PlayAlgebraicMove(move, clean)) {
+            const std::string after = Text(engine->GetFEN());
+            ASSERT_TRUE(engine->SetFEN(fen));
+            EXPECT_EQ(engine->UserMove(clean), 1) << Text(clean);
+            EXPECT_EQ(Text(engine->GetFEN()), after);
+            ASSERT_TRUE(engine->SetFEN(fen));
+        } else {
+            EXPECT_EQ(Text(engine->GetFEN()), fen);
         }
     }
     EXPECT_GT(played, 100);

@@ -1,7 +1,8 @@
 // Tests of the search: tactical positions at fixed depths (checked by an independent mate
-// test), deterministic results, the legality test of the search against perft, the root
-// cases (one move, none, a king capture, mate in one), fixed-depth Compute, the best-move
-// record, the thinking line, the random modes and the transposition table.
+// test), deterministic results, the benchmark's positions with pinned results with and
+// without a table, the legality test of the search against perft, the root cases (one move,
+// none, a king capture, mate in one), fixed-depth Compute, the best-move record, the thinking
+// line, the random modes and the transposition table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "kzoChess/engine/clsEngine.h"
 #include "tests/kzoChess/helpers/OutputLines.h"
+#include "tests/kzoChess/helpers/SearchPositions.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;
@@ -147,6 +149,38 @@ TEST(clsEngineSearch, FixedDepthIsDeterministic) {
     EXPECT_EQ(first.score, second.score);
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_GT(first.nodes, 1000u);
+}
+
+TEST(clsEngineSearch, SearchPositionsGiveThePinnedResultsWithAnyTable) {
+    // Best move, score and nodes of each position of the search benchmark at depth 4, the same
+    // with a table of any size as without one (the table never answers a probe there).
+    struct Result {
+        const char* move;
+        int score;
+        std::uint64_t nodes;
+    };
+    const Result pinned[20] = {
+        {"e2a6", -65, 7734},   {"f3g5", -133, 8114},  {"c1g5", -68, 22846},  {"c4d5", -37, 5481},
+        {"f6h5", -488, 12766}, {"d4e5", -259, 5001},  {"e3f4", -131, 14484}, {"c3d5", -175, 16117},
+        {"e1g1", -29, 10960},  {"d3h7", -154, 17136}, {"e1g1", -155, 7096},  {"a2a3", -118, 39020},
+        {"b4f4", -72, 1292},   {"e3f3", -63, 520},    {"g7g6", -648, 8421},  {"g2f3", -24, 5282},
+        {"f4e4", -58, 892},    {"e1e8", 10000, 1},    {"c5d7", 9999, 1},     {"c4c8", 430, 655},
+    };
+    for (const int mib : {0, 1, 64}) {
+        SCOPED_TRACE(mib);
+        clsEngineShare share;
+        share.Init(mib);
+        auto engine = std::make_unique<clsEngine>(mib ? &share : nullptr, kNoArgs, false, 4);
+        for (int i = 0; i < 20; ++i) {
+            SCOPED_TRACE(kSearchPositions[i]);
+            engine->SetFEN(kSearchPositions[i]);
+            ASSERT_TRUE(engine->Execute());
+            int score = 0;
+            EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), pinned[i].move);
+            EXPECT_EQ(score, pinned[i].score);
+            EXPECT_EQ(engine->GetNodes(), pinned[i].nodes);
+        }
+    }
 }
 
 TEST(clsEngineSearch, LegalityTestOfTheSearchMatchesPerft) {
@@ -331,6 +365,20 @@ TEST(clsEngineShare, TableSizes) {
         share.Init(c.mib);
         EXPECT_EQ(share.GetEntryCount(), c.entries);
         EXPECT_EQ(share.GetSize(), c.mib > 0 ? static_cast<std::uint64_t>(c.mib) << 20 : 0u);
+    }
+
+    // Every entry starts zero, on its own half of a cache line; a table of the same size asked
+    // for again is cleared, one of another size replaces it.
+    for (const int mib : {2, 2, 1}) {
+        SCOPED_TRACE(mib);
+        share.Init(mib);
+        for (const std::uint64_t key : {std::uint64_t{0}, share.GetEntryCount() - 1}) {
+            kzoChess::clsTT* entry = share.GetEntry(key);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(entry) % 32, 0u);
+            EXPECT_EQ(entry->key_ | entry->move_ | entry->flags_, 0u);
+            EXPECT_EQ(entry->depth_ | entry->score_, 0);
+            *entry = kzoChess::clsTT{key + 1, 2, 3, 4, 5};
+        }
     }
 }
 

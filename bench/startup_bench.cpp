@@ -1,0 +1,43 @@
+// startup_bench.cpp
+// Start-up of the velmora program as an interface sees it: the time from starting the program
+// with a table of 0 to 1024 MiB to the feature line that answers "protover 2", with the worst
+// of the runs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "bench/ChildTimer.h"
+
+namespace {
+
+void BM_StartUp(benchmark::State& state) {
+    const std::string memory = "memory=" + std::to_string(state.range(0));
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    double worst = 0;
+    for (auto _ : state) {
+        const double seconds = TimeChild({VELMORA_PROGRAM, memory}, folder, "xboard\nprotover 2\n",
+                                         "feature ", "quit\n");
+        if (seconds < 0) {
+            state.SkipWithError("velmora did not answer with its feature line");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+    }
+    state.counters["worst_ms"] = worst * 1000;
+}
+
+}  // namespace
+
+// Argument: the table size in MiB.
+BENCHMARK(BM_StartUp)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
