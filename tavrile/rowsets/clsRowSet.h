@@ -334,7 +334,9 @@ protected:
     // Makes source the row set this view shows (null: none), registered with it.
     void SetSource(clsRowSet* source);
 
-    dorvbase::clsCInts selectMap_;  // entry i: the source column of column i; empty: i itself
+    // Filled by the query language for the row sets it makes.
+    dorvbase::clsCInts selectMap_;     // entry i: the source column of column i; empty: i itself
+    dorvbase::clsCInts arrayIndexes_;  // per column, its current element
 
 private:
     friend class clsRowData;       // stores widths in the definition of its owner
@@ -368,7 +370,6 @@ private:
 
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending
-    dorvbase::clsCInts arrayIndexes_;              // per column, its current element
     int currentRow_ = kBof;                        // a slot, kBof or kEof
     clsArchivio* archive_;                         // ids and parser; not owned
     clsRowSet* source_ = nullptr;                  // the row set a view shows; not owned
