@@ -10,8 +10,7 @@ namespace tavrile {
 
 using dorvbase::clsString;
 
-clsRowReference::clsRowReference(clsRowSet* view, clsRow* target)
-    : clsRow(view), target_(target) {
+clsRowReference::clsRowReference(clsRowSet* view, clsRow* target) : clsRow(view), target_(target) {
     if (!target) throw "Error in clsRowReference";
     Register(target);
     idObj_ = target->GetIdObj();
@@ -53,8 +52,9 @@ bool clsRowReference::CopyFrom(const clsRow* source, int startColumn, bool copyI
 int clsRowReference::AddUpdateField(clsArchivio* archive, clsRowSet* rowSet, const clsString& name,
                                     char type, const clsString& formula, bool add, bool flag,
                                     int column) {
-    return target_ ? target_->AddUpdateField(archive, rowSet, name, type, formula, add, flag, column)
-                   : -1;
+    return target_
+               ? target_->AddUpdateField(archive, rowSet, name, type, formula, add, flag, column)
+               : -1;
 }
 
 clsRowSet* clsRowReference::GetSourceRowSet() const {

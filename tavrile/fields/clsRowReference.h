@@ -53,7 +53,7 @@ public:
 
     int AddUpdateField(clsArchivio* archive, clsRowSet* rowSet, const dorvbase::clsString& name,
                        char type, const dorvbase::clsString& formula, bool add, bool flag,
-                       int column) override;  // untranslated column
+                       int column) override;                  // untranslated column
     clsRowSet* GetRowSet() const override { return owner_; }  // the view
     clsRowSet* GetSourceRowSet() const override;  // the row set of the data row; null detached
     const clsRow* GetKey() const override;        // the data row; null detached
@@ -85,7 +85,7 @@ public:
                            const dorvbase::clsCInts& skip) override;
     void GetAllFieldValues(dorvbase::clsCStrings& out) const override;
     int GetSourceFieldsCount() const override;
-    int GetFieldsCount() const override;  // the column count of the target's row set
+    int GetFieldsCount() const override;                // the column count of the target's row set
     int GetFieldWidth(int column) const override;       // translated; 80 detached
     int SetFieldWidth(int column, int width) override;  // translated; 0 detached
     int GetHeight() const override;

@@ -224,14 +224,14 @@ public:
     // Column metadata (clsRowSetTyped.cpp)
     int GetFieldsCount() const { return tableInfo_.GetFieldsCount(); }
     dorvbase::clsString GetFieldName(int column) const;  // "" out of range
-    dorvbase::clsString GetFields() const;                // the names joined by ","
+    dorvbase::clsString GetFields() const;               // the names joined by ","
     bool HasField(const dorvbase::clsString& name) const;
     char GetFieldTypeByColumn(int column) const;  // 'T' out of range
     // 'L' for "DummyROWID" (any case), the row's object id in statements; 'T' when absent.
     char GetFieldTypeByName(const dorvbase::clsString& name) const;
     const dorvbase::clsString& GetFieldTypes() const { return tableInfo_.fieldTypes; }
     bool IsArray(int column) const { return tableInfo_.IsArray(column); }
-    dorvbase::clsString GetLinkedFields() const;                // the base's
+    dorvbase::clsString GetLinkedFields() const;                    // the base's
     void SetLinkedFields(const dorvbase::clsString& linkedFields);  // the base's
     // Widths go down the source chain through each view's map to the base, where slot 0's
     // row answers from the base definition. GetFieldWidth: 80 for a column no map shows,
@@ -244,7 +244,7 @@ public:
     int GetRowHeight(int row) const;                    // 0 (the default) without the row
     int GetFieldArrayCount(int column, int row) const;  // -1 without the row or the cell
     int GetArrayIndex(int column) const;                // the current element, 0 without one
-    bool SetArrayIndex(int column, int element);  // stored when the column has an entry; true
+    bool SetArrayIndex(int column, int element);        // stored when the column has an entry; true
 
     // Searches (clsRowSetTyped.cpp). Each walks the slots in order, skipping empty ones, from
     // slot 0, or with fromNext from the slot after the cursor (slot 0 from kBof and kEof). The

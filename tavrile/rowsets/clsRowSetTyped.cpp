@@ -95,8 +95,7 @@ double clsRowSet::GetDoubleFieldByName(const clsString& name, int row, int eleme
 }
 
 double clsRowSet::GetDoubleFieldByColumn(int column, int row, int element) const {
-    return Read(Row(row), &clsRow::GetDoubleFieldByColumn, column, TestIndex(column, element),
-                0.0);
+    return Read(Row(row), &clsRow::GetDoubleFieldByColumn, column, TestIndex(column, element), 0.0);
 }
 
 clsCurrency clsRowSet::GetCurrFieldByName(const clsString& name, int row, int element) const {
@@ -151,8 +150,7 @@ int clsRowSet::SetBoolFieldByColumn(int column, bool value, int row, int element
                  TestIndex(column, element));
 }
 
-int clsRowSet::SetU64FieldByName(const clsString& name, std::uint64_t value, int row,
-                                 int element) {
+int clsRowSet::SetU64FieldByName(const clsString& name, std::uint64_t value, int row, int element) {
     return SetU64FieldByColumn(GetLocalFieldColumn(name), value, row, element);
 }
 
@@ -275,9 +273,8 @@ int clsRowSet::Search(int start, bool setCurrent, Match match) {
     return found;
 }
 
-int clsRowSet::FindRowByColumns(const dorvbase::clsCInts& columns,
-                                const dorvbase::clsCInts& values, bool fromNext,
-                                bool setCurrent) {
+int clsRowSet::FindRowByColumns(const dorvbase::clsCInts& columns, const dorvbase::clsCInts& values,
+                                bool fromNext, bool setCurrent) {
     return Search(SearchStart(fromNext), setCurrent, [&](const clsRow& row) {
         for (int k = 0; k < columns.Count(); ++k) {
             const int* column = columns[k];
@@ -294,8 +291,7 @@ int clsRowSet::FindRowByColumn(int column, const clsField* cell, bool fromNext, 
                   [&](const clsRow& row) { return row.CompareFields(column, cell) == 0; });
 }
 
-int clsRowSet::FindRowByColumn(int column, const clsString& text, bool fromNext,
-                               bool setCurrent) {
+int clsRowSet::FindRowByColumn(int column, const clsString& text, bool fromNext, bool setCurrent) {
     clsTField<clsString> probe;
     probe.SetValue(text);
     return FindRowByColumn(column, &probe, fromNext, setCurrent);

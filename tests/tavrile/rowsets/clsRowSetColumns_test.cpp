@@ -7,21 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
 using dorvbase::clsString;
+using tables::ColumnTexts;
 using tavrile::clsRowSet;
 
 namespace {
-
-// The texts of a column over every slot, joined by ",".
-std::string Column(const clsRowSet& set, int column) {
-    std::string out;
-    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
-        out += (slot ? "," : "") + std::string(set.GetTextFieldByColumn(column, slot, 0));
-    return out;
-}
 
 // Two rows holding "a0", "b0", "c0" and "a1", "b1", "c1" in A, B, C.
 struct Abc : tables::Table {
@@ -58,10 +52,10 @@ TEST(clsRowSetColumns, AddFieldFillsTheColumnFromAFormulaOverTheRow) {
     }
 
     EXPECT_EQ(set.AddField("Twice", 'L', "T.Qty*2", false), 2);
-    EXPECT_EQ(Column(set, 2), "2,4,6");
+    EXPECT_EQ(ColumnTexts(set, 2), "2,4,6");
     EXPECT_EQ(set.GetFieldTypeByName("Twice"), 'L');
     EXPECT_EQ(set.AddField("Empty", 'T', "", true), 3);
-    EXPECT_EQ(Column(set, 3), ",,");
+    EXPECT_EQ(ColumnTexts(set, 3), ",,");
     EXPECT_EQ(std::string(set.TableInfo().GetTempFieldNames()), "Empty");
     EXPECT_EQ(set.AddField("qty", 'T', "", false), -1);  // the name exists
     EXPECT_EQ(set.GetFieldsCount(), 4);
@@ -93,17 +87,17 @@ TEST(clsRowSetColumns, RemoveRenameExchangeAndMoveKeepCellsInStep) {
     clsRowSet& set = abc.rowSet;
     EXPECT_EQ(set.ExchangeFields(0, 2), 1);
     EXPECT_EQ(std::string(set.GetFields()), "C,B,A");
-    EXPECT_EQ(Column(set, 0), "c0,c1");
+    EXPECT_EQ(ColumnTexts(set, 0), "c0,c1");
     EXPECT_EQ(set.MoveField(0, 2), 1);
     EXPECT_EQ(std::string(set.GetFields()), "B,A,C");
-    EXPECT_EQ(Column(set, 2), "c0,c1");
+    EXPECT_EQ(ColumnTexts(set, 2), "c0,c1");
     EXPECT_TRUE(set.RenameField("A", "Alpha"));
     EXPECT_FALSE(set.RenameField("Nothing", "X"));
     EXPECT_TRUE(set.RemoveField("b"));
     EXPECT_FALSE(set.RemoveField("b"));
     EXPECT_EQ(std::string(set.GetFields()), "Alpha,C");
-    EXPECT_EQ(Column(set, 0), "a0,a1");
-    EXPECT_EQ(Column(set, 1), "c0,c1");
+    EXPECT_EQ(ColumnTexts(set, 0), "a0,a1");
+    EXPECT_EQ(ColumnTexts(set, 1), "c0,c1");
 
     // Preconditions: an index that is no column changes nothing.
     struct Case {
@@ -116,7 +110,7 @@ TEST(clsRowSetColumns, RemoveRenameExchangeAndMoveKeepCellsInStep) {
         EXPECT_EQ(set.ExchangeFields(c.a, c.b), 0);
         EXPECT_EQ(set.MoveField(c.a, c.b), 0);
         EXPECT_EQ(std::string(set.GetFields()), "Alpha,C");
-        EXPECT_EQ(Column(set, 0), "a0,a1");
+        EXPECT_EQ(ColumnTexts(set, 0), "a0,a1");
     }
     EXPECT_EQ(set.MoveField(1, 1), 0);
 }
@@ -128,7 +122,7 @@ TEST(clsRowSetColumns, ViewIndexesGoThroughTheMapsToTheTable) {
     tables::View outer(view, {1}, "A(T)", "W");
     EXPECT_EQ(view.ExchangeFields(0, 1), 1);  // the table's C and A
     EXPECT_EQ(std::string(set.GetFields()), "C,B,A");
-    EXPECT_EQ(Column(set, 0), "c0,c1");
+    EXPECT_EQ(ColumnTexts(set, 0), "c0,c1");
     EXPECT_EQ(outer.MoveField(0, 0), 0);       // C to C: the same column
     EXPECT_EQ(view.MoveField(0, 2), 0);        // 2 lies outside the view's map
     EXPECT_EQ(outer.ExchangeFields(0, 1), 0);  // so does the outer view's 1
@@ -161,12 +155,12 @@ TEST(clsRowSetColumns, SplitColumnMakesARowPerPiece) {
     dorvbase::clsCInts rows;
     rows.cAdd(0, 1);
     EXPECT_EQ(set.SplitColumn("Tags", ',', false, rows), 1);
-    EXPECT_EQ(Column(set, 1), "a,single,x,,y,,b,c");
-    EXPECT_EQ(Column(set, 0), "1,2,3,4,5");  // the new rows keep their own counter values
-    EXPECT_EQ(Column(set, 2), "o,o,o,o,o");
+    EXPECT_EQ(ColumnTexts(set, 1), "a,single,x,,y,,b,c");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3,4,5");  // the new rows keep their own counter values
+    EXPECT_EQ(ColumnTexts(set, 2), "o,o,o,o,o");
 
     EXPECT_EQ(set.SplitColumn("Tags", ',', true, dorvbase::clsCInts()), 1);
-    EXPECT_EQ(Column(set, 1), "a,single,x,b,c,,y,");  // empty pieces count
+    EXPECT_EQ(ColumnTexts(set, 1), "a,single,x,b,c,,y,");  // empty pieces count
     EXPECT_EQ(set.GetRowsCount(), 8);
     EXPECT_EQ(set.SplitColumn("Missing", ',', true, dorvbase::clsCInts()), 1);
     EXPECT_EQ(set.GetRowsCount(), 8);
@@ -183,9 +177,9 @@ TEST(clsRowSetColumns, SplitInAViewMakesTableRowsWithProxies) {
     dorvbase::clsCInts rows;
     rows.cAdd(clsRowSet::kCurrentRow, 1);
     EXPECT_EQ(view.SplitColumn("Tags", ';', false, rows), 1);
-    EXPECT_EQ(Column(view, 0), "p,q");
-    EXPECT_EQ(Column(table.rowSet, 2), "kept,kept");  // the whole table row was copied
-    EXPECT_EQ(Column(table.rowSet, 0), "1,2");
+    EXPECT_EQ(ColumnTexts(view, 0), "p,q");
+    EXPECT_EQ(ColumnTexts(table.rowSet, 2), "kept,kept");  // the whole table row was copied
+    EXPECT_EQ(ColumnTexts(table.rowSet, 0), "1,2");
 }
 
 TEST(clsRowSetColumns, TrimAllTrimsTheTextCells) {

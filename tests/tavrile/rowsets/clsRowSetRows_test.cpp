@@ -5,21 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
 using dorvbase::clsString;
+using tables::ColumnTexts;
 using tavrile::clsRowSet;
 
 namespace {
-
-// The texts of a column over every slot, joined by ",".
-std::string Column(const clsRowSet& set, int column) {
-    std::string out;
-    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
-        out += (slot ? "," : "") + std::string(set.GetTextFieldByColumn(column, slot, 0));
-    return out;
-}
 
 // Rows (Id, Name, Order) with the given names; Order is the slot.
 struct Named : tables::Table {
@@ -41,15 +35,15 @@ TEST(clsRowSetRows, CopyRowKeepsTheTargetsOwnKey) {
     Named named({"a", "b", "c"});
     clsRowSet& set = named.rowSet;
     EXPECT_EQ(set.CopyRow(0, 1), 0);
-    EXPECT_EQ(Column(set, 1), "a,a,c");
-    EXPECT_EQ(Column(set, 0), "1,2,3");  // row 1 keeps Id 2, not the counter 3 nor 1
-    EXPECT_EQ(Column(set, 2), "0,0,2");
+    EXPECT_EQ(ColumnTexts(set, 1), "a,a,c");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3");  // row 1 keeps Id 2, not the counter 3 nor 1
+    EXPECT_EQ(ColumnTexts(set, 2), "0,0,2");
     EXPECT_EQ(set.CopyRow(0, 7), -1);
     EXPECT_EQ(set.CopyRow(-1, 0), -1);
     set.SetCurrentRow(2);
     EXPECT_EQ(set.CopyRow(clsRowSet::kCurrentRow, 0), 0);
-    EXPECT_EQ(Column(set, 1), "c,a,c");
-    EXPECT_EQ(Column(set, 0), "1,2,3");
+    EXPECT_EQ(ColumnTexts(set, 1), "c,a,c");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3");
 }
 
 TEST(clsRowSetRows, CopyRowInAViewCopiesWholeTableRows) {
@@ -57,9 +51,9 @@ TEST(clsRowSetRows, CopyRowInAViewCopiesWholeTableRows) {
     tables::View view(named.rowSet, {1}, "Name(T)");
     for (tavrile::clsRow* row : named.rows) view.AddReference(row);
     EXPECT_EQ(view.CopyRow(1, 0), 0);
-    EXPECT_EQ(Column(named.rowSet, 1), "b,b");
-    EXPECT_EQ(Column(named.rowSet, 2), "1,1");  // a column the view does not show
-    EXPECT_EQ(Column(named.rowSet, 0), "1,2");
+    EXPECT_EQ(ColumnTexts(named.rowSet, 1), "b,b");
+    EXPECT_EQ(ColumnTexts(named.rowSet, 2), "1,1");  // a column the view does not show
+    EXPECT_EQ(ColumnTexts(named.rowSet, 0), "1,2");
 
     view.Row(1)->Clear();  // a detached proxy is a missing row
     EXPECT_EQ(view.CopyRow(1, 0), -1);
@@ -72,8 +66,8 @@ TEST(clsRowSetRows, DuplicateRowMakesAFreshRowWithTheCounter) {
     set.SetCurrentRow(1);
     EXPECT_EQ(set.DuplicateRow(clsRowSet::kCurrentRow, true), 2);  // the cursor's row, b
     EXPECT_EQ(set.GetCurrentRow(), 2);
-    EXPECT_EQ(Column(set, 1), "a,b,b");
-    EXPECT_EQ(Column(set, 0), "1,2,3");
+    EXPECT_EQ(ColumnTexts(set, 1), "a,b,b");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3");
     EXPECT_TRUE(set.GetTemporary(2));
     EXPECT_EQ(set.DuplicateRow(9, false), -1);  // nothing made for a missing row
     EXPECT_EQ(set.GetRowsCount(), 3);
@@ -81,9 +75,9 @@ TEST(clsRowSetRows, DuplicateRowMakesAFreshRowWithTheCounter) {
     tables::View view(set, {1}, "Name(T)");
     view.AddReference(named.rows[0]);
     EXPECT_EQ(view.DuplicateRow(0, false), 1);
-    EXPECT_EQ(Column(set, 1), "a,b,b,a");
-    EXPECT_EQ(Column(set, 0), "1,2,3,4");
-    EXPECT_EQ(Column(view, 0), "a,a");
+    EXPECT_EQ(ColumnTexts(set, 1), "a,b,b,a");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3,4");
+    EXPECT_EQ(ColumnTexts(view, 0), "a,a");
 }
 
 TEST(clsRowSetRows, CopyFromMatchesRowsByObjectId) {
@@ -91,13 +85,13 @@ TEST(clsRowSetRows, CopyFromMatchesRowsByObjectId) {
     clsRowSet copy(&source.archive, nullptr);  // ids are unique within one archive
     copy.SetTableInfo(tavrile::clsTableInfo("C", "Id(L),Name(T),Order(L)", "", "", ""));
     EXPECT_TRUE(copy.CopyFrom(&source.rowSet, true));
-    EXPECT_EQ(Column(copy, 1), "a,b");
+    EXPECT_EQ(ColumnTexts(copy, 1), "a,b");
     EXPECT_EQ(copy.GetRowIdObj(1), source.rowSet.GetRowIdObj(1));
 
     source.rowSet.SetTextFieldByColumn(1, "a2", 0, -1);
     source.rowSet.NewLocalDataRow()->SetTextFieldByColumn(1, "new", 0);
     EXPECT_TRUE(copy.CopyFrom(&source.rowSet, false));
-    EXPECT_EQ(Column(copy, 1), "a2,b,new");  // matched rows updated, the rest appended
+    EXPECT_EQ(ColumnTexts(copy, 1), "a2,b,new");  // matched rows updated, the rest appended
     EXPECT_NE(copy.GetRowIdObj(2), source.rowSet.GetRowIdObj(2));
     EXPECT_TRUE(copy.CopyFrom(nullptr, false));
 }
@@ -113,13 +107,13 @@ TEST(clsRowSetRows, MoveRowRenumbersTheOrderColumn) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         Named named({"a", "b", "c", "d", "e"});
         EXPECT_EQ(named.rowSet.MoveRow(c.from, c.to, "Order"), 1);
-        EXPECT_EQ(Column(named.rowSet, 2), c.order);
-        EXPECT_EQ(Column(named.rowSet, 1), "a,b,c,d,e");  // the rows stay in their slots
+        EXPECT_EQ(ColumnTexts(named.rowSet, 2), c.order);
+        EXPECT_EQ(ColumnTexts(named.rowSet, 1), "a,b,c,d,e");  // the rows stay in their slots
     }
     Named named({"a", "b"});
     EXPECT_EQ(named.rowSet.MoveRow(1, 0, ""), 1);
     EXPECT_EQ(named.rowSet.MoveRow(1, 0, "Missing"), 1);
-    EXPECT_EQ(Column(named.rowSet, 2), "0,1");
+    EXPECT_EQ(ColumnTexts(named.rowSet, 2), "0,1");
 }
 
 TEST(clsRowSetRows, CompareGivesTheFirstDifferingSlot) {

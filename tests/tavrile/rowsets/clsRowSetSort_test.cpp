@@ -34,7 +34,8 @@ std::vector<std::string> Slots(const clsRowSet& set) {
     std::vector<std::string> out;
     for (int slot = 0; slot < set.GetRowsCount(); ++slot) {
         const int id = set.GetIntFieldByColumn(0, slot, 0);
-        out.push_back(id ? std::to_string(id) + " " + std::string(set.GetTextFieldByColumn(1, slot, 0))
+        out.push_back(id ? std::to_string(id) + " " +
+                               std::string(set.GetTextFieldByColumn(1, slot, 0))
                          : "-");
     }
     return out;

@@ -19,7 +19,8 @@ using tavrile::clsRowSet;
 
 namespace {
 
-constexpr const char* kEveryKind = "Id(+),Txt(T),Chr(H),Num(L),Big(U),Flag(B),Real(F),Money(C),When(D)";
+constexpr const char* kEveryKind =
+    "Id(+),Txt(T),Chr(H),Num(L),Big(U),Flag(B),Real(F),Money(C),When(D)";
 
 // Every getter of one cell, as text: by column with a column, by name with a name.
 std::string ReadAll(const clsRowSet& set, int column, const char* name, int row) {
@@ -233,7 +234,7 @@ TEST(clsRowSetTyped, SearchesFindTheFirstMatchAndMoveTheCursor) {
     EXPECT_EQ(set.FindRowByName("Code", clsString("007"), true, true), -2);
     EXPECT_EQ(set.GetCurrentRow(), -2);
     EXPECT_EQ(set.FindRowByColumn(1, 7, true, false), 0);  // from Eof: slot 0 again
-    EXPECT_EQ(set.GetCurrentRow(), -2);                     // setCurrent off
+    EXPECT_EQ(set.GetCurrentRow(), -2);                    // setCurrent off
     set.SetCurrentRow(clsRowSet::kBof);
     EXPECT_EQ(set.FindRowByName("code", 12, true, false), 3);
 

@@ -12,10 +12,10 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 using dorvbase::clsString;
+using tables::View;
 using tavrile::clsRow;
 using tavrile::clsRowSet;
 using tavrile::clsTableInfo;
-using tables::View;
 
 namespace {
 
