@@ -154,6 +154,10 @@ int clsRowSet::GetNewDataRow(bool temporary) {
 }
 
 int clsRowSet::AddDataRow(clsRow* row) {
+    // A proxy made for another view: this row set must hear of its target's end too.
+    const auto* proxy = dynamic_cast<const clsRowReference*>(row);
+    clsRowSet* holder = proxy && proxy->GetTarget() ? proxy->GetTarget()->GetRowSet() : nullptr;
+    if (holder && !holder->RegisterView(this)) return -1;
     const int slot = row ? rows_.Add(row, -1) : -1;
     if (slot < 0) return -1;
     tableInfo_.rowCount = rows_.Count();

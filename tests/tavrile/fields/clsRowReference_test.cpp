@@ -255,6 +255,16 @@ TEST(clsRowReference, ViewGoneFirstLeavesTheTableAlone) {
     EXPECT_EQ(v.view.GetRowsCount(), 0);
 }
 
+TEST(clsRowReference, ProxyAddedToAnotherRowSetIsDetachedThere) {
+    Viewed v;
+    clsRowSet unrelated(&v.table.archive, nullptr);
+    View other(unrelated, {3, 1}, "Tag(T),Code(L)", "O");  // not registered with the table
+    ASSERT_EQ(other.AddDataRow(new clsRowReference(&v.view, v.rows[1])), 0);
+    v.table.rowSet.DeleteTheRow(1);
+    ExpectMissing(other, 0);
+    ExpectMissing(v.view, 1);
+}
+
 TEST(clsRowReference, ClearedProxyActsAsAMissingRow) {
     Viewed v;
     v.view.Row(0)->Clear();
