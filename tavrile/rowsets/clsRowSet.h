@@ -349,6 +349,8 @@ private:
     // The next row of this row set: a data row without source, else a proxy of the source's
     // next row. Null when none can be made (nothing is left made).
     clsRow* NewChainRow();
+    // Puts the slots in the order of TestRows under the sort keys.
+    void SortSlots();
     // The base's autoincrement column when it is an "L" column, else -1.
     int AutoIncColumn() const;
     // column carried down the source chain through the views' maps: the base's column, -1

@@ -4,6 +4,8 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace tavrile {
 
@@ -53,11 +55,52 @@ bool clsRowSet::Sort(const clsString& order) {
         sortKeys_.cAdd(descending ? -(column + 1) : column + 1, 1);
     }
     // 4. The slots in the row order.
-    if (sortKeys_.Count() > 0)
-        std::qsort(rows_.Items(), static_cast<std::size_t>(rows_.Count()), sizeof(clsRow*),
-                   SortRows);
+    if (sortKeys_.Count() > 0) SortSlots();
     currentRow_ = 0;
     return true;
+}
+
+namespace {
+
+// A slot as the sort sees it: the row with its cell of the first key, looked up once. Most
+// comparisons are decided by that cell and read nothing else of the rows.
+struct SortEntry {
+    const clsField* first;  // the row's cell of the first key, null without one
+    clsRow* row;            // null for an empty slot
+    bool own;               // the row is ordered by the keys the cell was taken for
+    bool descending;        // the first key descends
+};
+
+// TestRows of the entries' rows.
+int CompareEntries(const void* a, const void* b) {
+    const auto& x = *static_cast<const SortEntry*>(a);
+    const auto& y = *static_cast<const SortEntry*>(b);
+    if (x.own && y.row) {
+        const int order = x.first ? x.first->CompareTrusted(y.first) : y.first ? -1 : 0;
+        if (order != 0) return x.descending ? -order : order;
+    }
+    return TestRows(x.row, y.row);
+}
+
+}  // namespace
+
+void clsRowSet::SortSlots() {
+    clsRow** slots = rows_.Items();
+    const int n = rows_.Count();
+    std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[static_cast<std::size_t>(n)]);
+    if (!entries) {
+        std::qsort(slots, static_cast<std::size_t>(n), sizeof(clsRow*), SortRows);
+        return;
+    }
+    const int key = *sortKeys_[0];
+    const int column = key > 0 ? key - 1 : -key - 1;
+    for (int slot = 0; slot < n; ++slot) {
+        clsRow* row = slots[slot];
+        entries[slot] = {row ? row->GetFieldByColumn(column) : nullptr, row,
+                         row && row->GetRowSet() == this, key < 0};
+    }
+    std::qsort(entries.get(), static_cast<std::size_t>(n), sizeof(SortEntry), CompareEntries);
+    for (int slot = 0; slot < n; ++slot) slots[slot] = entries[slot].row;
 }
 
 int clsRowSet::Test(const clsRow* a, const clsRow* b) const {

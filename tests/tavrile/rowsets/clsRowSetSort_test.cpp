@@ -2,9 +2,11 @@
 // missing column, empty slots, and sorting a view by its own columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tavrile/fields/clsRowData.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -125,4 +127,18 @@ TEST(clsRowSetSort, ViewSortsItsProxiesByItsOwnColumns) {
     EXPECT_EQ(ids, "43152");
     EXPECT_EQ(Slots(names.rowSet)[0], "1 b");  // the table keeps its order
     EXPECT_FALSE(view.Sort("Id,Missing"));
+}
+
+TEST(clsRowSetSort, RowsOfAnotherRowSetFollowItsKeys) {
+    Names names;
+    clsRowSet& set = names.rowSet;
+    clsRowSet other(&names.archive, nullptr);  // no sort keys: its row compares equal to any
+    other.SetTableInfo(set.TableInfo());
+    auto* stranger = new tavrile::clsRowData(&other, true);
+    stranger->SetTextFieldByColumn(1, "0", 0);
+    ASSERT_EQ(set.AddDataRow(stranger), 5);
+    EXPECT_TRUE(set.Sort("Name desc"));
+    std::string sorted = NameOrder(set);  // no row lost, whatever place the stranger takes
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, "0aabbc");
 }
