@@ -11,8 +11,10 @@ namespace tables {
 // The texts of column (element 0) over every slot, joined by ","; an empty slot gives "".
 inline std::string ColumnTexts(const tavrile::clsRowSet& set, int column) {
     std::string out;
-    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
-        out += (slot ? "," : "") + std::string(set.GetTextFieldByColumn(column, slot, 0));
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot) {
+        if (slot) out += ',';
+        out += set.GetTextFieldByColumn(column, slot, 0).c_str();
+    }
     return out;
 }
 
