@@ -127,9 +127,11 @@ clsString clsFieldValue<T>::TextForm(const T& value) {
         return clsString(value);
     else if constexpr (std::same_as<T, std::uint64_t>)
         return clsString(value, 10, 0);
-    else if constexpr (std::same_as<T, float> || std::same_as<T, double>)
-        return clsString(static_cast<double>(value), -1, false);
-    else
+    else if constexpr (std::same_as<T, float> || std::same_as<T, double>) {
+        clsString text;
+        DoubleTextForm(static_cast<double>(value), text);
+        return text;
+    } else
         return clsString(static_cast<int>(value), 0);
 }
 
@@ -230,6 +232,9 @@ int clsFieldValue<T>::Compare(const T& a, const T& b) {
         return a.Compare(b);
     } else if constexpr (std::same_as<T, clsDateTime>) {
         const int c = a.Compare(b);
+        return c > 0 ? 1 : c < 0 ? -1 : 0;
+    } else if constexpr (std::same_as<T, clsString>) {
+        const int c = a.Confronta(b);  // one pass: == and > are Confronta too
         return c > 0 ? 1 : c < 0 ? -1 : 0;
     } else {
         if constexpr (std::floating_point<T>) {

@@ -65,6 +65,11 @@ public:
     static int LoadMemory(std::uint64_t code, const char* data, int length, T& value);
 };
 
+// The text form of a double or float written into out, reusing its buffer.
+inline void DoubleTextForm(double value, dorvbase::clsString& out) {
+    out.SetDouble(value, -1, false, false);
+}
+
 // Readers of a text form, as the getters of both cell kinds use them
 // strtol in base 10, kept as the low 32 bits; 0 when no digits can be read.
 int TextToInt(const dorvbase::clsString& text);

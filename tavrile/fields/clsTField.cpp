@@ -2,6 +2,8 @@
 // The scalar cell's operations, written once for the ten element types.
 #include "tavrile/fields/clsTField.h"
 
+#include <typeinfo>
+
 #include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsFieldValue.h"
 
@@ -14,10 +16,17 @@ using dorvbase::clsString;
 template <class T>
 template <class R>
 R clsTField<T>::ReadText(R (*reader)(const clsString&)) const {
-    if constexpr (std::same_as<T, clsString>)
+    if constexpr (std::same_as<T, clsString>) {
         return reader(GetValue());
-    else
+    } else if constexpr (std::floating_point<T>) {
+        // The text form in a buffer the thread keeps: a row walk reading numbers allocates
+        // nothing once it has grown.
+        thread_local clsString text;
+        DoubleTextForm(static_cast<double>(GetValue()), text);
+        return reader(text);
+    } else {
         return reader(clsFieldValue<T>::TextForm(GetValue()));
+    }
 }
 
 template <class T>
@@ -164,8 +173,11 @@ int clsTField<T>::CompareChecked(const clsField* other) const {
 template <class T>
 int clsTField<T>::CompareTrusted(const clsField* other) const {
     if (!other) return 1;
-    if (const auto* same = dynamic_cast<const clsTField<T>*>(other))
-        return clsFieldValue<T>::Compare(GetValue(), same->GetValue());
+    // The exact class first: cheaper than the cast, which also finds a formula cell.
+    const auto* same = typeid(*other) == typeid(clsTField<T>)
+                           ? static_cast<const clsTField<T>*>(other)
+                           : dynamic_cast<const clsTField<T>*>(other);
+    if (same) return clsFieldValue<T>::Compare(GetValue(), same->GetValue());
     return CompareAcross(*this, *other);
 }
 

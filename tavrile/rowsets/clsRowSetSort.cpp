@@ -1,0 +1,134 @@
+// clsRowSetSort.cpp
+// Sorting the slots by an order text: the keys are column numbers kept on the row set, so the
+// row order (TestRows) needs no state beyond the rows themselves and qsort can call it.
+#include "tavrile/rowsets/clsRowSet.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+// Appends to items the parts of text between the separators sep; a sep inside single or
+// double quotes does not split.
+void SplitOutsideQuotes(const clsString& text, char sep, dorvbase::clsCStrings& items) {
+    char quote = 0;
+    int start = 0;
+    for (int i = 0; i <= text.Length(); ++i) {
+        const char c = i < text.Length() ? text[i] : sep;
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        }
+        if (c == sep && (!quote || i == text.Length())) {
+            items.cAdd(clsString(text.c_str() + start, i - start), 1);
+            start = i + 1;
+        }
+    }
+}
+
+}  // namespace
+
+bool clsRowSet::Sort(const clsString& order) {
+    // 1. Nothing to order.
+    if (order.IsEmpty() || rows_.Count() < 2) {
+        currentRow_ = 0;
+        return true;
+    }
+    // 2, 3. The keys: "Name", "Name desc"; an item without name is skipped.
+    sortKeys_.Clear(true, false);
+    dorvbase::clsCStrings items;
+    SplitOutsideQuotes(order, ',', items);
+    for (int i = 0; i < items.Count(); ++i) {
+        const clsString& item = *items[i];
+        const int blank = item.FindChar(' ');
+        const clsString name = blank < 0 ? item : item.xLeft(blank);
+        if (name.IsEmpty()) continue;
+        const int column = GetLocalFieldColumn(name);
+        if (column < 0) return false;
+        const bool descending = blank >= 0 && item.xMid(blank + 1) == "desc";
+        sortKeys_.cAdd(descending ? -(column + 1) : column + 1, 1);
+    }
+    // 4. The slots in the row order.
+    if (sortKeys_.Count() > 0) SortSlots();
+    currentRow_ = 0;
+    return true;
+}
+
+namespace {
+
+// A slot as the sort sees it: the row with its cell of the first key, looked up once. Most
+// comparisons are decided by that cell and read nothing else of the rows.
+struct SortEntry {
+    const clsField* first;  // the row's cell of the first key, null without one
+    clsRow* row;            // null for an empty slot
+    bool own;               // the row is ordered by the keys the cell was taken for
+    bool descending;        // the first key descends
+};
+
+// TestRows of the entries' rows.
+int CompareEntries(const void* a, const void* b) {
+    const auto& x = *static_cast<const SortEntry*>(a);
+    const auto& y = *static_cast<const SortEntry*>(b);
+    if (x.own && y.row) {
+        const int order = x.first ? x.first->CompareTrusted(y.first) : y.first ? -1 : 0;
+        if (order != 0) return x.descending ? -order : order;
+    }
+    return TestRows(x.row, y.row);
+}
+
+}  // namespace
+
+void clsRowSet::SortSlots() {
+    clsRow** slots = rows_.Items();
+    const int n = rows_.Count();
+    std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[static_cast<std::size_t>(n)]);
+    if (!entries) {
+        std::qsort(slots, static_cast<std::size_t>(n), sizeof(clsRow*), SortRows);
+        return;
+    }
+    const int key = *sortKeys_[0];
+    const int column = key > 0 ? key - 1 : -key - 1;
+    for (int slot = 0; slot < n; ++slot) {
+        clsRow* row = slots[slot];
+        entries[slot] = {row ? row->GetFieldByColumn(column) : nullptr, row,
+                         row && row->GetRowSet() == this, key < 0};
+    }
+    std::qsort(entries.get(), static_cast<std::size_t>(n), sizeof(SortEntry), CompareEntries);
+    for (int slot = 0; slot < n; ++slot) slots[slot] = entries[slot].row;
+}
+
+int clsRowSet::Test(const clsRow* a, const clsRow* b) const {
+    return TestRows(a, b);
+}
+
+int TestRows(const clsRow* a, const clsRow* b) {
+    // 1. The same row, no row set or no keys.
+    if (a == b) return 0;
+    const clsRowSet* set = (a ? a : b)->GetRowSet();
+    if (!set || set->GetSortKeys().Count() == 0) return 0;
+    const dorvbase::clsCInts& keys = set->GetSortKeys();
+    // 2. An empty slot: first under an ascending first key, last under a descending one.
+    const bool ascending = *keys[0] > 0;
+    if (!a) return ascending ? -1 : 1;
+    if (!b) return ascending ? 1 : -1;
+    // 3. Key by key.
+    for (int k = 0; k < keys.Count(); ++k) {
+        const int key = *keys[k];
+        const int column = key > 0 ? key - 1 : -key - 1;
+        const int order = a->CompareFields(column, b, column);
+        if (order != 0) return key > 0 ? order : -order;
+    }
+    return 0;
+}
+
+int SortRows(const void* a, const void* b) {
+    return TestRows(*static_cast<const clsRow* const*>(a), *static_cast<const clsRow* const*>(b));
+}
+
+}  // namespace tavrile
