@@ -1,6 +1,6 @@
 // clsArchivio.cpp
-// Construction with the two first users, the system variables, the log and the answers of
-// the handle facade.
+// Construction with the two first users, the system variables, the tables and their lookup,
+// the object ids, the log and the answers of the handle facade.
 #include "tavrile/archive/clsArchivio.h"
 
 #include <memory>
@@ -43,6 +43,17 @@ int clsArchivio::AddUser() {
     return index;
 }
 
+bool clsArchivio::SetUser(int index) {
+    currentUser_ = users_.GetItem(index);
+    return currentUser_ != nullptr;
+}
+
+int clsArchivio::UpdateIdObj(unsigned int id) {
+    if (idObj_ >= id) return 0;
+    idObj_ = id;
+    return 1;
+}
+
 int clsArchivio::LoadSysVars() {
     if (!currentUser_) return 0;
     currentUser_->AggiungiSysVar("CR", "\r");
@@ -56,6 +67,64 @@ int clsArchivio::LoadSysVars() {
                                      SqlGetTextFieldByColumn(handle, 1, -1));
     SqlClose(handle);
     return 1;
+}
+
+// ---------------------------------------------------------------- tables
+
+namespace {
+
+// The row set under key; a lookup sorts an index that an add left unsorted.
+clsRowSet* Lookup(dorvbase::clsCollection<clsRowSet>& index, const clsString& key) {
+    if (!index.IsSorted()) index.Sort(false);
+    return index.GetItemByKey(key);
+}
+
+}  // namespace
+
+clsRowSet* clsArchivio::GetRowSet(const clsString& name, dorvbase::clsCollection<clsRowSet>*& index,
+                                  bool currentOnly) {
+    clsString key(name);
+    key.Remove('\r');
+    if (key.IsEmpty() || !currentUser_) return nullptr;
+    if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), key)) {
+        index = &currentUser_->GetRowSetIndex();
+        return found;
+    }
+    if (currentOnly || !mainUser_ || mainUser_ == currentUser_) return nullptr;
+    index = &mainUser_->GetRowSetIndex();
+    return Lookup(*index, key);
+}
+
+clsRowSet* clsArchivio::GetRowSet(const clsString& name) {
+    dorvbase::clsCollection<clsRowSet>* index = nullptr;
+    return GetRowSet(name, index, false);
+}
+
+clsRowSet* clsArchivio::GetRowSet(int handle) {
+    return handles_.GetItem(handle);
+}
+
+int clsArchivio::AddNamedRowSet(const clsString& name, clsRowSet* rowSet, bool) {
+    if (!mainUser_) return -1;
+    dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    const bool entered = index.Search(name) < 0;
+    if (index.AddIfNotExists(name, rowSet, true) < 0) return -1;
+    const int handle = handles_.Add(rowSet, -1);
+    if (handle < 0 && entered) index.RemoveItem(rowSet, true, true, false);
+    return handle;
+}
+
+int clsArchivio::CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner) {
+    if (GetRowSet(info.name) || info.GetFieldsCount() != info.fieldTypes.Length()) return 0;
+    auto table = std::make_unique<clsRowSet>(this, owner);
+    dorvbase::clsCollection<clsRowSet>* ownerIndex =
+        owner && owner->mainUser_ ? &owner->mainUser_->GetRowSetIndex() : nullptr;
+    if (ownerIndex) ownerIndex->AddIfNotExists(info.name, table.get(), true);
+    if (AddNamedRowSet(info.name, table.get(), owner != nullptr) < 0) {
+        if (ownerIndex) ownerIndex->RemoveItem(table.get(), true, true, false);
+        return 0;
+    }
+    return table.release()->SetTableInfo(info) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- log

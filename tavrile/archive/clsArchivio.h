@@ -1,14 +1,19 @@
 // clsArchivio.h
-// The archive, in its first form: its users (user 0 the main user, user 1 current after
-// construction), each a parser with the system variables, the formula and statement log,
-// and the handle facade of the query language, which answers as for bad handles until the
-// query engine is part of the library.
+// The archive: its users (user 0 the main user, user 1 current after construction), each a
+// parser with the system variables; the handle table, which owns every row set (tables and
+// query results), and the lookup of tables by name through the users' indexes; the object
+// ids shared by row sets and rows; the formula and statement log; and the handle facade of
+// the query language, which answers as for bad handles until the query engine is part of the
+// library.
 #pragma once
 
 #include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "tavrile/archive/clsUser.h"
+#include "tavrile/rowsets/clsRowSet.h"
+#include "tavrile/rowsets/clsTableInfo.h"
 
 namespace tavrile {
 
@@ -31,8 +36,34 @@ public:
     // A new user numbered by the user count, made current with its system variables; its
     // index, or -1 when the users list cannot grow.
     int AddUser();
+    // The user at index becomes current; false for an index out of range or an empty entry,
+    // which leave no current user.
+    bool SetUser(int index);
     clsUser* GetCurrentUser() const { return currentUser_; }
     clsUser* GetMainUser() const { return mainUser_; }
+
+    // Object ids of row sets and rows
+    unsigned int GetNewIdObj() { return ++idObj_; }  // the counter plus one; the first is 2
+    // Raises the counter to id: 1, or 0 when it was not below id.
+    int UpdateIdObj(unsigned int id);
+
+    // Tables
+    // The row set of name (carriage returns removed, case ignored) in the current user's
+    // index, else, unless currentOnly, in the main user's; index is set to the index that held
+    // it. Null for an empty name, without a current user, or when no index holds the name.
+    clsRowSet* GetRowSet(const dorvbase::clsString& name,
+                         dorvbase::clsCollection<clsRowSet>*& index, bool currentOnly);
+    clsRowSet* GetRowSet(const dorvbase::clsString& name);
+    clsRowSet* GetRowSet(int handle);  // null for a bad handle or an empty entry
+    // Enters rowSet in the main user's index under name (an entry of that name stays as it
+    // is) and in the handle table, which then owns it; the flag has no effect. The handle, or
+    // -1 with nothing entered when the handle table cannot grow (the row set stays yours).
+    int AddNamedRowSet(const dorvbase::clsString& name, clsRowSet* rowSet, bool flag);
+    // A new table of info's definition working in this archive, owned by owner (null: a
+    // table no archive lists but this one's handle table), listed in owner's main index too.
+    // 1; 0 with nothing made when a table of that name is found, when info's letters do not
+    // match its columns or when the table cannot be entered.
+    int CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner);
 
     // Defines CR, LF, CRLF, TAB, NULL and the rows of ZSYSVARS (Name, Value) in scope 0 of
     // the current user. 0 without a current user, else 1.
@@ -59,11 +90,14 @@ public:
     dorvbase::clsString SqlGetTextFieldByColumn(int handle, int column, int element) const;
 
 private:
-    dorvbase::clsCStrings log_;                // the last log lines
-    clsUser* mainUser_ = nullptr;              // user 0
-    dorvbase::clsPCollection<clsUser> users_;  // owned; the index is the user number
-    clsUser* currentUser_ = nullptr;           // whose parser the operations use
-    int logFlags_ = 0;                         // kLogStatements | kLogFormulas
+    // Declared first, destroyed last: the users close their queries before the row sets go.
+    dorvbase::clsPCollection<clsRowSet> handles_;  // owned; the index is the handle
+    dorvbase::clsCStrings log_;                    // the last log lines
+    unsigned int idObj_ = 1;                       // the last object id handed out; never lowered
+    clsUser* mainUser_ = nullptr;                  // user 0
+    dorvbase::clsPCollection<clsUser> users_;      // owned; the index is the user number
+    clsUser* currentUser_ = nullptr;               // whose parser the operations use
+    int logFlags_ = 0;                             // kLogStatements | kLogFormulas
 };
 
 }  // namespace tavrile

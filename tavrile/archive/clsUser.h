@@ -1,9 +1,13 @@
 // clsUser.h
 // A user of an archive: a formula parser bound to the archive, with variables, macros,
-// substitutions and options of its own, and a number (0 for the main user).
+// substitutions and options of its own, a number (0 for the main user), the index of the
+// tables and named row sets it sees by name, and the query handles it holds open.
 #pragma once
 
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/collections/clsCollection.h"
 #include "tavrile/formula/clsParser.h"
+#include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
 
@@ -15,10 +19,15 @@ public:
     ~clsUser() override = default;
 
     int GetId() const { return id_; }
+    // The row sets by name (text keys, case ignored); the archive owns them, not the index.
+    dorvbase::clsCollection<clsRowSet>& GetRowSetIndex() { return rowSets_; }
+    dorvbase::clsCInts& GetOpenHandles() { return openHandles_; }
 
 private:
     clsArchivio* archive_;  // the archive that made the user, also the parser's
     int id_;                // 0 for the main user, else the user count when it was added
+    dorvbase::clsCollection<clsRowSet> rowSets_;  // tables and named row sets; not owned
+    dorvbase::clsCInts openHandles_;              // queries opened and not closed
 };
 
 }  // namespace tavrile

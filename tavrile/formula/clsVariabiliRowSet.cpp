@@ -1,30 +1,33 @@
 // clsVariabiliRowSet.cpp
-// The bound row set's side of a variable scope: its fields as variables. Row sets belong to
-// the table layer, which this library does not hold yet, so a bound scope has no fields.
+// The bound row set's side of a variable scope: its columns answer as variables, each with
+// its text in the row set's current row.
 #include "tavrile/formula/clsVariabili.h"
+
+#include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
 
 int clsVariabili::FieldCount() const {
-    return 0;
+    return rowSet_ ? rowSet_->TableInfo().GetFieldsCount() : 0;
 }
 
-int clsVariabili::FieldColumn(const char*, int) const {
-    return -1;
+int clsVariabili::FieldColumn(const char* name, int length) const {
+    return rowSet_ ? rowSet_->GetLocalFieldColumn(clsString(name, length)) : -1;
 }
 
-clsString clsVariabili::FieldName(int) const {
-    return clsString();
+clsString clsVariabili::FieldName(int column) const {
+    return rowSet_ ? rowSet_->TableInfo().GetFieldName(column) : clsString();
 }
 
-clsString clsVariabili::FieldText(int) const {
-    return clsString();
+clsString clsVariabili::FieldText(int column) const {
+    return rowSet_ ? rowSet_->GetTextFieldByColumn(column, clsRowSet::kCurrentRow, -1)
+                   : clsString();
 }
 
 clsString clsVariabili::TableName() const {
-    return clsString();
+    return rowSet_ ? rowSet_->GetTableName() : clsString();
 }
 
 }  // namespace tavrile

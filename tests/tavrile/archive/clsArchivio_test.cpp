@@ -1,6 +1,6 @@
-// Tests of the archive's first form: its two users with their system variables, the log of
-// formulas with its 101-line file, and the answers of the handle facade without a query
-// engine.
+// Tests of the archive: its two users with their system variables, the tables it owns and finds
+// by name or handle, the object ids, the log of formulas with its 101-line file, and the answers
+// of the handle facade without a query engine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,4 +95,112 @@ TEST_F(ArchivioLogTest, FormulaLogKeepsTheLast101Lines) {
     archive.GetMainUser()->RisolviStringa("nosuch", false, false);
     EXPECT_EQ(std::string(*archive.GetLog().GetItem(100)), "nosuch");
     EXPECT_EQ(archive.GetLog().Count(), 101);
+}
+
+// ---------------------------------------------------------------- tables
+
+namespace {
+
+// Creates a table of the five-text form in archive; CreateFromTableInfo's result.
+int Create(clsArchivio& archive, const char* name, clsArchivio* owner = nullptr) {
+    return archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),Name(T)", "", "", ""),
+                                       owner);
+}
+
+}  // namespace
+
+TEST(clsArchivio, TablesAreFoundByNameWithoutCarriageReturnsAndCase) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "Table"), 1);
+    tavrile::clsRowSet* table = archive.GetRowSet("Table");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(std::string(table->GetTableName()), "Table");
+    EXPECT_EQ(table->TableInfo().GetFieldsCount(), 2);
+    EXPECT_EQ(table->GetArchive(), &archive);
+    EXPECT_EQ(table->GetOwnerArchive(), nullptr);
+    EXPECT_EQ(archive.GetRowSet("Ta\rble\r"), table);
+    EXPECT_EQ(archive.GetRowSet("TABLE"), table);
+    EXPECT_EQ(archive.GetRowSet("\r\r"), nullptr);
+    EXPECT_EQ(archive.GetRowSet(""), nullptr);
+    EXPECT_EQ(archive.GetRowSet("Other"), nullptr);
+
+    // Found in the main user's index, which the lookup names; not with currentOnly.
+    dorvbase::clsCollection<tavrile::clsRowSet>* index = nullptr;
+    EXPECT_EQ(archive.GetRowSet("table", index, false), table);
+    EXPECT_EQ(index, &archive.GetMainUser()->GetRowSetIndex());
+    index = nullptr;
+    EXPECT_EQ(archive.GetRowSet("table", index, true), nullptr);
+    EXPECT_EQ(index, nullptr);
+}
+
+TEST(clsArchivio, AUsersOwnRowSetHidesTheArchivesTable) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "T"), 1);
+    tavrile::clsRowSet mine(&archive, nullptr);
+    archive.GetCurrentUser()->GetRowSetIndex().Add(clsString("t"), &mine, true);
+    dorvbase::clsCollection<tavrile::clsRowSet>* index = nullptr;
+    EXPECT_EQ(archive.GetRowSet("T", index, true), &mine);
+    EXPECT_EQ(index, &archive.GetCurrentUser()->GetRowSetIndex());
+    ASSERT_TRUE(archive.SetUser(0));  // the main user alone sees the table
+    EXPECT_NE(archive.GetRowSet("T"), &mine);
+    EXPECT_NE(archive.GetRowSet("T"), nullptr);
+}
+
+TEST(clsArchivio, SetUserOutOfRangeLeavesNoCurrentUser) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "T"), 1);
+    EXPECT_FALSE(archive.SetUser(5));
+    EXPECT_EQ(archive.GetCurrentUser(), nullptr);
+    EXPECT_EQ(archive.GetRowSet("T"), nullptr);
+    EXPECT_EQ(Create(archive, "U"), 1);  // no table found without a user: made all the same
+    EXPECT_FALSE(archive.SetUser(-1));
+    EXPECT_TRUE(archive.SetUser(1));
+    EXPECT_EQ(archive.GetCurrentUser()->GetId(), 1);
+    EXPECT_NE(archive.GetRowSet("U"), nullptr);
+}
+
+TEST(clsArchivio, HandlesAddressTheRowSetsTheArchiveOwns) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "A"), 1);
+    ASSERT_EQ(Create(archive, "B"), 1);
+    EXPECT_EQ(archive.GetRowSet(0), archive.GetRowSet("A"));
+    EXPECT_EQ(archive.GetRowSet(1), archive.GetRowSet("B"));
+    EXPECT_EQ(archive.GetRowSet(2), nullptr);
+    EXPECT_EQ(archive.GetRowSet(-1), nullptr);
+
+    // A name already listed keeps its table; the new row set still gets a handle.
+    auto* result = new tavrile::clsRowSet(&archive, nullptr);
+    EXPECT_EQ(archive.AddNamedRowSet("a", result, false), 2);
+    EXPECT_EQ(archive.GetRowSet(2), result);
+    EXPECT_EQ(archive.GetRowSet("A"), archive.GetRowSet(0));
+}
+
+TEST(clsArchivio, CreateFromTableInfoRefusesDuplicatesAndBadDefinitions) {
+    clsArchivio archive;
+    clsArchivio owner;
+    ASSERT_EQ(Create(archive, "T", &owner), 1);
+    tavrile::clsRowSet* table = archive.GetRowSet("T");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetOwnerArchive(), &owner);
+    EXPECT_EQ(owner.GetRowSet("T"), table);  // listed in the owner's main index too
+    EXPECT_EQ(owner.GetRowSet(0), nullptr);  // but held by this archive's handles
+
+    EXPECT_EQ(Create(archive, "t"), 0);
+    EXPECT_EQ(archive.GetRowSet(1), nullptr);
+
+    tavrile::clsTableInfo broken("X", "A(L)", "", "", "");
+    broken.fieldTypes = "LL";
+    EXPECT_EQ(archive.CreateFromTableInfo(broken, nullptr), 0);
+    EXPECT_EQ(archive.GetRowSet("X"), nullptr);
+    EXPECT_EQ(archive.GetRowSet(1), nullptr);
+}
+
+TEST(clsArchivio, ObjectIdsOnlyGrow) {
+    clsArchivio archive;
+    EXPECT_EQ(archive.GetNewIdObj(), 2u);  // the counter starts at 1
+    EXPECT_EQ(archive.UpdateIdObj(1000), 1);
+    EXPECT_EQ(archive.GetNewIdObj(), 1001u);
+    EXPECT_EQ(archive.UpdateIdObj(1001), 0);
+    EXPECT_EQ(archive.UpdateIdObj(5), 0);
+    EXPECT_EQ(archive.GetNewIdObj(), 1002u);
 }

@@ -1,10 +1,12 @@
-// Tests of one variable scope: name order ignoring case, indices, replacement, listing and
-// copying between scopes.
+// Tests of one variable scope: name order ignoring case, indices, replacement, listing, copying
+// between scopes and the columns of a bound row set.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsVariabili.h"
+#include "tavrile/rowsets/clsRowSet.h"
 
 using dorvbase::clsString;
 using tavrile::clsOperando;
@@ -81,4 +83,35 @@ TEST(clsVariabili, AssignmentMergesAndClearUnbinds) {
     EXPECT_EQ(target.GetRowSet(), nullptr);
     EXPECT_EQ(target.GetRow(), -1);
     EXPECT_TRUE(target.GetPrefix().IsEmpty());
+}
+
+TEST(clsVariabili, ABoundRowSetAnswersWithItsCurrentRow) {
+    tavrile::clsArchivio archive;
+    tavrile::clsRowSet table(&archive, nullptr);
+    ASSERT_TRUE(table.SetTableInfo(tavrile::clsTableInfo("T", "A(L),B(T)", "", "", "")));
+    table.NewLocalDataRow()->SetTextFieldByColumn(1, "first", 0);
+    table.NewLocalDataRow()->SetTextFieldByColumn(1, "second", 0);
+
+    clsVariabili scope;
+    scope.AddVariable("own", clsOperando("1"));
+    scope.SetRowSet(&table, 0);
+    EXPECT_EQ(std::string(scope.GetPrefix()), "T.");
+    EXPECT_EQ(scope.Count(), 3);
+    EXPECT_EQ(scope.Search("T.B", false), 2);
+    EXPECT_EQ(scope.Search("t.b", false), 2);
+    EXPECT_EQ(scope.Search("T.C", false), -1);
+    EXPECT_EQ(scope.Search("B", false), -1);
+    EXPECT_EQ(Key(scope, 2), "B");
+    EXPECT_EQ(Value(scope, 2), "second");  // the row set's current row, not the bound one
+    table.SetCurrentRow(0);
+    EXPECT_EQ(Value(scope, 2), "first");
+    table.SetCurrentRow(-2);
+    EXPECT_EQ(Value(scope, 2), "");
+    EXPECT_EQ(std::string(scope.GetVariables(",", "", false, true)), "own,A,B");
+
+    // The parser reads them as variables.
+    tavrile::clsUser& user = *archive.GetCurrentUser();
+    table.SetCurrentRow(1);
+    user.ImpostaRowSetVariabili(&table, 1);
+    EXPECT_EQ(std::string(user.RisolviStringa("t.b", false, false)), "second");
 }

@@ -1,0 +1,137 @@
+// clsRow.cpp
+// What every row has: identity, typed reads over the virtual cell access, the comparisons and
+// the where-clause test.
+#include "tavrile/fields/clsRow.h"
+
+#include <utility>
+
+#include "tavrile/rowsets/clsRowSet.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+using dorvbase::tagStringCompare;
+
+clsRow::clsRow(clsRowSet* owner) : owner_(owner), idObj_(owner ? owner->GetNewIdObj() : kNoIdObj) {}
+
+void clsRow::SetIdObj(unsigned int id) {
+    if (owner_) owner_->UpdateIdObj(id);
+    idObj_ = id;
+}
+
+int clsRow::GetFieldArrayCount(int column) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetCount() : -1;
+}
+
+// ---------------------------------------------------------------- where clause
+
+bool clsRow::TestFields(int a, int b, int op,
+                        const dorvbase::clsPCollection<clsField>& constants) const {
+    // 1. Always true.
+    if (op & kAlwaysTrue) return true;
+    // 2, 3. Both operands, or false.
+    const auto operand = [&](int n) { return n >= 0 ? GetFieldByColumn(n) : constants[~n]; };
+    const clsField* first = operand(a);
+    const clsField* second = operand(b);
+    if (!first || !second) return false;
+
+    bool result;
+    if (op & kAsText) {
+        // 4. One text test, letter case ignored. The trailing blanks go here: Is would keep
+        // them in the parts of a pattern.
+        clsString firstText = first->GetString(0);
+        clsString secondText = second->GetString(0);
+        firstText.RTrim();
+        secondText.RTrim();
+        const clsString* left = &firstText;
+        const clsString* right = &secondText;
+        if (op & kExchange) std::swap(left, right);
+        const tagStringCompare mode = op & kLess      ? dorvbase::scStartsWith
+                                      : op & kGreater ? dorvbase::scEndsWith
+                                      : op & kPattern ? dorvbase::scPattern
+                                                      : dorvbase::scContains;
+        if (mode == dorvbase::scPattern) std::swap(left, right);  // the right one is tested
+        result = left->Is(*right, mode) != 0;
+    } else {
+        // 5. Typed: the first operand's order against the second.
+        const int c = first->CompareTrusted(second);
+        result = ((op & kLess) && c < 0) || ((op & kEqual) && c == 0) || ((op & kGreater) && c > 0);
+    }
+    // 6. Negation.
+    return (op & kNegate) ? !result : result;
+}
+
+// ---------------------------------------------------------------- comparisons
+
+int clsRow::CompareFields(int column, const clsRow* other, int otherColumn) const {
+    if (!GetRowSet()) return -1;
+    const clsField* mine = GetFieldByColumn(column);
+    const clsField* theirs = other ? other->GetFieldByColumn(otherColumn) : nullptr;
+    if (!mine) return theirs ? -1 : 0;
+    return mine->CompareTrusted(theirs);
+}
+
+int clsRow::CompareFields(int column, const clsField* cell) const {
+    const clsField* mine = GetFieldByColumn(column);
+    return mine ? mine->CompareTrusted(cell) : -1;
+}
+
+bool clsRow::TestFieldValues(const dorvbase::clsCStrings& values) const {
+    for (int i = 0; i < values.Count(); ++i) {
+        const clsString* value = values.GetItem(i);
+        if (!value) continue;
+        const clsField* cell = GetFieldByColumn(i);
+        if (!cell || cell->GetString(0) != *value) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- typed reads
+
+dorvbase::clsVariant* clsRow::GetVariantByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetVariant(idx) : nullptr;
+}
+
+clsString clsRow::GetTextFieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetString(idx) : clsString();
+}
+
+int clsRow::GetIntFieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetInt(idx) : 0;
+}
+
+char clsRow::GetCharFieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetChar(idx) : 0;
+}
+
+bool clsRow::GetBoolFieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetBool(idx) : false;
+}
+
+std::uint64_t clsRow::GetU64FieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetU64(idx) : 0;
+}
+
+double clsRow::GetDoubleFieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetDouble(idx) : 0.0;
+}
+
+dorvbase::clsCurrency clsRow::GetCurrFieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetCurrency(idx) : dorvbase::clsCurrency(0.0, 2);
+}
+
+dorvbase::clsDateTime clsRow::GetDateFieldByColumn(int column, int idx) const {
+    const clsField* cell = GetFieldByColumn(column);
+    return cell ? cell->GetDateTime(idx) : dorvbase::clsDateTime(0.0);
+}
+
+}  // namespace tavrile

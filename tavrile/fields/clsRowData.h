@@ -1,0 +1,99 @@
+// clsRowData.h
+// The row that owns its values: one heap cell per column of its row set, made by the cell
+// factory from the table's type letters (clsField.h), in column order. Row sets create data
+// rows (clsRowSet::NewLocalDataRow) and keep them in step with their columns through the
+// structural operations here.
+//
+//   clsRowData row(&rowSet, true);           // the cells of rowSet's columns
+//   row.SetIntFieldByColumn(0, 7, 0);
+//   row.GetTextFieldByColumn(0, 0);          // "7"
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dorvbase/collections/clsPCollection.h"
+#include "tavrile/fields/clsRow.h"
+
+namespace tavrile {
+
+class clsRowData : public clsRow {
+public:
+    // Marked modified; with createCells one cell per column of owner's definition.
+    clsRowData(clsRowSet* owner, bool createCells);
+    ~clsRowData() override = default;  // the cells go with their collection
+
+    // clsRow, in its order
+    clsField* GetFieldByColumn(int column) const override { return cells_.GetItem(column); }
+    clsField* GetFieldByName(const dorvbase::clsString& name) const override;
+    void Clear() override;
+    // Modified. A deleted source marks this row deleted and copies no value; otherwise source
+    // column j replaces the cell at startColumn + j with a clone of its cell (the empty text
+    // without one), skipping target columns that have no cell. With copyId the source's id is
+    // taken as it is.
+    bool CopyFrom(const clsRow* source, int startColumn, bool copyId) override;
+    // The cell is a new one of type appended (add) or the one at column; it receives the text
+    // of formula as the archive's current user evaluates it, or the empty text with flag, an
+    // empty formula or no user. Returns column, or -1 without a cell.
+    int AddUpdateField(clsArchivio* archive, clsRowSet* rowSet, const dorvbase::clsString& name,
+                       char type, const dorvbase::clsString& formula, bool add, bool flag,
+                       int column) override;
+    clsRowSet* GetRowSet() const override { return owner_; }
+    clsRowSet* GetSourceRowSet() const override { return owner_; }
+    const clsRow* GetKey() const override { return this; }
+
+    bool LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) override;
+    bool LoadFrom(std::uint64_t code, const char* data) override;
+    bool LoadFrom(const dorvbase::clsString& line, bool trim, const dorvbase::clsString& lineBreak,
+                  bool useMap, const dorvbase::clsCInts& columnMap, int autoIncColumn) override;
+    bool SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) const override;
+    bool SaveTo(dorvbase::clsString& line, bool trim, expFormat format,
+                const dorvbase::clsString& lineBreak) const override;
+
+    void SetTextFieldByColumn(int column, const dorvbase::clsString& value, int idx) override;
+    void SetIntFieldByColumn(int column, int value, int idx) override;
+    void SetCharFieldByColumn(int column, char value, int idx) override;
+    void SetBoolFieldByColumn(int column, bool value, int idx) override;
+    void SetU64FieldByColumn(int column, std::uint64_t value, int idx) override;
+    void SetDoubleFieldByColumn(int column, double value, int idx) override;
+    void SetCurrFieldByColumn(int column, const dorvbase::clsCurrency& value, int idx) override;
+    void SetDateFieldByColumn(int column, const dorvbase::clsDateTime& value, int idx) override;
+
+    // Structural operations; each marks the row modified, also when it fails.
+    int AddField(clsField* cell) override;  // -1 when the list cannot grow (cell stays yours)
+    bool RemoveField(int column) override;  // false out of range
+    // Column i's cell takes entry i of values (empty for a missing entry) unless i is listed
+    // in skip. Leaves the modified flag alone.
+    void SetAllFieldValues(const dorvbase::clsCStrings& values,
+                           const dorvbase::clsCInts& skip) override;
+    // Appends each cell's text of element 0.
+    void GetAllFieldValues(dorvbase::clsCStrings& out) const override;
+    int GetSourceFieldsCount() const override { return cells_.Count(); }
+    int GetFieldsCount() const override { return cells_.Count(); }
+    int GetFieldWidth(int column) const override;       // 80 without owner
+    int SetFieldWidth(int column, int width) override;  // 0 without owner, else width
+    const char* PosizioneCampo_Ottobre2002(const char* record, int i, int n) const override;
+    bool LoadFrom_Ottobre2002(const char* record) override;
+    // Deletes every cell, then one cell per type letter of info (a formula cell takes the
+    // formula listed under its column's name). The number of cells.
+    int CreateFields(const clsTableInfo& info) override;
+    bool TrimAll() override;                     // trailing blanks off every text cell; true
+    bool ExchangeFields(int a, int b) override;  // false unless both are columns
+    bool MoveField(int from, int to) override;   // false unless both are columns and differ
+    // The word signature (clsString::GetHash) of element 0's text trimmed at both ends; 0
+    // without a cell.
+    std::uint32_t GetHash(int column) const override;
+
+    // The cell factory: appends a new cell for the type letter (a formula cell holding formula
+    // for "="; formula is not used otherwise) and returns it, owned by the row. Null, with the
+    // cell deleted, when the list cannot grow.
+    clsField* AddField(char letter, const dorvbase::clsString& formula);
+
+private:
+    // The cell of column, the row marked modified when there is one; null without.
+    clsField* CellToWrite(int column);
+
+    dorvbase::clsPCollection<clsField> cells_{true};  // one per column; owned
+};
+
+}  // namespace tavrile

@@ -1,0 +1,299 @@
+// Tests of the data row: the cell factory's letters, cells made from a definition with its
+// formulas, typed writes, copying between rows, the structural operations and their
+// permutations, whole-row values, hashes, trimming, widths and columns filled from formulas.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsTField.h"
+#include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/helpers/Tables.h"
+
+using dorvbase::clsString;
+using tavrile::clsField;
+using tavrile::clsRowData;
+using tavrile::clsTableInfo;
+using tavrile::clsTField;
+using tavrile::clsTFormulaField;
+
+namespace {
+
+// A row without row set with one text cell per value.
+std::unique_ptr<clsRowData> TextRow(const std::vector<const char*>& values) {
+    auto row = std::make_unique<clsRowData>(nullptr, false);
+    for (const char* value : values) row->AddField('T', "")->SetValueFromText(value, 0);
+    return row;
+}
+
+// The texts of the row's cells joined by blanks.
+std::string Texts(const tavrile::clsRow& row) {
+    std::string texts;
+    for (int i = 0; i < row.GetFieldsCount(); ++i) {
+        if (i > 0) texts += ' ';
+        texts += std::string(row.GetTextFieldByColumn(i, 0));
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST(clsRowData, FactoryMakesTheCellOfEachLetter) {
+    struct Case {
+        char letter;
+        const std::type_info& type;
+    };
+    using dorvbase::clsCurrency;
+    using dorvbase::clsDateTime;
+    using tavrile::clsFieldCollection;
+    const Case cases[] = {
+        {'B', typeid(clsTField<bool>)},
+        {'C', typeid(clsTField<clsCurrency>)},
+        {'D', typeid(clsTField<clsDateTime>)},
+        {'F', typeid(clsTField<double>)},
+        {'H', typeid(clsTField<char>)},
+        {'I', typeid(clsTField<short>)},
+        {'L', typeid(clsTField<int>)},
+        {'S', typeid(clsTField<float>)},
+        {'T', typeid(clsTField<clsString>)},
+        {'U', typeid(clsTField<std::uint64_t>)},
+        {'b', typeid(clsFieldCollection<bool>)},
+        {'c', typeid(clsFieldCollection<clsCurrency>)},
+        {'d', typeid(clsFieldCollection<clsDateTime>)},
+        {'f', typeid(clsFieldCollection<double>)},
+        {'h', typeid(clsFieldCollection<char>)},
+        {'i', typeid(clsFieldCollection<short>)},
+        {'l', typeid(clsFieldCollection<int>)},
+        {'s', typeid(clsFieldCollection<float>)},
+        {'t', typeid(clsFieldCollection<clsString>)},
+        {'u', typeid(clsFieldCollection<std::uint64_t>)},
+        {'Z', typeid(clsTField<clsString>)},  // any other letter: a text cell
+        {'a', typeid(clsTField<clsString>)},
+        {'!', typeid(clsTField<clsString>)},
+        {'\0', typeid(clsTField<clsString>)},
+        {'=', typeid(clsTFormulaField<clsString>)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("letter ") + c.letter);
+        clsRowData row(nullptr, false);
+        row.ResetModified();
+        clsField* cell = row.AddField(c.letter, "A+1");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(typeid(*cell), c.type);
+        EXPECT_EQ(row.GetFieldByColumn(0), cell);
+        EXPECT_TRUE(row.GetModified());
+        const bool array = c.letter != 0 && std::strchr("bcdfhilstu", c.letter);
+        EXPECT_EQ(cell->GetCount(), array ? 0 : 1);  // an array starts empty
+    }
+    clsRowData row(nullptr, false);
+    const auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(row.AddField('=', "A+1"));
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(std::string(formula->GetFormula()), "A+1");
+    EXPECT_EQ(formula->GetRow(), &row);
+    const clsField* money = row.AddField('C', "");
+    EXPECT_EQ(money->GetCurrency(0).GetDecimals(), 2);
+    EXPECT_EQ(money->GetCurrency(0).GetValue(), 0);
+}
+
+TEST(clsRowData, CreateFieldsFollowsTheDefinition) {
+    clsTableInfo info(nullptr, "T", "Id,Name,Day,Total,Other", "LTD==", "", "", clsString(), false,
+                      nullptr, 0, -1, 0, false, "", clsString(), false, "", "", "", "total=Id*2");
+    clsRowData row(nullptr, false);
+    row.AddField('L', "");
+    row.ResetModified();
+    EXPECT_EQ(row.CreateFields(info), 5);
+    EXPECT_TRUE(row.GetModified());
+    EXPECT_EQ(typeid(*row.GetFieldByColumn(0)), typeid(clsTField<int>));
+    EXPECT_EQ(typeid(*row.GetFieldByColumn(1)), typeid(clsTField<clsString>));
+    EXPECT_EQ(typeid(*row.GetFieldByColumn(2)), typeid(clsTField<dorvbase::clsDateTime>));
+    const auto* total = dynamic_cast<clsTFormulaField<clsString>*>(row.GetFieldByColumn(3));
+    const auto* other = dynamic_cast<clsTFormulaField<clsString>*>(row.GetFieldByColumn(4));
+    ASSERT_NE(total, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(std::string(total->GetFormula()), "Id*2");  // the entry under the column's name
+    EXPECT_TRUE(other->GetFormula().IsEmpty());           // no entry: the empty text
+
+    row.ResetModified();
+    EXPECT_EQ(row.CreateFields(clsTableInfo()), 0);  // the old cells go, also for no columns
+    EXPECT_EQ(row.GetFieldsCount(), 0);
+    EXPECT_TRUE(row.GetModified());
+}
+
+TEST(clsRowData, TypedWritesConvertAndMarkTheRow) {
+    tables::Table table("I(L),T(T),F(F),B(B),U(U),C(C),D(D),H(H),A(l)");
+    clsRowData row(&table.rowSet, true);
+    ASSERT_EQ(row.GetFieldsCount(), 9);
+    row.ResetModified();
+    row.SetIntFieldByColumn(9, 1, 0);  // no cell: nothing, not even the flag
+    EXPECT_FALSE(row.GetModified());
+
+    row.SetTextFieldByColumn(0, "42", 0);
+    EXPECT_TRUE(row.GetModified());
+    row.SetIntFieldByColumn(1, 7, 0);
+    row.SetDoubleFieldByColumn(2, 2.5, 0);
+    row.SetBoolFieldByColumn(3, true, 0);
+    row.SetU64FieldByColumn(4, 18446744073709551615u, 0);
+    row.SetCurrFieldByColumn(5, dorvbase::clsCurrency(1.239, 3), 0);
+    dorvbase::clsDateTime day;
+    day.SetFromDays(739000);
+    row.SetDateFieldByColumn(6, day, 0);
+    row.SetCharFieldByColumn(7, 'x', 0);
+    row.SetIntFieldByColumn(8, 9, 2);  // elements 0 to 2
+    EXPECT_EQ(row.GetIntFieldByColumn(0, 0), 42);
+    EXPECT_EQ(std::string(row.GetTextFieldByColumn(1, 0)), "7");
+    EXPECT_EQ(row.GetDoubleFieldByColumn(2, 0), 2.5);
+    EXPECT_TRUE(row.GetBoolFieldByColumn(3, 0));
+    EXPECT_EQ(row.GetU64FieldByColumn(4, 0), 18446744073709551615u);
+    EXPECT_EQ(std::string(row.GetTextFieldByColumn(5, 0)), "1.24");  // a money cell keeps 2
+    EXPECT_TRUE(row.GetDateFieldByColumn(6, 0) == day);
+    EXPECT_EQ(row.GetCharFieldByColumn(7, 0), 'x');
+    EXPECT_EQ(row.GetFieldArrayCount(8), 3);
+    EXPECT_EQ(row.GetIntFieldByColumn(8, 2), 9);
+}
+
+TEST(clsRowData, CopyFromClonesIntoTheColumnsFromAnOffset) {
+    const auto source = TextRow({"s0", "s1", "s2", "s3"});
+    const auto target = TextRow({"t0", "t1", "t2", "t3"});
+    target->ResetModified();
+    EXPECT_TRUE(target->CopyFrom(source.get(), 2, false));
+    EXPECT_EQ(Texts(*target), "t0 t1 s0 s1");
+    EXPECT_TRUE(target->GetModified());
+    EXPECT_NE(target->GetFieldByColumn(2), source->GetFieldByColumn(0));  // a clone
+    EXPECT_TRUE(target->CopyFrom(source.get(), -3, false));               // s3 lands on 0
+    EXPECT_EQ(Texts(*target), "s3 t1 s0 s1");
+    EXPECT_FALSE(target->CopyFrom(nullptr, 0, false));
+
+    // The target column takes the source cell's class; a source without a cell there gives
+    // the empty text.
+    auto mixed = std::make_unique<clsRowData>(nullptr, false);
+    mixed->AddField('L', "")->SetValueFromInt(5, 0);
+    mixed->AddField(nullptr);
+    EXPECT_TRUE(target->CopyFrom(mixed.get(), 0, true));
+    EXPECT_EQ(typeid(*target->GetFieldByColumn(0)), typeid(clsTField<int>));
+    EXPECT_EQ(Texts(*target), "5  s0 s1");
+    EXPECT_EQ(target->GetIdObj(), mixed->GetIdObj());
+
+    // A deleted source copies no value but the deleted state.
+    source->SetDeleted();
+    const auto other = TextRow({"o0"});
+    EXPECT_TRUE(other->CopyFrom(source.get(), 0, false));
+    EXPECT_EQ(Texts(*other), "o0");
+    EXPECT_TRUE(other->GetDeleted());
+}
+
+TEST(clsRowData, StructuralOperationsPermuteTheCells) {
+    struct Case {
+        const char* name;
+        bool (*operation)(clsRowData&);
+        bool result;
+        const char* cells;
+    };
+    const Case cases[] = {
+        {"move 0 to 2", [](clsRowData& r) { return r.MoveField(0, 2); }, true, "B C A D"},
+        {"move 3 to 1", [](clsRowData& r) { return r.MoveField(3, 1); }, true, "A D B C"},
+        {"move in place", [](clsRowData& r) { return r.MoveField(1, 1); }, false, "A B C D"},
+        {"move beyond", [](clsRowData& r) { return r.MoveField(0, 4); }, false, "A B C D"},
+        {"exchange 0 and 3", [](clsRowData& r) { return r.ExchangeFields(0, 3); }, true, "D B C A"},
+        {"exchange in place", [](clsRowData& r) { return r.ExchangeFields(1, 1); }, true,
+         "A B C D"},
+        {"exchange beyond", [](clsRowData& r) { return r.ExchangeFields(-1, 0); }, false,
+         "A B C D"},
+        {"remove 1", [](clsRowData& r) { return r.RemoveField(1); }, true, "A C D"},
+        {"remove beyond", [](clsRowData& r) { return r.RemoveField(4); }, false, "A B C D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = TextRow({"A", "B", "C", "D"});
+        row->ResetModified();
+        EXPECT_EQ(c.operation(*row), c.result);
+        EXPECT_EQ(Texts(*row), c.cells);
+        EXPECT_TRUE(row->GetModified());  // also when it fails
+    }
+    const auto row = TextRow({"A", "B"});
+    row->Clear();
+    EXPECT_EQ(row->GetFieldsCount(), 0);
+}
+
+TEST(clsRowData, WholeRowValuesHashesAndTrimming) {
+    const auto row = TextRow({"a", "b", "c"});
+    row->AddField('L', "")->SetValueFromInt(4, 0);
+    row->ResetModified();
+    dorvbase::clsCStrings values;
+    values.cAdd("x", 1);
+    values.Add(nullptr, -1);
+    values.cAdd("z", 1);
+    dorvbase::clsCInts skip;
+    skip.cAdd(2, 1);
+    row->SetAllFieldValues(values, skip);
+    EXPECT_EQ(Texts(*row), "x  c 0");  // null and missing entries store the empty text
+    EXPECT_FALSE(row->GetModified());
+
+    dorvbase::clsCStrings out;
+    out.cAdd("before", 1);
+    row->GetAllFieldValues(out);
+    EXPECT_EQ(std::string(out.GetText("|", 0, 0, -1)), "before|x||c|0");
+
+    const auto words = TextRow({"  ab cd  ", "  x y ", "ab"});
+    words->AddField('L', "")->SetValueFromText("7", 0);
+    EXPECT_EQ(words->GetHash(0), clsString("ab cd").GetHash());
+    EXPECT_NE(words->GetHash(0), 0u);
+    EXPECT_EQ(words->GetHash(5), 0u);
+
+    words->ResetModified();
+    EXPECT_TRUE(words->TrimAll());
+    EXPECT_TRUE(words->GetModified());
+    EXPECT_EQ(std::string(words->GetTextFieldByColumn(0, 0)), "  ab cd");
+    EXPECT_EQ(std::string(words->GetTextFieldByColumn(1, 0)), "  x y");
+    EXPECT_EQ(words->GetIntFieldByColumn(3, 0), 7);
+}
+
+TEST(clsRowData, NamesAreNotLookedUpByTheRow) {
+    const auto row = TextRow({"a"});
+    try {
+        row->GetFieldByName("a");
+        FAIL() << "no throw";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, "clsRowData: Error in GetField");
+    }
+}
+
+TEST(clsRowData, WidthsLiveInTheOwnersDefinition) {
+    tables::Table table("A(T),B(T)");
+    ASSERT_TRUE(table.rowSet.SetTableInfo(clsTableInfo(
+        nullptr, "T", "A,B", "TT", "", "", clsString(), false, std::vector<int>{10, 0}.data(), 0,
+        -1, 0, false, "", clsString(), false, "", "", "", "")));
+    clsRowData row(&table.rowSet, true);
+    EXPECT_EQ(row.GetFieldWidth(0), 10);
+    EXPECT_EQ(row.GetFieldWidth(1), 80);
+    EXPECT_EQ(row.SetFieldWidth(1, 33), 33);
+    EXPECT_EQ(table.rowSet.TableInfo().GetColWidth(1), 33);
+
+    clsRowData lonely(nullptr, false);
+    EXPECT_EQ(lonely.GetFieldWidth(0), 80);
+    EXPECT_EQ(lonely.SetFieldWidth(0, 33), 0);
+}
+
+TEST(clsRowData, AddUpdateFieldFillsAColumnFromAFormula) {
+    tables::Table table("A(L)");
+    clsRowData row(&table.rowSet, true);
+    tavrile::clsArchivio* archive = &table.archive;
+    EXPECT_EQ(row.AddUpdateField(archive, &table.rowSet, "B", 'L', "2+3", true, false, 1), 1);
+    EXPECT_EQ(row.GetFieldsCount(), 2);
+    EXPECT_EQ(row.GetIntFieldByColumn(1, 0), 5);
+    // A set flag evaluates nothing and stores the empty text.
+    EXPECT_EQ(row.AddUpdateField(archive, &table.rowSet, "C", 'T', "2+3", true, true, 2), 2);
+    EXPECT_TRUE(row.GetTextFieldByColumn(2, 0).IsEmpty());
+    // An existing column; a failing formula stores the empty text.
+    EXPECT_EQ(row.AddUpdateField(archive, nullptr, "", 'T', "4*4", false, false, 0), 0);
+    EXPECT_EQ(row.GetIntFieldByColumn(0, 0), 16);
+    EXPECT_EQ(row.AddUpdateField(archive, nullptr, "", 'T', "4*", false, false, 1), 1);
+    EXPECT_EQ(row.GetIntFieldByColumn(1, 0), 0);
+    EXPECT_EQ(row.AddUpdateField(archive, nullptr, "", 'T', "1", false, false, 7), -1);
+    EXPECT_EQ(row.AddUpdateField(nullptr, nullptr, "", 'T', "1", false, false, 0), 0);
+    EXPECT_EQ(row.GetIntFieldByColumn(0, 0), 0);  // no archive: no user to ask
+}

@@ -1,0 +1,63 @@
+// Tests of the formula cell: its record carries the formula text, its value reads as the
+// empty text whatever the setters do, and it clones and compares as a text cell.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsTField.h"
+#include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/helpers/Records.h"
+
+using dorvbase::clsString;
+using tavrile::clsField;
+using tavrile::clsTField;
+
+namespace {
+
+using Formula = tavrile::clsTFormulaField<clsString>;
+
+}  // namespace
+
+TEST(clsTFormulaField, RecordCarriesTheFormulaText) {
+    tavrile::clsRowData row(nullptr, false);
+    const Formula cell(&row, "A*2");
+    EXPECT_EQ(records::Hex(records::RecordOf(cell, 0)), "03 41 2A 32");
+    for (std::uint64_t code : {std::uint64_t{0}, std::uint64_t{0x5EED1234}}) {
+        SCOPED_TRACE(code);
+        const std::string bytes = records::RecordOf(cell, code);
+        Formula back(&row, "");
+        EXPECT_EQ(records::ReadInto(back, bytes, code), 0u);
+        EXPECT_EQ(std::string(back.GetFormula()), "A*2");
+    }
+    EXPECT_NE(records::RecordOf(cell, 0x5EED1234), records::RecordOf(cell, 0));
+}
+
+TEST(clsTFormulaField, ValueStaysEmptyAndClonesAsText) {
+    tavrile::clsRowData row(nullptr, false);
+    Formula cell(&row, "A*2");
+    EXPECT_TRUE(cell.GetString(0).IsEmpty());
+    cell.SetValueFromInt(5, 0);
+    EXPECT_EQ(cell.GetInt(0), 0);
+    EXPECT_EQ(cell.GetValues(";"), clsString("\"\""));
+    cell.SetValueFromText("5", 0);  // the inherited text value, which no getter reads
+    EXPECT_EQ(cell.GetInt(0), 0);
+    EXPECT_EQ(cell.GetCurrency(0).GetDecimals(), 2);
+    std::unique_ptr<clsField> clone(cell.Clone());
+    EXPECT_EQ(typeid(*clone), typeid(clsTField<clsString>));
+    EXPECT_EQ(clone->GetInt(0), 5);
+    EXPECT_EQ(std::string(cell.GetFormula()), "A*2");
+}
+
+TEST(clsTFormulaField, ComparesAsTheEmptyText) {
+    tavrile::clsRowData row(nullptr, false);
+    const Formula first(&row, "A");
+    const Formula second(&row, "B");
+    clsTField<clsString> text;
+    EXPECT_EQ(first.CompareChecked(&second), 0);
+    EXPECT_EQ(text.CompareChecked(&first), 0);  // a text cell accepts it as its own class
+    text.SetValueFromText("x", 0);
+    EXPECT_EQ(first.CompareChecked(&text), -1);
+    EXPECT_EQ(text.CompareChecked(&first), 1);
+}

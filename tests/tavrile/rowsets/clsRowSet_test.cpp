@@ -1,0 +1,328 @@
+// Tests of row sets: the cursor over slots with empty ones, deleting in both modes, new rows
+// with the autoincrement counter, object ids drawn from the archive, views over a source, and
+// installing and copying definitions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tavrile/fields/clsRowData.h"
+#include "tavrile/helpers/Tables.h"
+#include "tavrile/rowsets/clsRowSet.h"
+
+using dorvbase::clsString;
+using tavrile::clsRow;
+using tavrile::clsRowSet;
+using tavrile::clsTableInfo;
+
+namespace {
+
+// A table with n rows; row i has Code i * 10.
+struct Rows : tables::Table {
+    Rows(int n, bool deleteAtOnce) : tables::Table("Id(+),Code(L),Name(T)") {
+        clsTableInfo info;
+        rowSet.GetTableInfo(info);
+        info.deleteRowsAtOnce = deleteAtOnce;
+        rowSet.SetTableInfo(info);
+        for (int i = 0; i < n; ++i) rowSet.NewLocalDataRow()->SetIntFieldByColumn(1, i * 10, 0);
+    }
+};
+
+// The slots First and Next visit, ending with the cursor's last value.
+std::vector<int> Walk(clsRowSet& rowSet) {
+    std::vector<int> visited{rowSet.First()};
+    while (visited.back() >= 0) visited.push_back(rowSet.Next());
+    return visited;
+}
+
+// A view of a source row set: column i shows the source column map[i].
+class View : public clsRowSet {
+public:
+    View(clsRowSet& source, const std::vector<int>& map, const char* fields)
+        : clsRowSet(source.GetArchive(), nullptr) {
+        source_ = &source;
+        for (int column : map) selectMap_.cAdd(column, 1);
+        SetTableInfo(clsTableInfo("V", fields, "", "", ""));
+    }
+};
+
+}  // namespace
+
+TEST(clsRowSet, DeletingAtOnceEmptiesSlotsAndTrimsTheEnd) {
+    Rows rows(3, true);
+    clsRowSet& set = rows.rowSet;
+    EXPECT_TRUE(set.DeleteRow(1));
+    EXPECT_EQ(set.GetRowsCount(), 3);
+    EXPECT_EQ(Walk(set), (std::vector<int>{0, 2, -2}));
+    EXPECT_TRUE(set.Eof());
+    EXPECT_TRUE(set.GetDeleted(1));  // no row there
+    EXPECT_TRUE(set.DeleteRow(1));   // nothing to destroy, still true
+    EXPECT_TRUE(set.DeleteRow(2));
+    EXPECT_EQ(set.GetRowsCount(), 1);  // both empty slots at the end go
+    EXPECT_EQ(Walk(set), (std::vector<int>{0, -2}));
+    EXPECT_EQ(set.Last(), 0);
+    EXPECT_EQ(set.Previous(), -1);
+}
+
+TEST(clsRowSet, DeletingWithoutDeleteAtOnceMarksTheRow) {
+    Rows rows(3, false);
+    clsRowSet& set = rows.rowSet;
+    EXPECT_TRUE(set.DeleteRow(1));
+    EXPECT_EQ(set.GetRowsCount(), 3);
+    EXPECT_TRUE(set.GetDeleted(1));
+    EXPECT_FALSE(set.GetDeleted(0));
+    EXPECT_EQ(Walk(set), (std::vector<int>{0, 1, 2, -2}));
+    EXPECT_FALSE(set.DeleteRow(7));
+    EXPECT_TRUE(set.GetDeleted(7));
+    EXPECT_TRUE(set.GetTemporary(-1));
+
+    EXPECT_EQ(set.DeleteTheRow(2), 1);  // destroyed whatever the definition says
+    EXPECT_EQ(set.GetRowsCount(), 2);
+}
+
+TEST(clsRowSet, DeleteRowsKeepsAddressingTheListedRows) {
+    Rows rows(5, true);
+    clsRowSet& set = rows.rowSet;
+    ASSERT_EQ(set.SetCurrentRow(3), 3);
+    dorvbase::clsCInts list;
+    for (int row : {1, -3, -5, 4}) list.cAdd(row, 1);
+    EXPECT_TRUE(set.DeleteRows(list));
+    EXPECT_EQ(set.GetRowsCount(), 3);  // 4 went, then the empty 3 with it
+    EXPECT_EQ(Walk(set), (std::vector<int>{0, 2, -2}));
+    EXPECT_EQ(set.GetIntFieldByColumn(1, 2, 0), 20);
+}
+
+TEST(clsRowSet, SetCurrentRowCases) {
+    struct Case {
+        const char* name;
+        int cursor, row, result;
+    };
+    const Case cases[] = {
+        {"the cursor's row kept", 2, -3, 2},
+        {"the cursor's row from Eof", -2, -3, -1},
+        {"the cursor's row from Bof", -1, -3, -1},
+        {"the cursor's row on an empty slot", 1, -3, -1},
+        {"a row beyond the slots", 0, 5, -2},
+        {"an empty slot", 0, 1, -2},
+        {"another negative row", 0, -7, -1},
+        {"Bof stored", 2, -1, -1},
+        {"Eof stored", 0, -2, -2},
+        {"a row", 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows(3, true);
+        clsRowSet& set = rows.rowSet;
+        set.SetCurrentRow(c.cursor);
+        set.DeleteRow(1);  // the cursor stays where it was
+        EXPECT_EQ(set.SetCurrentRow(c.row), c.result);
+        EXPECT_EQ(set.GetCurrentRow(), c.result);
+        EXPECT_EQ(set.Eof(), c.result == -2);
+    }
+}
+
+TEST(clsRowSet, NavigationOverEmptyAndSparseSlots) {
+    Rows empty(0, true);
+    clsRowSet& none = empty.rowSet;
+    EXPECT_TRUE(none.Eof());
+    EXPECT_TRUE(none.Bof());
+    EXPECT_EQ(none.Next(), -2);
+    EXPECT_EQ(none.Previous(), -1);  // from Eof: Last
+    EXPECT_EQ(none.First(), -2);
+    EXPECT_EQ(none.Last(), -1);
+
+    Rows rows(5, true);
+    clsRowSet& set = rows.rowSet;
+    set.DeleteRow(0);
+    set.DeleteRow(2);
+    set.DeleteRow(3);
+    EXPECT_EQ(Walk(set), (std::vector<int>{1, 4, -2}));
+    EXPECT_EQ(set.Previous(), 4);
+    EXPECT_EQ(set.Previous(), 1);
+    EXPECT_EQ(set.Previous(), -1);
+    EXPECT_EQ(set.Next(), 1);  // from Bof
+    EXPECT_EQ(set.Last(), 4);
+    set.DeleteRow(4);
+    EXPECT_EQ(set.Last(), 1);
+}
+
+TEST(clsRowSet, NewRowsTakeTheNextAutoincrementValue) {
+    Rows rows(3, true);
+    clsRowSet& set = rows.rowSet;
+    EXPECT_EQ(set.GetAutoIncIndex(), 0);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(set.GetIntFieldByColumn(0, row, 0), row + 1);
+    EXPECT_EQ(set.GetCurrentRow(), 2);  // each new row became current
+    EXPECT_EQ(set.TableInfo().autoIncValue, 3);
+
+    EXPECT_FALSE(set.SetAutoInc(9, 5));  // no such column: nothing stored
+    EXPECT_EQ(set.TableInfo().autoIncValue, 3);
+    EXPECT_FALSE(set.SetAutoIncValue(-2));
+    EXPECT_TRUE(set.SetAutoIncValue(10));
+    EXPECT_EQ(set.NewAutoincValue(), 11);
+    clsRow* row = set.NewDataRow();
+    EXPECT_EQ(row->GetIntFieldByColumn(0, 0), 12);
+
+    EXPECT_TRUE(set.StoreAutoIncField(row, false));  // the counter as it stands
+    EXPECT_FALSE(set.StoreAutoIncField(nullptr, false));
+    EXPECT_TRUE(set.SetAutoInc(2, 0));  // a text column counts nothing
+    EXPECT_FALSE(set.StoreAutoIncField(row, true));
+    EXPECT_EQ(set.NewLocalDataRow()->GetTextFieldByColumn(2, 0), clsString());
+    EXPECT_EQ(set.TableInfo().autoIncValue, 0);
+}
+
+TEST(clsRowSet, GetNewDataRowSetsTheTemporaryFlag) {
+    Rows rows(1, true);
+    clsRowSet& set = rows.rowSet;
+    EXPECT_EQ(set.GetNewDataRow(true), 1);
+    EXPECT_TRUE(set.GetTemporary(1));
+    EXPECT_EQ(set.GetCurrentRow(), 1);
+    EXPECT_EQ(set.GetNewDataRow(false), 2);
+    EXPECT_FALSE(set.GetTemporary(2));
+    EXPECT_EQ(set.GetIntFieldByColumn(0, -3, 0), 3);
+}
+
+TEST(clsRowSet, ObjectIdsComeFromTheArchive) {
+    Rows rows(0, true);
+    clsRowSet& set = rows.rowSet;
+    EXPECT_EQ(set.GetRowIdObj(-3), 0u);  // the cursor at Bof
+    rows.archive.UpdateIdObj(1000);
+    set.NewLocalDataRow();
+    EXPECT_EQ(set.GetRowIdObj(0), 1001u);
+    EXPECT_EQ(set.GetRowIdObj(-3), 1001u);
+    clsRow* row = set.NewLocalDataRow();
+    row->SetIdObj(5000);
+    EXPECT_EQ(set.NewLocalDataRow()->GetIdObj(), 5001u);
+    EXPECT_EQ(set.FindRowByIdObj(5000), 1);
+    EXPECT_EQ(set.FindRow(5001u), 2);
+    EXPECT_EQ(set.FindRowByIdObj(1002), -1);
+    EXPECT_EQ(set.GetNewIdObj(), 5002u);
+
+    clsRowSet other(&rows.archive, nullptr);
+    EXPECT_EQ(other.GetIdObj(), 5003u);
+    EXPECT_LT(set.GetIdObj(), other.GetIdObj());
+}
+
+TEST(clsRowSet, AddedRowsAndClearing) {
+    Rows rows(2, true);
+    clsRowSet& set = rows.rowSet;
+    EXPECT_EQ(set.TableInfo().rowCount, 0);  // new rows leave it
+    auto* row = new tavrile::clsRowData(&set, true);
+    EXPECT_EQ(set.AddDataRow(row), 2);
+    EXPECT_EQ(set.TableInfo().rowCount, 3);
+
+    set.SetCurrentRow(1);
+    EXPECT_EQ(set.ClearDataRows(), 1);
+    EXPECT_EQ(set.GetRowsCount(), 0);
+    EXPECT_EQ(set.TableInfo().rowCount, 0);
+    EXPECT_EQ(set.GetCurrentRow(), 1);  // the cursor is left alone
+    EXPECT_TRUE(set.Eof());
+
+    set.NewLocalDataRow();
+    EXPECT_EQ(set.ClearLocalRows(), 1);
+    EXPECT_EQ(set.GetRowsCount(), 0);
+
+    set.NewLocalDataRow();
+    set.Clear();
+    EXPECT_EQ(set.GetRowsCount(), 0);
+    EXPECT_EQ(set.GetCurrentRow(), -1);
+    EXPECT_EQ(set.TableInfo().GetFieldsCount(), 0);
+    EXPECT_EQ(set.TableInfo().owner, nullptr);
+}
+
+TEST(clsRowSet, ViewsReachTheirBase) {
+    Rows rows(1, true);
+    clsRowSet& table = rows.rowSet;
+    View view(table, {2, 0}, "Name(T),Id(L)");
+    View viewOfView(view, {}, "Name(T),Id(L)");
+    clsRowSet stranger(&rows.archive, nullptr);
+
+    EXPECT_EQ(viewOfView.GetBaseRowSet(), &table);
+    EXPECT_EQ(table.GetBaseRowSet(), &table);
+    EXPECT_TRUE(viewOfView.UseRowSet(&table));
+    EXPECT_TRUE(viewOfView.UseRowSet(&viewOfView));
+    EXPECT_FALSE(table.UseRowSet(&view));
+    EXPECT_FALSE(view.UseRowSet(&stranger));
+    EXPECT_FALSE(view.UseRowSet(nullptr));
+
+    EXPECT_EQ(view.GetSourceFieldColumn(0), 2);
+    EXPECT_EQ(view.GetSourceFieldColumn(1), 0);
+    EXPECT_EQ(view.GetSourceFieldColumn(2), -1);
+    EXPECT_EQ(view.GetSourceFieldColumn("id"), 0);
+    EXPECT_EQ(view.GetSourceFieldColumn("Missing"), -1);
+    EXPECT_EQ(viewOfView.GetSourceFieldColumn(5), 5);  // no map: the column itself
+
+    // The table's definition answers for the view where the base is named.
+    EXPECT_EQ(view.GetAutoIncIndex(), 0);
+    clsTableInfo base;
+    view.GetSourceTableInfo(base);
+    EXPECT_EQ(std::string(base.name), "T");
+    view.SetOrderBy("Name desc");
+    EXPECT_EQ(std::string(table.GetOrderBy()), "Name desc");
+    EXPECT_TRUE(view.GetOrderBy().IsEmpty());
+
+    // New data rows land in the table with its counter; a view makes none of its own.
+    clsRow* row = view.NewDataRow();
+    EXPECT_EQ(table.GetRowsCount(), 2);
+    EXPECT_EQ(row->GetIntFieldByColumn(0, 0), 2);
+    EXPECT_EQ(view.GetNewDataRow(false), -1);
+    EXPECT_EQ(view.GetCurrentRow(), -1);
+    EXPECT_EQ(table.GetRowsCount(), 2);
+    EXPECT_EQ(view.GetRowsCount(), 0);
+}
+
+TEST(clsRowSet, SetTableInfoInstallsADefinitionAndKeepsItsOwnState) {
+    tables::Table table("A(T)");
+    clsRowSet& set = table.rowSet;
+    const int widths[] = {5, 6};
+    const clsTableInfo info(nullptr, "Items", "Id,Name", "LT", "Id", "Name", "Id>0", true, widths,
+                            4, 0, 7, true, "", "db", true, "Name", "Id=|'1':'one'", "ext",
+                            "Name=Id*2");
+    clsTableInfo damaged = info;
+    damaged.damaged = 1;
+    ASSERT_TRUE(set.SetTableInfo(damaged));  // the damaged flag and temporary names stay
+    const clsTableInfo& now = set.TableInfo();
+    EXPECT_EQ(now.owner, &set);
+    EXPECT_EQ(std::string(set.GetTableName()), "Items");
+    EXPECT_EQ(std::string(now.GetFieldNames()), "Id,Name");
+    EXPECT_EQ(std::string(now.fieldTypes), "LT");
+    EXPECT_EQ(std::string(now.GetColWidths()), "5,6");
+    EXPECT_EQ(std::string(now.GetLinkedFields()), "Id=|'1':'one'");
+    EXPECT_EQ(std::string(now.GetFormulas()), "Name=Id*2");
+    EXPECT_EQ(std::string(now.keyFields), "Id");
+    EXPECT_EQ(std::string(set.GetOrderBy()), "Name");
+    EXPECT_EQ(set.GetFolderId(), 4);
+    EXPECT_TRUE(set.IsInFolder(4));
+    EXPECT_FALSE(set.IsInFolder(2));
+    EXPECT_EQ(now.autoIncIndex, 0);
+    EXPECT_EQ(now.autoIncValue, 7);
+    EXPECT_TRUE(now.deleteRowsAtOnce);
+    EXPECT_EQ(std::string(now.odbcDatabase), "db");
+    EXPECT_TRUE(now.odbcPassThrough);
+    EXPECT_EQ(std::string(now.externalName), "ext");
+    EXPECT_TRUE(now.filterEnabled);
+    EXPECT_TRUE(now.GetTempFieldNames().IsEmpty());
+    EXPECT_FALSE(set.IsCorrupted());
+    EXPECT_EQ(set.GetLocalFieldColumn("NAME"), 1);
+
+    clsTableInfo broken = info;
+    broken.fieldTypes = "L";
+    EXPECT_FALSE(set.SetTableInfo(broken));
+    EXPECT_EQ(std::string(now.fieldTypes), "LT");
+    EXPECT_EQ(std::string(set.GetTableName()), "Items");
+}
+
+TEST(clsRowSet, TypedReadsForTheFormulaLanguage) {
+    Rows rows(2, true);
+    clsRowSet& set = rows.rowSet;
+    set.SetCurrentRow(1);
+    EXPECT_EQ(set.GetIntFieldByColumn(1, -3, -1), 10);
+    EXPECT_EQ(std::string(set.GetTextFieldByColumn(1, 0, -1)), "0");
+    EXPECT_TRUE(set.GetTextFieldByColumn(-1, 0, -1).IsEmpty());
+    EXPECT_TRUE(set.GetTextFieldByColumn(1, 5, -1).IsEmpty());
+    EXPECT_EQ(set.GetIntFieldByColumn(1, 5, -1), 0);
+    EXPECT_EQ(set.GetIntFieldByColumn(9, 0, -1), 0);  // the row answers for the column
+    EXPECT_EQ(set.TestIndex(0, 3), 3);
+    EXPECT_EQ(set.TestIndex(0, -1), 0);
+    set.SetCurrentRow(-1);
+    EXPECT_EQ(set.GetIntFieldByColumn(1, -3, -1), 0);
+}
