@@ -105,7 +105,7 @@ clsRowSet* clsArchivio::GetRowSet(int handle) {
 }
 
 int clsArchivio::AddNamedRowSet(const clsString& name, clsRowSet* rowSet, bool) {
-    if (!mainUser_) return -1;
+    if (!mainUser_ || !rowSet) return -1;
     dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
     const bool entered = index.Search(name) < 0;
     if (index.AddIfNotExists(name, rowSet, true) < 0) return -1;

@@ -57,7 +57,8 @@ public:
     clsRowSet* GetRowSet(int handle);  // null for a bad handle or an empty entry
     // Enters rowSet in the main user's index under name (an entry of that name stays as it
     // is) and in the handle table, which then owns it; the flag has no effect. The handle, or
-    // -1 with nothing entered when the handle table cannot grow (the row set stays yours).
+    // -1 with nothing entered for a null row set or when the handle table cannot grow (the row
+    // set stays yours).
     int AddNamedRowSet(const dorvbase::clsString& name, clsRowSet* rowSet, bool flag);
     // A new table of info's definition working in this archive, owned by owner (null: a
     // table no archive lists but this one's handle table), listed in owner's main index too.

@@ -130,7 +130,7 @@ int clsRowSet::GetNewDataRow(bool temporary) {
 }
 
 int clsRowSet::AddDataRow(clsRow* row) {
-    const int slot = rows_.Add(row, -1);
+    const int slot = row ? rows_.Add(row, -1) : -1;
     if (slot < 0) return -1;
     tableInfo_.rowCount = rows_.Count();
     return slot;

@@ -78,8 +78,9 @@ public:
     // which is returned. -1 with the cursor at kBof when no row can be made; a view makes
     // none until it can hold proxy rows.
     int GetNewDataRow(bool temporary);
-    // Appends a row object the row set then owns; its slot, or -1 when the slots cannot grow
-    // (the row stays the caller's). The definition's rowCount follows the slot count.
+    // Appends a row object the row set then owns; its slot, or -1 for a null row or when the
+    // slots cannot grow (the row stays the caller's). The definition's rowCount follows the
+    // slot count.
     int AddDataRow(clsRow* row);
     // A new data row of the base row set filled from a legacy memory record; the record
     // reader's result, false when no row can be made.

@@ -173,6 +173,8 @@ TEST(clsArchivio, HandlesAddressTheRowSetsTheArchiveOwns) {
     EXPECT_EQ(archive.AddNamedRowSet("a", result, false), 2);
     EXPECT_EQ(archive.GetRowSet(2), result);
     EXPECT_EQ(archive.GetRowSet("A"), archive.GetRowSet(0));
+    EXPECT_EQ(archive.AddNamedRowSet("Z", nullptr, false), -1);
+    EXPECT_EQ(archive.GetRowSet(3), nullptr);
 }
 
 TEST(clsArchivio, CreateFromTableInfoRefusesDuplicatesAndBadDefinitions) {

@@ -209,6 +209,8 @@ TEST(clsRowSet, AddedRowsAndClearing) {
     auto* row = new tavrile::clsRowData(&set, true);
     EXPECT_EQ(set.AddDataRow(row), 2);
     EXPECT_EQ(set.TableInfo().rowCount, 3);
+    EXPECT_EQ(set.AddDataRow(static_cast<clsRow*>(nullptr)), -1);
+    EXPECT_EQ(set.GetRowsCount(), 3);
 
     set.SetCurrentRow(1);
     EXPECT_EQ(set.ClearDataRows(), 1);
