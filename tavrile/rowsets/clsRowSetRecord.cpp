@@ -108,6 +108,12 @@ clsString ReadText(std::FILE* file, std::uint64_t code, bool decode) {
     return text;
 }
 
+// 1 when everything written reached the file, else 0: the flush makes a failure of the bytes
+// still buffered show too.
+int Written(std::FILE* file) {
+    return std::fflush(file) == 0 && std::ferror(file) == 0 ? 1 : 0;
+}
+
 // Whether row goes into the record: modified rows with modifiedOnly, else every row (a
 // deleted one then writes nothing); temporary rows never.
 bool IsWritten(const clsRow* row, bool modifiedOnly) {
@@ -173,7 +179,7 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
         // 3.
         if (modifiedOnly && rowCount == 0) {
             SmartSaveInt(file, kSkipMarker);
-            return std::ferror(file) ? 0 : 1;
+            return Written(file);
         }
         // 4. Fields 1 to 7.
         const clsString linkedFields = info.GetLinkedFields();
@@ -220,7 +226,7 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
         if (flags & kHasExternalName) WriteText(file, code, info.externalName);
         if (flags & kHasFormulas) WriteText(file, code, formulas);
         SmartSaveInt(file, kEndMarker);
-        return std::ferror(file) ? 0 : 1;
+        return Written(file);
     } catch (...) {
         return 0;
     }
