@@ -4,8 +4,9 @@
 // the same run the same rows go into an in-memory SQLite table in one transaction (prepared
 // insert, Id an INTEGER PRIMARY KEY numbered by SQLite) and are read back by a SELECT of Id and
 // Code stepped to the end. The closing note gives rows/s, heap bytes per row and each time
-// ratio to SQLite's. Our bytes are counted by the replaced global operator new (requested
-// sizes, live blocks); SQLite's by sqlite3_memory_used.
+// ratio to SQLite's; the walk also reports its heap allocations per row. Our bytes are counted
+// by the replaced global operator new (requested sizes, live blocks), SQLite's by
+// sqlite3_memory_used.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,14 +27,16 @@
 
 namespace {
 
-std::atomic<long long> liveBytes{0};  // requested bytes of the blocks alive
-constexpr std::size_t kHeader = 16;   // keeps malloc's alignment for the caller
+std::atomic<long long> liveBytes{0};    // requested bytes of the blocks alive
+std::atomic<long long> allocations{0};  // blocks allocated so far
+constexpr std::size_t kHeader = 16;     // keeps malloc's alignment for the caller
 
 void* Allocate(std::size_t size) noexcept {
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
     if (!block) return nullptr;
     *reinterpret_cast<std::size_t*>(block) = size;
     liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    allocations.fetch_add(1, std::memory_order_relaxed);
     return block + kHeader;
 }
 
@@ -163,9 +166,12 @@ void BM_RowSet_Build(benchmark::State& state) {
 void BM_RowSet_Walk(benchmark::State& state) {
     Table table;
     Fill(table.rowSet);
+    const long long before = allocations.load();
     if (Walk(table.rowSet) != ExpectedSum()) state.SkipWithError("the walk sums wrong");
+    const long long walkAllocations = allocations.load() - before;
     for (auto _ : state) benchmark::DoNotOptimize(Walk(table.rowSet));
     state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["allocs/row"] = static_cast<double>(walkAllocations) / kRows;
 }
 
 // ---------------------------------------------------------------- SQLite

@@ -60,10 +60,10 @@ public:
     // -1 with nothing entered for a null row set or when the handle table cannot grow (the row
     // set stays yours).
     int AddNamedRowSet(const dorvbase::clsString& name, clsRowSet* rowSet, bool flag);
-    // A new table of info's definition working in this archive, owned by owner (null: a
-    // table no archive lists but this one's handle table), listed in owner's main index too.
-    // 1; 0 with nothing made when a table of that name is found, when info's letters do not
-    // match its columns or when the table cannot be entered.
+    // A new table of info's definition, entered here as AddNamedRowSet enters a row set; its
+    // owner archive is owner (may be null), whose main index lists it too. 1; 0 with nothing
+    // made when a table of that name is found, when info's letters do not match its columns
+    // or when the table cannot be entered.
     int CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner);
 
     // Defines CR, LF, CRLF, TAB, NULL and the rows of ZSYSVARS (Name, Value) in scope 0 of

@@ -105,7 +105,12 @@ clsString clsTField<T>::GetString(int) const {
 
 template <class T>
 int clsTField<T>::GetInt(int) const {
-    return ReadText(&TextToInt);
+    // The text form of an int or a short reads back as the number itself: no text is built,
+    // so a row walk reading int columns allocates nothing.
+    if constexpr (std::same_as<T, int> || std::same_as<T, short>)
+        return GetValue();
+    else
+        return ReadText(&TextToInt);
 }
 
 template <class T>
