@@ -6,8 +6,8 @@ set -euo pipefail
 
 # The compiler and build tools, the test and benchmark libraries, zlib, ODBC with the SQLite
 # driver, and the PostgreSQL server and driver of the database tests.
-required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libsqlite3-dev
-          unixodbc-dev odbcinst libsqliteodbc postgresql odbc-postgresql)
+required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+          libsqlite3-dev unixodbc-dev odbcinst libsqliteodbc postgresql odbc-postgresql)
 # xboard under a private X server, and the outside engines and tools that games are played
 # against or checked with.
 optional=(xboard xvfb xauth fairymax hoichess phalanx sjeng stockfish pgn-extract)

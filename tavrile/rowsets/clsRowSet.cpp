@@ -1,13 +1,15 @@
 // clsRowSet.cpp
-// Row slots, the cursor, new and deleted rows, the autoincrement counter, views and the
-// definition of a row set.
+// Row slots, the cursor, new and deleted rows, the autoincrement counter, views with the
+// registration that keeps proxies off destroyed rows, and the definition of a row set.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <cassert>
 #include <memory>
+#include <unordered_set>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsRowReference.h"
 
 namespace tavrile {
 
@@ -21,15 +23,26 @@ clsRowSet::clsRowSet(clsArchivio* archive, clsArchivio* ownerArchive)
 
 clsRowSet::~clsRowSet() {
     Clear();
+    while (views_.Count() > 0) {
+        clsRowSet* view = views_[views_.Count() - 1];
+        if (view->source_ == this) view->source_ = nullptr;
+        UnregisterView(view);
+    }
 }
 
 void clsRowSet::Clear() {
-    rows_.Clear(true, false);
-    source_ = nullptr;
+    ClearRowsAndSource();
     selectMap_.Clear(true, false);
+    sortKeys_.Clear(true, false);
     arrayIndexes_.Clear(true, false);
     tableInfo_.Clear();
     currentRow_ = kBof;
+}
+
+void clsRowSet::ClearRowsAndSource() {
+    ClearLocalRows();
+    SetSource(nullptr);
+    while (viewed_.Count() > 0) viewed_[viewed_.Count() - 1]->UnregisterView(this);
 }
 
 clsRow* clsRowSet::Row(int row) const {
@@ -116,8 +129,23 @@ clsRow* clsRowSet::NewDataRow() {
     return GetBaseRowSet()->NewLocalDataRow();
 }
 
+clsRow* clsRowSet::NewChainRow() {
+    if (!source_) return NewLocalDataRow();
+    clsRow* target = source_->NewChainRow();
+    if (!target) return nullptr;
+    const int slot = AddReference(target);
+    if (slot < 0) {
+        // Each level below drops the row it has just made, its cursor's row.
+        for (clsRowSet* level = source_; level; level = level->source_)
+            level->DeleteTheRow(level->currentRow_);
+        return nullptr;
+    }
+    currentRow_ = slot;
+    return Row(slot);
+}
+
 int clsRowSet::GetNewDataRow(bool temporary) {
-    clsRow* row = GetBaseRowSet() == this ? NewLocalDataRow() : nullptr;
+    clsRow* row = NewChainRow();
     if (!row) {
         currentRow_ = kBof;
         return -1;
@@ -141,11 +169,21 @@ bool clsRowSet::AddDataRow(const char* record) {
     return row && row->LoadFrom(0, record);
 }
 
+int clsRowSet::AddReference(clsRow* target) {
+    auto proxy = std::make_unique<clsRowReference>(this, target);
+    const int slot = rows_.Add(proxy.get(), -1);
+    if (slot >= 0) proxy.release();
+    return slot;
+}
+
 // ---------------------------------------------------------------- deleting
 
 void clsRowSet::DestroyRow(int row) {
     const int slot = Slot(row);
-    if (Row(slot)) rows_.Remove(slot, false);
+    const clsRow* found = Row(slot);
+    if (!found) return;
+    DetachProxies(found);
+    rows_.Remove(slot, false);
 }
 
 bool clsRowSet::DeleteRow(int row) {
@@ -183,6 +221,7 @@ bool clsRowSet::GetTemporary(int row) const {
 }
 
 int clsRowSet::ClearLocalRows() {
+    DetachProxies(nullptr);
     rows_.Clear(true, false);
     tableInfo_.rowCount = 0;
     return 1;
@@ -225,12 +264,16 @@ int clsRowSet::NewAutoincValue() {
     return ++tableInfo_.autoIncValue;
 }
 
-bool clsRowSet::StoreAutoIncField(clsRow* row, bool newValue) {
-    clsTableInfo& info = GetBaseRowSet()->tableInfo_;
+int clsRowSet::AutoIncColumn() const {
+    const clsTableInfo& info = GetBaseRowSet()->tableInfo_;
     const int column = info.autoIncIndex;
-    if (!row || column < 0 || column >= info.GetFieldsCount() ||
-        info.GetFieldTypeByColumn(column) != 'L')
-        return false;
+    return info.GetFieldTypeByColumn(column) == 'L' ? column : -1;
+}
+
+bool clsRowSet::StoreAutoIncField(clsRow* row, bool newValue) {
+    const int column = AutoIncColumn();
+    if (!row || column < 0) return false;
+    clsTableInfo& info = GetBaseRowSet()->tableInfo_;
     if (newValue) ++info.autoIncValue;
     row->SetIntFieldByColumn(column, info.autoIncValue, 0);
     return true;
@@ -264,6 +307,52 @@ int clsRowSet::GetSourceFieldColumn(int column) const {
 
 int clsRowSet::GetSourceFieldColumn(const clsString& name) const {
     return GetSourceFieldColumn(tableInfo_.GetFieldColumn(name));
+}
+
+void clsRowSet::SetSource(clsRowSet* source) {
+    if (source == source_) return;
+    if (source && !source->RegisterView(this)) throw "not enough memory";
+    source_ = source;
+}
+
+namespace {
+
+int IndexOf(const dorvbase::clsPCollection<clsRowSet>& list, const clsRowSet* set) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (list[i] == set) return i;
+    return -1;
+}
+
+}  // namespace
+
+bool clsRowSet::RegisterView(clsRowSet* view) {
+    if (IndexOf(views_, view) >= 0) return true;
+    if (views_.Add(view, -1) < 0) return false;
+    if (view->viewed_.Add(this, -1) >= 0) return true;
+    views_.Remove(views_.Count() - 1, true);
+    return false;
+}
+
+void clsRowSet::UnregisterView(clsRowSet* view) {
+    const int i = IndexOf(views_, view);
+    if (i < 0) return;
+    views_.Remove(i, true);
+    view->viewed_.Remove(IndexOf(view->viewed_, this), true);
+}
+
+void clsRowSet::DetachProxies(const clsRow* row) {
+    if (views_.Count() == 0) return;
+    // All rows: the set of this row set's rows, so proxies into other row sets stay.
+    std::unordered_set<const clsRow*> mine;
+    if (!row) mine.insert(rows_.Items(), rows_.Items() + rows_.Count());
+    for (int v = 0; v < views_.Count(); ++v) {
+        const clsRowSet* view = views_[v];
+        for (int slot = 0; slot < view->rows_.Count(); ++slot) {
+            auto* proxy = dynamic_cast<clsRowReference*>(view->rows_[slot]);
+            const clsRow* target = proxy ? proxy->GetTarget() : nullptr;
+            if (target && (row ? target == row : mine.count(target) > 0)) proxy->Clear();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- definition
@@ -317,18 +406,6 @@ int clsRowSet::TestIndex(int column, int element) const {
     if (element >= 0) return element;
     const int* current = arrayIndexes_.GetItem(column);
     return current ? *current : 0;
-}
-
-// ---------------------------------------------------------------- typed reads
-
-clsString clsRowSet::GetTextFieldByColumn(int column, int row, int element) const {
-    const clsRow* found = column < 0 ? nullptr : Row(row);
-    return found ? found->GetTextFieldByColumn(column, TestIndex(column, element)) : clsString();
-}
-
-int clsRowSet::GetIntFieldByColumn(int column, int row, int element) const {
-    const clsRow* found = Row(row);
-    return found ? found->GetIntFieldByColumn(column, TestIndex(column, element)) : 0;
 }
 
 }  // namespace tavrile

@@ -1,8 +1,17 @@
 // clsRowSet.h
 // The in-memory table of the archive library: an ordered array of row slots, a cursor, the
 // table definition, an object id drawn from the archive and, for a view, a source row set
-// whose rows it shows. The archive keeps one row set per table; every statement of the query
-// language makes one.
+// whose rows it shows through proxy rows (clsRowReference). The archive keeps one row set per
+// table; every statement of the query language makes one. The members live in clsRowSet.cpp
+// (slots, cursor, new and deleted rows, views), clsRowSetTyped.cpp (typed access, column
+// metadata, searches), clsRowSetColumns.cpp (column operations), clsRowSetRows.cpp (copying
+// and comparing rows), clsRowSetSort.cpp and clsRowSetVariables.cpp (rows as formula
+// variables).
+//
+// Views and proxies: a row set that holds proxies to another's rows, or has it as source, is
+// registered with it. Before a row set destroys row objects it detaches the registered views'
+// proxies that point at them, so a proxy never reaches a destroyed row; a detached proxy acts
+// as a missing row. A destroyed row set leaves the views that had it as source without one.
 //
 // Addressing, for every row-set operation of the library:
 //   - a row is a slot index; kCurrentRow (-3) is the row under the cursor, missing while the
@@ -24,6 +33,10 @@
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsCurrency.h"
+#include "dorvbase/values/clsDateTime.h"
+#include "dorvbase/values/clsVariant.h"
+#include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsRow.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
@@ -31,23 +44,26 @@ namespace tavrile {
 
 class clsArchivio;
 class clsRowData;
+class clsRowReference;
 
 class clsRowSet {
 public:
     static constexpr int kBof = -1;         // the cursor before the first row
     static constexpr int kEof = -2;         // the cursor after the last row
     static constexpr int kCurrentRow = -3;  // the row under the cursor
+    static constexpr int kNotFound = -2;    // the result of a search that finds no row
 
     // An empty row set working in archive (never null), owned by ownerArchive as one of its
     // tables (null for a query result); its object id is archive's next one.
     clsRowSet(clsArchivio* archive, clsArchivio* ownerArchive);
+    // Clear, then the views that had this row set as source lose it.
     virtual ~clsRowSet();
     clsRowSet(const clsRowSet&) = delete;
     clsRowSet& operator=(const clsRowSet&) = delete;
 
-    // Destroys every row, drops the source, the select map and the current elements, and
-    // empties the definition (which then has no owner). The cursor becomes kBof; the query
-    // texts and the object id stay.
+    // Destroys every row, drops the source, the select map, the sort keys and the current
+    // elements, and empties the definition (which then has no owner). The cursor becomes kBof;
+    // the query texts and the object id stay.
     void Clear();
 
     // Cursor; each move returns the new cursor
@@ -77,9 +93,10 @@ public:
     // grow.
     clsRow* NewLocalDataRow();
     clsRow* NewDataRow();  // NewLocalDataRow of the base row set
-    // A data row of the base row set, marked temporary or not; the cursor moves to its slot,
-    // which is returned. -1 with the cursor at kBof when no row can be made; a view makes
-    // none until it can hold proxy rows.
+    // A data row of the base row set, marked temporary or not; a view appends a proxy of it,
+    // made through its source so that each view of a chain shows it through its own map. The
+    // cursor moves to the new slot, which is returned; -1 with the cursor at kBof when no row
+    // can be made.
     int GetNewDataRow(bool temporary);
     // Appends a row object the row set then owns; its slot, or -1 for a null row or when the
     // slots cannot grow (the row stays the caller's). The definition's rowCount follows the
@@ -88,8 +105,12 @@ public:
     // A new data row of the base row set filled from a legacy memory record; the record
     // reader's result, false when no row can be made.
     bool AddDataRow(const char* record);
+    // Appends a proxy of target; its slot, or -1 when the slots cannot grow. Throws as the
+    // proxy's constructor does ("Error in clsRowReference" for a null target); no row is
+    // added then.
+    int AddReference(clsRow* target);
 
-    // Deleting
+    // Deleting. Proxies of other row sets that point at a destroyed row are detached first.
     // With deleteRowsAtOnce the row is destroyed, its slot emptied and the empty slots at the
     // end dropped (true also for a missing row); otherwise the row is marked deleted (false
     // for a missing row).
@@ -150,10 +171,164 @@ public:
     // element when it is not negative, else the column's current element (0 without one).
     int TestIndex(int column, int element) const;
 
-    // Typed reads of one cell, as the formula language reads query results: "" for a missing
-    // row or a negative column; 0 for a missing row, the row's answer for a missing column.
+    // Typed access to one cell (clsRowSetTyped.cpp). By name the column is found in this row
+    // set's own definition (-1 when absent); a negative element is the column's current one.
+    // Getters give the kind's default for a missing row (null, "", 0, false, money 0 with 2
+    // decimals, the date of 0.0) and leave a missing column to the row, except that Text and
+    // Variant answer a negative column (or an absent name) themselves with "" and null. The
+    // variant is the caller's to delete. Setters return 0 when the value went to the row, -1
+    // for a missing row.
+    dorvbase::clsVariant* GetVariantByName(const dorvbase::clsString& name, int row,
+                                           int element) const;
+    dorvbase::clsVariant* GetVariantByColumn(int column, int row, int element) const;
+    dorvbase::clsString GetTextFieldByName(const dorvbase::clsString& name, int row,
+                                           int element) const;
     dorvbase::clsString GetTextFieldByColumn(int column, int row, int element) const;
+    char GetCharFieldByName(const dorvbase::clsString& name, int row, int element) const;
+    char GetCharFieldByColumn(int column, int row, int element) const;
+    int GetIntFieldByName(const dorvbase::clsString& name, int row, int element) const;
     int GetIntFieldByColumn(int column, int row, int element) const;
+    std::uint64_t GetU64FieldByName(const dorvbase::clsString& name, int row, int element) const;
+    std::uint64_t GetU64FieldByColumn(int column, int row, int element) const;
+    // True when the row's int value is nonzero.
+    bool GetBoolFieldByName(const dorvbase::clsString& name, int row, int element) const;
+    bool GetBoolFieldByColumn(int column, int row, int element) const;
+    double GetDoubleFieldByName(const dorvbase::clsString& name, int row, int element) const;
+    double GetDoubleFieldByColumn(int column, int row, int element) const;
+    dorvbase::clsCurrency GetCurrFieldByName(const dorvbase::clsString& name, int row,
+                                             int element) const;
+    dorvbase::clsCurrency GetCurrFieldByColumn(int column, int row, int element) const;
+    dorvbase::clsDateTime GetDateFieldByName(const dorvbase::clsString& name, int row,
+                                             int element) const;
+    dorvbase::clsDateTime GetDateFieldByColumn(int column, int row, int element) const;
+
+    int SetTextFieldByName(const dorvbase::clsString& name, const dorvbase::clsString& value,
+                           int row, int element);
+    int SetTextFieldByColumn(int column, const dorvbase::clsString& value, int row, int element);
+    int SetIntFieldByName(const dorvbase::clsString& name, int value, int row, int element);
+    int SetIntFieldByColumn(int column, int value, int row, int element);
+    int SetCharFieldByColumn(int column, char value, int row, int element);
+    // By name through the row's int setter with 1 or 0, by column through its bool setter.
+    int SetBoolFieldByName(const dorvbase::clsString& name, bool value, int row, int element);
+    int SetBoolFieldByColumn(int column, bool value, int row, int element);
+    int SetU64FieldByName(const dorvbase::clsString& name, std::uint64_t value, int row,
+                          int element);
+    int SetU64FieldByColumn(int column, std::uint64_t value, int row, int element);
+    int SetDoubleFieldByName(const dorvbase::clsString& name, double value, int row, int element);
+    int SetDoubleFieldByColumn(int column, double value, int row, int element);
+    int SetCurrFieldByName(const dorvbase::clsString& name, const dorvbase::clsCurrency& value,
+                           int row, int element);
+    int SetCurrFieldByColumn(int column, const dorvbase::clsCurrency& value, int row, int element);
+    int SetDateFieldByName(const dorvbase::clsString& name, const dorvbase::clsDateTime& value,
+                           int row, int element);
+    int SetDateFieldByColumn(int column, const dorvbase::clsDateTime& value, int row, int element);
+
+    // Column metadata (clsRowSetTyped.cpp)
+    int GetFieldsCount() const { return tableInfo_.GetFieldsCount(); }
+    dorvbase::clsString GetFieldName(int column) const;  // "" out of range
+    dorvbase::clsString GetFields() const;               // the names joined by ","
+    bool HasField(const dorvbase::clsString& name) const;
+    char GetFieldTypeByColumn(int column) const;  // 'T' out of range
+    // 'L' for "DummyROWID" (any case), the row's object id in statements; 'T' when absent.
+    char GetFieldTypeByName(const dorvbase::clsString& name) const;
+    const dorvbase::clsString& GetFieldTypes() const { return tableInfo_.fieldTypes; }
+    bool IsArray(int column) const { return tableInfo_.IsArray(column); }
+    dorvbase::clsString GetLinkedFields() const;                    // the base's
+    void SetLinkedFields(const dorvbase::clsString& linkedFields);  // the base's
+    // Widths go down the source chain through each view's map to the base, where slot 0's
+    // row answers from the base definition. GetFieldWidth: 80 for a column no map shows,
+    // the definition's width when the base has no row in slot 0. SetFieldWidth: the width,
+    // or 0 with nothing stored when the base has no row in slot 0.
+    int GetFieldWidth(int column) const;
+    int SetFieldWidth(int column, int width);
+    // The longest text of element 0 of the column over the rows, in bytes; 0 without rows.
+    int GetMaxColumnWidth(int column) const;
+    int GetRowHeight(int row) const;                    // 0 (the default) without the row
+    int GetFieldArrayCount(int column, int row) const;  // -1 without the row or the cell
+    int GetArrayIndex(int column) const;                // the current element, 0 without one
+    bool SetArrayIndex(int column, int element);        // stored when the column has an entry; true
+
+    // Searches (clsRowSetTyped.cpp). Each walks the slots in order, skipping empty ones, from
+    // slot 0, or with fromNext from the slot after the cursor (slot 0 from kBof and kEof). The
+    // result is the first matching slot, or kNotFound; with setCurrent the cursor takes it.
+    // A row matches when its int value (element -1) of each listed column equals the value
+    // at the same position (0 past the end of values); an empty list matches any row.
+    int FindRowByColumns(const dorvbase::clsCInts& columns, const dorvbase::clsCInts& values,
+                         bool fromNext, bool setCurrent);
+    // A row matches when its cell in column compares equal to the probe (CompareFields).
+    int FindRowByColumn(int column, const clsField* cell, bool fromNext, bool setCurrent);
+    int FindRowByColumn(int column, const dorvbase::clsString& text, bool fromNext,
+                        bool setCurrent);
+    int FindRowByColumn(int column, int value, bool fromNext, bool setCurrent);
+    int FindRowByName(const dorvbase::clsString& name, int value, bool fromNext, bool setCurrent);
+    // The text is probed as a number in an "H", "I" or "L" column, else as a text.
+    int FindRowByName(const dorvbase::clsString& name, const dorvbase::clsString& text,
+                      bool fromNext, bool setCurrent);
+    // A row matches when its column texts equal the listed ones in order (TestFieldValues).
+    int FindRow(const dorvbase::clsCStrings& values, bool fromNext, bool setCurrent);
+    // The first row whose column lowName is not above the cell and whose column highName is
+    // not below it. Always from slot 0: fromNext has no effect.
+    int FindRow(const dorvbase::clsString& lowName, const dorvbase::clsString& highName,
+                const clsField* cell, bool fromNext, bool setCurrent);
+
+    // Column operations (clsRowSetColumns.cpp)
+    // Adds a column to this row set's definition; every data row (proxies are skipped) is
+    // published as variables under the table name and given the cell, filled with the
+    // formula's value when there is one. In a view whose slot 0 holds a data row, the new
+    // column enters the select map. The new column, or -1 when the name exists.
+    int AddField(const dorvbase::clsString& name, char type, const dorvbase::clsString& formula,
+                 bool temporary);
+    // AddField with the letter "=", then name=formula in the definition's formulas (replaced
+    // also when the column existed). AddField's result.
+    int AddFormula(const dorvbase::clsString& name, const dorvbase::clsString& formula,
+                   bool temporary);
+    // On the base: the column goes from every data row and the definition, with its entries
+    // of the select map and of the current elements. False when the name is no column there.
+    bool RemoveField(const dorvbase::clsString& name);
+    bool RenameField(const dorvbase::clsString& oldName,
+                     const dorvbase::clsString& newName);  // the base definition's
+    // Each index goes down the source chain through the views' maps; the base definition then
+    // swaps or moves the columns and its data rows their cells. 1, or 0 with nothing changed
+    // when an index is no column there (or, for MoveField, both are the same).
+    int ExchangeFields(int a, int b);
+    int MoveField(int from, int to);
+    // Cuts each row's text in the column at separator: the first piece stays, every further
+    // one goes into a new row (GetNewDataRow) copied from the row. allRows: every slot before
+    // the split, else the listed rows. 1.
+    int SplitColumn(const dorvbase::clsString& name, char separator, bool allRows,
+                    const dorvbase::clsCInts& rows);
+    int TrimAll();  // trailing blanks off every row's text cells; 1
+
+    // Rows (clsRowSetRows.cpp)
+    // The target row takes the values of the source row's data row, keeping its own
+    // autoincrement value. 0, or -1 when a row is missing.
+    int CopyRow(int from, int to);
+    // A new row as GetNewDataRow makes it, copied from row. The new slot, or -1 (nothing
+    // made) when row is missing or no row can be made.
+    int DuplicateRow(int row, bool temporary);
+    // Each row of other goes into the row of the same object id here, or into a new data row
+    // of the base (CopyFrom with copyId). False when copying raised an exception.
+    bool CopyFrom(const clsRowSet* other, bool copyId);
+    // Renumbers the int column orderField after a row moved from slot from to slot to; the
+    // rows stay in their slots. Nothing for an empty or unknown field. 1.
+    int MoveRow(int from, int to, const dorvbase::clsString& orderField);
+    // The first slot, filled on both sides, whose rows differ in a column of this definition;
+    // kNotFound when none differs.
+    int Compare(const clsRowSet* other) const;
+
+    // Sorting (clsRowSetSort.cpp)
+    // Sorts the slots by "Field [desc],Field [desc]..." (a "," inside quotes does not split;
+    // the direction is the text after the first blank, "desc" in any case descending). The
+    // cursor becomes 0. False, the rows unmoved and the cursor kept, when a name is no column.
+    bool Sort(const dorvbase::clsString& order);
+    int Test(const clsRow* a, const clsRow* b) const;  // TestRows
+    const dorvbase::clsCInts& GetSortKeys() const { return sortKeys_; }
+
+    // Formula variables (clsRowSetVariables.cpp)
+    // Publishes row in the current user's scope: Q$ROW_INDEX and Q<field> for every column
+    // that is not a formula, Q being prefix + "." unless prefix is empty or starts with ".".
+    // The column count, or -1 without a current user.
+    int AddVariables(const dorvbase::clsString& prefix, int row);
 
     // Table record of the archive file (clsRowSetRecord.cpp)
     static constexpr int kStartMarker = 0x12435687;                   // a table record follows
@@ -180,22 +355,50 @@ public:
     int LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int version);
 
 protected:
-    // Set by the query language for the row sets it makes.
-    clsRowSet* source_ = nullptr;   // the row set a view shows; not owned
-    dorvbase::clsCInts selectMap_;  // entry i: the source column of column i; empty: i itself
-
-private:
-    friend class clsRowData;  // stores widths in the definition of its owner
-
     // The row at a slot (kCurrentRow resolved), or null.
     clsRow* Row(int row) const;
+    // Makes source the row set this view shows (null: none), registered with it.
+    void SetSource(clsRowSet* source);
+
+    // Filled by the query language for the row sets it makes.
+    dorvbase::clsCInts selectMap_;     // entry i: the source column of column i; empty: i itself
+    dorvbase::clsCInts arrayIndexes_;  // per column, its current element
+
+private:
+    friend class clsRowData;       // stores widths in the definition of its owner
+    friend class clsRowReference;  // registers its view
+
     int Slot(int row) const { return row == kCurrentRow ? currentRow_ : row; }
     // Destroys the row at slot and drops the empty slots at the end.
     void DestroyRow(int row);
+    // The next row of this row set: a data row without source, else a proxy of the source's
+    // next row. Null when none can be made (nothing is left made).
+    clsRow* NewChainRow();
+    // The base's autoincrement column when it is an "L" column, else -1.
+    int AutoIncColumn() const;
+    // column carried down the source chain through the views' maps: the base's column, -1
+    // when a map does not show it.
+    int BaseColumn(int column) const;
+    // The first slot from start on whose row matches, or kNotFound; the cursor follows with
+    // setCurrent.
+    template <class Match>
+    int Search(int start, bool setCurrent, Match match);
+    int SearchStart(bool fromNext) const;
+
+    // Views (clsRowSet.cpp)
+    // Enters view among the row sets that see this one's rows; false when the lists cannot
+    // grow (nothing entered).
+    bool RegisterView(clsRowSet* view);
+    void UnregisterView(clsRowSet* view);
+    // Detaches the proxies of the registered views that point at row, or at any row of this
+    // row set when row is null.
+    void DetachProxies(const clsRow* row);
+
+    // Destroys every row and drops the source and the registrations with the row sets whose
+    // rows or source this one used.
+    void ClearRowsAndSource();
 
     // Table record readers
-    // Drops the source and every row before a record is read; not damaged.
-    void ResetForReading();
     // Install the field names and then the type letters read from a record. False, with the
     // table damaged and no columns, when the names do not give fieldCount columns or the
     // letters are not one per column; false, with the letters kept, for an unknown letter.
@@ -206,14 +409,25 @@ private:
     bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);
 
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
-    dorvbase::clsCInts arrayIndexes_;              // per column, its current element
+    dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending
     int currentRow_ = kBof;                        // a slot, kBof or kEof
     clsArchivio* archive_;                         // ids and parser; not owned
+    clsRowSet* source_ = nullptr;                  // the row set a view shows; not owned
     clsArchivio* ownerArchive_;                    // owns it as a table; null for results
     dorvbase::clsString query_;                    // the statement that made it
     dorvbase::clsString queryWhere_;               // that statement's where clause
     unsigned int idObj_;                           // unique within the archive
     clsTableInfo tableInfo_;                       // the definition; owner is this
+    // Registration, kept on both sides: a row set in views_ has this one in its viewed_.
+    dorvbase::clsPCollection<clsRowSet> views_{false};   // hold proxies here or have it as source
+    dorvbase::clsPCollection<clsRowSet> viewed_{false};  // whose rows or source this one uses
 };
+
+// The row order of Sort, from the sort keys of a's row set (b's when a is null): -1, 0 or 1.
+// A null row (an empty slot) comes first under an ascending first key, last under a
+// descending one; rows equal in every key give 0, as do rows without row set or keys.
+int TestRows(const clsRow* a, const clsRow* b);
+// TestRows of two slots of a row array, as qsort hands them.
+int SortRows(const void* a, const void* b);
 
 }  // namespace tavrile

@@ -234,13 +234,6 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
 
 // ---------------------------------------------------------------- reading
 
-void clsRowSet::ResetForReading() {
-    source_ = nullptr;
-    rows_.Clear(true, false);
-    tableInfo_.rowCount = 0;
-    tableInfo_.damaged = 0;
-}
-
 bool clsRowSet::InstallFieldNames(const clsString& names, int fieldCount) {
     tableInfo_.SetFieldNames(names);
     if (tableInfo_.GetFieldsCount() == fieldCount) return true;
@@ -281,7 +274,8 @@ bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count,
 
 int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int version, bool) {
     // 1.
-    ResetForReading();
+    ClearRowsAndSource();
+    tableInfo_.damaged = 0;
     if (!file) return 0;
     // 2.
     if (version <= 6) return LoadFromKzoLuglio2003(file, code, version);

@@ -1,0 +1,111 @@
+// clsRowSetColumns.cpp
+// Column operations: each keeps the definition and the cells of the data rows in step.
+// Proxies are left alone: their cells belong to the row set they point into.
+#include "tavrile/rowsets/clsRowSet.h"
+
+#include "tavrile/fields/clsRowReference.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+// Calls change on every data row among rows.
+template <class Change>
+void ForEachDataRow(const dorvbase::clsPCollection<clsRow>& rows, Change change) {
+    for (int slot = 0; slot < rows.Count(); ++slot) {
+        clsRow* row = rows[slot];
+        if (row && !dynamic_cast<clsRowReference*>(row)) change(slot, *row);
+    }
+}
+
+}  // namespace
+
+int clsRowSet::BaseColumn(int column) const {
+    for (const clsRowSet* set = this; set->source_; set = set->source_)
+        if (set->selectMap_.Count() > 0) column = set->GetSourceFieldColumn(column);
+    return column;
+}
+
+int clsRowSet::AddField(const clsString& name, char type, const clsString& formula,
+                        bool temporary) {
+    const int column = tableInfo_.AddField(name, type, temporary);
+    if (column < 0) return -1;
+    ForEachDataRow(rows_, [&](int slot, clsRow& row) {
+        AddVariables(tableInfo_.name, slot);
+        const int added =
+            row.AddUpdateField(archive_, this, name, type, formula, true, false, column);
+        if (source_ && slot == 0) selectMap_.cAdd(added, 1);
+    });
+    return column;
+}
+
+int clsRowSet::AddFormula(const clsString& name, const clsString& formula, bool temporary) {
+    const int column = AddField(name, '=', formula, temporary);
+    tableInfo_.formulas.SetString(name, formula);
+    return column;
+}
+
+bool clsRowSet::RemoveField(const clsString& name) {
+    clsRowSet* base = GetBaseRowSet();
+    const int column = base->tableInfo_.GetFieldColumn(name);
+    if (column < 0) return false;
+    ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.RemoveField(column); });
+    base->tableInfo_.RemoveField(name);
+    base->selectMap_.Remove(column, true);
+    base->arrayIndexes_.Remove(column, true);
+    return true;
+}
+
+bool clsRowSet::RenameField(const clsString& oldName, const clsString& newName) {
+    return GetBaseRowSet()->tableInfo_.RenameField(oldName, newName);
+}
+
+int clsRowSet::ExchangeFields(int a, int b) {
+    a = BaseColumn(a);
+    b = BaseColumn(b);
+    clsRowSet* base = GetBaseRowSet();
+    const int done = base->tableInfo_.ExchangeFields(a, b);
+    if (done) ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
+    return done;
+}
+
+int clsRowSet::MoveField(int from, int to) {
+    from = BaseColumn(from);
+    to = BaseColumn(to);
+    clsRowSet* base = GetBaseRowSet();
+    const int done = base->tableInfo_.MoveField(from, to);
+    if (done) ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.MoveField(from, to); });
+    return done;
+}
+
+int clsRowSet::SplitColumn(const clsString& name, char separator, bool allRows,
+                           const dorvbase::clsCInts& rows) {
+    // 1. The column and the rows, counted before any new row comes.
+    const int column = GetLocalFieldColumn(name);
+    const int count = allRows ? rows_.Count() : rows.Count();
+    for (int k = 0; k < count; ++k) {
+        const int* listed = allRows ? &k : rows[k];
+        const int row = listed ? Slot(*listed) : -1;
+        if (!Row(row)) continue;
+        // 2-4. The first piece stays; every further one goes into a copy of the row.
+        const dorvbase::clsCStrings pieces(GetTextFieldByColumn(column, row, -1), separator);
+        SetTextFieldByColumn(column, *pieces[0], row, -1);
+        for (int p = 1; p < pieces.Count(); ++p) {
+            const int copy = GetNewDataRow(false);
+            if (copy < 0) break;
+            CopyRow(row, copy);
+            SetTextFieldByColumn(column, *pieces[p], copy, -1);
+        }
+    }
+    return 1;
+}
+
+int clsRowSet::TrimAll() {
+    for (int slot = 0; slot < rows_.Count(); ++slot)
+        if (clsRow* row = rows_[slot]) row->TrimAll();
+    return 1;
+}
+
+}  // namespace tavrile

@@ -1,0 +1,190 @@
+// Tests of the column operations: adding columns with a formula and formula columns,
+// removing, renaming, swapping and moving columns through view maps with their
+// preconditions, splitting a column into rows and trimming.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tavrile/helpers/Columns.h"
+#include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Views.h"
+
+using dorvbase::clsString;
+using tables::ColumnTexts;
+using tavrile::clsRowSet;
+
+namespace {
+
+// Two rows holding "a0", "b0", "c0" and "a1", "b1", "c1" in A, B, C.
+struct Abc : tables::Table {
+    Abc() : tables::Table("A(T),B(T),C(T)") {
+        for (int i = 0; i < 2; ++i) {
+            tavrile::clsRow* row = rowSet.NewLocalDataRow();
+            for (int column = 0; column < 3; ++column) {
+                const std::string text = std::string(1, char('a' + column)) + std::to_string(i);
+                row->SetTextFieldByColumn(column, text.c_str(), 0);
+            }
+        }
+    }
+};
+
+// A table whose columns have current elements, as a select leaves them.
+class Indexed : public clsRowSet {
+public:
+    Indexed(tavrile::clsArchivio& archive, const char* fields, std::initializer_list<int> current)
+        : clsRowSet(&archive, nullptr) {
+        SetTableInfo(tavrile::clsTableInfo("I", fields, "", "", ""));
+        for (int element : current) arrayIndexes_.cAdd(element, 1);
+    }
+};
+
+}  // namespace
+
+TEST(clsRowSetColumns, AddFieldFillsTheColumnFromAFormulaOverTheRow) {
+    tables::Table table("Id(+),Qty(L)");
+    clsRowSet& set = table.rowSet;
+    std::vector<tavrile::clsRow*> rows;
+    for (int qty : {1, 2, 3}) {
+        rows.push_back(set.NewLocalDataRow());
+        rows.back()->SetIntFieldByColumn(1, qty, 0);
+    }
+
+    EXPECT_EQ(set.AddField("Twice", 'L', "T.Qty*2", false), 2);
+    EXPECT_EQ(ColumnTexts(set, 2), "2,4,6");
+    EXPECT_EQ(set.GetFieldTypeByName("Twice"), 'L');
+    EXPECT_EQ(set.AddField("Empty", 'T', "", true), 3);
+    EXPECT_EQ(ColumnTexts(set, 3), ",,");
+    EXPECT_EQ(std::string(set.TableInfo().GetTempFieldNames()), "Empty");
+    EXPECT_EQ(set.AddField("qty", 'T', "", false), -1);  // the name exists
+    EXPECT_EQ(set.GetFieldsCount(), 4);
+
+    // In a view of proxies only the view's definition grows; the table's rows keep 4 cells.
+    tables::View view(set, {1}, "Qty(L)");
+    for (tavrile::clsRow* row : rows) view.AddReference(row);
+    EXPECT_EQ(view.AddField("Extra", 'T', "", false), 1);
+    EXPECT_EQ(view.GetFieldsCount(), 2);
+    EXPECT_EQ(rows[0]->GetFieldsCount(), 4);
+    EXPECT_TRUE(view.GetTextFieldByColumn(1, 0, 0).IsEmpty());  // shown by no map entry
+}
+
+TEST(clsRowSetColumns, AddFormulaRecordsTheFormulaEvenForAnExistingColumn) {
+    tables::Table table("Id(+),Qty(L),Total(L)");
+    clsRowSet& set = table.rowSet;
+    set.NewLocalDataRow();
+    EXPECT_EQ(set.AddFormula("Total", "Qty*3", false), -1);
+    EXPECT_EQ(std::string(set.TableInfo().formulas.GetString("Total")), "Qty*3");
+    EXPECT_EQ(set.GetFieldsCount(), 3);
+    EXPECT_EQ(set.AddFormula("Calc", "Qty+1", false), 3);
+    EXPECT_EQ(set.AddFormula("Calc", "Qty+2", false), -1);
+    EXPECT_EQ(std::string(set.TableInfo().GetFormulas()), "Total=Qty*3\rCalc=Qty+2");
+    EXPECT_EQ(set.GetFieldTypeByColumn(3), '=');
+}
+
+TEST(clsRowSetColumns, RemoveRenameExchangeAndMoveKeepCellsInStep) {
+    Abc abc;
+    clsRowSet& set = abc.rowSet;
+    EXPECT_EQ(set.ExchangeFields(0, 2), 1);
+    EXPECT_EQ(std::string(set.GetFields()), "C,B,A");
+    EXPECT_EQ(ColumnTexts(set, 0), "c0,c1");
+    EXPECT_EQ(set.MoveField(0, 2), 1);
+    EXPECT_EQ(std::string(set.GetFields()), "B,A,C");
+    EXPECT_EQ(ColumnTexts(set, 2), "c0,c1");
+    EXPECT_TRUE(set.RenameField("A", "Alpha"));
+    EXPECT_FALSE(set.RenameField("Nothing", "X"));
+    EXPECT_TRUE(set.RemoveField("b"));
+    EXPECT_FALSE(set.RemoveField("b"));
+    EXPECT_EQ(std::string(set.GetFields()), "Alpha,C");
+    EXPECT_EQ(ColumnTexts(set, 0), "a0,a1");
+    EXPECT_EQ(ColumnTexts(set, 1), "c0,c1");
+
+    // Preconditions: an index that is no column changes nothing.
+    struct Case {
+        const char* name;
+        int a, b;
+    };
+    const Case cases[] = {{"negative", -1, 0}, {"past the end", 0, 2}, {"both out", 5, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(set.ExchangeFields(c.a, c.b), 0);
+        EXPECT_EQ(set.MoveField(c.a, c.b), 0);
+        EXPECT_EQ(std::string(set.GetFields()), "Alpha,C");
+        EXPECT_EQ(ColumnTexts(set, 0), "a0,a1");
+    }
+    EXPECT_EQ(set.MoveField(1, 1), 0);
+}
+
+TEST(clsRowSetColumns, ViewIndexesGoThroughTheMapsToTheTable) {
+    Abc abc;
+    clsRowSet& set = abc.rowSet;
+    tables::View view(set, {2, 0}, "C(T),A(T)");
+    tables::View outer(view, {1}, "A(T)", "W");
+    EXPECT_EQ(view.ExchangeFields(0, 1), 1);  // the table's C and A
+    EXPECT_EQ(std::string(set.GetFields()), "C,B,A");
+    EXPECT_EQ(ColumnTexts(set, 0), "c0,c1");
+    EXPECT_EQ(outer.MoveField(0, 0), 0);       // C to C: the same column
+    EXPECT_EQ(view.MoveField(0, 2), 0);        // 2 lies outside the view's map
+    EXPECT_EQ(outer.ExchangeFields(0, 1), 0);  // so does the outer view's 1
+    EXPECT_EQ(std::string(set.GetFields()), "C,B,A");
+    EXPECT_TRUE(outer.RemoveField("B"));  // on the table
+    EXPECT_EQ(std::string(set.GetFields()), "C,A");
+    EXPECT_TRUE(view.RenameField("C", "Gamma"));
+    EXPECT_TRUE(set.HasField("Gamma"));
+}
+
+TEST(clsRowSetColumns, RemoveFieldDropsTheCurrentElementAtItsPosition) {
+    tables::Table holder("X(T)");
+    Indexed set(holder.archive, "A(t),B(t),C(t)", {0, 5, 7});
+    EXPECT_TRUE(set.RemoveField("B"));
+    EXPECT_EQ(set.GetArrayIndex(0), 0);
+    EXPECT_EQ(set.GetArrayIndex(1), 7);  // C's entry moved up with C
+    EXPECT_EQ(set.GetArrayIndex(2), 0);
+    EXPECT_TRUE(set.SetArrayIndex(1, 2));
+    EXPECT_EQ(set.GetArrayIndex(1), 2);
+}
+
+TEST(clsRowSetColumns, SplitColumnMakesARowPerPiece) {
+    tables::Table table("Id(+),Tags(T),Other(T)");
+    clsRowSet& set = table.rowSet;
+    for (const char* tags : {"a,b,c", "single", "x,,y,"}) {
+        const int row = set.GetNewDataRow(false);
+        set.SetTextFieldByColumn(1, tags, row, -1);
+        set.SetTextFieldByColumn(2, "o", row, -1);
+    }
+    dorvbase::clsCInts rows;
+    rows.cAdd(0, 1);
+    EXPECT_EQ(set.SplitColumn("Tags", ',', false, rows), 1);
+    EXPECT_EQ(ColumnTexts(set, 1), "a,single,x,,y,,b,c");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3,4,5");  // the new rows keep their own counter values
+    EXPECT_EQ(ColumnTexts(set, 2), "o,o,o,o,o");
+
+    EXPECT_EQ(set.SplitColumn("Tags", ',', true, dorvbase::clsCInts()), 1);
+    EXPECT_EQ(ColumnTexts(set, 1), "a,single,x,b,c,,y,");  // empty pieces count
+    EXPECT_EQ(set.GetRowsCount(), 8);
+    EXPECT_EQ(set.SplitColumn("Missing", ',', true, dorvbase::clsCInts()), 1);
+    EXPECT_EQ(set.GetRowsCount(), 8);
+}
+
+TEST(clsRowSetColumns, SplitInAViewMakesTableRowsWithProxies) {
+    tables::Table table("Id(+),Tags(T),Other(T)");
+    tavrile::clsRow* row = table.rowSet.NewLocalDataRow();
+    row->SetTextFieldByColumn(1, "p;q", 0);
+    row->SetTextFieldByColumn(2, "kept", 0);
+    tables::View view(table.rowSet, {1}, "Tags(T)");
+    view.AddReference(row);
+    view.SetCurrentRow(0);
+    dorvbase::clsCInts rows;
+    rows.cAdd(clsRowSet::kCurrentRow, 1);
+    EXPECT_EQ(view.SplitColumn("Tags", ';', false, rows), 1);
+    EXPECT_EQ(ColumnTexts(view, 0), "p,q");
+    EXPECT_EQ(ColumnTexts(table.rowSet, 2), "kept,kept");  // the whole table row was copied
+    EXPECT_EQ(ColumnTexts(table.rowSet, 0), "1,2");
+}
+
+TEST(clsRowSetColumns, TrimAllTrimsTheTextCells) {
+    tables::Table table("Id(+),Name(T)");
+    table.rowSet.SetTextFieldByColumn(1, "  both  ", table.rowSet.GetNewDataRow(false), -1);
+    EXPECT_EQ(table.rowSet.TrimAll(), 1);
+    EXPECT_EQ(std::string(table.rowSet.GetTextFieldByColumn(1, 0, 0)), "  both");
+}

@@ -1,0 +1,133 @@
+// Tests of copying rows (keeping the target's autoincrement value, through views), duplicating,
+// copying between row sets by object id, renumbering an order column and comparing row sets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tavrile/helpers/Columns.h"
+#include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Views.h"
+
+using dorvbase::clsString;
+using tables::ColumnTexts;
+using tavrile::clsRowSet;
+
+namespace {
+
+// Rows (Id, Name, Order) with the given names; Order is the slot.
+struct Named : tables::Table {
+    explicit Named(std::initializer_list<const char*> names, const char* table = "T")
+        : tables::Table("Id(+),Name(T),Order(L)", table) {
+        for (const char* name : names) {
+            rows.push_back(rowSet.NewLocalDataRow());
+            rows.back()->SetTextFieldByColumn(1, name, 0);
+            rows.back()->SetIntFieldByColumn(2, static_cast<int>(rows.size()) - 1, 0);
+        }
+    }
+
+    std::vector<tavrile::clsRow*> rows;
+};
+
+}  // namespace
+
+TEST(clsRowSetRows, CopyRowKeepsTheTargetsOwnKey) {
+    Named named({"a", "b", "c"});
+    clsRowSet& set = named.rowSet;
+    EXPECT_EQ(set.CopyRow(0, 1), 0);
+    EXPECT_EQ(ColumnTexts(set, 1), "a,a,c");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3");  // row 1 keeps Id 2, not the counter 3 nor 1
+    EXPECT_EQ(ColumnTexts(set, 2), "0,0,2");
+    EXPECT_EQ(set.CopyRow(0, 7), -1);
+    EXPECT_EQ(set.CopyRow(-1, 0), -1);
+    set.SetCurrentRow(2);
+    EXPECT_EQ(set.CopyRow(clsRowSet::kCurrentRow, 0), 0);
+    EXPECT_EQ(ColumnTexts(set, 1), "c,a,c");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3");
+}
+
+TEST(clsRowSetRows, CopyRowInAViewCopiesWholeTableRows) {
+    Named named({"a", "b"});
+    tables::View view(named.rowSet, {1}, "Name(T)");
+    for (tavrile::clsRow* row : named.rows) view.AddReference(row);
+    EXPECT_EQ(view.CopyRow(1, 0), 0);
+    EXPECT_EQ(ColumnTexts(named.rowSet, 1), "b,b");
+    EXPECT_EQ(ColumnTexts(named.rowSet, 2), "1,1");  // a column the view does not show
+    EXPECT_EQ(ColumnTexts(named.rowSet, 0), "1,2");
+
+    view.Row(1)->Clear();  // a detached proxy is a missing row
+    EXPECT_EQ(view.CopyRow(1, 0), -1);
+    EXPECT_EQ(view.CopyRow(0, 1), -1);
+}
+
+TEST(clsRowSetRows, DuplicateRowMakesAFreshRowWithTheCounter) {
+    Named named({"a", "b"});
+    clsRowSet& set = named.rowSet;
+    set.SetCurrentRow(1);
+    EXPECT_EQ(set.DuplicateRow(clsRowSet::kCurrentRow, true), 2);  // the cursor's row, b
+    EXPECT_EQ(set.GetCurrentRow(), 2);
+    EXPECT_EQ(ColumnTexts(set, 1), "a,b,b");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3");
+    EXPECT_TRUE(set.GetTemporary(2));
+    EXPECT_EQ(set.DuplicateRow(9, false), -1);  // nothing made for a missing row
+    EXPECT_EQ(set.GetRowsCount(), 3);
+
+    tables::View view(set, {1}, "Name(T)");
+    view.AddReference(named.rows[0]);
+    EXPECT_EQ(view.DuplicateRow(0, false), 1);
+    EXPECT_EQ(ColumnTexts(set, 1), "a,b,b,a");
+    EXPECT_EQ(ColumnTexts(set, 0), "1,2,3,4");
+    EXPECT_EQ(ColumnTexts(view, 0), "a,a");
+}
+
+TEST(clsRowSetRows, CopyFromMatchesRowsByObjectId) {
+    Named source({"a", "b"});
+    clsRowSet copy(&source.archive, nullptr);  // ids are unique within one archive
+    copy.SetTableInfo(tavrile::clsTableInfo("C", "Id(L),Name(T),Order(L)", "", "", ""));
+    EXPECT_TRUE(copy.CopyFrom(&source.rowSet, true));
+    EXPECT_EQ(ColumnTexts(copy, 1), "a,b");
+    EXPECT_EQ(copy.GetRowIdObj(1), source.rowSet.GetRowIdObj(1));
+
+    source.rowSet.SetTextFieldByColumn(1, "a2", 0, -1);
+    source.rowSet.NewLocalDataRow()->SetTextFieldByColumn(1, "new", 0);
+    EXPECT_TRUE(copy.CopyFrom(&source.rowSet, false));
+    EXPECT_EQ(ColumnTexts(copy, 1), "a2,b,new");  // matched rows updated, the rest appended
+    EXPECT_NE(copy.GetRowIdObj(2), source.rowSet.GetRowIdObj(2));
+    EXPECT_TRUE(copy.CopyFrom(nullptr, false));
+}
+
+TEST(clsRowSetRows, MoveRowRenumbersTheOrderColumn) {
+    struct Case {
+        int from, to;
+        const char* order;
+    };
+    const Case cases[] = {
+        {3, 1, "0,2,3,1,4"}, {1, 3, "0,3,1,2,4"}, {2, 2, "0,1,2,3,4"}, {0, 4, "4,0,1,2,3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Named named({"a", "b", "c", "d", "e"});
+        EXPECT_EQ(named.rowSet.MoveRow(c.from, c.to, "Order"), 1);
+        EXPECT_EQ(ColumnTexts(named.rowSet, 2), c.order);
+        EXPECT_EQ(ColumnTexts(named.rowSet, 1), "a,b,c,d,e");  // the rows stay in their slots
+    }
+    Named named({"a", "b"});
+    EXPECT_EQ(named.rowSet.MoveRow(1, 0, ""), 1);
+    EXPECT_EQ(named.rowSet.MoveRow(1, 0, "Missing"), 1);
+    EXPECT_EQ(ColumnTexts(named.rowSet, 2), "0,1");
+}
+
+TEST(clsRowSetRows, CompareGivesTheFirstDifferingSlot) {
+    Named mine({"a", "b", "c"});
+    Named same({"a", "b", "c"}, "S");
+    EXPECT_EQ(mine.rowSet.Compare(&same.rowSet), -2);
+    same.rowSet.SetTextFieldByColumn(1, "C", 2, -1);  // texts compare without case
+    EXPECT_EQ(mine.rowSet.Compare(&same.rowSet), -2);
+    same.rowSet.SetTextFieldByColumn(1, "x", 2, -1);
+    EXPECT_EQ(mine.rowSet.Compare(&same.rowSet), 2);
+    same.rowSet.DeleteTheRow(2);  // an empty slot is not compared
+    EXPECT_EQ(mine.rowSet.Compare(&same.rowSet), -2);
+    Named shorter({"a"}, "R");
+    EXPECT_EQ(shorter.rowSet.Compare(&mine.rowSet), -2);
+    tables::Table empty("Id(+)");
+    EXPECT_EQ(empty.rowSet.Compare(&mine.rowSet), -2);
+}

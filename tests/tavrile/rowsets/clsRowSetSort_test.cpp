@@ -1,0 +1,128 @@
+// Tests of sorting by order texts: directions, the blank that makes a direction ascending, a
+// missing column, empty slots, and sorting a view by its own columns.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Views.h"
+
+using dorvbase::clsString;
+using tavrile::clsRowSet;
+
+namespace {
+
+// Rows (Id, Name): (1 b), (2 a), (3 b), (4 c), (5 a); deleting destroys at once.
+struct Names : tables::Table {
+    Names() : tables::Table("Id(+),Name(T)") {
+        tavrile::clsTableInfo info;
+        rowSet.GetTableInfo(info);
+        info.deleteRowsAtOnce = true;
+        rowSet.SetTableInfo(info);
+        for (const char* name : {"b", "a", "b", "c", "a"}) {
+            rows.push_back(rowSet.NewLocalDataRow());
+            rows.back()->SetTextFieldByColumn(1, name, 0);
+        }
+    }
+
+    std::vector<tavrile::clsRow*> rows;
+};
+
+// The slots as "Id Name" texts; "-" for an empty slot.
+std::vector<std::string> Slots(const clsRowSet& set) {
+    std::vector<std::string> out;
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot) {
+        const int id = set.GetIntFieldByColumn(0, slot, 0);
+        out.push_back(id ? std::to_string(id) + " " +
+                               std::string(set.GetTextFieldByColumn(1, slot, 0))
+                         : "-");
+    }
+    return out;
+}
+
+// The names alone, for orders that leave equal names in no particular order.
+std::string NameOrder(const clsRowSet& set) {
+    std::string out;
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+        out += std::string(set.GetTextFieldByColumn(1, slot, 0));
+    return out;
+}
+
+}  // namespace
+
+TEST(clsRowSetSort, OrderTexts) {
+    struct Case {
+        const char* order;
+        std::vector<std::string> slots;  // empty: compare the names only
+        const char* names;
+    };
+    const Case cases[] = {
+        {"Name desc,Id", {"4 c", "1 b", "3 b", "2 a", "5 a"}, "cbbaa"},
+        {"name DESC,ID", {"4 c", "1 b", "3 b", "2 a", "5 a"}, "cbbaa"},
+        {"Name,Id desc", {"5 a", "2 a", "3 b", "1 b", "4 c"}, "aabbc"},
+        {"Name desc,,Id", {"4 c", "1 b", "3 b", "2 a", "5 a"}, "cbbaa"},  // an empty item
+        {"Name  desc", {}, "aabbc"},  // the direction text starts with a blank: ascending
+        {"Name descending", {}, "aabbc"},
+        {"Id desc", {"5 a", "4 c", "3 b", "2 a", "1 b"}, "acbab"},
+        {"", {"1 b", "2 a", "3 b", "4 c", "5 a"}, "babca"},  // nothing to order
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        Names names;
+        names.rowSet.SetCurrentRow(3);
+        EXPECT_TRUE(names.rowSet.Sort(c.order));
+        EXPECT_EQ(names.rowSet.GetCurrentRow(), 0);
+        EXPECT_EQ(NameOrder(names.rowSet), c.names);
+        if (!c.slots.empty()) {
+            EXPECT_EQ(Slots(names.rowSet), c.slots);
+        }
+    }
+}
+
+TEST(clsRowSetSort, MissingColumnLeavesTheRowsAndTheCursor) {
+    Names names;
+    clsRowSet& set = names.rowSet;
+    set.SetCurrentRow(2);
+    EXPECT_FALSE(set.Sort("Name,Missing desc"));
+    EXPECT_EQ(Slots(set), (std::vector<std::string>{"1 b", "2 a", "3 b", "4 c", "5 a"}));
+    EXPECT_EQ(set.GetCurrentRow(), 2);
+    EXPECT_EQ(set.GetSortKeys().Count(), 1);  // the keys collected before it stay
+    EXPECT_FALSE(set.Sort("'Name,Id'"));      // a quoted "," does not split the name
+}
+
+TEST(clsRowSetSort, EmptySlotsGoFirstAscendingAndLastDescending) {
+    Names names;
+    clsRowSet& set = names.rowSet;
+    set.DeleteRow(1);
+    set.DeleteRow(3);
+    ASSERT_EQ(set.GetRowsCount(), 5);
+    EXPECT_TRUE(set.Sort("Name"));
+    EXPECT_EQ(Slots(set)[0], "-");
+    EXPECT_EQ(Slots(set)[1], "-");
+    EXPECT_EQ(NameOrder(set), "abb");
+    EXPECT_TRUE(set.Sort("Name desc,Id"));
+    EXPECT_EQ(Slots(set), (std::vector<std::string>{"1 b", "3 b", "5 a", "-", "-"}));
+    EXPECT_EQ(set.First(), 0);
+
+    // The row order itself: an empty slot against a row under the first key's direction.
+    const tavrile::clsRow* row = set.NewLocalDataRow();
+    EXPECT_GT(tavrile::TestRows(nullptr, row), 0);  // descending: the empty slot last
+    EXPECT_LT(tavrile::TestRows(row, nullptr), 0);
+    EXPECT_EQ(set.Test(row, row), 0);
+    EXPECT_TRUE(set.Sort("Id"));
+    EXPECT_LT(tavrile::TestRows(nullptr, row), 0);
+}
+
+TEST(clsRowSetSort, ViewSortsItsProxiesByItsOwnColumns) {
+    Names names;
+    tables::View view(names.rowSet, {1, 0}, "Name(T),Id(L)");
+    for (tavrile::clsRow* row : names.rows) view.AddReference(row);
+    EXPECT_TRUE(view.Sort("Name desc,Id desc"));
+    std::string ids;
+    for (int slot = 0; slot < view.GetRowsCount(); ++slot)
+        ids += std::to_string(view.GetIntFieldByColumn(1, slot, 0));
+    EXPECT_EQ(ids, "43152");
+    EXPECT_EQ(Slots(names.rowSet)[0], "1 b");  // the table keeps its order
+    EXPECT_FALSE(view.Sort("Id,Missing"));
+}
