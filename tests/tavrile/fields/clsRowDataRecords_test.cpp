@@ -9,6 +9,7 @@
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/helpers/Records.h"
 #include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Views.h"
 
 using dorvbase::clsString;
 using records::Hex;
@@ -53,6 +54,9 @@ bool ReadRecord(clsRow& row, const std::string& bytes, bool statusByte, std::siz
 // The cells of kSixKinds after the kind and the id, as FillSixKinds sets them.
 const std::string kSixCells =
     "07 00 00 00 02 61 62 00 00 00 00 00 00 F8 3F 00 01 02 01 00 00 00 02 00 00 00";
+// The bytes of those cells after A and B: C 1.5, D empty, E true, F {1, 2}.
+const std::string kSixCellsTail =
+    "\0\0\0\0\0\0\xF8\x3F\0\x01\x02\x01\0\0\0\x02\0\0\0"s;
 
 }  // namespace
 
@@ -193,4 +197,39 @@ TEST(clsRowDataRecords, FixedLegacyRecordReadsFieldsBetweenEndOffsets) {
     EXPECT_EQ(std::string(row->GetTextFieldByColumn(2, 0)), "kept");  // an empty field
     EXPECT_EQ(std::string(row->GetTextFieldByColumn(3, 0)), "q");
     EXPECT_FALSE(row->GetModified());
+}
+
+TEST(clsRowDataRecords, ProxyRowsPassRecordsToTheirTargets) {
+    tables::Table table(kSixKinds);
+    clsRow* target = FillSixKinds(table.rowSet);
+    tables::View view(table.rowSet, {1, 0}, "B(T),A(L)");
+    view.AddReference(target);
+    clsRow* proxy = view.Row(0);
+    ASSERT_NE(proxy, target);
+    EXPECT_EQ(Hex(RecordOf(*proxy, 0, false)), Hex(RecordOf(*target, 0, false)));
+    clsString line;
+    ASSERT_TRUE(proxy->SaveTo(line, false, clsRow::expTab, "|"));
+    EXPECT_EQ(std::string(line), "7\t\"ab\"\t1.5\t\t1\t1|2");
+
+    std::size_t left = 0;
+    ASSERT_TRUE(ReadRecord(*proxy, "\x54\x09" + records::RawInt(8) + "\x01x" + kSixCellsTail +
+                                       "\xAA",
+                           false, &left));
+    EXPECT_EQ(target->GetIntFieldByColumn(0, 0), 8);
+    EXPECT_EQ(std::string(target->GetTextFieldByColumn(1, 0)), "x");
+    EXPECT_EQ(target->GetIdObj(), 9u);
+}
+
+TEST(clsRowDataRecords, ReadingATableRecordDropsTheSource) {
+    tables::Table table("A(L)");
+    table.rowSet.NewLocalDataRow()->SetIntFieldByColumn(0, 4, 0);
+    records::File f = records::NewFile();
+    ASSERT_EQ(table.rowSet.SaveToKzo(f.get(), 0, false, false), 1);
+    std::rewind(f.get());
+    tables::View view(table.rowSet, {}, "A(L)");
+    view.AddReference(table.rowSet.NewLocalDataRow());
+    ASSERT_EQ(view.LoadFromKzo(f.get(), 0, 35, false), tavrile::clsRowSet::kStartMarker);
+    EXPECT_EQ(view.GetBaseRowSet(), &view);
+    EXPECT_EQ(view.GetIntFieldByColumn(0, 0, 0), 4);
+    EXPECT_EQ(table.rowSet.GetRowsCount(), 2);  // the table keeps its rows
 }
