@@ -54,8 +54,8 @@ bool clsRowData::SaveTo(clsString& line, bool trim, expFormat format,
     }
 }
 
-bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lineBreak,
-                          bool useMap, const dorvbase::clsCInts& columnMap, int autoIncColumn) {
+bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lineBreak, bool useMap,
+                          const dorvbase::clsCInts& columnMap, int autoIncColumn) {
     try {
         // 1, 2.
         SetModified();

@@ -82,8 +82,8 @@ constexpr int kHasLinkedFields = 0x200;
 constexpr int kHasExternalName = 0x400;
 constexpr int kHasFormulas = 0x800;
 
-constexpr int kMaxStoredWidth = 700;  // a wider column is stored and read as 80
-constexpr int kLastPlainVersion = 26;  // up to here texts but the formulas are stored plain
+constexpr int kMaxStoredWidth = 700;         // a wider column is stored and read as 80
+constexpr int kLastPlainVersion = 26;        // up to here texts but the formulas are stored plain
 constexpr int kLastBlobsRescueVersion = 22;  // up to here ZSYSBLOBS is always recovered
 
 // Bit (letter - '=') is set for = B C D F H I L S T U b c d f h i l s t u.
@@ -256,8 +256,7 @@ bool clsRowSet::InstallTypeLetters(const clsString& letters) {
     return false;
 }
 
-bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count,
-                               bool statusByte) {
+bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte) {
     tableInfo_.rowCount = 0;
     for (int i = 0; i < count; ++i) {
         clsRow* row = NewLocalDataRow();
@@ -453,22 +452,19 @@ bool OffsetsFit(const char* record, int length, int n) {
 // Reads count fixed legacy row records into new rows of rowSet, each then not modified. False
 // at the first record that fails: a wrong check word, a length beyond the file or end
 // offsets that leave the record.
-bool ReadFixedRows(clsRowSet& rowSet, LegacyInput& in, std::uint64_t code, int version,
-                   int count) {
+bool ReadFixedRows(clsRowSet& rowSet, LegacyInput& in, std::uint64_t code, int version, int count) {
     const int n = rowSet.TableInfo().GetFieldsCount();
     std::vector<char> record;
     for (int i = 0; i < count; ++i) {
         int length = 0;
         int check = 0;
         if (!in.Int(length)) return false;
-        if (version >= 2 && (!in.Int(check) || check != (length ^ kLengthCheckMask)))
-            return false;
+        if (version >= 2 && (!in.Int(check) || check != (length ^ kLengthCheckMask))) return false;
         if (!in.FitsLength(length)) return false;
         // Zeros after the record keep a fixed-size cell of the last field inside the buffer.
         record.assign(static_cast<std::size_t>(length) + kLargestFixedCell, 0);
         if (!in.Bytes(length, record.data())) return false;
-        if (code != 0)
-            dorvbase::TavrileDecodifica(record.data(), length, static_cast<int>(code));
+        if (code != 0) dorvbase::TavrileDecodifica(record.data(), length, static_cast<int>(code));
         if (!OffsetsFit(record.data(), length, n)) return false;
         clsRow* row = rowSet.NewLocalDataRow();
         if (!row) return false;

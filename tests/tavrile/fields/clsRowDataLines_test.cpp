@@ -44,10 +44,7 @@ TEST(clsRowDataLines, FormatsSeparateValues) {
         const char* line;
     };
     const Case cases[] = {
-        {0, false, "7\t\" x \"\t2.5"},
-        {1, false, "7;\" x \";2.5"},
-        {2, false, ""},
-        {-1, false, ""},
+        {0, false, "7\t\" x \"\t2.5"}, {1, false, "7;\" x \";2.5"}, {2, false, ""}, {-1, false, ""},
         {0, true, "7\t\" x \"\t2.5"},  // the quotes keep the blanks inside
     };
     for (const Case& c : cases) {

@@ -55,8 +55,7 @@ bool ReadRecord(clsRow& row, const std::string& bytes, bool statusByte, std::siz
 const std::string kSixCells =
     "07 00 00 00 02 61 62 00 00 00 00 00 00 F8 3F 00 01 02 01 00 00 00 02 00 00 00";
 // The bytes of those cells after A and B: C 1.5, D empty, E true, F {1, 2}.
-const std::string kSixCellsTail =
-    "\0\0\0\0\0\0\xF8\x3F\0\x01\x02\x01\0\0\0\x02\0\0\0"s;
+const std::string kSixCellsTail = "\0\0\0\0\0\0\xF8\x3F\0\x01\x02\x01\0\0\0\x02\0\0\0"s;
 
 }  // namespace
 
@@ -115,8 +114,8 @@ TEST(clsRowDataRecords, KindsAndStatusBytes) {
         bool statusByte;
         bool result;
         bool deleted;
-        bool ownId;  // the row keeps the id it drew
-        int a;       // column A afterwards
+        bool ownId;            // the row keeps the id it drew
+        int a;                 // column A afterwards
         std::size_t left = 0;  // bytes not read
     };
     const Case cases[] = {
@@ -125,8 +124,8 @@ TEST(clsRowDataRecords, KindsAndStatusBytes) {
         {"deleted: nothing more is read", "45 09", false, true, true, false, 0},
         {"status 2 deletes", "54 09 02 " + cells + " AA", true, true, true, false, 7},
         {"status 1 keeps", "54 09 01 " + cells + " AA", true, true, false, false, 7},
-        {"unknown kind: nothing more is read", "58 09 " + cells + " AA", false, false, false,
-         true, 0, 7},
+        {"unknown kind: nothing more is read", "58 09 " + cells + " AA", false, false, false, true,
+         0, 7},
         {"empty file", "", false, false, false, true, 0},
         {"bad end byte keeps the values", "54 09 " + cells + " AB", false, false, false, false, 7},
         {"bad byte after the height", "54 09 " + cells + " B0 05 AB", false, false, false, false,
@@ -212,9 +211,8 @@ TEST(clsRowDataRecords, ProxyRowsPassRecordsToTheirTargets) {
     EXPECT_EQ(std::string(line), "7\t\"ab\"\t1.5\t\t1\t1|2");
 
     std::size_t left = 0;
-    ASSERT_TRUE(ReadRecord(*proxy, "\x54\x09" + records::RawInt(8) + "\x01x" + kSixCellsTail +
-                                       "\xAA",
-                           false, &left));
+    ASSERT_TRUE(ReadRecord(
+        *proxy, "\x54\x09" + records::RawInt(8) + "\x01x" + kSixCellsTail + "\xAA", false, &left));
     EXPECT_EQ(target->GetIntFieldByColumn(0, 0), 8);
     EXPECT_EQ(std::string(target->GetTextFieldByColumn(1, 0)), "x");
     EXPECT_EQ(target->GetIdObj(), 9u);

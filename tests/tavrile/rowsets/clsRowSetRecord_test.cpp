@@ -32,8 +32,8 @@ constexpr std::uint64_t kCode = 0x5A17C3E9;
 constexpr int kCurrent = 35;
 
 // The record rowSet writes; result receives SaveToKzo's result.
-std::string Save(const clsRowSet& rowSet, std::uint64_t code, bool structureOnly,
-                 bool modifiedOnly, int* result = nullptr) {
+std::string Save(const clsRowSet& rowSet, std::uint64_t code, bool structureOnly, bool modifiedOnly,
+                 int* result = nullptr) {
     records::File f = records::NewFile();
     const int r = rowSet.SaveToKzo(f.get(), code, structureOnly, modifiedOnly);
     if (result) *result = r;
@@ -107,11 +107,10 @@ TEST(clsRowSetRecord, TemporaryRowsAreLeftOut) {
     const std::string bytes = Save(table.rowSet, 0, false, false, &result);
     EXPECT_EQ(result, 1);
     // Flags: widths and the autoincrement column; folder 2; counter 2 after two new rows.
-    const std::string expected = Int(clsRowSet::kStartMarker) + Int(0x2 | 0x8) + Text("T") +
-                                 Int(2) + Int(1) + Text("Id,Name") + Text("LT") +
-                                 RowRecord(kept->GetIdObj(), RawInt(1) + records::Text("a")) +
-                                 Int(2) + Int(80) + Int(80) + Int(0) + Int(2) +
-                                 Int(clsRowSet::kEndMarker);
+    const std::string expected =
+        Int(clsRowSet::kStartMarker) + Int(0x2 | 0x8) + Text("T") + Int(2) + Int(1) +
+        Text("Id,Name") + Text("LT") + RowRecord(kept->GetIdObj(), RawInt(1) + records::Text("a")) +
+        Int(2) + Int(80) + Int(80) + Int(0) + Int(2) + Int(clsRowSet::kEndMarker);
     EXPECT_EQ(Hex(bytes), Hex(expected));
 }
 
@@ -128,14 +127,13 @@ TEST(clsRowSetRecord, NothingModifiedWritesOnlyTheSkipMarker) {
 TEST(clsRowSetRecord, StructureOnlyWritesNoRowsAndUsableWidths) {
     tables::Table table("X(T)");
     const int widths[] = {750, 0, 120};
-    ASSERT_TRUE(table.rowSet.SetTableInfo(clsTableInfo(nullptr, "T", "A,B,C", "LTT", "", "",
-                                                       "", false, widths, 2, -1, 0, false,
-                                                       nullptr, "", false, nullptr, nullptr,
-                                                       nullptr, nullptr)));
+    ASSERT_TRUE(table.rowSet.SetTableInfo(clsTableInfo(nullptr, "T", "A,B,C", "LTT", "", "", "",
+                                                       false, widths, 2, -1, 0, false, nullptr, "",
+                                                       false, nullptr, nullptr, nullptr, nullptr)));
     table.rowSet.NewLocalDataRow();
     const std::string expected = Int(clsRowSet::kStartMarker) + Int(0x2) + Text("T") + Int(3) +
-                                 Int(0) + Text("A,B,C") + Text("LTT") + Int(2) + Int(80) +
-                                 Int(80) + Int(120) + Int(clsRowSet::kEndMarker);
+                                 Int(0) + Text("A,B,C") + Text("LTT") + Int(2) + Int(80) + Int(80) +
+                                 Int(120) + Int(clsRowSet::kEndMarker);
     EXPECT_EQ(Hex(Save(table.rowSet, 0, true, false)), Hex(expected));
 }
 
@@ -148,11 +146,10 @@ TEST(clsRowSetRecord, ModifiedOnlyWritesChangedAndDeletedRows) {
     deleted->SetDeleted();
     table.rowSet.NewLocalDataRow()->SetTemporary();
     const std::string bytes = Save(table.rowSet, 0, false, true);
-    const std::string expected = Int(clsRowSet::kStartMarker) + Int(0x2) + Text("T") + Int(1) +
-                                 Int(2) + Text("A") + Text("L") +
-                                 RowRecord(changed->GetIdObj(), RawInt(5)) + "E" +
-                                 Int(static_cast<int>(deleted->GetIdObj())) + Int(2) + Int(80) +
-                                 Int(clsRowSet::kEndMarker);
+    const std::string expected =
+        Int(clsRowSet::kStartMarker) + Int(0x2) + Text("T") + Int(1) + Int(2) + Text("A") +
+        Text("L") + RowRecord(changed->GetIdObj(), RawInt(5)) + "E" +
+        Int(static_cast<int>(deleted->GetIdObj())) + Int(2) + Int(80) + Int(clsRowSet::kEndMarker);
     EXPECT_EQ(Hex(bytes), Hex(expected));
 
     Loaded read(bytes, kCurrent);
@@ -217,10 +214,10 @@ struct EveryLetter : tables::Table {
         std::string fields;
         for (std::size_t i = 0; i + 1 < sizeof kEveryLetter; ++i)
             fields += (i ? ",C" : "C") + std::to_string(i);
-        const int widths[21] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110,
+        const int widths[21] = {10,  20,  30,  40,  50,  60,  70,  80,  90,  100, 110,
                                 120, 130, 140, 150, 160, 170, 180, 190, 200, 700};
-        clsTableInfo info(nullptr, "Items", fields.c_str(), kEveryLetter, "C1", "C2 desc",
-                          "C7>0", true, widths, 4, 7, 5, false, nullptr, "db", true, nullptr,
+        clsTableInfo info(nullptr, "Items", fields.c_str(), kEveryLetter, "C1", "C2 desc", "C7>0",
+                          true, widths, 4, 7, 5, false, nullptr, "db", true, nullptr,
                           "C8=Other.Id:Name", "ext", "C0=C7*2");
         EXPECT_TRUE(rowSet.SetTableInfo(info));
         for (int r = 0; r < 2; ++r) {
@@ -323,7 +320,7 @@ TEST(clsRowSetRecord, OlderVersionsReadDatesAsDoublesAndPlainTexts) {
     record.fieldCount = 3;
     record.names = "A,B,C";
     record.letters = "TDd";
-    const std::string two = "\0\0\0\0\0\0\0\x40"s;  // 2.0
+    const std::string two = "\0\0\0\0\0\0\0\x40"s;                 // 2.0
     record.rows = {RowRecord(7, records::Text("x") + two + two)};  // "d" too becomes "F"
     Loaded read(record.Bytes(), 12);
     ASSERT_EQ(read.result, clsRowSet::kStartMarker);
@@ -359,8 +356,8 @@ TEST(clsRowSetRecord, DamagedRecordsAreSkippedToTheNextEndMarker) {
         bool recovered;
     };
     const Case cases[] = {
-        {"ZSYSBLOBS", 20, false, true},         {"zsysblobs", 22, false, true},
-        {"ZSYSBLOBS", 23, false, false},        {"T", 35, true, true},
+        {"ZSYSBLOBS", 20, false, true},  {"zsysblobs", 22, false, true},
+        {"ZSYSBLOBS", 23, false, false}, {"T", 35, true, true},
         {"T", 20, false, false},
     };
     for (const Case& c : cases) {
@@ -411,9 +408,8 @@ TEST(clsRowSetRecord, FilterFormulaByVersion) {
         bool enabled;
     };
     const Case cases[] = {
-        {13, 0x2, nullptr, "", false},   {14, 0x2, "A>1", "A>1", false},
-        {16, 0x2, "", "", false},        {17, 0x2, nullptr, "", false},
-        {17, 0x42, "A>1", "A>1", true},  {35, 0x42, "", "", false},
+        {13, 0x2, nullptr, "", false}, {14, 0x2, "A>1", "A>1", false}, {16, 0x2, "", "", false},
+        {17, 0x2, nullptr, "", false}, {17, 0x42, "A>1", "A>1", true}, {35, 0x42, "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -437,8 +433,8 @@ TEST(clsRowSetRecord, AutoIncrementCounterRisesToTheRows) {
         int counter;
     };
     const Case cases[] = {
-        {8, Int(5), 9, 0, 9},            // versions 7 and 8: the counter alone, column 0
-        {9, Int(0) + Int(5), 3, 0, 5},   // the counter stays above the rows
+        {8, Int(5), 9, 0, 9},           // versions 7 and 8: the counter alone, column 0
+        {9, Int(0) + Int(5), 3, 0, 5},  // the counter stays above the rows
         {35, Int(0) + Int(5), 12, 0, 12},
     };
     for (const Case& c : cases) {
@@ -573,7 +569,8 @@ struct Legacy {
         if (flags & 0x2)
             for (int width : widths) {
                 bytes += RawInt(width);
-                if (version <= 3) bytes += RawInt(1) + RawInt(2) + RawInt(3) + RawInt(4) + RawInt(5);
+                if (version <= 3)
+                    bytes += RawInt(1) + RawInt(2) + RawInt(3) + RawInt(4) + RawInt(5);
             }
         if (flags & 0x8) bytes += RawInt(counter);
         return bytes;
@@ -591,8 +588,7 @@ TEST(clsRowSetRecord, LegacyRecordsOfEveryVersion) {
             legacy.code = code;
             if (version == 6) legacy.letters = "LS";  // version 6 keeps its letters
             // A marker after the record: a legacy record read whole starts no recovery.
-            Loaded read(legacy.Bytes() + Int(clsRowSet::kEndMarker) + "next", version, true,
-                        code);
+            Loaded read(legacy.Bytes() + Int(clsRowSet::kEndMarker) + "next", version, true, code);
             ASSERT_EQ(read.result, 1);
             EXPECT_FALSE(read.rowSet.IsCorrupted());
             EXPECT_EQ(Hex(read.rest), Hex(Int(clsRowSet::kEndMarker) + "next"));
@@ -652,13 +648,20 @@ TEST(clsRowSetRecord, BrokenLegacyRecordsAreDamage) {
         {"row longer than the file", 1, longRow},
         {"name longer than the file", 2, hugeName},
         {"unknown letter", 6, with(6, [](Legacy& l) { l.letters = "LX"; })},
-        {"offsets going back",
-         3, with(3, [&](Legacy& l) { l.fixedRowOverride = "\x0C\x00\x08\x00"s + RawInt(1) + RawInt(2); })},
-        {"offset past the record",
-         3, with(3, [&](Legacy& l) { l.fixedRowOverride = "\x08\x00\x0D\x00"s + RawInt(1) + RawInt(2); })},
-        {"offset into the offsets",
-         3, with(3, [&](Legacy& l) { l.fixedRowOverride = "\x03\x00\x0C\x00"s + RawInt(1) + RawInt(2); })},
-        {"record shorter than its offsets", 3, with(3, [&](Legacy& l) { l.fixedRowOverride = "\x02"; })},
+        {"offsets going back", 3,
+         with(
+             3,
+             [&](Legacy& l) { l.fixedRowOverride = "\x0C\x00\x08\x00"s + RawInt(1) + RawInt(2); })},
+        {"offset past the record", 3,
+         with(
+             3,
+             [&](Legacy& l) { l.fixedRowOverride = "\x08\x00\x0D\x00"s + RawInt(1) + RawInt(2); })},
+        {"offset into the offsets", 3,
+         with(
+             3,
+             [&](Legacy& l) { l.fixedRowOverride = "\x03\x00\x0C\x00"s + RawInt(1) + RawInt(2); })},
+        {"record shorter than its offsets", 3,
+         with(3, [&](Legacy& l) { l.fixedRowOverride = "\x02"; })},
         {"good fixed row", 3, with(3, [&](Legacy& l) { l.fixedRowOverride = good; })},
     };
     for (const Case& c : cases) {
