@@ -403,6 +403,8 @@ private:
     // letters are not one per column; false, with the letters kept, for an unknown letter.
     bool InstallFieldNames(const dorvbase::clsString& names, int fieldCount);
     bool InstallTypeLetters(const dorvbase::clsString& letters);
+    // No columns, so that no name is left without its letter; the table damaged.
+    void DropColumnsRead();
     // Reads count row records into new rows, each then not modified. False, with the table
     // damaged and the rows read so far kept, at the first record that fails.
     bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);

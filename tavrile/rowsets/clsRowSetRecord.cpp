@@ -234,20 +234,23 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
 
 // ---------------------------------------------------------------- reading
 
+void clsRowSet::DropColumnsRead() {
+    tableInfo_.SetFieldNames(clsString());
+    tableInfo_.fieldTypes = clsString();
+    tableInfo_.damaged = 1;
+}
+
 bool clsRowSet::InstallFieldNames(const clsString& names, int fieldCount) {
     tableInfo_.SetFieldNames(names);
     if (tableInfo_.GetFieldsCount() == fieldCount) return true;
-    tableInfo_.SetFieldNames(clsString());
-    tableInfo_.damaged = 1;
+    DropColumnsRead();
     return false;
 }
 
 bool clsRowSet::InstallTypeLetters(const clsString& letters) {
     const int n = tableInfo_.GetFieldsCount();
     if (letters.Length() != n) {
-        // Columns without one letter each would break the definition: none are kept.
-        tableInfo_.SetFieldNames(clsString());
-        tableInfo_.damaged = 1;
+        DropColumnsRead();
         return false;
     }
     tableInfo_.fieldTypes = letters;

@@ -314,6 +314,16 @@ TEST(clsRowSetRecord, BadColumnsLeaveTheTableDamaged) {
     }
 }
 
+TEST(clsRowSetRecord, BadColumnsLeaveNoOldLetters) {
+    tables::Table table("X(L),Y(L),Z(L)");
+    Record record;
+    record.letters = "T";
+    records::File f = records::FileWith(record.Bytes());
+    EXPECT_EQ(table.rowSet.LoadFromKzo(f.get(), 0, kCurrent, false), 0);
+    EXPECT_EQ(table.rowSet.TableInfo().GetFieldsCount(), 0);
+    EXPECT_EQ(std::string(table.rowSet.TableInfo().fieldTypes), "");
+}
+
 TEST(clsRowSetRecord, OlderVersionsReadDatesAsDoublesAndPlainTexts) {
     Record record;
     record.version = 12;
