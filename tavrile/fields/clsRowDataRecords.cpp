@@ -1,40 +1,124 @@
 // clsRowDataRecords.cpp
-// The record forms of a data row: the row record of the archive file, the row text line and
-// the legacy records. They come with the archive file; until then each reads and writes
-// nothing and reports failure.
+// The records of a data row: the row record of the archive file and the two legacy memory
+// records of older loaders. The row text line is in clsRowDataLines.cpp.
+//
+// Row record:
+//   field     size              content
+//   kind      1 byte            'T' live row, 'E' deleted row (only the id follows), 'U' live row
+//                               without id (read, never written)
+//   id        SmartSaveInt      the object id; 'T' and 'E' only
+//   status    1 byte            only when the reader is told so, never written: above 1 deleted
+//   cells     variable          each cell's value record in column order, no tags or lengths
+//   height    0xB0 + SmartInt   optional: the display height when above 0
+//   end       1 byte            0xAA
+//
+// Fixed legacy record (the "Ottobre2002" form, unscrambled by the table reader): n signed
+// 16-bit little-endian end offsets, one per column, counted from the record's start; field 0
+// starts at 2n, field i at end offset i - 1.
 #include "tavrile/fields/clsRowData.h"
+
+#include "dorvbase/text/SmartInt.h"
 
 namespace tavrile {
 
-using dorvbase::clsString;
+namespace {
 
-bool clsRowData::LoadFrom(std::uint64_t, std::FILE*, bool) {
-    return false;
+constexpr int kLiveRow = 'T';
+constexpr int kDeletedRow = 'E';
+constexpr int kRowWithoutId = 'U';
+constexpr int kHeightMarker = 0xB0;
+constexpr int kRowEnd = 0xAA;
+
+}  // namespace
+
+bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) const {
+    if (!file) return false;
+    try {
+        // 1. A deleted row: its deletion record or nothing.
+        if (GetDeleted()) {
+            if (writeDeleted) {
+                std::fputc(kDeletedRow, file);
+                dorvbase::SmartSaveInt(file, static_cast<int>(idObj_));
+            }
+            return std::ferror(file) == 0;
+        }
+        // 2. Kind, id, cells, height and end.
+        std::fputc(kLiveRow, file);
+        dorvbase::SmartSaveInt(file, static_cast<int>(idObj_));
+        for (int column = 0; column < cells_.Count(); ++column)
+            if (const clsField* cell = cells_.GetItem(column)) cell->SaveTo(code, file);
+        if (height_ > 0) {
+            std::fputc(kHeightMarker, file);
+            dorvbase::SmartSaveInt(file, height_);
+        }
+        std::fputc(kRowEnd, file);
+        // 3. A failed write leaves the stream's error flag.
+        return std::ferror(file) == 0;
+    } catch (...) {
+        return false;
+    }
 }
 
-bool clsRowData::LoadFrom(std::uint64_t, const char*) {
-    return false;
+bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) {
+    if (!file) return false;
+    // 1.
+    SetModified();
+    const int kind = std::fgetc(file);
+    // 2, 3, 4. The kind and the id.
+    if (kind == kLiveRow || kind == kDeletedRow) {
+        SetIdObj(static_cast<unsigned int>(dorvbase::SmartReadInt(file)));
+        if (kind == kDeletedRow) {
+            SetDeleted();
+            return true;
+        }
+    } else if (kind != kRowWithoutId) {
+        return false;
+    }
+    // 5. The status byte of older files.
+    if (statusByte) {
+        const int status = std::fgetc(file);
+        if (status != EOF && status > 1) SetDeleted();
+    }
+    // 6. The cells.
+    for (int column = 0; column < cells_.Count(); ++column)
+        if (clsField* cell = cells_.GetItem(column)) cell->LoadFrom(code, file);
+    // 7. The height and the end byte.
+    int last = std::fgetc(file);
+    height_ = 0;
+    if (last == kHeightMarker) {
+        height_ = dorvbase::SmartReadInt(file);
+        last = std::fgetc(file);
+    }
+    return last == kRowEnd;
 }
 
-bool clsRowData::LoadFrom(const clsString&, bool, const clsString&, bool, const dorvbase::clsCInts&,
-                          int) {
-    return false;
+bool clsRowData::LoadFrom(std::uint64_t code, const char* data) {
+    SetModified();
+    height_ = 0;
+    for (int column = 0; column < cells_.Count(); ++column)
+        if (clsField* cell = cells_.GetItem(column)) data += cell->LoadFrom(code, data, 0);
+    return true;
 }
 
-bool clsRowData::SaveTo(std::uint64_t, std::FILE*, bool) const {
-    return false;
+const char* clsRowData::PosizioneCampo_Ottobre2002(const char* record, int i, int n) const {
+    if (i == 0) return record + 2 * n;
+    const auto* end = reinterpret_cast<const unsigned char*>(record) + 2 * (i - 1);
+    return record + static_cast<std::int16_t>(end[0] | end[1] << 8);
 }
 
-bool clsRowData::SaveTo(clsString&, bool, expFormat, const clsString&) const {
-    return false;
-}
-
-const char* clsRowData::PosizioneCampo_Ottobre2002(const char*, int, int) const {
-    return nullptr;
-}
-
-bool clsRowData::LoadFrom_Ottobre2002(const char*) {
-    return false;
+bool clsRowData::LoadFrom_Ottobre2002(const char* record) {
+    try {
+        const int n = cells_.Count();
+        for (int column = 0; column < n; ++column) {
+            const char* start = PosizioneCampo_Ottobre2002(record, column, n);
+            const char* end = PosizioneCampo_Ottobre2002(record, column + 1, n);
+            clsField* cell = cells_.GetItem(column);
+            if (cell && start != end) cell->LoadFrom(0, start, static_cast<int>(end - start));
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace tavrile

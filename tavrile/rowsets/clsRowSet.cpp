@@ -31,14 +31,18 @@ clsRowSet::~clsRowSet() {
 }
 
 void clsRowSet::Clear() {
-    ClearLocalRows();
-    SetSource(nullptr);
-    while (viewed_.Count() > 0) viewed_[viewed_.Count() - 1]->UnregisterView(this);
+    ClearRowsAndSource();
     selectMap_.Clear(true, false);
     sortKeys_.Clear(true, false);
     arrayIndexes_.Clear(true, false);
     tableInfo_.Clear();
     currentRow_ = kBof;
+}
+
+void clsRowSet::ClearRowsAndSource() {
+    ClearLocalRows();
+    SetSource(nullptr);
+    while (viewed_.Count() > 0) viewed_[viewed_.Count() - 1]->UnregisterView(this);
 }
 
 clsRow* clsRowSet::Row(int row) const {

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsPCollection.h"
@@ -329,6 +330,29 @@ public:
     // The column count, or -1 without a current user.
     int AddVariables(const dorvbase::clsString& prefix, int row);
 
+    // Table record of the archive file (clsRowSetRecord.cpp)
+    static constexpr int kStartMarker = 0x12435687;                   // a table record follows
+    static constexpr int kEndMarker = static_cast<int>(0xBACDFE00u);  // a table record ends
+    static constexpr int kSkipMarker = 0x78685A4B;  // a table the save left out, alone
+    // Writes the table record under the table scrambling code: the definition and, unless
+    // structureOnly, the rows that are not temporary (with modifiedOnly the modified ones,
+    // deleted ones as deletion records, and only kSkipMarker when there are none). 1; 0 for a
+    // table without name (nothing written) or when a write failed (the record is incomplete).
+    int SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly, bool modifiedOnly) const;
+    // Reads one table record of an archive of that format version into this row set, and
+    // marks it damaged unless a table or a skip marker was read (or a legacy record, version 6
+    // and below). A damaged record is passed over up to its end marker with recover (and so is
+    // ZSYSBLOBS of archives up to version 22). Returns kStartMarker for a table, kSkipMarker,
+    // kEndMarker after such a recovery, any other first int as read, and 0 when the file is at
+    // its end afterwards.
+    int LoadFromKzo(std::FILE* file, std::uint64_t code, int version, bool recover);
+    // The reader proper; the flag has no effect. kStartMarker for a whole record, the first int
+    // when it is no start marker, 1 or 0 from the legacy reader (version 6 and below), 0 on
+    // failure. A damaged record keeps the definition and the rows read before the fault.
+    int LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int version, bool flag);
+    // The record of archive versions 1 to 6: 1 when one was read, 0 otherwise.
+    int LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int version);
+
 protected:
     // The row at a slot (kCurrentRow resolved), or null.
     clsRow* Row(int row) const;
@@ -370,6 +394,22 @@ private:
     // Detaches the proxies of the registered views that point at row, or at any row of this
     // row set when row is null.
     void DetachProxies(const clsRow* row);
+
+    // Destroys every row and drops the source and the registrations with the row sets whose
+    // rows or source this one used.
+    void ClearRowsAndSource();
+
+    // Table record readers
+    // Install the field names and then the type letters read from a record. False, with the
+    // table damaged and no columns, when the names do not give fieldCount columns or the
+    // letters are not one per column; false, with the letters kept, for an unknown letter.
+    bool InstallFieldNames(const dorvbase::clsString& names, int fieldCount);
+    bool InstallTypeLetters(const dorvbase::clsString& letters);
+    // No columns, so that no name is left without its letter; the table damaged.
+    void DropColumnsRead();
+    // Reads count row records into new rows, each then not modified. False, with the table
+    // damaged and the rows read so far kept, at the first record that fails.
+    bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);
 
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending

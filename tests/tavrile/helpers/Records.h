@@ -66,6 +66,30 @@ inline std::size_t ReadInto(tavrile::clsField& cell, const std::string& bytes, s
     return left;
 }
 
+// Record builders, the oracles of the record tests
+// SmartSaveInt's bytes: seven-bit groups, lowest first, bit 7 on all but the last.
+inline std::string Int(int value) {
+    std::string bytes;
+    auto rest = static_cast<std::uint32_t>(value);
+    for (; rest >= 0x80; rest >>= 7) bytes += static_cast<char>((rest & 0x7F) | 0x80);
+    return bytes + static_cast<char>(rest);
+}
+
+// A text record: the length, then the bytes, scrambled with clsString::Encode(code) with
+// scramble (as the table record stores its texts).
+inline std::string Text(const std::string& text, bool scramble = false, std::uint64_t code = 0) {
+    dorvbase::clsString bytes(text.data(), static_cast<int>(text.size()));
+    if (scramble) bytes.Encode(code);
+    return Int(static_cast<int>(text.size())) + std::string(bytes.c_str(), text.size());
+}
+
+// Four bytes, little-endian.
+inline std::string RawInt(int value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
+}
+
 // Sets the old-date flag while it lives.
 class OldDates {
 public:
