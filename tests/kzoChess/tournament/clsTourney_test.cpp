@@ -40,7 +40,8 @@ std::string Engine(const std::string& name, const std::string& active = "true",
            "\"><filename>" + program + "</filename></engine>";
 }
 
-class TourneyTest : public TempFolderTest {
+// In the working folder: learning tournaments write "soul.txt" there.
+class TourneyTest : public WorkingFolderTest {
 protected:
     // Writes the description, runs a tournament numbered number on it to its end (within
     // the test's limit) and keeps what it wrote to the console.
