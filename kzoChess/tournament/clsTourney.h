@@ -124,9 +124,12 @@ private:
     bool Aborting() const { return abort_.load() || GetState() == 0; }
     // The file name of a game in round r.
     dorvbase::clsString GameFileName(int r, int gameNumber) const;
-    // One generation g of Learn: a step (values saved, rounds played, score taken) for each
-    // learner, then the scores and values logged and the values merged.
+    // One generation g of Learn: a step for each learner, then the scores and values logged
+    // and the values merged.
     void LearnGeneration(int g);
+    // The step of learner i: its values appended to kSoulFile, the rounds played, their
+    // score for the description's first player taken as the learner's and logged.
+    void LearnStep(int g, int i);
 
     int number_;                 // first field of every log line, part of every file name
     std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread

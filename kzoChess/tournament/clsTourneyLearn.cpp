@@ -35,15 +35,9 @@ void clsTourney::LearnGeneration(int g) {
     // 1.
     PushLog(g, 2, "# learning generation " + DecimalText(g));
 
-    // 2. Each text ends its line: appended texts would run together.
-    for (int i = 0; i < learners_.Count(); ++i) {
-        if (Aborting()) return;
-        clsPlayer* learner = learners_.GetItem(i);
-        (void)(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false);
-        PlayTourney();
-        learner->SetScore(GetScore(0));
-        PushLog(g, 2, "player " + DecimalText(i) + " score\t" + DecimalText(learner->GetScore()));
-    }
+    // 2. A cancelled tournament learns no further.
+    for (int i = 0; i < learners_.Count() && !Aborting(); ++i) LearnStep(g, i);
+    if (Aborting()) return;
 
     // 3.-4. The first learner is the parent of the generation (and merges with itself).
     dorvbase::sfout.Push("# sort by content missing!", true);
@@ -54,6 +48,16 @@ void clsTourney::LearnGeneration(int g) {
         learner->MergeValues(parent, 8, 105, 0, 105);
         SaveLog();
     }
+}
+
+void clsTourney::LearnStep(int g, int i) {
+    // Each text ends its line: appended texts would run together.
+    clsPlayer* learner = learners_.GetItem(i);
+    (void)(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false);
+    PlayTourney();
+    if (Aborting()) return;  // rounds cut short score nothing
+    learner->SetScore(GetScore(0));
+    PushLog(g, 2, "player " + DecimalText(i) + " score\t" + DecimalText(learner->GetScore()));
 }
 
 }  // namespace kzoChess
