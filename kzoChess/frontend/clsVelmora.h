@@ -9,11 +9,11 @@
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
-#include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/collections/clsProtected.h"
+#include "dorvbase/concurrency/clsOutBuffer.h"
+#include "dorvbase/concurrency/clsThread.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
-#include "dorvbase/concurrency/clsThread.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/engine/clsEngineShare.h"
 #include "kzoChess/learning/clsSoulLearning.h"
@@ -34,7 +34,7 @@ public:
     // positions of an EPD file.
     enum enMode : int { mdForce = 0, mdWhite = 2, mdBlack = 3, mdEpd = 5 };
 
-    static constexpr std::int64_t kDefaultEpdTime = 60000;      // ms per position
+    static constexpr std::int64_t kDefaultEpdTime = 60000;          // ms per position
     static constexpr const char* kDefaultEpdFile = "arasan19.epd";  // in the working folder
 
     // Results of XBoardCommand; only rcQuit changes what the caller does.
@@ -74,9 +74,8 @@ public:
 
     // Learning (clsVelmoraLearning.cpp), on the front end's thread and table; see
     // clsSoulLearning.
-    int PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves,
-                 bool setPosition, const dorvbase::clsString& gameFile,
-                 const dorvbase::clsString& fen, bool verbose);
+    int PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves, bool setPosition,
+                 const dorvbase::clsString& gameFile, const dorvbase::clsString& fen, bool verbose);
     int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
               int maxMoves, const dorvbase::clsString& soulsFile);
     int LearnTourney();

@@ -96,7 +96,8 @@ bool clsVelmora::ListHolds(const clsString& list, const clsString& played, int& 
         const int equals = word.FindChar('=');
         if (equals >= 0 && equals + 1 < word.Length())
             word = word.xLeft(equals + 1) + word.xMid(equals + 1).LCase();
-        const clsString clean = word.IsEmpty() ? clsString() : engine_.ConvertToCleanMove(word, false);
+        const clsString clean =
+            word.IsEmpty() ? clsString() : engine_.ConvertToCleanMove(word, false);
         if (clean.IsEmpty()) continue;
         ++counted;
         if (Comparable(clean) == played) holds = true;

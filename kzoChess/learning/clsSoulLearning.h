@@ -55,9 +55,8 @@ public:
     // take that. +1 when the first engine won, -1 when the second did, 0 for a draw, a
     // fourth repetition or the move limit. gameFile is not written. verbose writes the board,
     // the moves on one line and the result.
-    int PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves,
-                 bool setPosition, const dorvbase::clsString& gameFile,
-                 const dorvbase::clsString& fen, bool verbose);
+    int PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves, bool setPosition,
+                 const dorvbase::clsString& gameFile, const dorvbase::clsString& fen, bool verbose);
 
     // Breeds souls: engines players (at most kPlayerNames) play every pair twice per
     // generation from a balanced opening of the openings file, are ranked, written to file

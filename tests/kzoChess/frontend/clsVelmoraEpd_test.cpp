@@ -20,7 +20,8 @@ const std::string kBlackMates = "r5k1/8/8/8/8/8/5PPP/6K1 b - -";
 const std::string kPromotionMates = "7k/4P3/6K1/8/8/8/8/8 w - -";
 const std::string kWhiteMated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
 
-std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& prefix) {
+std::vector<std::string> Matching(const std::vector<std::string>& lines,
+                                  const std::string& prefix) {
     std::vector<std::string> found;
     for (const std::string& line : lines)
         if (line.rfind(prefix, 0) == 0) found.push_back(line);
@@ -67,7 +68,8 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
         for (const std::string& line : c.lines) file += line + "\n";
         Write("suite.epd", file);
         const std::vector<std::string> lines = RunSuite(dir_, "0:01 suite.epd");
-        EXPECT_EQ(Matching(lines, "# time "), std::vector<std::string>{"# time 1000 ms - file suite.epd"});
+        EXPECT_EQ(Matching(lines, "# time "),
+                  std::vector<std::string>{"# time 1000 ms - file suite.epd"});
         // Each position is tested once, without its line end.
         std::vector<std::string> testing;
         for (const std::string& line : c.lines)

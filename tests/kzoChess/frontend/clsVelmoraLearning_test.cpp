@@ -19,8 +19,7 @@ namespace {
 
 using VelmoraLearningTest = TempFolderTest;
 
-const std::vector<std::string> kBanner = {"# soul: Simple5", "# Velmora 3.1.27",
-                                          "~# PopCount .*"};
+const std::vector<std::string> kBanner = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
 const std::vector<std::string> kLastLines = {"# end", "# stop", "# bye bye"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -36,8 +35,7 @@ int CountMatching(const std::vector<std::string>& lines, const std::string& patt
 }
 
 std::string Description(const std::string& type, int rounds, const std::string& engines) {
-    return "<tourney name=\"t\" type=\"" + type + "\"><options><rounds>" +
-           std::to_string(rounds) +
+    return "<tourney name=\"t\" type=\"" + type + "\"><options><rounds>" + std::to_string(rounds) +
            "</rounds><threads>2</threads></options><engines>" + engines + "</engines></tourney>";
 }
 
@@ -50,16 +48,17 @@ TEST_F(VelmoraLearningTest, UsageLines) {
     const std::string learn =
         "# learn file generations engines_count ms_per_move max_moves [souls file]";
     const std::string play = "# \\play ms_per_move max_moves file.pgn [soulA soulB]";
-    ExpectTranscript(RunVelmora(dir_, "memory=0",
-                                "\\learn\n"
-                                "\\learn r.txt 1 2 10\n"
-                                "\\learn r.txt 1 0 10 5\n"
-                                "\\learn  1 2 10 5\n"
-                                "\\play\n"
-                                "\\play 100 0\n"
-                                "\\play 0 10\n"
-                                "quit\n"),
-                     Join(kBanner, Join({learn, learn, learn, learn, play, play, play}, kLastLines)));
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0",
+                   "\\learn\n"
+                   "\\learn r.txt 1 2 10\n"
+                   "\\learn r.txt 1 0 10 5\n"
+                   "\\learn  1 2 10 5\n"
+                   "\\play\n"
+                   "\\play 100 0\n"
+                   "\\play 0 10\n"
+                   "quit\n"),
+        Join(kBanner, Join({learn, learn, learn, learn, play, play, play}, kLastLines)));
 }
 
 // The match starts from the start position; the souls are named; no game file is written.
@@ -103,8 +102,9 @@ TEST_F(VelmoraLearningTest, LearnKeepsTheEnginesPosition) {
     EXPECT_EQ(CountMatching(lines, "# using 1 book lines"), 1);
     EXPECT_EQ(CountMatching(lines, "# 'Velmora' = -?[0-9]+"), 1);
     // The board of "\" (the games' boards show the opening).
-    EXPECT_EQ(CountMatching(lines, "# white value: -?[0-9.]+ FEN: "
-                                   "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
+    EXPECT_EQ(CountMatching(lines,
+                            "# white value: -?[0-9.]+ FEN: "
+                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
               1);
     EXPECT_EQ(tourneytest::FileLines(Path("results.txt")).size(), 2u);
 }
@@ -112,8 +112,7 @@ TEST_F(VelmoraLearningTest, LearnKeepsTheEnginesPosition) {
 // Ten candidates, each scored by a tournament of no round: ten lines with 0; soul.txt holds
 // the last candidate's soul line, which "\loadsoul" reads whole.
 TEST_F(VelmoraLearningTest, LearnTourneyWithoutRounds) {
-    Write("tourney.xml",
-          Description("", 0, Engine("a", "/nowhere/a") + Engine("b", "/nowhere/b")));
+    Write("tourney.xml", Description("", 0, Engine("a", "/nowhere/a") + Engine("b", "/nowhere/b")));
     const std::vector<std::string> lines =
         RunVelmora(dir_, "memory=0", "\\learnt\n\\loadsoul soul.txt\nquit\n");
     for (int k = 0; k < 10; ++k)
@@ -155,7 +154,8 @@ TEST_F(VelmoraLearningTest, LearningTournamentWithoutRounds) {
     Write("soul.txt", "kept\r\n");
     Write("learn.xml",
           Description("learning", 0, Engine("a", "/nowhere/a") + Engine("b", "/nowhere/b")));
-    const std::vector<std::string> lines = RunVelmora(dir_, "memory=0 -use=tourney -ini=learn.xml", "");
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0 -use=tourney -ini=learn.xml", "");
     EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t[0-9]+\t-\t# learning generation [0-9]+"), 100);
     for (int g : {0, 99})
         EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t" + std::to_string(g) +
@@ -163,14 +163,16 @@ TEST_F(VelmoraLearningTest, LearningTournamentWithoutRounds) {
                   1);
     EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t[0-9]+\t-\tplayer [0-4] score\t0"), 500);
     EXPECT_EQ(CountMatching(lines, "# sort by content missing!"), 100);
-    EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t[0-9]+\t-\t#0\t[0-9]+=[0-9]+(\t[0-9]+){15}"), 500);
+    EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t[0-9]+\t-\t#0\t[0-9]+=[0-9]+(\t[0-9]+){15}"),
+              500);
     EXPECT_EQ(CountMatching(lines, ".*----------------- learning has finished"), 1);
 
     const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
     ASSERT_EQ(soul.size(), 501u);
     EXPECT_EQ(soul[0], "kept");
     for (std::size_t i = 1; i < soul.size(); ++i)
-        EXPECT_TRUE(std::regex_match(soul[i], std::regex("[0-9]+=[0-9]+(\t[0-9]+){15}"))) << soul[i];
+        EXPECT_TRUE(std::regex_match(soul[i], std::regex("[0-9]+=[0-9]+(\t[0-9]+){15}")))
+            << soul[i];
 }
 
 }  // namespace

@@ -177,7 +177,8 @@ TEST_F(SoulLearningTest, SoulsFileGivesTheStart) {
     WriteOpenings();
     std::string weights;
     for (int w = 1; w <= 16; ++w) weights += std::to_string(w) + "\t";
-    Write("souls.txt", "4\t1\t'Alpha'\t3\t" + weights + "\r\n4\t2\t'Beta'\t-3\t" + weights + "\r\n");
+    Write("souls.txt",
+          "4\t1\t'Alpha'\t3\t" + weights + "\r\n4\t2\t'Beta'\t-3\t" + weights + "\r\n");
 
     // Generation 4 was the last: with 5 generations there is nothing more to play.
     EXPECT_EQ(learning_->Learn(Path("results.txt"), 5, 3, 5, 4, Path("souls.txt")), 0);
@@ -187,9 +188,9 @@ TEST_F(SoulLearningTest, SoulsFileGivesTheStart) {
     // A player without a souls line starts as without a souls file (player 2: the default
     // soul) under its display name.
     EXPECT_EQ(Count(lines, "2:\t" + kDefaultWeights), 1);
-    const std::vector<std::string> ranking = {
-        "0\t1\t'Alpha'\t3\t" + weights, "0\t2\t'Player 2'\t0\t" + kDefaultWeights,
-        "0\t3\t'Beta'\t-3\t" + weights};
+    const std::vector<std::string> ranking = {"0\t1\t'Alpha'\t3\t" + weights,
+                                              "0\t2\t'Player 2'\t0\t" + kDefaultWeights,
+                                              "0\t3\t'Beta'\t-3\t" + weights};
     const auto first = std::find(lines.begin(), lines.end(), ranking[0]);
     ASSERT_NE(first, lines.end());
     ASSERT_LE(first + 3, lines.end());
@@ -217,10 +218,11 @@ TEST_F(SoulLearningTest, NothingIsLearnedWithoutOpenings) {
         {"no balanced opening",
          "1\t0\t0\t4k3/8/8/8/8/8/8/3QK3 w - -\r\n0\t0\t1\tq3k3/8/8/8/8/8/8/4K3 w - -\r\n",
          2,
-         {"# using 2 book lines", "# soul: Simple5", "0:\t" + kDefaultWeights,
-          "# soul: Simple5", "~1:\t.*",
-          "#---------------------------- GENERATION 0", "# no balanced opening found"}},
-        {"too many engines", "1\t0\t0\t8/8/8/8/8/8/8/8 w - -\r\n", 82,
+         {"# using 2 book lines", "# soul: Simple5", "0:\t" + kDefaultWeights, "# soul: Simple5",
+          "~1:\t.*", "#---------------------------- GENERATION 0", "# no balanced opening found"}},
+        {"too many engines",
+         "1\t0\t0\t8/8/8/8/8/8/8/8 w - -\r\n",
+         82,
          {"# learn: at most 81 engines"}},
     };
     for (const Case& c : cases) {

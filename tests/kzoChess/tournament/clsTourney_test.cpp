@@ -513,10 +513,11 @@ TEST_F(TourneyTest, LearningStepPlaysARealRound) {
     const std::string mover = tourneytest::WriteReplayScript(dir_, "mover", {"move e2e4"});
     const std::string quitter = tourneytest::WriteReplayScript(dir_, "quitter", {});
     const std::string file =
-        Write("learn.xml", "<tourney name=\"l\" type=\"learning\"><options><rounds>1</rounds>"
-                           "<threads>2</threads></options><engines>" +
-                               Engine("mover", "true", mover) + Engine("quitter", "true", quitter) +
-                               "</engines></tourney>");
+        Write("learn.xml",
+              "<tourney name=\"l\" type=\"learning\"><options><rounds>1</rounds>"
+              "<threads>2</threads></options><engines>" +
+                  Engine("mover", "true", mover) + Engine("quitter", "true", quitter) +
+                  "</engines></tourney>");
     CoutCapture capture;  // outlives the games, which write to it
     auto tourney = std::make_unique<clsTourney>(1, file.c_str());
     ASSERT_TRUE(tourney->Start());
