@@ -23,24 +23,29 @@ clsString Comparable(const clsString& move) {
 }  // namespace
 
 void clsVelmora::StartEpd(const clsString& arguments) {
-    // 1.-3. The search it replaces, if any, is not collected.
+    // 1.-3. A test under way ends here: its search is not collected.
     StopSearch();
+    epdPending_ = false;
     int pos = 0;
     std::int64_t time = static_cast<std::int64_t>(NextWord(arguments, pos).GetSeconds()) * 1000;
     if (time <= 0) time = kDefaultEpdTime;
     clsString file = pos < 0 ? clsString() : arguments.xMid(pos);
     if (file.IsEmpty()) file = kDefaultEpdFile;
 
-    // 4.-5. Line ends and blank lines are no part of the positions.
-    (void)epdLines_.LoadFromFile(file);  // a missing file gives no lines
-    epdLines_.Trim(false, true);
-    epdLines_.RemoveEmptyRows(true);
-    epdIndex_ = epdScore_ = 0;
+    // 4.-5. Line ends and blank lines are no part of the positions. A file without lines
+    // changes nothing.
+    dorvbase::clsCStrings lines;
+    (void)lines.LoadFromFile(file);  // a missing file gives no lines
+    lines.Trim(false, true);
+    lines.RemoveEmptyRows(true);
     PushOut("# time " + DecimalText(time) + " ms - file " + file, true);
-    if (epdLines_.Count() == 0) {
+    if (lines.Count() == 0) {
         PushOut("# test results: 0/0 00%", true);
         return;
     }
+    epdLines_.Clear(true, false);
+    for (int i = 0; i < lines.Count(); ++i) epdLines_.cAdd(*lines.GetItem(i), 1);
+    epdIndex_ = epdScore_ = 0;
     baseTime_ = time;
     mode_ = mdEpd;
 

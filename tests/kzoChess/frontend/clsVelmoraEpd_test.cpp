@@ -18,6 +18,7 @@ using VelmoraEpdTest = TempFolderTest;
 const std::string kWhiteMates = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";
 const std::string kBlackMates = "r5k1/8/8/8/8/8/5PPP/6K1 b - -";
 const std::string kPromotionMates = "7k/4P3/6K1/8/8/8/8/8 w - -";
+const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const std::string kWhiteMated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
 
 std::vector<std::string> Matching(const std::vector<std::string>& lines,
@@ -107,6 +108,25 @@ TEST_F(VelmoraEpdTest, TimesAndFilesWithoutLines) {
     velmora.Send("quit");
     const std::vector<std::string> lines = velmora.Finish();
     EXPECT_EQ(Matching(lines, "# testing: ").size(), 1u);
+}
+
+// "\epd" with a file without lines while a test runs: the running test ends, its search is
+// not collected, nothing is scored.
+TEST_F(VelmoraEpdTest, EmptyFileEndsATestUnderWay) {
+    Write("long.epd", std::string(kStart) + " bm e4;\n" + kStart + " bm d4;\n");
+    Write("empty.epd", "");
+    VelmoraSession velmora(dir_, "memory=1");
+    velmora.Send("\\epd 1 long.epd");  // a minute per position
+    velmora.WaitFor("# testing: .*");
+    velmora.Send("\\epd 1 empty.epd");
+    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
+    velmora.Send("ping 1");
+    velmora.WaitFor("pong 1");
+    velmora.Send("quit");
+    const std::vector<std::string> lines = velmora.Finish();
+    EXPECT_EQ(Matching(lines, "# testing: ").size(), 1u);
+    EXPECT_TRUE(Matching(lines, "# move ").empty());
+    EXPECT_EQ(Matching(lines, "# test results: ").size(), 1u);
 }
 
 }  // namespace
