@@ -9,13 +9,14 @@
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
-#include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/collections/clsProtected.h"
+#include "dorvbase/concurrency/clsOutBuffer.h"
+#include "dorvbase/concurrency/clsThread.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
-#include "dorvbase/concurrency/clsThread.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/engine/clsEngineShare.h"
+#include "kzoChess/learning/clsSoulLearning.h"
 #include "kzoChess/tournament/clsTourney.h"
 
 namespace kzoChess {
@@ -29,8 +30,12 @@ public:
     static constexpr const char* kStartFEN =
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-    // What the engine does on its own: nothing (force), or play one colour.
-    enum enMode : int { mdForce = 0, mdWhite = 2, mdBlack = 3 };
+    // What the engine does on its own: nothing (force), play one colour, or test the
+    // positions of an EPD file.
+    enum enMode : int { mdForce = 0, mdWhite = 2, mdBlack = 3, mdEpd = 5 };
+
+    static constexpr std::int64_t kDefaultEpdTime = 60000;          // ms per position
+    static constexpr const char* kDefaultEpdFile = "arasan19.epd";  // in the working folder
 
     // Results of XBoardCommand; only rcQuit changes what the caller does.
     enum enResult : int { rcDone = 0, rcRefused = 1, rcNoEffect = 2, rcConsole = 3, rcQuit = 4 };
@@ -66,6 +71,19 @@ public:
     // when it has entries. False, with nothing changed, while the engine searches or when the
     // size is more than the machine's physical memory ("# memory: ..." is written).
     bool SetMemory(int megabytes);
+
+    // Learning (clsVelmoraLearning.cpp), on the front end's thread and table; see
+    // clsSoulLearning.
+    int PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves, bool setPosition,
+                 const dorvbase::clsString& gameFile, const dorvbase::clsString& fen, bool verbose);
+    int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
+              int maxMoves, const dorvbase::clsString& soulsFile);
+    int LearnTourney();
+
+    // EPD test (clsVelmoraEpd.cpp)
+    // Stops the engine, writes "# testing: " + line, sets the line's position (its
+    // operations kept by the engine) and starts the search of ComputeMove.
+    void TestPosition(const dorvbase::clsString& line);
 
     // Position
     // The engine's SetFEN (empty: the start position), then its FEN as the position text.
@@ -113,6 +131,11 @@ private:
     void StorePosition(const dorvbase::clsString& fen);
 
     // clsVelmoraConsole.cpp
+    // The next blank-separated word of the arguments from pos (two blanks give an empty
+    // word); empty once they are used up.
+    static dorvbase::clsString NextWord(const dorvbase::clsString& arguments, int& pos);
+    // A word as a decimal number, 0 when it is none.
+    static int WordNumber(const dorvbase::clsString& word);
     // The backslash commands; false when the word is none of them.
     bool ConsoleCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments,
                         int& result);
@@ -124,6 +147,25 @@ private:
     // "\\tourney": a new tournament from the file, numbered after those held, started on its
     // own thread; without a file name only the usage line.
     void StartTourney(const dorvbase::clsString& file);
+    // The FEN of the engine's position with its counters, to set it back after commands
+    // that replay games on the engine.
+    dorvbase::clsString EnginePosition() const;
+
+    // clsVelmoraLearning.cpp: "\\learn" and "\\play" read their words and run.
+    void LearnCommand(const dorvbase::clsString& arguments);
+    void PlayCommand(const dorvbase::clsString& arguments);
+
+    // clsVelmoraEpd.cpp
+    // "\\epd": reads the file, writes "# time ...", tests the first line in mode 5; a file
+    // without lines gives the results line at once and changes nothing.
+    void StartEpd(const dorvbase::clsString& arguments);
+    // The collected move of an EPD search: scored against "bm" and "am", then the next
+    // line, or the results line after the last.
+    void EpdStep(const dorvbase::clsString& move);
+    // Whether a move of the blank-separated list (EPD text) is the coordinate move played;
+    // counted gets the number of moves of the list that name a legal move.
+    bool ListHolds(const dorvbase::clsString& list, const dorvbase::clsString& played,
+                   int& counted);
 
     int memory_ = 64;                // table MiB of "memory" without a number
     clsEngineShare share_;           // the engine's transposition table
@@ -157,6 +199,14 @@ private:
 
     dorvbase::clsProtected<dorvbase::clsString> position_;  // FEN as last stored
     dorvbase::clsString pendingPing_;                       // answered after the search
+
+    // EPD test
+    dorvbase::clsCStrings epdLines_;  // the positions of the file under test
+    int epdIndex_ = 0;                // the line under test
+    int epdScore_ = 0;                // positions solved so far
+    bool epdPending_ = false;         // a search of the line under test awaits its step
+
+    clsSoulLearning learning_{*this, engine_, share_};  // uses the engine and table above
 };
 
 }  // namespace kzoChess

@@ -100,7 +100,7 @@ int clsVelmora::UserMove(const clsString& move) {
     StorePosition(engine_.GetFEN());
     if (mode_ == mdForce)
         PushOut("# I'm not thinking", true);
-    else
+    else if (mode_ != mdEpd)
         ComputeMove();
     return rcDone;
 }

@@ -1,6 +1,7 @@
 // clsVelmoraConsole.cpp
 // The backslash console commands of the front end: debugging, souls, moves on the engine's
-// board, and the opening books (load, save, list, merge, convert, build from PGN files).
+// board, and the opening books (load, save, list, merge, convert, build from PGN files);
+// learning (clsVelmoraLearning.cpp) and the EPD test (clsVelmoraEpd.cpp) are handed on.
 #include "kzoChess/frontend/clsVelmora.h"
 
 #include <cstdlib>
@@ -29,16 +30,6 @@ constexpr const char* kDefaultBook = "D:\\velmora\\velmora.vlk";
 constexpr const char* kDefaultBook = "velmora.vlk";
 #endif
 
-// The next blank-separated word of the arguments (two blanks give an empty word); empty once
-// they are used up.
-clsString NextWord(const clsString& arguments, int& pos) {
-    return pos < 0 ? clsString() : arguments.Token(' ', pos);
-}
-
-int WordNumber(const clsString& word) {
-    return static_cast<int>(std::strtol(word.c_str(), nullptr, 10));
-}
-
 // The files of the folder matching the mask, their paths as keys.
 int ListFolder(const clsString& folder, const char* mask,
                dorvbase::clsCollection<dorvbase::clsFile>& files) {
@@ -47,6 +38,14 @@ int ListFolder(const clsString& folder, const char* mask,
 }
 
 }  // namespace
+
+clsString clsVelmora::NextWord(const clsString& arguments, int& pos) {
+    return pos < 0 ? clsString() : arguments.Token(' ', pos);
+}
+
+int clsVelmora::WordNumber(const clsString& word) {
+    return static_cast<int>(std::strtol(word.c_str(), nullptr, 10));
+}
 
 bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& arguments, int& result) {
     result = rcConsole;
@@ -62,6 +61,9 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         text.LoadFromFile(arguments);  // a missing file reads as an empty text
         PushOut("# new soul: " + text, true);
         engine_.SetSoulParameters(text);
+        result = rcDone;
+    } else if (command == "\\epd") {
+        StartEpd(arguments);
         result = rcDone;
     } else if (command == "\\moves") {
         // On the engine's board only: the position text and the history stay.
@@ -83,10 +85,17 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     } else if (command == "\\tourney") {
         StartTourney(arguments);
     } else if (command == "\\testsouls") {
+    } else if (command == "\\learnt") {
+        StopSearch();  // the engine's soul changes
+        LearnTourney();
+    } else if (command == "\\learn") {
+        LearnCommand(arguments);
     } else if (command == "\\mergebooks") {
         MergeBooks(arguments);
     } else if (command == "\\cvbooks") {
         ConvertBooks(arguments);
+    } else if (command == "\\play") {
+        PlayCommand(arguments);
     } else if (command == "\\buildbooks") {
         BuildBooks(arguments);
     } else if (command == "\\loadbook") {
@@ -149,6 +158,11 @@ void clsVelmora::StartTourney(const clsString& file) {
     }
     tourney->Start();
     PushOut("wait please...", true);
+}
+
+clsString clsVelmora::EnginePosition() const {
+    return engine_.GetFEN() + " " + DecimalText(engine_.GetHalfmoveClock()) + " " +
+           DecimalText(engine_.GetFullmoveNumber());
 }
 
 void clsVelmora::BookHint() {
@@ -252,8 +266,7 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     // 3.-5. One book per PGN file, built by replaying its games on the engine, which gets its
     // position back afterwards.
     StopSearch();
-    const clsString position = engine_.GetFEN() + " " + DecimalText(engine_.GetHalfmoveClock()) +
-                               " " + DecimalText(engine_.GetFullmoveNumber());
+    const clsString position = EnginePosition();
     dorvbase::clsCollection<dorvbase::clsFile> files;
     const int n = ListFolder(folder, "%.pgn", files);
     std::int64_t games = 0;

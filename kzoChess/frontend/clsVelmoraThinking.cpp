@@ -20,6 +20,16 @@ bool clsVelmora::ComputeMove() {
     engine_.Stop();
     engine_.SetPost(post_);
 
+    // An EPD position gets the base time, whatever the clock, and no budget line.
+    if (mode_ == mdEpd) {
+        StorePosition(engine_.GetFEN());
+        const std::int64_t now = dorvbase::GetTicks();
+        thinkStart_ = lastPV_ = now;
+        ownClock_ = baseTime_ * 100;
+        deadline_ = now + baseTime_ * 1000;
+        return engine_.RunJob();
+    }
+
     // 3. The move about to be made, counted from the game's first move, and its place m in
     // the control period. Reaching a new period gives the base time again, unless the
     // interface has set the clock since the last search (it then holds the new period's time
@@ -72,9 +82,13 @@ void clsVelmora::CollectMove(std::int64_t now) {
     // 1. The last thinking line (empty once the move is taken, so once per search).
     SendPV();
 
-    // 2.
+    // 2.-3. An EPD search without a move (no legal one) still ends its position's test.
     int score = 0;
     const clsString move = engine_.UserGetBestMove(true, score);
+    if (mode_ == mdEpd) {
+        if (!move.IsEmpty() || epdPending_) EpdStep(move);
+        return;
+    }
     if (move.IsEmpty()) return;
 
     // 4.-5. The history keeps the position before the move.

@@ -45,6 +45,11 @@ public:
 
     static constexpr const char* kSoftware = "Velmora 3.1.27";  // the DorvSoftware tag
     static constexpr int kPassMs = 1000;  // the round player's pass: progress line and poll
+    // Learning: kLearners generated players over kGenerations generations, their values
+    // appended to kSoulFile in the working folder.
+    static constexpr int kLearners = 5;
+    static constexpr int kGenerations = 100;
+    static constexpr const char* kSoulFile = "soul.txt";
 
     // Loads the description from file (a missing file writes "# file not found: " and leaves
     // it empty). The thread is not started.
@@ -63,8 +68,14 @@ public:
     bool Cancel() override;
     // Asks every game whose result is still unknown to end as aborted.
     void AbortGames();
-    // The learning of a "learning" tournament; for now it returns true at once.
-    bool Learn() { return true; }
+    // The learning of a "learning" tournament (clsTourneyLearn.cpp): kLearners generated
+    // players with random values on the tournament's engine, held apart from the
+    // description's players, which keep playing the games. In each generation every learner
+    // in turn has its values text appended to kSoulFile, the rounds played and the score
+    // they gave the description's first player as its own; then each learner's values are
+    // merged with those of the first learner. Ends early when the tournament is cancelled.
+    // True.
+    bool Learn();
 
     // ---------------------------------------------------------------- rounds and results
     // Plays all rounds with the current players and games. True.
@@ -96,6 +107,7 @@ public:
     const clsTimeControl& GetClock() const { return clock_; }
     const dorvbase::clsCollection<clsPlayer>& GetPlayers() const { return players_; }
     const dorvbase::clsCollection<clsTourneyGame>& GetGames() const { return games_; }
+    const dorvbase::clsCollection<clsPlayer>& GetLearners() const { return learners_; }
 
 private:
     // Steps of Execute. Each reads one part of the description.
@@ -112,6 +124,12 @@ private:
     bool Aborting() const { return abort_.load() || GetState() == 0; }
     // The file name of a game in round r.
     dorvbase::clsString GameFileName(int r, int gameNumber) const;
+    // One generation g of Learn: a step for each learner, then the scores and values logged
+    // and the values merged.
+    void LearnGeneration(int g);
+    // The step of learner i: its values appended to kSoulFile, the rounds played, their
+    // score for the description's first player taken as the learner's and logged.
+    void LearnStep(int g, int i);
 
     int number_;                 // first field of every log line, part of every file name
     std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread
@@ -130,6 +148,7 @@ private:
     clsEngine engine_;                               // no table; the learning players' engine
     dorvbase::clsCollection<clsPlayer> players_;     // owned, keyed by name, description order
     dorvbase::clsCollection<clsTourneyGame> games_;  // owned, keyed "white-black"
+    dorvbase::clsCollection<clsPlayer> learners_;    // owned; learning's generated players
     int kind_ = kAllPlayAll;
     std::atomic<bool> abort_{false};  // raised by Cancel and the destructor; never lowered
     dorvbase::clsMutex logMutex_;     // guards timer_, logLines_ and logFile_

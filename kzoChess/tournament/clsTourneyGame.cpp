@@ -320,10 +320,16 @@ bool clsTourneyGame::AddHash() {
 
 bool clsTourneyGame::AddKey(std::uint64_t key) {
     history_.cAdd(key, 1);
-    const int n = history_.Count();
+    return IsRepetition(history_);
+}
+
+bool clsTourneyGame::IsRepetition(const dorvbase::clsC<std::uint64_t>& keys) {
+    const int n = keys.Count();
+    const std::uint64_t* last = keys.GetItem(n - 1);
+    if (!last) return false;
     int earlier = 0;
-    for (int i = n - 2; i >= 1; --i)
-        if (const std::uint64_t* entry = history_.GetItem(i); entry && *entry == key) ++earlier;
+    for (int i = n - 2; i >= 1 && earlier < 3; --i)
+        if (const std::uint64_t* entry = keys.GetItem(i); entry && *entry == *last) ++earlier;
     return earlier >= 3;
 }
 

@@ -73,6 +73,9 @@ public:
     // Appends a position key to the history and reports whether three earlier entries hold
     // it, the first entry (the position after White's first move) not counted.
     bool AddKey(std::uint64_t key);
+    // The rule of AddKey, also used by the games of soul learning: whether three entries
+    // before the last, the first entry not counted, hold the last entry's key.
+    static bool IsRepetition(const dorvbase::clsC<std::uint64_t>& keys);
     // The repetition key of a position: its hash, changed when Black is to move, so that the
     // same placement with the other side to move is another position.
     static std::uint64_t PositionKey(clsEngine& engine);

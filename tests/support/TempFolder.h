@@ -1,6 +1,7 @@
 // TempFolder.h
-// Test fixture base: a fresh folder under the system's temporary directory for each
-// test, named after the test and removed with everything in it afterwards.
+// Test fixture bases: a fresh folder under the system's temporary directory for each
+// test, named after the test and removed with everything in it afterwards; and the same
+// folder made the working folder for code that writes files of fixed names there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,4 +44,21 @@ protected:
     }
 
     std::filesystem::path dir_;  // this test's folder
+};
+
+// The test runs inside its folder: files the code names without a folder land there.
+class WorkingFolderTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        TempFolderTest::TearDown();
+    }
+
+private:
+    std::filesystem::path previous_;  // the working folder before the test
 };

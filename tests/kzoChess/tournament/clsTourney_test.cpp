@@ -4,6 +4,7 @@
 // fairymax and misbehaving script engines (results, reasons, scores, forfeit lines).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -40,7 +41,8 @@ std::string Engine(const std::string& name, const std::string& active = "true",
            "\"><filename>" + program + "</filename></engine>";
 }
 
-class TourneyTest : public TempFolderTest {
+// In the working folder: learning tournaments write "soul.txt" there.
+class TourneyTest : public WorkingFolderTest {
 protected:
     // Writes the description, runs a tournament numbered number on it to its end (within
     // the test's limit) and keeps what it wrote to the console.
@@ -503,3 +505,47 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
 }
 
 }  // namespace
+
+// A learning tournament of one real round (the description's first player wins both games):
+// the first learner's step saves its values, plays the round and takes the first player's
+// 4 points; cancelled during the second step, the tournament ends with its games whole.
+TEST_F(TourneyTest, LearningStepPlaysARealRound) {
+    const std::string mover = tourneytest::WriteReplayScript(dir_, "mover", {"move e2e4"});
+    const std::string quitter = tourneytest::WriteReplayScript(dir_, "quitter", {});
+    const std::string file =
+        Write("learn.xml",
+              "<tourney name=\"l\" type=\"learning\"><options><rounds>1</rounds>"
+              "<threads>2</threads></options><engines>" +
+                  Engine("mover", "true", mover) + Engine("quitter", "true", quitter) +
+                  "</engines></tourney>");
+    CoutCapture capture;  // outlives the games, which write to it
+    auto tourney = std::make_unique<clsTourney>(1, file.c_str());
+    ASSERT_TRUE(tourney->Start());
+    EXPECT_TRUE(tourneytest::WaitFor(std::chrono::seconds(120), [&] {
+        return tourneytest::FileLines(Path("soul.txt")).size() >= 2;  // the second step began
+    }));
+    tourney->Cancel();
+    tourney->Join();
+
+    // The description's players play the games; the learners are apart.
+    ASSERT_EQ(tourney->GetPlayers().Count(), 2);
+    EXPECT_STREQ(tourney->GetPlayers().GetItem(0)->GetName().c_str(), "mover");
+    const auto& learners = tourney->GetLearners();
+    ASSERT_EQ(learners.Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        clsPlayer* learner = learners.GetItem(i);
+        EXPECT_EQ(std::string(learner->GetName().c_str()), "Player " + std::to_string(i));
+        EXPECT_EQ(learner->GetValueList().Count(), 16);
+    }
+    EXPECT_EQ(learners.GetItem(0)->GetScore(), 4);
+    const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
+    ASSERT_GE(soul.size(), 2u);
+    EXPECT_EQ(soul[0], std::string(learners.GetItem(0)->GetValues().c_str()));
+    tourney.reset();
+
+    const std::vector<std::string> console = Lines(capture.text());
+    EXPECT_TRUE(tourneytest::HasLine(console, "\t0\t-\t# learning generation 0"));
+    EXPECT_TRUE(tourneytest::HasLine(console, "\t0\t-\tplayer 0 score\t4"));
+    EXPECT_FALSE(tourneytest::HasLine(console, "# learning generation 1"));
+    EXPECT_TRUE(tourneytest::HasLine(console, "\t-\tcancel"));
+}

@@ -16,19 +16,7 @@ using tavrile::clsUser;
 namespace {
 
 // Runs the test inside its temporary folder, where the archive writes its log.
-class ArchivioLogTest : public TempFolderTest {
-protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        TempFolderTest::TearDown();
-    }
-    std::filesystem::path previous_;
-};
+using ArchivioLogTest = WorkingFolderTest;
 
 }  // namespace
 

@@ -1,0 +1,113 @@
+// clsVelmoraEpd.cpp
+// The EPD test: "\epd" reads a file of positions, each searched for a fixed time in mode 5;
+// the move collected from each search is scored against the line's best moves ("bm") or
+// moves to avoid ("am") before the next line is set up, and the last prints the results.
+#include "kzoChess/frontend/clsVelmora.h"
+
+#include "kzoChess/engine/NumberText.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+namespace {
+
+// A coordinate move as it is compared: without "=", in lower case (e7e8=q and e7e8Q are
+// e7e8q).
+clsString Comparable(const clsString& move) {
+    clsString text = move.LCase();
+    text.Remove('=');
+    return text;
+}
+
+}  // namespace
+
+void clsVelmora::StartEpd(const clsString& arguments) {
+    // 1.-3. A test under way ends here: its search is not collected.
+    StopSearch();
+    epdPending_ = false;
+    int pos = 0;
+    std::int64_t time = static_cast<std::int64_t>(NextWord(arguments, pos).GetSeconds()) * 1000;
+    if (time <= 0) time = kDefaultEpdTime;
+    clsString file = pos < 0 ? clsString() : arguments.xMid(pos);
+    if (file.IsEmpty()) file = kDefaultEpdFile;
+
+    // 4.-5. Line ends and blank lines are no part of the positions. A file without lines
+    // changes nothing.
+    dorvbase::clsCStrings lines;
+    (void)lines.LoadFromFile(file);  // a missing file gives no lines
+    lines.Trim(false, true);
+    lines.RemoveEmptyRows(true);
+    PushOut("# time " + DecimalText(time) + " ms - file " + file, true);
+    if (lines.Count() == 0) {
+        PushOut("# test results: 0/0 00%", true);
+        return;
+    }
+    epdLines_.Clear(true, false);
+    for (int i = 0; i < lines.Count(); ++i) epdLines_.cAdd(*lines.GetItem(i), 1);
+    epdIndex_ = epdScore_ = 0;
+    baseTime_ = time;
+    mode_ = mdEpd;
+
+    // 6.
+    TestPosition(*epdLines_.GetItem(0));
+}
+
+void clsVelmora::TestPosition(const clsString& line) {
+    engine_.Stop();
+    PushOut("# testing: " + line, true);
+    SetFEN(line);  // the engine keeps the operations after the position
+    epdPending_ = true;
+    ComputeMove();
+}
+
+void clsVelmora::EpdStep(const clsString& move) {
+    // 1.-2. Solved by any best move, or, when the line names moves to avoid, by none of them.
+    epdPending_ = false;
+    const clsString played = Comparable(move);
+    const dorvbase::clsStrings& operations = engine_.GetEPDOperations();
+    int bestMoves = 0;
+    int avoidMoves = 0;
+    const bool best = ListHolds(operations.GetString(clsString("bm")), played, bestMoves);
+    const bool avoided = ListHolds(operations.GetString(clsString("am")), played, avoidMoves);
+    const bool solved = best || (avoidMoves > 0 && !avoided);
+
+    // 3.
+    if (solved) {
+        ++epdScore_;
+        PushOut("# move " + move + " ok ---> score : " + DecimalText(epdScore_), true);
+    } else {
+        PushOut("# move " + move + " bad!", true);
+    }
+
+    // 4.
+    ++epdIndex_;
+    const int count = epdLines_.Count();
+    if (epdIndex_ < count) {
+        TestPosition(*epdLines_.GetItem(epdIndex_));
+        return;
+    }
+    PushOut("# test results: " + DecimalText(epdScore_) + "/" + DecimalText(count) + " " +
+                clsString(epdScore_ * 100 / count, 2) + "%",
+            true);
+}
+
+bool clsVelmora::ListHolds(const clsString& list, const clsString& played, int& counted) {
+    counted = 0;
+    bool holds = false;
+    for (int pos = 0; pos >= 0;) {
+        clsString word = list.Token(' ', pos);
+        // EPD writes promotions as e8=Q; the engine's masks have the letter in lower case.
+        const int equals = word.FindChar('=');
+        if (equals >= 0 && equals + 1 < word.Length())
+            word = word.xLeft(equals + 1) + word.xMid(equals + 1).LCase();
+        const clsString clean =
+            word.IsEmpty() ? clsString() : engine_.ConvertToCleanMove(word, false);
+        if (clean.IsEmpty()) continue;
+        ++counted;
+        if (Comparable(clean) == played) holds = true;
+    }
+    return holds;
+}
+
+}  // namespace kzoChess

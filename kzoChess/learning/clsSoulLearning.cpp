@@ -1,0 +1,324 @@
+// clsSoulLearning.cpp
+// Self-play games with a referee, learning by generations (players, openings, ranking,
+// results, merging) and the scoring of random souls by tournaments.
+#include "kzoChess/learning/clsSoulLearning.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "dorvbase/collections/clsCollectionExt.h"
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/values/clsRandom.h"
+#include "kzoChess/engine/NumberText.h"
+#include "kzoChess/tournament/clsPlayer.h"
+#include "kzoChess/tournament/clsTourney.h"
+#include "kzoChess/tournament/clsTourneyGame.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+using dorvbase::objRandom;
+using dorvbase::sfout;
+
+const char* const Players[kPlayerNames] = {
+    "Velmora",   "Player 1",  "Player 2",  "Player 3",  "Player 4",  "Player 5",  "Player 6",
+    "Player 7",  "Player 8",  "Player 9",  "Player 10", "Player 11", "Player 12", "Player 13",
+    "Player 14", "Player 15", "Player 16", "Player 17", "Player 18", "Player 19", "Player 20",
+    "Player 21", "Player 22", "Player 23", "Player 24", "Player 25", "Player 26", "Player 27",
+    "Player 28", "Player 29", "Player 30", "Player 31", "Player 32", "Player 33", "Player 34",
+    "Player 35", "Player 36", "Player 37", "Player 38", "Player 39", "Player 40", "Player 41",
+    "Player 42", "Player 43", "Player 44", "Player 45", "Player 46", "Player 47", "Player 48",
+    "Player 49", "Player 50", "Player 51", "Player 52", "Player 53", "Player 54", "Player 55",
+    "Player 56", "Player 57", "Player 58", "Player 59", "Player 60", "Player 61", "Player 62",
+    "Player 63", "Player 64", "Player 65", "Player 66", "Player 67", "Player 68", "Player 69",
+    "Player 70", "Player 71", "Player 72", "Player 73", "Player 74", "Player 75", "Player 76",
+    "Player 77", "Player 78", "Player 79", "Player 80",
+};
+
+int ComparePlayers(const void* a, const void* b) {
+    clsPlayer* x = *static_cast<clsPlayer* const*>(a);
+    clsPlayer* y = *static_cast<clsPlayer* const*>(b);
+    const int sx = x->GetScore();
+    const int sy = y->GetScore();
+    return sx > sy ? 1 : sx < sy ? -1 : 0;
+}
+
+// The players own their place in the collection; the engines they stand for are owned here.
+struct clsSoulLearning::Population {
+    dorvbase::clsCollectionExt<clsPlayer> players;
+    std::vector<std::unique_ptr<clsEngine>> engines;
+
+    clsPlayer* At(int rank) const { return players.GetItem(rank); }
+    int Count() const { return players.Count(); }
+};
+
+clsSoulLearning::clsSoulLearning(dorvbase::clsOutBuffer& out, clsEngine& engine,
+                                 clsEngineShare& share)
+    : out_(out), engine_(engine), share_(share) {}
+
+// ---------------------------------------------------------------- one game
+
+clsString clsSoulLearning::SearchMove(clsEngine& mover, int msPerMove) {
+    mover.Stop();
+    mover.RunJob();
+    dorvbase::Sleep_ms(msPerMove);
+    // As the front end at a deadline: a search is stopped only once it has a move, so an
+    // empty move always means that the mover had no legal one.
+    int score = 0;
+    while (mover.IsRunning() && mover.UserGetBestMove(false, score).IsEmpty())
+        dorvbase::Sleep_ms(1);
+    mover.Stop();
+    return mover.UserGetBestMove(true, score);
+}
+
+int clsSoulLearning::PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves,
+                              bool setPosition, const clsString& /*gameFile*/, const clsString& fen,
+                              bool verbose) {
+    // 1.-3. The referee keeps the game's position and judges its end.
+    auto referee = std::make_unique<clsEngine>(nullptr, dorvbase::clsStrings::ssEmpty, false, 0);
+    if (setPosition) first->SetFEN(fen);
+    const clsString start = first->GetFEN();
+    second->SetFEN(start);
+    referee->SetFEN(start);
+    if (verbose) referee->DebugBoard();
+    const bool whiteFirst = referee->IsWhite();
+
+    // 4.-5. The keys carry the side to move (a placement with the other side to move is
+    // another position).
+    dorvbase::clsC<std::uint64_t> keys;
+    int result = 0;
+    bool lineOpen = false;  // the moves line waits for its end
+    clsEngine* mover = first;
+    clsEngine* other = second;
+    for (int ply = 0; ply < maxMoves; ++ply) {
+        const clsString move = SearchMove(*mover, msPerMove);
+        if (verbose) {
+            out_.PushOut(move + " ", false);
+            lineOpen = true;
+        }
+        if (!move.IsEmpty()) referee->UserMove(move);
+        int winner = 0;
+        if (referee->GetWinner(winner)) {
+            if (verbose) {
+                out_.PushOut(" win " + DecimalText(winner), true);
+                lineOpen = false;
+                referee->DebugBoard();
+            }
+            result = whiteFirst ? winner : -winner;
+            break;
+        }
+        keys.cAdd(clsTourneyGame::PositionKey(*referee), 1);
+        if (clsTourneyGame::IsRepetition(keys)) {
+            if (verbose) out_.PushOut("REPT ", false);
+            break;
+        }
+        mover->UserMove(move);
+        other->UserMove(move);
+        std::swap(mover, other);
+    }
+
+    // 6.
+    if (verbose) {
+        if (lineOpen) out_.PushOut(clsString(), true);
+        out_.PushOut(DecimalText(result), true);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- learning by generations
+
+int clsSoulLearning::Learn(const clsString& file, int generations, int engines, int msPerMove,
+                           int maxMoves, const clsString& soulsFile) {
+    // Each player needs a display name.
+    if (engines > kPlayerNames) {
+        out_.PushOut("# learn: at most " + DecimalText(kPlayerNames) + " engines", true);
+        return 0;
+    }
+
+    // 1.
+    ReadOpenings(file);
+    if (openings_.Count() == 0) return 0;
+    out_.PushOut("# using " + DecimalText(openings_.Count()) + " book lines", true);
+
+    // 2.-4.
+    Population population;
+    const int start = CreatePlayers(engines, soulsFile, population);
+    if (!soulsFile.IsEmpty()) WriteRanking(population);
+
+    // 5.-6. The players and their engines go with population.
+    for (int g = start; g < generations; ++g)
+        if (!PlayGeneration(g, population, msPerMove, maxMoves, file)) break;
+    return 0;
+}
+
+void clsSoulLearning::ReadOpenings(const clsString& file) {
+    // The folder of file, up to and with its last '/'.
+    clsString path = file.XPath();
+    int cut = path.Length();
+    while (cut > 0 && path[cut - 1] != '/') --cut;
+    path.Truncate(cut);
+    (void)openings_.LoadFromFile(path + kOpeningsFile);  // a missing file gives no lines
+    openings_.Trim(false, true);
+    openings_.RemoveEmptyRows(true);
+}
+
+int clsSoulLearning::CreatePlayers(int engines, const clsString& soulsFile,
+                                   Population& population) {
+    dorvbase::clsCStrings souls;
+    if (!soulsFile.IsEmpty()) {
+        (void)souls.LoadFromFile(soulsFile);  // a missing file gives no lines
+        souls.Trim(false, true);
+    }
+    int start = 0;
+    for (int i = 0; i < engines; ++i) {
+        auto engine = std::make_unique<clsEngine>(&share_, dorvbase::clsStrings::ssEmpty, false, 0);
+        clsString name = Players[i];
+        int score = 0;
+        const clsString* line = souls.GetItem(i);
+        if (line && !line->IsEmpty()) {
+            // generation TAB rank TAB 'name' TAB score TAB weights...
+            const dorvbase::clsCStrings fields(*line, '\t');
+            start = static_cast<int>(fields.GetItem(0)->GetInt64()) + 1;
+            const clsString* quoted = fields.GetItem(2);
+            name = quoted ? clsString(*quoted) : clsString();
+            if (name.GetFirst() == '\'') name.TruncateLeft(1);
+            if (name.GetLast() == '\'') name.TruncateRight(1);
+            const clsString* scoreField = fields.GetItem(3);
+            score = scoreField ? static_cast<int>(scoreField->GetInt64()) : 0;
+            clsString soul = name + "=";
+            for (int w = 4; w < fields.Count(); ++w) soul += *fields.GetItem(w) + " ";
+            engine->SetSoulParameters(soul);
+        } else if (i % 2 == 1) {
+            // Without a souls line: every other player starts from random weights.
+            engine->SetRandomValues();
+        }
+        auto* player = new clsPlayer(name, engine.get());
+        player->SetScore(score);
+        player->SetFixed(i == 0);  // the default soul (or the best souls line) stays
+        sfout.Push(DecimalText(i) + ":\t" + engine->GetValues(), true);
+        population.engines.push_back(std::move(engine));
+        if (population.players.Add(player, false) < 0) delete player;
+    }
+    return start;
+}
+
+void clsSoulLearning::WriteRanking(Population& population) {
+    population.players.SortByContent(true);
+    for (int k = 0; k < population.Count(); ++k)
+        if (const clsPlayer* player = population.At(k))
+            out_.PushOut("0\t" + DecimalText(k + 1) + "\t" + player->Debug(), true);
+}
+
+bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMove, int maxMoves,
+                                     const clsString& file) {
+    // 1.-2. Every pair twice, from one opening, with the colours swapped.
+    out_.PushOut("#---------------------------- GENERATION " + DecimalText(g), true);
+    const int n = population.Count();
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            clsString fen;
+            if (!ChooseOpening(fen)) {
+                out_.PushOut("# no balanced opening found", true);
+                return false;
+            }
+            clsPlayer* a = population.At(i);
+            clsPlayer* b = population.At(j);
+            out_.PushOut("\r\nGeneration " + DecimalText(g) + "\r\n", true);
+            out_.PushOut("# " + DecimalText(i + 1) + "-" + DecimalText(j + 1) + " '" +
+                             a->GetName() + "' " + DecimalText(a->GetScore()) + " vs '" +
+                             b->GetName() + "' " + DecimalText(b->GetScore()),
+                         true);
+            const int r1 =
+                PlayGame(a->GetEngine(), b->GetEngine(), msPerMove, maxMoves, true, "", fen, true);
+            a->UpdateScore(r1);
+            b->UpdateScore(-r1);
+            const int r2 =
+                PlayGame(b->GetEngine(), a->GetEngine(), msPerMove, maxMoves, true, "", fen, true);
+            a->UpdateScore(-r2);
+            b->UpdateScore(r2);
+        }
+    }
+
+    // 3.-5. The ranking, best first, on the console and appended to the results file.
+    population.players.SortByContent(true);
+    out_.PushOut(clsString(), true);
+    clsString results;
+    for (int k = 0; k < n; ++k) {
+        clsPlayer* player = population.At(k);
+        out_.PushOut("# '" + player->GetName() + "' = " + DecimalText(player->GetScore()), true);
+        results += DecimalText(g) + "\t" + DecimalText(k + 1) + "\t" + player->Debug() + "\r\n";
+    }
+    results.ReplaceThis(".", ",");
+    (void)results.SaveToFile(file, false);
+
+    // 6.-8.
+    out_.PushOut("#----------------------------------", true);
+    out_.PushOut("# " + population.At(0)->GetEngine()->GetValues(), true);
+    out_.PushOut("#----------------------------------", true);
+    MergeSouls(population);
+    for (int k = 0; k < n; ++k) population.At(k)->SetScore(0);
+    return true;
+}
+
+bool clsSoulLearning::ChooseOpening(clsString& fen) {
+    for (int draw = 0; draw < kOpeningDraws; ++draw) {
+        const clsString* line = openings_.GetItem(objRandom.Rand(openings_.Count()));
+        int pos = 0;
+        fen = line ? line->TokenSkipping('\t', pos, 3) : clsString();
+        if (fen.IsEmpty()) continue;  // a line without a FEN is no opening
+        engine_.SetFEN(fen);
+        std::uint64_t nodes = 0;
+        const int score = engine_.Compute(kScreenDepth, nodes);
+        if (score >= -kBalanced && score <= kBalanced) return true;
+    }
+    return false;
+}
+
+void clsSoulLearning::MergeSouls(Population& population) {
+    // Ranks from 0 to count - 2 are drawn: the last player never gives weights.
+    const int n = population.Count();
+    for (int turn = 0; turn < n / 8 + 1; ++turn) {
+        const int a = objRandom.Rand(n - 1);
+        const int b = objRandom.Rand(n - 1);
+        if (a == b) continue;
+        clsPlayer* lo = population.At(std::min(a, b));
+        clsPlayer* hi = population.At(std::max(a, b));
+        if (hi->IsFixed()) continue;
+        hi->GetEngine()->MergeValues(lo->GetEngine());
+    }
+}
+
+// ---------------------------------------------------------------- learning by tournaments
+
+int clsSoulLearning::LearnTourney() {
+    // 1. GetValues ends every weight with a tab: the tabs count the weights.
+    engine_.SetSoul(clsString());
+    const int count = engine_.GetValues().CountChar('\t', clsString::ccAll);
+
+    // 2.
+    struct Candidate {
+        dorvbase::clsCInts weights;
+        int score = 0;
+    };
+    Candidate candidates[kCandidates];
+    for (Candidate& candidate : candidates)
+        for (int w = 0; w < count; ++w) candidate.weights.cAdd(objRandom.Rand(0, 100), 1);
+
+    // 3. The soul line as "-load" reads it: blanks between the weights.
+    for (int k = 0; k < kCandidates; ++k) {
+        Candidate& candidate = candidates[k];
+        (void)(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))
+            .SaveToFile(clsTourney::kSoulFile, true);
+        auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
+        if (tourney->Start()) tourney->Join();
+        candidate.score += tourney->GetScore(0);
+        out_.PushOut("#=================> " + DecimalText(k) + " = " + DecimalText(candidate.score),
+                     true);
+    }
+    return 0;
+}
+
+}  // namespace kzoChess

@@ -1,0 +1,98 @@
+// clsSoulLearning.h
+// Soul learning inside the program: one game between two engines judged by a referee engine
+// (the console's test match and every game of learning), the breeding of souls over
+// generations of self-play from balanced openings, and the scoring of random souls by
+// tournaments. The front end owns one and runs it on its own thread.
+#pragma once
+
+#include <cstdint>
+
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/concurrency/clsOutBuffer.h"
+#include "dorvbase/text/clsString.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/engine/clsEngineShare.h"
+
+namespace kzoChess {
+
+// Display names of the learning players: "Velmora" (the player that keeps the default soul),
+// then "Player 1" to "Player 80". Their number bounds the players of one learning run.
+inline constexpr int kPlayerNames = 81;
+extern const char* const Players[kPlayerNames];
+
+// Sort comparison in qsort's form over slots holding clsPlayer pointers, by score ascending:
+// 1 when a's player scores more, -1 when less, 0 when equal.
+int ComparePlayers(const void* a, const void* b);
+
+// Files (a learning results file names its own):
+//   openings  "openings.txt" in the results file's folder: FEN list lines as the book builder
+//             writes them, white wins TAB draws TAB black wins TAB FEN
+//   results   appended per generation, one line per player, CR LF each, every "." as ",":
+//             generation TAB rank TAB 'name' TAB score TAB w0 TAB ... w15 TAB
+//   souls     a results file read back: the line of player i gives its name, score and soul
+//   soul.txt  and tourney.xml in the working folder, for LearnTourney
+//
+// Threads: every call runs on the caller's thread; the engines of a game search on their own
+// threads one at a time, all borrowing the front end's table.
+class clsSoulLearning {
+public:
+    static constexpr const char* kOpeningsFile = "openings.txt";
+    static constexpr const char* kTourneyFile = "tourney.xml";
+    static constexpr int kOpeningDraws = 1000;  // random lines tried for one balanced opening
+    static constexpr int kBalanced = 105;       // an opening scores within +-kBalanced
+    static constexpr int kScreenDepth = 4;      // depth of the opening's screening search
+    static constexpr int kCandidates = 10;      // random souls scored by LearnTourney
+
+    // out receives the lines (the front end's buffer); engine is the front end's, which
+    // screens the openings and gives the soul size; share is lent to every learning engine.
+    clsSoulLearning(dorvbase::clsOutBuffer& out, clsEngine& engine, clsEngineShare& share);
+    clsSoulLearning(const clsSoulLearning&) = delete;
+    clsSoulLearning& operator=(const clsSoulLearning&) = delete;
+
+    // One game, first moving first, each move searched msPerMove ms (longer until the mover
+    // has a move) and judged by a referee engine, for at most maxMoves half-moves. With
+    // setPosition the first engine starts from fen, else from its own position; the others
+    // take that. +1 when the first engine won, -1 when the second did, 0 for a draw, a
+    // fourth repetition or the move limit. gameFile is not written. verbose writes the board,
+    // the moves on one line and the result.
+    int PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves, bool setPosition,
+                 const dorvbase::clsString& gameFile, const dorvbase::clsString& fen, bool verbose);
+
+    // Breeds souls: engines players (at most kPlayerNames) play every pair twice per
+    // generation from a balanced opening of the openings file, are ranked, written to file
+    // and merged, from the souls file's generation (0 without one) up to generations. The
+    // front end's engine is left on the last opening screened. 0.
+    int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
+              int maxMoves, const dorvbase::clsString& soulsFile);
+
+    // Scores kCandidates random souls: each is written to soul.txt as "k=w0 w1 ... w15" and
+    // gets the first player's score of a tournament run on tourney.xml. Gives the front
+    // end's engine its default soul. 0.
+    int LearnTourney();
+
+private:
+    struct Population;  // the players of one Learn call and their engines
+
+    // The mover's best move after its search: started, given msPerMove ms, and stopped once
+    // it has a move (a search without a legal move ends by itself, with none).
+    static dorvbase::clsString SearchMove(clsEngine& mover, int msPerMove);
+    // Steps of Learn.
+    void ReadOpenings(const dorvbase::clsString& file);
+    int CreatePlayers(int engines, const dorvbase::clsString& soulsFile, Population& population);
+    void WriteRanking(Population& population);
+    // Plays, ranks, writes and merges one generation; false when no balanced opening was
+    // found (the generation is then dropped).
+    bool PlayGeneration(int g, Population& population, int msPerMove, int maxMoves,
+                        const dorvbase::clsString& file);
+    // A FEN of the openings that the screening search scores within +-kBalanced, in at most
+    // kOpeningDraws random draws; false when none came up.
+    bool ChooseOpening(dorvbase::clsString& fen);
+    void MergeSouls(Population& population);
+
+    dorvbase::clsOutBuffer& out_;
+    clsEngine& engine_;
+    clsEngineShare& share_;
+    dorvbase::clsCStrings openings_;  // lines of the last openings file read; kept between calls
+};
+
+}  // namespace kzoChess

@@ -1,0 +1,63 @@
+// clsTourneyLearn.cpp
+// The learning of a "learning" tournament: generated players with random soul values, each
+// scored by the rounds of the description's games, logged, and merged towards the first.
+#include "kzoChess/tournament/clsTourney.h"
+
+#include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "kzoChess/engine/NumberText.h"
+
+namespace kzoChess {
+
+using dorvbase::clsString;
+
+bool clsTourney::Learn() {
+    // 1. The description's players stay: the games play with them. The learners are a list
+    // of their own.
+    learners_.Clear(true);
+
+    // 2. GetValues ends every value with a tab: the tabs count the values.
+    engine_.SetSoul(clsString());
+    const int count = engine_.GetValues().CountChar('\t', clsString::ccAll);
+
+    // 3.
+    for (int i = 0; i < kLearners; ++i) {
+        auto* learner = new clsPlayer("Player " + DecimalText(i), &engine_);
+        learner->SetRandomValues(count);
+        if (learners_.Add(learner, false) < 0) delete learner;
+    }
+
+    // 4.-5.
+    for (int g = 0; g < kGenerations && !Aborting(); ++g) LearnGeneration(g);
+    return true;
+}
+
+void clsTourney::LearnGeneration(int g) {
+    // 1.
+    PushLog(g, 2, "# learning generation " + DecimalText(g));
+
+    // 2. A cancelled tournament learns no further.
+    for (int i = 0; i < learners_.Count() && !Aborting(); ++i) LearnStep(g, i);
+    if (Aborting()) return;
+
+    // 3.-4. The first learner is the parent of the generation (and merges with itself).
+    dorvbase::sfout.Push("# sort by content missing!", true);
+    const clsPlayer* parent = learners_.GetItem(0);
+    for (int j = 0; j < learners_.Count(); ++j) {
+        clsPlayer* learner = learners_.GetItem(j);
+        PushLog(g, 2, "#" + DecimalText(learner->GetScore()) + "\t" + learner->GetValues());
+        learner->MergeValues(parent, 8, 105, 0, 105);
+        SaveLog();
+    }
+}
+
+void clsTourney::LearnStep(int g, int i) {
+    // Each text ends its line: appended texts would run together.
+    clsPlayer* learner = learners_.GetItem(i);
+    (void)(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false);
+    PlayTourney();
+    if (Aborting()) return;  // rounds cut short score nothing
+    learner->SetScore(GetScore(0));
+    PushLog(g, 2, "player " + DecimalText(i) + " score\t" + DecimalText(learner->GetScore()));
+}
+
+}  // namespace kzoChess

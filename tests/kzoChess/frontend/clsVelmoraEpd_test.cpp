@@ -1,0 +1,132 @@
+// The EPD test of the velmora program: suites of mates in one scored by "bm" and "am" (all,
+// some, none solved; promotions as EPD writes them; several best moves; a position without
+// a legal move), the time per position and the default file, and files without lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/VelmoraRun.h"
+
+namespace {
+
+using VelmoraEpdTest = TempFolderTest;
+
+// White mates with a1a8, Black with a8a1, White with e7e8=q (the engine's choice over
+// e7e8=r); White is mated.
+const std::string kWhiteMates = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";
+const std::string kBlackMates = "r5k1/8/8/8/8/8/5PPP/6K1 b - -";
+const std::string kPromotionMates = "7k/4P3/6K1/8/8/8/8/8 w - -";
+const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+const std::string kWhiteMated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
+
+std::vector<std::string> Matching(const std::vector<std::string>& lines,
+                                  const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// Runs "\epd" on the file until its results line; every line the program wrote.
+std::vector<std::string> RunSuite(const std::filesystem::path& dir, const std::string& arguments) {
+    VelmoraSession velmora(dir, "memory=1");
+    velmora.Send("\\epd " + arguments);
+    velmora.WaitFor("# test results: .*");
+    velmora.Send("quit");
+    return velmora.Finish();
+}
+
+TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> moves;  // the "# move " lines
+        const char* results;
+    };
+    const Case cases[] = {
+        {"bm, am only, no operation",
+         {kWhiteMates + " bm Ra8#; id \"one\";", kBlackMates + " am Kf8;", kWhiteMates},
+         {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2", "# move a1a8 bad!"},
+         "# test results: 2/3 66%"},
+        {"all solved, CR LF and a blank line",
+         {kWhiteMates + " bm Ra8#;\r", "", kBlackMates + " am Kf8;\r"},
+         {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2"},
+         "# test results: 2/2 100%"},
+        {"none solved; a position without a legal move",
+         {kWhiteMates + " bm Ra2;", kBlackMates + " am Ra1#;", kWhiteMated + " bm Qh5;"},
+         {"# move a1a8 bad!", "# move a8a1 bad!", "# move  bad!"},
+         "# test results: 0/3 00%"},
+        {"promotion as EPD writes it, several best moves",
+         {kPromotionMates + " bm e8=Q;", kWhiteMates + " bm Ra2 Ra8#;"},
+         {"# move e7e8=q ok ---> score : 1", "# move a1a8 ok ---> score : 2"},
+         "# test results: 2/2 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        for (const std::string& line : c.lines) file += line + "\n";
+        Write("suite.epd", file);
+        const std::vector<std::string> lines = RunSuite(dir_, "0:01 suite.epd");
+        EXPECT_EQ(Matching(lines, "# time "),
+                  std::vector<std::string>{"# time 1000 ms - file suite.epd"});
+        // Each position is tested once, without its line end.
+        std::vector<std::string> testing;
+        for (const std::string& line : c.lines)
+            if (!line.empty()) testing.push_back("# testing: " + line.substr(0, line.find('\r')));
+        EXPECT_EQ(Matching(lines, "# testing: "), testing);
+        const std::vector<std::string> moves = Matching(lines, "# move ");
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_EQ(Matching(lines, "# test results: "), std::vector<std::string>{c.results});
+    }
+}
+
+// The first word is minutes or minutes:seconds (0 or none: a minute); the file defaults to
+// arasan19.epd. A file without lines ends the test at once and leaves the mode as it was.
+TEST_F(VelmoraEpdTest, TimesAndFilesWithoutLines) {
+    Write("suite.epd", kWhiteMates + " bm Ra8#;\n");
+    Write("empty.epd", "");
+    VelmoraSession velmora(dir_, "memory=1");
+    velmora.Send("force");
+    for (const char* command : {"\\epd 0", "\\epd", "\\epd 0:05 missing.epd", "\\epd 1 empty.epd"})
+        velmora.Send(command);
+    velmora.Send("usermove e2e4");  // still in force mode
+    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 60000 ms - file arasan19.epd");
+    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
+    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 60000 ms - file arasan19.epd");
+    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
+    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 5000 ms - file missing.epd");
+    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
+    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 60000 ms - file empty.epd");
+    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
+    EXPECT_EQ(velmora.WaitFor("# I'm not thinking"), "# I'm not thinking");
+
+    velmora.Send("\\epd 2 suite.epd");
+    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 120000 ms - file suite.epd");
+    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 1/1 100%");
+    velmora.Send("quit");
+    const std::vector<std::string> lines = velmora.Finish();
+    EXPECT_EQ(Matching(lines, "# testing: ").size(), 1u);
+}
+
+// "\epd" with a file without lines while a test runs: the running test ends, its search is
+// not collected, nothing is scored.
+TEST_F(VelmoraEpdTest, EmptyFileEndsATestUnderWay) {
+    Write("long.epd", std::string(kStart) + " bm e4;\n" + kStart + " bm d4;\n");
+    Write("empty.epd", "");
+    VelmoraSession velmora(dir_, "memory=1");
+    velmora.Send("\\epd 1 long.epd");  // a minute per position
+    velmora.WaitFor("# testing: .*");
+    velmora.Send("\\epd 1 empty.epd");
+    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
+    velmora.Send("ping 1");
+    velmora.WaitFor("pong 1");
+    velmora.Send("quit");
+    const std::vector<std::string> lines = velmora.Finish();
+    EXPECT_EQ(Matching(lines, "# testing: ").size(), 1u);
+    EXPECT_TRUE(Matching(lines, "# move ").empty());
+    EXPECT_EQ(Matching(lines, "# test results: ").size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The learning commands of the velmora program: usage lines, a test match with "\play",
+// "\learn" leaving the engine's position as it was, "\learnt" over tournaments of no round
+// and of one round of scripts (soul.txt read back by "\loadsoul"), and a learning tournament
+// of 0 rounds under "-use=tourney".
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dorvbase/text/clsString.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/TourneyScripts.h"
+#include "tests/kzoChess/helpers/VelmoraRun.h"
+
+namespace {
+
+using VelmoraLearningTest = TempFolderTest;
+
+const std::vector<std::string> kBanner = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
+const std::vector<std::string> kLastLines = {"# end", "# stop", "# bye bye"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+int CountMatching(const std::vector<std::string>& lines, const std::string& pattern) {
+    const std::regex re(pattern);
+    int n = 0;
+    for (const std::string& line : lines) n += std::regex_match(line, re);
+    return n;
+}
+
+std::string Description(const std::string& type, int rounds, const std::string& engines) {
+    return "<tourney name=\"t\" type=\"" + type + "\"><options><rounds>" + std::to_string(rounds) +
+           "</rounds><threads>2</threads></options><engines>" + engines + "</engines></tourney>";
+}
+
+std::string Engine(const std::string& name, const std::string& program) {
+    return "<engine name=\"" + name + "\" protocol=\"xboard\" active=\"true\"><filename>" +
+           program + "</filename></engine>";
+}
+
+TEST_F(VelmoraLearningTest, UsageLines) {
+    const std::string learn =
+        "# learn file generations engines_count ms_per_move max_moves [souls file]";
+    const std::string play = "# \\play ms_per_move max_moves file.pgn [soulA soulB]";
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0",
+                   "\\learn\n"
+                   "\\learn r.txt 1 2 10\n"
+                   "\\learn r.txt 1 0 10 5\n"
+                   "\\learn  1 2 10 5\n"
+                   "\\play\n"
+                   "\\play 100 0\n"
+                   "\\play 0 10\n"
+                   "quit\n"),
+        Join(kBanner, Join({learn, learn, learn, learn, play, play, play}, kLastLines)));
+}
+
+// The match starts from the start position; the souls are named; no game file is written.
+TEST_F(VelmoraLearningTest, PlayOneGame) {
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=1", "\\play 10 6 match.pgn GEN_26_12_1 nosuchsoul\nquit\n");
+    const std::vector<std::string> expected = {
+        "# soul: Simple5",
+        "# TT 32768 entries - 1 MiB",
+        "# Velmora 3.1.27",
+        "~# PopCount .*",
+        "# soul: Simple5",
+        "# soul: Simple5",
+        "# soul: GEN_26_12_1",
+        "# soul: nosuchsoul",
+        "# soul: Simple5",
+        "#",
+        "rnbqkbnr\r",
+        "pppppppp\r",
+        "........\r",
+        "........\r",
+        "........\r",
+        "........\r",
+        "PPPPPPPP\r",
+        "RNBQKBNR\r",
+        "",
+        "# white value: 0.00 FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "#",
+        "~([a-h][1-8][a-h][1-8](=[nbrq])? ){6}",
+        "0",
+    };
+    ExpectTranscript(lines, Join(expected, kLastLines));
+    EXPECT_FALSE(std::filesystem::exists(Path("match.pgn")));
+}
+
+// The openings are screened on the front end's engine; its position comes back.
+TEST_F(VelmoraLearningTest, LearnKeepsTheEnginesPosition) {
+    Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -\r\n");
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=1", "\\learn results.txt 1 2 5 2\n\\\nquit\n");
+    EXPECT_EQ(CountMatching(lines, "# using 1 book lines"), 1);
+    EXPECT_EQ(CountMatching(lines, "# 'Velmora' = -?[0-9]+"), 1);
+    // The board of "\" (the games' boards show the opening).
+    EXPECT_EQ(CountMatching(lines,
+                            "# white value: -?[0-9.]+ FEN: "
+                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
+              1);
+    EXPECT_EQ(tourneytest::FileLines(Path("results.txt")).size(), 2u);
+}
+
+// Ten candidates, each scored by a tournament of no round: ten lines with 0; soul.txt holds
+// the last candidate's soul line, which "\loadsoul" reads whole.
+TEST_F(VelmoraLearningTest, LearnTourneyWithoutRounds) {
+    Write("tourney.xml", Description("", 0, Engine("a", "/nowhere/a") + Engine("b", "/nowhere/b")));
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "\\learnt\n\\loadsoul soul.txt\nquit\n");
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(CountMatching(lines, "#=================> " + std::to_string(k) + " = 0"), 1)
+            << k;
+
+    const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
+    ASSERT_EQ(soul.size(), 1u);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(soul[0], m, std::regex("9=(([0-9]{1,2} ){15}[0-9]{1,2})")))
+        << soul[0];
+    EXPECT_EQ(CountMatching(lines, "# new soul: " + soul[0]), 1);
+    // Every weight of the line reaches the engine.
+    CoutCapture capture;
+    kzoChess::clsEngine engine;
+    engine.SetSoulParameters(soul[0].c_str());
+    std::string weights = m[1];
+    for (char& c : weights)
+        if (c == ' ') c = '\t';
+    EXPECT_EQ(std::string(engine.GetValues().c_str()), weights + "\t");
+}
+
+// One round of two games against a player that resigns at once: the first player of the
+// description wins both, 4 points per candidate.
+TEST_F(VelmoraLearningTest, LearnTourneyScoresTheFirstPlayer) {
+    const std::string mover = tourneytest::WriteReplayScript(dir_, "mover", {"move e2e4"});
+    const std::string quitter = tourneytest::WriteReplayScript(dir_, "quitter", {});
+    Write("tourney.xml",
+          Description("gauntlet", 1, Engine("mover", mover) + Engine("quitter", quitter)));
+    const std::vector<std::string> lines = RunVelmora(dir_, "memory=0", "\\learnt\nquit\n");
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(CountMatching(lines, "#=================> " + std::to_string(k) + " = 4"), 1)
+            << k;
+}
+
+// A learning tournament of no round: 100 generations of five players; soul.txt keeps what
+// was there and gains one values line per player and generation.
+TEST_F(VelmoraLearningTest, LearningTournamentWithoutRounds) {
+    Write("soul.txt", "kept\r\n");
+    Write("learn.xml",
+          Description("learning", 0, Engine("a", "/nowhere/a") + Engine("b", "/nowhere/b")));
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0 -use=tourney -ini=learn.xml", "");
+    EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t[0-9]+\t-\t# learning generation [0-9]+"), 100);
+    for (int g : {0, 99})
+        EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t" + std::to_string(g) +
+                                           "\t-\t# learning generation " + std::to_string(g)),
+                  1);
+    EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t[0-9]+\t-\tplayer [0-4] score\t0"), 500);
+    EXPECT_EQ(CountMatching(lines, "# sort by content missing!"), 100);
+    EXPECT_EQ(CountMatching(lines, "1\t[0-9]+\t0\t[0-9]+\t-\t#0\t[0-9]+=[0-9]+(\t[0-9]+){15}"),
+              500);
+    EXPECT_EQ(CountMatching(lines, ".*----------------- learning has finished"), 1);
+
+    const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
+    ASSERT_EQ(soul.size(), 501u);
+    EXPECT_EQ(soul[0], "kept");
+    for (std::size_t i = 1; i < soul.size(); ++i)
+        EXPECT_TRUE(std::regex_match(soul[i], std::regex("[0-9]+=[0-9]+(\t[0-9]+){15}")))
+            << soul[i];
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Tests of soul learning: games between two engines with a referee (mates on the first
+// half-move, mates in one, the move limit), learning by generations (results file, souls file,
+// openings that never balance, too many engines), the display names and the player order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dorvbase/concurrency/clsOutBuffer.h"
+#include "kzoChess/engine/clsEngine.h"
+#include "kzoChess/engine/clsEngineShare.h"
+#include "kzoChess/learning/clsSoulLearning.h"
+#include "kzoChess/tournament/clsPlayer.h"
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+#include "tests/kzoChess/helpers/TourneyScripts.h"
+
+using dorvbase::clsString;
+using kzoChess::clsEngine;
+using kzoChess::clsPlayer;
+using kzoChess::clsSoulLearning;
+
+namespace {
+
+const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+const std::string kDefaultWeights = "7\t20\t20\t5\t5\t8\t8\t10\t10\t20\t5\t1\t5\t15\t5\t10\t";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+
+// The front end's part: its output buffer, its table and its engine, and the learning over
+// them. Everything written goes to capture_.
+class SoulLearningTest : public WorkingFolderTest {
+protected:
+    SoulLearningTest() {
+        share_.Init(1);
+        engine_ = std::make_unique<clsEngine>(&share_, dorvbase::clsStrings::ssEmpty, false, 0);
+        learning_ = std::make_unique<clsSoulLearning>(out_, *engine_, share_);
+    }
+
+    std::unique_ptr<clsEngine> NewEngine() {
+        return std::make_unique<clsEngine>(&share_, dorvbase::clsStrings::ssEmpty, false, 0);
+    }
+
+    // Two FEN list lines, both of balanced positions.
+    void WriteOpenings() {
+        Write("openings.txt",
+              "1\t0\t0\trnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\r\n"
+              "0\t1\t0\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -\r\n");
+    }
+
+    CoutCapture capture_;  // first: the engines name their souls when made
+    dorvbase::clsOutBuffer out_;
+    kzoChess::clsEngineShare share_;
+    std::unique_ptr<clsEngine> engine_;
+    std::unique_ptr<clsSoulLearning> learning_;
+};
+
+TEST_F(SoulLearningTest, PlayGameResults) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        int maxMoves;
+        int result;
+        const char* lastLines;  // regular expression for the lines after the first board
+    };
+    const Case cases[] = {
+        {"no half-move", kStart, 0, 0, "0\n"},
+        {"the first engine is mated as White",
+         "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 4, -1,
+         "  win -1\n#\n([^\n]*\n){11}-1\n"},
+        {"the first engine is mated as Black",
+         "rnbqkbnr/ppppp2p/5p2/6pQ/3PP3/8/PPP2PPP/RNB1KBNR b KQkq - 1 3", 4, -1,
+         "  win 1\n#\n([^\n]*\n){11}-1\n"},
+        {"the first engine mates in one as White", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4, 1,
+         "a1a8  win 1\n#\n([^\n]*\n){11}1\n"},
+        {"the first engine mates in one as Black", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 4, 1,
+         "a8a1  win -1\n#\n([^\n]*\n){11}1\n"},
+        {"the move limit", kStart, 4, 0, "([a-h][1-8][a-h][1-8] ){4}\n0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = NewEngine();
+        auto second = NewEngine();
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 10, c.maxMoves, true, "game.pgn",
+                                      c.fen, true),
+                  c.result);
+        // The referee's board: "#", eight ranks, an empty line, the FEN line, "#".
+        const std::string text = capture_.text().substr(before);
+        const std::size_t board = text.find("#\n");
+        ASSERT_NE(board, std::string::npos) << text;
+        std::string rest = text.substr(board);
+        for (int line = 0; line < 12; ++line) rest = rest.substr(rest.find('\n') + 1);
+        EXPECT_TRUE(std::regex_match(rest, std::regex(c.lastLines))) << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("game.pgn")));  // no game file
+}
+
+TEST_F(SoulLearningTest, PlayGameWithoutSettingThePosition) {
+    auto first = NewEngine();
+    auto second = NewEngine();
+    first->SetFEN("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    second->SetFEN(kStart);  // takes the first engine's position
+    EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 10, 2, false, "", kStart, false), 1);
+    EXPECT_EQ(Lines(capture_.text()).back(), "# soul: Simple5");  // quiet: the referee only
+}
+
+TEST_F(SoulLearningTest, TwoEnginesTwoGenerations) {
+    WriteOpenings();
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 2, 2, 5, 4, ""), 0);
+    const std::vector<std::string> lines = Lines(capture_.text());
+    EXPECT_EQ(Count(lines, "# using 2 book lines"), 1);
+    EXPECT_EQ(Count(lines, "0:\t" + kDefaultWeights), 1);
+    EXPECT_EQ(Count(lines, "1:\t"), 1);
+    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 2);
+    EXPECT_GE(Count(lines, "# 1-2 'Velmora' 0 vs 'Player 1' 0"), 1);  // then in rank order
+    EXPECT_EQ(Count(lines, "# 1-2 '"), 2);
+    EXPECT_EQ(Count(lines, "Generation "), 2);
+
+    // Two blocks: generation, rank, name, score and 16 weights; the scores of a block sum to
+    // 0. Two players: the merge draws rank 0 twice, so no weight ever changes.
+    const std::vector<std::string> results = tourneytest::FileLines(Path("results.txt"));
+    ASSERT_EQ(results.size(), 4u);
+    std::string other;  // Player 1's weights
+    for (int g = 0; g < 2; ++g) {
+        int sum = 0;
+        for (int rank = 1; rank <= 2; ++rank) {
+            const std::vector<std::string> f = Fields(results[g * 2 + rank - 1]);
+            ASSERT_EQ(f.size(), 21u);  // the weights end with a tab
+            EXPECT_EQ(f[0], std::to_string(g));
+            EXPECT_EQ(f[1], std::to_string(rank));
+            EXPECT_TRUE(f[2] == "'Velmora'" || f[2] == "'Player 1'") << f[2];
+            sum += std::stoi(f[3]);
+            std::string weights;
+            for (int w = 4; w < 20; ++w) weights += f[w] + "\t";
+            if (f[2] == "'Velmora'") {
+                EXPECT_EQ(weights, kDefaultWeights);
+            } else {
+                if (g == 1) {
+                    EXPECT_EQ(weights, other);
+                }
+                other = weights;
+            }
+        }
+        EXPECT_EQ(sum, 0);
+    }
+    EXPECT_NE(tourneytest::ReadFile(Path("results.txt")).find("\r\n"), std::string::npos);
+}
+
+TEST_F(SoulLearningTest, SoulsFileGivesTheStart) {
+    WriteOpenings();
+    std::string weights;
+    for (int w = 1; w <= 16; ++w) weights += std::to_string(w) + "\t";
+    Write("souls.txt",
+          "4\t1\t'Alpha'\t3\t" + weights + "\r\n4\t2\t'Beta'\t-3\t" + weights + "\r\n");
+
+    // Generation 4 was the last: with 5 generations there is nothing more to play.
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 5, 3, 5, 4, Path("souls.txt")), 0);
+    const std::vector<std::string> lines = Lines(capture_.text());
+    EXPECT_EQ(Count(lines, "0:\t" + weights), 1);
+    EXPECT_EQ(Count(lines, "1:\t" + weights), 1);
+    // A player without a souls line starts as without a souls file (player 2: the default
+    // soul) under its display name.
+    EXPECT_EQ(Count(lines, "2:\t" + kDefaultWeights), 1);
+    const std::vector<std::string> ranking = {"0\t1\t'Alpha'\t3\t" + weights,
+                                              "0\t2\t'Player 2'\t0\t" + kDefaultWeights,
+                                              "0\t3\t'Beta'\t-3\t" + weights};
+    const auto first = std::find(lines.begin(), lines.end(), ranking[0]);
+    ASSERT_NE(first, lines.end());
+    ASSERT_LE(first + 3, lines.end());
+    EXPECT_EQ(std::vector<std::string>(first, first + 3), ranking);
+    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("results.txt")));
+
+    // One more generation plays on from generation 5.
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 6, 2, 5, 2, Path("souls.txt")), 0);
+    const std::vector<std::string> results = tourneytest::FileLines(Path("results.txt"));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(Fields(results[0])[0], "5");
+}
+
+TEST_F(SoulLearningTest, NothingIsLearnedWithoutOpenings) {
+    struct Case {
+        const char* name;
+        const char* openings;  // nullptr: no file
+        int engines;
+        std::vector<std::string> lines;  // after the engines' construction
+    };
+    const Case cases[] = {
+        {"no openings file", nullptr, 2, {}},
+        {"an empty openings file", "\r\n", 2, {}},
+        {"no balanced opening",
+         "1\t0\t0\t4k3/8/8/8/8/8/8/3QK3 w - -\r\n0\t0\t1\tq3k3/8/8/8/8/8/8/4K3 w - -\r\n",
+         2,
+         {"# using 2 book lines", "# soul: Simple5", "0:\t" + kDefaultWeights, "# soul: Simple5",
+          "~1:\t.*", "#---------------------------- GENERATION 0", "# no balanced opening found"}},
+        {"too many engines",
+         "1\t0\t0\t8/8/8/8/8/8/8/8 w - -\r\n",
+         82,
+         {"# learn: at most 81 engines"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("openings.txt"));
+        if (c.openings) Write("openings.txt", c.openings);
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, c.engines, 5, 4, ""), 0);
+        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+        ASSERT_EQ(lines.size(), c.lines.size()) << capture_.text().substr(before);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& want = c.lines[i];
+            if (want[0] == '~')
+                EXPECT_TRUE(std::regex_match(lines[i], std::regex(want.substr(1)))) << lines[i];
+            else
+                EXPECT_EQ(lines[i], want);
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path("results.txt")));
+    }
+}
+
+TEST(clsSoulLearning, DisplayNames) {
+    EXPECT_STREQ(kzoChess::Players[0], "Velmora");
+    for (int i = 1; i < kzoChess::kPlayerNames; ++i)
+        EXPECT_EQ(std::string(kzoChess::Players[i]), "Player " + std::to_string(i));
+}
+
+TEST(clsSoulLearning, ComparePlayersByScoreAscending) {
+    clsPlayer low("low", nullptr);
+    clsPlayer high("high", nullptr);
+    clsPlayer same("same", nullptr);
+    low.SetScore(-2);
+    high.SetScore(7);
+    same.SetScore(-2);
+    clsPlayer* slots[] = {&low, &high, &same};
+    EXPECT_EQ(kzoChess::ComparePlayers(&slots[1], &slots[0]), 1);
+    EXPECT_EQ(kzoChess::ComparePlayers(&slots[0], &slots[1]), -1);
+    EXPECT_EQ(kzoChess::ComparePlayers(&slots[0], &slots[2]), 0);
+    std::qsort(slots, 3, sizeof slots[0], kzoChess::ComparePlayers);
+    EXPECT_EQ(slots[2], &high);
+}
+
+}  // namespace
