@@ -154,7 +154,7 @@ TEST(clsRowDataRecords, AnIdReadRaisesTheArchiveCounter) {
     tables::Table table("A(L)");
     clsRow* row = table.rowSet.NewLocalDataRow();
     std::size_t left = 0;
-    ASSERT_TRUE(ReadRecord(*row, "\x54" + records::Int(1000) + "\0\0\0\0\xAA"s, false, &left));
+    ASSERT_TRUE(ReadRecord(*row, "\x54"s + records::Int(1000) + "\0\0\0\0\xAA"s, false, &left));
     EXPECT_EQ(row->GetIdObj(), 1000u);
     EXPECT_EQ(table.rowSet.NewLocalDataRow()->GetIdObj(), 1001u);
 }

@@ -55,7 +55,11 @@ struct Loaded {
 
 // A row record: 'T', the id, the cells' bytes and the end byte.
 std::string RowRecord(unsigned int id, const std::string& cells) {
-    return "T" + Int(static_cast<int>(id)) + cells + "\xAA";
+    std::string record(1, 'T');  // appended piece by piece: g++ 12 warns falsely on "T" + ...
+    record += Int(static_cast<int>(id));
+    record += cells;
+    record += '\xAA';
+    return record;
 }
 
 // A table record of the current form built byte by byte: texts scrambled for versions above
@@ -317,7 +321,7 @@ TEST(clsRowSetRecord, BadColumnsLeaveTheTableDamaged) {
 TEST(clsRowSetRecord, BadColumnsLeaveNoOldLetters) {
     tables::Table table("X(L),Y(L),Z(L)");
     Record record;
-    record.letters = "T";
+    record.letters.assign(1, 'T');  // not = "T": g++ 12 warns falsely on that assignment here
     records::File f = records::FileWith(record.Bytes());
     EXPECT_EQ(table.rowSet.LoadFromKzo(f.get(), 0, kCurrent, false), 0);
     EXPECT_EQ(table.rowSet.TableInfo().GetFieldsCount(), 0);
