@@ -125,8 +125,10 @@ bool clsTourneyGame::Execute() {
     // 9. The movetext ends with its result, as PGN readers expect.
     moves_ += TerminationMarker(*this);
     SaveLog();
+    // The last access to the game: once finished, the tournament may reset it for the next round.
+    const bool played = (GetResultFlags() & (kAborted | kUnknown)) == 0;
     finished_.store(true);
-    return (GetResultFlags() & (kAborted | kUnknown)) == 0;
+    return played;
 }
 
 void clsTourneyGame::Reset(bool keepTags) {
