@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/NoteReporter.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsTField.h"
 
@@ -202,57 +202,24 @@ void BM_TextFile_snprintf_strtod(benchmark::State& state) {
 
 // ---------------------------------------------------------------- closing note
 
-// The console report, and at the end one line per benchmark with its rate and its ratio to the
-// text round trip it stands beside.
-class NoteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            Rates& rates = rates_[run.benchmark_name()];
-            rates.items = Counter(run, "items_per_second");
-            rates.bytes = Counter(run, "bytes_per_second");
+// The closing note: one line per benchmark with its rate and its ratio to the text round trip
+// it stands beside.
+void PrintNote(const NoteReporter& report) {
+    std::printf("\nClosing note (speed: this rate over its text round trip's in this run)\n");
+    const double calls = report.Counter("BM_TextRoundTrip_snprintf_strtod", "items_per_second");
+    const double file = report.Counter("BM_TextFile_snprintf_strtod", "items_per_second");
+    for (const auto& [name, counters] : report.Runs()) {
+        const double items = report.Counter(name, "items_per_second");
+        const double bytes = report.Counter(name, "bytes_per_second");
+        if (bytes > 0) {
+            std::printf("  %-40s %12.0f cells/s %8.1f MB/s  speed %.2f\n", name.c_str(), items,
+                        bytes / 1e6, Ratio(items, file));
+        } else {
+            std::printf("  %-40s %12.0f calls/s             speed %.2f\n", name.c_str(), items,
+                        Ratio(items, calls));
         }
     }
-
-    void PrintNote() const {
-        std::printf("\nClosing note (speed: this rate over its text round trip's in this run)\n");
-        const Rates calls = Find("BM_TextRoundTrip_snprintf_strtod");
-        const Rates file = Find("BM_TextFile_snprintf_strtod");
-        for (const auto& [name, rates] : rates_) {
-            if (rates.bytes > 0) {
-                std::printf("  %-40s %12.0f cells/s %8.1f MB/s  speed %.2f\n", name.c_str(),
-                            rates.items, rates.bytes / 1e6, Ratio(rates.items, file.items));
-            } else {
-                std::printf("  %-40s %12.0f calls/s             speed %.2f\n", name.c_str(),
-                            rates.items, Ratio(rates.items, calls.items));
-            }
-        }
-    }
-
-private:
-    struct Rates {
-        double items = 0;  // per second
-        double bytes = 0;  // per second
-    };
-
-    static double Counter(const Run& run, const char* name) {
-        const auto found = run.counters.find(name);
-        return found == run.counters.end() ? 0.0 : static_cast<double>(found->second);
-    }
-    static double Ratio(double rate, double reference) {
-        return reference > 0 ? rate / reference : 0;
-    }
-    // The rates of the benchmark whose name starts with prefix.
-    Rates Find(const std::string& prefix) const {
-        for (const auto& [name, rates] : rates_)
-            if (name.starts_with(prefix)) return rates;
-        return Rates{};
-    }
-
-    std::map<std::string, Rates> rates_;
-};
+}
 
 }  // namespace
 
@@ -267,11 +234,5 @@ BENCHMARK(BM_Records)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TextFile_snprintf_strtod)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    NoteReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintNote();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithNote(argc, argv, PrintNote);
 }

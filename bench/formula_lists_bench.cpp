@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/support/NoteReporter.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "tavrile/archive/clsArchivio.h"
 
@@ -138,43 +138,25 @@ void BM_StdSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// The console report, then the closing note of rates and ratios.
-class NoteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const auto found = run.counters.find("items_per_second");
-            if (found != run.counters.end()) rates_[run.benchmark_name()] = found->second;
-        }
+// The closing note of rates and ratios.
+void PrintNote(const NoteReporter& report) {
+    auto rate = [&](const std::string& name, int n) {
+        return report.Counter(name + "/" + std::to_string(n), "items_per_second");
+    };
+    std::printf("\nClosing note\n");
+    for (const int n : {kSmall, kLarge}) {
+        const double fsort = rate("BM_FSORT", n);
+        const double stdSort = rate("BM_StdSort", n);
+        std::printf(
+            "  %6d items: FSORT %11.0f items/s, std::sort %11.0f items/s, "
+            "FSORT/std::sort time %.2f; FNOREP %11.0f items/s\n",
+            n, fsort, stdSort, Ratio(stdSort, fsort), rate("BM_FNOREP", n));
     }
-
-    void PrintNote() const {
-        std::printf("\nClosing note\n");
-        for (const int n : {kSmall, kLarge}) {
-            const double fsort = Rate("BM_FSORT", n);
-            const double stdSort = Rate("BM_StdSort", n);
-            std::printf(
-                "  %6d items: FSORT %11.0f items/s, std::sort %11.0f items/s, "
-                "FSORT/std::sort time %.2f; FNOREP %11.0f items/s\n",
-                n, fsort, stdSort, Ratio(stdSort, fsort), Rate("BM_FNOREP", n));
-        }
-        for (const char* name : {"BM_FSORT", "BM_FNOREP", "BM_StdSort"}) {
-            std::printf("  %-10s per-item cost at %d / at %d: %.2f\n", name + 3, kLarge, kSmall,
-                        Ratio(Rate(name, kSmall), Rate(name, kLarge)));
-        }
+    for (const char* name : {"BM_FSORT", "BM_FNOREP", "BM_StdSort"}) {
+        std::printf("  %-10s per-item cost at %d / at %d: %.2f\n", name + 3, kLarge, kSmall,
+                    Ratio(rate(name, kSmall), rate(name, kLarge)));
     }
-
-private:
-    double Rate(const std::string& name, int n) const {
-        const auto found = rates_.find(name + "/" + std::to_string(n));
-        return found == rates_.end() ? 0.0 : found->second;
-    }
-    static double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
-
-    std::map<std::string, double> rates_;  // items per second by benchmark name
-};
+}
 
 }  // namespace
 
@@ -183,11 +165,5 @@ BENCHMARK(BM_StdSort)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FNOREP)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    NoteReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintNote();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithNote(argc, argv, PrintNote);
 }

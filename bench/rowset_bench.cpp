@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "bench/support/NoteReporter.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -254,53 +254,23 @@ void BM_SQLite_Select(benchmark::State& state) {
 
 // ---------------------------------------------------------------- closing note
 
-// The console report, then the rates, bytes per row and the time ratios to SQLite.
-class NoteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            Figures& figures = figures_[run.benchmark_name()];
-            figures.rows = Counter(run, "items_per_second");
-            figures.bytes = Counter(run, "bytes/row");
-        }
-    }
+// The closing note: rates, bytes per row and the time ratios to SQLite.
+void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
+    const double a = report.Counter(ours, "items_per_second");
+    const double b = report.Counter(theirs, "items_per_second");
+    const double bytesA = report.Counter(ours, "bytes/row");
+    std::printf("  %s: row set %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f", what, a, b,
+                Ratio(b, a));
+    if (bytesA > 0)
+        std::printf("; bytes/row %.1f vs %.1f", bytesA, report.Counter(theirs, "bytes/row"));
+    std::printf("\n");
+}
 
-    void PrintNote() const {
-        std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
-        Line("make", "BM_RowSet_Build", "BM_SQLite_Insert");
-        Line("walk", "BM_RowSet_Walk", "BM_SQLite_Select");
-    }
-
-private:
-    struct Figures {
-        double rows = 0;   // per second
-        double bytes = 0;  // heap bytes per row, 0 when not measured
-    };
-
-    static double Counter(const Run& run, const char* name) {
-        const auto found = run.counters.find(name);
-        return found == run.counters.end() ? 0.0 : static_cast<double>(found->second);
-    }
-
-    Figures Find(const std::string& prefix) const {
-        for (const auto& [name, figures] : figures_)
-            if (name.starts_with(prefix)) return figures;
-        return Figures{};
-    }
-
-    void Line(const char* what, const char* ours, const char* theirs) const {
-        const Figures a = Find(ours);
-        const Figures b = Find(theirs);
-        std::printf("  %s: row set %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f", what,
-                    a.rows, b.rows, a.rows > 0 ? b.rows / a.rows : 0.0);
-        if (a.bytes > 0) std::printf("; bytes/row %.1f vs %.1f", a.bytes, b.bytes);
-        std::printf("\n");
-    }
-
-    std::map<std::string, Figures> figures_;
-};
+void PrintNote(const NoteReporter& report) {
+    std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
+    Line(report, "make", "BM_RowSet_Build", "BM_SQLite_Insert");
+    Line(report, "walk", "BM_RowSet_Walk", "BM_SQLite_Select");
+}
 
 }  // namespace
 
@@ -310,11 +280,5 @@ BENCHMARK(BM_RowSet_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Select)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    NoteReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintNote();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithNote(argc, argv, PrintNote);
 }

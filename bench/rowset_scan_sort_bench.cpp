@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "bench/support/NoteReporter.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -235,42 +235,21 @@ void BM_SQLite_OrderBy(benchmark::State& state) {
 
 // ---------------------------------------------------------------- closing note
 
-// The console report; then, per pair, both rates and our time over SQLite's.
-class NoteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            for (const auto& [name, counter] : run.counters)
-                counters_[run.benchmark_name() + " " + name] = counter;
-        }
-    }
+// The closing note: rates and the time ratios to SQLite.
+void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
+    const double a = report.Counter(ours, "items_per_second");
+    const double b = report.Counter(theirs, "items_per_second");
+    std::printf("  %s: row set %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f\n", what, a, b,
+                Ratio(b, a));
+}
 
-    void PrintNote() const {
-        std::printf("\nClosing note (time ratio: our time over SQLite's in this run; goal 2)\n");
-        Line("scan", "BM_RowSet_Scan", "BM_SQLite_Sum");
-        Line("sort", "BM_RowSet_Sort", "BM_SQLite_OrderBy");
-        std::printf("  scan heap allocations per row: %.3f\n",
-                    Find("BM_RowSet_Scan", "allocs/row"));
-    }
-
-private:
-    double Find(const std::string& benchmark, const std::string& counter) const {
-        for (const auto& [key, value] : counters_)
-            if (key.starts_with(benchmark) && key.ends_with(" " + counter)) return value;
-        return 0;
-    }
-
-    void Line(const char* what, const char* ours, const char* theirs) const {
-        const double a = Find(ours, "items_per_second");
-        const double b = Find(theirs, "items_per_second");
-        std::printf("  %s: row set %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f\n", what, a,
-                    b, a > 0 ? b / a : 0.0);
-    }
-
-    std::map<std::string, double> counters_;  // "benchmark counter" -> value
-};
+void PrintNote(const NoteReporter& report) {
+    std::printf("\nClosing note (time ratio: our time over SQLite's in this run; goal 2)\n");
+    Line(report, "scan", "BM_RowSet_Scan", "BM_SQLite_Sum");
+    Line(report, "sort", "BM_RowSet_Sort", "BM_SQLite_OrderBy");
+    std::printf("  scan heap allocations per row: %.3f\n",
+                report.Counter("BM_RowSet_Scan", "allocs/row"));
+}
 
 }  // namespace
 
@@ -280,11 +259,5 @@ BENCHMARK(BM_RowSet_Sort)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_OrderBy)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    NoteReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintNote();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithNote(argc, argv, PrintNote);
 }

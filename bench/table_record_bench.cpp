@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/NoteReporter.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -238,53 +239,22 @@ void BM_SQLite_Read(benchmark::State& state) {
 
 // ---------------------------------------------------------------- closing note
 
-// The console report, then MB/s of the table record and the time ratios to SQLite.
-class NoteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            Figures& figures = figures_[run.benchmark_name()];
-            figures.rows = Counter(run, "items_per_second");
-            figures.bytes = Counter(run, "bytes_per_second");
-        }
-    }
+// The closing note: rates and the time ratios to SQLite.
+void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
+    const double rows = report.Counter(ours, "items_per_second");
+    const double bytes = report.Counter(ours, "bytes_per_second");
+    const double sqlite = report.Counter(theirs, "items_per_second");
+    std::printf("  %s: %7.1f MB/s, %10.0f rows/s; SQLite %10.0f rows/s; time ratio %.2f\n", what,
+                bytes / 1e6, rows, sqlite, Ratio(sqlite, rows));
+}
 
-    void PrintNote() const {
-        std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
-        Line("save, code 0", "BM_Record_Save/0", "BM_SQLite_Write");
-        Line("save, code  ", "BM_Record_Save/1", "BM_SQLite_Write");
-        Line("load, code 0", "BM_Record_Load/0", "BM_SQLite_Read");
-        Line("load, code  ", "BM_Record_Load/1", "BM_SQLite_Read");
-    }
-
-private:
-    struct Figures {
-        double rows = 0;   // per second
-        double bytes = 0;  // per second
-    };
-
-    static double Counter(const Run& run, const char* name) {
-        const auto found = run.counters.find(name);
-        return found == run.counters.end() ? 0.0 : static_cast<double>(found->second);
-    }
-
-    Figures Find(const std::string& prefix) const {
-        for (const auto& [name, figures] : figures_)
-            if (name.starts_with(prefix)) return figures;
-        return Figures{};
-    }
-
-    void Line(const char* what, const char* ours, const char* theirs) const {
-        const Figures a = Find(ours);
-        const Figures b = Find(theirs);
-        std::printf("  %s: %7.1f MB/s, %10.0f rows/s; SQLite %10.0f rows/s; time ratio %.2f\n",
-                    what, a.bytes / 1e6, a.rows, b.rows, a.rows > 0 ? b.rows / a.rows : 0.0);
-    }
-
-    std::map<std::string, Figures> figures_;
-};
+void PrintNote(const NoteReporter& report) {
+    std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
+    Line(report, "save, code 0", "BM_Record_Save/0", "BM_SQLite_Write");
+    Line(report, "save, code  ", "BM_Record_Save/1", "BM_SQLite_Write");
+    Line(report, "load, code 0", "BM_Record_Load/0", "BM_SQLite_Read");
+    Line(report, "load, code  ", "BM_Record_Load/1", "BM_SQLite_Read");
+}
 
 }  // namespace
 
@@ -294,11 +264,5 @@ BENCHMARK(BM_SQLite_Write)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Read)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    NoteReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintNote();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithNote(argc, argv, PrintNote);
 }
