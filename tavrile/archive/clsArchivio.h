@@ -10,7 +10,9 @@
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
+#include "dorvbase/collections/clsVCollection.h"
 #include "dorvbase/text/clsString.h"
+#include "qvodbc/clsOdbcDatabase.h"
 #include "tavrile/archive/clsUser.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -90,6 +92,82 @@ public:
                                               int element) const;
     dorvbase::clsString SqlGetTextFieldByColumn(int handle, int column, int element) const;
 
+    // ---------------------------------------------------------------- archive file
+    // (clsArchivioFile.cpp, clsArchivioUpgrade.cpp)
+    static constexpr int kFormatVersion = 35;      // the version every save writes
+    static constexpr int kDefaultTableCode = 1965;  // scrambling code when none is given
+
+    // Options of a load, filled by the caller; the defaults are those of LoadArchive(path).
+    struct clsLoadArchive {
+        dorvbase::clsString blobFolder;  // becomes the archive's blob folder
+        int tableCode = kDefaultTableCode;  // scrambling code of the table records
+        std::FILE* file = nullptr;  // read from its position and left open; null: open path
+        bool unusedFlag = false;    // not read
+        int unusedValue = 0;        // not read
+        bool recoverTables = false;  // a damaged table record is skipped, not the end
+        bool createSystemTables = true;   // CreateSystemTables before the upgrades
+        bool trashRemovedTables = false;  // becomes the trash flag
+        // Tables are made working in this archive, and those not named ZSYS... enter its
+        // main index too (this archive still owns them).
+        clsArchivio* targetArchive = nullptr;
+        // Called for every table read; setting *skip drops the table.
+        void (*tableFilter)(clsRowSet* table, bool* skip, void* data) = nullptr;
+        void* tableFilterData = nullptr;  // passed to tableFilter
+    };
+
+    // Writes the archive record to an open file: the header, each table of the main index
+    // (by folder, by the comma list `tables`, or all) and the end marker. userRelease,
+    // tableCode and backup are not used: the archive's own values are written. 1; 0 for a
+    // null file or when a write fails.
+    int SaveToKzo(std::FILE* file, int userRelease, int tableCode, bool backup, bool byFolder,
+                  bool partial, const dorvbase::clsString& tables);
+    // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
+    // temporary file beside the target that replaces it only when complete and on the disk;
+    // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. 1; 0
+    // with the old file untouched when there is no path or anything fails.
+    int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
+                  bool byFolder, bool partial, const dorvbase::clsString& tables);
+    // To the archive path with the archive's release and code; 0 without a path.
+    int SaveToKzo(bool backup, bool partial);
+    int SaveArchiveAs(const dorvbase::clsString& path);  // full save with backup; path adopted
+    // A save to path that leaves the archive path and the modified flag as they were.
+    int CopyToKzo(const dorvbase::clsString& path, bool partial);
+    // Empties the archive to its system tables under tableCode and saves it to path (user
+    // release 35). True when the save succeeded.
+    bool New(const dorvbase::clsString& path, const dorvbase::clsString& blobFolder,
+             int tableCode, bool backup);
+    // Loads an archive file, then upgrades it to the current version. 1 loaded (also when
+    // path does not exist: nothing to read); 0 damaged, with the corrupted flag set (a path
+    // is then adopted only when the file was read); 7 not an archive file.
+    int LoadArchive(const dorvbase::clsString& path, const clsLoadArchive& options);
+    int LoadArchive(const dorvbase::clsString& path);
+    int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7
+    // 0 when every table of this archive equals the same-named table of the file at path,
+    // 2 at the first that differs, 1 when the file cannot be loaded as an archive.
+    int Compare(const dorvbase::clsString& path, int tableCode) const;
+    int SaveToText(const dorvbase::clsString& path);  // no text form: writes nothing, 0
+    // The file the archive was last loaded from or saved to; empty before.
+    const dorvbase::clsString& GetArchivePath() const { return path_; }
+
+    // ---------------------------------------------------------------- ODBC links
+    // (clsArchivioOdbc.cpp)
+    // Retires the open links (disconnected, re-keyed "BAD_DB_<i>") and connects one database
+    // per ZSYSODBC row, writing 1 or 0 into its Status. True when any link, retired or new,
+    // is held afterwards.
+    bool LinkODBC();
+    // The connection linked under name, or null; the archive keeps it.
+    qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
+
+    // ---------------------------------------------------------------- tables by name
+    // (clsArchivioFile.cpp)
+    // clsRowSet::AddField on the table name; -1 when there is no such table.
+    int AddField(const dorvbase::clsString& table, const dorvbase::clsString& name, char type,
+                 const dorvbase::clsString& formula, bool temporary);
+    // Gives the folder holding id folder a new id: 1 + the highest among the row sets'
+    // folder ids and the ZSYSFOLDERS codes, in the tables and in ZSYSFOLDERS's Code and
+    // Parent. Nothing when the handle table holds no row set.
+    void ReleaseFolderID(int folder);
+
 private:
     // Declared first, destroyed last: the users close their queries before the row sets go.
     dorvbase::clsPCollection<clsRowSet> handles_;  // owned; the index is the handle
@@ -99,6 +177,54 @@ private:
     dorvbase::clsPCollection<clsUser> users_;      // owned; the index is the user number
     clsUser* currentUser_ = nullptr;               // whose parser the operations use
     int logFlags_ = 0;                             // kLogStatements | kLogFormulas
+
+    // ---------------------------------------------------------------- archive file
+    // Load steps 3 to 6 on an open file: 1 read, 0 damaged (corrupted set), 7 not an archive,
+    // kNewerVersion for a version above kFormatVersion.
+    static constexpr int kNewerVersion = -35;
+    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
+    // One table entry of the record; false ends the reading as damage.
+    bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet);
+    // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp).
+    void UpgradeArchive();
+    // The per-table changes of a table read from a file of that version.
+    static void UpgradeTable(clsRowSet& table, int version);
+
+    // Stand-ins until the system tables land (clsArchivioPending.cpp)
+public:
+    void CreateSystemTables();
+    void LoadOptions();
+    int LoadSubsts();
+    dorvbase::clsString GetOption(const dorvbase::clsString& name);
+    void SetOption(const dorvbase::clsString& name, const dorvbase::clsString& value, bool noStore);
+    int RemoveTable(const dorvbase::clsString& name, bool currentUserOnly);
+    int AddFolder(const dorvbase::clsString& name, int code, int parent);
+    void CreateFileTable();
+    bool IsModified() const { return modified_; }
+    bool IsCorrupted() const { return corrupted_; }
+    int GetIncrementalRelease() const { return incrementalRelease_; }
+    const dorvbase::clsTArray<unsigned int>& GetDeletedObjects() const { return deleted_; }
+private:
+
+    // Archive file fields (until the archive's own land)
+    int version_ = kFormatVersion;     // of the file loaded; kFormatVersion before saves
+    int userRelease_ = 0;                    // the application's
+    int incrementalRelease_ = 0;             // save counter; the file holds it plus one
+    dorvbase::clsTArray<unsigned int> deleted_{10000};  // ids of removed tables
+    unsigned int archiveCode_ = 0;           // names blob files
+    dorvbase::clsString archiveCodeText_;    // archiveCode_ as 8 upper-case hex digits
+    dorvbase::clsString blobFolder_;
+    bool modified_ = false;
+    bool corrupted_ = false;                 // a table failed to load
+    dorvbase::clsString path_;
+    int tablesScrambled_ = 0;                // 1 when tableCode_ is not 0
+    int tableCode_ = 0;                      // scrambling code of the table records
+    bool trash_ = false;                     // removed tables go to folder 6
+    dorvbase::clsString arraySeparator_ = "\n";
+
+    // ---------------------------------------------------------------- ODBC links
+    // Declared last, destroyed first: no connection outlives the archive's users.
+    dorvbase::clsCollection<qvodbc::clsOdbcDatabase> odbcLinks_;  // owning, keyed by name
 };
 
 }  // namespace tavrile
