@@ -138,3 +138,46 @@ TEST(clsArchivioSystem, OptionsWithoutAUser) {
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(archive.GetOption("BACKUP_ON_SAVING"), "");
 }
+
+TEST(clsArchivioSystem, AddFolderWithoutZsysfoldersFails) {
+    clsArchivio archive;
+    archive.ClearArchive();
+    EXPECT_EQ(archive.AddFolder("Reports", 7, 1), -1);
+    EXPECT_EQ(archive.AddFolder("Reports", -1, 1), -1);
+    EXPECT_EQ(archive.AddRecord("ZSYSFOLDERS", "Name", "'x'"), 0);
+    EXPECT_TRUE(archive.IsModified());
+}
+
+namespace {
+
+// The rows of ZSYSOPTIONS that are not deleted, as "Name=Value" joined by ";".
+std::string OptionRows(clsArchivio& archive) {
+    clsRowSet* table = archive.GetRowSet("ZSYSOPTIONS");
+    std::string rows;
+    for (int row = 0; row < table->GetRowsCount(); ++row) {
+        if (table->GetDeleted(row)) continue;
+        if (!rows.empty()) rows += ";";
+        rows += std::string(table->GetTextFieldByName("Name", row, -1)) + "=" +
+                std::string(table->GetTextFieldByName("Value", row, -1));
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(clsArchivioSystem, SetOptionStoresUnlessNoStore) {
+    clsArchivio archive;
+    const std::string before = OptionRows(archive);
+    archive.SetOption("UNITS", "cm", true);
+    EXPECT_EQ(OptionRows(archive), before);  // noStore: the parser only
+    EXPECT_EQ(archive.GetCurrentUser()->GetOption("UNITS"), "cm");
+    EXPECT_EQ(archive.GetOption("UNITS"), "");
+
+    archive.SetOption("UNITS", "mm", false);  // a new row
+    const std::string added = before.empty() ? "UNITS=mm" : before + ";UNITS=mm";
+    EXPECT_EQ(OptionRows(archive), added);
+    archive.SetOption("units", "dmm", false);  // the row replaced
+    EXPECT_EQ(OptionRows(archive), before.empty() ? "units=dmm" : before + ";units=dmm");
+    EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
+    EXPECT_EQ(archive.GetMainUser()->GetOptions().GetString(clsString("UNITS")), "dmm");
+}
