@@ -239,11 +239,7 @@ int clsArchivio::CopyToKzo(const clsString& path, bool partial) {
 
 bool clsArchivio::New(const clsString& path, const clsString& blobFolder, int tableCode,
                       bool backup) {
-    currentUser_ = nullptr;
-    mainUser_ = nullptr;
-    users_.Clear(true, false);
-    handles_.Clear(true, false);
-    Initialize();
+    ClearArchive();
     tableCode_ = tableCode;
     tablesScrambled_ = 1;
     blobFolder_ = blobFolder;
@@ -274,11 +270,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
         // 2.
         if (!givenPath.IsEmpty() || options.file) {
             blobFolder_ = options.blobFolder;
-            currentUser_ = nullptr;
-            mainUser_ = nullptr;
-            users_.Clear(true, false);
-            handles_.Clear(true, false);
-            Initialize();
+            ClearArchive();
             deleted_.Clear();
             tableCode_ = options.tableCode;
             trash_ = options.trashRemovedTables;

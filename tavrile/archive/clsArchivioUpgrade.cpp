@@ -15,7 +15,6 @@ using dorvbase::clsString;
 
 namespace {
 
-constexpr int kTrashFolder = 6;
 constexpr int kSystemFolder = 4;
 
 // Columns of the product tables that files up to version 13 carry and nothing reads.
@@ -89,7 +88,7 @@ void clsArchivio::UpgradeArchive() {
         AddField("ZSYSCELLEMODULO", "Pagina", 'L', clsString(), false);
         AddField("ZSYSCELLEMODULO", "Flags", 'L', clsString(), false);
     }
-    if (!GetRowSet("ZSYSFILES")) CreateFileTable();
+    if (!GetRowSet("ZSYSFILES")) CreateSystemTable("ZSYSFILES");
     modified_ = true;
 }
 
