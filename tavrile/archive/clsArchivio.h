@@ -8,8 +8,10 @@
 //
 // Members live in clsArchivio.cpp (users, lookup, ids, listing), clsArchivioSystem.cpp
 // (system tables, folders, options, system variables), clsArchivioTables.cpp (removing and
-// renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements) and
-// clsArchivioFacade.cpp (reading and writing through a handle).
+// renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements),
+// clsArchivioFacade.cpp (reading and writing through a handle), clsArchivioFile.cpp and
+// clsArchivioUpgrade.cpp (the archive file and the upgrades of older versions) and
+// clsArchivioOdbc.cpp (linked ODBC databases).
 #pragma once
 
 #include "dorvbase/collections/clsC.h"

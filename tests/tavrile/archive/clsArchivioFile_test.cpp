@@ -425,6 +425,7 @@ TEST_F(ArchiveFile, LoadFromAnOpenFileLeavesItOpen) {
 
 TEST_F(ArchiveFile, EveryCutAndMutationIsRefusedWithoutACrash) {
     clsArchivio archive;
+    archive.ClearArchive();  // a small file: one table
     Fill(*AddTable(archive, "T", "Id(+),Name(T),Day(D),Price(F),List(t)"), 3);
     const std::string path = Path("a.kzo");
     ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
