@@ -382,7 +382,11 @@ bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options,
         endMet = true;
         return true;
     }
-    if (result == clsRowSet::kSkipMarker || result == clsRowSet::kEndMarker) return true;
+    if (result == clsRowSet::kSkipMarker) return true;
+    if (result == clsRowSet::kEndMarker) {  // a damaged table passed over: it failed to load
+        corrupted_ = true;
+        return true;
+    }
     // 5.4. Versions 1 to 6 read a legacy record as 1.
     const bool legacy = version_ <= 6 && result == 1;
     if (result != clsRowSet::kStartMarker && !legacy) return false;
