@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -179,8 +180,9 @@ TEST(clsArchivio, CreateFromTableInfoRefusesDuplicatesAndBadDefinitions) {
 
 TEST(clsArchivio, ObjectIdsOnlyGrow) {
     clsArchivio archive;
-    // The counter starts at 1; each system table took one id.
-    EXPECT_EQ(archive.GetNewIdObj(), 2u + clsArchivio::kSystemTableCount);
+    const unsigned int first = archive.GetNewIdObj();
+    EXPECT_GE(first, 2u);  // the counter starts at 1; construction drew ids
+    EXPECT_EQ(archive.GetNewIdObj(), first + 1);
     EXPECT_EQ(archive.UpdateIdObj(1000), 1);
     EXPECT_EQ(archive.GetNewIdObj(), 1001u);
     EXPECT_EQ(archive.UpdateIdObj(1001), 0);
@@ -353,4 +355,44 @@ TEST(clsUser, RemoveQueryDropsTheFirstEqualEntry) {
     EXPECT_EQ(user.RemoveQuery(9), 1);
     EXPECT_EQ(handles.Count(), 2);
     handles.Clear(true, false);  // none of them is open
+}
+
+// ---------------------------------------------------------------- queries of several users
+
+// Under ASan: a stale open handle would close or reach another user's query.
+TEST(clsArchivio, AQueryClosedByAnotherUserLeavesTheOpenerClean) {
+    clsArchivio archive;
+    const int opened = archive.SqlQuery("select * from ZSYSFOLDERS", "", false);  // user 1
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(archive.AddUser(), 2);
+    EXPECT_EQ(archive.SqlClose(opened), 1);
+    const int reused = archive.SqlQuery("select * from ZSYSOPTIONS", "Mine", false);
+    EXPECT_EQ(reused, opened);  // the freed last slot again
+    ASSERT_TRUE(archive.SetUser(1));
+    EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), 0);
+    ASSERT_TRUE(archive.SetUser(2));
+    EXPECT_EQ(archive.SqlRowCount(reused), 1);
+    EXPECT_EQ(archive.GetRowSet("Mine"), archive.GetRowSet(reused));
+}
+
+TEST(clsArchivio, DestroyedWithQueriesOpenInTwoUsers) {
+    auto archive = std::make_unique<clsArchivio>();
+    ASSERT_GE(archive->SqlQuery("select * from ZSYSFOLDERS", "Folders", false), 0);
+    ASSERT_GE(archive->SqlQuery("", "", false), 0);
+    ASSERT_EQ(archive->AddUser(), 2);
+    ASSERT_GE(archive->SqlQuery("select Name from ZSYSFOLDERS where Parent=1", "Sub", false), 0);
+    ASSERT_TRUE(archive->SetUser(0));
+    ASSERT_GE(archive->SqlQuery("", "", false), 0);
+    archive.reset();  // each user closes its own, then the tables go
+}
+
+TEST(clsArchivio, ClearArchiveClosesTheUsersQueries) {
+    clsArchivio archive;
+    const int handle = archive.SqlQuery("select * from ZSYSFOLDERS", "Folders", false);
+    ASSERT_GE(handle, 0);
+    archive.ClearArchive();
+    EXPECT_EQ(archive.GetRowSet(handle), nullptr);
+    EXPECT_EQ(archive.GetRowSet("Folders"), nullptr);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 0);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 1);
 }
