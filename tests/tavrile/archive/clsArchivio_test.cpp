@@ -396,3 +396,24 @@ TEST(clsArchivio, ClearArchiveClosesTheUsersQueries) {
     EXPECT_EQ(archive.SqlQuery("", "", false), 0);
     EXPECT_EQ(archive.SqlQuery("", "", false), 1);
 }
+
+TEST(clsUser, ANamedRowSetJoinsASortedIndexInItsPlace) {
+    clsArchivio archive;
+    ASSERT_NE(archive.GetRowSet("ZSYSVARS"), nullptr);  // the lookup sorted the index
+    const tavrile::clsUser::RowSetIndex& index = archive.GetMainUser()->GetRowSetIndex();
+    ASSERT_TRUE(index.IsSorted());
+    for (const char* name : {"mmm", "Aaa", "zzz", "ZSYSOPTIONSX"}) {
+        SCOPED_TRACE(name);
+        const int handle = archive.SqlQuery("", name, false);
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(index.IsSorted());
+        for (int i = 1; i < index.Count(); ++i)
+            EXPECT_LT(index.GetNode(i - 1)->CheckKey(index.GetNode(i)->GetKeyAsVar()), 0);
+        EXPECT_EQ(archive.GetRowSet(name), archive.GetRowSet(handle));
+    }
+    EXPECT_EQ(index.GetKeyAsString(0), "Aaa");
+    EXPECT_EQ(index.GetKeyAsString(index.Count() - 1), "zzz");
+    // A name already there keeps its entry.
+    const int again = archive.SqlQuery("", "MMM", false);
+    EXPECT_NE(archive.GetRowSet("mmm"), archive.GetRowSet(again));
+}
