@@ -1,7 +1,9 @@
 // clsUser.cpp
-// An archive user: the parser part bound to the archive, the user's number and its index of
-// row sets, which borrows them from the archive.
+// An archive user: the parser part bound to the archive, the user's number, its index of row
+// sets, which borrows them from the archive, and the queries it holds open.
 #include "tavrile/archive/clsUser.h"
+
+#include "tavrile/archive/clsArchivio.h"
 
 namespace tavrile {
 
@@ -9,10 +11,49 @@ clsUser::clsUser(clsArchivio* archive, int id) : clsParser(archive), archive_(ar
     rowSets_.SetOwnsItems(false);
 }
 
+// Each handle leaves the list before it is closed, so the walk reaches every one whether or
+// not closing also removes it here. Handle 0 is closed like any other.
+clsUser::~clsUser() {
+    while (openHandles_.Count() > 0) {
+        const int last = openHandles_.Count() - 1;
+        const int* handle = openHandles_.GetItem(last);
+        const int value = handle ? *handle : -1;
+        openHandles_.Remove(last, true);
+        if (archive_ && value >= 0) archive_->SqlClose(value);
+    }
+}
+
+int clsUser::RowSetIndex::AddInOrder(const dorvbase::clsString& key, clsRowSet* item) {
+    const int found = Search(key);
+    if (found >= 0) return found;
+    const bool sorted = IsSorted();
+    const int added = Add(key, item, true);  // at the end, unsorted
+    if (!sorted || added < 0) return added;
+    // The first node whose key is above key: the new node's place.
+    const dorvbase::clsVariantString probe(key);
+    int low = 0;
+    int high = added;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const dorvbase::clsNodo<clsRowSet>* node = GetNode(middle);
+        if (!node) return added;  // an empty slot: the next lookup sorts
+        if (node->CheckKey(&probe) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    Move(added, low);
+    SetOrderFlags(true, false);
+    return low;
+}
+
 int clsUser::RemoveQuery(int handle) {
     for (int i = 0; i < openHandles_.Count(); ++i) {
         const int* entry = openHandles_.GetItem(i);
-        if (entry && *entry == handle) return openHandles_.Remove(i, true) ? 1 : 0;
+        if (entry && *entry == handle) {
+            openHandles_.Remove(i, true);
+            return 1;
+        }
     }
     return 0;
 }

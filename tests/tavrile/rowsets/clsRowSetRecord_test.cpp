@@ -486,6 +486,7 @@ TEST(clsRowSetRecord, StatusBytesAndRightsRecordsOfOldFiles) {
 
 TEST(clsRowSetRecord, ADamagedRowKeepsTheRowsBefore) {
     Record record;
+    // Ids above those the archive's system tables took.
     record.rows = {RowRecord(1003, RawInt(1) + records::Text("a")),
                    "T" + Int(1004) + RawInt(2) + records::Text("b") + "\xAB",
                    RowRecord(1005, RawInt(3) + records::Text("c"))};
