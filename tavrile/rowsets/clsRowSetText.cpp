@@ -24,6 +24,14 @@ clsString FieldOf(const clsString& line, int n) {
     return line.TokenSkipping(kTab, pos, n);
 }
 
+// A new row of base that took its key from a line: the counter moves up to it, so that the
+// next new row does not take the same key.
+void KeepCounterAbove(clsRowSet& base, const clsRow& row, int autoInc) {
+    if (autoInc < 0 || base.GetAutoIncIndex() != autoInc) return;
+    const int key = row.GetIntFieldByColumn(autoInc, 0);
+    if (key > base.TableInfo().autoIncValue) base.SetAutoIncValue(key);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- export
@@ -144,6 +152,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                 if (!row) continue;
                 row->LoadFrom(*text, trim, lineBreak, useMap, map, autoInc);
                 SetMasterFieldsValues(row);
+                if (matched < 0) KeepCounterAbove(*base, *row, autoInc);
                 if (indexed && matched < 0 && base == this)
                     slots.emplace(row->GetIntFieldByColumn(autoInc, 0), rows_.Count() - 1);
                 continue;
