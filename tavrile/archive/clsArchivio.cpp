@@ -137,14 +137,6 @@ void clsArchivio::Log(const clsString& line) {
 
 // ---------------------------------------------------------------- query handles
 
-int clsArchivio::SqlQuery(const clsString&, const clsString&, bool) {
-    return -1;
-}
-
-int clsArchivio::SqlClose(int) {
-    return 0;
-}
-
 int clsArchivio::SqlNext(int) {
     return -1;
 }

@@ -3,8 +3,7 @@
 // parser with the system variables; the handle table, which owns every row set (tables and
 // query results), and the lookup of tables by name through the users' indexes; the object
 // ids shared by row sets and rows; the formula and statement log; and the handle facade of
-// the query language, which answers as for bad handles until the query engine is part of the
-// library.
+// the query language.
 #pragma once
 
 #include "dorvbase/collections/clsC.h"
@@ -78,11 +77,27 @@ public:
     void Log(const dorvbase::clsString& line);
     const dorvbase::clsCStrings& GetLog() const { return log_; }
 
-    // Query handles. No statement runs yet: SqlQuery gives -1 and the others answer as
-    // for a bad handle.
+    // Query handles (clsArchivioHandles.cpp). A handle is an index of the handle table,
+    // which owns the row set behind it; the table grows by capacity * 5 / 4 + 1 and closing
+    // drops the empty slots at its end, so only the highest handles are used again.
+    // Runs statement in a new clsSqlRowSet inside a variable level of the current user (an
+    // empty statement runs nothing) and enters the row set under a new handle, also under
+    // name in the main user's index when name is not empty; the handle joins the current
+    // user's open handles. -1, with nothing left behind, without a current user, for a
+    // failed statement or when the handle cannot be entered.
     int SqlQuery(const dorvbase::clsString& statement, const dorvbase::clsString& name,
                  bool firstOnly);
-    int SqlClose(int handle);       // 0 for a bad handle
+    // Withdraws the row set from every index that names it (the users' and its owner
+    // archive's main index), the handle from the open handles of the user that holds it,
+    // and deletes the row set. 1, or 0 for a bad or empty handle.
+    int SqlClose(int handle);
+    // Runs the handle's select statement again into its row set (cursor first set before the
+    // first row): its result, or -1 for a bad handle, a statement that does not begin with
+    // "s" or a failure.
+    int SqlReload(int handle);
+    // The statement that made the row set, and its where clause; empty for a bad handle.
+    dorvbase::clsString SqlGetQuery(int handle) const;
+    dorvbase::clsString SqlGetQueryWhere(int handle) const;
     int SqlNext(int handle);        // -1 for a bad handle
     bool SqlEof(int handle) const;  // true for a bad handle
     // Empty for a bad handle.

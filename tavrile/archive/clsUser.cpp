@@ -9,4 +9,12 @@ clsUser::clsUser(clsArchivio* archive, int id) : clsParser(archive), archive_(ar
     rowSets_.SetOwnsItems(false);
 }
 
+int clsUser::RemoveQuery(int handle) {
+    for (int i = 0; i < openHandles_.Count(); ++i) {
+        const int* entry = openHandles_.GetItem(i);
+        if (entry && *entry == handle) return openHandles_.Remove(i, true) ? 1 : 0;
+    }
+    return 0;
+}
+
 }  // namespace tavrile

@@ -22,6 +22,8 @@ public:
     // The row sets by name (text keys, case ignored); the archive owns them, not the index.
     dorvbase::clsCollection<clsRowSet>& GetRowSetIndex() { return rowSets_; }
     dorvbase::clsCInts& GetOpenHandles() { return openHandles_; }
+    // Removes the first entry equal to handle from the open handles: 1, or 0 when none is.
+    int RemoveQuery(int handle);
 
 private:
     clsArchivio* archive_;  // the archive that made the user, also the parser's
