@@ -372,8 +372,6 @@ public:
     // Hands statement to the linked ODBC database of the table named after skip words (it
     // becomes the source); nonzero when it was sent.
     int TestExternalExecute(const dorvbase::clsString& statement, int skip);
-    // Lookup columns of a select result.
-    void BuildLinkedFields();
 
     // Table record of the archive file (clsRowSetRecord.cpp)
     static constexpr int kStartMarker = 0x12435687;                   // a table record follows
@@ -593,8 +591,6 @@ private:
     dorvbase::clsPCollection<clsRowSet> viewed_{false};  // whose rows or source this one uses
 
     // Row operations, lookups and masters
-    // Drops the empty slots, keeping the rows in order.
-    void CloseUpSlots();
     // column of this row set as row's data row (GetKey) numbers it: the base column for a
     // proxy, whose structural operations take columns untranslated.
     int DataColumn(const clsRow* row, int column) const;

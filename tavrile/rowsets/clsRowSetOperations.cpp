@@ -32,19 +32,6 @@ int clsRowSet::DataColumn(const clsRow* row, int column) const {
     return row->GetKey() == row ? column : BaseColumn(column);
 }
 
-void clsRowSet::CloseUpSlots() {
-    clsRow** items = rows_.Items();
-    const int count = rows_.Count();
-    int kept = 0;
-    for (int slot = 0; slot < count; ++slot)
-        if (items[slot]) items[kept++] = items[slot];
-    if (kept < count) {
-        std::fill(items + kept, items + count, nullptr);
-        rows_.Remove(count - 1, false);  // an empty slot: the empty tail leaves the count
-    }
-    tableInfo_.rowCount = rows_.Count();
-}
-
 int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
     clsUser* user = archive_->GetCurrentUser();
     if (!user) return 0;

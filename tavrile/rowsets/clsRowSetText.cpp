@@ -176,7 +176,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
         }
         // 6.
         currentRow_ = kBof;
-        return -1;  // PENDING-SELECT
+        return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
     } catch (...) {
         // 7.
         return -1;
