@@ -8,6 +8,24 @@
 
 namespace tavrile {
 
+namespace {
+
+// A where clause binds each row under test to a scope, which answers from its table's cursor
+// row: the innermost bound row is published instead, so the formula reads that row.
+void PublishBoundRow(clsUser& user) {
+    dorvbase::clsPCollection<clsVariabili> scopes(false);
+    user.ListVariables(scopes);
+    for (int i = scopes.Count() - 1; i >= 0; --i) {
+        const clsVariabili* scope = scopes[i];
+        clsRowSet* bound = scope ? scope->GetRowSet() : nullptr;
+        if (!bound) continue;
+        if (scope->GetRow() >= 0) bound->AddVariables(bound->GetTableName(), scope->GetRow());
+        return;
+    }
+}
+
+}  // namespace
+
 template <class T>
 const T& clsTFormulaField<T>::GetValue() const {
     shown_ = T{};
@@ -19,7 +37,10 @@ const T& clsTFormulaField<T>::GetValue() const {
     user->AumentaLivelloVariabili();
     try {
         const int slot = set->GetRowSlot(row_);
-        if (slot >= 0) set->AddVariables(set->GetTableName(), slot);
+        if (slot >= 0)
+            set->AddVariables(set->GetTableName(), slot);
+        else
+            PublishBoundRow(*user);
         if (user->Risolvi(formula_, shown_, false, true) != 0) shown_ = T{};
     } catch (...) {
         shown_ = T{};

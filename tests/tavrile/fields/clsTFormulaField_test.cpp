@@ -9,6 +9,7 @@
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/helpers/Records.h"
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 
 using dorvbase::clsString;
@@ -104,4 +105,13 @@ TEST(clsTFormulaField, FailingFormulaShowsNothing) {
     set.SetCurrentRow(0);
     set.GetAllFieldValues(values);
     EXPECT_EQ(std::string(*values[2]), "2");
+}
+
+TEST(clsTFormulaField, BracedWhereOperandReadsTheRowUnderTest) {
+    queries::Archive db;
+    db.Table("T", "Id(+),Price(L),Qty(L)", "Price,Qty", {"2,1", "5,1", "3,2", "9,9"});
+    EXPECT_EQ(db.Run("select Id from T where Qty={T.Price}"), 1);
+    db.Table("T").SetCurrentRow(0);  // the table's cursor plays no part
+    EXPECT_EQ(db.Run("select Id from T where Qty={T.Price-1}"), 2);
+    EXPECT_EQ(queries::Lines(*db.result), (std::vector<std::string>{"1", "3"}));
 }

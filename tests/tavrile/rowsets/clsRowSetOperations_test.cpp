@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -213,4 +214,17 @@ TEST(clsRowSetOperations, MergeShowsEveryRowOfTheTables) {
     // A destroyed table row detaches its proxy, which then reads as a deleted empty row.
     b.DeleteTheRow(0);
     EXPECT_EQ(Column(merged, 1), "a1,a2,*,B2,b3");
+}
+
+TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {
+    queries::Archive db;
+    db.Table("Sales", "Id(+),City(T),Amount(L),Note(T)", "City,Amount",
+             {"'Rome',10", "'Rome',5", "'Oslo',7"});
+    clsRowSet sums(&db.archive, nullptr);
+    EXPECT_EQ(sums.CreateSum("Totals", "Sales", "Amount", "City"), 2);
+    EXPECT_EQ(std::string(sums.GetTableName()), "Totals");
+    EXPECT_EQ(queries::Lines(sums), (std::vector<std::string>{"Oslo|7", "Rome|15"}));
+    // A failed grouping query leaves the rows as they were.
+    EXPECT_EQ(sums.CreateSum("Totals", "Nosuch", "Amount", "City"), 2);
+    EXPECT_EQ(sums.CreateSum("Totals", "Sales", "Nosuch", "City"), 2);
 }
