@@ -5,8 +5,10 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -174,4 +176,15 @@ TEST(clsRowSetText, CurrentRowValuesAsAWhole) {
     EXPECT_EQ(values.Count(), 3);
     set.SetAllFieldValues(Lines{"1", "1", "x"});
     EXPECT_EQ(Rows(set), "12|7|;2|0|Bob;");
+}
+
+TEST(clsRowSetText, MergeIntoAQueryRunsItAgain) {
+    queries::Archive db;
+    db.Table("T", "Id(+),Name(T)", "Name", {"'Cy'", "'Ann'"});
+    const int handle = db.archive.SqlQuery("select * from T order by Name", "", false);
+    clsRowSet& result = *db.archive.GetRowSet(handle);
+    EXPECT_EQ(result.MergeFromList(Lines{"Id\tName", "1\tCyd", "\tBob"}, false, "\\n", true,
+                                   false, false),
+              3);
+    EXPECT_EQ(queries::Lines(result), (std::vector<std::string>{"2|Ann", "3|Bob", "1|Cyd"}));
 }
