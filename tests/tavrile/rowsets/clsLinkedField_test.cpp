@@ -26,7 +26,7 @@ std::string Cache(const clsRowSet& set, const char* field) {
 TEST(clsLinkedField, ValueListTranslatesBothWays) {
     tables::Table table("Id(+),Flag(L=|'0':'No'|'1':'Yes'),Name(T)");
     clsRowSet& set = table.rowSet;
-    set.BuildLinkedFields();  // a table reads its own definition
+    set.BuildLinkedFields();            // a table reads its own definition
     EXPECT_EQ(Cache(set, "Flag"), "");  // not loaded yet
     EXPECT_EQ(std::string(set.GetLinkedFieldValue("flag", "1")), "Yes");
     EXPECT_EQ(std::string(set.GetLinkedFieldKey("Flag", "yes")), "1");
@@ -97,7 +97,7 @@ TEST(clsLinkedField, ConditionTakesTheRowsValues) {
     EXPECT_EQ(people.ReloadLinkedField("IdCity", 1), 2);  // region 2
     EXPECT_EQ(Cache(people, "IdCity"), "2=Milan;4=Turin;");
     EXPECT_EQ(people.ReloadLinkedField("IdCity", -2), 4);  // IdRegion==0: every city
-    EXPECT_EQ(people.ReloadLinkedField("IdCity", 2), 0);  // region 0
+    EXPECT_EQ(people.ReloadLinkedField("IdCity", 2), 0);   // region 0
     people.SetCurrentRow(0);
     EXPECT_EQ(people.ReloadLinkedField("IdCity", clsRowSet::kCurrentRow), 2);
     EXPECT_EQ(Cache(people, "IdCity"), "3=Bari;1=Rome;");
