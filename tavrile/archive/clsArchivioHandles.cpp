@@ -48,17 +48,9 @@ int clsArchivio::SqlClose(int handle) {
     clsRowSet* rowSet = handles_.GetItem(handle);
     if (!rowSet) return 0;
     // No index may lead to the row set once it is gone.
-    for (int i = 0; i < users_.Count(); ++i) {
-        clsUser* user = users_.GetItem(i);
-        if (!user) continue;
-        while (user->GetRowSetIndex().RemoveItem(rowSet, true, true, false) >= 0) {
-        }
-        user->RemoveQuery(handle);
-    }
-    clsArchivio* owner = rowSet->GetOwnerArchive();
-    if (owner && owner != this && owner->mainUser_)
-        while (owner->mainUser_->GetRowSetIndex().RemoveItem(rowSet, true, true, false) >= 0) {
-        }
+    WithdrawIndexEntries(rowSet);
+    for (int i = 0; i < users_.Count(); ++i)
+        if (clsUser* user = users_.GetItem(i)) user->RemoveQuery(handle);
     // The table owns the row set; empty slots at the end go.
     handles_.Remove(handle, false);
     return 1;
