@@ -1,0 +1,439 @@
+// clsArchivioFacade.cpp
+// The query facade: members that take a query handle and forward to the row set behind it.
+// Handle() is the one validity test; a bad handle gives the member's fixed result.
+#include "tavrile/archive/clsArchivio.h"
+
+namespace tavrile {
+
+using dorvbase::clsCInts;
+using dorvbase::clsString;
+
+namespace {
+
+// The row form: the cursor is put on row and read() runs on the current row only when that
+// worked; the cursor then goes back. T{} when row cannot be made current.
+template <class T, class Read>
+T AtRow(clsRowSet& rowSet, int row, Read read) {
+    const int saved = rowSet.GetCurrentRow();
+    T value{};
+    if (rowSet.SetCurrentRow(row) >= 0) value = read();
+    rowSet.SetCurrentRow(saved);
+    return value;
+}
+
+}  // namespace
+
+// Marks the archive modified for a valid handle (before any field lookup); its row set.
+clsRowSet* clsArchivio::HandleForWrite(int handle) {
+    clsRowSet* rowSet = Handle(handle);
+    if (rowSet) SetModified();
+    return rowSet;
+}
+
+// ---------------------------------------------------------------- navigation and rows
+
+int clsArchivio::SqlPrevious(int handle) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->Previous() : -1;
+}
+
+int clsArchivio::SqlLast(int handle) const {
+    clsRowSet* r = Handle(handle);
+    return r ? r->Last() : -1;
+}
+
+unsigned int clsArchivio::SqlGetRowIdObj(int handle, int row) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetRowIdObj(row) : 0;
+}
+
+int clsArchivio::SqlFindRowByIdObj(int handle, unsigned int id) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->FindRowByIdObj(id) : -1;
+}
+
+int clsArchivio::SqlNewDataRow(int handle, bool temporary) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->GetNewDataRow(temporary) : -1;
+}
+
+int clsArchivio::SqlDuplicateRow(int handle, int row, bool temporary) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->DuplicateRow(row, temporary) : -1;
+}
+
+int clsArchivio::SqlCopyRow(int handle, int row1, int row2) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->CopyRow(row1, row2) : -1;
+}
+
+bool clsArchivio::SqlDeleteRow(int handle, int row) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->DeleteRow(row) : false;
+}
+
+bool clsArchivio::SqlDeleteRows(int handle, const clsCInts& rows) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->DeleteRows(rows) : false;
+}
+
+bool clsArchivio::SqlGetDeleted(int handle, int row) {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetDeleted(row) : false;
+}
+
+int clsArchivio::SqlMoveRow(int handle, int from, int to, const clsString& orderField) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->MoveRow(from, to, orderField) : 0;
+}
+
+int clsArchivio::SqlGetRowHeight(int handle, int row) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetRowHeight(row) : 0;
+}
+
+void clsArchivio::SqlSetRowHeight(int handle, int height, int row) {
+    if (clsRowSet* r = Handle(handle)) r->SetRowHeight(height, row);
+}
+
+// ---------------------------------------------------------------- field metadata
+
+int clsArchivio::SqlColCount(int handle) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetFieldsCount() : -1;
+}
+
+int clsArchivio::SqlGetFieldTypeByColumn(int handle, int col) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetFieldTypeByColumn(col) : -1;
+}
+
+char clsArchivio::SqlGetFieldTypeByName(int handle, const clsString& name) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetFieldTypeByName(name) : 'T';
+}
+
+clsString clsArchivio::SqlGetFieldName(int handle, int col) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetFieldName(col) : clsString();
+}
+
+int clsArchivio::SqlGetFieldColumn(int handle, const clsString& name) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetLocalFieldColumn(name) : -1;
+}
+
+int clsArchivio::SqlGetFields(int handle, dorvbase::clsStrings& names, clsString& types) const {
+    const clsRowSet* r = Handle(handle);
+    if (!r) return -1;
+    names.SetText(r->GetFields(), ',', dorvbase::clsStrings::ssOnlyValue, false, false, false, 0,
+                  false, false);
+    types = r->GetFieldTypes();
+    return 0;
+}
+
+int clsArchivio::SqlGetLinkedFields(int handle, dorvbase::clsStrings& list) const {
+    const clsRowSet* r = Handle(handle);
+    if (!r) return -1;
+    list.SetText(r->GetLinkedFields(), ',', dorvbase::clsStrings::ssKeyFromValue, false, true,
+                 false, 0, false, false);
+    return 0;
+}
+
+clsString clsArchivio::SqlGetLinkedFields(int handle) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetLinkedFields() : clsString();
+}
+
+void clsArchivio::SqlSetLinkedFields(int handle, const clsString& text) {
+    if (clsRowSet* r = Handle(handle)) r->SetLinkedFields(text);
+}
+
+int clsArchivio::SqlGetColWidth(int handle, int col) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetFieldWidth(col) : 80;
+}
+
+int clsArchivio::SqlSetColWidth(int handle, int col, int width) {
+    if (clsRowSet* r = Handle(handle)) r->SetFieldWidth(col, width);
+    return 0;
+}
+
+int clsArchivio::SqlGetMaxColumnWidth(int handle, int col) {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetMaxColumnWidth(col) : 0;
+}
+
+bool clsArchivio::SqlIsArray(int handle, int col) {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->IsArray(col) : false;
+}
+
+int clsArchivio::SqlSetFieldArrayIndex(int handle, int col, int index) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->SetArrayIndex(col, index) : -1;
+}
+
+int clsArchivio::SqlGetFieldArrayIndex(int handle, int col) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetArrayIndex(col) : -1;
+}
+
+int clsArchivio::SqlGetFieldArrayCount(int handle, int col, int row) {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetFieldArrayCount(col, row) : -1;
+}
+
+int clsArchivio::SqlInsRemFieldArrayElements(int, int, int, int, int) {
+    return 0;
+}
+
+int clsArchivio::SqlAddField(int handle, const clsString& name, char type,
+                             const clsString& formula, bool temporary) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->AddField(name, type, formula, temporary) : -1;
+}
+
+int clsArchivio::SqlExchangeFields(int handle, int col1, int col2) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->ExchangeFields(col1, col2) : 0;
+}
+
+int clsArchivio::SqlMoveField(int handle, int from, int to) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->MoveField(from, to) : 0;
+}
+
+int clsArchivio::SqlSplitColumn(int handle, const clsString& name, char separator, bool flag,
+                                const clsCInts& rows) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->SplitColumn(name, separator, flag, rows) : 0;
+}
+
+// ---------------------------------------------------------------- typed getters
+
+constexpr int kCurrent = clsRowSet::kCurrentRow;
+
+clsString clsArchivio::SqlGetTextFieldByNameRow(int handle, int row, const clsString& name,
+                                                int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetTextFieldByName(name, row, idx) : clsString();
+}
+
+clsString clsArchivio::SqlGetTextFieldByRowColumn(int handle, int row, int col, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetTextFieldByColumn(col, row, idx) : clsString();
+}
+
+char clsArchivio::SqlGetCharFieldByName(int handle, const clsString& name, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetCharFieldByName(name, kCurrent, idx) : 0;
+}
+
+char clsArchivio::SqlGetCharFieldByColumn(int handle, int col, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetCharFieldByColumn(col, kCurrent, idx) : 0;
+}
+
+int clsArchivio::SqlGetShortFieldByName(int handle, const clsString& name, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetIntFieldByName(name, kCurrent, idx) : 0;
+}
+
+std::uint64_t clsArchivio::SqlGetU64FieldByName(int handle, const clsString& name,
+                                                int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetU64FieldByName(name, kCurrent, idx) : 0;
+}
+
+std::uint64_t clsArchivio::SqlGetU64FieldByColumn(int handle, int col, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetU64FieldByColumn(col, kCurrent, idx) : 0;
+}
+
+double clsArchivio::SqlGetDoubleFieldByName(int handle, const clsString& name, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetDoubleFieldByName(name, kCurrent, idx) : 0.0;
+}
+
+double clsArchivio::SqlGetDoubleFieldByColumn(int handle, int col, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetDoubleFieldByColumn(col, kCurrent, idx) : 0.0;
+}
+
+dorvbase::clsCurrency clsArchivio::SqlGetCurrFieldByName(int handle, const clsString& name,
+                                                         int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetCurrFieldByName(name, kCurrent, idx) : dorvbase::clsCurrency(0.0, 2);
+}
+
+dorvbase::clsCurrency clsArchivio::SqlGetCurrFieldByColumn(int handle, int col, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetCurrFieldByColumn(col, kCurrent, idx) : dorvbase::clsCurrency(0.0, 2);
+}
+
+dorvbase::clsDateTime clsArchivio::SqlGetDateFieldByName(int handle, const clsString& name,
+                                                         int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetDateFieldByName(name, kCurrent, idx) : dorvbase::clsDateTime();
+}
+
+dorvbase::clsDateTime clsArchivio::SqlGetDateFieldByColumn(int handle, int col, int idx) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetDateFieldByColumn(col, kCurrent, idx) : dorvbase::clsDateTime();
+}
+
+dorvbase::clsVariant* clsArchivio::SqlGetVariantByName(int handle, const clsString& name,
+                                                       int idx) {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetVariantByName(name, kCurrent, idx) : nullptr;
+}
+
+dorvbase::clsVariant* clsArchivio::SqlGetVariantByColumn(int handle, int col, int idx) {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetVariantByColumn(col, kCurrent, idx) : nullptr;
+}
+
+char clsArchivio::SqlGetCharFieldByNameRow(int handle, int row, const clsString& name, int idx) {
+    clsRowSet* r = Handle(handle);
+    if (!r) return 0;
+    return AtRow<char>(*r, row, [&] { return r->GetCharFieldByName(name, kCurrent, idx); });
+}
+
+int clsArchivio::SqlGetIntFieldByNameRow(int handle, int row, const clsString& name, int idx) {
+    clsRowSet* r = Handle(handle);
+    if (!r) return 0;
+    return AtRow<int>(*r, row, [&] { return r->GetIntFieldByName(name, kCurrent, idx); });
+}
+
+std::uint64_t clsArchivio::SqlGetU64FieldByNameRow(int handle, int row, const clsString& name,
+                                                   int idx) {
+    clsRowSet* r = Handle(handle);
+    if (!r) return 0;
+    return AtRow<std::uint64_t>(*r, row,
+                                [&] { return r->GetU64FieldByName(name, kCurrent, idx); });
+}
+
+// ---------------------------------------------------------------- typed setters
+
+void clsArchivio::SqlSetTextFieldByRowColumn(int handle, int row, int col, const clsString& value,
+                                             int idx) {
+    if (clsRowSet* r = HandleForWrite(handle)) r->SetTextFieldByColumn(col, value, row, idx);
+}
+
+void clsArchivio::SqlSetIntFieldByNameRow(int handle, int row, const clsString& name, int value,
+                                          int idx) {
+    clsRowSet* r = Handle(handle);
+    if (!r) return;
+    AtRow<int>(*r, row, [&] {
+        SetModified();
+        const int col = r->GetLocalFieldColumn(name);
+        if (col >= 0) r->SetIntFieldByColumn(col, value, kCurrent, idx);
+        return 0;
+    });
+}
+
+void clsArchivio::SqlSetU64FieldByName(int handle, const clsString& name, std::uint64_t value,
+                                       int idx) {
+    clsRowSet* r = HandleForWrite(handle);
+    const int col = r ? r->GetLocalFieldColumn(name) : -1;
+    if (col >= 0) r->SetU64FieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetU64FieldByColumn(int handle, int col, std::uint64_t value, int idx) {
+    if (clsRowSet* r = HandleForWrite(handle)) r->SetU64FieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetDoubleFieldByName(int handle, const clsString& name, double value,
+                                          int idx) {
+    clsRowSet* r = HandleForWrite(handle);
+    const int col = r ? r->GetLocalFieldColumn(name) : -1;
+    if (col >= 0) r->SetDoubleFieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetDoubleFieldByColumn(int handle, int col, double value, int idx) {
+    if (clsRowSet* r = HandleForWrite(handle))
+        r->SetDoubleFieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetCurrFieldByName(int handle, const clsString& name,
+                                        const dorvbase::clsCurrency& value, int idx) {
+    clsRowSet* r = HandleForWrite(handle);
+    const int col = r ? r->GetLocalFieldColumn(name) : -1;
+    if (col >= 0) r->SetCurrFieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetCurrFieldByColumn(int handle, int col, const dorvbase::clsCurrency& value,
+                                          int idx) {
+    if (clsRowSet* r = HandleForWrite(handle)) r->SetCurrFieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetDateFieldByName(int handle, const clsString& name,
+                                        const dorvbase::clsDateTime& value, int idx) {
+    clsRowSet* r = HandleForWrite(handle);
+    const int col = r ? r->GetLocalFieldColumn(name) : -1;
+    if (col >= 0) r->SetDateFieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetDateFieldByColumn(int handle, int col, const dorvbase::clsDateTime& value,
+                                          int idx) {
+    if (clsRowSet* r = HandleForWrite(handle)) r->SetDateFieldByColumn(col, value, kCurrent, idx);
+}
+
+void clsArchivio::SqlSetCharFieldByName(int handle, const clsString& name, char value, int idx) {
+    clsRowSet* r = HandleForWrite(handle);
+    const int col = r ? r->GetLocalFieldColumn(name) : -1;
+    if (col >= 0) r->SetCharFieldByColumn(col, value, kCurrent, idx);
+}
+
+// ---------------------------------------------------------------- searches
+
+int clsArchivio::SqlFindRow(int handle, const dorvbase::clsCStrings& values, bool fromNext) const {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FindRow(values, fromNext, true) : -1;
+}
+
+int clsArchivio::SqlFindRow(int handle, const clsString& lowField, const clsString& highField,
+                            const clsField* value, bool fromNext, bool setCurrent) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FindRow(lowField, highField, value, fromNext, setCurrent) : -1;
+}
+
+int clsArchivio::SqlFindRowByColumn(int handle, int col, int value, bool fromNext,
+                                    bool setCurrent) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FindRowByColumn(col, value, fromNext, setCurrent) : -1;
+}
+
+int clsArchivio::SqlFindRowByColumn(int handle, int col, const clsString& value, bool fromNext,
+                                    bool setCurrent) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FindRowByColumn(col, value, fromNext, setCurrent) : -1;
+}
+
+int clsArchivio::SqlFindRowByName(int handle, const clsString& name, int value, bool fromNext,
+                                  bool setCurrent) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FindRowByName(name, value, fromNext, setCurrent) : -1;
+}
+
+int clsArchivio::SqlFindRowByName(int handle, const clsString& name, const clsString& value,
+                                  bool fromNext, bool setCurrent) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FindRowByName(name, value, fromNext, setCurrent) : -1;
+}
+
+int clsArchivio::SqlFindRowByColumns(int handle, const clsCInts& cols, const clsCInts& values,
+                                     bool fromNext, bool setCurrent) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FindRowByColumns(cols, values, fromNext, setCurrent) : -1;
+}
+
+// ---------------------------------------------------------------- expressions
+
+int clsArchivio::SqlAddVariables(int handle, const clsString& prefix) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->AddVariables(prefix, kCurrent) : -1;
+}
+
+}  // namespace tavrile
