@@ -217,6 +217,31 @@ public:
 
     // ---------------------------------------------------------------- shortcuts
     // (clsArchivioShortcuts.cpp)
+    // Run and close. Both mark the archive modified first. SqlExecute: 1 when the statement
+    // gave a handle, else 0; SqlExecuteCount: the result's row slots, -2 when the statement
+    // failed. An exception while running or closing counts as a failure.
+    int SqlExecute(const dorvbase::clsString& statement);
+    int SqlExecuteCount(const dorvbase::clsString& statement);
+    // Column 0 of row 0 of the result (the column's current element), value when the
+    // statement failed (a result without row 0 gives 0 or ""). With store, value is then
+    // written there (element 0), reaching the table through the result's references.
+    int QueryInt(const dorvbase::clsString& statement, int value, bool store);
+    double QueryDouble(const dorvbase::clsString& statement, double value, bool store);
+    dorvbase::clsString QueryStr(const dorvbase::clsString& statement,
+                                 const dorvbase::clsString& value, bool store);
+    // Writes value into field of every row of table that where selects, marking the archive
+    // modified per row. where is statement text: never outside input.
+    void SetIntFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                      const dorvbase::clsString& where, int value);
+    void SetTextFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                       const dorvbase::clsString& where, const dorvbase::clsString& value);
+    // SetTextFields on the row whose key fields (the definition's keyFields, in order) hold
+    // keyValues. Values of text keys are quoted; a value of any other key must read wholly as
+    // a number, or nothing is updated. Nothing either for an unknown table or no key fields.
+    void SetTextFieldsByPrimaryKey(const dorvbase::clsString& table,
+                                   const dorvbase::clsString& field,
+                                   const dorvbase::clsCStrings& keyValues,
+                                   const dorvbase::clsString& value);
     // The current user's RisolviStringa(formula, b1, b2); "" without a current user.
     dorvbase::clsString Compute(const dorvbase::clsString& formula, bool b1, bool b2);
     // kind 0: the tables of the main user's index; 1: their row slots together; else 0. 0

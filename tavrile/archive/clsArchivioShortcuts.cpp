@@ -34,7 +34,155 @@ const char* StructureType(char letter) {
     }
 }
 
+// The text as a number in plain decimal form, or false when it does not read wholly as one:
+// an optional '-', digits, and at most one '.' followed by digits.
+bool PlainNumber(clsString text, clsString& out) {
+    text.Trim();
+    const char* p = text.c_str();
+    if (*p == '-') ++p;
+    int digits = 0;
+    int points = 0;
+    for (; *p; ++p) {
+        if (*p >= '0' && *p <= '9')
+            ++digits;
+        else if (*p == '.' && points++ == 0)
+            continue;
+        else
+            return false;
+    }
+    if (digits == 0) return false;
+    if (points == 0)
+        out = clsString(text.GetInt64(0), 10, 0);
+    else
+        out.SetDouble(text.GetDouble(0), -1, false, false);
+    return true;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- run and close
+
+int clsArchivio::SqlExecute(const clsString& statement) {
+    SetModified();
+    try {
+        const int handle = SqlQuery(statement, "", false);
+        if (handle < 0) return 0;
+        SqlClose(handle);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int clsArchivio::SqlExecuteCount(const clsString& statement) {
+    SetModified();
+    try {
+        const int handle = SqlQuery(statement, "", false);
+        const clsRowSet* result = Handle(handle);
+        if (!result) return -2;
+        const int rows = result->GetRowsCount();
+        SqlClose(handle);
+        return rows;
+    } catch (...) {
+        return -2;
+    }
+}
+
+int clsArchivio::QueryInt(const clsString& statement, int value, bool store) {
+    const int handle = SqlQuery(statement, "", true);
+    clsRowSet* result = Handle(handle);
+    if (!result) return value;
+    const int read = result->GetIntFieldByColumn(0, 0, -1);
+    if (store) result->SetIntFieldByColumn(0, value, 0, 0);
+    SqlClose(handle);
+    return read;
+}
+
+double clsArchivio::QueryDouble(const clsString& statement, double value, bool store) {
+    const int handle = SqlQuery(statement, "", true);
+    clsRowSet* result = Handle(handle);
+    if (!result) return value;
+    const double read = result->GetDoubleFieldByColumn(0, 0, -1);
+    if (store) result->SetDoubleFieldByColumn(0, value, 0, 0);
+    SqlClose(handle);
+    return read;
+}
+
+clsString clsArchivio::QueryStr(const clsString& statement, const clsString& value, bool store) {
+    const int handle = SqlQuery(statement, "", true);
+    clsRowSet* result = Handle(handle);
+    if (!result) return value;
+    clsString read = result->GetTextFieldByColumn(0, 0, -1);
+    if (store) result->SetTextFieldByColumn(0, value, 0, 0);
+    SqlClose(handle);
+    return read;
+}
+
+// ---------------------------------------------------------------- bulk column updates
+
+namespace {
+
+// Runs write(rowSet) on every row of the select from the row the select left current (row 0
+// when it has rows), marking archive modified per row; the handle is then closed.
+template <class Write>
+void ForEachSelected(clsArchivio& archive, int handle, clsRowSet* rowSet, Write write) {
+    if (!rowSet) return;
+    while (!rowSet->Eof()) {
+        archive.SetModified();
+        write(*rowSet);
+        rowSet->Next();
+    }
+    archive.SqlClose(handle);
+}
+
+clsString SelectWhere(const clsString& table, const clsString& field, const clsString& where) {
+    return clsString("select ") + field + " from " + table + " where " + where;
+}
+
+}  // namespace
+
+void clsArchivio::SetIntFields(const clsString& table, const clsString& field,
+                               const clsString& where, int value) {
+    const int handle = SqlQuery(SelectWhere(table, field, where), "", false);
+    ForEachSelected(*this, handle, Handle(handle), [value](clsRowSet& rowSet) {
+        rowSet.SetIntFieldByColumn(0, value, clsRowSet::kCurrentRow, -1);
+    });
+}
+
+void clsArchivio::SetTextFields(const clsString& table, const clsString& field,
+                                const clsString& where, const clsString& value) {
+    const int handle = SqlQuery(SelectWhere(table, field, where), "", false);
+    ForEachSelected(*this, handle, Handle(handle), [&value](clsRowSet& rowSet) {
+        rowSet.SetTextFieldByColumn(0, value, clsRowSet::kCurrentRow, -1);
+    });
+}
+
+void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsString& field,
+                                            const dorvbase::clsCStrings& keyValues,
+                                            const clsString& value) {
+    const clsRowSet* rowSet = GetRowSet(table);
+    if (!rowSet) return;
+    const clsTableInfo& info = rowSet->TableInfo();
+    clsString where;
+    int used = 0;  // key values taken so far
+    for (int pos = 0; pos >= 0;) {
+        clsString key = info.keyFields.Token(',', pos);
+        key.Trim();
+        if (key.IsEmpty()) continue;
+        const clsString* given = keyValues.GetItem(used++);
+        const clsString keyValue = given ? *given : clsString();
+        const char type = info.GetFieldTypeByName(key);
+        clsString literal;
+        if (type == 'T' || type == 't')
+            literal = keyValue.Quote('\'');
+        else if (!PlainNumber(keyValue, literal))
+            return;  // not a number: pasted, it could select other rows
+        where.Append(key + "=" + literal, " and ");
+    }
+    if (!where.IsEmpty()) SetTextFields(table, field, where, value);
+}
+
+// ---------------------------------------------------------------- evaluation and description
 
 clsString clsArchivio::Compute(const clsString& formula, bool b1, bool b2) {
     return currentUser_ ? currentUser_->RisolviStringa(formula, b1, b2) : clsString();
