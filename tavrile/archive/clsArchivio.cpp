@@ -1,29 +1,52 @@
 // clsArchivio.cpp
-// Construction with the two first users, the system variables, the tables and their lookup,
-// the object ids, the log and the answers of the handle facade.
+// Construction with its archive code, the system tables and the two first users; the users,
+// the tables and their lookup and listing, the object ids, the releases, the log and the blob
+// slots.
 #include "tavrile/archive/clsArchivio.h"
 
 #include <memory>
+#include <random>
+
+#include "dorvbase/values/clsRandom.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
 
-clsArchivio::clsArchivio() {
-    Initialize();
+namespace {
+
+// (r1 << 16) ^ r2 from a device draw each time: archives made in different processes, forked
+// ones too, get different codes, so their blob files do not overwrite each other.
+unsigned int DrawArchiveCode() {
+    std::random_device device;
+    const unsigned int r1 = device() & 0x7FFFFFFFu;
+    const unsigned int r2 = device() & 0x7FFFFFFFu;
+    return (r1 << 16) ^ r2;
 }
 
-// The users go before the log; every user is a parser that may still call the archive.
-clsArchivio::~clsArchivio() {
-    currentUser_ = nullptr;
-    mainUser_ = nullptr;
-    users_.Clear(true, false);
+}  // namespace
+
+clsArchivio::clsArchivio() {
+    dorvbase::objRandom.Randomize();
+    archiveCode_ = DrawArchiveCode();
+    archiveCodeText_.SetIntHex(static_cast<int>(archiveCode_), false, 8);
+    Initialize();
+    CreateSystemTables();
 }
+
+// The users go before the log and the row sets; every user is a parser that may still call
+// the archive, and closes its queries as it goes.
+clsArchivio::~clsArchivio() {
+    deleted_.Clear();
+    DeleteUsers();
+}
+
+// ---------------------------------------------------------------- users
 
 int clsArchivio::Initialize() {
-    users_.Clear(true, false);
-    mainUser_ = nullptr;
-    currentUser_ = nullptr;
+    DeleteUsers();
+    corrupted_ = false;
+    modified_ = false;
     // User 0 is made while no user is current, so its system variables come after.
     auto main = std::make_unique<clsUser>(this, 0);
     if (users_.Add(main.get(), -1) < 0) return 1;
@@ -32,6 +55,12 @@ int clsArchivio::Initialize() {
     LoadSysVars();
     AddUser();
     return 1;
+}
+
+int clsArchivio::ClearArchive() {
+    DeleteUsers();
+    handles_.Clear(true, false);
+    return Initialize();
 }
 
 int clsArchivio::AddUser() {
@@ -48,25 +77,43 @@ bool clsArchivio::SetUser(int index) {
     return currentUser_ != nullptr;
 }
 
+void clsArchivio::DeleteUsers() {
+    currentUser_ = nullptr;
+    mainUser_ = nullptr;
+    for (int i = 0; i < users_.Count(); ++i) {
+        clsUser* user = users_.Items()[i];
+        users_.Items()[i] = nullptr;
+        delete user;
+    }
+    users_.Clear(false, false);
+}
+
+int clsArchivio::ListVariables(dorvbase::clsPCollection<clsVariabili>& list) const {
+    return currentUser_ ? currentUser_->ListVariables(list) : 0;
+}
+
+// ---------------------------------------------------------------- object ids
+
 int clsArchivio::UpdateIdObj(unsigned int id) {
     if (idObj_ >= id) return 0;
     idObj_ = id;
     return 1;
 }
 
-int clsArchivio::LoadSysVars() {
-    if (!currentUser_) return 0;
-    currentUser_->AggiungiSysVar("CR", "\r");
-    currentUser_->AggiungiSysVar("LF", "\n");
-    currentUser_->AggiungiSysVar("CRLF", "\r\n");
-    currentUser_->AggiungiSysVar("TAB", "\t");
-    currentUser_->AggiungiSysVar("NULL", clsString());
-    const int handle = SqlQuery("select * from ZSYSVARS order by Name", clsString(), false);
-    for (bool row = !SqlEof(handle); row; row = SqlNext(handle) >= 0)
-        currentUser_->AggiungiSysVar(SqlGetTextFieldByColumn(handle, 0, -1),
-                                     SqlGetTextFieldByColumn(handle, 1, -1));
-    SqlClose(handle);
-    return 1;
+bool clsArchivio::DeleteObject(unsigned int id) {
+    if (!mainUser_) return false;
+    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        if (table && table->GetIdObj() == id)
+            return RemoveTable(clsString(table->GetTableName()), false) != 0;
+    }
+    return false;
+}
+
+int clsArchivio::GetUserRelease(clsString& stamp) const {
+    stamp = __DATE__ " " __TIME__;
+    return userRelease_;
 }
 
 // ---------------------------------------------------------------- tables
@@ -115,6 +162,7 @@ int clsArchivio::AddNamedRowSet(const clsString& name, clsRowSet* rowSet, bool) 
 }
 
 int clsArchivio::CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner) {
+    modified_ = true;
     if (GetRowSet(info.name) || info.GetFieldsCount() != info.fieldTypes.Length()) return 0;
     auto table = std::make_unique<clsRowSet>(this, owner);
     dorvbase::clsCollection<clsRowSet>* ownerIndex =
@@ -125,6 +173,69 @@ int clsArchivio::CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owne
         return 0;
     }
     return table.release()->SetTableInfo(info) ? 1 : 0;
+}
+
+int clsArchivio::NewAutoincValue(const clsString& name) {
+    clsRowSet* table = GetRowSet(name);
+    return table ? table->NewAutoincValue() : -1;
+}
+
+void clsArchivio::SortTables() {
+    modified_ = true;
+    if (mainUser_) mainUser_->GetRowSetIndex().Sort(false);
+    if (currentUser_ && currentUser_ != mainUser_) currentUser_->GetRowSetIndex().Sort(false);
+}
+
+int clsArchivio::ListTables(const clsUser* user, dorvbase::clsStrings& list, int folder,
+                            bool corruptedOnly, bool withSubfolders) const {
+    const dorvbase::clsCollection<clsRowSet>& index = user->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        if (!table) continue;
+        if (folder != -1 &&
+            !(withSubfolders ? table->IsInFolder(folder) : table->GetFolderId() == folder))
+            continue;
+        if (corruptedOnly && !table->IsCorrupted()) continue;
+        const clsString& name = table->GetTableName();
+        if (!name.IsEmpty()) list.AddString(name, name, false, false);
+    }
+    return list.Count();
+}
+
+int clsArchivio::ListTables(dorvbase::clsStrings& list, int folder, bool corruptedOnly,
+                            bool withSubfolders) const {
+    if (currentUser_) ListTables(currentUser_, list, folder, corruptedOnly, withSubfolders);
+    if (mainUser_ && mainUser_ != currentUser_)
+        ListTables(mainUser_, list, folder, corruptedOnly, withSubfolders);
+    return list.Count();
+}
+
+void clsArchivio::WithdrawIndexEntries(const clsRowSet* rowSet) {
+    clsArchivio* archives[] = {this, rowSet->GetOwnerArchive(), rowSet->GetArchive()};
+    auto* item = const_cast<clsRowSet*>(rowSet);
+    for (clsArchivio* archive : archives) {
+        if (!archive) continue;
+        for (int u = 0; u < archive->users_.Count(); ++u) {
+            clsUser* user = archive->users_.GetItem(u);
+            if (!user) continue;
+            while (user->GetRowSetIndex().RemoveItem(item, true, true, false) >= 0) {
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- blobs
+
+bool clsArchivio::StoreBlob(clsRowSet*, dorvbase::clsTavrBlob*) {
+    return false;
+}
+
+bool clsArchivio::ExtractBlob(clsRowSet*, dorvbase::clsTavrBlob*, clsString&) {
+    return false;
+}
+
+bool clsArchivio::RemoveBlob(clsRowSet*) {
+    return false;
 }
 
 // ---------------------------------------------------------------- log
@@ -143,22 +254,6 @@ int clsArchivio::SqlQuery(const clsString&, const clsString&, bool) {
 
 int clsArchivio::SqlClose(int) {
     return 0;
-}
-
-int clsArchivio::SqlNext(int) {
-    return -1;
-}
-
-bool clsArchivio::SqlEof(int) const {
-    return true;
-}
-
-clsString clsArchivio::SqlGetTextFieldByName(int, const clsString&, int) const {
-    return clsString();
-}
-
-clsString clsArchivio::SqlGetTextFieldByColumn(int, int, int) const {
-    return clsString();
 }
 
 }  // namespace tavrile

@@ -1,10 +1,14 @@
 // clsArchivio.h
 // The archive: its users (user 0 the main user, user 1 current after construction), each a
 // parser with the system variables; the handle table, which owns every row set (tables and
-// query results), and the lookup of tables by name through the users' indexes; the object
-// ids shared by row sets and rows; the formula and statement log; and the handle facade of
-// the query language, which answers as for bad handles until the query engine is part of the
-// library.
+// query results), and the lookup of tables by name through the users' indexes; the 19 system
+// tables with the folders and options kept in them; the object ids shared by row sets and
+// rows and the list of deleted ones; the releases and flags the archive file carries; the
+// formula and statement log; and the handle facade of the query language.
+//
+// Members live in clsArchivio.cpp (users, lookup, ids, listing), clsArchivioSystem.cpp
+// (system tables, folders, options, system variables), clsArchivioTables.cpp (removing and
+// renaming tables) and clsArchivioFacade.cpp (reading and writing through a handle).
 #pragma once
 
 #include <cstdint>
@@ -12,9 +16,13 @@
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
+#include "dorvbase/collections/clsVCollection.h"
 #include "dorvbase/io/clsXML.h"
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsTavrBlob.h"
 #include "tavrile/archive/clsUser.h"
+#include "tavrile/formula/clsVariabili.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
@@ -23,32 +31,59 @@ namespace tavrile {
 class clsArchivio {
 public:
     static constexpr const char* kLogFile = "tavrile_log.txt";  // in the working folder
-    static constexpr int kLogLimit = 100;     // a log of more lines drops its oldest first
-    static constexpr int kLogStatements = 1;  // log flag: query-language statements
-    static constexpr int kLogFormulas = 2;    // log flag: every formula a user evaluates
+    static constexpr int kLogLimit = 100;           // a log of more lines drops its oldest first
+    static constexpr int kLogStatements = 1;        // log flag: query-language statements
+    static constexpr int kLogFormulas = 2;          // log flag: every formula a user evaluates
+    static constexpr int kFormatVersion = 35;       // of the archive file this library writes
+    static constexpr int kDeletedPageSize = 10000;  // page of the deleted-object list
+    static constexpr int kSystemTableCount = 19;    // ZSYSOPTIONS ... ZSYSFILES
+    static constexpr int kTrashFolder = 6;          // ZSYSTRASH
 
-    clsArchivio();  // Initialize()
+    // A random archive code, then Initialize() and CreateSystemTables(): users 0 and 1, the
+    // 19 system tables with their fixed rows, the archive marked modified.
+    clsArchivio();
+    // The users go first, each closing the queries it holds; then every row set.
     virtual ~clsArchivio();
     clsArchivio(const clsArchivio&) = delete;
     clsArchivio& operator=(const clsArchivio&) = delete;
 
+    // Blob slots, for archives that keep blob data elsewhere: false until blob files are
+    // part of the library.
+    virtual bool StoreBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob);
+    virtual bool ExtractBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob,
+                             dorvbase::clsString& data);
+    virtual bool RemoveBlob(clsRowSet* blobs);
+
     // Users
     // Replaces every user by user 0 (main) and user 1 (current), each given its system
-    // variables. Returns 1.
+    // variables; clears the modified and corrupted flags. Tables stay in the handle table but
+    // are no longer found by name. Returns 1.
     int Initialize();
+    // Deletes every user and every row set, then Initialize(): no tables at all, not even the
+    // system tables. Returns 1.
+    int ClearArchive();
     // A new user numbered by the user count, made current with its system variables; its
     // index, or -1 when the users list cannot grow.
     int AddUser();
     // The user at index becomes current; false for an index out of range or an empty entry,
     // which leave no current user.
     bool SetUser(int index);
+    // Deletes every user, each out of the list before it goes, so no user's queries reach a
+    // deleted one; no main and no current user afterwards.
+    void DeleteUsers();
     clsUser* GetCurrentUser() const { return currentUser_; }
     clsUser* GetMainUser() const { return mainUser_; }
+    const dorvbase::clsPCollection<clsUser>& GetUsers() const { return users_; }
 
-    // Object ids of row sets and rows
+    // Object ids of row sets and rows, and the deleted ones
     unsigned int GetNewIdObj() { return ++idObj_; }  // the counter plus one; the first is 2
     // Raises the counter to id: 1, or 0 when it was not below id.
     int UpdateIdObj(unsigned int id);
+    const dorvbase::clsTArray<unsigned int>& GetDeletedObjects() const { return deleted_; }
+    void CleanDeletedObjectsList() { deleted_.Clear(); }
+    // Removes the first table of the main user's index with that object id (RemoveTable).
+    // False when no table has it.
+    bool DeleteObject(unsigned int id);
 
     // Tables
     // The row set of name (carriage returns removed, case ignored) in the current user's
@@ -63,15 +98,82 @@ public:
     // -1 with nothing entered for a null row set or when the handle table cannot grow (the row
     // set stays yours).
     int AddNamedRowSet(const dorvbase::clsString& name, clsRowSet* rowSet, bool flag);
-    // A new table of info's definition, entered here as AddNamedRowSet enters a row set; its
-    // owner archive is owner (may be null), whose main index lists it too. 1; 0 with nothing
-    // made when a table of that name is found, when info's letters do not match its columns
-    // or when the table cannot be entered.
+    // Marks the archive modified; a new table of info's definition, entered here as
+    // AddNamedRowSet enters a row set; its owner archive is owner (may be null), whose main
+    // index lists it too. 1; 0 with nothing made when a table of that name is found, when
+    // info's letters do not match its columns or when the table cannot be entered.
     int CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner);
+    // The next autoincrement value of the table name; -1 without such a table.
+    int NewAutoincValue(const dorvbase::clsString& name);
+    // Marks the archive modified and sorts the main user's index by name, then the current
+    // user's when that is another user.
+    void SortTables();
+    // Appends the names of user's tables, in index order, as key and value: with folder -1
+    // every table, else those in folder (or below it, withSubfolders); with corruptedOnly only
+    // damaged ones. The list's count afterwards.
+    int ListTables(const clsUser* user, dorvbase::clsStrings& list, int folder, bool corruptedOnly,
+                   bool withSubfolders) const;
+    // The current user's tables, then the main user's when that is another user. The list's
+    // count afterwards.
+    int ListTables(dorvbase::clsStrings& list, int folder, bool corruptedOnly,
+                   bool withSubfolders) const;
+    // Marks the archive modified. False when newName is taken or no table is called oldName;
+    // else the table and the entries of the index that held it take the new name (true when
+    // an entry was re-keyed).
+    bool RenameTable(const dorvbase::clsString& oldName, const dorvbase::clsString& newName);
+    // Marks the archive modified and removes the table (only the current user's with
+    // currentUserOnly). Its object id joins the deleted objects unless the table deletes its
+    // rows at once. With the trash flag a table outside the trash moves there renamed
+    // name_DELETED_<new id>; otherwise every index entry pointing at it is withdrawn and the
+    // row set deleted. 1, also when there is no such table.
+    int RemoveTable(const dorvbase::clsString& name, bool currentUserOnly);
 
+    // System tables, folders and options (clsArchivioSystem.cpp)
+    // Creates each missing system table; ZSYSOPTIONS and ZSYSFOLDERS made now get their fixed
+    // rows. Marks the archive modified even when nothing is missing.
+    void CreateSystemTables();
+    // Marks the archive modified and runs "insert into table(fields) values(values)"; the
+    // texts go in unchanged, so callers quote text values. 1 when it ran, else 0.
+    int AddRecord(const dorvbase::clsString& table, const dorvbase::clsString& fields,
+                  const dorvbase::clsString& values);
+    // Marks the archive modified and adds a ZSYSFOLDERS row; a negative code becomes the
+    // highest Code plus one (1 for none). The code, or -1 when the row was not added.
+    int AddFolder(const dorvbase::clsString& name, int code, int parent);
     // Defines CR, LF, CRLF, TAB, NULL and the rows of ZSYSVARS (Name, Value) in scope 0 of
     // the current user. 0 without a current user, else 1.
     int LoadSysVars();
+    // Appends a substitution per ZSYSSUBSTS row (key Order, text Macro) to the current user.
+    // 0 without a current user, else 1.
+    int LoadSubsts();
+    // Appends the ZSYSOPTIONS rows to the main user's option list, FT_FIELD "@0" and FT_FIELDS
+    // "Valore,NuovoValore" when they have no value, and sorts the list.
+    void LoadOptions();
+    // The value in the current user's list, else the main user's, else ZSYSOPTIONS; empty
+    // without a main or current user, or when none has the name.
+    dorvbase::clsString GetOption(const dorvbase::clsString& name);
+    // Sets the current user's parser option; unless noStore, also the main user's list entry
+    // and the ZSYSOPTIONS row (added when missing), marking the archive modified.
+    void SetOption(const dorvbase::clsString& name, const dorvbase::clsString& value, bool noStore);
+    // Marks the archive modified and rewrites ZSYSOPTIONS from the main user's list, in order.
+    void UpdateOptions();
+    // list becomes a copy of the current user's option list (emptied without a current user);
+    // its count.
+    int GetOptions(dorvbase::clsStrings& list) const;
+
+    // Releases and flags
+    int GetTavrileRelease() const { return version_; }
+    // stamp: the library's build date and time, "Mmm dd yyyy hh:mm:ss". The user release.
+    int GetUserRelease(dorvbase::clsString& stamp) const;
+    void SetUserRelease(int release) { userRelease_ = release; }
+    int GetIncrementalRelease() const { return incrementalRelease_; }
+    void SetIncrementalRelease(int release) { incrementalRelease_ = release; }
+    unsigned int GetArchiveCode() const { return archiveCode_; }
+    const dorvbase::clsString& GetArchiveCodeText() const { return archiveCodeText_; }
+    bool IsModified() const { return modified_; }
+    void SetModified() { modified_ = true; }
+    bool IsCorrupted() const { return corrupted_; }
+    // The current user's variable scopes; 0 without a current user.
+    int ListVariables(dorvbase::clsPCollection<clsVariabili>& list) const;
 
     // Log
     int GetLogFlags() const { return logFlags_; }
@@ -85,16 +187,31 @@ public:
     // for a bad handle.
     int SqlQuery(const dorvbase::clsString& statement, const dorvbase::clsString& name,
                  bool firstOnly);
-    int SqlClose(int handle);       // 0 for a bad handle
-    int SqlNext(int handle);        // -1 for a bad handle
-    bool SqlEof(int handle) const;  // true for a bad handle
+    int SqlClose(int handle);  // 0 for a bad handle
+
+    // Handle facade (clsArchivioFacade.cpp): each forwards to the row set behind the handle,
+    // on its current row; a bad handle gives the value noted and touches nothing. The setters
+    // mark the archive modified for a valid handle, also when the field is missing.
+    bool SqlBof(int handle) const;                    // true for a bad handle
+    bool SqlEof(int handle) const;                    // true for a bad handle
+    int SqlNext(int handle);                          // -1 for a bad handle
+    int SqlFirst(int handle) const;                   // -1 for a bad handle
+    int SqlRowCount(int handle) const;                // -1 for a bad handle
+    int SqlGetCurrentRow(int handle) const;           // -1 for a bad handle
+    int SqlSetCurrentRow(int handle, int row) const;  // -1 for a bad handle
     // Empty for a bad handle.
     dorvbase::clsString SqlGetTextFieldByName(int handle, const dorvbase::clsString& name,
                                               int element) const;
     dorvbase::clsString SqlGetTextFieldByColumn(int handle, int column, int element) const;
-
-    bool IsModified() const { return modified_; }
-    void SetModified() { modified_ = true; }
+    // 0 for a bad handle.
+    int SqlGetIntFieldByName(int handle, const dorvbase::clsString& name, int element) const;
+    int SqlGetIntFieldByColumn(int handle, int column, int element) const;
+    void SqlSetTextFieldByName(int handle, const dorvbase::clsString& name,
+                               const dorvbase::clsString& value, int element);
+    void SqlSetTextFieldByColumn(int handle, int column, const dorvbase::clsString& value,
+                                 int element);
+    void SqlSetIntFieldByName(int handle, const dorvbase::clsString& name, int value, int element);
+    void SqlSetIntFieldByColumn(int handle, int column, int value, int element);
 
     // ---------------------------------------------------------------- query facade
     // (clsArchivioFacade.cpp) Each member takes a query handle first and forwards to the
@@ -262,18 +379,36 @@ public:
     bool RunTimeTest();
 
 private:
+    // The row set behind a handle, or null.
     clsRowSet* Handle(int handle) const { return handles_.GetItem(handle); }
-    // Handle(), marking the archive modified when the handle is valid.
+    // Handle(), marking the archive modified when the handle is valid (the setters).
     clsRowSet* HandleForWrite(int handle);
-    bool modified_ = false;
+    // Withdraws every index entry pointing at rowSet (every user's index here, its owner
+    // archive's and its own archive's main index), so no name reaches it once it is deleted.
+    void WithdrawIndexEntries(const clsRowSet* rowSet);
+
     // Declared first, destroyed last: the users close their queries before the row sets go.
     dorvbase::clsPCollection<clsRowSet> handles_;  // owned; the index is the handle
     dorvbase::clsCStrings log_;                    // the last log lines
-    unsigned int idObj_ = 1;                       // the last object id handed out; never lowered
-    clsUser* mainUser_ = nullptr;                  // user 0
-    dorvbase::clsPCollection<clsUser> users_;      // owned; the index is the user number
-    clsUser* currentUser_ = nullptr;               // whose parser the operations use
-    int logFlags_ = 0;                             // kLogStatements | kLogFormulas
+    int version_ = kFormatVersion;                 // the file's after a load
+    int userRelease_ = 0;                          // the application's own release number
+    int incrementalRelease_ = 0;                   // save counter kept in the file
+    dorvbase::clsTArray<unsigned int> deleted_{kDeletedPageSize};  // ids of removed tables
+    unsigned int archiveCode_ = 0;                                 // random; names blob files
+    dorvbase::clsString archiveCodeText_;       // archiveCode_ as 8 upper-case hex digits
+    unsigned int idObj_ = 1;                    // the last object id handed out; never lowered
+    dorvbase::clsString blobFolder_;            // folder of the blob files
+    clsUser* mainUser_ = nullptr;               // user 0
+    dorvbase::clsPCollection<clsUser> users_;   // owned; the index is the user number
+    bool modified_ = false;                     // tables, system rows or options changed
+    bool corrupted_ = false;                    // a table failed to load
+    clsUser* currentUser_ = nullptr;            // whose parser the operations use
+    dorvbase::clsString path_;                  // the archive file; empty until saved or loaded
+    int tablesScrambled_ = 0;                   // 1 when tableCode_ is not 0
+    int tableCode_ = 0;                         // table scrambling code; 0 plain
+    int logFlags_ = 0;                          // kLogStatements | kLogFormulas
+    bool trash_ = false;                        // removed tables go to kTrashFolder
+    dorvbase::clsString arraySeparator_{"\n"};  // between array elements in texts
 };
 
 }  // namespace tavrile

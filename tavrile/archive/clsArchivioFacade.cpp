@@ -1,12 +1,103 @@
 // clsArchivioFacade.cpp
-// The query facade: members that take a query handle and forward to the row set behind it.
-// Handle() is the one validity test; a bad handle gives the member's fixed result.
+// The query facade: reading and writing a query result through its handle. Each member
+// forwards to the row set behind the handle (Handle(), the one validity test), on its current
+// row unless it names one, and answers a bad handle with a fixed value.
 #include "tavrile/archive/clsArchivio.h"
 
 namespace tavrile {
 
 using dorvbase::clsCInts;
 using dorvbase::clsString;
+
+// ---------------------------------------------------------------- navigation
+
+bool clsArchivio::SqlBof(int handle) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->Bof() : true;
+}
+
+bool clsArchivio::SqlEof(int handle) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->Eof() : true;
+}
+
+int clsArchivio::SqlNext(int handle) {
+    clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->Next() : -1;
+}
+
+int clsArchivio::SqlFirst(int handle) const {
+    clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->First() : -1;
+}
+
+int clsArchivio::SqlRowCount(int handle) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->GetRowsCount() : -1;
+}
+
+int clsArchivio::SqlGetCurrentRow(int handle) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->GetCurrentRow() : -1;
+}
+
+int clsArchivio::SqlSetCurrentRow(int handle, int row) const {
+    clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->SetCurrentRow(row) : -1;
+}
+
+// ---------------------------------------------------------------- getters
+
+clsString clsArchivio::SqlGetTextFieldByName(int handle, const clsString& name, int element) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->GetTextFieldByName(name, clsRowSet::kCurrentRow, element) : clsString();
+}
+
+clsString clsArchivio::SqlGetTextFieldByColumn(int handle, int column, int element) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->GetTextFieldByColumn(column, clsRowSet::kCurrentRow, element)
+                  : clsString();
+}
+
+int clsArchivio::SqlGetIntFieldByName(int handle, const clsString& name, int element) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->GetIntFieldByName(name, clsRowSet::kCurrentRow, element) : 0;
+}
+
+int clsArchivio::SqlGetIntFieldByColumn(int handle, int column, int element) const {
+    const clsRowSet* rowSet = Handle(handle);
+    return rowSet ? rowSet->GetIntFieldByColumn(column, clsRowSet::kCurrentRow, element) : 0;
+}
+
+// ---------------------------------------------------------------- setters
+
+void clsArchivio::SqlSetTextFieldByName(int handle, const clsString& name, const clsString& value,
+                                        int element) {
+    clsRowSet* rowSet = HandleForWrite(handle);
+    if (!rowSet) return;
+    const int column = rowSet->GetLocalFieldColumn(name);
+    if (column >= 0) rowSet->SetTextFieldByColumn(column, value, clsRowSet::kCurrentRow, element);
+}
+
+void clsArchivio::SqlSetTextFieldByColumn(int handle, int column, const clsString& value,
+                                          int element) {
+    clsRowSet* rowSet = HandleForWrite(handle);
+    if (!rowSet) return;
+    rowSet->SetTextFieldByColumn(column, value, clsRowSet::kCurrentRow, element);
+}
+
+void clsArchivio::SqlSetIntFieldByName(int handle, const clsString& name, int value, int element) {
+    clsRowSet* rowSet = HandleForWrite(handle);
+    if (!rowSet) return;
+    const int column = rowSet->GetLocalFieldColumn(name);
+    if (column >= 0) rowSet->SetIntFieldByColumn(column, value, clsRowSet::kCurrentRow, element);
+}
+
+void clsArchivio::SqlSetIntFieldByColumn(int handle, int column, int value, int element) {
+    clsRowSet* rowSet = HandleForWrite(handle);
+    if (!rowSet) return;
+    rowSet->SetIntFieldByColumn(column, value, clsRowSet::kCurrentRow, element);
+}
 
 namespace {
 
@@ -30,7 +121,7 @@ clsRowSet* clsArchivio::HandleForWrite(int handle) {
     return rowSet;
 }
 
-// ---------------------------------------------------------------- navigation and rows
+// ---------------------------------------------------------------- more rows
 
 int clsArchivio::SqlPrevious(int handle) {
     clsRowSet* r = Handle(handle);

@@ -1,6 +1,7 @@
 // Tests of the query facade: every member with a bad handle (its fixed result, nothing changed,
 // the modified flag alone) and with a valid one (the row set's result; setters mark the archive
-// modified, also for a field the row set lacks), the row forms and the cursor they restore.
+// modified, also for a field the row set lacks), the row forms and the cursor they restore;
+// navigation and typed access on the current row of a table.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -111,6 +112,49 @@ std::vector<Case> Cases() {
     const clsDateTime day2 = clsString("2025-05-06").GetDateTime();
     const std::string day2Text = S(day2);
     return {
+        // Navigation of the first members
+        {"SqlBof", [](auto& a, int h, auto&) { return S(a.SqlBof(h)); }, "1", "0"},
+        {"SqlEof", [](auto& a, int h, auto&) { return S(a.SqlEof(h)); }, "1", "0"},
+        {"SqlNext", [](auto& a, int h, auto&) { return S(a.SqlNext(h)); }, "-1", "-2"},
+        {"SqlFirst", [](auto& a, int h, auto&) { return S(a.SqlFirst(h)); }, "-1", "0"},
+        {"SqlRowCount", [](auto& a, int h, auto&) { return S(a.SqlRowCount(h)); }, "-1", "2"},
+        {"SqlGetCurrentRow", [](auto& a, int h, auto&) { return S(a.SqlGetCurrentRow(h)); }, "-1",
+         "1"},
+        {"SqlSetCurrentRow", [](auto& a, int h, auto&) { return S(a.SqlSetCurrentRow(h, 0)); },
+         "-1", "0"},
+        {"SqlGetTextFieldByName",
+         [](auto& a, int h, auto&) { return S(a.SqlGetTextFieldByName(h, "Name", -1)); }, "",
+         "Bob"},
+        {"SqlGetTextFieldByColumn",
+         [](auto& a, int h, auto&) { return S(a.SqlGetTextFieldByColumn(h, 1, -1)); }, "", "Bob"},
+        {"SqlGetIntFieldByName",
+         [](auto& a, int h, auto&) { return S(a.SqlGetIntFieldByName(h, "Big", -1)); }, "0", "8"},
+        {"SqlGetIntFieldByColumn",
+         [](auto& a, int h, auto&) { return S(a.SqlGetIntFieldByColumn(h, 5, -1)); }, "0", "8"},
+        {"SqlSetTextFieldByName",
+         [](auto& a, int h, auto& t) {
+             a.SqlSetTextFieldByName(h, "Name", "Cy", -1);
+             return S(t.GetTextFieldByColumn(1, 1, -1));
+         },
+         "Bob", "Cy", true},
+        {"SqlSetTextFieldByColumn",
+         [](auto& a, int h, auto& t) {
+             a.SqlSetTextFieldByColumn(h, 1, "Cy", -1);
+             return S(t.GetTextFieldByColumn(1, 1, -1));
+         },
+         "Bob", "Cy", true},
+        {"SqlSetIntFieldByName",
+         [](auto& a, int h, auto& t) {
+             a.SqlSetIntFieldByName(h, "Big", 12, -1);
+             return S(t.GetIntFieldByColumn(5, 1, -1));
+         },
+         "8", "12", true},
+        {"SqlSetIntFieldByColumn",
+         [](auto& a, int h, auto& t) {
+             a.SqlSetIntFieldByColumn(h, 5, 13, -1);
+             return S(t.GetIntFieldByColumn(5, 1, -1));
+         },
+         "8", "13", true},
         // Navigation and rows
         {"SqlPrevious", [](auto& a, int h, auto&) { return S(a.SqlPrevious(h)); }, "-1", "0"},
         {"SqlLast", [](auto& a, int h, auto&) { return S(a.SqlLast(h)); }, "-1", "1"},
@@ -439,4 +483,72 @@ TEST(clsArchivioFacade, RowFormsLeaveTheCursorWhenTheRowCannotBeMadeCurrent) {
     f.t->SetCurrentRow(clsRowSet::kBof);
     EXPECT_EQ(f.archive.SqlGetIntFieldByNameRow(f.handle, 1, "Big", -1), 8);
     EXPECT_EQ(f.t->GetCurrentRow(), clsRowSet::kBof);
+}
+
+TEST(clsArchivioFacade, BadHandlesGetFixedAnswersAndChangeNothing) {
+    clsArchivio archive;
+    archive.Initialize();
+    ASSERT_FALSE(archive.IsModified());
+    for (int handle : {-1, clsArchivio::kSystemTableCount, 1000}) {
+        SCOPED_TRACE(handle);
+        EXPECT_TRUE(archive.SqlBof(handle));
+        EXPECT_TRUE(archive.SqlEof(handle));
+        EXPECT_EQ(archive.SqlNext(handle), -1);
+        EXPECT_EQ(archive.SqlFirst(handle), -1);
+        EXPECT_EQ(archive.SqlRowCount(handle), -1);
+        EXPECT_EQ(archive.SqlGetCurrentRow(handle), -1);
+        EXPECT_EQ(archive.SqlSetCurrentRow(handle, 0), -1);
+        EXPECT_EQ(archive.SqlGetTextFieldByName(handle, "Name", -1), "");
+        EXPECT_EQ(archive.SqlGetTextFieldByColumn(handle, 0, -1), "");
+        EXPECT_EQ(archive.SqlGetIntFieldByName(handle, "Code", -1), 0);
+        EXPECT_EQ(archive.SqlGetIntFieldByColumn(handle, 0, -1), 0);
+        archive.SqlSetTextFieldByName(handle, "Name", "x", -1);
+        archive.SqlSetTextFieldByColumn(handle, 0, "x", -1);
+        archive.SqlSetIntFieldByName(handle, "Code", 1, -1);
+        archive.SqlSetIntFieldByColumn(handle, 0, 1, -1);
+    }
+    EXPECT_FALSE(archive.IsModified());
+}
+
+TEST(clsArchivioFacade, ForwardsToTheCurrentRowOfTheTable) {
+    clsArchivio archive;
+    ASSERT_EQ(archive.CreateFromTableInfo(
+                  tavrile::clsTableInfo("T", "Id(+),Name(T),Count(L)", "", "", ""), nullptr),
+              1);
+    const int handle = clsArchivio::kSystemTableCount;
+    tavrile::clsRowSet* table = archive.GetRowSet(handle);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(archive.SqlEof(handle));
+    EXPECT_EQ(archive.SqlRowCount(handle), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_GE(table->GetNewDataRow(false), 0);
+    EXPECT_EQ(archive.SqlRowCount(handle), 2);
+
+    EXPECT_EQ(archive.SqlFirst(handle), 0);
+    EXPECT_FALSE(archive.SqlBof(handle));
+    archive.SqlSetTextFieldByName(handle, "name", "first", -1);
+    archive.SqlSetIntFieldByColumn(handle, 2, 11, -1);
+    EXPECT_EQ(archive.SqlNext(handle), 1);
+    archive.SqlSetTextFieldByColumn(handle, 1, "second", -1);
+    archive.SqlSetIntFieldByName(handle, "Count", 22, -1);
+    EXPECT_EQ(archive.SqlNext(handle), tavrile::clsRowSet::kEof);
+    EXPECT_TRUE(archive.SqlEof(handle));
+
+    EXPECT_EQ(archive.SqlSetCurrentRow(handle, 0), 0);
+    EXPECT_EQ(archive.SqlGetCurrentRow(handle), 0);
+    EXPECT_EQ(archive.SqlGetTextFieldByColumn(handle, 1, -1), "first");
+    EXPECT_EQ(archive.SqlGetIntFieldByName(handle, "COUNT", -1), 11);
+    EXPECT_EQ(archive.SqlGetIntFieldByColumn(handle, 0, -1), 1);  // the autoincrement value
+    EXPECT_EQ(archive.SqlSetCurrentRow(handle, 1), 1);
+    EXPECT_EQ(archive.SqlGetTextFieldByName(handle, "Name", -1), "second");
+    EXPECT_EQ(archive.SqlGetIntFieldByColumn(handle, 2, -1), 22);
+}
+
+TEST(clsArchivioFacade, SetterOfAMissingFieldMarksTheArchiveModified) {
+    clsArchivio archive;
+    archive.Initialize();  // the system tables stay behind their handles
+    ASSERT_FALSE(archive.IsModified());
+    const int rows = archive.SqlRowCount(0);
+    archive.SqlSetTextFieldByName(0, "Nosuch", "x", -1);
+    EXPECT_TRUE(archive.IsModified());
+    EXPECT_EQ(archive.SqlRowCount(0), rows);
 }

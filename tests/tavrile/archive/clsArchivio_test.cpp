@@ -1,9 +1,13 @@
 // Tests of the archive: its two users with their system variables, the tables it owns and finds
-// by name or handle, the object ids, the log of formulas with its 101-line file, and the answers
-// of the handle facade without a query engine.
+// by name or handle and lists, the object ids and deleted objects, the archive code and the
+// releases, and the log of formulas with its 101-line file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "support/TempFolder.h"
@@ -47,20 +51,6 @@ TEST(clsArchivio, ConstructionMakesTheMainAndTheCurrentUser) {
     EXPECT_EQ(archive.Initialize(), 1);
     EXPECT_EQ(archive.GetCurrentUser()->GetId(), 1);
     EXPECT_EQ(archive.GetMainUser()->GetId(), 0);
-}
-
-TEST(clsArchivio, HandleFacadeAnswersAsForBadHandles) {
-    clsArchivio archive;
-    EXPECT_EQ(archive.SqlQuery("select * from ZSYSVARS", "", false), -1);
-    for (int handle : {-1, 0, 5}) {
-        SCOPED_TRACE(handle);
-        EXPECT_EQ(archive.SqlClose(handle), 0);
-        EXPECT_EQ(archive.SqlNext(handle), -1);
-        EXPECT_TRUE(archive.SqlEof(handle));
-        EXPECT_EQ(archive.SqlGetTextFieldByName(handle, "Name", -1), "");
-        EXPECT_EQ(archive.SqlGetTextFieldByColumn(handle, 0, -1), "");
-    }
-    EXPECT_EQ(archive.LoadSysVars(), 1);
 }
 
 TEST_F(ArchivioLogTest, FormulaLogKeepsTheLast101Lines) {
@@ -149,20 +139,21 @@ TEST(clsArchivio, SetUserOutOfRangeLeavesNoCurrentUser) {
 
 TEST(clsArchivio, HandlesAddressTheRowSetsTheArchiveOwns) {
     clsArchivio archive;
+    const int first = clsArchivio::kSystemTableCount;  // the system tables come first
     ASSERT_EQ(Create(archive, "A"), 1);
     ASSERT_EQ(Create(archive, "B"), 1);
-    EXPECT_EQ(archive.GetRowSet(0), archive.GetRowSet("A"));
-    EXPECT_EQ(archive.GetRowSet(1), archive.GetRowSet("B"));
-    EXPECT_EQ(archive.GetRowSet(2), nullptr);
+    EXPECT_EQ(archive.GetRowSet(first), archive.GetRowSet("A"));
+    EXPECT_EQ(archive.GetRowSet(first + 1), archive.GetRowSet("B"));
+    EXPECT_EQ(archive.GetRowSet(first + 2), nullptr);
     EXPECT_EQ(archive.GetRowSet(-1), nullptr);
 
     // A name already listed keeps its table; the new row set still gets a handle.
     auto* result = new tavrile::clsRowSet(&archive, nullptr);
-    EXPECT_EQ(archive.AddNamedRowSet("a", result, false), 2);
-    EXPECT_EQ(archive.GetRowSet(2), result);
-    EXPECT_EQ(archive.GetRowSet("A"), archive.GetRowSet(0));
+    EXPECT_EQ(archive.AddNamedRowSet("a", result, false), first + 2);
+    EXPECT_EQ(archive.GetRowSet(first + 2), result);
+    EXPECT_EQ(archive.GetRowSet("A"), archive.GetRowSet(first));
     EXPECT_EQ(archive.AddNamedRowSet("Z", nullptr, false), -1);
-    EXPECT_EQ(archive.GetRowSet(3), nullptr);
+    EXPECT_EQ(archive.GetRowSet(first + 3), nullptr);
 }
 
 TEST(clsArchivio, CreateFromTableInfoRefusesDuplicatesAndBadDefinitions) {
@@ -173,24 +164,193 @@ TEST(clsArchivio, CreateFromTableInfoRefusesDuplicatesAndBadDefinitions) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetOwnerArchive(), &owner);
     EXPECT_EQ(owner.GetRowSet("T"), table);  // listed in the owner's main index too
-    EXPECT_EQ(owner.GetRowSet(0), nullptr);  // but held by this archive's handles
+    const int next = clsArchivio::kSystemTableCount + 1;
+    EXPECT_EQ(owner.GetRowSet(next - 1), nullptr);  // but held by this archive's handles
 
     EXPECT_EQ(Create(archive, "t"), 0);
-    EXPECT_EQ(archive.GetRowSet(1), nullptr);
+    EXPECT_EQ(archive.GetRowSet(next), nullptr);
 
     tavrile::clsTableInfo broken("X", "A(L)", "", "", "");
     broken.fieldTypes = "LL";
     EXPECT_EQ(archive.CreateFromTableInfo(broken, nullptr), 0);
     EXPECT_EQ(archive.GetRowSet("X"), nullptr);
-    EXPECT_EQ(archive.GetRowSet(1), nullptr);
+    EXPECT_EQ(archive.GetRowSet(next), nullptr);
 }
 
 TEST(clsArchivio, ObjectIdsOnlyGrow) {
     clsArchivio archive;
-    EXPECT_EQ(archive.GetNewIdObj(), 2u);  // the counter starts at 1
+    // The counter starts at 1; each system table took one id.
+    EXPECT_EQ(archive.GetNewIdObj(), 2u + clsArchivio::kSystemTableCount);
     EXPECT_EQ(archive.UpdateIdObj(1000), 1);
     EXPECT_EQ(archive.GetNewIdObj(), 1001u);
     EXPECT_EQ(archive.UpdateIdObj(1001), 0);
     EXPECT_EQ(archive.UpdateIdObj(5), 0);
     EXPECT_EQ(archive.GetNewIdObj(), 1002u);
+}
+
+TEST(clsArchivio, NewArchiveIsModifiedWithItsReleasesAndFlags) {
+    clsArchivio archive;
+    EXPECT_TRUE(archive.IsModified());  // the system tables were created
+    EXPECT_FALSE(archive.IsCorrupted());
+    EXPECT_EQ(archive.GetTavrileRelease(), 35);
+    EXPECT_EQ(archive.GetIncrementalRelease(), 0);
+    clsString stamp;
+    EXPECT_EQ(archive.GetUserRelease(stamp), 0);
+    EXPECT_TRUE(
+        std::regex_match(std::string(stamp), std::regex("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} "
+                                                        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]")))
+        << stamp;
+    archive.SetUserRelease(7);
+    archive.SetIncrementalRelease(3);
+    EXPECT_EQ(archive.GetUserRelease(stamp), 7);
+    EXPECT_EQ(archive.GetIncrementalRelease(), 3);
+
+    EXPECT_EQ(archive.Initialize(), 1);
+    EXPECT_FALSE(archive.IsModified());
+    archive.SetModified();
+    EXPECT_TRUE(archive.IsModified());
+}
+
+TEST(clsArchivio, ArchiveCodeIsItsOwnHexText) {
+    clsArchivio archive;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", archive.GetArchiveCode());
+    EXPECT_EQ(std::string(archive.GetArchiveCodeText()), text);
+}
+
+// Each forked child builds an archive after the parent has built its own, and reports the
+// code through a pipe: the children must not share the parent's draws.
+TEST(clsArchivio, ForkedProcessesDrawDifferentCodes) {
+    clsArchivio parent;
+    unsigned int codes[2] = {};
+    for (unsigned int& code : codes) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const unsigned int drawn = clsArchivio().GetArchiveCode();
+            _exit(write(fds[1], &drawn, sizeof drawn) == sizeof drawn ? 0 : 1);
+        }
+        close(fds[1]);
+        EXPECT_EQ(read(fds[0], &code, sizeof code), static_cast<ssize_t>(sizeof code));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_NE(codes[0], codes[1]);
+    EXPECT_NE(codes[0], parent.GetArchiveCode());
+}
+
+TEST(clsArchivio, ListTablesWalksTheCurrentThenTheMainUser) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "Alpha"), 1);
+    tavrile::clsRowSet mine(&archive, nullptr);
+    mine.SetTableName("Mine");
+    archive.GetCurrentUser()->GetRowSetIndex().Add(clsString("Mine"), &mine, true);
+
+    ASSERT_NE(archive.GetRowSet("Alpha"), nullptr);  // a lookup sorts the index
+    dorvbase::clsStrings list;
+    list.AddString("before");
+    const int tables = clsArchivio::kSystemTableCount + 1;
+    EXPECT_EQ(archive.ListTables(list, -1, false, false), 1 + 1 + tables);
+    EXPECT_EQ(list.GetString(1), "Mine");  // the current user's first
+    EXPECT_EQ(list.GetKeyAsString(1), "Mine");
+    EXPECT_EQ(list.GetString(2), "Alpha");  // then the main user's, in index order
+
+    // The main user current: one pass.
+    ASSERT_TRUE(archive.SetUser(0));
+    list.Clear(true);
+    EXPECT_EQ(archive.ListTables(list, -1, false, false), tables);
+
+    // By folder: ZSYSMODULI alone lies in Application; the new table in User (2).
+    list.Clear(true);
+    EXPECT_EQ(archive.ListTables(list, 3, false, false), 1);
+    EXPECT_EQ(list.GetString(0), "ZSYSMODULI");
+    list.Clear(true);
+    EXPECT_EQ(archive.ListTables(list, 2, false, true), 1);
+    EXPECT_EQ(list.GetString(0), "Alpha");
+    list.Clear(true);
+    EXPECT_EQ(archive.ListTables(list, -1, true, false), 0);  // nothing damaged
+
+    // Without a current user only the main user's tables.
+    EXPECT_FALSE(archive.SetUser(5));
+    list.Clear(true);
+    EXPECT_EQ(archive.ListTables(list, -1, false, false), tables);
+}
+
+TEST(clsArchivio, SortTablesSortsBothIndexesAndMarksModified) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "b"), 1);
+    ASSERT_EQ(Create(archive, "A"), 1);
+    archive.Initialize();  // clears the flag; the tables stay unlisted in the handle table
+    ASSERT_FALSE(archive.IsModified());
+    archive.SortTables();
+    EXPECT_TRUE(archive.IsModified());
+    EXPECT_TRUE(archive.GetMainUser()->GetRowSetIndex().IsSorted());
+    EXPECT_TRUE(archive.GetCurrentUser()->GetRowSetIndex().IsSorted());
+}
+
+TEST(clsArchivio, NewAutoincValueOfATable) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "T"), 1);
+    EXPECT_EQ(archive.NewAutoincValue("T"), 1);
+    EXPECT_EQ(archive.NewAutoincValue("t"), 2);
+    EXPECT_EQ(archive.NewAutoincValue("Nosuch"), -1);
+}
+
+TEST(clsArchivio, ClearArchiveLeavesTwoUsersAndNoTables) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "T"), 1);
+    archive.AddUser();
+    EXPECT_EQ(archive.ClearArchive(), 1);
+    EXPECT_EQ(archive.GetUsers().Count(), 2);
+    EXPECT_EQ(archive.GetCurrentUser()->GetId(), 1);
+    EXPECT_FALSE(archive.IsModified());
+    EXPECT_EQ(archive.GetRowSet(0), nullptr);
+    EXPECT_EQ(archive.GetRowSet("ZSYSOPTIONS"), nullptr);
+    EXPECT_EQ(archive.GetRowSet("T"), nullptr);
+
+    archive.CreateSystemTables();
+    EXPECT_TRUE(archive.IsModified());
+    EXPECT_NE(archive.GetRowSet("ZSYSOPTIONS"), nullptr);
+    EXPECT_EQ(archive.GetRowSet(0), archive.GetRowSet("ZSYSOPTIONS"));
+}
+
+TEST(clsArchivio, DeleteObjectRemovesTheTableWithThatId) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "T"), 1);
+    const unsigned int id = archive.GetRowSet("T")->GetIdObj();
+    EXPECT_FALSE(archive.DeleteObject(id + 1000));
+    EXPECT_NE(archive.GetRowSet("T"), nullptr);
+    EXPECT_EQ(archive.GetDeletedObjects().Next(), 0);
+
+    EXPECT_TRUE(archive.DeleteObject(id));
+    EXPECT_EQ(archive.GetRowSet("T"), nullptr);
+    ASSERT_EQ(archive.GetDeletedObjects().Next(), 1);
+    EXPECT_EQ(*archive.GetDeletedObjects().GetAt(0), id);
+    archive.CleanDeletedObjectsList();
+    EXPECT_EQ(archive.GetDeletedObjects().Next(), 0);
+}
+
+TEST(clsArchivio, ListVariablesOfTheCurrentUser) {
+    clsArchivio archive;
+    dorvbase::clsPCollection<tavrile::clsVariabili> scopes(false);
+    EXPECT_EQ(archive.ListVariables(scopes), 2);  // system variables and scope 1
+    EXPECT_FALSE(archive.SetUser(9));
+    EXPECT_EQ(archive.ListVariables(scopes), 0);
+}
+
+TEST(clsUser, RemoveQueryDropsTheFirstEqualEntry) {
+    clsArchivio archive;
+    clsUser& user = *archive.GetCurrentUser();
+    dorvbase::clsCInts& handles = user.GetOpenHandles();
+    for (int handle : {4, 7, 4, 9}) handles.cAdd(handle, 1);
+    EXPECT_EQ(user.RemoveQuery(5), 0);
+    EXPECT_EQ(user.RemoveQuery(4), 1);
+    EXPECT_EQ(std::string(handles.GetText(",", 0, 0, -1)), "7,4,9");
+    EXPECT_EQ(user.RemoveQuery(9), 1);
+    EXPECT_EQ(handles.Count(), 2);
+    handles.Clear(true, false);  // none of them is open
 }

@@ -486,15 +486,16 @@ TEST(clsRowSetRecord, StatusBytesAndRightsRecordsOfOldFiles) {
 
 TEST(clsRowSetRecord, ADamagedRowKeepsTheRowsBefore) {
     Record record;
-    record.rows = {RowRecord(3, RawInt(1) + records::Text("a")),
-                   "T" + Int(4) + RawInt(2) + records::Text("b") + "\xAB",
-                   RowRecord(5, RawInt(3) + records::Text("c"))};
+    // Ids above those the archive's system tables took.
+    record.rows = {RowRecord(1003, RawInt(1) + records::Text("a")),
+                   "T" + Int(1004) + RawInt(2) + records::Text("b") + "\xAB",
+                   RowRecord(1005, RawInt(3) + records::Text("c"))};
     Loaded read(record.Bytes(), kCurrent);
     EXPECT_EQ(read.result, 0);
     EXPECT_TRUE(read.rowSet.IsCorrupted());
     ASSERT_EQ(read.rowSet.GetRowsCount(), 2);
     EXPECT_EQ(read.rowSet.GetIntFieldByColumn(0, 1, 0), 2);  // read before the bad end byte
-    EXPECT_EQ(read.archive.GetNewIdObj(), 5u);               // ids 3 and 4 were read
+    EXPECT_EQ(read.archive.GetNewIdObj(), 1005u);            // ids 1003 and 1004 were read
 }
 
 TEST(clsRowSetRecord, RecoveryAgreesWithAByteWalkOverRandomBytes) {

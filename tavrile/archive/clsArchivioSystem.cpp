@@ -1,0 +1,224 @@
+// clsArchivioSystem.cpp
+// The 19 system tables every archive carries, as one table of definitions, with the fixed
+// rows of ZSYSOPTIONS and ZSYSFOLDERS; the records added through insert statements; the
+// folders; the system variables and substitutions of the users' parsers; and the options,
+// kept in the users' lists and in ZSYSOPTIONS.
+#include "tavrile/archive/clsArchivio.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+// One system table: its texts go to clsTableInfo as they stand; autoInc is the
+// autoincrement column and its counter (-1 for none; every such column is column 0).
+struct SystemTable {
+    const char* name;
+    const char* fields;
+    const char* types;
+    const char* keyFields;
+    const char* orderBy;
+    int folder;
+    int autoInc;
+    const char* linkedFields;
+};
+
+constexpr const char* kModuloLink = "idModulo=Moduli.idModulo:Nome";
+
+// In the order of creation.
+constexpr SystemTable kSystemTables[clsArchivio::kSystemTableCount] = {
+    {"ZSYSOPTIONS", "Name,Value", "TT", "Name", "Name", 4, -1, ""},
+    {"ZSYSFOLDERS", "Code,Name,Parent,Type", "LTLL", "Parent,Code", "Parent,Code", 4, 0, ""},
+    {"ZSYSARIANNA", "Table,Fields,KeyField,DescField", "TTTT", "Table", "Table", 4, -1, ""},
+    {"ZSYSSUBSTS", "Order,Macro,Value", "LTT", "Macro", "Order,Macro", 4, -1, ""},
+    {"ZSYSRULES", "idRule,Name,Entry,Text", "LTTT", "idRule", "Name,Entry", 4, 0, ""},
+    {"ZSYSPARS", "idPar,Key,Order,Name,Values,Note", "LTLTTT", "idPar", "Key,Order,Name", 4, 0, ""},
+    {"ZSYSVARS", "Name,Value", "TT", "Name", "Name", 4, 0, ""},
+    {"ZSYSUPDATES", "Batch,Table,Expression,ExpField,CopyField", "TTTTT", "Batch,Table",
+     "Batch,Table", 4, -1, ""},
+    {"ZSYSODBC", "idODBC,Name,Driver,Server,Options,DSN,User,Password,Database,Status",
+     "LTTTTTTTTL", "idODBC", "Name", 4, 0, ""},
+    {"ZSYSBLOBS", "idBlob,Type,FileName,CryptCode,BlobID", "LLTLU", "idBlob", "idBlob", 4, 0, ""},
+    {"ZSYSMAILS", "idMail,idUser,Type,Date,To,CC,CCN,Subject,Text,Extra", "LLLDTTTTTT", "idMail",
+     "idMail", 4, 0, ""},
+    {"ZSYSMAILATT", "idMailAtt,idMail,idBlob", "LLL", "idMailAtt", "idMailAtt", 4, 0, ""},
+    {"ZSYST_STYLES",
+     "idStyle,Name,Font,Size,Color,BackColor,Bold,Italic,Strikethrough,Underline,Margins,Align,"
+     "DrawFormula",
+     "LTTFLLLLLLLLT", "idStyle", "Name", 4, 0,
+     "Align=|'0':'predefined'|'1':'left'|'2':'center'|'3':'right',Bold=|'0':'normal'|'1':'bold',"
+     "Italic=|'0':'normal'|'1':'italic',Strikethrough=|'0':'normal'|'1':'strikethrough',"
+     "Underline=|'0':'normal'|'1':'underline'"},
+    {"ZSYST_SHEETS", "idSheet,idStyle,Name,Code,Order,ColumnWidths,RowWidths", "LLTTLll", "idSheet",
+     "Order,Name", 4, 0, "idStyle=ZSYST_STYLES.idStyle:Name"},
+    {"ZSYST_CELLS",
+     "idCell,idSheet,Row,Column,Protection,Type,Format,idStyle,Formula,Value,Validation,"
+     "Reference,Error,Width,Height",
+     "LLLLLLLTTTTTTLL", "idCell", "idSheet,Row,Column", 4, 0,
+     "idSheet=ZSYST_SHEETS.idSheet:Name,idStyle=ZSYST_STYLES.idStyle:Name,"
+     "Protection=|'0':'locked'|'1':'unlocked'|'2':'hidden',"
+     "Type=|'0':'text'|'1':'currency'|'2':'date'|'3':'decimal'|'4':'integer'"},
+    {"ZSYSMODULI", "idModulo,idSubKey,Nome,Note,Configurazione,Sistema,Sql,Rotture,Titolo",
+     "LLTTTLTTT", "idModulo", "Nome", 3, 0, ""},
+    {"ZSYSCELLEMODULO", "idCellaModulo,idModulo,X,Y,W,H,Stile,Ordine,Testo,Caratteri,Sfondo",
+     "LLLLLLTLTLT", "idCellaModulo", "idModulo,Ordine,Y,X,idCellaModulo", 4, 0, kModuloLink},
+    {"ZSYSPAGINEMODULO", "idPaginaModulo,idModulo,Pagina,W,H,DX,DY,Rotazione", "LLLLLLLF",
+     "idPaginaModulo", "idModulo,Pagina", 4, 0, kModuloLink},
+    {"ZSYSFILES", "idFile,Key,Name,Source,Data,Size,UserId,Note", "LTTTTLLT", "idFile", "Key,Name",
+     4, 0, ""},
+};
+
+clsTableInfo Definition(const SystemTable& table) {
+    return clsTableInfo(nullptr, table.name, table.fields, table.types, table.keyFields,
+                        table.orderBy, clsString(), false, nullptr, table.folder, table.autoInc,
+                        table.autoInc, false, nullptr, clsString(), false, nullptr,
+                        table.linkedFields, nullptr, nullptr);
+}
+
+// The fixed folders of a new ZSYSFOLDERS: code, name, parent.
+struct Folder {
+    int code;
+    const char* name;
+    int parent;
+};
+
+constexpr Folder kFolders[] = {{1, "Tables", 0}, {2, "User", 1},     {3, "Application", 1},
+                               {4, "System", 1}, {5, "ZSYSCOPY", 4}, {6, "ZSYSTRASH", 4}};
+
+// Runs statement and calls visit(handle) on each row of its result in order, then closes it.
+// A failed statement visits nothing.
+template <class Visit>
+void ForEachRow(clsArchivio& archive, const char* statement, Visit visit) {
+    const int handle = archive.SqlQuery(statement, clsString(), false);
+    for (archive.SqlFirst(handle); !archive.SqlEof(handle); archive.SqlNext(handle)) visit(handle);
+    archive.SqlClose(handle);
+}
+
+}  // namespace
+
+void clsArchivio::CreateSystemTables() {
+    for (const SystemTable& table : kSystemTables) {
+        if (!CreateFromTableInfo(Definition(table), nullptr)) continue;
+        if (&table == &kSystemTables[0]) {
+            AddRecord("ZSYSOPTIONS", "Name,Value", "'BACKUP_ON_SAVING', 'true'");
+        } else if (&table == &kSystemTables[1]) {
+            for (const Folder& folder : kFolders)
+                AddFolder(folder.name, folder.code, folder.parent);
+        }
+    }
+}
+
+int clsArchivio::AddRecord(const clsString& table, const clsString& fields,
+                           const clsString& values) {
+    modified_ = true;
+    try {
+        const int handle = SqlQuery(
+            "insert into " + table + "(" + fields + ") values(" + values + ")", clsString(), false);
+        SqlClose(handle);
+        return handle >= 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int clsArchivio::AddFolder(const clsString& name, int code, int parent) {
+    modified_ = true;
+    if (code < 0) {
+        const int handle =
+            SqlQuery("select Code from ZSYSFOLDERS order by Code desc", clsString(), false);
+        code = 1;
+        if (SqlFirst(handle) >= 0) code = SqlGetIntFieldByColumn(handle, 0, -1) + 1;
+        SqlClose(handle);
+    }
+    const clsString values =
+        name.Quote('\'') + "," + clsString(code, 0) + "," + clsString(parent, 0);
+    return AddRecord("ZSYSFOLDERS", "Name,Code,Parent", values) ? code : -1;
+}
+
+// ---------------------------------------------------------------- parser variables
+
+int clsArchivio::LoadSysVars() {
+    if (!currentUser_) return 0;
+    currentUser_->AggiungiSysVar("CR", "\r");
+    currentUser_->AggiungiSysVar("LF", "\n");
+    currentUser_->AggiungiSysVar("CRLF", "\r\n");
+    currentUser_->AggiungiSysVar("TAB", "\t");
+    currentUser_->AggiungiSysVar("NULL", clsString());
+    ForEachRow(*this, "select * from ZSYSVARS order by Name", [this](int handle) {
+        currentUser_->AggiungiSysVar(SqlGetTextFieldByColumn(handle, 0, -1),
+                                     SqlGetTextFieldByColumn(handle, 1, -1));
+    });
+    return 1;
+}
+
+int clsArchivio::LoadSubsts() {
+    if (!currentUser_) return 0;
+    ForEachRow(*this, "select * from ZSYSSUBSTS order by Order", [this](int handle) {
+        currentUser_->AggiungiSubst(SqlGetTextFieldByColumn(handle, 0, -1),
+                                    SqlGetTextFieldByColumn(handle, 1, -1));
+    });
+    return 1;
+}
+
+// ---------------------------------------------------------------- options
+
+void clsArchivio::LoadOptions() {
+    if (!mainUser_) return;
+    dorvbase::clsStrings& options = mainUser_->GetOptions();
+    ForEachRow(*this, "select Value,Name from ZSYSOPTIONS", [this, &options](int handle) {
+        options.AddString(SqlGetTextFieldByName(handle, "Name", -1),
+                          SqlGetTextFieldByName(handle, "Value", -1), false, false);
+    });
+    if (GetOption("FT_FIELD").IsEmpty()) options.AddString("FT_FIELD", "@0", false, false);
+    if (GetOption("FT_FIELDS").IsEmpty())
+        options.AddString("FT_FIELDS", "Valore,NuovoValore", false, false);
+    options.Sort(false);
+}
+
+clsString clsArchivio::GetOption(const clsString& name) {
+    if (!mainUser_ || !currentUser_) return clsString();
+    for (const clsUser* user : {currentUser_, mainUser_}) {
+        const int entry = user->GetOptions().Search(name);
+        if (entry >= 0) return user->GetOptions().GetString(entry);
+    }
+    clsRowSet* table = GetRowSet("ZSYSOPTIONS");
+    if (!table || table->FindRowByName("Name", name, false, true) < 0) return clsString();
+    return table->GetTextFieldByName("Value", clsRowSet::kCurrentRow, -1);
+}
+
+// The main user's list takes the value too, or GetOption would keep answering the value
+// listed before, and UpdateOptions would write that back.
+void clsArchivio::SetOption(const clsString& name, const clsString& value, bool noStore) {
+    if (currentUser_) currentUser_->SetOption(name, value);
+    if (noStore) return;
+    if (mainUser_) mainUser_->GetOptions().AddString(name, value, true, false);
+    clsRowSet* table = GetRowSet("ZSYSOPTIONS");
+    if (!table) return;
+    if (table->FindRowByName("Name", name, false, true) < 0 && table->GetNewDataRow(false) < 0)
+        return;
+    modified_ = true;
+    table->SetTextFieldByName("Name", name, clsRowSet::kCurrentRow, -1);
+    table->SetTextFieldByName("Value", value, clsRowSet::kCurrentRow, -1);
+}
+
+void clsArchivio::UpdateOptions() {
+    modified_ = true;
+    SqlClose(SqlQuery("delete from ZSYSOPTIONS", clsString(), false));
+    if (!mainUser_) return;
+    const dorvbase::clsStrings& options = mainUser_->GetOptions();
+    for (int i = 0; i < options.Count(); ++i)
+        AddRecord("ZSYSOPTIONS", "Name,Value",
+                  options.GetKeyAsString(i).Quote('\'') + "," + options.GetString(i).Quote('\''));
+}
+
+int clsArchivio::GetOptions(dorvbase::clsStrings& list) const {
+    if (!currentUser_) {
+        list.Clear(true);
+        return 0;
+    }
+    list = currentUser_->GetOptions();
+    return list.Count();
+}
+
+}  // namespace tavrile

@@ -1,0 +1,140 @@
+// Tests of the system tables of a new archive (their 19 definitions, created once and again
+// only where missing), the system variables, and options without the query language's rows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tavrile/archive/clsArchivio.h"
+
+using dorvbase::clsString;
+using tavrile::clsArchivio;
+using tavrile::clsRowSet;
+
+namespace {
+
+struct Definition {
+    const char* name;
+    const char* fields;
+    const char* types;
+    const char* keys;
+    const char* orderBy;
+    int folder;
+    int autoInc;  // column and counter; -1 for none
+    const char* linked;
+};
+
+const Definition kExpected[] = {
+    {"ZSYSOPTIONS", "Name,Value", "TT", "Name", "Name", 4, -1, ""},
+    {"ZSYSFOLDERS", "Code,Name,Parent,Type", "LTLL", "Parent,Code", "Parent,Code", 4, 0, ""},
+    {"ZSYSARIANNA", "Table,Fields,KeyField,DescField", "TTTT", "Table", "Table", 4, -1, ""},
+    {"ZSYSSUBSTS", "Order,Macro,Value", "LTT", "Macro", "Order,Macro", 4, -1, ""},
+    {"ZSYSRULES", "idRule,Name,Entry,Text", "LTTT", "idRule", "Name,Entry", 4, 0, ""},
+    {"ZSYSPARS", "idPar,Key,Order,Name,Values,Note", "LTLTTT", "idPar", "Key,Order,Name", 4, 0, ""},
+    {"ZSYSVARS", "Name,Value", "TT", "Name", "Name", 4, 0, ""},
+    {"ZSYSUPDATES", "Batch,Table,Expression,ExpField,CopyField", "TTTTT", "Batch,Table",
+     "Batch,Table", 4, -1, ""},
+    {"ZSYSODBC", "idODBC,Name,Driver,Server,Options,DSN,User,Password,Database,Status",
+     "LTTTTTTTTL", "idODBC", "Name", 4, 0, ""},
+    {"ZSYSBLOBS", "idBlob,Type,FileName,CryptCode,BlobID", "LLTLU", "idBlob", "idBlob", 4, 0, ""},
+    {"ZSYSMAILS", "idMail,idUser,Type,Date,To,CC,CCN,Subject,Text,Extra", "LLLDTTTTTT", "idMail",
+     "idMail", 4, 0, ""},
+    {"ZSYSMAILATT", "idMailAtt,idMail,idBlob", "LLL", "idMailAtt", "idMailAtt", 4, 0, ""},
+    {"ZSYST_STYLES",
+     "idStyle,Name,Font,Size,Color,BackColor,Bold,Italic,Strikethrough,Underline,Margins,Align,"
+     "DrawFormula",
+     "LTTFLLLLLLLLT", "idStyle", "Name", 4, 0,
+     "Align=|'0':'predefined'|'1':'left'|'2':'center'|'3':'right',Bold=|'0':'normal'|'1':'bold',"
+     "Italic=|'0':'normal'|'1':'italic',Strikethrough=|'0':'normal'|'1':'strikethrough',"
+     "Underline=|'0':'normal'|'1':'underline'"},
+    {"ZSYST_SHEETS", "idSheet,idStyle,Name,Code,Order,ColumnWidths,RowWidths", "LLTTLll", "idSheet",
+     "Order,Name", 4, 0, "idStyle=ZSYST_STYLES.idStyle:Name"},
+    {"ZSYST_CELLS",
+     "idCell,idSheet,Row,Column,Protection,Type,Format,idStyle,Formula,Value,Validation,"
+     "Reference,Error,Width,Height",
+     "LLLLLLLTTTTTTLL", "idCell", "idSheet,Row,Column", 4, 0,
+     "idSheet=ZSYST_SHEETS.idSheet:Name,idStyle=ZSYST_STYLES.idStyle:Name,"
+     "Protection=|'0':'locked'|'1':'unlocked'|'2':'hidden',"
+     "Type=|'0':'text'|'1':'currency'|'2':'date'|'3':'decimal'|'4':'integer'"},
+    {"ZSYSMODULI", "idModulo,idSubKey,Nome,Note,Configurazione,Sistema,Sql,Rotture,Titolo",
+     "LLTTTLTTT", "idModulo", "Nome", 3, 0, ""},
+    {"ZSYSCELLEMODULO", "idCellaModulo,idModulo,X,Y,W,H,Stile,Ordine,Testo,Caratteri,Sfondo",
+     "LLLLLLTLTLT", "idCellaModulo", "idModulo,Ordine,Y,X,idCellaModulo", 4, 0,
+     "idModulo=Moduli.idModulo:Nome"},
+    {"ZSYSPAGINEMODULO", "idPaginaModulo,idModulo,Pagina,W,H,DX,DY,Rotazione", "LLLLLLLF",
+     "idPaginaModulo", "idModulo,Pagina", 4, 0, "idModulo=Moduli.idModulo:Nome"},
+    {"ZSYSFILES", "idFile,Key,Name,Source,Data,Size,UserId,Note", "LTTTTLLT", "idFile", "Key,Name",
+     4, 0, ""},
+};
+
+}  // namespace
+
+TEST(clsArchivioSystem, NewArchiveHoldsTheNineteenSystemTables) {
+    static_assert(std::size(kExpected) == clsArchivio::kSystemTableCount);
+    clsArchivio archive;
+    for (int i = 0; i < clsArchivio::kSystemTableCount; ++i) {
+        const Definition& expected = kExpected[i];
+        SCOPED_TRACE(expected.name);
+        const clsRowSet* table = archive.GetRowSet(expected.name);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(archive.GetRowSet(i), table);  // created in this order
+        EXPECT_EQ(std::string(table->GetTableName()), expected.name);
+        EXPECT_EQ(std::string(table->GetFields()), expected.fields);
+        EXPECT_EQ(std::string(table->GetFieldTypes()), expected.types);
+        const tavrile::clsTableInfo& info = table->TableInfo();
+        EXPECT_EQ(std::string(info.keyFields), expected.keys);
+        EXPECT_EQ(std::string(info.orderBy), expected.orderBy);
+        EXPECT_EQ(info.folderId, expected.folder);
+        EXPECT_EQ(info.autoIncIndex, expected.autoInc);
+        EXPECT_EQ(info.autoIncValue, expected.autoInc);
+        EXPECT_EQ(std::string(table->GetLinkedFields()), expected.linked);
+        EXPECT_FALSE(info.deleteRowsAtOnce);
+        EXPECT_FALSE(info.filterEnabled);
+        EXPECT_TRUE(info.odbcDatabase.IsEmpty());
+        EXPECT_EQ(info.colWidths.Count(), 0);
+        EXPECT_EQ(table->GetOwnerArchive(), nullptr);
+        EXPECT_EQ(table->GetFieldWidth(0), 80);
+    }
+    EXPECT_EQ(archive.GetRowSet(clsArchivio::kSystemTableCount), nullptr);
+}
+
+TEST(clsArchivioSystem, CreateSystemTablesMakesOnlyWhatIsMissing) {
+    clsArchivio archive;
+    const int count = clsArchivio::kSystemTableCount;
+    archive.CreateSystemTables();  // complete: nothing added
+    EXPECT_EQ(archive.GetRowSet(count), nullptr);
+
+    ASSERT_EQ(archive.RemoveTable("ZSYSFILES", false), 1);
+    EXPECT_EQ(archive.GetRowSet("ZSYSFILES"), nullptr);
+    EXPECT_EQ(archive.GetRowSet(count - 1), nullptr);
+    archive.CreateSystemTables();
+    const clsRowSet* files = archive.GetRowSet("ZSYSFILES");
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(archive.GetRowSet(count - 1), files);  // the freed last handle again
+    EXPECT_EQ(archive.GetRowSet(count), nullptr);
+}
+
+TEST(clsArchivioSystem, SystemVariablesWithoutZsysvars) {
+    clsArchivio archive;
+    ASSERT_EQ(archive.RemoveTable("ZSYSVARS", false), 1);
+    archive.GetCurrentUser()->CancellaVariabili();
+    EXPECT_EQ(archive.LoadSysVars(), 1);
+    EXPECT_EQ(archive.GetCurrentUser()->RisolviStringa("'<' & CR & LF & CRLF & TAB & NULL & '>'",
+                                                       false, false),
+              "<\r\n\r\n\t>");
+    EXPECT_FALSE(archive.SetUser(3));
+    EXPECT_EQ(archive.LoadSysVars(), 0);
+    EXPECT_EQ(archive.LoadSubsts(), 0);
+}
+
+TEST(clsArchivioSystem, OptionsWithoutAUser) {
+    clsArchivio archive;
+    dorvbase::clsStrings list;
+    list.AddString("stale");
+    EXPECT_EQ(archive.GetOptions(list), 0);  // the current user's list is empty
+    EXPECT_EQ(list.Count(), 0);
+    list.AddString("stale");
+    EXPECT_FALSE(archive.SetUser(4));
+    EXPECT_EQ(archive.GetOptions(list), 0);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(archive.GetOption("BACKUP_ON_SAVING"), "");
+}
