@@ -246,14 +246,4 @@ void clsArchivio::Log(const clsString& line) {
     (void)log_.SaveToFile(kLogFile, "\r\n", true);  // unwritable: the line stays in memory
 }
 
-// ---------------------------------------------------------------- query handles
-
-int clsArchivio::SqlQuery(const clsString&, const clsString&, bool) {
-    return -1;
-}
-
-int clsArchivio::SqlClose(int) {
-    return 0;
-}
-
 }  // namespace tavrile

@@ -8,7 +8,9 @@
 //
 // Members live in clsArchivio.cpp (users, lookup, ids, listing), clsArchivioSystem.cpp
 // (system tables, folders, options, system variables), clsArchivioTables.cpp (removing and
-// renaming tables) and clsArchivioFacade.cpp (reading and writing through a handle).
+// renaming tables), clsArchivioHandles.cpp (query handles), clsArchivioFacade.cpp (reading
+// and writing through a handle), clsArchivioShortcuts.cpp (one-shot queries, bulk updates,
+// search, description) and clsArchivioSelfTest.cpp.
 #pragma once
 
 #include <cstdint>
@@ -183,11 +185,27 @@ public:
     void Log(const dorvbase::clsString& line);
     const dorvbase::clsCStrings& GetLog() const { return log_; }
 
-    // Query handles. No statement runs yet: SqlQuery gives -1 and the others answer as
-    // for a bad handle.
+    // Query handles (clsArchivioHandles.cpp). A handle is an index of the handle table,
+    // which owns the row set behind it; the table grows by capacity * 5 / 4 + 1 and closing
+    // drops the empty slots at its end, so only the highest handles are used again.
+    // Runs statement in a new clsSqlRowSet inside a variable level of the current user (an
+    // empty statement runs nothing) and enters the row set under a new handle, also under
+    // name in the main user's index when name is not empty; the handle joins the current
+    // user's open handles. -1, with nothing left behind, without a current user, for a
+    // failed statement or when the handle cannot be entered.
     int SqlQuery(const dorvbase::clsString& statement, const dorvbase::clsString& name,
                  bool firstOnly);
-    int SqlClose(int handle);  // 0 for a bad handle
+    // Withdraws the row set from every index that names it (the users' and its owner
+    // archive's main index), the handle from the open handles of the user that holds it,
+    // and deletes the row set. 1, or 0 for a bad or empty handle.
+    int SqlClose(int handle);
+    // Runs the handle's select statement again into its row set (cursor first set before the
+    // first row): its result, or -1 for a bad handle, a statement that does not begin with
+    // "s" or a failure.
+    int SqlReload(int handle);
+    // The statement that made the row set, and its where clause; empty for a bad handle.
+    dorvbase::clsString SqlGetQuery(int handle) const;
+    dorvbase::clsString SqlGetQueryWhere(int handle) const;
 
     // Handle facade (clsArchivioFacade.cpp): each forwards to the row set behind the handle,
     // on its current row; a bad handle gives the value noted and touches nothing. The setters

@@ -3,8 +3,10 @@
 // the where-clause test.
 #include "tavrile/fields/clsRow.h"
 
+#include <typeinfo>
 #include <utility>
 
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
@@ -26,6 +28,42 @@ int clsRow::GetFieldArrayCount(int column) const {
 
 // ---------------------------------------------------------------- where clause
 
+namespace {
+
+// The text of a text cell (a formula cell too) without a copy; null for other cells.
+const clsString* TextOf(const clsField& cell) {
+    if (typeid(cell) == typeid(clsTField<clsString>))
+        return &static_cast<const clsTField<clsString>&>(cell).GetValue();
+    const auto* text = dynamic_cast<const clsTField<clsString>*>(&cell);
+    return text ? &text->GetValue() : nullptr;
+}
+
+// The text test of TestFields: first against second (exchanged when asked), the pattern the
+// left one tested against the right one. Text cells are read in place, so the common case
+// allocates nothing.
+bool TestTexts(const clsField& first, const clsField& second, tagStringCompare mode,
+               bool exchange) {
+    const clsString* left = TextOf(first);
+    const clsString* right = TextOf(second);
+    clsString leftCopy;
+    clsString rightCopy;
+    if (!left || mode == dorvbase::scPattern) {
+        leftCopy = first.GetString(0);
+        leftCopy.RTrim();  // Is would keep the blanks inside the parts of a pattern
+        left = &leftCopy;
+    }
+    if (!right || mode == dorvbase::scPattern) {
+        rightCopy = second.GetString(0);
+        rightCopy.RTrim();
+        right = &rightCopy;
+    }
+    if (exchange) std::swap(left, right);
+    if (mode == dorvbase::scPattern) std::swap(left, right);  // the right one is tested
+    return left->Is(*right, mode | dorvbase::scNoTrailSpaces) != 0;
+}
+
+}  // namespace
+
 bool clsRow::TestFields(int a, int b, int op,
                         const dorvbase::clsPCollection<clsField>& constants) const {
     // 1. Always true.
@@ -38,21 +76,12 @@ bool clsRow::TestFields(int a, int b, int op,
 
     bool result;
     if (op & kAsText) {
-        // 4. One text test, letter case ignored. The trailing blanks go here: Is would keep
-        // them in the parts of a pattern.
-        clsString firstText = first->GetString(0);
-        clsString secondText = second->GetString(0);
-        firstText.RTrim();
-        secondText.RTrim();
-        const clsString* left = &firstText;
-        const clsString* right = &secondText;
-        if (op & kExchange) std::swap(left, right);
+        // 4. One text test, letter case ignored, trailing blanks of both sides ignored.
         const tagStringCompare mode = op & kLess      ? dorvbase::scStartsWith
                                       : op & kGreater ? dorvbase::scEndsWith
                                       : op & kPattern ? dorvbase::scPattern
                                                       : dorvbase::scContains;
-        if (mode == dorvbase::scPattern) std::swap(left, right);  // the right one is tested
-        result = left->Is(*right, mode) != 0;
+        result = TestTexts(*first, *second, mode, (op & kExchange) != 0);
     } else {
         // 5. Typed: the first operand's order against the second.
         const int c = first->CompareTrusted(second);

@@ -331,6 +331,45 @@ public:
     // The column count, or -1 without a current user.
     int AddVariables(const dorvbase::clsString& prefix, int row);
 
+    // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp). Statements arrive normalised
+    // (clsSqlRowSet::Execute). Results: a select the number of rows, an update the rows it
+    // updated, a delete 0, an insert 1; -1 for any failure, -3 for a join word without "on".
+    enum jType : int { jLeft = 1, jRight = 2, jInner = 3 };
+    // A select; its result is a view of the table (row references, select map, element per
+    // column) or, with joins, new data rows. With deleteMode the rows that pass are deleted
+    // from the table instead; firstOnly keeps the first that passes when there is no order.
+    int ExecuteSelect(const dorvbase::clsString& statement, bool deleteMode, bool firstOnly);
+    // The select without joins from clauses split at "select ", "from ", "where ", "order by ".
+    int Select(const dorvbase::clsStrings& clauses, bool deleteMode, bool firstOnly);
+    // The where clause over the rows of the source (references appended here, or the rows
+    // deleted there), or with inPlace over this row set's own rows (the failing ones
+    // destroyed). False when there are no rows to filter or the clause does not compile.
+    bool AddFiltered(const dorvbase::clsString& where, bool deleteMode, bool firstOnly,
+                     bool inPlace);
+    // Sort-merge join of table's rows (its select of selectList) to this row set on the
+    // paired key fields, "," separated. The row count; -1 or 0 on failure (this row set is
+    // then empty).
+    int Join(jType type, const dorvbase::clsString& selectList,
+             const dorvbase::clsString& leftFields, const dorvbase::clsString& rightFields,
+             const dorvbase::clsString& table);
+    int ExecuteUpdate(const dorvbase::clsString& statement);
+    // The update from clauses split at "update ", "set ", "order by ", "where ". An
+    // assignment whose expression fails leaves its column unwritten and ends the statement
+    // with -1; rows updated before stay updated.
+    int Update(const dorvbase::clsStrings& clauses);
+    int ExecuteDelete(const dorvbase::clsString& statement);  // a join text gives -1
+    int ExecuteInsertInto(const dorvbase::clsString& statement);
+    int InsertInto(const dorvbase::clsStrings& clauses);
+    // A new row of table: values ("," separated, quoted texts, NULL) into fields (all the
+    // table's columns when empty; DummyROWID sets the row's object id). 1, or -1.
+    int AddRecord(const dorvbase::clsString& table, const dorvbase::clsString& fields,
+                  const dorvbase::clsString& values);
+    // Hands statement to the linked ODBC database of the table named after skip words (it
+    // becomes the source); nonzero when it was sent.
+    int TestExternalExecute(const dorvbase::clsString& statement, int skip);
+    // Lookup columns of a select result.
+    void BuildLinkedFields();
+
     // Table record of the archive file (clsRowSetRecord.cpp)
     static constexpr int kStartMarker = 0x12435687;                   // a table record follows
     static constexpr int kEndMarker = static_cast<int>(0xBACDFE00u);  // a table record ends
@@ -399,6 +438,24 @@ private:
     // Destroys every row and drops the source and the registrations with the row sets whose
     // rows or source this one used.
     void ClearRowsAndSource();
+
+    // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp, clsRowSetQueryOdbc.cpp)
+    // The select with joins: the first table's select (having as its where), then each join
+    // of joinText, then where and order by over the joined rows.
+    int SelectWithJoins(const dorvbase::clsString& table, const dorvbase::clsString& joinText,
+                        const dorvbase::clsStrings& clauses, bool deleteMode, bool firstOnly);
+    // A data row of this row set appended as a result row: no autoincrement value is drawn.
+    // Null when the slots cannot grow.
+    clsRow* NewResultRow();
+    // Empty slots out: the rows close up in their order.
+    void CloseUpSlots();
+    // The branches for tables linked to an ODBC database: the rows fetched for a select (false
+    // when they cannot be), a statement sent as it stands (nonzero when sent), an insert (1,
+    // or -1).
+    bool AddFilteredOdbc(const clsRowSet& table, const dorvbase::clsString& where);
+    int ExecuteOnOdbc(const clsTableInfo& info, const dorvbase::clsString& statement);
+    int AddRecordOdbc(const clsRowSet& table, const dorvbase::clsString& tableName,
+                      const dorvbase::clsString& fields, const dorvbase::clsString& values);
 
     // Table record readers
     // Install the field names and then the type letters read from a record. False, with the

@@ -2,6 +2,7 @@
 // only where missing), the system variables, and options without the query language's rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tavrile/archive/clsArchivio.h"
@@ -85,7 +86,11 @@ TEST(clsArchivioSystem, NewArchiveHoldsTheNineteenSystemTables) {
         EXPECT_EQ(std::string(info.orderBy), expected.orderBy);
         EXPECT_EQ(info.folderId, expected.folder);
         EXPECT_EQ(info.autoIncIndex, expected.autoInc);
-        EXPECT_EQ(info.autoIncValue, expected.autoInc);
+        // The counter stands at the highest value of the fixed rows (none: as defined).
+        int highest = expected.autoInc;
+        for (int row = 0; expected.autoInc >= 0 && row < table->GetRowsCount(); ++row)
+            highest = std::max(highest, table->GetIntFieldByColumn(info.autoIncIndex, row, 0));
+        EXPECT_EQ(info.autoIncValue, highest);
         EXPECT_EQ(std::string(table->GetLinkedFields()), expected.linked);
         EXPECT_FALSE(info.deleteRowsAtOnce);
         EXPECT_FALSE(info.filterEnabled);

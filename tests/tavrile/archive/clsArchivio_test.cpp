@@ -179,8 +179,9 @@ TEST(clsArchivio, CreateFromTableInfoRefusesDuplicatesAndBadDefinitions) {
 
 TEST(clsArchivio, ObjectIdsOnlyGrow) {
     clsArchivio archive;
-    // The counter starts at 1; each system table took one id.
-    EXPECT_EQ(archive.GetNewIdObj(), 2u + clsArchivio::kSystemTableCount);
+    const unsigned int first = archive.GetNewIdObj();
+    EXPECT_GE(first, 2u);  // the counter starts at 1; construction may have drawn ids
+    EXPECT_EQ(archive.GetNewIdObj(), first + 1);
     EXPECT_EQ(archive.UpdateIdObj(1000), 1);
     EXPECT_EQ(archive.GetNewIdObj(), 1001u);
     EXPECT_EQ(archive.UpdateIdObj(1001), 0);

@@ -1,0 +1,90 @@
+// clsArchivioHandles.cpp
+// The query handles: a statement run into a new row set that the handle table then owns,
+// closing (with every index entry and open-handle entry that names it), reloading a select,
+// and the statement texts behind a handle.
+#include <memory>
+
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/rowsets/clsSqlRowSet.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, bool firstOnly) {
+    // 1, 2.
+    if (logFlags_ & kLogStatements) Log(statement);
+    clsUser* user = currentUser_;
+    if (!user) return -1;
+    // 3 - 5. The statement runs inside a variable level of its own.
+    auto rowSet = std::make_unique<clsSqlRowSet>(this);
+    if (!statement.IsEmpty()) {
+        user->AumentaLivelloVariabili();
+        bool modified = false;  // the statements never read or write it
+        int result = -1;
+        try {
+            result = rowSet->Execute(statement, modified, firstOnly);
+        } catch (...) {
+            result = -1;
+        }
+        user->DiminuisciLivelloVariabili();
+        if (result < 0) return -1;
+    }
+    // 6, 7. Entered in the handle table, and by name in the main user's index.
+    rowSet->SetTableName(name);
+    const int handle =
+        name.IsEmpty() ? handles_.Add(rowSet.get(), -1) : AddNamedRowSet(name, rowSet.get(), false);
+    if (handle < 0) return -1;
+    rowSet.release();
+    // 9. Among the user's open handles.
+    if (user->GetOpenHandles().cAdd(handle, 1) < 0) {
+        SqlClose(handle);
+        return -1;
+    }
+    return handle;
+}
+
+int clsArchivio::SqlClose(int handle) {
+    clsRowSet* rowSet = handles_.GetItem(handle);
+    if (!rowSet) return 0;
+    // No index may lead to the row set once it is gone.
+    for (int i = 0; i < users_.Count(); ++i) {
+        clsUser* user = users_.GetItem(i);
+        if (!user) continue;
+        while (user->GetRowSetIndex().RemoveItem(rowSet, true, true, false) >= 0) {
+        }
+        user->RemoveQuery(handle);
+    }
+    clsArchivio* owner = rowSet->GetOwnerArchive();
+    if (owner && owner != this && owner->mainUser_)
+        while (owner->mainUser_->GetRowSetIndex().RemoveItem(rowSet, true, true, false) >= 0) {
+        }
+    // The table owns the row set; empty slots at the end go.
+    handles_.Remove(handle, false);
+    return 1;
+}
+
+int clsArchivio::SqlReload(int handle) {
+    clsRowSet* rowSet = handles_.GetItem(handle);
+    if (!rowSet) return -1;
+    rowSet->SetCurrentRow(clsRowSet::kBof);
+    const clsString statement = rowSet->GetQuery();
+    if (statement.GetFirst() != 's') return -1;
+    try {
+        return rowSet->ExecuteSelect(statement, false, false);
+    } catch (...) {
+        return -1;
+    }
+}
+
+clsString clsArchivio::SqlGetQuery(int handle) const {
+    const clsRowSet* rowSet = handles_.GetItem(handle);
+    return rowSet ? rowSet->GetQuery() : clsString();
+}
+
+clsString clsArchivio::SqlGetQueryWhere(int handle) const {
+    const clsRowSet* rowSet = handles_.GetItem(handle);
+    return rowSet ? rowSet->GetQueryWhere() : clsString();
+}
+
+}  // namespace tavrile

@@ -1,0 +1,454 @@
+// clsRowSetQuery.cpp
+// The statements of the query language over local tables: select (a view of row references),
+// the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
+// insert, and the test that hands a statement on to a linked ODBC database.
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsRowData.h"
+#include "tavrile/rowsets/clsRowSet.h"
+#include "tavrile/rowsets/QueryClauses.h"
+
+namespace tavrile {
+
+using dorvbase::clsCStrings;
+using dorvbase::clsString;
+using dorvbase::clsStrings;
+
+namespace {
+
+constexpr const char* kUpdateKeywords[] = {"update ", "set ", "order by ", "where "};
+constexpr const char* kInsertKeywords[] = {"insert into ", "(", ")", "values(", ")"};
+constexpr const char* kWhereSeparators = " =#%<>!/:;^{}|";
+
+// Connectors between comparisons
+constexpr int kAnd = 2;
+constexpr int kOr = 4;
+constexpr int kXor = 8;
+
+// A where clause compiled for one filter: operand pairs with their operator words, joined
+// left to right by connectors without precedence. Operand n >= 0 is a column, n < 0 the
+// constant ~n, a cell of the scratch row handed to Compile.
+class CompiledWhere {
+public:
+    // False when the clause does not compile: an unknown field, "=" with "#" or "%", no
+    // comparison, or not exactly one connector fewer than comparisons.
+    bool Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch);
+    bool HasFormula() const { return hasFormula_; }
+    // The clause for one row; allocates nothing.
+    bool Test(const clsRow& row) const;
+
+private:
+    bool AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
+                    const clsRowSet& table, clsRowData& scratch);
+    // A missing operand reads as column 0.
+    int Operand(std::size_t i) const { return i < operands_.size() ? operands_[i] : 0; }
+    bool Comparison(const clsRow& row, std::size_t j) const {
+        return row.TestFields(Operand(2 * j), Operand(2 * j + 1), words_[j], constants_);
+    }
+
+    std::vector<int> operands_;
+    std::vector<int> words_;       // clsRow::kNegate ... kAlwaysTrue, one per comparison
+    std::vector<int> connectors_;  // kAnd, kOr, kXor; connector j - 1 joins comparison j
+    dorvbase::clsPCollection<clsField> constants_{false};  // cells of the scratch row
+    int pending_ = 0;                                      // operator bits read so far
+    int lastField_ = -1;         // the column named last; constants take its type
+    bool hasFormula_ = false;
+};
+
+bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch) {
+    clsCStrings tokens;
+    where.TokenParser(kWhereSeparators, tokens, true, '\'', '"', clsString::sEmpty,
+                      clsString::sEmpty);
+    for (int i = 0; i < tokens.Count(); ++i) {
+        clsString token = *tokens[i];
+        token.Trim();
+        if (token.IsEmpty()) continue;
+        switch (token.GetFirst()) {
+            case '!': pending_ |= clsRow::kNegate; continue;
+            case '=':
+                pending_ |= (pending_ & clsRow::kEqual) ? clsRow::kAlwaysTrue : clsRow::kEqual;
+                continue;
+            case '<': pending_ |= clsRow::kLess; continue;
+            case '>': pending_ |= clsRow::kGreater; continue;
+            case '#': pending_ |= clsRow::kAsText; continue;
+            case '%': pending_ |= clsRow::kPattern; continue;
+            case '/': pending_ |= clsRow::kExchange; continue;
+            case ':':
+            case ';':
+            case '^': {
+                // Repeats the last comparison's field and operator: Code=1;2 is Code=1 or Code=2.
+                if (operands_.size() < 2 || words_.empty()) continue;
+                const char c = token.GetFirst();
+                connectors_.push_back(c == ':' ? kAnd : c == ';' ? kOr : kXor);
+                operands_.push_back(operands_[operands_.size() - 2]);
+                words_.push_back(words_.back());
+                continue;
+            }
+            default: break;
+        }
+        if (token == "and" || token == "or" || token == "xor") {
+            connectors_.push_back(token == "and" ? kAnd : token == "or" ? kOr : kXor);
+            continue;
+        }
+        if (!AddOperand(tokens, i, token, table, scratch)) return false;
+    }
+    return !words_.empty() && connectors_.size() + 1 == words_.size();
+}
+
+bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
+                               const clsRowSet& table, clsRowData& scratch) {
+    // The pending operator belongs to the comparison this operand completes.
+    if ((pending_ & clsRow::kEqual) && (pending_ & (clsRow::kAsText | clsRow::kPattern)))
+        return false;
+    if (pending_ != 0) words_.push_back(pending_);
+    pending_ = 0;
+
+    const char first = token.GetFirst();
+    if (std::isalpha(static_cast<unsigned char>(first)) || first == '_' || first == '@') {
+        const int column = table.GetLocalFieldColumn(token);
+        if (column < 0) return false;
+        operands_.push_back(column);
+        lastField_ = column;
+        return true;
+    }
+    char letter = lastField_ >= 0 ? table.GetFieldTypeByColumn(lastField_) : 'T';
+    clsString text = token;
+    if (first == '\'' || first == '"') {
+        text.StripQuotes(true, 0);
+    } else if (first == '{') {
+        // The formula as written up to the next "}" (or the end).
+        text = clsString();
+        while (++i < tokens.Count() && *tokens[i] != "}") text += *tokens[i];
+        letter = '=';
+        hasFormula_ = true;
+    }
+    clsField* cell = scratch.AddField(letter, letter == '=' ? text : clsString::sEmpty);
+    if (!cell || constants_.Add(cell, -1) < 0) return false;
+    cell->SetValueFromText(text, 0);
+    operands_.push_back(-constants_.Count());
+    return true;
+}
+
+bool CompiledWhere::Test(const clsRow& row) const {
+    bool result = Comparison(row, 0);
+    for (std::size_t j = 1; j < words_.size(); ++j) {
+        switch (connectors_[j - 1]) {
+            case kAnd:
+                if (result) result = Comparison(row, j);
+                break;
+            case kOr:
+                if (!result) result = Comparison(row, j);
+                break;
+            default: result = result != Comparison(row, j); break;
+        }
+    }
+    return result;
+}
+
+// Opens a variable level of user for the scope of the object; nothing without a user.
+class VariableLevel {
+public:
+    explicit VariableLevel(clsUser* user) : user_(user) {
+        if (user_) user_->AumentaLivelloVariabili();
+    }
+    ~VariableLevel() {
+        if (user_) user_->DiminuisciLivelloVariabili();
+    }
+    VariableLevel(const VariableLevel&) = delete;
+    VariableLevel& operator=(const VariableLevel&) = delete;
+
+private:
+    clsUser* user_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- select
+
+int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool firstOnly) {
+    try {
+        // 1. The text kept as the query; its clauses.
+        query_ = statement.NoDoubleSpaces(false);
+        query_.RTrim();
+        clsStrings clauses;
+        if (SplitClauses(query_, kSelectKeywords, clauses) < 2) return -1;
+        // 2. The first table and the join text after it; a linked table joins nothing.
+        clsString table;
+        clsString joinText;
+        SplitFirstWord(Clause(clauses, "from "), table, joinText);
+        const clsRowSet* found = archive_->GetRowSet(table);
+        if (found && !found->TableInfo().odbcDatabase.IsEmpty()) joinText = clsString();
+        if (joinText.IsEmpty()) return Select(clauses, deleteMode, firstOnly);
+        // 3. A delete deletes from one table only.
+        if (deleteMode) return -1;
+        return SelectWithJoins(table, joinText, clauses, deleteMode, firstOnly);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly) {
+    // 1, 2.
+    Clear();
+    clsString list = Clause(clauses, "select ");
+    clsString tableName;
+    clsString rest;
+    SplitFirstWord(Clause(clauses, "from "), tableName, rest);
+    const clsString order = Clause(clauses, "order by ");
+    if (!order.IsEmpty()) firstOnly = false;
+    // 3. The table becomes the source.
+    clsRowSet* table = archive_->GetRowSet(tableName);
+    if (!table) return -1;
+    SetSource(table);
+    // 4. "*" and the table's own prefix.
+    if (list == "*") list = table->GetFields();
+    list.ReplaceThis(tableName + ".", clsString::sEmpty, false, false, false);
+    // 5, 6. The columns: Name, Name[element], count(*)as Name.
+    clsCStrings items;
+    items.SetText(list, ',', true);
+    clsString names;
+    clsString types;
+    for (int i = 0; i < items.Count(); ++i) {
+        clsString item = *items[i];
+        if (item.Is("count(*)as ", dorvbase::scStartsWith)) item = item.xMid(item.FindChar(' ') + 1);
+        const int bracket = item.FindChar('[');
+        const clsString name = bracket < 0 ? item : item.xLeft(bracket);
+        const int element =
+            bracket < 0 ? 0 : static_cast<int>(item.xMid(bracket + 1).TokenLeft(']').GetInt64(0));
+        const int column = table->GetLocalFieldColumn(name);
+        if (column < 0) return -1;
+        names.Append(table->GetFieldName(column), ",");
+        types.AddChar(table->GetFieldTypeByColumn(column));
+        selectMap_.cAdd(column, 1);
+        arrayIndexes_.cAdd(element, 1);
+    }
+    tableInfo_.SetFieldNames(names);
+    tableInfo_.fieldTypes = types;
+    tableInfo_.orderBy = order;
+    // 7. The rows that pass.
+    if (!AddFiltered(Clause(clauses, "where "), deleteMode, firstOnly, false)) return -1;
+    // 8, 9.
+    if (rows_.Count() > 0 && !deleteMode && !Sort(order)) return -1;
+    BuildLinkedFields();
+    return rows_.Count();
+}
+
+bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstOnly,
+                            bool inPlace) {
+    clsRowSet* filtered = inPlace ? this : source_;
+    if (!filtered) return false;
+    // 1. The table's own filter goes in front of the where clause.
+    clsString condition = where;
+    const clsTableInfo& info = filtered->tableInfo_;
+    clsUser* user = archive_->GetCurrentUser();
+    if (info.filterEnabled && !info.filterFormula.IsEmpty() && user) {
+        clsString filter;
+        if (user->Risolvi(info.filterFormula, filter, true, true) == 0 && !filter.IsEmpty())
+            condition = condition.IsEmpty() ? filter : filter + " and " + condition;
+    }
+    if (!info.odbcDatabase.IsEmpty()) return AddFilteredOdbc(*filtered, condition);
+
+    const int count = filtered->rows_.Count();
+    // 2. No condition: every row.
+    if (condition.IsEmpty()) {
+        if (inPlace) return true;
+        for (int slot = 0; slot < count; ++slot) {
+            clsRow* row = filtered->rows_.GetItem(slot);
+            if (!row) continue;
+            if (deleteMode)
+                filtered->DeleteRow(slot);
+            else if (!row->GetDeleted() && !row->GetTemporary())
+                AddReference(row);
+        }
+        return true;
+    }
+    // 3, 4. The clause, compiled once; its constants are cells of a row in no slot.
+    clsRowData scratch(filtered, false);
+    CompiledWhere clause;
+    if (!clause.Compile(condition, *filtered, scratch)) return false;
+    // 5. A formula operand reads the row under test through the parser.
+    if (!clause.HasFormula()) user = nullptr;
+    const VariableLevel level(user);
+    // 6, 7. Each row in slot order.
+    for (int slot = 0; slot < count; ++slot) {
+        clsRow* row = filtered->rows_.GetItem(slot);
+        if (!row || row->GetDeleted() || row->GetTemporary()) continue;
+        if (user) user->ImpostaRowSetVariabili(filtered, slot);
+        const bool passes = clause.Test(*row);
+        if (inPlace) {
+            if (!passes) DestroyRow(slot);
+            continue;
+        }
+        if (!passes) continue;
+        if (deleteMode)
+            filtered->DeleteRow(slot);
+        else
+            AddReference(row);
+        if (firstOnly) break;
+    }
+    if (inPlace) CloseUpSlots();
+    return true;
+}
+
+void clsRowSet::CloseUpSlots() {
+    std::vector<clsRow*> kept;
+    kept.reserve(static_cast<std::size_t>(rows_.Count()));
+    for (int slot = 0; slot < rows_.Count(); ++slot)
+        if (clsRow* row = rows_.GetItem(slot)) kept.push_back(row);
+    rows_.Clear(false, true);  // the array stays: adding the rows back cannot fail
+    for (clsRow* row : kept) rows_.Add(row, -1);
+    tableInfo_.rowCount = rows_.Count();
+}
+
+clsRow* clsRowSet::NewResultRow() {
+    auto row = std::make_unique<clsRowData>(this, true);
+    if (rows_.Add(row.get(), -1) < 0) return nullptr;
+    return row.release();
+}
+
+void clsRowSet::BuildLinkedFields() {}
+
+// ---------------------------------------------------------------- delete and update
+
+int clsRowSet::ExecuteDelete(const clsString& statement) {
+    if (TestExternalExecute(statement, 2)) return 1;
+    return ExecuteSelect(statement.Replace("delete from ", "select * from "), true, false);
+}
+
+int clsRowSet::ExecuteUpdate(const clsString& statement) {
+    if (TestExternalExecute(statement, 1)) return 1;
+    clsStrings clauses;
+    if (SplitClauses(statement, kUpdateKeywords, clauses) < 2) return -1;
+    return Update(clauses);
+}
+
+int clsRowSet::Update(const clsStrings& clauses) {
+    try {
+        // 3. The table, local or linked to a database that answers.
+        const clsString table = Clause(clauses, "update ");
+        const clsString where = Clause(clauses, "where ");
+        const clsString order = Clause(clauses, "order by ");
+        const clsRowSet* found = archive_->GetRowSet(table);
+        clsUser* user = archive_->GetCurrentUser();
+        if (!found || !found->TableInfo().odbcDatabase.IsEmpty() || !user) return -1;
+        // 4. The rows to update, as a view.
+        clsString select = "select * from " + table;
+        if (!where.IsEmpty()) select += " where " + where;
+        if (!order.IsEmpty()) select += " order by " + order;
+        const int rows = ExecuteSelect(select, false, false);
+        if (rows < 0) return -1;
+        // 5. Name=expression, split outside quotes; the columns found once.
+        clsStrings assignments;
+        assignments.SetText(Clause(clauses, "set "), ',', clsStrings::ssKeyEqualsValue, true, true,
+                            false, '\'', false, false);
+        std::vector<int> columns;
+        for (int i = 0; i < assignments.Count(); ++i)
+            columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
+        // 6. Row by row: the row's fields as variables, then each assignment in order.
+        clsString value;
+        for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
+            if (!rows_.GetItem(slot)) continue;
+            currentRow_ = slot;
+            AddVariables(clsString::sEmpty, kCurrentRow);
+            for (int i = 0; i < assignments.Count(); ++i) {
+                if (user->Risolvi(assignments.GetString(i), value, true, true) != 0) {
+                    currentRow_ = kEof;
+                    return -1;
+                }
+                user->AggiungiVariabile(assignments.GetKeyAsString(i), clsOperando(value));
+                const int column = columns[static_cast<std::size_t>(i)];
+                if (column >= 0) SetTextFieldByColumn(column, value, slot, GetArrayIndex(column));
+            }
+        }
+        // 7.
+        currentRow_ = kEof;
+        return rows;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// ---------------------------------------------------------------- insert
+
+int clsRowSet::ExecuteInsertInto(const clsString& statement) {
+    if (TestExternalExecute(statement, 2)) return 1;
+    clsStrings clauses;
+    if (SplitClauses(statement, kInsertKeywords, clauses) < 2) return -1;
+    return InsertInto(clauses);
+}
+
+int clsRowSet::InsertInto(const clsStrings& clauses) {
+    return AddRecord(Clause(clauses, "insert into "), Clause(clauses, "("),
+                     Clause(clauses, "values("));
+}
+
+int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const clsString& values) {
+    try {
+        // 1, 2.
+        const clsRowSet* found = archive_->GetRowSet(table);
+        if (!found) return -1;
+        clsString fieldList;
+        clsString valueList;
+        fieldList.Set(fields, 1 | 2 | 4);
+        valueList.Set(values, 1 | 2 | 4);
+        // 4. A linked table.
+        if (!found->TableInfo().odbcDatabase.IsEmpty())
+            return AddRecordOdbc(*found, table, fields, valueList);
+        // 3. A new row of the base row set, filled field by field.
+        clsRowSet* base = const_cast<clsRowSet*>(found)->GetBaseRowSet();
+        if (fieldList.IsEmpty()) fieldList = found->GetFields();
+        clsCStrings names;
+        names.SetText(fieldList, ',', false);
+        clsStrings parts;
+        parts.SetText(valueList, ',', clsStrings::ssOnlyValue, false, true, false, '\'', false,
+                      false);
+        clsRow* row = base->NewLocalDataRow();
+        if (!row) return -1;
+        for (int i = 0; i < names.Count(); ++i) {
+            clsString value = parts.GetString(i);
+            if (value == "NULL")
+                value = clsString();
+            else
+                value.StripQuotes(true, 0);
+            const clsString& name = *names[i];
+            if (name == "DummyROWID") {
+                const auto id = static_cast<unsigned int>(value.GetInt64(0));
+                if (id != 0) row->SetIdObj(id);
+                continue;
+            }
+            const int column = base->GetLocalFieldColumn(name);
+            if (column < 0) continue;
+            const int* element = arrayIndexes_.GetItem(column);
+            row->SetTextFieldByColumn(column, value, element ? *element : 0);
+        }
+        return 1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// ---------------------------------------------------------------- linked tables
+
+int clsRowSet::TestExternalExecute(const clsString& statement, int skip) {
+    // 1. The word after skip words, up to its "(".
+    clsString word;
+    int pos = 0;
+    for (int i = 0; i <= skip; ++i) {
+        if (pos < 0) return 0;
+        statement.TokenInto(word, ' ', pos, false, true);
+    }
+    const int paren = word.FindChar('(');
+    if (paren >= 0) word = word.xLeft(paren);
+    if (word.IsEmpty()) return 0;
+    // 2, 3, 4.
+    clsRowSet* table = archive_->GetRowSet(word);
+    SetSource(table);
+    if (!table || table->tableInfo_.odbcDatabase.IsEmpty()) return 0;
+    ClearLocalRows();
+    return ExecuteOnOdbc(table->tableInfo_, statement);
+}
+
+}  // namespace tavrile

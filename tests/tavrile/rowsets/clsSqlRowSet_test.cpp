@@ -1,0 +1,201 @@
+// Tests of the query language over local tables: normalisation, select lists, where clauses,
+// first match, delete, update and insert, and a seeded loop of random where texts.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/rowsets/clsSqlRowSet.h"
+#include "tavrile/helpers/Queries.h"
+
+using queries::Column;
+using queries::Lines;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// W: five rows whose columns tell the where clauses apart.
+struct WhereTable : queries::Archive {
+    WhereTable() {
+        Table("W", "Id(+),Name(T),Code(L),a(L),b(L),c(L),Day(D),Tags(l)", "Name,Code,a,b,c,Day",
+              {"'Abc',1,1,0,3,'01/01/2020'", "'xaby',2,0,2,0,''", "'zz',3,1,2,3,''",
+               "'ab ',4,0,0,3,''", "'q',5,1,0,0,''"});
+    }
+};
+
+}  // namespace
+
+TEST(clsSqlRowSet, NormalisesTheStatement) {
+    WhereTable db;
+    EXPECT_EQ(db.Run("SELECT*FROM W"), 5);
+    EXPECT_EQ(db.result->GetQuery(), "SELECT * FROM W");
+    EXPECT_EQ(db.Run("  select Name, Code\r\nfrom W where Code = 1  "), 1);
+    EXPECT_EQ(db.result->GetQuery(), "select Name,Code from W where Code=1");
+    EXPECT_EQ(Lines(*db.result), Strings{"Abc|1"});
+    EXPECT_EQ(db.Run(""), -1);
+    EXPECT_EQ(db.Run("explain select * from W"), -1);
+    EXPECT_EQ(db.Run("select * from Nowhere"), -1);
+    EXPECT_EQ(db.Run("select *"), -1);  // one clause only
+}
+
+TEST(clsSqlRowSet, SelectListsNameTheTableColumns) {
+    WhereTable db;
+    db.Run("insert into W(Name)values('t')");
+    db.Table("W").SetTextFieldByName("Tags", "9", 5, 2);
+    EXPECT_EQ(db.Run("select W.name,Tags[2] from W where Name='t'"), 1);
+    EXPECT_EQ(db.result->GetFields(), "Name,Tags");
+    EXPECT_EQ(db.result->GetFieldTypes(), "Tl");
+    EXPECT_EQ(db.result->GetArrayIndex(1), 2);
+    EXPECT_EQ(Lines(*db.result), Strings{"t|9"});
+
+    EXPECT_EQ(db.Run("select count(*) as Code from W"), 6);
+    EXPECT_EQ(db.result->GetFields(), "Code");
+
+    EXPECT_EQ(db.Run("select Name,Nope from W"), -1);
+    // The result is a view: writing through it writes the table.
+    ASSERT_EQ(db.Run("select Code from W where Name='zz'"), 1);
+    db.result->SetIntFieldByColumn(0, 33, 0, 0);
+    EXPECT_EQ(Column(db.Table("W"), "Code")[2], "33");
+}
+
+TEST(clsSqlRowSet, WhereClausesReadLeftToRight) {
+    struct Case {
+        const char* where;
+        int result;
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"Code=1;2;3", 3, {"1", "2", "3"}},
+        {"a=1 or b=2 and c=3", 2, {"1", "3"}},  // (a=1 or b=2) and c=3: not row 5
+        {"a=1 xor b=2", 3, {"1", "2", "5"}},
+        {"Name#'ab'", 3, {"1", "2", "4"}},  // contains, case ignored
+        {"Name#<'ab'", 2, {"1", "4"}},      // starts with
+        {"Name#>'BY'", 1, {"2"}},           // ends with
+        {"Name#%/'a%'", 2, {"1", "4"}},     // Name matches the pattern
+        {"Name%'a%'", 0, {}},               // a pattern is a text test
+        {"Name/#'xabyz'", 2, {"2", "4"}},   // exchanged: 'xabyz' contains Name
+        {"Code!=3", 4, {"1", "2", "4", "5"}},
+        {"Code==1", 5, {"1", "2", "3", "4", "5"}},
+        {"Code>=4", 2, {"4", "5"}},
+        {"3<Code", 2, {"4", "5"}},  // the constant before its field: text against int
+        {"a=c", 1, {"2"}},
+        {"Day='01/01/2020'", 1, {"1"}},
+        {"Id=2 or Code=3 or Name='q'", 3, {"2", "3", "5"}},
+        {"a=", -1, {}},
+        {"a=1 b=2", -1, {}},
+        {"Day=01/01/2020", -1, {}},  // the slashes read as operators
+        {"Nope=1", -1, {}},
+        {"Name=#'a'", -1, {}},
+        {"and", -1, {}},
+    };
+    WhereTable db;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string select = std::string("select * from W where ") + c.where;
+        ASSERT_EQ(db.Run(select.c_str()), c.result);
+        if (c.result >= 0) {
+            EXPECT_EQ(Column(*db.result, "Id"), c.ids);
+        }
+    }
+}
+
+TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
+    WhereTable db;
+    EXPECT_EQ(db.Run("select * from W where c=3", true), 1);
+    EXPECT_EQ(Column(*db.result, "Id"), Strings{"1"});
+    EXPECT_EQ(db.Run("select * from W where c=3 order by Name desc", true), 3);
+    EXPECT_EQ(Column(*db.result, "Name"), (Strings{"zz", "Abc", "ab "}));
+    EXPECT_EQ(db.result->GetCurrentRow(), 0);
+    EXPECT_EQ(db.Run("select * from W", true), 5);  // no where clause: every row
+    EXPECT_EQ(db.Run("select * from W where c=7"), 0);
+    EXPECT_EQ(db.result->GetCurrentRow(), tavrile::clsRowSet::kBof);
+    EXPECT_EQ(db.Run("select Code from W order by Name"), -1);  // the order is no result column
+}
+
+TEST(clsSqlRowSet, DeleteMarksOrDestroysTheRows) {
+    WhereTable db;
+    EXPECT_EQ(db.Run("delete from W where Code=2;4"), 0);
+    EXPECT_EQ(db.Run("select * from W"), 3);
+    EXPECT_EQ(db.Table("W").GetRowsCount(), 5);  // marked deleted
+    EXPECT_TRUE(db.Table("W").GetDeleted(1));
+    EXPECT_EQ(db.Run("DELETE FROM W"), 0);
+    EXPECT_EQ(db.Run("select * from W"), 0);
+    EXPECT_EQ(db.Run("delete from W where Nope=1"), -1);
+    EXPECT_EQ(db.Run("delete from Nowhere"), -1);
+    // A join text would delete more than the where clause selects.
+    EXPECT_EQ(db.Run("delete from W left join W on W.Id=W.Id where W.Code=1"), -1);
+
+    queries::Archive now;
+    now.archive.CreateFromTableInfo(
+        tavrile::clsTableInfo(nullptr, "N", "Id,Name", "LT", "", "", "", false, nullptr, 0, -1, 0,
+                              true, "", "", false, "", "", "", ""),
+        nullptr);
+    now.Run("insert into N(Id,Name)values(1,'a')");
+    now.Run("insert into N(Id,Name)values(2,'b')");
+    EXPECT_EQ(now.Run("delete from N where Id=2"), 0);
+    EXPECT_EQ(now.Table("N").GetRowsCount(), 1);  // destroyed, the empty end slot dropped
+}
+
+TEST(clsSqlRowSet, UpdateAssignsRowByRow) {
+    queries::Archive db;
+    db.Table("P", "Id(+),Price(F),Qty(L),Total(F),Seq(L)", "Price,Qty",
+             {"10,3", "5,0", "2,1", "4,2"});
+    EXPECT_EQ(db.Run("update P set Total=Price*Qty,Price=0 where Qty>0"), 3);
+    EXPECT_EQ(Lines(db.Table("P")),
+              (Strings{"1|0|3|30|0", "2|5|0|0|0", "3|0|1|2|0", "4|0|2|8|0"}));
+    EXPECT_EQ(db.result->GetCurrentRow(), tavrile::clsRowSet::kEof);
+
+    // Rows in Qty order: a variable that is no column runs on from row to row.
+    db.archive.GetCurrentUser()->AggiungiVariabile("Run=0");
+    EXPECT_EQ(db.Run("update P set Run=Run+Qty,Seq=Run order by Qty where Qty>0"), 3);
+    EXPECT_EQ(Column(db.Table("P"), "Seq"), (Strings{"6", "0", "1", "3"}));
+
+    // A failing expression writes nothing more and fails the statement.
+    EXPECT_EQ(db.Run("update P set Total=7,Seq=(Qty+ where Id=1"), -1);
+    EXPECT_EQ(Lines(db.Table("P"))[0], "1|0|3|7|6");
+    EXPECT_EQ(db.Run("update Nowhere set Total=1"), -1);
+    EXPECT_EQ(db.Run("update P"), -1);
+    EXPECT_EQ(db.Run("update P set Total=1 where Nope=2"), -1);
+}
+
+TEST(clsSqlRowSet, InsertAddsOneRow) {
+    queries::Archive db;
+    db.Table("T", "Id(+),Name(T),Qty(L)", "Name,Qty", {"'x',5"});
+    EXPECT_EQ(db.Run("insert into T(Name,Qty)values('O''K',NULL)"), 1);
+    EXPECT_EQ(db.Run("insert into T(Name , Qty) values ('a, b' , 3)"), 1);
+    EXPECT_EQ(db.Run("insert into T()values(9,'all',4,'extra')"), 1);
+    EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|x|5", "2|O'K|0", "3|a, b|3", "9|all|4"}));
+    EXPECT_EQ(db.Run("insert into Nowhere(Name)values('x')"), -1);
+    EXPECT_EQ(db.Run("insert into T"), -1);
+
+    // DummyROWID sets the row's object id; 0 leaves its own.
+    EXPECT_EQ(db.Run("insert into T(DummyROWID,Name)values(0,'own')"), 1);
+    tavrile::clsRowSet& table = db.Table("T");
+    EXPECT_NE(table.GetRowIdObj(4), 0u);
+    EXPECT_EQ(db.Run("insert into T(DummyROWID,Name)values(50000,'set')"), 1);
+    EXPECT_EQ(table.GetRowIdObj(5), 50000u);
+    EXPECT_GT(db.archive.GetNewIdObj(), 50000u);
+}
+
+TEST(clsSqlRowSet, RandomWhereTextsNeverCrash) {
+    const char* pieces[] = {"Code", "Name", "a", "b", "Day", "Tags", "Nope", "=", "==", "!",
+                            "<", ">", "#", "%", "/", ":", ";", "^", "and", "or", "xor", " ",
+                            "1", "-2", "3.5", "'ab'", "'a''b'", "\"q\"", "{", "}", "{Code+1}",
+                            "|", "'", "2020/01/01", "@1", "_x", ","};
+    WhereTable db;
+    std::mt19937 random(20240531);
+    std::uniform_int_distribution<int> piece(0, static_cast<int>(std::size(pieces)) - 1);
+    std::uniform_int_distribution<int> length(1, 9);
+    for (int i = 0; i < 3000; ++i) {
+        std::string where;
+        for (int n = length(random); n > 0; --n) where += pieces[piece(random)];
+        SCOPED_TRACE(where);
+        const std::string select = "select * from W where " + where;
+        const int result = db.Run(select.c_str());
+        ASSERT_GE(result, -1);
+        ASSERT_LE(result, 5);
+    }
+    EXPECT_EQ(db.Run("select * from W"), 5);  // the table is untouched
+}
