@@ -30,7 +30,83 @@ clsRowSet* MakeTable(clsArchivio& archive, const char* name, const char* fields,
     return table;
 }
 
+std::string Column(const clsRowSet& table, int col) {
+    std::string out;
+    for (int row = 0; row < table.GetRowsCount(); ++row)
+        out += std::string(table.GetTextFieldByColumn(col, row, -1).c_str()) + ";";
+    return out;
+}
+
+// A list of the given texts.
+struct Texts : clsCStrings {
+    Texts(std::initializer_list<const char*> texts) {
+        for (const char* text : texts) cAdd(text, 1);
+    }
+};
+
 }  // namespace
+
+TEST(clsArchivioShortcuts, QueriesOfOneValue) {
+    clsArchivio archive;
+    EXPECT_EQ(archive.QueryInt("select Code from ZSYSFOLDERS where Name='Tables'", 7, false), 1);
+    EXPECT_EQ(archive.QueryInt("select Code from ZSYSFOLDERS where Name='None'", 7, false), 0);
+    EXPECT_EQ(archive.QueryInt("select Code from NoSuchTable", 7, false), 7);
+
+    clsRowSet* q = MakeTable(archive, "Q", "V(L),D(F),S(T)", "", {{"5", "1.5", "old"}});
+    EXPECT_EQ(archive.QueryInt("select V from Q", 9, true), 5);
+    EXPECT_EQ(q->GetIntFieldByColumn(0, 0, -1), 9);
+    EXPECT_EQ(archive.QueryDouble("select D from Q", 2.5, true), 1.5);
+    EXPECT_EQ(q->GetDoubleFieldByColumn(1, 0, -1), 2.5);
+    EXPECT_EQ(archive.QueryStr("select S from Q", "new", true), "old");
+    EXPECT_EQ(q->GetTextFieldByColumn(2, 0, -1), "new");
+    EXPECT_EQ(archive.QueryDouble("select D from NoSuchTable", 2.5, false), 2.5);
+    EXPECT_EQ(archive.QueryStr("select S from Q where V=0", "x", false), "");
+}
+
+TEST(clsArchivioShortcuts, StatementsRunAndClosedInOneCall) {
+    clsArchivio archive;
+    MakeTable(archive, "Q", "V(L)", "", {{"1"}, {"2"}, {"3"}});
+    EXPECT_EQ(archive.SqlExecuteCount("select * from Q where V=9"), 0);
+    EXPECT_EQ(archive.SqlExecuteCount("select * from Q where V>1"), 2);
+    EXPECT_EQ(archive.SqlExecuteCount("select * from NoSuchTable"), -2);
+    EXPECT_EQ(archive.SqlExecute("select * from Q"), 1);
+    EXPECT_EQ(archive.SqlExecute("select * from NoSuchTable"), 0);
+}
+
+TEST(clsArchivioShortcuts, BulkUpdatesThroughAWhereClause) {
+    clsArchivio archive;
+    clsRowSet* t = MakeTable(archive, "P", "Id(L),City(T),N(L)", "", {{"1", "Rome", "0"},
+                                                                      {"2", "Oslo", "0"},
+                                                                      {"3", "Rome", "0"}});
+    archive.SetIntFields("P", "N", "City='Rome'", 4);
+    EXPECT_EQ(Column(*t, 2), "4;0;4;");
+    archive.SetTextFields("P", "City", "Id=2", "Bergen");
+    EXPECT_EQ(Column(*t, 1), "Rome;Bergen;Rome;");
+}
+
+TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlySafeKeyValues) {
+    clsArchivio archive;
+    clsRowSet* numeric = MakeTable(archive, "K", "Id(L),Name(T)", "Id", {{"1", "a"}, {"2", "b"}});
+    clsRowSet* text = MakeTable(archive, "KT", "Code(T),Name(T)", " Code ,",
+                                {{"o'k", "a"}, {"x", "b"}});
+    clsRowSet* none = MakeTable(archive, "KN", "Id(L),Name(T)", "", {{"1", "a"}});
+
+    archive.SetTextFieldsByPrimaryKey("K", "Name", Texts({"2"}), "B");
+    EXPECT_EQ(Column(*numeric, 1), "a;B;");
+    // Pasted, "1 or 1=1" would select every row: it is no number, so nothing is updated.
+    archive.SetTextFieldsByPrimaryKey("K", "Name", Texts({"1 or 1=1"}), "X");
+    archive.SetTextFieldsByPrimaryKey("K", "Name", Texts({}), "X");
+    EXPECT_EQ(Column(*numeric, 1), "a;B;");
+
+    // A text key is quoted, its inner quote doubled.
+    archive.SetTextFieldsByPrimaryKey("KT", "Name", Texts({"o'k"}), "A");
+    archive.SetTextFieldsByPrimaryKey("KT", "Name", Texts({"x' or 'a'='a"}), "X");
+    EXPECT_EQ(Column(*text, 1), "A;b;");
+
+    archive.SetTextFieldsByPrimaryKey("KN", "Name", Texts({"1"}), "X");  // no key fields
+    archive.SetTextFieldsByPrimaryKey("Nope", "Name", Texts({"1"}), "X");
+    EXPECT_EQ(Column(*none, 1), "a;");
+}
 
 TEST(clsArchivioShortcuts, StatisticsAndForeignTables) {
     clsArchivio archive;
