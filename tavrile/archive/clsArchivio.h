@@ -252,6 +252,8 @@ public:
     int SqlMoveRow(int handle, int from, int to, const dorvbase::clsString& orderField);  // 0
     int SqlGetRowHeight(int handle, int row) const;                                       // 0
     void SqlSetRowHeight(int handle, int height, int row);  // height first
+    void SqlGetAllFieldValues(int handle, dorvbase::clsCStrings& out) const;
+    void SqlSetAllFieldValues(int handle, const dorvbase::clsCStrings& values);
 
     // Field metadata
     int SqlColCount(int handle) const;                        // -1
@@ -347,8 +349,55 @@ public:
     int SqlFindRowByColumns(int handle, const dorvbase::clsCInts& cols,
                             const dorvbase::clsCInts& values, bool fromNext, bool setCurrent);
 
-    // Expressions: the current row becomes variables of the current user; -1
+    // Expressions, values and hashes. SqlAddVariables: the current row becomes variables of
+    // the current user; -1. The others 0.
     int SqlAddVariables(int handle, const dorvbase::clsString& prefix);
+    int SqlFilterRows(int handle, const dorvbase::clsString& expression);
+    int SqlDistinctRows(int handle, const dorvbase::clsString& keys,
+                        const dorvbase::clsString& valueField, const dorvbase::clsString& separator,
+                        bool allRows, const dorvbase::clsCInts& rows);
+    int SqlMergeColumn(int handle, const dorvbase::clsString& name,
+                       const dorvbase::clsString& separator, bool allRows,
+                       const dorvbase::clsCInts& rows);
+    int SqlMergeColumn(int handle, const dorvbase::clsString& name, char separator, bool allRows,
+                       const dorvbase::clsCInts& rows);
+    int SqlUpdateField(int handle, const dorvbase::clsString& name,
+                       const dorvbase::clsString& expression, bool allRows, bool flag,
+                       bool numbering, const dorvbase::clsCInts& rows);
+    int SqlGetFieldValues(int handle, const dorvbase::clsString& fields,
+                          dorvbase::clsStrings& out) const;
+    // From the first row on, one new list per row appended to out with GetFieldValues(fields);
+    // out owns the lists when it owns its items, else the caller deletes them. out's count.
+    int SqlGetRecords(int handle, const dorvbase::clsString& fields,
+                      dorvbase::clsCollection<dorvbase::clsStrings>& out) const;
+    int SqlGetHash(int handle, const dorvbase::clsString& name, int hash, dorvbase::clsCInts& rows);
+
+    // Linked fields: "" or 0
+    dorvbase::clsString SqlGetLinkedFieldValue(int handle, const dorvbase::clsString& field,
+                                               const dorvbase::clsString& key) const;
+    dorvbase::clsString SqlGetLinkedFieldKey(int handle, const dorvbase::clsString& field,
+                                             const dorvbase::clsString& value) const;
+    int SqlReloadLinkedField(int handle, const dorvbase::clsString& field, int option);
+    int SqlGetLinkedFieldValues(int handle, const dorvbase::clsString& field,
+                                dorvbase::clsStrings& out) const;
+    int SqlMergeLinkedFieldValues(int handle, const dorvbase::clsString& text);
+
+    // Master sources
+    int SqlAddMasterSource(int handle, const clsMaster& master);        // -1
+    int SqlGetMasterDestFields(int handle, dorvbase::clsCInts& out) const;  // 0
+    void SqlClearMasterSources(int handle);  // the masters destroyed, the list emptied
+
+    // Text export and import with the archive's array separator: true when the row set's
+    // operation gave a value above 0; false for a bad handle.
+    bool SqlSaveToTxt(int handle, const dorvbase::clsString& path, bool trim,
+                      clsRow::expFormat format, bool useRows, const dorvbase::clsCInts& rows,
+                      bool header) const;
+    bool SqlSaveToList(int handle, dorvbase::clsStrings& out, bool trim, clsRow::expFormat format,
+                       bool useRows, const dorvbase::clsCInts& rows, bool header) const;
+    bool SqlMergeFromTxt(int handle, const dorvbase::clsString& path, bool trim, bool header,
+                         bool clear, bool crossTab);
+    bool SqlMergeFromList(int handle, const dorvbase::clsCStrings& lines, bool trim, bool header,
+                          bool clear, bool crossTab);
 
     // ---------------------------------------------------------------- shortcuts
     // (clsArchivioShortcuts.cpp)
@@ -364,6 +413,20 @@ public:
     double QueryDouble(const dorvbase::clsString& statement, double value, bool store);
     dorvbase::clsString QueryStr(const dorvbase::clsString& statement,
                                  const dorvbase::clsString& value, bool store);
+    // Result-building queries: an empty statement opened under name (SqlQuery("", name,
+    // false)), then the row-set operation on it (Join; Merge of comma-separated tables;
+    // CreateSum(name, a, b, c)). The handle, which the caller closes; -1, with the handle
+    // closed, when the operation gave a negative result.
+    int SqlJoin(const dorvbase::clsString& name, clsRowSet::jType type,
+                const dorvbase::clsString& selectList, const dorvbase::clsString& leftFields,
+                const dorvbase::clsString& rightFields, const dorvbase::clsString& table);
+    int SqlMerge(const dorvbase::clsString& name, const dorvbase::clsString& tables);
+    int SqlSum(const dorvbase::clsString& name, const dorvbase::clsString& a,
+               const dorvbase::clsString& b, const dorvbase::clsString& c);
+    // ReloadFromMasterSources(a, b) of the handle's row set. A bad handle runs it on a new
+    // empty statement, closed again before returning (-1 when it cannot be opened).
+    int SqlReloadFromMasterSources(int handle, const dorvbase::clsString& a,
+                                   const dorvbase::clsString& b);
     // Writes value into field of every row of table that where selects, marking the archive
     // modified per row. where is statement text: never outside input.
     void SetIntFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
@@ -377,6 +440,12 @@ public:
                                    const dorvbase::clsString& field,
                                    const dorvbase::clsCStrings& keyValues,
                                    const dorvbase::clsString& value);
+    // For every table of the main user's index that FindValues(fields, values, ..., mode)
+    // answers with matches: its name appended to tables (key and value), and to rows the
+    // number of matches followed by their object ids. tables' count after.
+    int SearchTablesByValues(const dorvbase::clsString& fields, const dorvbase::clsStrings& values,
+                             dorvbase::clsStrings& tables, dorvbase::clsCInts& rows,
+                             dorvbase::tagStringCompare mode) const;
     // The current user's RisolviStringa(formula, b1, b2); "" without a current user.
     dorvbase::clsString Compute(const dorvbase::clsString& formula, bool b1, bool b2);
     // kind 0: the tables of the main user's index; 1: their row slots together; else 0. 0

@@ -4,6 +4,8 @@
 // row unless it names one, and answers a bad handle with a fixed value.
 #include "tavrile/archive/clsArchivio.h"
 
+#include <memory>
+
 namespace tavrile {
 
 using dorvbase::clsCInts;
@@ -185,6 +187,14 @@ int clsArchivio::SqlGetRowHeight(int handle, int row) const {
 
 void clsArchivio::SqlSetRowHeight(int handle, int height, int row) {
     if (clsRowSet* r = Handle(handle)) r->SetRowHeight(height, row);
+}
+
+void clsArchivio::SqlGetAllFieldValues(int handle, dorvbase::clsCStrings& out) const {
+    if (const clsRowSet* r = Handle(handle)) r->GetAllFieldValues(out);
+}
+
+void clsArchivio::SqlSetAllFieldValues(int handle, const dorvbase::clsCStrings& values) {
+    if (clsRowSet* r = Handle(handle)) r->SetAllFieldValues(values);
 }
 
 // ---------------------------------------------------------------- field metadata
@@ -525,6 +535,132 @@ int clsArchivio::SqlFindRowByColumns(int handle, const clsCInts& cols, const cls
 int clsArchivio::SqlAddVariables(int handle, const clsString& prefix) {
     clsRowSet* r = Handle(handle);
     return r ? r->AddVariables(prefix, kCurrent) : -1;
+}
+
+int clsArchivio::SqlFilterRows(int handle, const clsString& expression) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->FilterRows(expression) : 0;
+}
+
+int clsArchivio::SqlDistinctRows(int handle, const clsString& keys, const clsString& valueField,
+                                 const clsString& separator, bool allRows, const clsCInts& rows) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->DistinctRows(keys, valueField, separator, allRows, rows) : 0;
+}
+
+int clsArchivio::SqlMergeColumn(int handle, const clsString& name, const clsString& separator,
+                                bool allRows, const clsCInts& rows) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->MergeColumn(name, separator, allRows, rows) : 0;
+}
+
+int clsArchivio::SqlMergeColumn(int handle, const clsString& name, char separator, bool allRows,
+                                const clsCInts& rows) {
+    return SqlMergeColumn(handle, name, clsString(separator), allRows, rows);
+}
+
+int clsArchivio::SqlUpdateField(int handle, const clsString& name, const clsString& expression,
+                                bool allRows, bool flag, bool numbering, const clsCInts& rows) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->UpdateField(name, expression, allRows, flag, numbering, rows) : 0;
+}
+
+int clsArchivio::SqlGetFieldValues(int handle, const clsString& fields,
+                                   dorvbase::clsStrings& out) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetFieldValues(fields, out) : 0;
+}
+
+int clsArchivio::SqlGetRecords(int handle, const clsString& fields,
+                               dorvbase::clsCollection<dorvbase::clsStrings>& out) const {
+    clsRowSet* r = Handle(handle);
+    if (!r) return 0;
+    for (r->First(); !r->Eof(); r->Next()) {
+        auto record = std::make_unique<dorvbase::clsStrings>();
+        r->GetFieldValues(fields, *record);
+        if (out.Add(record.get(), false) < 0) break;
+        record.release();  // out's now; a list that does not own its items leaves it to the caller
+    }
+    return out.Count();
+}
+
+int clsArchivio::SqlGetHash(int handle, const clsString& name, int hash, clsCInts& rows) {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetHash(name, hash, rows) : 0;
+}
+
+// ---------------------------------------------------------------- linked fields
+
+clsString clsArchivio::SqlGetLinkedFieldValue(int handle, const clsString& field,
+                                              const clsString& key) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetLinkedFieldValue(field, key) : clsString();
+}
+
+clsString clsArchivio::SqlGetLinkedFieldKey(int handle, const clsString& field,
+                                            const clsString& value) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetLinkedFieldKey(field, value) : clsString();
+}
+
+int clsArchivio::SqlReloadLinkedField(int handle, const clsString& field, int option) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->ReloadLinkedField(field, option) : 0;
+}
+
+int clsArchivio::SqlGetLinkedFieldValues(int handle, const clsString& field,
+                                         dorvbase::clsStrings& out) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetLinkedFieldValues(field, out) : 0;
+}
+
+int clsArchivio::SqlMergeLinkedFieldValues(int handle, const clsString& text) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->MergeLinkedFields(text) : 0;
+}
+
+// ---------------------------------------------------------------- master sources
+
+int clsArchivio::SqlAddMasterSource(int handle, const clsMaster& master) {
+    clsRowSet* r = Handle(handle);
+    return r ? r->AddMasterSource(master) : -1;
+}
+
+int clsArchivio::SqlGetMasterDestFields(int handle, clsCInts& out) const {
+    const clsRowSet* r = Handle(handle);
+    return r ? r->GetMasterDestFields(out) : 0;
+}
+
+void clsArchivio::SqlClearMasterSources(int handle) {
+    if (clsRowSet* r = Handle(handle)) r->ClearMasterSources();
+}
+
+// ---------------------------------------------------------------- text export and import
+
+bool clsArchivio::SqlSaveToTxt(int handle, const clsString& path, bool trim,
+                               clsRow::expFormat format, bool useRows, const clsCInts& rows,
+                               bool header) const {
+    const clsRowSet* r = Handle(handle);
+    return r && r->SaveToTxt(path, trim, format, arraySeparator_, useRows, rows, header) > 0;
+}
+
+bool clsArchivio::SqlSaveToList(int handle, dorvbase::clsStrings& out, bool trim,
+                                clsRow::expFormat format, bool useRows, const clsCInts& rows,
+                                bool header) const {
+    const clsRowSet* r = Handle(handle);
+    return r && r->SaveToList(out, trim, format, arraySeparator_, useRows, rows, header) > 0;
+}
+
+bool clsArchivio::SqlMergeFromTxt(int handle, const clsString& path, bool trim, bool header,
+                                  bool clear, bool crossTab) {
+    clsRowSet* r = Handle(handle);
+    return r && r->MergeFromTxt(path, trim, arraySeparator_, header, clear, crossTab) > 0;
+}
+
+bool clsArchivio::SqlMergeFromList(int handle, const dorvbase::clsCStrings& lines, bool trim,
+                                   bool header, bool clear, bool crossTab) {
+    clsRowSet* r = Handle(handle);
+    return r && r->MergeFromList(lines, trim, arraySeparator_, header, clear, crossTab) > 0;
 }
 
 }  // namespace tavrile

@@ -118,6 +118,54 @@ clsString clsArchivio::QueryStr(const clsString& statement, const clsString& val
     return read;
 }
 
+// ---------------------------------------------------------------- result-building queries
+
+namespace {
+
+// Opens an empty statement under name and runs build on its row set: the handle, or -1 (the
+// handle closed) when build gives a negative result or no handle can be opened.
+template <class Build>
+int BuildQuery(clsArchivio& archive, const clsString& name, Build build) {
+    const int handle = archive.SqlQuery("", name, false);
+    clsRowSet* rowSet = archive.GetRowSet(handle);
+    if (!rowSet) return -1;
+    if (build(*rowSet) >= 0) return handle;
+    archive.SqlClose(handle);
+    return -1;
+}
+
+}  // namespace
+
+int clsArchivio::SqlJoin(const clsString& name, clsRowSet::jType type, const clsString& selectList,
+                         const clsString& leftFields, const clsString& rightFields,
+                         const clsString& table) {
+    return BuildQuery(*this, name, [&](clsRowSet& rowSet) {
+        return rowSet.Join(type, selectList, leftFields, rightFields, table);
+    });
+}
+
+int clsArchivio::SqlMerge(const clsString& name, const clsString& tables) {
+    return BuildQuery(*this, name, [&](clsRowSet& rowSet) { return rowSet.Merge(tables); });
+}
+
+int clsArchivio::SqlSum(const clsString& name, const clsString& a, const clsString& b,
+                        const clsString& c) {
+    return BuildQuery(*this, name,
+                      [&](clsRowSet& rowSet) { return rowSet.CreateSum(name, a, b, c); });
+}
+
+// The empty statement opened for a bad handle is closed again: its handle is returned to no
+// one, so it would stay open for the user's whole life.
+int clsArchivio::SqlReloadFromMasterSources(int handle, const clsString& a, const clsString& b) {
+    if (clsRowSet* rowSet = Handle(handle)) return rowSet->ReloadFromMasterSources(a, b);
+    const int empty = SqlQuery("", "", false);
+    clsRowSet* rowSet = Handle(empty);
+    if (!rowSet) return -1;
+    const int result = rowSet->ReloadFromMasterSources(a, b);
+    SqlClose(empty);
+    return result;
+}
+
 // ---------------------------------------------------------------- bulk column updates
 
 namespace {
@@ -180,6 +228,26 @@ void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsStr
         where.Append(key + "=" + literal, " and ");
     }
     if (!where.IsEmpty()) SetTextFields(table, field, where, value);
+}
+
+// ---------------------------------------------------------------- search
+
+int clsArchivio::SearchTablesByValues(const clsString& fields, const dorvbase::clsStrings& values,
+                                      dorvbase::clsStrings& tables, dorvbase::clsCInts& rows,
+                                      dorvbase::tagStringCompare mode) const {
+    if (!mainUser_) return tables.Count();
+    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        dorvbase::clsCInts found;
+        if (!table || !table->FindValues(fields, values, found, mode) || found.Count() == 0)
+            continue;
+        tables.AddString(table->GetTableName(), table->GetTableName(), false, false);
+        if (rows.cAdd(found.Count(), 1) < 0) continue;
+        for (int k = 0; k < found.Count(); ++k)
+            if (rows.cAdd(*found.GetItem(k), 1) < 0) break;
+    }
+    return tables.Count();
 }
 
 // ---------------------------------------------------------------- evaluation and description

@@ -68,6 +68,7 @@ struct Fixture {
         t->SetRowHeight(17, 0);
         t->SetFieldWidth(1, 33);
         t->SetLinkedFields("Name=x;y,Big=z");
+        t->MergeLinkedFields("Big=|'7':'seven'|'8':'eight'");
         t->SetCurrentRow(1);
         archive.Initialize();  // clears the modified flag; the handle stays
     }
@@ -425,6 +426,131 @@ std::vector<Case> Cases() {
         // Expressions
         {"SqlAddVariables", [](auto& a, int h, auto&) { return S(a.SqlAddVariables(h, "P")); },
          "-1", "7"},
+        {"SqlFilterRows", [](auto& a, int h, auto&) { return S(a.SqlFilterRows(h, "T.Big-7")); },
+         "0", "1"},
+        {"SqlDistinctRows",
+         [](auto& a, int h, auto&) { return S(a.SqlDistinctRows(h, "Name", "Big", ";", true, {})); },
+         "0", "2"},
+        {"SqlMergeColumn(text)",
+         [](auto& a, int h, auto&) { return S(a.SqlMergeColumn(h, "Big", ";", true, {})); }, "0",
+         "2"},
+        {"SqlMergeColumn(char)",
+         [](auto& a, int h, auto&) { return S(a.SqlMergeColumn(h, "Big", ';', true, {})); }, "0",
+         "2"},
+        {"SqlUpdateField",
+         [](auto& a, int h, auto& t) {
+             const int result = a.SqlUpdateField(h, "Big", "5", true, false, false, {});
+             return S(result) + " " + S(t.GetIntFieldByColumn(5, 0, -1));
+         },
+         "0 7", "1 5"},
+        {"SqlGetFieldValues",
+         [](auto& a, int h, auto&) {
+             dorvbase::clsStrings out;
+             const int count = a.SqlGetFieldValues(h, "Name,Big", out);
+             return S(count) + " " + S(out.GetText(" ", true, true, 0, -1));
+         },
+         "0 ", "2 Name=Bob Big=8"},
+        {"SqlGetRecords",
+         [](auto& a, int h, auto&) {
+             dorvbase::clsCollection<dorvbase::clsStrings> out;
+             const int count = a.SqlGetRecords(h, "Name", out);
+             std::string names;
+             for (int i = 0; i < out.Count(); ++i) names += " " + S(out.GetItem(i)->GetString(0));
+             return S(count) + names;
+         },
+         "0", "2 Ann Bob"},
+        {"SqlGetHash",
+         [](auto& a, int h, auto&) {
+             dorvbase::clsCInts rows;
+             const int count =
+                 a.SqlGetHash(h, "Name", static_cast<int>(clsString("Bob").GetHash()), rows);
+             return S(count) + (rows.Count() ? " " + S(*rows.GetItem(0)) : "");
+         },
+         "0", "1 1"},
+        // Linked fields: Big has the value list 7 seven, 8 eight
+        {"SqlGetLinkedFieldValue",
+         [](auto& a, int h, auto&) { return S(a.SqlGetLinkedFieldValue(h, "Big", "8")); }, "",
+         "eight"},
+        {"SqlGetLinkedFieldKey",
+         [](auto& a, int h, auto&) { return S(a.SqlGetLinkedFieldKey(h, "Big", "seven")); }, "",
+         "7"},
+        {"SqlReloadLinkedField",
+         [](auto& a, int h, auto&) {
+             const int result = a.SqlReloadLinkedField(h, "Big", -2);
+             dorvbase::clsStrings cache;
+             a.SqlGetLinkedFieldValues(h, "Big", cache);
+             return S(result) + " " + S(cache.Count());
+         },
+         "0 0", "2 2"},
+        {"SqlGetLinkedFieldValues",
+         [](auto& a, int h, auto& t) {
+             t.GetLinkedFieldValue("Big", "7");  // loads the cache
+             dorvbase::clsStrings out;
+             const int count = a.SqlGetLinkedFieldValues(h, "Big", out);
+             return S(count) + " " + S(out.GetText(" ", true, true, 0, -1));
+         },
+         "0 ", "2 7=seven 8=eight"},
+        {"SqlMergeLinkedFieldValues",
+         [](auto& a, int h, auto& t) {
+             const int result = a.SqlMergeLinkedFieldValues(h, "Big=|'1':'one'|");
+             return S(result) + " " + S(t.GetLinkedFieldValue("Big", "1"));
+         },
+         "0 ", "0 one"},
+        // Master sources
+        {"SqlAddMasterSource",
+         [](auto& a, int h, auto&) {
+             return S(a.SqlAddMasterSource(h, tavrile::clsMaster(0, "Code", "Big")));
+         },
+         "-1", "0"},
+        {"SqlGetMasterDestFields",
+         [](auto& a, int h, auto& t) {
+             t.AddMasterSource(tavrile::clsMaster(0, "Code", "Big"));
+             clsCInts out;
+             const int count = a.SqlGetMasterDestFields(h, out);
+             return S(count) + (out.Count() ? " " + S(*out.GetItem(0)) : "");
+         },
+         "0", "1 5"},
+        {"SqlClearMasterSources",
+         [](auto& a, int h, auto& t) {
+             t.AddMasterSource(tavrile::clsMaster(0, "Code", "Big"));
+             a.SqlClearMasterSources(h);
+             clsCInts out;
+             return S(t.GetMasterDestFields(out));
+         },
+         "1", "0"},
+        // Text export and import
+        {"SqlSaveToList",
+         [](auto& a, int h, auto&) {
+             dorvbase::clsStrings out;
+             const bool saved = a.SqlSaveToList(h, out, false, tavrile::clsRow::expTab, false, {},
+                                                false);
+             return S(saved) + " " + S(out.Count());
+         },
+         "0 0", "1 2"},
+        {"SqlMergeFromList",
+         [](auto& a, int h, auto& t) {
+             clsCStrings lines;
+             lines.cAdd("0\tCy\t1\t1\t\t9\t", 1);
+             const bool merged = a.SqlMergeFromList(h, lines, false, false, false, false);
+             return S(merged) + " " + S(t.GetRowsCount());
+         },
+         "0 2", "0 3"},
+        {"SqlGetAllFieldValues",
+         [](auto& a, int h, auto&) {
+             clsCStrings out;
+             a.SqlGetAllFieldValues(h, out);
+             return S(out.Count()) + (out.Count() > 1 ? " " + S(*out.GetItem(1)) : "");
+         },
+         "0", "7 Bob"},
+        {"SqlSetAllFieldValues",
+         [](auto& a, int h, auto& t) {
+             clsCStrings values;
+             values.cAdd("2", 1);
+             values.cAdd("Cy", 1);
+             a.SqlSetAllFieldValues(h, values);
+             return S(t.GetTextFieldByColumn(1, 1, -1));
+         },
+         "Bob", "Cy"},
     };
 }
 
