@@ -108,6 +108,73 @@ TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlySafeKeyValues) {
     EXPECT_EQ(Column(*none, 1), "a;");
 }
 
+TEST(clsArchivioShortcuts, QueriesBuiltByARowSetOperation) {
+    clsArchivio archive;
+    MakeTable(archive, "A", "Id(L),City(T)", "", {{"1", "Rome"}, {"2", "Oslo"}});
+    MakeTable(archive, "B", "Id(L),City(T)", "", {{"3", "Rome"}, {"4", "Bergen"}, {"5", "Oslo"}});
+    MakeTable(archive, "P", "City(T),Amount(L)", "", {{"Rome", "10"}, {"Rome", "5"}, {"Oslo", "7"}});
+
+    const int merged = archive.SqlMerge("M", "A,B");
+    ASSERT_GE(merged, 0);
+    EXPECT_EQ(archive.SqlRowCount(merged), 5);
+    EXPECT_EQ(archive.GetRowSet("M"), archive.GetRowSet(merged));  // found by its name
+
+    const int sum = archive.SqlSum("S", "P", "Amount", "City");
+    ASSERT_GE(sum, 0);
+    std::string groups;
+    for (archive.SqlFirst(sum); !archive.SqlEof(sum); archive.SqlNext(sum))
+        groups += std::string(archive.SqlGetTextFieldByName(sum, "City", -1).c_str()) + " " +
+                  std::to_string(archive.SqlGetIntFieldByName(sum, "Amount", -1)) + ";";
+    EXPECT_EQ(groups, "Oslo 7;Rome 15;");
+
+    const int joined = archive.SqlJoin("J", clsRowSet::jInner, "*", "Id", "Id", "B");
+    ASSERT_GE(joined, 0);
+    archive.SqlClose(joined);
+
+    // A failed operation closes the handle it opened: the next query takes the same one.
+    const int next = archive.SqlQuery("", "", false);
+    archive.SqlClose(next);
+    EXPECT_EQ(archive.SqlMerge("X", "A,Nowhere"), -1);
+    EXPECT_EQ(archive.GetRowSet("X"), nullptr);
+    EXPECT_EQ(archive.SqlQuery("", "", false), next);
+}
+
+TEST(clsArchivioShortcuts, ReloadFromMasterSources) {
+    clsArchivio archive;
+    MakeTable(archive, "D", "Id(L),Master(L)", "", {{"1", "7"}, {"2", "8"}, {"3", "7"}});
+    const int handle = archive.SqlQuery("select * from D", "", false);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(archive.SqlReloadFromMasterSources(handle, "select * from D", "Master=7"), 2);
+    EXPECT_EQ(archive.SqlRowCount(handle), 2);
+
+    // A bad handle runs the reload on an empty statement, closed again at once.
+    const int open = archive.GetCurrentUser()->GetOpenHandles().Count();
+    EXPECT_EQ(archive.SqlReloadFromMasterSources(-1, "select * from D", "Master=8"), 1);
+    EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), open);
+    EXPECT_EQ(archive.SqlReloadFromMasterSources(-1, "no statement", ""), -1);
+    EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), open);
+}
+
+TEST(clsArchivioShortcuts, SearchOverEveryTable) {
+    clsArchivio archive;
+    clsRowSet* a = MakeTable(archive, "SA", "Name(T)", "", {{"ab"}, {"zz"}, {"ab"}});
+    MakeTable(archive, "SB", "Name(T)", "", {{"cd"}});
+    clsRowSet* c = MakeTable(archive, "SC", "Other(L),Name(T)", "", {{"1", "zz"}, {"2", "ab"}});
+    dorvbase::clsStrings values;
+    values.AddString("ab");
+    dorvbase::clsStrings tables;
+    tables.AddString("earlier", "earlier", false, false);  // entries already there count
+    dorvbase::clsCInts rows;
+    EXPECT_EQ(archive.SearchTablesByValues("Name", values, tables, rows, dorvbase::scEqual), 3);
+    EXPECT_EQ(tables.GetText(",", true, false, 0, -1), "earlier,SA,SC");
+    EXPECT_EQ(tables.GetKeyAsString(2), "SC");
+    ASSERT_EQ(rows.Count(), 4);  // count, id, count, id
+    EXPECT_EQ(*rows.GetItem(0), 1);
+    EXPECT_EQ(static_cast<unsigned int>(*rows.GetItem(1)), a->GetRowIdObj(0));
+    EXPECT_EQ(*rows.GetItem(2), 1);
+    EXPECT_EQ(static_cast<unsigned int>(*rows.GetItem(3)), c->GetRowIdObj(1));
+}
+
 TEST(clsArchivioShortcuts, StatisticsAndForeignTables) {
     clsArchivio archive;
     const int tables = archive.GetStatistic(0);
