@@ -121,18 +121,25 @@ int clsArchivio::GetUserRelease(clsString& stamp) const {
 namespace {
 
 // The row set under key; a lookup sorts an index that an add left unsorted.
-clsRowSet* Lookup(dorvbase::clsCollection<clsRowSet>& index, const clsString& key) {
+clsRowSet* Lookup(dorvbase::clsCollection<clsRowSet>& index, const dorvbase::clsVariant& key) {
     if (!index.IsSorted()) index.Sort(false);
-    return index.GetItemByKey(key);
+    const int found = index.Search(key);
+    return found < 0 ? nullptr : index.GetItem(found);
 }
 
 }  // namespace
 
+// One key for both indexes, copied from the name only once.
 clsRowSet* clsArchivio::GetRowSet(const clsString& name, dorvbase::clsCollection<clsRowSet>*& index,
                                   bool currentOnly) {
-    clsString key(name);
-    key.Remove('\r');
-    if (key.IsEmpty() || !currentUser_) return nullptr;
+    clsString stripped;
+    const clsString* text = &name;
+    if (name.FindChar('\r') >= 0) {
+        stripped = name;
+        text = &stripped.Remove('\r');
+    }
+    if (text->IsEmpty() || !currentUser_) return nullptr;
+    const dorvbase::clsVariantString key(*text);
     if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), key)) {
         index = &currentUser_->GetRowSetIndex();
         return found;

@@ -21,25 +21,25 @@ int OpenCount(clsArchivio& archive, int user) {
 
 TEST(clsArchivioHandles, OnlyTheHighestHandlesComeBack) {
     clsArchivio archive;
+    archive.ClearArchive();  // no system tables: the handles start at 0
     const int level = archive.GetCurrentUser()->GetVariableLevel();
-    const int h = clsArchivio::kSystemTableCount;  // the first handle after the system tables
-    EXPECT_EQ(archive.SqlQuery("", "", false), h);  // an empty row set under a handle
-    EXPECT_EQ(archive.SqlQuery("", "", false), h + 1);
-    EXPECT_EQ(archive.SqlQuery("", "", false), h + 2);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 0);  // an empty row set under a handle
+    EXPECT_EQ(archive.SqlQuery("", "", false), 1);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 2);
     EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), 3);
-    EXPECT_EQ(archive.SqlClose(h + 1), 1);
-    EXPECT_EQ(archive.SqlQuery("", "", false), h + 3);  // slot h + 1 stays empty
-    EXPECT_EQ(archive.SqlClose(h + 3), 1);
-    EXPECT_EQ(archive.SqlClose(h + 2), 1);
-    EXPECT_EQ(archive.SqlQuery("", "", false), h + 1);  // the empty end slots went
-    EXPECT_EQ(archive.SqlClose(h + 1), 1);
-    EXPECT_EQ(archive.SqlClose(h + 1), 0);
-    for (int bad : {-1, h + 1, h + 7}) EXPECT_EQ(archive.SqlClose(bad), 0);
+    EXPECT_EQ(archive.SqlClose(1), 1);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 3);  // slot 1 stays empty
+    EXPECT_EQ(archive.SqlClose(3), 1);
+    EXPECT_EQ(archive.SqlClose(2), 1);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 1);  // the empty end slots went
+    EXPECT_EQ(archive.SqlClose(1), 1);
+    EXPECT_EQ(archive.SqlClose(1), 0);
+    for (int bad : {-1, 1, 7}) EXPECT_EQ(archive.SqlClose(bad), 0);
     EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), 1);
     EXPECT_EQ(archive.GetCurrentUser()->GetVariableLevel(), level);
 
     EXPECT_EQ(archive.SqlQuery("select * from Nowhere", "", false), -1);
-    EXPECT_EQ(archive.SqlQuery("", "", false), h + 1);  // the failed statement left nothing
+    EXPECT_EQ(archive.SqlQuery("", "", false), 1);  // the failed statement left nothing
     EXPECT_EQ(archive.GetCurrentUser()->GetVariableLevel(), level);
 
     EXPECT_FALSE(archive.SetUser(9));

@@ -2,7 +2,6 @@
 // only where missing), the system variables, and options without the query language's rows.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "tavrile/archive/clsArchivio.h"
@@ -86,11 +85,8 @@ TEST(clsArchivioSystem, NewArchiveHoldsTheNineteenSystemTables) {
         EXPECT_EQ(std::string(info.orderBy), expected.orderBy);
         EXPECT_EQ(info.folderId, expected.folder);
         EXPECT_EQ(info.autoIncIndex, expected.autoInc);
-        // The counter stands at the highest value of the fixed rows (none: as defined).
-        int highest = expected.autoInc;
-        for (int row = 0; expected.autoInc >= 0 && row < table->GetRowsCount(); ++row)
-            highest = std::max(highest, table->GetIntFieldByColumn(info.autoIncIndex, row, 0));
-        EXPECT_EQ(info.autoIncValue, highest);
+        // The counter stands where the fixed rows left it.
+        EXPECT_EQ(info.autoIncValue, expected.autoInc < 0 ? -1 : table->GetRowsCount());
         EXPECT_EQ(std::string(table->GetLinkedFields()), expected.linked);
         EXPECT_FALSE(info.deleteRowsAtOnce);
         EXPECT_FALSE(info.filterEnabled);
@@ -142,4 +138,47 @@ TEST(clsArchivioSystem, OptionsWithoutAUser) {
     EXPECT_EQ(archive.GetOptions(list), 0);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(archive.GetOption("BACKUP_ON_SAVING"), "");
+}
+
+TEST(clsArchivioSystem, AddFolderWithoutZsysfoldersFails) {
+    clsArchivio archive;
+    archive.ClearArchive();
+    EXPECT_EQ(archive.AddFolder("Reports", 7, 1), -1);
+    EXPECT_EQ(archive.AddFolder("Reports", -1, 1), -1);
+    EXPECT_EQ(archive.AddRecord("ZSYSFOLDERS", "Name", "'x'"), 0);
+    EXPECT_TRUE(archive.IsModified());
+}
+
+namespace {
+
+// The rows of ZSYSOPTIONS that are not deleted, as "Name=Value" joined by ";".
+std::string OptionRows(clsArchivio& archive) {
+    clsRowSet* table = archive.GetRowSet("ZSYSOPTIONS");
+    std::string rows;
+    for (int row = 0; row < table->GetRowsCount(); ++row) {
+        if (table->GetDeleted(row)) continue;
+        if (!rows.empty()) rows += ";";
+        rows += std::string(table->GetTextFieldByName("Name", row, -1)) + "=" +
+                std::string(table->GetTextFieldByName("Value", row, -1));
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(clsArchivioSystem, SetOptionStoresUnlessNoStore) {
+    clsArchivio archive;
+    const std::string before = OptionRows(archive);
+    archive.SetOption("UNITS", "cm", true);
+    EXPECT_EQ(OptionRows(archive), before);  // noStore: the parser only
+    EXPECT_EQ(archive.GetCurrentUser()->GetOption("UNITS"), "cm");
+    EXPECT_EQ(archive.GetOption("UNITS"), "");
+
+    archive.SetOption("UNITS", "mm", false);  // a new row
+    const std::string added = before.empty() ? "UNITS=mm" : before + ";UNITS=mm";
+    EXPECT_EQ(OptionRows(archive), added);
+    archive.SetOption("units", "dmm", false);  // the row replaced
+    EXPECT_EQ(OptionRows(archive), before.empty() ? "units=dmm" : before + ";units=dmm");
+    EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
+    EXPECT_EQ(archive.GetMainUser()->GetOptions().GetString(clsString("UNITS")), "dmm");
 }
