@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsTField.h"
 
@@ -677,4 +678,53 @@ TEST(clsArchivioFacade, SetterOfAMissingFieldMarksTheArchiveModified) {
     archive.SqlSetTextFieldByName(0, "Nosuch", "x", -1);
     EXPECT_TRUE(archive.IsModified());
     EXPECT_EQ(archive.SqlRowCount(0), rows);
+}
+
+using ArchivioFacadeFileTest = TempFolderTest;
+
+// Text export and import pass the archive's array separator, ";" from the option
+// ARRAY_SEPARATOR of a loaded archive.
+TEST_F(ArchivioFacadeFileTest, TextExchangeUsesTheArraySeparator) {
+    const std::string archivePath = Path("sep.kzo");
+    {
+        clsArchivio archive;
+        archive.SetOption("ARRAY_SEPARATOR", "59", false);
+        ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo("AR", "Name(T),Tags(t)", "",
+                                                                    "", ""),
+                                              &archive),
+                  1);
+        clsRowSet* table = archive.GetRowSet("AR");
+        table->NewLocalDataRow();
+        table->SetTextFieldByColumn(0, "n", -3, -1);
+        table->SetTextFieldByColumn(1, "x", -3, 0);
+        table->SetTextFieldByColumn(1, "y", -3, 1);
+        ASSERT_EQ(archive.SaveToKzo(archivePath.c_str(), 0, clsArchivio::kDefaultTableCode, false,
+                                    false, false, ""),
+                  1);
+    }
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(archivePath.c_str()), 1);
+    const int handle = archive.SqlQuery("select * from AR", "", false);
+    ASSERT_GE(handle, 0);
+
+    dorvbase::clsStrings lines;
+    EXPECT_TRUE(archive.SqlSaveToList(handle, lines, false, tavrile::clsRow::expTab, false, {},
+                                      false));
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.GetString(0), "\"n\"\tx;y");
+    const std::string textPath = Path("ar.txt");
+    EXPECT_TRUE(archive.SqlSaveToTxt(handle, textPath.c_str(), false, tavrile::clsRow::expTab,
+                                     false, {}, false));
+    EXPECT_NE(Read("ar.txt").find("x;y"), std::string::npos);
+    EXPECT_FALSE(archive.SqlSaveToTxt(-1, textPath.c_str(), false, tavrile::clsRow::expTab, false,
+                                      {}, false));
+
+    // Back in: a new row whose array reads the elements at ";".
+    clsCStrings in;
+    in.cAdd("m\tp;q", 1);
+    EXPECT_TRUE(archive.SqlMergeFromList(handle, in, false, false, false, false));
+    clsRowSet* table = archive.GetRowSet("AR");
+    ASSERT_EQ(table->GetRowsCount(), 2);
+    EXPECT_EQ(table->GetFieldArrayCount(1, 1), 2);
+    EXPECT_EQ(table->GetTextFieldByColumn(1, 1, 1), "q");
 }
