@@ -75,9 +75,8 @@ TEST(clsArchivioShortcuts, StatementsRunAndClosedInOneCall) {
 
 TEST(clsArchivioShortcuts, BulkUpdatesThroughAWhereClause) {
     clsArchivio archive;
-    clsRowSet* t = MakeTable(archive, "P", "Id(L),City(T),N(L)", "", {{"1", "Rome", "0"},
-                                                                      {"2", "Oslo", "0"},
-                                                                      {"3", "Rome", "0"}});
+    clsRowSet* t = MakeTable(archive, "P", "Id(L),City(T),N(L)", "",
+                             {{"1", "Rome", "0"}, {"2", "Oslo", "0"}, {"3", "Rome", "0"}});
     archive.SetIntFields("P", "N", "City='Rome'", 4);
     EXPECT_EQ(Column(*t, 2), "4;0;4;");
     archive.SetTextFields("P", "City", "Id=2", "Bergen");
@@ -87,8 +86,8 @@ TEST(clsArchivioShortcuts, BulkUpdatesThroughAWhereClause) {
 TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlySafeKeyValues) {
     clsArchivio archive;
     clsRowSet* numeric = MakeTable(archive, "K", "Id(L),Name(T)", "Id", {{"1", "a"}, {"2", "b"}});
-    clsRowSet* text = MakeTable(archive, "KT", "Code(T),Name(T)", " Code ,",
-                                {{"o'k", "a"}, {"x", "b"}});
+    clsRowSet* text =
+        MakeTable(archive, "KT", "Code(T),Name(T)", " Code ,", {{"o'k", "a"}, {"x", "b"}});
     clsRowSet* none = MakeTable(archive, "KN", "Id(L),Name(T)", "", {{"1", "a"}});
 
     archive.SetTextFieldsByPrimaryKey("K", "Name", Texts({"2"}), "B");
@@ -112,7 +111,8 @@ TEST(clsArchivioShortcuts, QueriesBuiltByARowSetOperation) {
     clsArchivio archive;
     MakeTable(archive, "A", "Id(L),City(T)", "", {{"1", "Rome"}, {"2", "Oslo"}});
     MakeTable(archive, "B", "Id(L),City(T)", "", {{"3", "Rome"}, {"4", "Bergen"}, {"5", "Oslo"}});
-    MakeTable(archive, "P", "City(T),Amount(L)", "", {{"Rome", "10"}, {"Rome", "5"}, {"Oslo", "7"}});
+    MakeTable(archive, "P", "City(T),Amount(L)", "",
+              {{"Rome", "10"}, {"Rome", "5"}, {"Oslo", "7"}});
 
     const int merged = archive.SqlMerge("M", "A,B");
     ASSERT_GE(merged, 0);
@@ -208,7 +208,7 @@ TEST(clsArchivioShortcuts, StructureListsEveryTableWithItsFields) {
     ASSERT_NE(z, nullptr);
     dorvbase::clsXMLCollection fields;
     ASSERT_EQ(z->GetItemsByPathTag("fields", "field", fields, dorvbase::scEqual), 12);
-    const char* types[] = {"string", "string",  "string",   "string",  "currency", "datetime",
+    const char* types[] = {"string",  "string",  "string",  "string",  "currency", "datetime",
                            "numeric", "numeric", "integer", "integer", "integer",  ""};
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
