@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 
 using dorvbase::clsCStrings;
@@ -63,14 +64,31 @@ TEST(clsArchivioShortcuts, QueriesOfOneValue) {
     EXPECT_EQ(archive.QueryStr("select S from Q where V=0", "x", false), "");
 }
 
-TEST(clsArchivioShortcuts, StatementsRunAndClosedInOneCall) {
+// A partial save clears the modified flag, so each statement's own marking shows.
+using ArchivioShortcutsFileTest = TempFolderTest;
+
+TEST_F(ArchivioShortcutsFileTest, StatementsRunAndClosedInOneCall) {
     clsArchivio archive;
     MakeTable(archive, "Q", "V(L)", "", {{"1"}, {"2"}, {"3"}});
+    const std::string path = Path("q.kzo");
+    const auto unmark = [&] {
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, clsArchivio::kDefaultTableCode, false, false,
+                                    true, ""),
+                  1);
+        ASSERT_FALSE(archive.IsModified());
+    };
+    unmark();
     EXPECT_EQ(archive.SqlExecuteCount("select * from Q where V=9"), 0);
+    EXPECT_TRUE(archive.IsModified());
     EXPECT_EQ(archive.SqlExecuteCount("select * from Q where V>1"), 2);
     EXPECT_EQ(archive.SqlExecuteCount("select * from NoSuchTable"), -2);
-    EXPECT_EQ(archive.SqlExecute("select * from Q"), 1);
+    unmark();
     EXPECT_EQ(archive.SqlExecute("select * from NoSuchTable"), 0);
+    EXPECT_TRUE(archive.IsModified());
+    EXPECT_EQ(archive.SqlExecute("select * from Q"), 1);
+    const int open = archive.GetCurrentUser()->GetOpenHandles().Count();
+    EXPECT_EQ(archive.SqlExecute("select * from Q"), 1);
+    EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), open);  // closed again
 }
 
 TEST(clsArchivioShortcuts, BulkUpdatesThroughAWhereClause) {
