@@ -1,11 +1,18 @@
 // clsRowSetSort.cpp
 // Sorting the slots by an order text: the keys are column numbers kept on the row set, so the
-// row order (TestRows) needs no state beyond the rows themselves and qsort can call it.
+// row order (TestRows) needs no state beyond the rows themselves and qsort can call it. The
+// sort itself orders entries that carry the first key's cell and, for a text, its folded
+// 8-byte prefix, so most comparisons read no row at all.
 #include "tavrile/rowsets/clsRowSet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <typeinfo>
+
+#include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
 
@@ -66,20 +73,67 @@ namespace {
 // comparisons are decided by that cell and read nothing else of the rows.
 struct SortEntry {
     const clsField* first;  // the row's cell of the first key, null without one
+    const clsString* text;  // that cell's text when it is a plain text cell, else null
+    std::uint64_t prefix;   // its first 8 bytes folded, big-endian (see Prefix)
+    bool prefixed;          // prefix orders the text: a text cell without NUL in 8 bytes
     clsRow* row;            // null for an empty slot
     bool own;               // the row is ordered by the keys the cell was taken for
     bool descending;        // the first key descends
 };
 
+// The order clsString::Confronta gives two texts (ASCII letters folded, a NUL ends the bytes
+// compared, then the longer text is greater; the empty text first), inlined for the sort.
+int CompareTexts(const clsString& a, const clsString& b) {
+    if (b.IsEmpty()) return a.IsEmpty() ? 0 : 1;
+    if (a.IsEmpty()) return -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(a.c_str());
+    const auto* q = reinterpret_cast<const unsigned char*>(b.c_str());
+    const int n = a.Length() < b.Length() ? a.Length() : b.Length();
+    for (int i = 0; i < n; ++i) {
+        unsigned x = p[i];
+        unsigned y = q[i];
+        if (x - 'A' < 26u) x += 'a' - 'A';
+        if (y - 'A' < 26u) y += 'a' - 'A';
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) break;
+    }
+    return a.Length() < b.Length() ? -1 : a.Length() > b.Length() ? 1 : 0;
+}
+
 // TestRows of the entries' rows.
-int CompareEntries(const void* a, const void* b) {
-    const auto& x = *static_cast<const SortEntry*>(a);
-    const auto& y = *static_cast<const SortEntry*>(b);
+int CompareEntries(const SortEntry& x, const SortEntry& y) {
     if (x.own && y.row) {
-        const int order = x.first ? x.first->CompareTrusted(y.first) : y.first ? -1 : 0;
+        // Distinct prefixes decide without reading the texts (no cache miss per compare).
+        const int order = x.prefixed && y.prefixed && x.prefix != y.prefix
+                              ? (x.prefix < y.prefix ? -1 : 1)
+                          : x.text && y.text   ? CompareTexts(*x.text, *y.text)
+                          : x.first        ? x.first->CompareTrusted(y.first)
+                          : y.first        ? -1
+                                           : 0;
         if (order != 0) return x.descending ? -order : order;
     }
     return TestRows(x.row, y.row);
+}
+
+// The first 8 bytes of a text with ASCII letters folded, as a big-endian number padded with
+// zeros, so that different prefixes order as their texts do. False for a text with a NUL byte
+// among them (Confronta stops there).
+bool Prefix(const clsString& text, std::uint64_t& prefix) {
+    prefix = 0;
+    for (int i = 0; i < 8; ++i) {
+        unsigned c = i < text.Length() ? static_cast<unsigned char>(text[i]) : 0;
+        if (c == 0 && i < text.Length()) return false;
+        if (c - 'A' < 26u) c += 'a' - 'A';
+        prefix = prefix << 8 | c;
+    }
+    return true;
+}
+
+// The text of a plain text cell, read without a copy; null for any other cell.
+const clsString* PlainText(const clsField* cell) {
+    return cell && typeid(*cell) == typeid(clsTField<clsString>)
+               ? &static_cast<const clsTField<clsString>*>(cell)->GetValue()
+               : nullptr;
 }
 
 }  // namespace
@@ -96,10 +150,17 @@ void clsRowSet::SortSlots() {
     const int column = key > 0 ? key - 1 : -key - 1;
     for (int slot = 0; slot < n; ++slot) {
         clsRow* row = slots[slot];
-        entries[slot] = {row ? row->GetFieldByColumn(column) : nullptr, row,
-                         row && row->GetRowSet() == this, key < 0};
+        const clsField* cell = row ? row->GetFieldByColumn(column) : nullptr;
+        const clsString* text = PlainText(cell);
+        std::uint64_t prefix = 0;
+        const bool prefixed = text && Prefix(*text, prefix);
+        entries[slot] = {cell, text, prefix, prefixed, row, row && row->GetRowSet() == this,
+                         key < 0};
     }
-    std::qsort(entries.get(), static_cast<std::size_t>(n), sizeof(SortEntry), CompareEntries);
+    // Stable: rows equal in every key keep their order.
+    std::stable_sort(entries.get(), entries.get() + n, [](const SortEntry& a, const SortEntry& b) {
+        return CompareEntries(a, b) < 0;
+    });
     for (int slot = 0; slot < n; ++slot) slots[slot] = entries[slot].row;
 }
 

@@ -142,3 +142,29 @@ TEST(clsRowSetSort, RowsOfAnotherRowSetFollowItsKeys) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, "0aabbc");
 }
+
+// Text keys are ordered first by their folded 8-byte prefixes: the order must stay the texts'
+// own, for shared and short prefixes, letter case, blanks, bytes above 127 and NUL bytes.
+TEST(clsRowSetSort, TextPrefixesKeepTheTextOrder) {
+    const std::string texts[] = {"abcdefghZ", "ABCDEFGHa", "abcdefgh", "abc", "Abd", "", "b",
+                                 std::string("ab\0z", 4), std::string("ab\0a", 4), "ab c",
+                                 "\xC3\xA9t\xC3\xA9", "Zz", "zZ", "abcdefg"};
+    tables::Table t("Id(L),Name(T)");
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+        tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+        row->SetIntFieldByColumn(0, i, 0);
+        row->SetTextFieldByColumn(1, clsString(texts[i].data(), static_cast<int>(texts[i].size())),
+                                  0);
+    }
+    ASSERT_TRUE(t.rowSet.Sort("Name,Id"));
+    for (int r = 1; r < t.rowSet.GetRowsCount(); ++r) {
+        const clsString a = t.rowSet.GetTextFieldByColumn(1, r - 1, 0);
+        const clsString b = t.rowSet.GetTextFieldByColumn(1, r, 0);
+        SCOPED_TRACE(r);
+        EXPECT_LE(a.Confronta(b), 0);
+        if (a.Confronta(b) == 0) {
+            EXPECT_LT(t.rowSet.GetIntFieldByColumn(0, r - 1, 0),
+                      t.rowSet.GetIntFieldByColumn(0, r, 0));
+        }
+    }
+}

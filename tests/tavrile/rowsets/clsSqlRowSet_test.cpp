@@ -199,3 +199,13 @@ TEST(clsSqlRowSet, RandomWhereTextsNeverCrash) {
     }
     EXPECT_EQ(db.Run("select * from W"), 5);  // the table is untouched
 }
+
+TEST(clsSqlRowSet, BracedOperandIsAFormulaCellInsideAVariableLevel) {
+    WhereTable db;
+    tavrile::clsUser& user = *db.archive.GetCurrentUser();
+    const int level = user.GetVariableLevel();
+    EXPECT_GE(db.Run("select * from W where Name#{'a' & 'b'}"), 0);
+    EXPECT_GE(db.Run("select * from W where Code={Code+1} or a=1"), 3);
+    EXPECT_EQ(db.Run("select * from W where Code={Nope"), 0);  // no "}": the rest of the clause
+    EXPECT_EQ(user.GetVariableLevel(), level);
+}
