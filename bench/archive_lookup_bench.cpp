@@ -40,7 +40,8 @@ struct Tables {
             archive->CreateFromTableInfo(
                 tavrile::clsTableInfo(name.c_str(), "Id(+),Name(T)", "", "", ""), nullptr);
         }
-        for (int i = 0; i < kTables; ++i) keys.push_back(clsString(TableName((i * 31) % kTables).c_str()).LCase());
+        for (int i = 0; i < kTables; ++i)
+            keys.push_back(clsString(TableName((i * 31) % kTables).c_str()).LCase());
     }
 };
 
@@ -69,7 +70,8 @@ BENCHMARK(BM_GetRowSet);
 void BM_StdMapCaseBlind(benchmark::State& state) {
     Tables tables;
     std::map<std::string, clsRowSet*, CaseLess> map;
-    for (int i = 0; i < kTables; ++i) map[TableName(i)] = tables.archive->GetRowSet(TableName(i).c_str());
+    for (int i = 0; i < kTables; ++i)
+        map[TableName(i)] = tables.archive->GetRowSet(TableName(i).c_str());
     std::vector<std::string> keys;
     for (const clsString& key : tables.keys) keys.emplace_back(key);
     if (map.find(keys[7]) == map.end()) state.SkipWithError("wrong table");
@@ -135,9 +137,10 @@ void PrintNote(const NoteReporter& reporter) {
     const double map = reporter.Counter("BM_StdMapCaseBlind", "lookups/s");
     const double named = reporter.Counter("BM_LookupBetweenNamedQueries", "lookups/s");
     const double statements = reporter.Counter("BM_OneShotStatement", "statements/s");
-    std::printf("\nGetRowSet over %d tables: %.2f M lookups/s; std::map case-blind %.2f M/s; "
-                "ratio %.2f\n",
-                kTables, archive / 1e6, map / 1e6, map > 0 ? archive / map : 0.0);
+    std::printf(
+        "\nGetRowSet over %d tables: %.2f M lookups/s; std::map case-blind %.2f M/s; "
+        "ratio %.2f\n",
+        kTables, archive / 1e6, map / 1e6, map > 0 ? archive / map : 0.0);
     std::printf("Lookups between named queries: %.0f k/s; one-shot statements: %.0f k/s\n",
                 named / 1e3, statements / 1e3);
 }

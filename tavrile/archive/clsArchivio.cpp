@@ -160,9 +160,9 @@ clsRowSet* clsArchivio::GetRowSet(int handle) {
 
 int clsArchivio::AddNamedRowSet(const clsString& name, clsRowSet* rowSet, bool) {
     if (!mainUser_ || !rowSet) return -1;
-    dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    clsUser::RowSetIndex& index = mainUser_->GetRowSetIndex();
     const bool entered = index.Search(name) < 0;
-    if (index.AddIfNotExists(name, rowSet, true) < 0) return -1;
+    if (index.AddInOrder(name, rowSet) < 0) return -1;
     const int handle = handles_.Add(rowSet, -1);
     if (handle < 0 && entered) index.RemoveItem(rowSet, true, true, false);
     return handle;

@@ -23,6 +23,30 @@ clsUser::~clsUser() {
     }
 }
 
+int clsUser::RowSetIndex::AddInOrder(const dorvbase::clsString& key, clsRowSet* item) {
+    const int found = Search(key);
+    if (found >= 0) return found;
+    const bool sorted = IsSorted();
+    const int added = Add(key, item, true);  // at the end, unsorted
+    if (!sorted || added < 0) return added;
+    // The first node whose key is above key: the new node's place.
+    const dorvbase::clsVariantString probe(key);
+    int low = 0;
+    int high = added;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const dorvbase::clsNodo<clsRowSet>* node = GetNode(middle);
+        if (!node) return added;  // an empty slot: the next lookup sorts
+        if (node->CheckKey(&probe) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    Move(added, low);
+    SetOrderFlags(true, false);
+    return low;
+}
+
 int clsUser::RemoveQuery(int handle) {
     for (int i = 0; i < openHandles_.Count(); ++i) {
         const int* entry = openHandles_.GetItem(i);

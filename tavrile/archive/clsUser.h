@@ -16,6 +16,15 @@ class clsArchivio;
 
 class clsUser : public clsParser {
 public:
+    // A user's row sets by name: a keyed collection that keeps its sorted order when a name
+    // is added, so lookups between named queries bisect without sorting again.
+    class RowSetIndex : public dorvbase::clsCollection<clsRowSet> {
+    public:
+        // The node of key when present; else adds item under key (not owned), in its place
+        // when the index is sorted. The node's index, or -1 when it cannot be added.
+        int AddInOrder(const dorvbase::clsString& key, clsRowSet* item);
+    };
+
     clsUser(clsArchivio* archive, int id);
     // Closes every query the user still holds, through the archive; the row sets of its index
     // stay with the archive.
@@ -23,8 +32,8 @@ public:
 
     int GetId() const { return id_; }
     // The row sets by name (text keys, case ignored); the archive owns them, not the index.
-    dorvbase::clsCollection<clsRowSet>& GetRowSetIndex() { return rowSets_; }
-    const dorvbase::clsCollection<clsRowSet>& GetRowSetIndex() const { return rowSets_; }
+    RowSetIndex& GetRowSetIndex() { return rowSets_; }
+    const RowSetIndex& GetRowSetIndex() const { return rowSets_; }
     dorvbase::clsCInts& GetOpenHandles() { return openHandles_; }
     // Drops the first entry equal to handle from the open handles: 1, or 0 when none is.
     int RemoveQuery(int handle);
@@ -33,11 +42,11 @@ public:
     const dorvbase::clsStrings& GetOptions() const { return options_; }
 
 private:
-    clsArchivio* archive_;  // the archive that made the user, also the parser's
-    int id_;                // 0 for the main user, else the user count when it was added
-    dorvbase::clsCollection<clsRowSet> rowSets_;  // tables and named row sets; not owned
-    dorvbase::clsCInts openHandles_;              // queries opened and not closed
-    dorvbase::clsStrings options_;                // the archive's options, in the main user
+    clsArchivio* archive_;            // the archive that made the user, also the parser's
+    int id_;                          // 0 for the main user, else the user count when it was added
+    RowSetIndex rowSets_;             // tables and named row sets; not owned
+    dorvbase::clsCInts openHandles_;  // queries opened and not closed
+    dorvbase::clsStrings options_;    // the archive's options, in the main user
 };
 
 }  // namespace tavrile

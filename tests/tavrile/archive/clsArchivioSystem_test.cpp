@@ -1,9 +1,11 @@
-// Tests of the system tables of a new archive (their 19 definitions, created once and again
-// only where missing), the system variables, and options without the query language's rows.
+// Tests of the system tables of a new archive (their 19 definitions and fixed rows, created
+// once and again only where missing), records and folders added by statements, the system
+// variables and substitutions, and the options in the users' lists and in ZSYSOPTIONS.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 
 using dorvbase::clsString;
@@ -181,4 +183,101 @@ TEST(clsArchivioSystem, SetOptionStoresUnlessNoStore) {
     EXPECT_EQ(OptionRows(archive), before.empty() ? "units=dmm" : before + ";units=dmm");
     EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
     EXPECT_EQ(archive.GetMainUser()->GetOptions().GetString(clsString("UNITS")), "dmm");
+}
+
+// ---------------------------------------------------------------- rows through statements
+
+namespace {
+
+// Every live row of a table, its column texts joined by "|", rows by ";".
+std::string Rows(clsArchivio& archive, const char* name) {
+    const clsRowSet* table = archive.GetRowSet(name);
+    std::string rows;
+    for (int row = 0; row < table->GetRowsCount(); ++row) {
+        if (table->GetDeleted(row)) continue;
+        if (!rows.empty()) rows += ";";
+        for (int column = 0; column < table->GetFieldsCount(); ++column)
+            rows += (column ? "|" : "") + std::string(table->GetTextFieldByColumn(column, row, -1));
+    }
+    return rows;
+}
+
+constexpr const char* kFixedFolders =
+    "1|Tables|0|0;2|User|1|0;3|Application|1|0;4|System|1|0;5|ZSYSCOPY|4|0;6|ZSYSTRASH|4|0";
+
+}  // namespace
+
+TEST(clsArchivioSystem, NewArchiveHasTheFixedRows) {
+    clsArchivio archive;
+    EXPECT_EQ(Rows(archive, "ZSYSOPTIONS"), "BACKUP_ON_SAVING|true");
+    EXPECT_EQ(Rows(archive, "ZSYSFOLDERS"), kFixedFolders);
+
+    // Re-created alone, ZSYSFILES brings no fixed rows again.
+    ASSERT_EQ(archive.RemoveTable("ZSYSFILES", false), 1);
+    archive.CreateSystemTables();
+    EXPECT_NE(archive.GetRowSet("ZSYSFILES"), nullptr);
+    EXPECT_EQ(Rows(archive, "ZSYSOPTIONS"), "BACKUP_ON_SAVING|true");
+    EXPECT_EQ(Rows(archive, "ZSYSFOLDERS"), kFixedFolders);
+}
+
+using ArchivioSystemLogTest = WorkingFolderTest;
+
+TEST_F(ArchivioSystemLogTest, AddRecordRunsOneInsertStatement) {
+    clsArchivio archive;
+    ASSERT_EQ(
+        archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "a(L),b(T)", "", "", ""), nullptr),
+        1);
+    archive.SetLogFlags(clsArchivio::kLogStatements);
+    EXPECT_EQ(archive.AddRecord("T", "a,b", "1,'x'"), 1);
+    ASSERT_GE(archive.GetLog().Count(), 1);
+    EXPECT_EQ(*archive.GetLog()[archive.GetLog().Count() - 1], "insert into T(a,b) values(1,'x')");
+    EXPECT_EQ(Rows(archive, "T"), "1|x");
+    EXPECT_EQ(archive.AddRecord("Nosuch", "a", "1"), 0);
+    EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), 0);  // each closed at once
+}
+
+TEST(clsArchivioSystem, AddFolderTakesTheNextCodeAndKeepsQuotes) {
+    clsArchivio archive;
+    EXPECT_EQ(archive.AddFolder("Reports", -1, 1), 7);
+    EXPECT_EQ(archive.AddFolder("Year's end", -1, 7), 8);
+    EXPECT_EQ(archive.AddFolder("Given", 20, 1), 20);
+    EXPECT_EQ(Rows(archive, "ZSYSFOLDERS"),
+              std::string(kFixedFolders) + ";7|Reports|1|0;8|Year's end|7|0;20|Given|1|0");
+}
+
+TEST(clsArchivioSystem, LoadOptionsSeedsTheFormulaFields) {
+    clsArchivio archive;
+    archive.LoadOptions();
+    EXPECT_EQ(archive.GetOption("FT_FIELD"), "@0");
+    EXPECT_EQ(archive.GetOption("ft_fields"), "Valore,NuovoValore");
+    EXPECT_EQ(archive.GetOption("BACKUP_ON_SAVING"), "true");
+    EXPECT_TRUE(archive.GetMainUser()->GetOptions().IsSorted());
+
+    clsArchivio other;
+    ASSERT_EQ(other.AddRecord("ZSYSOPTIONS", "Name,Value", "'FT_FIELD','x'"), 1);
+    other.LoadOptions();
+    EXPECT_EQ(other.GetOption("FT_FIELD"), "x");
+}
+
+TEST(clsArchivioSystem, UpdateOptionsRewritesTheTableInListOrder) {
+    clsArchivio archive;
+    archive.LoadOptions();                   // BACKUP_ON_SAVING, FT_FIELD, FT_FIELDS, sorted
+    archive.SetOption("Units", "cm", true);  // the parser only
+    archive.SetOption("Note", "it's, here", false);  // appended to the list
+    archive.SetOption("ft_field", "y", false);       // replaced in the list
+    archive.UpdateOptions();
+    EXPECT_EQ(Rows(archive, "ZSYSOPTIONS"),
+              "BACKUP_ON_SAVING|true;ft_field|y;FT_FIELDS|Valore,NuovoValore;Note|it's, here");
+    EXPECT_EQ(archive.GetOption("FT_FIELD"), "y");
+}
+
+TEST(clsArchivioSystem, SystemVariablesAndSubstitutionsFromTheirTables) {
+    clsArchivio archive;
+    ASSERT_EQ(archive.AddRecord("ZSYSVARS", "Name,Value", "'Rate','21'"), 1);
+    ASSERT_EQ(archive.AddRecord("ZSYSSUBSTS", "Order,Macro,Value", "5,'five','v'"), 1);
+    tavrile::clsUser& user = *archive.GetCurrentUser();
+    EXPECT_EQ(archive.LoadSysVars(), 1);
+    EXPECT_EQ(user.RisolviStringa("Rate * 2", false, false), "42");
+    EXPECT_EQ(archive.LoadSubsts(), 1);
+    EXPECT_EQ(user.LeggiSubst("5"), "five");
 }

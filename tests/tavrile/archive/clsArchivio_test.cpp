@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -180,7 +181,7 @@ TEST(clsArchivio, CreateFromTableInfoRefusesDuplicatesAndBadDefinitions) {
 TEST(clsArchivio, ObjectIdsOnlyGrow) {
     clsArchivio archive;
     const unsigned int first = archive.GetNewIdObj();
-    EXPECT_GE(first, 2u);  // the counter starts at 1; construction may have drawn ids
+    EXPECT_GE(first, 2u);  // the counter starts at 1; construction drew ids
     EXPECT_EQ(archive.GetNewIdObj(), first + 1);
     EXPECT_EQ(archive.UpdateIdObj(1000), 1);
     EXPECT_EQ(archive.GetNewIdObj(), 1001u);
@@ -354,4 +355,65 @@ TEST(clsUser, RemoveQueryDropsTheFirstEqualEntry) {
     EXPECT_EQ(user.RemoveQuery(9), 1);
     EXPECT_EQ(handles.Count(), 2);
     handles.Clear(true, false);  // none of them is open
+}
+
+// ---------------------------------------------------------------- queries of several users
+
+// Under ASan: a stale open handle would close or reach another user's query.
+TEST(clsArchivio, AQueryClosedByAnotherUserLeavesTheOpenerClean) {
+    clsArchivio archive;
+    const int opened = archive.SqlQuery("select * from ZSYSFOLDERS", "", false);  // user 1
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(archive.AddUser(), 2);
+    EXPECT_EQ(archive.SqlClose(opened), 1);
+    const int reused = archive.SqlQuery("select * from ZSYSOPTIONS", "Mine", false);
+    EXPECT_EQ(reused, opened);  // the freed last slot again
+    ASSERT_TRUE(archive.SetUser(1));
+    EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), 0);
+    ASSERT_TRUE(archive.SetUser(2));
+    EXPECT_EQ(archive.SqlRowCount(reused), 1);
+    EXPECT_EQ(archive.GetRowSet("Mine"), archive.GetRowSet(reused));
+}
+
+TEST(clsArchivio, DestroyedWithQueriesOpenInTwoUsers) {
+    auto archive = std::make_unique<clsArchivio>();
+    ASSERT_GE(archive->SqlQuery("select * from ZSYSFOLDERS", "Folders", false), 0);
+    ASSERT_GE(archive->SqlQuery("", "", false), 0);
+    ASSERT_EQ(archive->AddUser(), 2);
+    ASSERT_GE(archive->SqlQuery("select Name from ZSYSFOLDERS where Parent=1", "Sub", false), 0);
+    ASSERT_TRUE(archive->SetUser(0));
+    ASSERT_GE(archive->SqlQuery("", "", false), 0);
+    archive.reset();  // each user closes its own, then the tables go
+}
+
+TEST(clsArchivio, ClearArchiveClosesTheUsersQueries) {
+    clsArchivio archive;
+    const int handle = archive.SqlQuery("select * from ZSYSFOLDERS", "Folders", false);
+    ASSERT_GE(handle, 0);
+    archive.ClearArchive();
+    EXPECT_EQ(archive.GetRowSet(handle), nullptr);
+    EXPECT_EQ(archive.GetRowSet("Folders"), nullptr);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 0);
+    EXPECT_EQ(archive.SqlQuery("", "", false), 1);
+}
+
+TEST(clsUser, ANamedRowSetJoinsASortedIndexInItsPlace) {
+    clsArchivio archive;
+    ASSERT_NE(archive.GetRowSet("ZSYSVARS"), nullptr);  // the lookup sorted the index
+    const tavrile::clsUser::RowSetIndex& index = archive.GetMainUser()->GetRowSetIndex();
+    ASSERT_TRUE(index.IsSorted());
+    for (const char* name : {"mmm", "Aaa", "zzz", "ZSYSOPTIONSX"}) {
+        SCOPED_TRACE(name);
+        const int handle = archive.SqlQuery("", name, false);
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(index.IsSorted());
+        for (int i = 1; i < index.Count(); ++i)
+            EXPECT_LT(index.GetNode(i - 1)->CheckKey(index.GetNode(i)->GetKeyAsVar()), 0);
+        EXPECT_EQ(archive.GetRowSet(name), archive.GetRowSet(handle));
+    }
+    EXPECT_EQ(index.GetKeyAsString(0), "Aaa");
+    EXPECT_EQ(index.GetKeyAsString(index.Count() - 1), "zzz");
+    // A name already there keeps its entry.
+    const int again = archive.SqlQuery("", "MMM", false);
+    EXPECT_NE(archive.GetRowSet("mmm"), archive.GetRowSet(again));
 }
