@@ -44,8 +44,8 @@ char SeparatorOf(clsRow::expFormat format) {
 
 }  // namespace
 
-bool clsRow::SaveColumnsTo(clsString& line, bool trim, expFormat format,
-                           const clsString& lineBreak, int columns) const {
+bool clsRow::SaveColumnsTo(clsString& line, bool trim, expFormat format, const clsString& lineBreak,
+                           int columns) const {
     try {
         // 1.
         line.ClearExt(false, false);

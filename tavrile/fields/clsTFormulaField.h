@@ -4,9 +4,9 @@
 // each time it is read, with the cell's own row published under the table name (T.Price*T.Qty)
 // in a variable level the cell opens and closes; "" on an error or when the row belongs to no
 // row set. For a row in no slot of its row set (a where clause's constant) the row bound to
-// the parser's innermost bound scope is published: the row under test. Its value record carries the formula text
-// (a text record), never a value, and the setters that go through SetValue change nothing.
-// Clone gives a plain text cell holding the text that SetValueFromText stored. Made by the
+// the parser's innermost bound scope is published: the row under test. Its value record carries the
+// formula text (a text record), never a value, and the setters that go through SetValue change
+// nothing. Clone gives a plain text cell holding the text that SetValueFromText stored. Made by the
 // cell factory (clsRowData::AddField with the letter "="), the only instance being clsString's.
 #pragma once
 

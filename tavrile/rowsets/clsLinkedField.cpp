@@ -36,7 +36,10 @@ clsLinkedField::clsLinkedField(clsRowSet* rowSet, const clsString& item) : rowSe
 
 clsLinkedField::clsLinkedField(clsRowSet* rowSet, const clsString& local, const clsString& table,
                                const clsString& keyField, const clsString& descField)
-    : rowSet_(rowSet), localField_(local), table_(table), keyField_(keyField),
+    : rowSet_(rowSet),
+      localField_(local),
+      table_(table),
+      keyField_(keyField),
       descField_(descField) {}
 
 int clsLinkedField::Reload(int row) {
@@ -96,8 +99,8 @@ clsString clsLinkedField::WhereText(int row) const {
         }
         // A constant, never condition text: quoted, or inside the condition's own quotes.
         const clsString quoted = value.Quote('\'');
-        const bool inQuotes = open > 0 && condition_[open - 1] == '\'' && close < n &&
-                              condition_[close + 1] == '\'';
+        const bool inQuotes =
+            open > 0 && condition_[open - 1] == '\'' && close < n && condition_[close + 1] == '\'';
         where += inQuotes ? quoted.xMid(1, quoted.Length() - 2) : quoted;
     }
     return where;
@@ -117,8 +120,8 @@ void clsLinkedField::ReloadQuery(int row) {
     if (!result) return;
     for (result->First(); !result->Eof(); result->Next())
         cache_.AddString(result->GetTextFieldByName(keyField_, clsRowSet::kCurrentRow, -1),
-                         result->GetTextFieldByName(descField_, clsRowSet::kCurrentRow, -1),
-                         false, false);
+                         result->GetTextFieldByName(descField_, clsRowSet::kCurrentRow, -1), false,
+                         false);
     archive->SqlClose(handle);
     loaded_ = true;
 }

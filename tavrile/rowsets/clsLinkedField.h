@@ -51,15 +51,15 @@ private:
     void ReloadList();
     void ReloadQuery(int row);
 
-    clsRowSet* rowSet_;                  // the row set of the key column; not owned
-    bool loaded_ = false;                // the cache was filled by a reload
-    dorvbase::clsString localField_;     // the key column; the collection's key
-    dorvbase::clsString table_;          // query form: the lookup table
-    dorvbase::clsString keyField_;       // its key column
-    dorvbase::clsString condition_;      // its filter, with #parameters#
-    dorvbase::clsString descField_;      // its description column
-    dorvbase::clsString valueList_;      // list form: 'key':'text'|'key':'text'...
-    dorvbase::clsStrings cache_;         // the pairs in load order
+    clsRowSet* rowSet_;               // the row set of the key column; not owned
+    bool loaded_ = false;             // the cache was filled by a reload
+    dorvbase::clsString localField_;  // the key column; the collection's key
+    dorvbase::clsString table_;       // query form: the lookup table
+    dorvbase::clsString keyField_;    // its key column
+    dorvbase::clsString condition_;   // its filter, with #parameters#
+    dorvbase::clsString descField_;   // its description column
+    dorvbase::clsString valueList_;   // list form: 'key':'text'|'key':'text'...
+    dorvbase::clsStrings cache_;      // the pairs in load order
 };
 
 }  // namespace tavrile

@@ -110,10 +110,9 @@ int clsRowSet::DistinctRows(const clsString& keys, const clsString& valueField,
         clsRow* row = rows_[slot];
         if (!row || (!allRows && !std::binary_search(ids.begin(), ids.end(), row->GetIdObj())))
             continue;
-        const bool duplicate = head && std::all_of(keyColumns.begin(), keyColumns.end(),
-                                                   [&](int k) {
-                                                       return row->CompareFields(k, head, k) == 0;
-                                                   });
+        const bool duplicate =
+            head && std::all_of(keyColumns.begin(), keyColumns.end(),
+                                [&](int k) { return row->CompareFields(k, head, k) == 0; });
         if (!duplicate) {
             head = row;
             continue;

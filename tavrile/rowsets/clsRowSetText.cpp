@@ -132,8 +132,8 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
             int matched = kEof;
             if (keyField >= 0) {
                 clsString keyText = FieldOf(*text, keyField);
-                const int key =
-                    static_cast<int>(std::strtol(keyText.StripQuotes(true, 0).c_str(), nullptr, 10));
+                const int key = static_cast<int>(
+                    std::strtol(keyText.StripQuotes(true, 0).c_str(), nullptr, 10));
                 if (indexed) {
                     const auto found = slots.find(key);
                     if (found != slots.end()) matched = found->second;

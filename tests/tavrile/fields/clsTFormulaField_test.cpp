@@ -8,8 +8,8 @@
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
-#include "tavrile/helpers/Records.h"
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/Records.h"
 #include "tavrile/helpers/Tables.h"
 
 using dorvbase::clsString;

@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 
 using dorvbase::clsString;
@@ -51,4 +53,34 @@ TEST(clsRowSetMasters, NewRowsTakeTheMastersValues) {
     set.ClearMasterSources();
     columns.Clear(true, false);
     EXPECT_EQ(set.GetMasterDestFields(columns), 0);
+}
+
+TEST(clsRowSetMasters, ReloadRestrictsTheStatementToTheMaster) {
+    queries::Archive db;
+    db.Table("Orders", "IdOrder(L),Note(T)", "IdOrder", {"12", "30"});
+    db.Table("Lines", "N(L),IdOrder(L),Qty(L)", "N,IdOrder,Qty",
+             {"3,12,1", "1,12,0", "2,30,5", "4,12,2"});
+    const int orders = db.archive.SqlQuery("select * from Orders", "", false);
+    const int handle = db.archive.SqlQuery("select * from Lines", "", false);
+    clsRowSet& lines = *db.archive.GetRowSet(handle);
+    lines.AddMasterSource(clsMaster(orders, "IdOrder", "IdOrder"));
+
+    EXPECT_EQ(lines.ReloadFromMasterSources("select * from Lines where X order by N", ""), 3);
+    EXPECT_EQ(std::string(lines.GetQuery()), "select * from Lines where IdOrder=12 order by N");
+    EXPECT_EQ(std::string(lines.GetQueryWhere()), "IdOrder=12");
+    EXPECT_EQ(queries::Column(lines, "N"), (std::vector<std::string>{"1", "3", "4"}));
+
+    EXPECT_EQ(lines.ReloadFromMasterSources("select N,Qty from Lines order by N", "Qty>0"), 2);
+    EXPECT_EQ(std::string(lines.GetQueryWhere()), "Qty>0 and IdOrder=12");
+    db.archive.GetRowSet(orders)->SetCurrentRow(1);
+    EXPECT_EQ(lines.ReloadFromMasterSources("SELECT * from Lines", ""), 1);
+
+    EXPECT_EQ(lines.ReloadFromMasterSources("update Lines set Qty=0 where N=1", ""), -1);
+    EXPECT_TRUE(lines.GetQuery().IsEmpty());
+    EXPECT_EQ(lines.ReloadFromMasterSources("nothing here", ""), -1);
+
+    // A closed handle reads 0.
+    EXPECT_EQ(db.archive.SqlClose(orders), 1);
+    EXPECT_EQ(lines.ReloadFromMasterSources("select * from Lines", ""), 0);
+    EXPECT_EQ(std::string(lines.GetQueryWhere()), "IdOrder=0");
 }

@@ -61,7 +61,8 @@ TEST(clsRowSetOperations, CountRowsTakesTheLeadingInteger) {
 TEST(clsRowSetOperations, FilterRowsKeepsThePassingRowsInOrder) {
     tables::Table table("Id(+),Name(T)");
     std::vector<tavrile::clsRow*> rows;
-    for (const char* name : {"Ann", "Bob", "Cy", "Dan"}) rows.push_back(AddRow(table.rowSet, {name}));
+    for (const char* name : {"Ann", "Bob", "Cy", "Dan"})
+        rows.push_back(AddRow(table.rowSet, {name}));
     // A view of every row and a view of row 1 alone stay registered with the table.
     tables::View all(table.rowSet, {1}, "Name(T)");
     for (tavrile::clsRow* row : rows) all.AddReference(row);
@@ -78,7 +79,7 @@ TEST(clsRowSetOperations, FilterRowsKeepsThePassingRowsInOrder) {
     EXPECT_EQ(table.rowSet.FilterRows("T.Name='Ann' or T.Name='Dan'"), 2);
     EXPECT_EQ(Column(table.rowSet, 1), "Ann,Dan");
     EXPECT_EQ(table.rowSet.GetCurrentRow(), 3);  // the cursor value stays
-    EXPECT_EQ(Column(all, 0), "Ann,*,Dan");  // a detached proxy reads as deleted
+    EXPECT_EQ(Column(all, 0), "Ann,*,Dan");      // a detached proxy reads as deleted
     EXPECT_TRUE(one.GetTextFieldByColumn(0, 0, 0).IsEmpty());
     EXPECT_EQ(table.rowSet.FilterRows("0"), 0);
     EXPECT_EQ(table.rowSet.GetRowsCount(), 0);
@@ -158,7 +159,8 @@ TEST(clsRowSetOperations, FindValuesStopsAtTheFirstMissingValue) {
 TEST(clsRowSetOperations, GetHashAppendsTheMatchingSlots) {
     tables::Table table("Id(+),A(T),B(T)");
     std::vector<tavrile::clsRow*> rows;
-    for (const char* b : {"red fox", "blue", " fox red "}) rows.push_back(AddRow(table.rowSet, {"", b}));
+    for (const char* b : {"red fox", "blue", " fox red "})
+        rows.push_back(AddRow(table.rowSet, {"", b}));
     const int hash = static_cast<int>(clsString("red fox").GetHash());
     Ints found{9};
     EXPECT_EQ(table.rowSet.GetHash("B", hash, found), 3);
@@ -182,8 +184,7 @@ TEST(clsRowSetOperations, GetFieldValuesReadsTheCurrentRow) {
     EXPECT_EQ(set.GetFieldValues("Name,=Rule,DummyROWID,Nosuch", values), 4);
     EXPECT_EQ(std::string(values.GetString("Name")), "Ann");
     EXPECT_EQ(std::string(values.GetString("Rule")), "2");
-    EXPECT_EQ(std::string(values.GetString("DummyROWID")),
-              std::to_string(set.GetRowIdObj(0)));
+    EXPECT_EQ(std::string(values.GetString("DummyROWID")), std::to_string(set.GetRowIdObj(0)));
     EXPECT_EQ(std::string(values.GetString("Nosuch")), "");
 }
 

@@ -5,8 +5,10 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -59,12 +61,12 @@ TEST(clsRowSetText, SaveToListWritesTheHeaderAndTheChosenRows) {
     table.rowSet.GetNewDataRow(true);  // slot 3, temporary
     for (auto format : {clsRow::expTab, clsRow::expSemicolon}) {
         dorvbase::clsStrings out;
-        EXPECT_EQ(table.rowSet.SaveToList(out, false, format, "\\n", true, Ints{2, 0, 3, 9, -1},
-                                          true),
-                  1);
+        EXPECT_EQ(
+            table.rowSet.SaveToList(out, false, format, "\\n", true, Ints{2, 0, 3, 9, -1}, true),
+            1);
         const std::string separator = format == clsRow::expTab ? "\t" : ";";
-        EXPECT_EQ(Listed(out), "\"Id\"\t\"Name\"\n3" + separator + "\"Cy\"\n1" + separator +
-                                   "\"Ann\"\n");
+        EXPECT_EQ(Listed(out),
+                  "\"Id\"\t\"Name\"\n3" + separator + "\"Cy\"\n1" + separator + "\"Ann\"\n");
     }
     dorvbase::clsStrings all;
     table.rowSet.SaveToList(all, false, clsRow::expTab, "\\n", false, Ints{}, false);
@@ -75,16 +77,16 @@ TEST(clsRowSetText, MergeFromListUpdatesOrAddsByTheKey) {
     tables::Table table("Id(+),Name(T)");
     for (const char* name : {"Ann", "Bob", "Cy"}) AddNamed(table.rowSet, name);
     // No statement to run again: -1, with every line merged.
-    EXPECT_EQ(table.rowSet.MergeFromList(Lines{"\"Id\"\t'Name'", "2\tBobby", "7\tEve", "",
-                                               "\tNew", "x\tNoKey"},
-                                         false, "\\n", true, false, false),
+    EXPECT_EQ(table.rowSet.MergeFromList(
+                  Lines{"\"Id\"\t'Name'", "2\tBobby", "7\tEve", "", "\tNew", "x\tNoKey"}, false,
+                  "\\n", true, false, false),
               -1);
     EXPECT_EQ(Rows(table.rowSet), "1|Ann;2|Bobby;3|Cy;7|Eve;8|New;9|NoKey;");
     EXPECT_EQ(table.rowSet.GetCurrentRow(), clsRowSet::kBof);
     // Without header by position; with clear the table starts empty.
-    EXPECT_EQ(table.rowSet.MergeFromList(Lines{"4\tDan", "4\tDave"}, false, "\\n", false, true,
-                                         false),
-              -1);
+    EXPECT_EQ(
+        table.rowSet.MergeFromList(Lines{"4\tDan", "4\tDave"}, false, "\\n", false, true, false),
+        -1);
     EXPECT_EQ(Rows(table.rowSet), "4|Dave;");
     // A header name that is no column drops its fields.
     table.rowSet.MergeFromList(Lines{"Nosuch\tId", "x\t4"}, false, "\\n", true, false, false);
@@ -174,4 +176,15 @@ TEST(clsRowSetText, CurrentRowValuesAsAWhole) {
     EXPECT_EQ(values.Count(), 3);
     set.SetAllFieldValues(Lines{"1", "1", "x"});
     EXPECT_EQ(Rows(set), "12|7|;2|0|Bob;");
+}
+
+TEST(clsRowSetText, MergeIntoAQueryRunsItAgain) {
+    queries::Archive db;
+    db.Table("T", "Id(+),Name(T)", "Name", {"'Cy'", "'Ann'"});
+    const int handle = db.archive.SqlQuery("select * from T order by Name", "", false);
+    clsRowSet& result = *db.archive.GetRowSet(handle);
+    EXPECT_EQ(result.MergeFromList(Lines{"Id\tName", "1\tCyd", "\tBob"}, false, "\\n", true, false,
+                                   false),
+              3);
+    EXPECT_EQ(queries::Lines(result), (std::vector<std::string>{"2|Ann", "3|Bob", "1|Cyd"}));
 }
