@@ -3,6 +3,7 @@
 // files; load options; and the atomic save against a killed child and a file-size limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -341,6 +342,35 @@ TEST_F(ArchiveFile, HeaderRulesOfOldAndDamagedFiles) {
     }
 }
 
+TEST_F(ArchiveFile, RecoveryPassesOverADamagedTable) {
+    clsArchivio source;
+    source.ClearArchive();
+    Fill(*AddTable(source, "A", "Id(+),Name(T)"), 2);
+    Fill(*AddTable(source, "B", "Id(+),Name(T)"), 2);
+    ASSERT_EQ(source.SaveToKzo(Path("a.kzo").c_str(), 0, 0, false, false, false, ""), 1);
+    // The letters of A's record ("LT", scrambled) become a letter no column has.
+    std::string bytes = Read("a.kzo");
+    dorvbase::clsString letters("LT");
+    letters.Encode(0);
+    const std::string scrambled = "\x02" + std::string(letters.c_str(), 2);
+    const std::size_t at = bytes.find(scrambled);
+    ASSERT_NE(at, std::string::npos);
+    dorvbase::clsString bad("LQ");
+    bad.Encode(0);
+    bytes.replace(at + 1, 2, bad.c_str(), 2);
+    Write("a.kzo", bytes);
+    clsArchivio::clsLoadArchive options = Options(0);
+    for (const bool recover : {false, true}) {
+        SCOPED_TRACE(recover);
+        options.recoverTables = recover;
+        clsArchivio loaded;
+        EXPECT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), options), recover ? 1 : 0);
+        EXPECT_EQ(loaded.GetRowSet("A"), nullptr);
+        EXPECT_EQ(loaded.GetRowSet("B") != nullptr, recover);  // B follows A in the file
+        EXPECT_TRUE(loaded.IsCorrupted());  // A did not load either way
+    }
+}
+
 TEST_F(ArchiveFile, UnreadableDeletedIdIsSkipped) {
     clsArchivio archive;
     const std::string path = Write("d.kzo", ArchiveBytes(35, {5, -1, 9}, {}));
@@ -424,6 +454,7 @@ TEST_F(ArchiveFile, LoadFromAnOpenFileLeavesItOpen) {
 
 TEST_F(ArchiveFile, EveryCutAndMutationIsRefusedWithoutACrash) {
     clsArchivio archive;
+    archive.ClearArchive();  // a small file: one table
     Fill(*AddTable(archive, "T", "Id(+),Name(T),Day(D),Price(F),List(t)"), 3);
     const std::string path = Path("a.kzo");
     ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
@@ -501,3 +532,171 @@ TEST_F(ArchiveFile, FileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table entries of an archive file, read one by one after its header (version 35):
+// each entry's name, "" for a skip marker, with its row count.
+struct Entries {
+    std::vector<std::string> names;
+    std::vector<int> rows;
+    bool endFollows = false;
+};
+
+Entries ReadEntries(const std::string& bytes, int code) {
+    records::File f = records::FileWith(bytes);
+    std::vector<int> header;
+    for (int i = 0; i < 8; ++i) header.push_back(dorvbase::SmartReadInt(f.get()));
+    Entries entries;
+    clsArchivio scratch;
+    for (int i = 0; i < header[6]; ++i) {
+        clsRowSet table(&scratch, nullptr);
+        const int result = table.LoadFromKzo(f.get(), static_cast<unsigned int>(code), 35, false);
+        entries.names.push_back(result == clsRowSet::kSkipMarker
+                                    ? ""
+                                    : std::string(table.GetTableName().c_str()));
+        entries.rows.push_back(table.GetRowsCount());
+    }
+    entries.endFollows = dorvbase::SmartReadInt(f.get()) == 0x33774400;
+    return entries;
+}
+
+// The field names of a table, joined by ",".
+std::string Fields(clsArchivio& archive, const char* table) {
+    const clsRowSet* rowSet = archive.GetRowSet(table);
+    return rowSet ? rowSet->GetFields().c_str() : "(none)";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- system tables
+
+TEST_F(ArchiveFile, FreshArchiveAsTheConsoleSavesIt) {
+    clsArchivio archive;
+    archive.CreateSystemTables();
+    ASSERT_EQ(archive.SaveToKzo(Path("test.kzo").c_str(), 0, kCode, true, true, false, ""), 1);
+    const std::string bytes = Read("test.kzo");
+    EXPECT_EQ(Hex(bytes.substr(0, 8)), "BB C5 A8 8D 01 23 00 01");
+    const std::string code = Int(static_cast<int>(archive.GetArchiveCode()));
+    EXPECT_EQ(bytes.substr(8, code.size()), code);
+    EXPECT_EQ(Hex(bytes.substr(8 + code.size(), 3)), "00 13 01");
+    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 5)), "80 88 DD 9B 03");
+    const Entries entries = ReadEntries(bytes, kCode);
+    ASSERT_EQ(entries.names.size(), 19u);
+    EXPECT_EQ(std::count(entries.names.begin(), entries.names.end(), ""), 0);
+    const auto rowsOf = [](const Entries& e, const char* name) {
+        const auto at = std::find(e.names.begin(), e.names.end(), name);
+        return at == e.names.end() ? -1 : e.rows[static_cast<std::size_t>(at - e.names.begin())];
+    };
+    EXPECT_EQ(rowsOf(entries, "ZSYSFOLDERS"), 6);  // the fixed folders
+    EXPECT_EQ(rowsOf(entries, "ZSYSOPTIONS"), 1);
+    EXPECT_EQ(rowsOf(entries, "ZSYSMODULI"), 0);
+    EXPECT_TRUE(entries.endFollows);
+
+    // The same archive by list: two records and 17 skip markers, the count still 19.
+    ASSERT_EQ(archive.SaveToKzo(Path("list.kzo").c_str(), 0, kCode, false, false, false,
+                                "ZSYSOPTIONS,ZSYSFOLDERS"),
+              1);
+    const Entries listed = ReadEntries(Read("list.kzo"), kCode);
+    ASSERT_EQ(listed.names.size(), 19u);
+    EXPECT_EQ(std::count(listed.names.begin(), listed.names.end(), ""), 17);
+    EXPECT_EQ(rowsOf(listed, "ZSYSFOLDERS"), 6);
+    EXPECT_EQ(rowsOf(listed, "ZSYSOPTIONS"), 1);
+    EXPECT_TRUE(listed.endFollows);
+
+    // A missing path loads the 19 system tables and adopts the path.
+    clsArchivio empty;
+    EXPECT_EQ(empty.LoadArchive(Path("none.kzo").c_str()), 1);
+    dorvbase::clsStrings tables;
+    EXPECT_EQ(empty.ListTables(empty.GetMainUser(), tables, -1, false, false), 19);
+}
+
+// ---------------------------------------------------------------- upgrades
+
+TEST_F(ArchiveFile, Version9RunsEveryUpgrade) {
+    const std::string bytes = ArchiveBytes(
+        9, {7},
+        {PlainTable("ZSYSUSERS", "Name", "T"), PlainTable("ZSYSBLOBS", "idBlob,Type", "LL"),
+         PlainTable("ZSYSODBC", "idODBC,Name,Driver,Options,DSN,User,Password,Database,Status",
+                    "LTTTTTTTL"),
+         PlainTable("ZSYSCELLEMODULO", "idCellaModulo,idModulo", "LL"),
+         PlainTable("Old", "A,p_Prezzo,GrelkCheck,HIDE_LEVEL", "TLLL", 6)});
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(Write("v9.kzo", bytes).c_str(), Options(0)), 1);
+    EXPECT_FALSE(archive.IsCorrupted());
+    EXPECT_EQ(archive.GetTavrileRelease(), 9);
+    // The id of the file, then those of ZSYSBLOBS and ZSYSMAILATT, removed to be made anew.
+    EXPECT_EQ(archive.GetDeletedObjects().Next(), 3);
+    EXPECT_EQ(*archive.GetDeletedObjects().GetAt(0), 7u);
+    EXPECT_EQ(Fields(archive, "Old"), "A");
+    EXPECT_EQ(Fields(archive, "ZSYSFOLDERS"), "Code,Name,Parent,Type");
+    EXPECT_EQ(Fields(archive, "ZSYSUSERS"), "Name,idUser");
+    EXPECT_EQ(archive.GetRowSet("ZSYSUSERS")->GetAutoIncIndex(), 1);
+    EXPECT_EQ(Fields(archive, "ZSYSBLOBS"), "idBlob,Type,FileName,CryptCode,BlobID");  // made anew
+    EXPECT_EQ(Fields(archive, "ZSYSODBC"),
+              "idODBC,Name,Driver,Options,DSN,User,Password,Database,Status,Server");
+    EXPECT_EQ(Fields(archive, "ZSYSCELLEMODULO"), "idCellaModulo,idModulo,Sfondo,Pagina,Flags");
+    EXPECT_NE(archive.GetRowSet("ZSYSFILES"), nullptr);
+    EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
+    // Folder 6 went to a new id, above every folder and table, before ZSYSTRASH took it.
+    const int moved = archive.GetRowSet("Old")->GetFolderId();
+    EXPECT_GT(moved, 6);
+    clsRowSet* folders = archive.GetRowSet("ZSYSFOLDERS");
+    const int renumbered = folders->FindRowByName("Code", moved, false, false);
+    ASSERT_GE(renumbered, 0);  // the old trash row
+    EXPECT_EQ(folders->GetTextFieldByName("Name", renumbered, 0), "ZSYSTRASH");
+    const int trash = folders->FindRowByName("Code", 6, false, false);
+    ASSERT_GE(trash, 0);
+    EXPECT_EQ(folders->GetTextFieldByName("Name", trash, 0), "ZSYSTRASH");
+    EXPECT_EQ(folders->GetIntFieldByName("Parent", trash, 0), 4);
+    EXPECT_TRUE(archive.IsModified());
+}
+
+TEST_F(ArchiveFile, RetiredColumnsGoByVersion) {
+    struct Case {
+        int version;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {13, "A"}, {17, "A,p_Prezzo,upsize_ts"}, {22, "A,p_Prezzo,upsize_ts,GrelkCheck"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string bytes = ArchiveBytes(
+            c.version, {}, {PlainTable("T", "A,p_Prezzo,upsize_ts,GrelkCheck", "TLLL"),
+                            PlainTable("ZSYSBLOBS", "idBlob", "L")});
+        clsArchivio archive;
+        ASSERT_EQ(archive.LoadArchive(Write("v.kzo", bytes).c_str(), Options(0)), 1);
+        EXPECT_EQ(Fields(archive, "T"), c.fields);
+        // Up to version 22 ZSYSBLOBS is made anew with the current columns.
+        EXPECT_EQ(Fields(archive, "ZSYSBLOBS"), "idBlob,Type,FileName,CryptCode,BlobID");
+    }
+}
+
+TEST_F(ArchiveFile, Version31RescalesSheetSizes) {
+    clsArchivio source;
+    source.ClearArchive();
+    clsTableInfo info("ZSYST_SHEETS", "idSheet(L),Name(T),ColumnWidths(l),RowWidths(l)", "", "",
+                      "");
+    ASSERT_EQ(source.CreateFromTableInfo(info, &source), 1);
+    clsRowSet* sheets = source.GetRowSet("ZSYST_SHEETS");
+    sheets->NewLocalDataRow();
+    const char* sizes[] = {"96", "0", "-48", "100", "10000000", "2147483647"};
+    for (int e = 0; e < 6; ++e) sheets->SetTextFieldByColumn(2, sizes[e], 0, e);
+    sheets->SetTextFieldByColumn(3, "48", 0, 1);
+    ASSERT_EQ(source.SaveToKzo(Path("s.kzo").c_str(), 0, kCode, false, false, false, ""), 1);
+    std::string bytes = Read("s.kzo");
+    ASSERT_EQ(bytes[5], 35);
+    bytes[5] = 31;
+
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(Write("v31.kzo", bytes).c_str()), 1);
+    const clsRowSet* read = archive.GetRowSet("ZSYST_SHEETS");
+    ASSERT_NE(read, nullptr);
+    // value * 254 / 96 in 64 bits, toward zero, held in an int.
+    const int expected[] = {254, 0, -127, 264, 26458333, 2147483647};
+    for (int e = 0; e < 6; ++e) EXPECT_EQ(read->GetIntFieldByColumn(2, 0, e), expected[e]) << e;
+    EXPECT_EQ(read->GetIntFieldByColumn(3, 0, 1), 127);
+    EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
+    const std::string modulo = Fields(archive, "ZSYSCELLEMODULO");
+    EXPECT_NE(modulo.find("Sfondo,Pagina,Flags"), std::string::npos);
+}
