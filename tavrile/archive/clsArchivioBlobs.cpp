@@ -90,7 +90,8 @@ int clsArchivio::SetBlob(clsTavrBlob* blob) {
     // 4, 5.
     const int previousId = blob->GetId();
     const int previousType = table->GetIntFieldByName("Type", clsRowSet::kCurrentRow, -1);
-    const clsString previousName = table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
+    const clsString previousName =
+        table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
     const int id = table->GetIntFieldByName("idBlob", clsRowSet::kCurrentRow, -1);
     blob->SetId(id);
     table->SetIntFieldByName("Type", blob->GetType(), clsRowSet::kCurrentRow, -1);
@@ -141,8 +142,8 @@ int clsArchivio::DeleteBlob(int id) {
 
 // ---------------------------------------------------------------- stored files
 
-int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern,
-                           const clsString& key, bool recursive) {
+int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, const clsString& key,
+                           bool recursive) {
     // 1, 3. The listing enters subfolders after their folder's files, never through a link.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     dorvbase::clsFile::ListFiles(folder, pattern, files, dorvbase::clsFile::lfFiles, true,
@@ -155,8 +156,7 @@ int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern,
         if (!file || file->GetSize() > clsString::kMaxStoredLength) continue;
         const clsString path = clsString::MergePaths(file->GetFolder(), file->GetName());
         clsString content;
-        if (content.LoadFromFile(path) == 0 && (file->GetSize() != 0 || !Readable(path)))
-            continue;
+        if (content.LoadFromFile(path) == 0 && (file->GetSize() != 0 || !Readable(path))) continue;
         if (content.Length() > clsString::kMaxStoredLength) continue;
         if (table->GetNewDataRow(false) < 0) continue;
         table->SetTextFieldByName("Key", key, clsRowSet::kCurrentRow, -1);
@@ -169,9 +169,9 @@ int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern,
 }
 
 int clsArchivio::ExtractFileData(const clsString& key, const clsString& name, clsString& data) {
-    const int handle = SqlQuery("select Data from ZSYSFILES where Key=" + key.Quote('\'') +
-                                    " and Name=" + name.Quote('\''),
-                                clsString(), false);
+    const int handle = SqlQuery(
+        "select Data from ZSYSFILES where Key=" + key.Quote('\'') + " and Name=" + name.Quote('\''),
+        clsString(), false);
     if (handle < 0) return 0;
     const int found = SqlEof(handle) ? 0 : 1;
     if (found) data = SqlGetTextFieldByColumn(handle, 0, -1);

@@ -3,9 +3,9 @@
 // folder ids by name, moving tables between folders and whether one folder lies below
 // another. Every walk up the tree stops when a Code comes round again, so a Parent cycle read
 // from a file cannot hold it.
-#include <vector>
-
 #include "tavrile/archive/clsArchivio.h"
+
+#include <vector>
 
 namespace tavrile {
 

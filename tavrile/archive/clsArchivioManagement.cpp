@@ -2,6 +2,8 @@
 // Table management by name: the forwards to a table's row set, records added from value
 // lists, definitions by handle, tables made from lists, copies of other archives' tables,
 // users' private tables, merging an archive file, and removing users.
+#include "tavrile/archive/clsArchivio.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "tavrile/archive/clsArchivio.h"
 #include "dorvbase/platform/platform.h"
 
 namespace tavrile {
@@ -69,8 +70,8 @@ int clsArchivio::AddRow(const clsString& table, const char* record) {
     return rowSet && rowSet->AddDataRow(record) ? 1 : 0;
 }
 
-int clsArchivio::AddFormula(const clsString& table, const clsString& name,
-                            const clsString& formula, bool flag) {
+int clsArchivio::AddFormula(const clsString& table, const clsString& name, const clsString& formula,
+                            bool flag) {
     clsRowSet* rowSet = GetRowSet(table);
     return rowSet ? rowSet->AddFormula(name, formula, flag) : -1;
 }
@@ -172,7 +173,9 @@ int clsArchivio::AddRecords(const clsString& table, const clsString& fields,
     for (int i = 0; i < values.Count(); ++i) {
         const int field = i % names.Count();
         const clsString* value = values.GetItem(i);
-        record.Append(RecordLiteral(value ? *value : clsString(), types[static_cast<std::size_t>(field)]), ",");
+        record.Append(
+            RecordLiteral(value ? *value : clsString(), types[static_cast<std::size_t>(field)]),
+            ",");
         if (field + 1 < names.Count()) continue;
         result = rowSet->AddRecord(table, fields, record);
         record = clsString();

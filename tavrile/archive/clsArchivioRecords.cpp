@@ -2,9 +2,9 @@
 // Records of one table selected by an int field: duplicating them (the copies optionally
 // moved to another value and flagged), listing their ids, and printing the lookups of their
 // linked fields. Each opens its selection through a handle and closes it before returning.
-#include <iostream>
-
 #include "tavrile/archive/clsArchivio.h"
+
+#include <iostream>
 
 namespace tavrile {
 
@@ -19,9 +19,8 @@ clsString Selection(const clsString& table, const clsString& field, int value) {
 }  // namespace
 
 int clsArchivio::DuplicateRecords(const clsString& table, const clsString& field, int fromValue,
-                                  int toValue, const clsString& idField,
-                                  dorvbase::clsCInts& newIds, const clsString& flagField,
-                                  int flagValue, bool temporary) {
+                                  int toValue, const clsString& idField, dorvbase::clsCInts& newIds,
+                                  const clsString& flagField, int flagValue, bool temporary) {
     // 1, 2.
     newIds.Clear(true, false);
     const int handle = SqlQuery(Selection(table, field, fromValue), clsString(), false);

@@ -163,8 +163,7 @@ TEST_F(Management, MergeOfACopyAndOfAnUnrelatedArchive) {
         AddRow(*items, "one");
         AddRow(*items, "two");
         ASSERT_NE(AddTable(origin, "Doomed", "Name(T)", 1), nullptr);
-        ASSERT_EQ(origin.SaveToKzo(clsString(Path("a.kzo")), 0, kCode, false, false, false, ""),
-                  1);
+        ASSERT_EQ(origin.SaveToKzo(clsString(Path("a.kzo")), 0, kCode, false, false, false, ""), 1);
     }
     clsArchivio archive;
     ASSERT_EQ(archive.LoadArchive(clsString(Path("a.kzo"))), 1);
