@@ -136,10 +136,11 @@ void PrintNote(const NoteReporter& report) {
 
 }  // namespace
 
-BENCHMARK(BM_Fwrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fread)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetBlob)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetBlob)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond);
+// Wall time: the writes wait for the disk.
+BENCHMARK(BM_Fwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SetBlob)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetBlob)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     return RunWithNote(argc, argv, PrintNote);
