@@ -309,8 +309,6 @@ clsRow* clsRowSet::NewResultRow() {
     return row.release();
 }
 
-void clsRowSet::BuildLinkedFields() {}
-
 // ---------------------------------------------------------------- delete and update
 
 int clsRowSet::ExecuteDelete(const clsString& statement) {
