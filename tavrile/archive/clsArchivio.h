@@ -8,7 +8,8 @@
 //
 // Members live in clsArchivio.cpp (users, lookup, ids, listing), clsArchivioSystem.cpp
 // (system tables, folders, options, system variables), clsArchivioTables.cpp (removing and
-// renaming tables) and clsArchivioFacade.cpp (reading and writing through a handle).
+// renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements) and
+// clsArchivioFacade.cpp (reading and writing through a handle).
 #pragma once
 
 #include "dorvbase/collections/clsC.h"
@@ -18,6 +19,7 @@
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsTavrBlob.h"
+#include "qvodbc/clsOdbcDatabase.h"
 #include "tavrile/archive/clsUser.h"
 #include "tavrile/formula/clsVariabili.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -226,6 +228,81 @@ public:
     void SqlSetIntFieldByName(int handle, const dorvbase::clsString& name, int value, int element);
     void SqlSetIntFieldByColumn(int handle, int column, int value, int element);
 
+    // ---------------------------------------------------------------- archive file
+    // (clsArchivioFile.cpp, clsArchivioUpgrade.cpp)
+    static constexpr int kDefaultTableCode = 1965;  // scrambling code when none is given
+
+    // Options of a load, filled by the caller; the defaults are those of LoadArchive(path).
+    struct clsLoadArchive {
+        dorvbase::clsString blobFolder;  // becomes the archive's blob folder
+        int tableCode = kDefaultTableCode;  // scrambling code of the table records
+        std::FILE* file = nullptr;  // read from its position and left open; null: open path
+        bool unusedFlag = false;    // not read
+        int unusedValue = 0;        // not read
+        bool recoverTables = false;  // a damaged table record is skipped, not the end
+        bool createSystemTables = true;   // CreateSystemTables before the upgrades
+        bool trashRemovedTables = false;  // becomes the trash flag
+        // Tables are made working in this archive, and those not named ZSYS... enter its
+        // main index too (this archive still owns them).
+        clsArchivio* targetArchive = nullptr;
+        // Called for every table read; setting *skip drops the table.
+        void (*tableFilter)(clsRowSet* table, bool* skip, void* data) = nullptr;
+        void* tableFilterData = nullptr;  // passed to tableFilter
+    };
+
+    // Writes the archive record to an open file: the header, each table of the main index
+    // (by folder, by the comma list `tables`, or all) and the end marker. userRelease,
+    // tableCode and backup are not used: the archive's own values are written. 1; 0 for a
+    // null file or when a write fails.
+    int SaveToKzo(std::FILE* file, int userRelease, int tableCode, bool backup, bool byFolder,
+                  bool partial, const dorvbase::clsString& tables);
+    // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
+    // temporary file beside the target that replaces it only when complete and on the disk;
+    // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. 1; 0
+    // with the old file untouched when there is no path or anything fails.
+    int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
+                  bool byFolder, bool partial, const dorvbase::clsString& tables);
+    // To the archive path with the archive's release and code; 0 without a path.
+    int SaveToKzo(bool backup, bool partial);
+    int SaveArchiveAs(const dorvbase::clsString& path);  // full save with backup; path adopted
+    // A save to path that leaves the archive path and the modified flag as they were.
+    int CopyToKzo(const dorvbase::clsString& path, bool partial);
+    // Empties the archive to its system tables under tableCode and saves it to path (user
+    // release 35). True when the save succeeded.
+    bool New(const dorvbase::clsString& path, const dorvbase::clsString& blobFolder,
+             int tableCode, bool backup);
+    // Loads an archive file, then upgrades it to the current version. 1 loaded (also when
+    // path does not exist: nothing to read); 0 damaged, with the corrupted flag set (a path
+    // is then adopted only when the file was read); 7 not an archive file.
+    int LoadArchive(const dorvbase::clsString& path, const clsLoadArchive& options);
+    int LoadArchive(const dorvbase::clsString& path);
+    int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7
+    // 0 when every table of this archive equals the same-named table of the file at path,
+    // 2 at the first that differs, 1 when the file cannot be loaded as an archive.
+    int Compare(const dorvbase::clsString& path, int tableCode) const;
+    int SaveToText(const dorvbase::clsString& path);  // no text form: writes nothing, 0
+    // The file the archive was last loaded from or saved to; empty before.
+    const dorvbase::clsString& GetArchivePath() const { return path_; }
+
+    // ---------------------------------------------------------------- ODBC links
+    // (clsArchivioOdbc.cpp)
+    // Retires the open links (disconnected, re-keyed "BAD_DB_<i>") and connects one database
+    // per ZSYSODBC row, writing 1 or 0 into its Status. True when any link, retired or new,
+    // is held afterwards.
+    bool LinkODBC();
+    // The connection linked under name, or null; the archive keeps it.
+    qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
+
+    // ---------------------------------------------------------------- tables by name
+    // (clsArchivioFile.cpp)
+    // clsRowSet::AddField on the table name; -1 when there is no such table.
+    int AddField(const dorvbase::clsString& table, const dorvbase::clsString& name, char type,
+                 const dorvbase::clsString& formula, bool temporary);
+    // Gives the folder holding id folder a new id: 1 + the highest among the row sets'
+    // folder ids and the ZSYSFOLDERS codes, in the tables and in ZSYSFOLDERS's Code and
+    // Parent. Nothing when the handle table holds no row set.
+    void ReleaseFolderID(int folder);
+
 private:
     // The row set behind a handle, or null.
     clsRowSet* Handle(int handle) const { return handles_.GetItem(handle); }
@@ -255,6 +332,25 @@ private:
     int logFlags_ = 0;                          // kLogStatements | kLogFormulas
     bool trash_ = false;                        // removed tables go to kTrashFolder
     dorvbase::clsString arraySeparator_{"\n"};  // between array elements in texts
+
+    // ---------------------------------------------------------------- archive file
+    // Load steps 3 to 6 on an open file: 1 read, 0 damaged (corrupted set), 7 not an archive,
+    // kNewerVersion for a version above kFormatVersion.
+    static constexpr int kNewerVersion = -35;
+    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
+    // One table entry of the record; false ends the reading as damage.
+    bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet);
+    // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp).
+    void UpgradeArchive();
+    // The per-table changes of a table read from a file of that version.
+    static void UpgradeTable(clsRowSet& table, int version);
+    // The system table name alone, when missing (clsArchivioSystem.cpp); CreateFromTableInfo's
+    // result, 0 for a name that is no system table.
+    int CreateSystemTable(const dorvbase::clsString& name);
+
+    // ---------------------------------------------------------------- ODBC links
+    // Declared last, destroyed first: no connection outlives the archive's users.
+    dorvbase::clsCollection<qvodbc::clsOdbcDatabase> odbcLinks_;  // owning, keyed by name
 };
 
 }  // namespace tavrile

@@ -370,7 +370,8 @@ public:
     int AddRecord(const dorvbase::clsString& table, const dorvbase::clsString& fields,
                   const dorvbase::clsString& values);
     // Hands statement to the linked ODBC database of the table named after skip words (it
-    // becomes the source); nonzero when it was sent.
+    // becomes the source) and commits it: 1 when the database ran it, -1 when it refused it,
+    // 0 when the table is not linked or its database is not.
     int TestExternalExecute(const dorvbase::clsString& statement, int skip);
 
     // Table record of the archive file (clsRowSetRecord.cpp)
@@ -557,8 +558,8 @@ private:
     // Empty slots out: the rows close up in their order.
     void CloseUpSlots();
     // The branches for tables linked to an ODBC database: the rows fetched for a select (false
-    // when they cannot be), a statement sent as it stands (nonzero when sent), an insert (1,
-    // or -1).
+    // when they cannot be), a statement sent as it stands (1 run, -1 refused, 0 no database),
+    // an insert (1, or -1).
     bool AddFilteredOdbc(const clsRowSet& table, const dorvbase::clsString& where);
     int ExecuteOnOdbc(const clsTableInfo& info, const dorvbase::clsString& statement);
     int AddRecordOdbc(const clsRowSet& table, const dorvbase::clsString& tableName,
