@@ -8,14 +8,19 @@
 //
 // Members live in clsArchivio.cpp (users, lookup, ids, listing), clsArchivioSystem.cpp
 // (system tables, folders, options, system variables), clsArchivioTables.cpp (removing and
-// renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements) and
-// clsArchivioFacade.cpp (reading and writing through a handle).
+// renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements),
+// clsArchivioFacade.cpp (reading and writing through a handle), clsArchivioShortcuts.cpp
+// (one-shot queries, bulk updates, search, description), clsArchivioSelfTest.cpp,
+// clsArchivioFile.cpp and clsArchivioUpgrade.cpp (the archive file) and clsArchivioOdbc.cpp.
 #pragma once
+
+#include <cstdint>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/collections/clsVCollection.h"
+#include "dorvbase/io/clsXML.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsTavrBlob.h"
@@ -228,6 +233,240 @@ public:
     void SqlSetIntFieldByName(int handle, const dorvbase::clsString& name, int value, int element);
     void SqlSetIntFieldByColumn(int handle, int column, int value, int element);
 
+    // ---------------------------------------------------------------- query facade
+    // (clsArchivioFacade.cpp) Each member takes a query handle first and forwards to the
+    // row-set operation of the same name on the handle's row set, with row kCurrentRow where
+    // it takes no row. A bad handle touches nothing and gives the result noted ("nothing"
+    // for members without one). Setters mark the archive modified first when the handle is
+    // valid, even when the field named is then not found.
+
+    // Navigation and rows
+    int SqlPrevious(int handle);                                    // -1
+    int SqlLast(int handle) const;                                  // -1
+    unsigned int SqlGetRowIdObj(int handle, int row) const;         // 0
+    int SqlFindRowByIdObj(int handle, unsigned int id) const;       // -1
+    int SqlNewDataRow(int handle, bool temporary);                  // GetNewDataRow; -1
+    int SqlDuplicateRow(int handle, int row, bool temporary);       // -1
+    int SqlCopyRow(int handle, int row1, int row2);                 // -1
+    bool SqlDeleteRow(int handle, int row);                         // false
+    bool SqlDeleteRows(int handle, const dorvbase::clsCInts& rows);  // false
+    bool SqlGetDeleted(int handle, int row);  // false (the row set says true for a missing row)
+    int SqlMoveRow(int handle, int from, int to, const dorvbase::clsString& orderField);  // 0
+    int SqlGetRowHeight(int handle, int row) const;                                       // 0
+    void SqlSetRowHeight(int handle, int height, int row);  // height first
+    void SqlGetAllFieldValues(int handle, dorvbase::clsCStrings& out) const;
+    void SqlSetAllFieldValues(int handle, const dorvbase::clsCStrings& values);
+
+    // Field metadata
+    int SqlColCount(int handle) const;                        // -1
+    int SqlGetFieldTypeByColumn(int handle, int col) const;   // the letter; -1
+    char SqlGetFieldTypeByName(int handle, const dorvbase::clsString& name) const;  // 'T'
+    dorvbase::clsString SqlGetFieldName(int handle, int col) const;                  // ""
+    int SqlGetFieldColumn(int handle, const dorvbase::clsString& name) const;        // -1
+    // names := the field names (values without keys), types := the type letters. 0; -1.
+    int SqlGetFields(int handle, dorvbase::clsStrings& names, dorvbase::clsString& types) const;
+    // list := the linked-field items, each keyed by the text before its '='. 0; -1.
+    int SqlGetLinkedFields(int handle, dorvbase::clsStrings& list) const;
+    dorvbase::clsString SqlGetLinkedFields(int handle) const;  // ""
+    void SqlSetLinkedFields(int handle, const dorvbase::clsString& text);
+    int SqlGetColWidth(int handle, int col) const;  // GetFieldWidth; 80
+    int SqlSetColWidth(int handle, int col, int width);  // SetFieldWidth; always 0
+    int SqlGetMaxColumnWidth(int handle, int col);       // 0
+    bool SqlIsArray(int handle, int col);                // false
+    int SqlSetFieldArrayIndex(int handle, int col, int index);  // 1; -1
+    int SqlGetFieldArrayIndex(int handle, int col) const;       // -1
+    int SqlGetFieldArrayCount(int handle, int col, int row);    // -1
+    int SqlInsRemFieldArrayElements(int handle, int, int, int, int);  // nothing; always 0
+    int SqlAddField(int handle, const dorvbase::clsString& name, char type,
+                    const dorvbase::clsString& formula, bool temporary);  // -1
+    int SqlExchangeFields(int handle, int col1, int col2);                // 0
+    int SqlMoveField(int handle, int from, int to);                       // 0
+    int SqlSplitColumn(int handle, const dorvbase::clsString& name, char separator, bool flag,
+                       const dorvbase::clsCInts& rows);  // 0
+
+    // Typed getters of the current row (the ...Row forms: of row)
+    dorvbase::clsString SqlGetTextFieldByNameRow(int handle, int row,
+                                                 const dorvbase::clsString& name,
+                                                 int idx) const;  // ""
+    dorvbase::clsString SqlGetTextFieldByRowColumn(int handle, int row, int col,
+                                                   int idx) const;  // ""
+    char SqlGetCharFieldByName(int handle, const dorvbase::clsString& name, int idx) const;  // 0
+    char SqlGetCharFieldByColumn(int handle, int col, int idx) const;                       // 0
+    int SqlGetShortFieldByName(int handle, const dorvbase::clsString& name, int idx) const;  // 0
+    std::uint64_t SqlGetU64FieldByName(int handle, const dorvbase::clsString& name,
+                                       int idx) const;                       // 0
+    std::uint64_t SqlGetU64FieldByColumn(int handle, int col, int idx) const;  // 0
+    double SqlGetDoubleFieldByName(int handle, const dorvbase::clsString& name,
+                                   int idx) const;                 // 0.0
+    double SqlGetDoubleFieldByColumn(int handle, int col, int idx) const;  // 0.0
+    dorvbase::clsCurrency SqlGetCurrFieldByName(int handle, const dorvbase::clsString& name,
+                                                int idx) const;  // 0 with 2 decimals
+    dorvbase::clsCurrency SqlGetCurrFieldByColumn(int handle, int col, int idx) const;
+    dorvbase::clsDateTime SqlGetDateFieldByName(int handle, const dorvbase::clsString& name,
+                                                int idx) const;  // the default date
+    dorvbase::clsDateTime SqlGetDateFieldByColumn(int handle, int col, int idx) const;
+    // A new variant the caller deletes; null.
+    dorvbase::clsVariant* SqlGetVariantByName(int handle, const dorvbase::clsString& name,
+                                              int idx);
+    dorvbase::clsVariant* SqlGetVariantByColumn(int handle, int col, int idx);
+    // Row forms: the cursor is put on row, the field of the current row read, the cursor put
+    // back. 0 when row cannot be made current.
+    char SqlGetCharFieldByNameRow(int handle, int row, const dorvbase::clsString& name, int idx);
+    int SqlGetIntFieldByNameRow(int handle, int row, const dorvbase::clsString& name, int idx);
+    std::uint64_t SqlGetU64FieldByNameRow(int handle, int row, const dorvbase::clsString& name,
+                                          int idx);
+
+    // Typed setters of the current row (by name: nothing for an unknown name)
+    void SqlSetTextFieldByRowColumn(int handle, int row, int col, const dorvbase::clsString& value,
+                                    int idx);
+    // Row form; the archive is marked modified only once row has been made current.
+    void SqlSetIntFieldByNameRow(int handle, int row, const dorvbase::clsString& name, int value,
+                                 int idx);
+    void SqlSetU64FieldByName(int handle, const dorvbase::clsString& name, std::uint64_t value,
+                              int idx);
+    void SqlSetU64FieldByColumn(int handle, int col, std::uint64_t value, int idx);
+    void SqlSetDoubleFieldByName(int handle, const dorvbase::clsString& name, double value,
+                                 int idx);
+    void SqlSetDoubleFieldByColumn(int handle, int col, double value, int idx);
+    void SqlSetCurrFieldByName(int handle, const dorvbase::clsString& name,
+                               const dorvbase::clsCurrency& value, int idx);
+    void SqlSetCurrFieldByColumn(int handle, int col, const dorvbase::clsCurrency& value, int idx);
+    void SqlSetDateFieldByName(int handle, const dorvbase::clsString& name,
+                               const dorvbase::clsDateTime& value, int idx);
+    void SqlSetDateFieldByColumn(int handle, int col, const dorvbase::clsDateTime& value, int idx);
+    void SqlSetCharFieldByName(int handle, const dorvbase::clsString& name, char value, int idx);
+
+    // Searches: the found slot or clsRowSet::kNotFound; -1 for a bad handle
+    int SqlFindRow(int handle, const dorvbase::clsCStrings& values, bool fromNext) const;
+    int SqlFindRow(int handle, const dorvbase::clsString& lowField,
+                   const dorvbase::clsString& highField, const clsField* value, bool fromNext,
+                   bool setCurrent);
+    int SqlFindRowByColumn(int handle, int col, int value, bool fromNext, bool setCurrent);
+    int SqlFindRowByColumn(int handle, int col, const dorvbase::clsString& value, bool fromNext,
+                           bool setCurrent);
+    int SqlFindRowByName(int handle, const dorvbase::clsString& name, int value, bool fromNext,
+                         bool setCurrent);
+    int SqlFindRowByName(int handle, const dorvbase::clsString& name,
+                         const dorvbase::clsString& value, bool fromNext, bool setCurrent);
+    int SqlFindRowByColumns(int handle, const dorvbase::clsCInts& cols,
+                            const dorvbase::clsCInts& values, bool fromNext, bool setCurrent);
+
+    // Expressions, values and hashes. SqlAddVariables: the current row becomes variables of
+    // the current user; -1. The others 0.
+    int SqlAddVariables(int handle, const dorvbase::clsString& prefix);
+    int SqlFilterRows(int handle, const dorvbase::clsString& expression);
+    int SqlDistinctRows(int handle, const dorvbase::clsString& keys,
+                        const dorvbase::clsString& valueField, const dorvbase::clsString& separator,
+                        bool allRows, const dorvbase::clsCInts& rows);
+    int SqlMergeColumn(int handle, const dorvbase::clsString& name,
+                       const dorvbase::clsString& separator, bool allRows,
+                       const dorvbase::clsCInts& rows);
+    int SqlMergeColumn(int handle, const dorvbase::clsString& name, char separator, bool allRows,
+                       const dorvbase::clsCInts& rows);
+    int SqlUpdateField(int handle, const dorvbase::clsString& name,
+                       const dorvbase::clsString& expression, bool allRows, bool flag,
+                       bool numbering, const dorvbase::clsCInts& rows);
+    int SqlGetFieldValues(int handle, const dorvbase::clsString& fields,
+                          dorvbase::clsStrings& out) const;
+    // From the first row on, one new list per row appended to out with GetFieldValues(fields);
+    // out owns the lists when it owns its items, else the caller deletes them. out's count.
+    int SqlGetRecords(int handle, const dorvbase::clsString& fields,
+                      dorvbase::clsCollection<dorvbase::clsStrings>& out) const;
+    int SqlGetHash(int handle, const dorvbase::clsString& name, int hash, dorvbase::clsCInts& rows);
+
+    // Linked fields: "" or 0
+    dorvbase::clsString SqlGetLinkedFieldValue(int handle, const dorvbase::clsString& field,
+                                               const dorvbase::clsString& key) const;
+    dorvbase::clsString SqlGetLinkedFieldKey(int handle, const dorvbase::clsString& field,
+                                             const dorvbase::clsString& value) const;
+    int SqlReloadLinkedField(int handle, const dorvbase::clsString& field, int option);
+    int SqlGetLinkedFieldValues(int handle, const dorvbase::clsString& field,
+                                dorvbase::clsStrings& out) const;
+    int SqlMergeLinkedFieldValues(int handle, const dorvbase::clsString& text);
+
+    // Master sources
+    int SqlAddMasterSource(int handle, const clsMaster& master);        // -1
+    int SqlGetMasterDestFields(int handle, dorvbase::clsCInts& out) const;  // 0
+    void SqlClearMasterSources(int handle);  // the masters destroyed, the list emptied
+
+    // Text export and import with the archive's array separator: true when the row set's
+    // operation gave a value above 0; false for a bad handle.
+    bool SqlSaveToTxt(int handle, const dorvbase::clsString& path, bool trim,
+                      clsRow::expFormat format, bool useRows, const dorvbase::clsCInts& rows,
+                      bool header) const;
+    bool SqlSaveToList(int handle, dorvbase::clsStrings& out, bool trim, clsRow::expFormat format,
+                       bool useRows, const dorvbase::clsCInts& rows, bool header) const;
+    bool SqlMergeFromTxt(int handle, const dorvbase::clsString& path, bool trim, bool header,
+                         bool clear, bool crossTab);
+    bool SqlMergeFromList(int handle, const dorvbase::clsCStrings& lines, bool trim, bool header,
+                          bool clear, bool crossTab);
+
+    // ---------------------------------------------------------------- shortcuts
+    // (clsArchivioShortcuts.cpp)
+    // Run and close. Both mark the archive modified first. SqlExecute: 1 when the statement
+    // gave a handle, else 0; SqlExecuteCount: the result's row slots, -2 when the statement
+    // failed. An exception while running or closing counts as a failure.
+    int SqlExecute(const dorvbase::clsString& statement);
+    int SqlExecuteCount(const dorvbase::clsString& statement);
+    // Column 0 of row 0 of the result (the column's current element), value when the
+    // statement failed (a result without row 0 gives 0 or ""). With store, value is then
+    // written there (element 0), reaching the table through the result's references.
+    int QueryInt(const dorvbase::clsString& statement, int value, bool store);
+    double QueryDouble(const dorvbase::clsString& statement, double value, bool store);
+    dorvbase::clsString QueryStr(const dorvbase::clsString& statement,
+                                 const dorvbase::clsString& value, bool store);
+    // Result-building queries: an empty statement opened under name (SqlQuery("", name,
+    // false)), then the row-set operation on it (Join; Merge of comma-separated tables;
+    // CreateSum(name, a, b, c)). The handle, which the caller closes; -1, with the handle
+    // closed, when the operation gave a negative result.
+    int SqlJoin(const dorvbase::clsString& name, clsRowSet::jType type,
+                const dorvbase::clsString& selectList, const dorvbase::clsString& leftFields,
+                const dorvbase::clsString& rightFields, const dorvbase::clsString& table);
+    int SqlMerge(const dorvbase::clsString& name, const dorvbase::clsString& tables);
+    int SqlSum(const dorvbase::clsString& name, const dorvbase::clsString& a,
+               const dorvbase::clsString& b, const dorvbase::clsString& c);
+    // ReloadFromMasterSources(a, b) of the handle's row set. A bad handle runs it on a new
+    // empty statement, closed again before returning (-1 when it cannot be opened).
+    int SqlReloadFromMasterSources(int handle, const dorvbase::clsString& a,
+                                   const dorvbase::clsString& b);
+    // Writes value into field of every row of table that where selects, marking the archive
+    // modified per row. where is statement text: never outside input.
+    void SetIntFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                      const dorvbase::clsString& where, int value);
+    void SetTextFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                       const dorvbase::clsString& where, const dorvbase::clsString& value);
+    // SetTextFields on the row whose key fields (the definition's keyFields, in order) hold
+    // keyValues. Values of text keys are quoted; a value of any other key must read wholly as
+    // a number, or nothing is updated. Nothing either for an unknown table or no key fields.
+    void SetTextFieldsByPrimaryKey(const dorvbase::clsString& table,
+                                   const dorvbase::clsString& field,
+                                   const dorvbase::clsCStrings& keyValues,
+                                   const dorvbase::clsString& value);
+    // For every table of the main user's index that FindValues(fields, values, ..., mode)
+    // answers with matches: its name appended to tables (key and value), and to rows the
+    // number of matches followed by their object ids. tables' count after.
+    int SearchTablesByValues(const dorvbase::clsString& fields, const dorvbase::clsStrings& values,
+                             dorvbase::clsStrings& tables, dorvbase::clsCInts& rows,
+                             dorvbase::tagStringCompare mode) const;
+    // The current user's RisolviStringa(formula, b1, b2); "" without a current user.
+    dorvbase::clsString Compute(const dorvbase::clsString& formula, bool b1, bool b2);
+    // kind 0: the tables of the main user's index; 1: their row slots together; else 0. 0
+    // without a main user.
+    int GetStatistic(int kind) const;
+    // True for a row set owned by another archive.
+    bool ExternalTable(const clsRowSet* rowSet) const;
+    // Adds "tables" with one "table" (id = its name) per named table of the main user's
+    // index, each holding "fields" with one "field" (id, type) per column. Always 1.
+    int GetStructure(dorvbase::clsXML& xml) const;
+
+    // ---------------------------------------------------------------- self-test
+    // (clsArchivioSelfTest.cpp) Fixed checks of the base library's text, digest, compression,
+    // number, list, pattern and XML operations and of the current user's formulas, reported
+    // through sfout: "run-time test..." and then "run-time test ok" with true; the first
+    // failed check writes one line naming it, with its expected and actual text, and gives
+    // false; an exception gives "run-time test FAILED" and false.
+    bool RunTimeTest();
+
     // ---------------------------------------------------------------- archive file
     // (clsArchivioFile.cpp, clsArchivioUpgrade.cpp)
     static constexpr int kDefaultTableCode = 1965;  // scrambling code when none is given
@@ -306,6 +545,8 @@ public:
 private:
     // The row set behind a handle, or null.
     clsRowSet* Handle(int handle) const { return handles_.GetItem(handle); }
+    // Handle(), marking the archive modified when the handle is valid (the setters).
+    clsRowSet* HandleForWrite(int handle);
     // Withdraws every index entry pointing at rowSet (every user's index here, its owner
     // archive's and its own archive's main index), so no name reaches it once it is deleted.
     void WithdrawIndexEntries(const clsRowSet* rowSet);

@@ -250,6 +250,7 @@ public:
     // The longest text of element 0 of the column over the rows, in bytes; 0 without rows.
     int GetMaxColumnWidth(int column) const;
     int GetRowHeight(int row) const;                    // 0 (the default) without the row
+    void SetRowHeight(int height, int row);             // nothing without the row
     int GetFieldArrayCount(int column, int row) const;  // -1 without the row or the cell
     int GetArrayIndex(int column) const;                // the current element, 0 without one
     bool SetArrayIndex(int column, int element);        // stored when the column has an entry; true
