@@ -189,11 +189,15 @@ private:
     int SetVariables(const dorvbase::clsString& text, const dorvbase::clsString& separator);
     // clsParserMacroFunctions.cpp: FMACRO to FEXECUTE
     int MacroFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
-    int ExecuteLines(const dorvbase::clsString& text, dorvbase::clsString& joined,
-                     bool substitute);
+    int ExecuteLines(const dorvbase::clsString& text, dorvbase::clsString& joined, bool substitute);
     bool PatchResult(const dorvbase::clsString& query, dorvbase::clsString& joined);
     // clsParserScripts.cpp: FSCRIPT
     int ScriptFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    // clsParserArchive.cpp: FSEARCH, FTSEARCH, FRCOUNT and the row family
+    int ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    dorvbase::clsString TablesHolding(const dorvbase::clsString& field,
+                                      const dorvbase::clsStrings& values) const;
+    bool TablesMeeting(const dorvbase::clsString& condition, dorvbase::clsString& out);
     // clsParserTables.cpp: the frame of the table and query functions; FINTER
     int LookupFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     bool BuildTableLookup(int id, const dorvbase::clsString& table, const clsOperando* a, int n,

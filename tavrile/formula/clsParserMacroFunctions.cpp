@@ -81,7 +81,7 @@ int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, boo
             }
             clsString joined;
             int error = ExecuteLines(name, joined, substitute);
-            if (n == 3 && clsString(a[1].c_str()) == "PATCH" && archive_) {
+            if (n == 3 && clsString(a[1].c_str()) == "PATCH") {
                 if (PatchResult(a[2].c_str(), joined)) error = 0;
             }
             if (error != 0) return Errore(18, op.position_);

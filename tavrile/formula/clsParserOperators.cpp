@@ -335,6 +335,18 @@ clsParser::FunctionCase clsParser::CaseOf(int id) {
             return &clsParser::LookupFunction;
         case 261:  // FINTER
             return &clsParser::InterFunction;
+        case 274:  // FSEARCH
+        case 275:  // FTSEARCH
+        case 362:  // FRCOUNT
+        case 356:  // FRADD
+        case 357:  // FRADDM
+        case 358:  // FRADDM2
+        case 359:  // FRMAX
+        case 360:  // FRMIN
+        case 361:  // FRMED
+        case 363:  // FRNOZERO
+        case 364:  // FRZERO
+            return &clsParser::ArchiveFunction;
         default:
             return nullptr;
     }

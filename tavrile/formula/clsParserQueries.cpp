@@ -89,8 +89,8 @@ bool clsParser::BuildSelect(const clsString& table, const clsOperando* a, int n,
 
 // FGET: one argument is the statement itself (column 0 read); two build nothing (the empty
 // statement gives a null value); three or more select column F.
-bool clsParser::BuildGet(const clsString& table, const clsOperando* a, int n,
-                         clsString& statement, clsString& column) {
+bool clsParser::BuildGet(const clsString& table, const clsOperando* a, int n, clsString& statement,
+                         clsString& column) {
     if (n == 1) {
         statement = table;
         return true;
@@ -177,8 +177,8 @@ bool clsParser::BuildConditions(int id, const clsString& table, const clsOperand
 
 // FLIST's range statement: "select V,X,Y from R where V='G' order by X,Y".
 clsString clsParser::RangeStatement(const clsOperando* a) const {
-    clsString statement = "select " + fieldOption_ + ",X,Y from " + a[5].c_str() + " where " +
-                          fieldOption_ + "=";
+    clsString statement =
+        "select " + fieldOption_ + ",X,Y from " + a[5].c_str() + " where " + fieldOption_ + "=";
     AppendQuoted(statement, a[6]);
     statement += " order by X,Y";
     return statement;

@@ -72,8 +72,7 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
         if (command == "query") {
             const clsString name = line.Word(1);
             evaluate(line.Rest(3));
-            if (name.IsEmpty() || line.Word(2) != "as" || result.IsEmpty() || !archive_)
-                continue;
+            if (name.IsEmpty() || line.Word(2) != "as" || result.IsEmpty() || !archive_) continue;
             queries.Add(name, new clsScriptQuery(archive_, result, true), false);
         } else if (command == "close") {
             queries.Remove(queries.Search(line.Rest(1)), true, false, false);

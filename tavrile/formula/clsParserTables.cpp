@@ -68,7 +68,8 @@ struct Neighbour {
 // FINTER's statements: the nearest row at or below the point, or at or above it.
 clsString InterStatement(const clsString& table, const clsString& field, const clsOperando& x,
                          bool below) {
-    clsString statement = "select X," + field + " from " + table + (below ? " where X<=" : " where X>=");
+    clsString statement =
+        "select X," + field + " from " + table + (below ? " where X<=" : " where X>=");
     clsParser::AppendQuoted(statement, x);
     statement += below ? " order by X desc" : " order by X asc";
     return statement;
@@ -202,7 +203,7 @@ int clsParser::LookupFunction(clsStack& stack, const clsOperatore& op, int n, bo
         a[0] = statement;
         return 0;
     }
-    if (!archive_ || statement.IsEmpty()) {
+    if (statement.IsEmpty()) {
         a[0].SetNull(op.position_);
         return 0;
     }
@@ -230,14 +231,14 @@ int clsParser::InterFunction(clsStack& stack, const clsOperatore& op, int n, boo
     if (n != 2) return Errore(8, op.position_);
     clsOperando* a = &stack[op.operandStart_];
     const clsString table = a[0].c_str();
-    if (!archive_ || !IsStatementName(table, false) || !IsStatementName(fieldOption_, false))
+    if (!IsStatementName(table, false) || !IsStatementName(fieldOption_, false))
         return Errore(15, op.position_);
     Neighbour low;
     Neighbour high;
     if (!ReadNeighbour(*archive_, InterStatement(table, fieldOption_, a[1], true), fieldOption_,
                        low) ||
-        !ReadNeighbour(*archive_, InterStatement(table, fieldOption_, a[1], false),
-                       fieldOption_, high))
+        !ReadNeighbour(*archive_, InterStatement(table, fieldOption_, a[1], false), fieldOption_,
+                       high))
         return Errore(15, op.position_);
     if (!high.found) high.y = low.y;  // the lower neighbour stands for the missing upper one
     if (low.y == high.y) {

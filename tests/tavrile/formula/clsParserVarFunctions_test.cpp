@@ -21,8 +21,10 @@ protected:
     std::string Run(const char* formula, int* code = nullptr) {
         clsString out;
         const int got = parser_.Risolvi(clsString(formula), out, false, false);
-        if (code) *code = got;
-        else EXPECT_EQ(got, 0) << formula;
+        if (code)
+            *code = got;
+        else
+            EXPECT_EQ(got, 0) << formula;
         return std::string(out);
     }
     int Kind() const { return parser_.GetExpressionState()->stack_[0].GetType(); }
@@ -145,10 +147,10 @@ TEST_F(ParserVarFunctionsTest, OptionsOfTheParserOnly) {
 
 TEST_F(ParserVarFunctionsTest, WrongArgumentCountsFailWithEight) {
     const char* const formulas[] = {
-        "FNOTA()",       "FV()",           "FV('a','b')",        "FVAR()",
-        "FVARN('a',1)",  "FVARNAMES()",    "FVARNAMES(1,2,3)",   "FVAROK()",
-        "FVARKO(1,2)",   "FSET('a')",      "FSET('a', 1, 'b')",  "FSETVARS('a=1', ';')",
-        "FSWAP('x')",    "FSETOPT('k')",   "FGETOPT('k', 1)",
+        "FNOTA()",      "FV()",         "FV('a','b')",       "FVAR()",
+        "FVARN('a',1)", "FVARNAMES()",  "FVARNAMES(1,2,3)",  "FVAROK()",
+        "FVARKO(1,2)",  "FSET('a')",    "FSET('a', 1, 'b')", "FSETVARS('a=1', ';')",
+        "FSWAP('x')",   "FSETOPT('k')", "FGETOPT('k', 1)",
     };
     for (const char* formula : formulas) {
         SCOPED_TRACE(formula);
