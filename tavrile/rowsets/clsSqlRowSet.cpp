@@ -38,16 +38,11 @@ int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
     RestoreBlanksBeforeAliases(text);
     // 4. The first letter chooses.
     switch (text.GetFirst() | 0x20) {
-        case 'd':
-            return ExecuteDelete(text);
-        case 'i':
-            return ExecuteInsertInto(text);
-        case 's':
-            return ExecuteSelect(text, false, firstOnly);
-        case 'u':
-            return ExecuteUpdate(text);
-        default:
-            return -1;
+        case 'd': return ExecuteDelete(text);
+        case 'i': return ExecuteInsertInto(text);
+        case 's': return ExecuteSelect(text, false, firstOnly);
+        case 'u': return ExecuteUpdate(text);
+        default: return -1;
     }
 }
 
