@@ -44,6 +44,7 @@ constexpr int kLastLegacyIntVersion = 9;  // up to here the header holds one mor
 constexpr int kOldDatesBelow = 26;        // files below this version store the old dates
 constexpr unsigned int kUnreadableId = 0xFFFFFFFFu;
 constexpr int kNotAnArchive = 7;
+constexpr std::size_t kFileBuffer = 1 << 20;  // stdio buffer of the files the archive opens
 
 // Folders of the save by folder; 0, 1 (Tables) and 4 (System) are written whole.
 constexpr int kFolderUser = 2;
@@ -65,7 +66,7 @@ bool Exists(const clsString& path) {
     return dorvbase::platform::GetFileStatus(path.c_str(), status);
 }
 
-// The folder of path and its file name; "." for a bare name.
+// The folder of path; "." for a bare name.
 clsString FolderOf(const clsString& path) {
     clsString folder = path.GetPath('/');
     if (folder.IsEmpty()) return path.GetFirst() == '/' ? clsString("/") : clsString(".");
@@ -109,7 +110,13 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
     // 2. Exclusive: never an existing file.
     std::FILE* f = std::fopen(temporary.c_str(), "wbx");
     if (!f) return false;
-    bool ok = write(f);
+    std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
+    bool ok = false;
+    try {
+        ok = write(f);
+    } catch (...) {
+        ok = false;  // the file is still closed and removed below
+    }
     ok = std::ferror(f) == 0 && ok;
     ok = dorvbase::platform::FlushToDisk(f) && ok;
     ok = std::fclose(f) == 0 && ok;
@@ -281,6 +288,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
             if (!file && dorvbase::platform::GetFileStatus(givenPath.c_str(), status)) {
                 if (!status.isFolder) opened.reset(std::fopen(givenPath.c_str(), "rb"));
                 file = opened.get();
+                if (file) std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
                 if (!file) {
                     corrupted_ = true;
                     return 0;  // there, but not readable: not adopted
@@ -379,7 +387,11 @@ bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options,
         endMet = true;
         return true;
     }
-    if (result == clsRowSet::kSkipMarker || result == clsRowSet::kEndMarker) return true;
+    if (result == clsRowSet::kSkipMarker) return true;
+    if (result == clsRowSet::kEndMarker) {  // a damaged table passed over: it failed to load
+        corrupted_ = true;
+        return true;
+    }
     // 5.4. Versions 1 to 6 read a legacy record as 1.
     const bool legacy = version_ <= 6 && result == 1;
     if (result != clsRowSet::kStartMarker && !legacy) return false;

@@ -53,9 +53,9 @@ void Fill(clsRowSet& table, int rows, int salt = 0) {
         table.NewLocalDataRow();
         for (int column = 1; column < table.GetFieldsCount(); ++column) {
             const int v = r * 7 + column + salt;
-            const std::string text = table.IsArray(column) ? std::to_string(v % 2)
-                                                           : std::to_string(v % 2) + "." +
-                                                                 std::to_string(v % 97);
+            // Appended piece by piece: g++ 12 warns falsely on a chain of +.
+            std::string text = std::to_string(v % 2);
+            if (!table.IsArray(column)) text.append(".").append(std::to_string(v % 97));
             table.SetTextFieldByColumn(column, text.c_str(), clsRowSet::kCurrentRow, 0);
             if (table.IsArray(column))
                 table.SetTextFieldByColumn(column, std::to_string(v).c_str(),
@@ -342,6 +342,36 @@ TEST_F(ArchiveFile, HeaderRulesOfOldAndDamagedFiles) {
     }
 }
 
+TEST_F(ArchiveFile, RecoveryPassesOverADamagedTable) {
+    clsArchivio source;
+    source.ClearArchive();
+    Fill(*AddTable(source, "A", "Id(+),Name(T)"), 2);
+    Fill(*AddTable(source, "B", "Id(+),Name(T)"), 2);
+    ASSERT_EQ(source.SaveToKzo(Path("a.kzo").c_str(), 0, 0, false, false, false, ""), 1);
+    // The letters of A's record ("LT", scrambled) become a letter no column has.
+    std::string bytes = Read("a.kzo");
+    dorvbase::clsString letters("LT");
+    letters.Encode(0);
+    std::string scrambled(1, '\x02');  // the length, then the two letters
+    scrambled.append(letters.c_str(), 2);
+    const std::size_t at = bytes.find(scrambled);
+    ASSERT_NE(at, std::string::npos);
+    dorvbase::clsString bad("LQ");
+    bad.Encode(0);
+    bytes.replace(at + 1, 2, bad.c_str(), 2);
+    Write("a.kzo", bytes);
+    clsArchivio::clsLoadArchive options = Options(0);
+    for (const bool recover : {false, true}) {
+        SCOPED_TRACE(recover);
+        options.recoverTables = recover;
+        clsArchivio loaded;
+        EXPECT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), options), recover ? 1 : 0);
+        EXPECT_EQ(loaded.GetRowSet("A"), nullptr);
+        EXPECT_EQ(loaded.GetRowSet("B") != nullptr, recover);  // B follows A in the file
+        EXPECT_TRUE(loaded.IsCorrupted());  // A did not load either way
+    }
+}
+
 TEST_F(ArchiveFile, UnreadableDeletedIdIsSkipped) {
     clsArchivio archive;
     const std::string path = Write("d.kzo", ArchiveBytes(35, {5, -1, 9}, {}));
@@ -425,6 +455,7 @@ TEST_F(ArchiveFile, LoadFromAnOpenFileLeavesItOpen) {
 
 TEST_F(ArchiveFile, EveryCutAndMutationIsRefusedWithoutACrash) {
     clsArchivio archive;
+    archive.ClearArchive();  // a small file: one table
     Fill(*AddTable(archive, "T", "Id(+),Name(T),Day(D),Price(F),List(t)"), 3);
     const std::string path = Path("a.kzo");
     ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);

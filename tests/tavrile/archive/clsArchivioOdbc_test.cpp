@@ -43,7 +43,7 @@ protected:
     // The table Items of the archive, linked to database.
     static void AddLinkedTable(clsArchivio& archive, const char* database, bool passThrough,
                                const char* name = "Items") {
-        clsTableInfo info(name, "Id(L),Name(T),Price(F)", "", "", "");
+        clsTableInfo info(name, "Id(+),Name(T),Price(F)", "", "", "");
         info.odbcDatabase = database;
         info.odbcPassThrough = passThrough;
         ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
@@ -149,6 +149,8 @@ TEST_F(ArchiveOdbc, SelectFetchesFromTheDatabase) {
         EXPECT_EQ(Rows(archive, handle), c.rows);
         archive.SqlClose(handle);
     }
+    // Rows fetched are the result's own: the table's counter drew nothing.
+    EXPECT_EQ(archive.GetRowSet("Items")->TableInfo().autoIncValue, 0);
     // Pass-through sends the statement as it stands, words the local language drops included.
     const int passed = archive.SqlQuery("select * from Passed limit 1", "", false);
     EXPECT_EQ(Rows(archive, passed), "1|pen|1.5;");
