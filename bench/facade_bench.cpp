@@ -3,7 +3,8 @@
 // Name T of 8 letters) walked through a handle with SqlFirst/SqlEof/SqlNext, reading Code
 // with SqlGetIntFieldByName and Name with SqlGetTextFieldByName, beside the same walk by
 // column on the clsRowSet itself (First/Eof/Next, GetIntFieldByColumn, GetTextFieldByColumn)
-// in the same run. Also QueryInt calls per second: the code of the folder "Tables" read from
+// in the same run, and the facade walked by column to part the handle's cost from the name
+// lookups. Also QueryInt calls per second: the code of the folder "Tables" read from
 // the system table ZSYSFOLDERS (one statement run and closed per call). The closing note gives
 // rows/s of both walks, their time ratio and the QueryInt calls/s.
 #include <benchmark/benchmark.h>
@@ -61,11 +62,25 @@ Totals Expected() {
 }
 
 Totals WalkFacade(tavrile::clsArchivio& archive, int handle) {
+    static const dorvbase::clsString code("Code");
+    static const dorvbase::clsString name("Name");
     Totals totals;
     archive.SqlFirst(handle);
     while (!archive.SqlEof(handle)) {
-        totals.code += archive.SqlGetIntFieldByName(handle, "Code", -1);
-        totals.text += archive.SqlGetTextFieldByName(handle, "Name", -1).Length();
+        totals.code += archive.SqlGetIntFieldByName(handle, code, -1);
+        totals.text += archive.SqlGetTextFieldByName(handle, name, -1).Length();
+        archive.SqlNext(handle);
+    }
+    return totals;
+}
+
+// The facade by column: the handle's cost without the name lookups.
+Totals WalkFacadeByColumn(tavrile::clsArchivio& archive, int handle) {
+    Totals totals;
+    archive.SqlFirst(handle);
+    while (!archive.SqlEof(handle)) {
+        totals.code += archive.SqlGetIntFieldByColumn(handle, 1, -1);
+        totals.text += archive.SqlGetTextFieldByColumn(handle, 2, -1).Length();
         archive.SqlNext(handle);
     }
     return totals;
@@ -83,20 +98,25 @@ Totals WalkRowSet(tavrile::clsRowSet& rowSet) {
     return totals;
 }
 
-void BM_Facade_Walk(benchmark::State& state) {
+// Times walk(table) over the filled table, after checking what it reads.
+template <class Walk>
+void TimeWalk(benchmark::State& state, Walk walk) {
     Table table;
-    if (!(WalkFacade(table.archive, table.handle) == Expected()))
-        state.SkipWithError("the facade walk reads wrong values");
-    for (auto _ : state) benchmark::DoNotOptimize(WalkFacade(table.archive, table.handle));
+    if (!(walk(table) == Expected())) state.SkipWithError("the walk reads wrong values");
+    for (auto _ : state) benchmark::DoNotOptimize(walk(table));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+void BM_Facade_Walk(benchmark::State& state) {
+    TimeWalk(state, [](Table& t) { return WalkFacade(t.archive, t.handle); });
+}
+
+void BM_Facade_WalkByColumn(benchmark::State& state) {
+    TimeWalk(state, [](Table& t) { return WalkFacadeByColumn(t.archive, t.handle); });
+}
+
 void BM_RowSet_Walk(benchmark::State& state) {
-    Table table;
-    if (!(WalkRowSet(*table.rowSet) == Expected()))
-        state.SkipWithError("the row-set walk reads wrong values");
-    for (auto _ : state) benchmark::DoNotOptimize(WalkRowSet(*table.rowSet));
-    state.SetItemsProcessed(state.iterations() * kRows);
+    TimeWalk(state, [](Table& t) { return WalkRowSet(*t.rowSet); });
 }
 
 constexpr const char* kFolderQuery = "select Code from ZSYSFOLDERS where Name='Tables'";
@@ -111,16 +131,21 @@ void BM_QueryInt(benchmark::State& state) {
 
 void PrintNote(const NoteReporter& report) {
     const double facade = report.Counter("BM_Facade_Walk", "items_per_second");
+    const double byColumn = report.Counter("BM_Facade_WalkByColumn", "items_per_second");
     const double rowSet = report.Counter("BM_RowSet_Walk", "items_per_second");
-    std::printf("\nClosing note\n");
-    std::printf("  walk: facade %12.0f rows/s, row set %12.0f rows/s, time ratio %.2f\n", facade,
-                rowSet, Ratio(rowSet, facade));
+    std::printf("\nClosing note (time ratio: the facade's time over the row set's)\n");
+    std::printf(
+        "  walk by name:   facade %12.0f rows/s, row set by column %12.0f rows/s, ratio %.2f\n",
+        facade, rowSet, Ratio(rowSet, facade));
+    std::printf("  walk by column: facade %12.0f rows/s, ratio %.2f\n", byColumn,
+                Ratio(rowSet, byColumn));
     std::printf("  QueryInt: %.0f calls/s\n", report.Counter("BM_QueryInt", "items_per_second"));
 }
 
 }  // namespace
 
 BENCHMARK(BM_Facade_Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Facade_WalkByColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryInt)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,8 @@
 // renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements),
 // clsArchivioFacade.cpp (reading and writing through a handle), clsArchivioShortcuts.cpp
 // (one-shot queries, bulk updates, search, description), clsArchivioSelfTest.cpp,
-// clsArchivioFile.cpp and clsArchivioUpgrade.cpp (the archive file) and clsArchivioOdbc.cpp.
+// clsArchivioFile.cpp and clsArchivioUpgrade.cpp (the archive file and the upgrades of older
+// versions) and clsArchivioOdbc.cpp (linked ODBC databases).
 #pragma once
 
 #include <cstdint>

@@ -289,8 +289,8 @@ int clsArchivio::SqlInsRemFieldArrayElements(int, int, int, int, int) {
     return 0;
 }
 
-int clsArchivio::SqlAddField(int handle, const clsString& name, char type,
-                             const clsString& formula, bool temporary) {
+int clsArchivio::SqlAddField(int handle, const clsString& name, char type, const clsString& formula,
+                             bool temporary) {
     clsRowSet* r = Handle(handle);
     return r ? r->AddField(name, type, formula, temporary) : -1;
 }
@@ -341,8 +341,7 @@ int clsArchivio::SqlGetShortFieldByName(int handle, const clsString& name, int i
     return r ? r->GetIntFieldByName(name, kCurrent, idx) : 0;
 }
 
-std::uint64_t clsArchivio::SqlGetU64FieldByName(int handle, const clsString& name,
-                                                int idx) const {
+std::uint64_t clsArchivio::SqlGetU64FieldByName(int handle, const clsString& name, int idx) const {
     const clsRowSet* r = Handle(handle);
     return r ? r->GetU64FieldByName(name, kCurrent, idx) : 0;
 }
@@ -384,8 +383,7 @@ dorvbase::clsDateTime clsArchivio::SqlGetDateFieldByColumn(int handle, int col, 
     return r ? r->GetDateFieldByColumn(col, kCurrent, idx) : dorvbase::clsDateTime();
 }
 
-dorvbase::clsVariant* clsArchivio::SqlGetVariantByName(int handle, const clsString& name,
-                                                       int idx) {
+dorvbase::clsVariant* clsArchivio::SqlGetVariantByName(int handle, const clsString& name, int idx) {
     const clsRowSet* r = Handle(handle);
     return r ? r->GetVariantByName(name, kCurrent, idx) : nullptr;
 }
@@ -411,8 +409,7 @@ std::uint64_t clsArchivio::SqlGetU64FieldByNameRow(int handle, int row, const cl
                                                    int idx) {
     clsRowSet* r = Handle(handle);
     if (!r) return 0;
-    return AtRow<std::uint64_t>(*r, row,
-                                [&] { return r->GetU64FieldByName(name, kCurrent, idx); });
+    return AtRow<std::uint64_t>(*r, row, [&] { return r->GetU64FieldByName(name, kCurrent, idx); });
 }
 
 // ---------------------------------------------------------------- typed setters
@@ -453,8 +450,7 @@ void clsArchivio::SqlSetDoubleFieldByName(int handle, const clsString& name, dou
 }
 
 void clsArchivio::SqlSetDoubleFieldByColumn(int handle, int col, double value, int idx) {
-    if (clsRowSet* r = HandleForWrite(handle))
-        r->SetDoubleFieldByColumn(col, value, kCurrent, idx);
+    if (clsRowSet* r = HandleForWrite(handle)) r->SetDoubleFieldByColumn(col, value, kCurrent, idx);
 }
 
 void clsArchivio::SqlSetCurrFieldByName(int handle, const clsString& name,

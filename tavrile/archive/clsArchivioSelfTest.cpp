@@ -27,16 +27,11 @@ struct FormulaCase {
     const char* expected;
 };
 constexpr FormulaCase kFormulas[] = {
-    {"12*-4", "-48"},
-    {"3-5", "-2"},
-    {"3   -5", "-2"},
-    {"2*3-4*5", "-14"},
-    {"5 + NEG(6)", "-1"},
-    {"2-4*3-10", "-20"},
-    {"(2-4)*3-10", "-16"},
-    {"-8", "-8"},
-    {"(3+4)*(3-4)-5", "-12"},
-    {"(1*(2*(3/(4+2)+6)+7)+8)*9.4", "263.2"},
+    {"12*-4", "-48"},         {"3-5", "-2"},
+    {"3   -5", "-2"},         {"2*3-4*5", "-14"},
+    {"5 + NEG(6)", "-1"},     {"2-4*3-10", "-20"},
+    {"(2-4)*3-10", "-16"},    {"-8", "-8"},
+    {"(3+4)*(3-4)-5", "-12"}, {"(1*(2*(3/(4+2)+6)+7)+8)*9.4", "263.2"},
 };
 
 struct MoneyCase {
@@ -44,15 +39,22 @@ struct MoneyCase {
     const char* text;
 };
 constexpr MoneyCase kMoney[] = {
-    {0, "0,00"},           {1, "1,00"},           {1.23, "1,23"},
-    {10.45, "10,45"},      {200.67, "200,67"},    {3000.78, "3.000,78"},
-    {3000, "3.000,00"},    {44000, "44.000,00"},  {44000.55, "44.000,55"},
-    {555000.66, "555.000,66"}, {6666123.78, "6.666.123,78"},
+    {0, "0,00"},
+    {1, "1,00"},
+    {1.23, "1,23"},
+    {10.45, "10,45"},
+    {200.67, "200,67"},
+    {3000.78, "3.000,78"},
+    {3000, "3.000,00"},
+    {44000, "44.000,00"},
+    {44000.55, "44.000,55"},
+    {555000.66, "555.000,66"},
+    {6666123.78, "6.666.123,78"},
 };
 
 constexpr const char* kPatternTexts[] = {"a-", "-b-", "-c", "a-b", "a-b-", "a--c", "--c", "---"};
-constexpr const char* kPatterns[] = {"a",    "a%", "a%b", "a%b%", "a%b%c", "%b",
-                                     "%b%", "%b%c", "%c", "%",    "%%"};
+constexpr const char* kPatterns[] = {"a",   "a%",   "a%b", "a%b%", "a%b%c", "%b",
+                                     "%b%", "%b%c", "%c",  "%",    "%%"};
 // Row: text, column: pattern; 1 a match.
 constexpr int kPatternResults[8][11] = {
     {0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1},  // a-
@@ -67,9 +69,9 @@ constexpr int kPatternResults[8][11] = {
 
 // Writes the report of a failed check; false.
 bool Failed(const clsString& check, const clsString& expected, const clsString& got) {
-    sfout.Push(clsString("run-time test failed: ") + check + ": expected " + expected + " got " +
-                   got,
-               true);
+    sfout.Push(
+        clsString("run-time test failed: ") + check + ": expected " + expected + " got " + got,
+        true);
     return false;
 }
 
@@ -142,8 +144,7 @@ bool CheckMoney() {
         if (plain.GetInt64(0) != whole)
             return Failed(check + " integer", Number(whole), Number(plain.GetInt64(0)));
         if (negative.GetInt64(0) != -whole)
-            return Failed(check + " integer negated", Number(-whole),
-                          Number(negative.GetInt64(0)));
+            return Failed(check + " integer negated", Number(-whole), Number(negative.GetInt64(0)));
     }
     return true;
 }
@@ -159,8 +160,7 @@ bool CheckKeyedLists() {
     for (int i = 0; i < list.Count(); ++i) {
         const clsString check = clsString("keyed list copy ") + Number(std::int64_t{i});
         if (!Expect(check, copy.GetString(i), list.GetString(i))) return false;
-        if (!Expect(check + " key", copy.GetKeyAsString(i), list.GetKeyAsString(i)))
-            return false;
+        if (!Expect(check + " key", copy.GetKeyAsString(i), list.GetKeyAsString(i))) return false;
     }
     if (!Expect("keyed list key 1", list.GetKeyAsString(1), "b")) return false;
     list.SetText("a,b,c,d", ',', dorvbase::clsStrings::ssOnlyValue, false, false, false, 0, false,
@@ -176,8 +176,8 @@ bool CheckPatterns() {
             const int got = text.Is(kPatterns[p], dorvbase::scPattern) ? 1 : 0;
             if (got == kPatternResults[t][p]) continue;
             sfout.Push(text + " like " + kPatterns[p] + " = " + (got ? " true" : "false"), true);
-            return Failed(text + " like " + kPatterns[p], Number(std::int64_t{kPatternResults[t][p]}),
-                          Number(std::int64_t{got}));
+            return Failed(text + " like " + kPatterns[p],
+                          Number(std::int64_t{kPatternResults[t][p]}), Number(std::int64_t{got}));
         }
     }
     return true;

@@ -161,25 +161,24 @@ std::vector<Case> Cases() {
         {"SqlPrevious", [](auto& a, int h, auto&) { return S(a.SqlPrevious(h)); }, "-1", "0"},
         {"SqlLast", [](auto& a, int h, auto&) { return S(a.SqlLast(h)); }, "-1", "1"},
         {"SqlGetRowIdObj",
-         [](auto& a, int h, auto& t) { return S(a.SqlGetRowIdObj(h, 1) == t.GetRowIdObj(1)); },
-         "0", "1"},
+         [](auto& a, int h, auto& t) { return S(a.SqlGetRowIdObj(h, 1) == t.GetRowIdObj(1)); }, "0",
+         "1"},
         {"SqlFindRowByIdObj",
-         [](auto& a, int h, auto& t) { return S(a.SqlFindRowByIdObj(h, t.GetRowIdObj(1))); },
-         "-1", "1"},
-        {"SqlNewDataRow", [](auto& a, int h, auto&) { return S(a.SqlNewDataRow(h, false)); },
+         [](auto& a, int h, auto& t) { return S(a.SqlFindRowByIdObj(h, t.GetRowIdObj(1))); }, "-1",
+         "1"},
+        {"SqlNewDataRow", [](auto& a, int h, auto&) { return S(a.SqlNewDataRow(h, false)); }, "-1",
+         "2"},
+        {"SqlDuplicateRow", [](auto& a, int h, auto&) { return S(a.SqlDuplicateRow(h, 0, false)); },
          "-1", "2"},
-        {"SqlDuplicateRow",
-         [](auto& a, int h, auto&) { return S(a.SqlDuplicateRow(h, 0, false)); }, "-1", "2"},
         {"SqlCopyRow", [](auto& a, int h, auto&) { return S(a.SqlCopyRow(h, 0, 1)); }, "-1", "0"},
         {"SqlDeleteRow", [](auto& a, int h, auto&) { return S(a.SqlDeleteRow(h, 0)); }, "0", "1"},
-        {"SqlDeleteRows",
-         [](auto& a, int h, auto&) { return S(a.SqlDeleteRows(h, OneInt(0))); }, "0", "1"},
-        {"SqlGetDeleted", [](auto& a, int h, auto&) { return S(a.SqlGetDeleted(h, 9)); }, "0",
-         "1"},
+        {"SqlDeleteRows", [](auto& a, int h, auto&) { return S(a.SqlDeleteRows(h, OneInt(0))); },
+         "0", "1"},
+        {"SqlGetDeleted", [](auto& a, int h, auto&) { return S(a.SqlGetDeleted(h, 9)); }, "0", "1"},
         {"SqlMoveRow", [](auto& a, int h, auto&) { return S(a.SqlMoveRow(h, 0, 1, "Id")); }, "0",
          "1"},
-        {"SqlGetRowHeight", [](auto& a, int h, auto&) { return S(a.SqlGetRowHeight(h, 0)); },
-         "0", "17"},
+        {"SqlGetRowHeight", [](auto& a, int h, auto&) { return S(a.SqlGetRowHeight(h, 0)); }, "0",
+         "17"},
         {"SqlSetRowHeight",
          [](auto& a, int h, auto& t) {
              a.SqlSetRowHeight(h, 21, 0);
@@ -209,12 +208,12 @@ std::vector<Case> Cases() {
          [](auto& a, int h, auto&) {
              dorvbase::clsStrings list;
              const int result = a.SqlGetLinkedFields(h, list);
-             return S(result) + " " + S(list.GetKeyAsString(0)) + "|" + S(list.GetString(0)) +
-                    "|" + S(list.GetKeyAsString(1)) + "|" + S(list.GetString(1));
+             return S(result) + " " + S(list.GetKeyAsString(0)) + "|" + S(list.GetString(0)) + "|" +
+                    S(list.GetKeyAsString(1)) + "|" + S(list.GetString(1));
          },
          "-1 |||", "0 Name|Name=x;y|Big|Big=z"},
-        {"SqlGetLinkedFields", [](auto& a, int h, auto&) { return S(a.SqlGetLinkedFields(h)); },
-         "", "Name=x;y,Big=z"},
+        {"SqlGetLinkedFields", [](auto& a, int h, auto&) { return S(a.SqlGetLinkedFields(h)); }, "",
+         "Name=x;y,Big=z"},
         {"SqlSetLinkedFields",
          [](auto& a, int h, auto& t) {
              a.SqlSetLinkedFields(h, "Id=q");
@@ -239,22 +238,22 @@ std::vector<Case> Cases() {
         {"SqlGetFieldArrayCount",
          [](auto& a, int h, auto&) { return S(a.SqlGetFieldArrayCount(h, 6, 0)); }, "-1", "2"},
         {"SqlInsRemFieldArrayElements",
-         [](auto& a, int h, auto&) { return S(a.SqlInsRemFieldArrayElements(h, 6, 0, 1, 1)); },
-         "0", "0"},
+         [](auto& a, int h, auto&) { return S(a.SqlInsRemFieldArrayElements(h, 6, 0, 1, 1)); }, "0",
+         "0"},
         {"SqlAddField",
-         [](auto& a, int h, auto&) { return S(a.SqlAddField(h, "Extra", 'I', "", false)); },
-         "-1", "7"},
-        {"SqlExchangeFields",
-         [](auto& a, int h, auto&) { return S(a.SqlExchangeFields(h, 1, 2)); }, "0", "1"},
+         [](auto& a, int h, auto&) { return S(a.SqlAddField(h, "Extra", 'I', "", false)); }, "-1",
+         "7"},
+        {"SqlExchangeFields", [](auto& a, int h, auto&) { return S(a.SqlExchangeFields(h, 1, 2)); },
+         "0", "1"},
         {"SqlMoveField", [](auto& a, int h, auto&) { return S(a.SqlMoveField(h, 1, 2)); }, "0",
          "1"},
         {"SqlSplitColumn",
-         [](auto& a, int h, auto&) { return S(a.SqlSplitColumn(h, "Name", 'n', true, {})); },
-         "0", "1"},
+         [](auto& a, int h, auto&) { return S(a.SqlSplitColumn(h, "Name", 'n', true, {})); }, "0",
+         "1"},
         // Typed getters: row 1 (Bob) is current
         {"SqlGetTextFieldByNameRow",
-         [](auto& a, int h, auto&) { return S(a.SqlGetTextFieldByNameRow(h, 0, "Name", -1)); },
-         "", "Ann"},
+         [](auto& a, int h, auto&) { return S(a.SqlGetTextFieldByNameRow(h, 0, "Name", -1)); }, "",
+         "Ann"},
         {"SqlGetTextFieldByRowColumn",
          [](auto& a, int h, auto&) { return S(a.SqlGetTextFieldByRowColumn(h, 0, 1, -1)); }, "",
          "Ann"},
@@ -262,11 +261,9 @@ std::vector<Case> Cases() {
          [](auto& a, int h, auto&) { return S(a.SqlGetCharFieldByName(h, "Name", -1)); }, "0",
          "66"},
         {"SqlGetCharFieldByColumn",
-         [](auto& a, int h, auto&) { return S(a.SqlGetCharFieldByColumn(h, 1, -1)); }, "0",
-         "66"},
+         [](auto& a, int h, auto&) { return S(a.SqlGetCharFieldByColumn(h, 1, -1)); }, "0", "66"},
         {"SqlGetShortFieldByName",
-         [](auto& a, int h, auto&) { return S(a.SqlGetShortFieldByName(h, "Big", -1)); }, "0",
-         "8"},
+         [](auto& a, int h, auto&) { return S(a.SqlGetShortFieldByName(h, "Big", -1)); }, "0", "8"},
         {"SqlGetU64FieldByName",
          [](auto& a, int h, auto&) {
              return S(static_cast<int>(a.SqlGetU64FieldByName(h, "Big", -1)));
@@ -278,11 +275,10 @@ std::vector<Case> Cases() {
          },
          "0", "8"},
         {"SqlGetDoubleFieldByName",
-         [](auto& a, int h, auto&) { return S(a.SqlGetDoubleFieldByName(h, "Amount", -1)); },
-         "0", "3"},
-        {"SqlGetDoubleFieldByColumn",
-         [](auto& a, int h, auto&) { return S(a.SqlGetDoubleFieldByColumn(h, 2, -1)); }, "0",
+         [](auto& a, int h, auto&) { return S(a.SqlGetDoubleFieldByName(h, "Amount", -1)); }, "0",
          "3"},
+        {"SqlGetDoubleFieldByColumn",
+         [](auto& a, int h, auto&) { return S(a.SqlGetDoubleFieldByColumn(h, 2, -1)); }, "0", "3"},
         {"SqlGetCurrFieldByName",
          [](auto& a, int h, auto&) { return S(a.SqlGetCurrFieldByName(h, "Price", -1)); }, "0",
          "4"},
@@ -298,8 +294,7 @@ std::vector<Case> Cases() {
          [](auto& a, int h, auto&) { return S(a.SqlGetVariantByName(h, "Name", -1)); }, "null",
          "Bob"},
         {"SqlGetVariantByColumn",
-         [](auto& a, int h, auto&) { return S(a.SqlGetVariantByColumn(h, 1, -1)); }, "null",
-         "Bob"},
+         [](auto& a, int h, auto&) { return S(a.SqlGetVariantByColumn(h, 1, -1)); }, "null", "Bob"},
         // Row forms: the value of row 0, the cursor back on row 1
         {"SqlGetCharFieldByNameRow",
          [](auto& a, int h, auto& t) {
@@ -404,8 +399,8 @@ std::vector<Case> Cases() {
          },
          "-1", "1"},
         {"SqlFindRowByColumn(int)",
-         [](auto& a, int h, auto&) { return S(a.SqlFindRowByColumn(h, 5, 7, false, false)); },
-         "-1", "0"},
+         [](auto& a, int h, auto&) { return S(a.SqlFindRowByColumn(h, 5, 7, false, false)); }, "-1",
+         "0"},
         {"SqlFindRowByColumn(text)",
          [](auto& a, int h, auto&) {
              return S(a.SqlFindRowByColumn(h, 1, clsString("Bob"), false, false));
@@ -430,7 +425,9 @@ std::vector<Case> Cases() {
         {"SqlFilterRows", [](auto& a, int h, auto&) { return S(a.SqlFilterRows(h, "T.Big-7")); },
          "0", "1"},
         {"SqlDistinctRows",
-         [](auto& a, int h, auto&) { return S(a.SqlDistinctRows(h, "Name", "Big", ";", true, {})); },
+         [](auto& a, int h, auto&) {
+             return S(a.SqlDistinctRows(h, "Name", "Big", ";", true, {}));
+         },
          "0", "2"},
         {"SqlMergeColumn(text)",
          [](auto& a, int h, auto&) { return S(a.SqlMergeColumn(h, "Big", ";", true, {})); }, "0",
@@ -523,8 +520,8 @@ std::vector<Case> Cases() {
         {"SqlSaveToList",
          [](auto& a, int h, auto&) {
              dorvbase::clsStrings out;
-             const bool saved = a.SqlSaveToList(h, out, false, tavrile::clsRow::expTab, false, {},
-                                                false);
+             const bool saved =
+                 a.SqlSaveToList(h, out, false, tavrile::clsRow::expTab, false, {}, false);
              return S(saved) + " " + S(out.Count());
          },
          "0 0", "1 2"},
@@ -689,9 +686,8 @@ TEST_F(ArchivioFacadeFileTest, TextExchangeUsesTheArraySeparator) {
     {
         clsArchivio archive;
         archive.SetOption("ARRAY_SEPARATOR", "59", false);
-        ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo("AR", "Name(T),Tags(t)", "",
-                                                                    "", ""),
-                                              &archive),
+        ASSERT_EQ(archive.CreateFromTableInfo(
+                      tavrile::clsTableInfo("AR", "Name(T),Tags(t)", "", "", ""), &archive),
                   1);
         clsRowSet* table = archive.GetRowSet("AR");
         table->NewLocalDataRow();
@@ -708,8 +704,8 @@ TEST_F(ArchivioFacadeFileTest, TextExchangeUsesTheArraySeparator) {
     ASSERT_GE(handle, 0);
 
     dorvbase::clsStrings lines;
-    EXPECT_TRUE(archive.SqlSaveToList(handle, lines, false, tavrile::clsRow::expTab, false, {},
-                                      false));
+    EXPECT_TRUE(
+        archive.SqlSaveToList(handle, lines, false, tavrile::clsRow::expTab, false, {}, false));
     ASSERT_EQ(lines.Count(), 1);
     EXPECT_EQ(lines.GetString(0), "\"n\"\tx;y");
     const std::string textPath = Path("ar.txt");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 
 using dorvbase::clsCStrings;
@@ -63,21 +64,37 @@ TEST(clsArchivioShortcuts, QueriesOfOneValue) {
     EXPECT_EQ(archive.QueryStr("select S from Q where V=0", "x", false), "");
 }
 
-TEST(clsArchivioShortcuts, StatementsRunAndClosedInOneCall) {
+// A partial save clears the modified flag, so each statement's own marking shows.
+using ArchivioShortcutsFileTest = TempFolderTest;
+
+TEST_F(ArchivioShortcutsFileTest, StatementsRunAndClosedInOneCall) {
     clsArchivio archive;
     MakeTable(archive, "Q", "V(L)", "", {{"1"}, {"2"}, {"3"}});
+    const std::string path = Path("q.kzo");
+    const auto unmark = [&] {
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, clsArchivio::kDefaultTableCode, false, false,
+                                    true, ""),
+                  1);
+        ASSERT_FALSE(archive.IsModified());
+    };
+    unmark();
     EXPECT_EQ(archive.SqlExecuteCount("select * from Q where V=9"), 0);
+    EXPECT_TRUE(archive.IsModified());
     EXPECT_EQ(archive.SqlExecuteCount("select * from Q where V>1"), 2);
     EXPECT_EQ(archive.SqlExecuteCount("select * from NoSuchTable"), -2);
-    EXPECT_EQ(archive.SqlExecute("select * from Q"), 1);
+    unmark();
     EXPECT_EQ(archive.SqlExecute("select * from NoSuchTable"), 0);
+    EXPECT_TRUE(archive.IsModified());
+    EXPECT_EQ(archive.SqlExecute("select * from Q"), 1);
+    const int open = archive.GetCurrentUser()->GetOpenHandles().Count();
+    EXPECT_EQ(archive.SqlExecute("select * from Q"), 1);
+    EXPECT_EQ(archive.GetCurrentUser()->GetOpenHandles().Count(), open);  // closed again
 }
 
 TEST(clsArchivioShortcuts, BulkUpdatesThroughAWhereClause) {
     clsArchivio archive;
-    clsRowSet* t = MakeTable(archive, "P", "Id(L),City(T),N(L)", "", {{"1", "Rome", "0"},
-                                                                      {"2", "Oslo", "0"},
-                                                                      {"3", "Rome", "0"}});
+    clsRowSet* t = MakeTable(archive, "P", "Id(L),City(T),N(L)", "",
+                             {{"1", "Rome", "0"}, {"2", "Oslo", "0"}, {"3", "Rome", "0"}});
     archive.SetIntFields("P", "N", "City='Rome'", 4);
     EXPECT_EQ(Column(*t, 2), "4;0;4;");
     archive.SetTextFields("P", "City", "Id=2", "Bergen");
@@ -87,8 +104,8 @@ TEST(clsArchivioShortcuts, BulkUpdatesThroughAWhereClause) {
 TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlySafeKeyValues) {
     clsArchivio archive;
     clsRowSet* numeric = MakeTable(archive, "K", "Id(L),Name(T)", "Id", {{"1", "a"}, {"2", "b"}});
-    clsRowSet* text = MakeTable(archive, "KT", "Code(T),Name(T)", " Code ,",
-                                {{"o'k", "a"}, {"x", "b"}});
+    clsRowSet* text =
+        MakeTable(archive, "KT", "Code(T),Name(T)", " Code ,", {{"o'k", "a"}, {"x", "b"}});
     clsRowSet* none = MakeTable(archive, "KN", "Id(L),Name(T)", "", {{"1", "a"}});
 
     archive.SetTextFieldsByPrimaryKey("K", "Name", Texts({"2"}), "B");
@@ -112,7 +129,8 @@ TEST(clsArchivioShortcuts, QueriesBuiltByARowSetOperation) {
     clsArchivio archive;
     MakeTable(archive, "A", "Id(L),City(T)", "", {{"1", "Rome"}, {"2", "Oslo"}});
     MakeTable(archive, "B", "Id(L),City(T)", "", {{"3", "Rome"}, {"4", "Bergen"}, {"5", "Oslo"}});
-    MakeTable(archive, "P", "City(T),Amount(L)", "", {{"Rome", "10"}, {"Rome", "5"}, {"Oslo", "7"}});
+    MakeTable(archive, "P", "City(T),Amount(L)", "",
+              {{"Rome", "10"}, {"Rome", "5"}, {"Oslo", "7"}});
 
     const int merged = archive.SqlMerge("M", "A,B");
     ASSERT_GE(merged, 0);
@@ -208,7 +226,7 @@ TEST(clsArchivioShortcuts, StructureListsEveryTableWithItsFields) {
     ASSERT_NE(z, nullptr);
     dorvbase::clsXMLCollection fields;
     ASSERT_EQ(z->GetItemsByPathTag("fields", "field", fields, dorvbase::scEqual), 12);
-    const char* types[] = {"string", "string",  "string",   "string",  "currency", "datetime",
+    const char* types[] = {"string",  "string",  "string",  "string",  "currency", "datetime",
                            "numeric", "numeric", "integer", "integer", "integer",  ""};
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
