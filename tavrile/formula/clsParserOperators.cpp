@@ -213,6 +213,7 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
 // text fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
+    assert(functionCase);  // every registered function has its case
     if (!functionCase) return Errore(1, op.position_);
     reserve_.ClearExt(false, false);
     try {
@@ -224,8 +225,8 @@ int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, b
     return 0;
 }
 
-// The function cases by id, one family per source file. An id whose family is not in yet
-// has no case and fails with error 1.
+// The function cases by id, one family per source file. Every registered id has one; any
+// other id gives null (error 1).
 clsParser::FunctionCase clsParser::CaseOf(int id) {
     switch (id) {
         case 288:  // IF
@@ -301,6 +302,52 @@ clsParser::FunctionCase clsParser::CaseOf(int id) {
         case 266:  // FS
         case 267:  // FSS
             return &clsParser::ValueFunction;
+        case 305:  // FNOTA
+        case 306:  // FV
+        case 307:  // FVAR
+        case 308:  // FVARN
+        case 309:  // FVARNAMES
+        case 310:  // FVAROK
+        case 311:  // FVARKO
+        case 312:  // FSET
+        case 313:  // FSETVARS
+        case 314:  // FSWAP
+        case 315:  // FSETOPT
+        case 316:  // FGETOPT
+            return &clsParser::VariableFunction;
+        case 343:  // FMACRO
+        case 344:  // FMACROGET
+        case 345:  // FMACROADD
+        case 346:  // FMACRODEL
+        case 347:  // FMACROCLEAR
+        case 348:  // FEXECUTE
+            return &clsParser::MacroFunction;
+        case 349:  // FSCRIPT
+            return &clsParser::ScriptFunction;
+        case 257:  // FT
+        case 258:  // FTY
+        case 259:  // FMIN
+        case 260:  // FMAX
+        case 268:  // FGET
+        case 269:  // FGETX
+        case 270:  // FGETF
+        case 271:  // FGETV
+        case 272:  // FLIST
+            return &clsParser::LookupFunction;
+        case 261:  // FINTER
+            return &clsParser::InterFunction;
+        case 274:  // FSEARCH
+        case 275:  // FTSEARCH
+        case 362:  // FRCOUNT
+        case 356:  // FRADD
+        case 357:  // FRADDM
+        case 358:  // FRADDM2
+        case 359:  // FRMAX
+        case 360:  // FRMIN
+        case 361:  // FRMED
+        case 363:  // FRNOZERO
+        case 364:  // FRZERO
+            return &clsParser::ArchiveFunction;
         default:
             return nullptr;
     }
