@@ -196,8 +196,10 @@ std::string Rows(clsArchivio& archive, const char* name) {
     for (int row = 0; row < table->GetRowsCount(); ++row) {
         if (table->GetDeleted(row)) continue;
         if (!rows.empty()) rows += ";";
-        for (int column = 0; column < table->GetFieldsCount(); ++column)
-            rows += (column ? "|" : "") + std::string(table->GetTextFieldByColumn(column, row, -1));
+        for (int column = 0; column < table->GetFieldsCount(); ++column) {
+            if (column) rows += "|";
+            rows += std::string(table->GetTextFieldByColumn(column, row, -1));
+        }
     }
     return rows;
 }
