@@ -582,8 +582,8 @@ public:
     // number of cells added; 0 without a current user.
     int FillSheet(int idSheet, int lastRow, int lastColumn);
     // formula with each reference behind prefix to a cell at or after row and column moved by
-    // the deltas (locked parts stay); quoted texts are left alone. An empty prefix, or a
-    // formula with an unterminated quote, comes back unchanged.
+    // the deltas (locked parts stay); quoted texts are left alone. An empty prefix gives the
+    // formula unchanged.
     static dorvbase::clsString UpdateSheetFormula(const dorvbase::clsString& formula,
                                                   const dorvbase::clsString& prefix, int row,
                                                   int rowDelta, int column, int columnDelta);

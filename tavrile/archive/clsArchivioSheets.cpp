@@ -36,12 +36,13 @@ void ShiftDown(clsCInts& dims, int first, int n) {
     }
 }
 
-// One cell name of a reference, moved when it lies at or after row and column.
+// One cell name of a reference, moved when it lies at or after row and column. The formula
+// language reads $s1.b5 as $S1.B5, so the letters are read in upper case.
 clsString MoveCellName(const clsString& name, int row, int rowDelta, int column,
                        int columnDelta) {
     int cellRow = 0;
     int cellColumn = 0;
-    const int locks = name.GetSheetRowCol(cellRow, cellColumn);
+    const int locks = name.UCase().GetSheetRowCol(cellRow, cellColumn);
     if (cellRow < row || cellColumn < column) return name;
     if (!(locks & clsString::lkRow)) cellRow += rowDelta;
     if (!(locks & clsString::lkColumn)) cellColumn += columnDelta;
@@ -257,11 +258,6 @@ clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsStr
     // 1. Separators are tokens of their own, quoted sections whole tokens.
     clsCStrings tokens;
     formula.TokenParser("+-*/~,()<>=#&[] \t\n\r", tokens, true, '\'', '"', clsString(), clsString());
-    // An unterminated quote ends the tokens early: the formula is kept whole rather than cut.
-    int covered = 0;
-    for (int i = 0; i < tokens.Count(); ++i)
-        if (const clsString* token = tokens.GetItem(i)) covered += token->Length();
-    if (covered != formula.Length()) return formula;
     // 2, 3.
     clsString result;
     for (int i = 0; i < tokens.Count(); ++i) {
