@@ -723,7 +723,8 @@ public:
     // Every element the array has, hidden ones too, becomes dim.
     void DefaultSheetColRowDim(int idSheet, bool bColumns, int dim);
     // Negates nColumns widths from column and nRows heights from row (hiding, or showing what
-    // was hidden). 0 without a current user or when both counts are 0, else 1.
+    // was hidden; a 0 is not written). 0 without a current user or when both counts are 0,
+    // else 1.
     int HideShowSheetElements(int idSheet, int row, int nRows, int column, int nColumns);
     // InsRemSheetElements with positive counts; false without a current user or when neither
     // count is above 0.

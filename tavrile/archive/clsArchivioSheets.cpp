@@ -6,6 +6,7 @@
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsSheetCellIndex.h"
+#include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/formula/clsScriptQuery.h"
 
 namespace tavrile {
@@ -97,17 +98,21 @@ int clsArchivio::HideShowSheetElements(int idSheet, int row, int nRows, int colu
     if (!currentUser_ || (nRows == 0 && nColumns == 0)) return 0;
     clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + clsString(idSheet, 0),
                          false);
-    // 3. A negative index would address the array's current element: skipped.
+    // 3. A negative index would address the array's current element, and an array holds no
+    // element past kMaxIndex: both are skipped.
     clsRowSet* sheets = Handle(sheet.GetReader());
     if (sheets && sheets->First() >= 0) {
         const auto negate = [&](const char* field, int first, int n) {
             const int col = sheets->GetLocalFieldColumn(field);
             if (col < 0) return;
-            for (int i = std::max(first, 0); i < first + n; ++i) {
+            const long long end = std::min(static_cast<long long>(first) + n,
+                                           clsFieldCollection<int>::kMaxIndex + 1LL);
+            for (int i = std::max(first, 0); i < end; ++i) {
+                // 0 stays 0: not written, so no array grows past its end.
+                const int dim = sheets->GetIntFieldByColumn(col, clsRowSet::kCurrentRow, i);
+                if (dim == 0) continue;
                 SetModified();
-                sheets->SetIntFieldByColumn(
-                    col, -sheets->GetIntFieldByColumn(col, clsRowSet::kCurrentRow, i),
-                    clsRowSet::kCurrentRow, i);
+                sheets->SetIntFieldByColumn(col, -dim, clsRowSet::kCurrentRow, i);
             }
         };
         negate("ColumnWidths", column, nColumns);

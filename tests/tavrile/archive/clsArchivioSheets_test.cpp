@@ -3,6 +3,7 @@
 // filling the grid, the rewriting of references and the font style bits.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ TEST(clsArchivioSheets, HidingTwiceGivesTheSizesBack) {
     EXPECT_EQ(book.archive.HideShowSheetElements(s1, 0, -2, 3, 1), 1);  // rows: nothing
     EXPECT_EQ(book.Dims(s1, true), (V{10, 20, 0, -40}));
     EXPECT_EQ(book.Dims(s1, false), (V{5, -6, 7}));
+    // Elements past the end are 0: the arrays do not grow.
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1, 2, INT_MAX, 4, INT_MAX), 1);
+    EXPECT_EQ(book.Dims(s1, true), (V{10, 20, 0, -40}));
+    EXPECT_EQ(book.Dims(s1, false), (V{5, -6, -7}));
     EXPECT_EQ(book.archive.HideShowSheetElements(s1 + 1, 0, 1, 0, 1), 1);  // no sheet row
     EXPECT_EQ(book.archive.HideShowSheetElements(s1, 0, 0, 0, 0), 0);
     book.archive.SetUser(99);
