@@ -114,7 +114,7 @@ TEST(clsArchivioSheets, InsertingRowsMovesCellsSizesAndReferences) {
     EXPECT_EQ(book.Dims(s1, true), (V{0, 0, 0}));
     for (int row = 1; row <= 7; ++row)
         for (int column = 1; column <= 2; ++column) {
-            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+            SCOPED_TRACE(testing::Message() << row << "," << column);
             EXPECT_GE(book.Slot(s1, row, column), 0);
         }
     EXPECT_EQ(book.Positions(s1).size(), 14u);
