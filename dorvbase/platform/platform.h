@@ -58,6 +58,12 @@ bool CopyPermissions(const char* model, const char* path);
 [[nodiscard]] bool SameFile(const char* a, const char* b);
 // Flushes f and makes the system write its bytes to the disk (fsync); false when either fails.
 [[nodiscard]] bool FlushToDisk(std::FILE* f);
+// Makes to a second name of the existing file from (a hard link); false when the system
+// refuses (to exists, another file system, no links there).
+[[nodiscard]] bool MakeHardLink(const char* from, const char* to);
+// Makes the system write the folder's entries to the disk, so a rename inside it survives a
+// crash; false when the folder cannot be opened or synced.
+bool SyncFolder(const char* path);
 
 // Character conversion
 // Both run in a UTF-8 locale whatever the process locale is (the current one when the system

@@ -12,6 +12,7 @@
 #include <cwchar>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <locale.h>
 #include <poll.h>
@@ -136,6 +137,18 @@ bool SameFile(const char* a, const char* b) {
 
 bool FlushToDisk(std::FILE* f) {
     return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+}
+
+bool MakeHardLink(const char* from, const char* to) {
+    return link(from, to) == 0;
+}
+
+bool SyncFolder(const char* path) {
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
 }
 
 std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n) {

@@ -8,16 +8,24 @@
 //
 // Members live in clsArchivio.cpp (users, lookup, ids, listing), clsArchivioSystem.cpp
 // (system tables, folders, options, system variables), clsArchivioTables.cpp (removing and
-// renaming tables) and clsArchivioFacade.cpp (reading and writing through a handle).
+// renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements),
+// clsArchivioFacade.cpp (reading and writing through a handle), clsArchivioShortcuts.cpp
+// (one-shot queries, bulk updates, search, description), clsArchivioSelfTest.cpp,
+// clsArchivioFile.cpp and clsArchivioUpgrade.cpp (the archive file and the upgrades of older
+// versions) and clsArchivioOdbc.cpp (linked ODBC databases).
 #pragma once
+
+#include <cstdint>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/collections/clsVCollection.h"
+#include "dorvbase/io/clsXML.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsTavrBlob.h"
+#include "qvodbc/clsOdbcDatabase.h"
 #include "tavrile/archive/clsUser.h"
 #include "tavrile/formula/clsVariabili.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -226,9 +234,320 @@ public:
     void SqlSetIntFieldByName(int handle, const dorvbase::clsString& name, int value, int element);
     void SqlSetIntFieldByColumn(int handle, int column, int value, int element);
 
+    // ---------------------------------------------------------------- query facade
+    // (clsArchivioFacade.cpp) Each member takes a query handle first and forwards to the
+    // row-set operation of the same name on the handle's row set, with row kCurrentRow where
+    // it takes no row. A bad handle touches nothing and gives the result noted ("nothing"
+    // for members without one). Setters mark the archive modified first when the handle is
+    // valid, even when the field named is then not found.
+
+    // Navigation and rows
+    int SqlPrevious(int handle);                                    // -1
+    int SqlLast(int handle) const;                                  // -1
+    unsigned int SqlGetRowIdObj(int handle, int row) const;         // 0
+    int SqlFindRowByIdObj(int handle, unsigned int id) const;       // -1
+    int SqlNewDataRow(int handle, bool temporary);                  // GetNewDataRow; -1
+    int SqlDuplicateRow(int handle, int row, bool temporary);       // -1
+    int SqlCopyRow(int handle, int row1, int row2);                 // -1
+    bool SqlDeleteRow(int handle, int row);                         // false
+    bool SqlDeleteRows(int handle, const dorvbase::clsCInts& rows);  // false
+    bool SqlGetDeleted(int handle, int row);  // false (the row set says true for a missing row)
+    int SqlMoveRow(int handle, int from, int to, const dorvbase::clsString& orderField);  // 0
+    int SqlGetRowHeight(int handle, int row) const;                                       // 0
+    void SqlSetRowHeight(int handle, int height, int row);  // height first
+    void SqlGetAllFieldValues(int handle, dorvbase::clsCStrings& out) const;
+    void SqlSetAllFieldValues(int handle, const dorvbase::clsCStrings& values);
+
+    // Field metadata
+    int SqlColCount(int handle) const;                        // -1
+    int SqlGetFieldTypeByColumn(int handle, int col) const;   // the letter; -1
+    char SqlGetFieldTypeByName(int handle, const dorvbase::clsString& name) const;  // 'T'
+    dorvbase::clsString SqlGetFieldName(int handle, int col) const;                  // ""
+    int SqlGetFieldColumn(int handle, const dorvbase::clsString& name) const;        // -1
+    // names := the field names (values without keys), types := the type letters. 0; -1.
+    int SqlGetFields(int handle, dorvbase::clsStrings& names, dorvbase::clsString& types) const;
+    // list := the linked-field items, each keyed by the text before its '='. 0; -1.
+    int SqlGetLinkedFields(int handle, dorvbase::clsStrings& list) const;
+    dorvbase::clsString SqlGetLinkedFields(int handle) const;  // ""
+    void SqlSetLinkedFields(int handle, const dorvbase::clsString& text);
+    int SqlGetColWidth(int handle, int col) const;  // GetFieldWidth; 80
+    int SqlSetColWidth(int handle, int col, int width);  // SetFieldWidth; always 0
+    int SqlGetMaxColumnWidth(int handle, int col);       // 0
+    bool SqlIsArray(int handle, int col);                // false
+    int SqlSetFieldArrayIndex(int handle, int col, int index);  // 1; -1
+    int SqlGetFieldArrayIndex(int handle, int col) const;       // -1
+    int SqlGetFieldArrayCount(int handle, int col, int row);    // -1
+    int SqlInsRemFieldArrayElements(int handle, int, int, int, int);  // nothing; always 0
+    int SqlAddField(int handle, const dorvbase::clsString& name, char type,
+                    const dorvbase::clsString& formula, bool temporary);  // -1
+    int SqlExchangeFields(int handle, int col1, int col2);                // 0
+    int SqlMoveField(int handle, int from, int to);                       // 0
+    int SqlSplitColumn(int handle, const dorvbase::clsString& name, char separator, bool flag,
+                       const dorvbase::clsCInts& rows);  // 0
+
+    // Typed getters of the current row (the ...Row forms: of row)
+    dorvbase::clsString SqlGetTextFieldByNameRow(int handle, int row,
+                                                 const dorvbase::clsString& name,
+                                                 int idx) const;  // ""
+    dorvbase::clsString SqlGetTextFieldByRowColumn(int handle, int row, int col,
+                                                   int idx) const;  // ""
+    char SqlGetCharFieldByName(int handle, const dorvbase::clsString& name, int idx) const;  // 0
+    char SqlGetCharFieldByColumn(int handle, int col, int idx) const;                       // 0
+    int SqlGetShortFieldByName(int handle, const dorvbase::clsString& name, int idx) const;  // 0
+    std::uint64_t SqlGetU64FieldByName(int handle, const dorvbase::clsString& name,
+                                       int idx) const;                       // 0
+    std::uint64_t SqlGetU64FieldByColumn(int handle, int col, int idx) const;  // 0
+    double SqlGetDoubleFieldByName(int handle, const dorvbase::clsString& name,
+                                   int idx) const;                 // 0.0
+    double SqlGetDoubleFieldByColumn(int handle, int col, int idx) const;  // 0.0
+    dorvbase::clsCurrency SqlGetCurrFieldByName(int handle, const dorvbase::clsString& name,
+                                                int idx) const;  // 0 with 2 decimals
+    dorvbase::clsCurrency SqlGetCurrFieldByColumn(int handle, int col, int idx) const;
+    dorvbase::clsDateTime SqlGetDateFieldByName(int handle, const dorvbase::clsString& name,
+                                                int idx) const;  // the default date
+    dorvbase::clsDateTime SqlGetDateFieldByColumn(int handle, int col, int idx) const;
+    // A new variant the caller deletes; null.
+    dorvbase::clsVariant* SqlGetVariantByName(int handle, const dorvbase::clsString& name,
+                                              int idx);
+    dorvbase::clsVariant* SqlGetVariantByColumn(int handle, int col, int idx);
+    // Row forms: the cursor is put on row, the field of the current row read, the cursor put
+    // back. 0 when row cannot be made current.
+    char SqlGetCharFieldByNameRow(int handle, int row, const dorvbase::clsString& name, int idx);
+    int SqlGetIntFieldByNameRow(int handle, int row, const dorvbase::clsString& name, int idx);
+    std::uint64_t SqlGetU64FieldByNameRow(int handle, int row, const dorvbase::clsString& name,
+                                          int idx);
+
+    // Typed setters of the current row (by name: nothing for an unknown name)
+    void SqlSetTextFieldByRowColumn(int handle, int row, int col, const dorvbase::clsString& value,
+                                    int idx);
+    // Row form; the archive is marked modified only once row has been made current.
+    void SqlSetIntFieldByNameRow(int handle, int row, const dorvbase::clsString& name, int value,
+                                 int idx);
+    void SqlSetU64FieldByName(int handle, const dorvbase::clsString& name, std::uint64_t value,
+                              int idx);
+    void SqlSetU64FieldByColumn(int handle, int col, std::uint64_t value, int idx);
+    void SqlSetDoubleFieldByName(int handle, const dorvbase::clsString& name, double value,
+                                 int idx);
+    void SqlSetDoubleFieldByColumn(int handle, int col, double value, int idx);
+    void SqlSetCurrFieldByName(int handle, const dorvbase::clsString& name,
+                               const dorvbase::clsCurrency& value, int idx);
+    void SqlSetCurrFieldByColumn(int handle, int col, const dorvbase::clsCurrency& value, int idx);
+    void SqlSetDateFieldByName(int handle, const dorvbase::clsString& name,
+                               const dorvbase::clsDateTime& value, int idx);
+    void SqlSetDateFieldByColumn(int handle, int col, const dorvbase::clsDateTime& value, int idx);
+    void SqlSetCharFieldByName(int handle, const dorvbase::clsString& name, char value, int idx);
+
+    // Searches: the found slot or clsRowSet::kNotFound; -1 for a bad handle
+    int SqlFindRow(int handle, const dorvbase::clsCStrings& values, bool fromNext) const;
+    int SqlFindRow(int handle, const dorvbase::clsString& lowField,
+                   const dorvbase::clsString& highField, const clsField* value, bool fromNext,
+                   bool setCurrent);
+    int SqlFindRowByColumn(int handle, int col, int value, bool fromNext, bool setCurrent);
+    int SqlFindRowByColumn(int handle, int col, const dorvbase::clsString& value, bool fromNext,
+                           bool setCurrent);
+    int SqlFindRowByName(int handle, const dorvbase::clsString& name, int value, bool fromNext,
+                         bool setCurrent);
+    int SqlFindRowByName(int handle, const dorvbase::clsString& name,
+                         const dorvbase::clsString& value, bool fromNext, bool setCurrent);
+    int SqlFindRowByColumns(int handle, const dorvbase::clsCInts& cols,
+                            const dorvbase::clsCInts& values, bool fromNext, bool setCurrent);
+
+    // Expressions, values and hashes. SqlAddVariables: the current row becomes variables of
+    // the current user; -1. The others 0.
+    int SqlAddVariables(int handle, const dorvbase::clsString& prefix);
+    int SqlFilterRows(int handle, const dorvbase::clsString& expression);
+    int SqlDistinctRows(int handle, const dorvbase::clsString& keys,
+                        const dorvbase::clsString& valueField, const dorvbase::clsString& separator,
+                        bool allRows, const dorvbase::clsCInts& rows);
+    int SqlMergeColumn(int handle, const dorvbase::clsString& name,
+                       const dorvbase::clsString& separator, bool allRows,
+                       const dorvbase::clsCInts& rows);
+    int SqlMergeColumn(int handle, const dorvbase::clsString& name, char separator, bool allRows,
+                       const dorvbase::clsCInts& rows);
+    int SqlUpdateField(int handle, const dorvbase::clsString& name,
+                       const dorvbase::clsString& expression, bool allRows, bool flag,
+                       bool numbering, const dorvbase::clsCInts& rows);
+    int SqlGetFieldValues(int handle, const dorvbase::clsString& fields,
+                          dorvbase::clsStrings& out) const;
+    // From the first row on, one new list per row appended to out with GetFieldValues(fields);
+    // out owns the lists when it owns its items, else the caller deletes them. out's count.
+    int SqlGetRecords(int handle, const dorvbase::clsString& fields,
+                      dorvbase::clsCollection<dorvbase::clsStrings>& out) const;
+    int SqlGetHash(int handle, const dorvbase::clsString& name, int hash, dorvbase::clsCInts& rows);
+
+    // Linked fields: "" or 0
+    dorvbase::clsString SqlGetLinkedFieldValue(int handle, const dorvbase::clsString& field,
+                                               const dorvbase::clsString& key) const;
+    dorvbase::clsString SqlGetLinkedFieldKey(int handle, const dorvbase::clsString& field,
+                                             const dorvbase::clsString& value) const;
+    int SqlReloadLinkedField(int handle, const dorvbase::clsString& field, int option);
+    int SqlGetLinkedFieldValues(int handle, const dorvbase::clsString& field,
+                                dorvbase::clsStrings& out) const;
+    int SqlMergeLinkedFieldValues(int handle, const dorvbase::clsString& text);
+
+    // Master sources
+    int SqlAddMasterSource(int handle, const clsMaster& master);        // -1
+    int SqlGetMasterDestFields(int handle, dorvbase::clsCInts& out) const;  // 0
+    void SqlClearMasterSources(int handle);  // the masters destroyed, the list emptied
+
+    // Text export and import with the archive's array separator: true when the row set's
+    // operation gave a value above 0; false for a bad handle.
+    bool SqlSaveToTxt(int handle, const dorvbase::clsString& path, bool trim,
+                      clsRow::expFormat format, bool useRows, const dorvbase::clsCInts& rows,
+                      bool header) const;
+    bool SqlSaveToList(int handle, dorvbase::clsStrings& out, bool trim, clsRow::expFormat format,
+                       bool useRows, const dorvbase::clsCInts& rows, bool header) const;
+    bool SqlMergeFromTxt(int handle, const dorvbase::clsString& path, bool trim, bool header,
+                         bool clear, bool crossTab);
+    bool SqlMergeFromList(int handle, const dorvbase::clsCStrings& lines, bool trim, bool header,
+                          bool clear, bool crossTab);
+
+    // ---------------------------------------------------------------- shortcuts
+    // (clsArchivioShortcuts.cpp)
+    // Run and close. Both mark the archive modified first. SqlExecute: 1 when the statement
+    // gave a handle, else 0; SqlExecuteCount: the result's row slots, -2 when the statement
+    // failed. An exception while running or closing counts as a failure.
+    int SqlExecute(const dorvbase::clsString& statement);
+    int SqlExecuteCount(const dorvbase::clsString& statement);
+    // Column 0 of row 0 of the result (the column's current element), value when the
+    // statement failed (a result without row 0 gives 0 or ""). With store, value is then
+    // written there (element 0), reaching the table through the result's references.
+    int QueryInt(const dorvbase::clsString& statement, int value, bool store);
+    double QueryDouble(const dorvbase::clsString& statement, double value, bool store);
+    dorvbase::clsString QueryStr(const dorvbase::clsString& statement,
+                                 const dorvbase::clsString& value, bool store);
+    // Result-building queries: an empty statement opened under name (SqlQuery("", name,
+    // false)), then the row-set operation on it (Join; Merge of comma-separated tables;
+    // CreateSum(name, a, b, c)). The handle, which the caller closes; -1, with the handle
+    // closed, when the operation gave a negative result.
+    int SqlJoin(const dorvbase::clsString& name, clsRowSet::jType type,
+                const dorvbase::clsString& selectList, const dorvbase::clsString& leftFields,
+                const dorvbase::clsString& rightFields, const dorvbase::clsString& table);
+    int SqlMerge(const dorvbase::clsString& name, const dorvbase::clsString& tables);
+    int SqlSum(const dorvbase::clsString& name, const dorvbase::clsString& a,
+               const dorvbase::clsString& b, const dorvbase::clsString& c);
+    // ReloadFromMasterSources(a, b) of the handle's row set. A bad handle runs it on a new
+    // empty statement, closed again before returning (-1 when it cannot be opened).
+    int SqlReloadFromMasterSources(int handle, const dorvbase::clsString& a,
+                                   const dorvbase::clsString& b);
+    // Writes value into field of every row of table that where selects, marking the archive
+    // modified per row. where is statement text: never outside input.
+    void SetIntFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                      const dorvbase::clsString& where, int value);
+    void SetTextFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                       const dorvbase::clsString& where, const dorvbase::clsString& value);
+    // SetTextFields on the row whose key fields (the definition's keyFields, in order) hold
+    // keyValues. Values of text keys are quoted; a value of any other key must read wholly as
+    // a number, or nothing is updated. Nothing either for an unknown table or no key fields.
+    void SetTextFieldsByPrimaryKey(const dorvbase::clsString& table,
+                                   const dorvbase::clsString& field,
+                                   const dorvbase::clsCStrings& keyValues,
+                                   const dorvbase::clsString& value);
+    // For every table of the main user's index that FindValues(fields, values, ..., mode)
+    // answers with matches: its name appended to tables (key and value), and to rows the
+    // number of matches followed by their object ids. tables' count after.
+    int SearchTablesByValues(const dorvbase::clsString& fields, const dorvbase::clsStrings& values,
+                             dorvbase::clsStrings& tables, dorvbase::clsCInts& rows,
+                             dorvbase::tagStringCompare mode) const;
+    // The current user's RisolviStringa(formula, b1, b2); "" without a current user.
+    dorvbase::clsString Compute(const dorvbase::clsString& formula, bool b1, bool b2);
+    // kind 0: the tables of the main user's index; 1: their row slots together; else 0. 0
+    // without a main user.
+    int GetStatistic(int kind) const;
+    // True for a row set owned by another archive.
+    bool ExternalTable(const clsRowSet* rowSet) const;
+    // Adds "tables" with one "table" (id = its name) per named table of the main user's
+    // index, each holding "fields" with one "field" (id, type) per column. Always 1.
+    int GetStructure(dorvbase::clsXML& xml) const;
+
+    // ---------------------------------------------------------------- self-test
+    // (clsArchivioSelfTest.cpp) Fixed checks of the base library's text, digest, compression,
+    // number, list, pattern and XML operations and of the current user's formulas, reported
+    // through sfout: "run-time test..." and then "run-time test ok" with true; the first
+    // failed check writes one line naming it, with its expected and actual text, and gives
+    // false; an exception gives "run-time test FAILED" and false.
+    bool RunTimeTest();
+
+    // ---------------------------------------------------------------- archive file
+    // (clsArchivioFile.cpp, clsArchivioUpgrade.cpp)
+    static constexpr int kDefaultTableCode = 1965;  // scrambling code when none is given
+
+    // Options of a load, filled by the caller; the defaults are those of LoadArchive(path).
+    struct clsLoadArchive {
+        dorvbase::clsString blobFolder;  // becomes the archive's blob folder
+        int tableCode = kDefaultTableCode;  // scrambling code of the table records
+        std::FILE* file = nullptr;  // read from its position and left open; null: open path
+        bool unusedFlag = false;    // not read
+        int unusedValue = 0;        // not read
+        bool recoverTables = false;  // a damaged table record is skipped, not the end
+        bool createSystemTables = true;   // CreateSystemTables before the upgrades
+        bool trashRemovedTables = false;  // becomes the trash flag
+        // Tables are made working in this archive, and those not named ZSYS... enter its
+        // main index too (this archive still owns them).
+        clsArchivio* targetArchive = nullptr;
+        // Called for every table read; setting *skip drops the table.
+        void (*tableFilter)(clsRowSet* table, bool* skip, void* data) = nullptr;
+        void* tableFilterData = nullptr;  // passed to tableFilter
+    };
+
+    // Writes the archive record to an open file: the header, each table of the main index
+    // (by folder, by the comma list `tables`, or all) and the end marker. userRelease,
+    // tableCode and backup are not used: the archive's own values are written. 1; 0 for a
+    // null file or when a write fails.
+    int SaveToKzo(std::FILE* file, int userRelease, int tableCode, bool backup, bool byFolder,
+                  bool partial, const dorvbase::clsString& tables);
+    // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
+    // temporary file beside the target that replaces it only when complete and on the disk;
+    // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. 1; 0
+    // with the old file untouched when there is no path or anything fails.
+    int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
+                  bool byFolder, bool partial, const dorvbase::clsString& tables);
+    // To the archive path with the archive's release and code; 0 without a path.
+    int SaveToKzo(bool backup, bool partial);
+    int SaveArchiveAs(const dorvbase::clsString& path);  // full save with backup; path adopted
+    // A save to path that leaves the archive path and the modified flag as they were.
+    int CopyToKzo(const dorvbase::clsString& path, bool partial);
+    // Empties the archive to its system tables under tableCode and saves it to path (user
+    // release 35). True when the save succeeded.
+    bool New(const dorvbase::clsString& path, const dorvbase::clsString& blobFolder,
+             int tableCode, bool backup);
+    // Loads an archive file, then upgrades it to the current version. 1 loaded (also when
+    // path does not exist: nothing to read); 0 damaged, with the corrupted flag set (a path
+    // is then adopted only when the file was read); 7 not an archive file.
+    int LoadArchive(const dorvbase::clsString& path, const clsLoadArchive& options);
+    int LoadArchive(const dorvbase::clsString& path);
+    int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7
+    // 0 when every table of this archive equals the same-named table of the file at path,
+    // 2 at the first that differs, 1 when the file cannot be loaded as an archive.
+    int Compare(const dorvbase::clsString& path, int tableCode) const;
+    int SaveToText(const dorvbase::clsString& path);  // no text form: writes nothing, 0
+    // The file the archive was last loaded from or saved to; empty before.
+    const dorvbase::clsString& GetArchivePath() const { return path_; }
+
+    // ---------------------------------------------------------------- ODBC links
+    // (clsArchivioOdbc.cpp)
+    // Retires the open links (disconnected, re-keyed "BAD_DB_<i>") and connects one database
+    // per ZSYSODBC row, writing 1 or 0 into its Status. True when any link, retired or new,
+    // is held afterwards.
+    bool LinkODBC();
+    // The connection linked under name, or null; the archive keeps it.
+    qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
+
+    // ---------------------------------------------------------------- tables by name
+    // (clsArchivioFile.cpp)
+    // clsRowSet::AddField on the table name; -1 when there is no such table.
+    int AddField(const dorvbase::clsString& table, const dorvbase::clsString& name, char type,
+                 const dorvbase::clsString& formula, bool temporary);
+    // Gives the folder holding id folder a new id: 1 + the highest among the row sets'
+    // folder ids and the ZSYSFOLDERS codes, in the tables and in ZSYSFOLDERS's Code and
+    // Parent. Nothing when the handle table holds no row set.
+    void ReleaseFolderID(int folder);
+
 private:
     // The row set behind a handle, or null.
     clsRowSet* Handle(int handle) const { return handles_.GetItem(handle); }
+    // Handle(), marking the archive modified when the handle is valid (the setters).
+    clsRowSet* HandleForWrite(int handle);
     // Withdraws every index entry pointing at rowSet (every user's index here, its owner
     // archive's and its own archive's main index), so no name reaches it once it is deleted.
     void WithdrawIndexEntries(const clsRowSet* rowSet);
@@ -255,6 +574,25 @@ private:
     int logFlags_ = 0;                          // kLogStatements | kLogFormulas
     bool trash_ = false;                        // removed tables go to kTrashFolder
     dorvbase::clsString arraySeparator_{"\n"};  // between array elements in texts
+
+    // ---------------------------------------------------------------- archive file
+    // Load steps 3 to 6 on an open file: 1 read, 0 damaged (corrupted set), 7 not an archive,
+    // kNewerVersion for a version above kFormatVersion.
+    static constexpr int kNewerVersion = -35;
+    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
+    // One table entry of the record; false ends the reading as damage.
+    bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet);
+    // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp).
+    void UpgradeArchive();
+    // The per-table changes of a table read from a file of that version.
+    static void UpgradeTable(clsRowSet& table, int version);
+    // The system table name alone, when missing (clsArchivioSystem.cpp); CreateFromTableInfo's
+    // result, 0 for a name that is no system table.
+    int CreateSystemTable(const dorvbase::clsString& name);
+
+    // ---------------------------------------------------------------- ODBC links
+    // Declared last, destroyed first: no connection outlives the archive's users.
+    dorvbase::clsCollection<qvodbc::clsOdbcDatabase> odbcLinks_;  // owning, keyed by name
 };
 
 }  // namespace tavrile

@@ -109,6 +109,12 @@ void clsArchivio::CreateSystemTables() {
     }
 }
 
+int clsArchivio::CreateSystemTable(const clsString& name) {
+    for (const SystemTable& table : kSystemTables)
+        if (name == table.name) return CreateFromTableInfo(Definition(table), nullptr);
+    return 0;
+}
+
 int clsArchivio::AddRecord(const clsString& table, const clsString& fields,
                            const clsString& values) {
     modified_ = true;

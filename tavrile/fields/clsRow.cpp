@@ -26,6 +26,45 @@ int clsRow::GetFieldArrayCount(int column) const {
     return cell ? cell->GetCount() : -1;
 }
 
+// ---------------------------------------------------------------- text line
+
+namespace {
+
+// The separator written before every value but the first; 0 for a format that writes none.
+char SeparatorOf(clsRow::expFormat format) {
+    switch (format) {
+        case clsRow::expTab:
+            return '\t';
+        case clsRow::expSemicolon:
+            return ';';
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+bool clsRow::SaveColumnsTo(clsString& line, bool trim, expFormat format, const clsString& lineBreak,
+                           int columns) const {
+    try {
+        // 1.
+        line.ClearExt(false, false);
+        const char separator = SeparatorOf(format);
+        // 2, 3. Any other format appends nothing.
+        if (separator == 0) return true;
+        for (int column = 0; column < columns; ++column) {
+            const clsField* cell = GetFieldByColumn(column);
+            clsString value = cell ? cell->GetValues(lineBreak) : clsString();
+            if (trim) value.Trim(' ', true, false);
+            if (column > 0) line.AddChar(separator);
+            line += value;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- where clause
 
 namespace {

@@ -98,7 +98,9 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
 
 int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString&, char type,
                                const clsString& formula, bool add, bool flag, int column) {
-    clsField* cell = add ? AddField(type, clsString()) : GetFieldByColumn(column);
+    // A new formula cell keeps the formula, so that it shows its value as later rows do.
+    clsField* cell =
+        add ? AddField(type, type == '=' ? formula : clsString()) : GetFieldByColumn(column);
     if (!cell) return -1;
     clsString value;
     clsUser* user = archive ? archive->GetCurrentUser() : nullptr;

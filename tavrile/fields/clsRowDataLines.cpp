@@ -14,18 +14,6 @@ namespace {
 
 constexpr char kTab = '\t';
 
-// The separator written before every value but the first; 0 for a format that writes none.
-char SeparatorOf(clsRow::expFormat format) {
-    switch (format) {
-        case clsRow::expTab:
-            return kTab;
-        case clsRow::expSemicolon:
-            return ';';
-        default:
-            return 0;
-    }
-}
-
 // A decimal number above 0, as strtol reads it.
 bool IsPositiveNumber(const clsString& text) {
     return !text.IsEmpty() && std::strtol(text.c_str(), nullptr, 10) > 0;
@@ -35,23 +23,7 @@ bool IsPositiveNumber(const clsString& text) {
 
 bool clsRowData::SaveTo(clsString& line, bool trim, expFormat format,
                         const clsString& lineBreak) const {
-    try {
-        // 1.
-        line.ClearExt(false, false);
-        const char separator = SeparatorOf(format);
-        // 2, 3. Any other format appends nothing.
-        if (separator == 0) return true;
-        for (int column = 0; column < cells_.Count(); ++column) {
-            const clsField* cell = cells_.GetItem(column);
-            clsString value = cell ? cell->GetValues(lineBreak) : clsString();
-            if (trim) value.Trim(' ', true, false);
-            if (column > 0) line.AddChar(separator);
-            line += value;
-        }
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return SaveColumnsTo(line, trim, format, lineBreak, cells_.Count());
 }
 
 bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lineBreak, bool useMap,

@@ -1,10 +1,13 @@
 // clsTFormulaField.h
 // The formula cell of a "=" column: a text cell that keeps its column's formula and the row
-// it belongs to. Its value record carries the formula text (a text record), never a value;
-// every getter reads the cell's value, which stays the empty text until formulas are
-// computed, and the setters that go through SetValue change nothing. Clone gives a plain text
-// cell holding the text that SetValueFromText stored. Made by the cell factory
-// (clsRowData::AddField with the letter "="), the only instance being clsString's.
+// it belongs to. Its value is the formula's result, computed by the archive's current user
+// each time it is read, with the cell's own row published under the table name (T.Price*T.Qty)
+// in a variable level the cell opens and closes; "" on an error or when the row belongs to no
+// row set. For a row in no slot of its row set (a where clause's constant) the row bound to
+// the parser's innermost bound scope is published: the row under test. Its value record carries the
+// formula text (a text record), never a value, and the setters that go through SetValue change
+// nothing. Clone gives a plain text cell holding the text that SetValueFromText stored. Made by the
+// cell factory (clsRowData::AddField with the letter "="), the only instance being clsString's.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,8 @@ public:
     void LoadFrom(std::uint64_t code, std::FILE* file) override;
     void SaveTo(std::uint64_t code, std::FILE* file) const override;
 
-    const T& GetValue() const override { return shown_; }
+    // The formula's value, computed now; it stays valid until the cell is read again.
+    const T& GetValue() const override;
     void SetValue(const T&) override {}
 
     clsRow* GetRow() const { return row_; }
@@ -39,7 +43,7 @@ public:
 private:
     clsRow* row_;                  // the row that made the cell
     dorvbase::clsString formula_;  // the column's formula
-    T shown_{};                    // what the getters see
+    mutable T shown_{};            // the value last computed
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;

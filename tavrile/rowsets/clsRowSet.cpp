@@ -36,6 +36,7 @@ void clsRowSet::Clear() {
     sortKeys_.Clear(true, false);
     arrayIndexes_.Clear(true, false);
     tableInfo_.Clear();
+    linkedFieldObjects_.Clear(true);
     currentRow_ = kBof;
 }
 
@@ -154,6 +155,7 @@ int clsRowSet::GetNewDataRow(bool temporary) {
         row->SetTemporary();
     else
         row->ResetTemporary();
+    SetMasterFieldsValues(row);
     return currentRow_;
 }
 

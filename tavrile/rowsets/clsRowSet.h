@@ -5,8 +5,10 @@
 // table; every statement of the query language makes one. The members live in clsRowSet.cpp
 // (slots, cursor, new and deleted rows, views), clsRowSetTyped.cpp (typed access, column
 // metadata, searches), clsRowSetColumns.cpp (column operations), clsRowSetRows.cpp (copying
-// and comparing rows), clsRowSetSort.cpp and clsRowSetVariables.cpp (rows as formula
-// variables).
+// and comparing rows), clsRowSetSort.cpp, clsRowSetVariables.cpp (rows as formula
+// variables), clsRowSetOperations.cpp (formula-driven operations over all rows),
+// clsRowSetLinkedFields.cpp (lookup columns), clsRowSetMasters.cpp (master sources) and
+// clsRowSetText.cpp (tab-separated text export and import).
 //
 // Views and proxies: a row set that holds proxies to another's rows, or has it as source, is
 // registered with it. Before a row set destroys row objects it detaches the registered views'
@@ -32,12 +34,16 @@
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsPCollection.h"
+#include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "dorvbase/values/clsVariant.h"
 #include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsRow.h"
+#include "tavrile/rowsets/clsLinkedField.h"
+#include "tavrile/rowsets/clsMaster.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
 namespace tavrile {
@@ -244,6 +250,7 @@ public:
     // The longest text of element 0 of the column over the rows, in bytes; 0 without rows.
     int GetMaxColumnWidth(int column) const;
     int GetRowHeight(int row) const;                    // 0 (the default) without the row
+    void SetRowHeight(int height, int row);             // nothing without the row
     int GetFieldArrayCount(int column, int row) const;  // -1 without the row or the cell
     int GetArrayIndex(int column) const;                // the current element, 0 without one
     bool SetArrayIndex(int column, int element);        // stored when the column has an entry; true
@@ -364,10 +371,9 @@ public:
     int AddRecord(const dorvbase::clsString& table, const dorvbase::clsString& fields,
                   const dorvbase::clsString& values);
     // Hands statement to the linked ODBC database of the table named after skip words (it
-    // becomes the source); nonzero when it was sent.
+    // becomes the source) and commits it: 1 when the database ran it, -1 when it refused it,
+    // 0 when the table is not linked or its database is not.
     int TestExternalExecute(const dorvbase::clsString& statement, int skip);
-    // Lookup columns of a select result.
-    void BuildLinkedFields();
 
     // Table record of the archive file (clsRowSetRecord.cpp)
     static constexpr int kStartMarker = 0x12435687;                   // a table record follows
@@ -391,6 +397,110 @@ public:
     int LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int version, bool flag);
     // The record of archive versions 1 to 6: 1 when one was read, 0 otherwise.
     int LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int version);
+
+    // ------------------------------------------------------------ row operations, lookups,
+    // masters and text exchange
+
+    // Formula-driven operations over all rows (clsRowSetOperations.cpp). Each row is published
+    // under the table name (AddVariables) in the current user's scope, and the formula is
+    // evaluated there; a formula that fails counts as 0.
+    // The rows (deleted and temporary ones too) whose formula gives a leading integer other
+    // than 0; with stopAtFirst 1 at the first such row.
+    int CountRows(const dorvbase::clsString& formula, bool stopAtFirst);
+    // Destroys the rows whose formula gives "" or 0 (a view destroys its proxies only), then
+    // closes up the slots; the rows left. The cursor value stays.
+    int FilterRows(const dorvbase::clsString& formula);
+    // Each visited row (every slot with allRows, else the listed rows in order) receives the
+    // formula's value in field, or with numbering its position in the visit order (0, 1, ...);
+    // with flag the empty text. Through a view the value lands in the table's row. 1.
+    int UpdateField(const dorvbase::clsString& field, const dorvbase::clsString& formula,
+                    bool allRows, bool flag, bool numbering, const dorvbase::clsCInts& rows);
+    // Sorts by keys and valueField, then marks deleted every row equal in the key columns
+    // ("*" or "": all) to the live row before it, appending its valueField text to that row's
+    // after separator. Without allRows only the listed rows take part. The slot count after
+    // the empty slots closed up.
+    int DistinctRows(const dorvbase::clsString& keys, const dorvbase::clsString& valueField,
+                     const dorvbase::clsString& separator, bool allRows,
+                     const dorvbase::clsCInts& rows);
+    // DistinctRows keyed by every column but valueField.
+    int MergeColumn(const dorvbase::clsString& valueField, const dorvbase::clsString& separator,
+                    bool allRows, const dorvbase::clsCInts& rows);
+    // ids receives, for each value in order, the object id of the first row holding it (in
+    // field, or with an empty field in any column; value.Is(cell) with a field, cell.Is(value)
+    // without). True when every value was found; false at the first that is not, for an
+    // unknown field and without rows.
+    bool FindValues(const dorvbase::clsString& field, const dorvbase::clsStrings& values,
+                    dorvbase::clsCInts& ids, dorvbase::tagStringCompare mode) const;
+    // The slot holding row (the cursor's slot is tried first), or -1 when no slot holds it.
+    int GetRowSlot(const clsRow* row) const;
+    // Appends the slots whose cell in field has the word signature hash; rows' count after.
+    int GetHash(const dorvbase::clsString& field, int hash, dorvbase::clsCInts& rows) const;
+    // For each name of the comma-separated list, appends name = the current row's text of
+    // that column ("DummyROWID": the row's object id; no column: ""); a name written "=Name"
+    // takes the value of the formula the cell holds. Nothing without a current row. values'
+    // count after.
+    int GetFieldValues(const dorvbase::clsString& names, dorvbase::clsStrings& values) const;
+    // This row set becomes proxies of every row of the listed tables, in the columns of the
+    // first. The row count; -1 for an unknown table (the rows added before stay) or a failure.
+    int Merge(const dorvbase::clsString& tables);
+    // This row set, named name, becomes one data row per group of groupFields over table with
+    // the sums of sumFields. The row count (unchanged when the grouping query fails); -1 on a
+    // failure.
+    int CreateSum(const dorvbase::clsString& name, const dorvbase::clsString& table,
+                  const dorvbase::clsString& sumFields, const dorvbase::clsString& groupFields);
+
+    // Linked fields (clsRowSetLinkedFields.cpp): lookups of a key column's descriptions, built
+    // from the base table's definition text and the merged items, a later item for the same
+    // column winning.
+    void BuildLinkedFields();
+    int MergeLinkedFields(const dorvbase::clsString& items);  // stored, then built again; 0
+    // The linked field's GetValue or GetKey; "" without a linked field for field.
+    dorvbase::clsString GetLinkedFieldValue(const dorvbase::clsString& field,
+                                            const dorvbase::clsString& key) const;
+    dorvbase::clsString GetLinkedFieldKey(const dorvbase::clsString& field,
+                                          const dorvbase::clsString& description) const;
+    int ReloadLinkedField(const dorvbase::clsString& field, int row);  // Reload's; 0 without
+    // out becomes a copy of the linked field's cache as it stands (nothing is loaded); its
+    // count, 0 without a linked field.
+    int GetLinkedFieldValues(const dorvbase::clsString& field, dorvbase::clsStrings& out) const;
+
+    // Master sources (clsRowSetMasters.cpp). A master's value is its row set's current row's
+    // int in the master field, 0 once its handle is closed or holds another row set.
+    int AddMasterSource(const clsMaster& master);  // the new entry's index, or -1
+    void ClearMasterSources();
+    // Appends each master's destination column (-1 when absent); out's count after.
+    int GetMasterDestFields(dorvbase::clsCInts& out) const;
+    int SetMasterFieldsValues(clsRow* row);  // each destination column takes the value; 1
+    // Runs statement's select and order by clauses again with the where clause where plus
+    // Dest=value for every master; ExecuteSelect's result, -1 for a statement without select.
+    int ReloadFromMasterSources(const dorvbase::clsString& statement,
+                                const dorvbase::clsString& where);
+
+    // Tab-separated text (clsRowSetText.cpp); the line format is clsRow's text line.
+    // Appends an optional header of the quoted field names, then a line per row that exists
+    // and is not temporary (every slot, or with useRows the listed ones in order), written
+    // through this row set's columns. 1.
+    int SaveToList(dorvbase::clsStrings& out, bool trim, clsRow::expFormat format,
+                   const dorvbase::clsString& lineBreak, bool useRows,
+                   const dorvbase::clsCInts& rows, bool header) const;
+    // SaveToList into a file of CR LF lines (overwritten); 0 when it cannot be written.
+    int SaveToTxt(const dorvbase::clsString& path, bool trim, clsRow::expFormat format,
+                  const dorvbase::clsString& lineBreak, bool useRows,
+                  const dorvbase::clsCInts& rows, bool header) const;
+    // Each line updates the row whose autoincrement key it carries or becomes a new row of
+    // the base table (with crossTab: one row per value of a cross table); master columns take
+    // the masters' values. Then the select is run again: its result, or -1 without one or on
+    // a failure (the lines merged before stay).
+    int MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
+                      const dorvbase::clsString& lineBreak, bool header, bool clear,
+                      bool crossTab);
+    int MergeFromTxt(const dorvbase::clsString& path, bool trim,
+                     const dorvbase::clsString& lineBreak, bool header, bool clear,
+                     bool crossTab);  // the file's lines, one CR stripped from each
+    void GetAllFieldValues(dorvbase::clsCStrings& out) const;  // the current row's texts
+    // The current row takes the values, master columns excepted; an autoincrement column left
+    // at 0 takes the row's own key back.
+    void SetAllFieldValues(const dorvbase::clsCStrings& values);
 
 protected:
     // The row at a slot (kCurrentRow resolved), or null.
@@ -449,8 +559,8 @@ private:
     // Empty slots out: the rows close up in their order.
     void CloseUpSlots();
     // The branches for tables linked to an ODBC database: the rows fetched for a select (false
-    // when they cannot be), a statement sent as it stands (nonzero when sent), an insert (1,
-    // or -1).
+    // when they cannot be), a statement sent as it stands (1 run, -1 refused, 0 no database),
+    // an insert (1, or -1).
     bool AddFilteredOdbc(const clsRowSet& table, const dorvbase::clsString& where);
     int ExecuteOnOdbc(const clsTableInfo& info, const dorvbase::clsString& statement);
     int AddRecordOdbc(const clsRowSet& table, const dorvbase::clsString& tableName,
@@ -481,6 +591,15 @@ private:
     // Registration, kept on both sides: a row set in views_ has this one in its viewed_.
     dorvbase::clsPCollection<clsRowSet> views_{false};   // hold proxies here or have it as source
     dorvbase::clsPCollection<clsRowSet> viewed_{false};  // whose rows or source this one uses
+
+    // Row operations, lookups and masters
+    // column of this row set as row's data row (GetKey) numbers it: the base column for a
+    // proxy, whose structural operations take columns untranslated.
+    int DataColumn(const clsRow* row, int column) const;
+
+    dorvbase::clsCollection<clsLinkedField> linkedFieldObjects_;  // owned; keyed by local field
+    dorvbase::clsString mergedLinkedFields_;                     // MergeLinkedFields' items
+    dorvbase::clsPCollection<clsMaster> masters_{true};          // owned, in the order added
 };
 
 // The row order of Sort, from the sort keys of a's row set (b's when a is null): -1, 0 or 1.

@@ -309,17 +309,15 @@ clsRow* clsRowSet::NewResultRow() {
     return row.release();
 }
 
-void clsRowSet::BuildLinkedFields() {}
-
 // ---------------------------------------------------------------- delete and update
 
 int clsRowSet::ExecuteDelete(const clsString& statement) {
-    if (TestExternalExecute(statement, 2)) return 1;
+    if (const int sent = TestExternalExecute(statement, 2)) return sent;
     return ExecuteSelect(statement.Replace("delete from ", "select * from "), true, false);
 }
 
 int clsRowSet::ExecuteUpdate(const clsString& statement) {
-    if (TestExternalExecute(statement, 1)) return 1;
+    if (const int sent = TestExternalExecute(statement, 1)) return sent;
     clsStrings clauses;
     if (SplitClauses(statement, kUpdateKeywords, clauses) < 2) return -1;
     return Update(clauses);
@@ -374,7 +372,7 @@ int clsRowSet::Update(const clsStrings& clauses) {
 // ---------------------------------------------------------------- insert
 
 int clsRowSet::ExecuteInsertInto(const clsString& statement) {
-    if (TestExternalExecute(statement, 2)) return 1;
+    if (const int sent = TestExternalExecute(statement, 2)) return sent;
     clsStrings clauses;
     if (SplitClauses(statement, kInsertKeywords, clauses) < 2) return -1;
     return InsertInto(clauses);

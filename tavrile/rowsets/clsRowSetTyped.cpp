@@ -244,6 +244,10 @@ int clsRowSet::GetRowHeight(int row) const {
     return found ? found->GetHeight() : 0;
 }
 
+void clsRowSet::SetRowHeight(int height, int row) {
+    if (clsRow* found = Row(row)) found->SetHeight(height);
+}
+
 int clsRowSet::GetFieldArrayCount(int column, int row) const {
     const clsRow* found = Row(row);
     return found ? found->GetFieldArrayCount(column) : -1;

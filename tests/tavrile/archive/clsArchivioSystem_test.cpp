@@ -87,8 +87,8 @@ TEST(clsArchivioSystem, NewArchiveHoldsTheNineteenSystemTables) {
         EXPECT_EQ(std::string(info.orderBy), expected.orderBy);
         EXPECT_EQ(info.folderId, expected.folder);
         EXPECT_EQ(info.autoIncIndex, expected.autoInc);
-        // The six fixed folders drew the counter of ZSYSFOLDERS up to 6.
-        EXPECT_EQ(info.autoIncValue, i == 1 ? 6 : expected.autoInc);
+        // The counter stands where the fixed rows left it.
+        EXPECT_EQ(info.autoIncValue, expected.autoInc < 0 ? -1 : table->GetRowsCount());
         EXPECT_EQ(std::string(table->GetLinkedFields()), expected.linked);
         EXPECT_FALSE(info.deleteRowsAtOnce);
         EXPECT_FALSE(info.filterEnabled);

@@ -8,7 +8,9 @@
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Records.h"
+#include "tavrile/helpers/Tables.h"
 
 using dorvbase::clsString;
 using tavrile::clsField;
@@ -60,4 +62,56 @@ TEST(clsTFormulaField, ComparesAsTheEmptyText) {
     text.SetValueFromText("x", 0);
     EXPECT_EQ(first.CompareChecked(&text), -1);
     EXPECT_EQ(text.CompareChecked(&first), 1);
+}
+
+TEST(clsTFormulaField, ValueComesFromItsOwnRow) {
+    tables::Table table("Id(+),Price(F),Qty(L)");
+    tavrile::clsRowSet& set = table.rowSet;
+    for (const char* qty : {"3", "1", "2"}) {
+        tavrile::clsRow* row = set.NewLocalDataRow();
+        row->SetTextFieldByColumn(1, "1.5", 0);
+        row->SetTextFieldByColumn(2, qty, 0);
+    }
+    // The rows made before the column hold the formula as the later ones do.
+    ASSERT_EQ(set.AddFormula("Total", "T.Price*T.Qty", false), 3);
+    set.NewLocalDataRow()->SetTextFieldByColumn(2, "2", 0);
+    set.SetCurrentRow(0);  // the cursor's row does not decide
+    tavrile::clsUser& user = *table.archive.GetCurrentUser();
+    user.CancellaVariabili();  // AddFormula published the rows
+    std::string totals;
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+        totals += std::string(set.GetTextFieldByColumn(3, slot, 0).c_str()) + ";";
+    EXPECT_EQ(totals, "4.5;1.5;3;0;");
+    // The published row stayed in the cell's own variable level.
+    clsString name("T.Price");
+    tavrile::clsOperando value;
+    EXPECT_EQ(user.CalcolaVariabile(name, value), 0);
+    EXPECT_EQ(user.GetVariableLevel(), 1);
+    // A text cell: the values sort as texts.
+    ASSERT_TRUE(set.Sort("Total desc"));
+    EXPECT_EQ(set.GetIntFieldByColumn(2, 0, 0), 3);
+    EXPECT_EQ(set.GetIntFieldByColumn(2, 3, 0), 2);
+}
+
+TEST(clsTFormulaField, FailingFormulaShowsNothing) {
+    tables::Table table("Id(+)");
+    tavrile::clsRowSet& set = table.rowSet;
+    ASSERT_EQ(set.AddFormula("Bad", "1/0", false), 1);
+    ASSERT_EQ(set.AddFormula("Next", "T.Id+1", false), 2);
+    set.NewLocalDataRow();
+    EXPECT_TRUE(set.GetTextFieldByColumn(1, 0, 0).IsEmpty());
+    EXPECT_EQ(std::string(set.GetTextFieldByColumn(2, 0, 0).c_str()), "2");
+    dorvbase::clsCStrings values;
+    set.SetCurrentRow(0);
+    set.GetAllFieldValues(values);
+    EXPECT_EQ(std::string(*values[2]), "2");
+}
+
+TEST(clsTFormulaField, BracedWhereOperandReadsTheRowUnderTest) {
+    queries::Archive db;
+    db.Table("T", "Id(+),Price(L),Qty(L)", "Price,Qty", {"2,1", "5,1", "3,2", "9,9"});
+    EXPECT_EQ(db.Run("select Id from T where Qty={T.Price}"), 1);
+    db.Table("T").SetCurrentRow(0);  // the table's cursor plays no part
+    EXPECT_EQ(db.Run("select Id from T where Qty={T.Price-1}"), 2);
+    EXPECT_EQ(queries::Lines(*db.result), (std::vector<std::string>{"1", "3"}));
 }

@@ -1,0 +1,195 @@
+// row_ops_bench.cpp
+// Formula-driven row operations over 100,000 rows (Id autoincrement, Price F, Qty L, Total F):
+// CountRows("T.Qty+0>500") and UpdateField("Total", "T.Price*T.Qty") beside an in-memory SQLite
+// table answering SELECT count(*) FROM T WHERE Qty>500 and UPDATE T SET Total=Price*Qty; and
+// MergeFromList of 10,000 tab-separated lines (a header, then each line naming the Id of an
+// existing row) into a table of 10,000 rows. Each result is checked once before timing. The
+// closing note gives the time ratios to SQLite and the merge in seconds.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "bench/support/NoteReporter.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/rowsets/clsRowSet.h"
+#include "tavrile/rowsets/clsTableInfo.h"
+
+namespace {
+
+using dorvbase::clsString;
+
+constexpr int kRows = 100000;
+constexpr int kMergeRows = 10000;
+
+int Qty(int i) {
+    return (i * 37) % 1000;
+}
+double Price(int i) {
+    return (i % 100) * 0.5;
+}
+int ExpectedCount(int rows) {
+    int count = 0;
+    for (int i = 0; i < rows; ++i) count += Qty(i) > 500;
+    return count;
+}
+
+// A table of rows rows in its own archive.
+struct Table {
+    explicit Table(int rows) {
+        rowSet.SetTableInfo(
+            tavrile::clsTableInfo("T", "Id(+),Price(F),Qty(L),Total(F)", "", "", ""));
+        for (int i = 0; i < rows; ++i) {
+            tavrile::clsRow* row = rowSet.NewLocalDataRow();
+            row->SetDoubleFieldByColumn(1, Price(i), 0);
+            row->SetIntFieldByColumn(2, Qty(i), 0);
+        }
+    }
+
+    tavrile::clsArchivio archive;
+    tavrile::clsRowSet rowSet{&archive, nullptr};
+};
+
+const dorvbase::clsCInts kNoRows;
+
+void BM_RowSet_CountRows(benchmark::State& state) {
+    Table table(kRows);
+    if (table.rowSet.CountRows("T.Qty+0>500", false) != ExpectedCount(kRows))
+        state.SkipWithError("CountRows counted wrong");
+    for (auto _ : state) benchmark::DoNotOptimize(table.rowSet.CountRows("T.Qty+0>500", false));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RowSet_UpdateField(benchmark::State& state) {
+    Table table(kRows);
+    table.rowSet.UpdateField("Total", "T.Price*T.Qty", true, false, false, kNoRows);
+    const int last = kRows - 1;
+    if (std::fabs(table.rowSet.GetDoubleFieldByColumn(3, last, 0) - Price(last) * Qty(last)) > 1e-9)
+        state.SkipWithError("UpdateField computed wrong");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            table.rowSet.UpdateField("Total", "T.Price*T.Qty", true, false, false, kNoRows));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RowSet_MergeFromList(benchmark::State& state) {
+    // Every line names an existing row and gives it new values.
+    dorvbase::clsCStrings lines;
+    lines.cAdd("Id\tPrice\tQty", 1);
+    for (int i = 0; i < kMergeRows; ++i) {
+        clsString line(kMergeRows - i, 0);
+        line += clsString("\t") + clsString(Price(i) + 1, 1, false) + "\t" + clsString(Qty(i), 0);
+        lines.cAdd(line, 1);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<Table>(kMergeRows);
+        state.ResumeTiming();
+        table->rowSet.MergeFromList(lines, false, "\\n", true, false, false);
+        state.PauseTiming();
+        if (table->rowSet.GetRowsCount() != kMergeRows ||
+            table->rowSet.GetIntFieldByColumn(2, kMergeRows - 1, 0) != Qty(0))
+            state.SkipWithError("MergeFromList merged wrong");
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kMergeRows);
+}
+
+// ---------------------------------------------------------------- SQLite
+
+// An in-memory database holding the same rows; closed with the object.
+struct Database {
+    Database() {
+        ok = sqlite3_open(":memory:", &db) == SQLITE_OK &&
+             Run("CREATE TABLE T(Id INTEGER PRIMARY KEY, Price REAL, Qty INTEGER, Total REAL)") &&
+             Fill();
+    }
+    ~Database() { sqlite3_close(db); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool Run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0; }
+
+    bool Fill() {
+        sqlite3_stmt* insert = nullptr;
+        if (!Run("BEGIN") || sqlite3_prepare_v2(db, "INSERT INTO T(Price, Qty) VALUES(?, ?)", -1,
+                                                &insert, nullptr) != SQLITE_OK)
+            return false;
+        bool filled = true;
+        for (int i = 0; i < kRows && filled; ++i) {
+            sqlite3_bind_double(insert, 1, Price(i));
+            sqlite3_bind_int(insert, 2, Qty(i));
+            filled = sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        return Run("COMMIT") && filled;
+    }
+
+    // The single integer a query gives, or -1.
+    long long Scalar(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        long long value = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+    sqlite3* db = nullptr;
+    bool ok = false;
+};
+
+void BM_SQLite_Count(benchmark::State& state) {
+    Database database;
+    const char* sql = "SELECT count(*) FROM T WHERE Qty>500";
+    if (!database.ok || database.Scalar(sql) != ExpectedCount(kRows))
+        state.SkipWithError("SQLite failed");
+    for (auto _ : state) benchmark::DoNotOptimize(database.Scalar(sql));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SQLite_Update(benchmark::State& state) {
+    Database database;
+    const char* sql = "UPDATE T SET Total=Price*Qty";
+    if (!database.ok || !database.Run(sql) ||
+        database.Scalar("SELECT count(*) FROM T WHERE Total=Price*Qty") != kRows)
+        state.SkipWithError("SQLite failed");
+    for (auto _ : state) benchmark::DoNotOptimize(database.Run(sql));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// ---------------------------------------------------------------- closing note
+
+void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
+    const double a = report.Counter(ours, "items_per_second");
+    const double b = report.Counter(theirs, "items_per_second");
+    std::printf("  %s: row set %11.0f rows/s, SQLite %11.0f rows/s, time ratio %.1f\n", what, a, b,
+                Ratio(b, a));
+}
+
+void PrintNote(const NoteReporter& report) {
+    std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
+    Line(report, "CountRows", "BM_RowSet_CountRows", "BM_SQLite_Count");
+    Line(report, "UpdateField", "BM_RowSet_UpdateField", "BM_SQLite_Update");
+    const double merged = report.Counter("BM_RowSet_MergeFromList", "items_per_second");
+    if (merged > 0)
+        std::printf("  MergeFromList: %d lines into %d rows in %.3f s\n", kMergeRows, kMergeRows,
+                    kMergeRows / merged);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RowSet_CountRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_Count)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_UpdateField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_Update)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_MergeFromList)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return RunWithNote(argc, argv, PrintNote);
+}

@@ -1,0 +1,429 @@
+// clsArchivioFile.cpp
+// The archive file: writing the archive record, the atomic save by path with its backups,
+// loading with the damage checks, and the operations built on them (New, CopyToKzo, Compare).
+//
+// The archive record; every int is a SmartSaveInt code (1 to 5 bytes):
+//   #   field               content
+//   1   magic               kMagic (BB C5 A8 8D 01)
+//   2   format version      kFormatVersion when saved by path
+//   3   user release
+//   4   incremental release the archive's plus 1 for a full save, as it is for a partial one
+//   5   archive code        unsigned
+//   6   deleted count n
+//   7   n deleted ids       0xFFFFFFFF for an id the list cannot give; skipped by the reader
+//   8   legacy int          only for versions up to 9: 0, read and dropped
+//   9   table count t
+//   10  scrambled flag      1 when the table scrambling code is not 0
+//   11  t table entries     a table record (clsRowSetRecord.cpp) or the skip marker alone
+//   12  end marker          kEndOfArchive (80 88 DD 9B 03)
+#include "tavrile/archive/clsArchivio.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/platform.h"
+#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/text/SmartInt.h"
+#include "dorvbase/text/clsStrings.h"
+#include "tavrile/fields/clsField.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+using dorvbase::SmartReadInt;
+using dorvbase::SmartSaveInt;
+
+namespace {
+
+constexpr int kMagic = 0x11AA22BB;
+constexpr int kEndOfArchive = 0x33774400;
+constexpr int kLastLegacyIntVersion = 9;  // up to here the header holds one more int
+constexpr int kOldDatesBelow = 26;        // files below this version store the old dates
+constexpr unsigned int kUnreadableId = 0xFFFFFFFFu;
+constexpr int kNotAnArchive = 7;
+constexpr std::size_t kFileBuffer = 1 << 20;  // stdio buffer of the files the archive opens
+
+// Folders of the save by folder; 0, 1 (Tables) and 4 (System) are written whole.
+constexpr int kFolderUser = 2;
+constexpr int kFolderApplication = 3;
+constexpr int kFolderCopy = 5;
+
+// The table record code of an int scrambling code: its 32 bits, unsigned.
+std::uint64_t RecordCode(int code) {
+    return static_cast<unsigned int>(code);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+bool Exists(const clsString& path) {
+    dorvbase::platform::FileStatus status;
+    return dorvbase::platform::GetFileStatus(path.c_str(), status);
+}
+
+// The folder of path and its file name; "." for a bare name.
+clsString FolderOf(const clsString& path) {
+    clsString folder = path.GetPath('/');
+    if (folder.IsEmpty()) return path.GetFirst() == '/' ? clsString("/") : clsString(".");
+    return folder;
+}
+
+// The backup name of path for release: its file name's extension replaced by
+// ".~<release>_<n>" for the first n that names no file, in the same folder.
+clsString BackupName(const clsString& path, int release) {
+    const clsString folder = FolderOf(path);
+    const clsString stem = path.GetFileName(false);
+    for (int n = 1;; ++n) {
+        const clsString name = clsString::MergePaths(
+            folder, stem + ".~" + clsString(release, 0) + "_" + clsString(n, 0));
+        if (!Exists(name)) return name;
+    }
+}
+
+// Gives the file at path a second name (a hard link, else a copy); false when neither works.
+bool KeepBackup(const clsString& path, int release) {
+    const clsString backup = BackupName(path, release);
+    return dorvbase::platform::MakeHardLink(path.c_str(), backup.c_str()) ||
+           dorvbase::clsFile::Copy(path, backup);
+}
+
+// Replaces the file at path by what write() puts into a new file: a temporary file beside it
+// (the old file's permissions) is written, flushed to the disk and renamed over path, and the
+// folder synced; with backupRelease >= 0 an existing file first keeps a backup name. Every
+// failure removes the temporary file and leaves path as it was: a kill at any moment leaves
+// the old or the new file whole there.
+bool ReplaceAtomically(const clsString& path, int backupRelease,
+                       const std::function<bool(std::FILE*)>& write) {
+    // 1. Links are followed: the file they name is the one replaced.
+    std::string real;
+    const bool exists = Exists(path);
+    const clsString target =
+        exists && dorvbase::platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
+    const clsString folder = FolderOf(target);
+    const clsString temporary = clsString::MergePaths(
+        folder, "." + target.GetFileName(true) + "." + clsString::TempFileName("tmp"));
+    // 2. Exclusive: never an existing file.
+    std::FILE* f = std::fopen(temporary.c_str(), "wbx");
+    if (!f) return false;
+    std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
+    bool ok = write(f);
+    ok = std::ferror(f) == 0 && ok;
+    ok = dorvbase::platform::FlushToDisk(f) && ok;
+    ok = std::fclose(f) == 0 && ok;
+    // 3.
+    if (ok && exists) dorvbase::platform::CopyPermissions(target.c_str(), temporary.c_str());
+    if (ok && exists && backupRelease >= 0) ok = KeepBackup(target, backupRelease);
+    if (ok) ok = dorvbase::platform::ReplaceFile(temporary.c_str(), target.c_str());
+    if (!ok) {
+        dorvbase::RemoveFile(temporary.c_str());
+        return false;
+    }
+    dorvbase::platform::SyncFolder(folder.c_str());
+    return true;
+}
+
+// A seven-bit int of the header; false when the file ended or failed inside it.
+[[nodiscard]] bool ReadHeaderInt(std::FILE* file, int& value) {
+    value = SmartReadInt(file);
+    return !std::feof(file) && !std::ferror(file);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- writing
+
+int clsArchivio::SaveToKzo(std::FILE* file, int, int, bool, bool byFolder, bool partial,
+                           const clsString& tables) {
+    if (!file || !mainUser_) return 0;
+    dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    const auto isWritten = [this](const clsRowSet* table) {
+        return table && (!table->GetOwnerArchive() || table->GetOwnerArchive() == this);
+    };
+    // 1. Fields 1 to 10.
+    int count = 0;
+    for (int i = 0; i < index.Count(); ++i)
+        if (isWritten(index.GetItem(i))) ++count;
+    SmartSaveInt(file, kMagic);
+    SmartSaveInt(file, version_);
+    SmartSaveInt(file, userRelease_);
+    SmartSaveInt(file, incrementalRelease_ + (partial ? 0 : 1));
+    SmartSaveInt(file, static_cast<int>(archiveCode_));
+    SmartSaveInt(file, deleted_.Next());
+    for (int i = 0; i < deleted_.Next(); ++i) {
+        const unsigned int* id = deleted_.GetAt(i);
+        SmartSaveInt(file, static_cast<int>(id ? *id : kUnreadableId));
+    }
+    if (version_ <= kLastLegacyIntVersion) SmartSaveInt(file, 0);
+    SmartSaveInt(file, count);
+    SmartSaveInt(file, tableCode_ != 0 ? 1 : 0);
+    // 2.
+    dorvbase::clsStrings names;
+    if (!tables.IsEmpty())
+        names.SetText(tables, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0,
+                      false, false);
+    // 3.
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        if (!isWritten(table)) continue;
+        bool skip = false;
+        bool structureOnly = false;
+        if (byFolder) {
+            const int folder = table->GetFolderId();
+            skip = folder == kFolderUser || folder == kFolderCopy;
+            structureOnly = folder == kFolderApplication || folder > kFolderCopy || folder < 0;
+        } else if (names.Count() > 0) {
+            skip = names.Search(table->GetTableName()) < 0;
+        }
+        if (skip) {
+            SmartSaveInt(file, clsRowSet::kSkipMarker);
+        } else if (!table->SaveToKzo(file, RecordCode(tableCode_), structureOnly, partial)) {
+            return 0;
+        }
+    }
+    // 4.
+    SmartSaveInt(file, kEndOfArchive);
+    return std::ferror(file) == 0 ? 1 : 0;
+}
+
+int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode, bool backup,
+                           bool byFolder, bool partial, const clsString& tables) {
+    try {
+        // 1. A failed partial save keeps the modified flag: its changes are not on the disk.
+        version_ = kFormatVersion;
+        tableCode_ = tableCode;
+        tablesScrambled_ = tableCode != 0 ? 1 : 0;
+        // 2.
+        if (!path.IsEmpty()) {
+            path_ = path;
+            userRelease_ = userRelease;
+        }
+        if (path_.IsEmpty()) return 0;
+        // 3, 4.
+        const bool saved = ReplaceAtomically(
+            path_, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
+                return SaveToKzo(f, userRelease_, tableCode_, backup, byFolder, partial, tables) !=
+                       0;
+            });
+        if (saved && partial) modified_ = false;
+        return saved ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int clsArchivio::SaveToKzo(bool backup, bool partial) {
+    if (path_.IsEmpty()) return 0;
+    return SaveToKzo(path_, userRelease_, tableCode_, backup, false, partial, clsString());
+}
+
+int clsArchivio::SaveArchiveAs(const clsString& path) {
+    return SaveToKzo(path, userRelease_, tableCode_, true, false, false, clsString());
+}
+
+int clsArchivio::CopyToKzo(const clsString& path, bool partial) {
+    const clsString oldPath = path_;
+    const bool oldModified = modified_;
+    int result = 0;
+    try {
+        result = SaveToKzo(path, userRelease_, tableCode_, true, false, partial, clsString());
+    } catch (...) {
+        result = 0;
+    }
+    path_ = oldPath;
+    modified_ = oldModified;
+    return result;
+}
+
+bool clsArchivio::New(const clsString& path, const clsString& blobFolder, int tableCode,
+                      bool backup) {
+    ClearArchive();
+    tableCode_ = tableCode;
+    tablesScrambled_ = 1;
+    blobFolder_ = blobFolder;
+    CreateSystemTables();
+    return SaveToKzo(path, kFormatVersion, tableCode, backup, false, false, clsString()) > 0;
+}
+
+int clsArchivio::SaveToText(const clsString&) {
+    return 0;
+}
+
+// ---------------------------------------------------------------- loading
+
+int clsArchivio::LoadArchive(const clsString& path) {
+    return LoadArchive(path, clsLoadArchive());
+}
+
+int clsArchivio::LoadArchiveLuglio2003(const clsString&, int, bool, int) {
+    return kNotAnArchive;
+}
+
+int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& options) {
+    // The path may be our own path_, which step 2 empties.
+    const clsString givenPath = path;
+    try {
+        // 1.
+        Initialize();
+        // 2.
+        if (!givenPath.IsEmpty() || options.file) {
+            blobFolder_ = options.blobFolder;
+            ClearArchive();
+            deleted_.Clear();
+            tableCode_ = options.tableCode;
+            trash_ = options.trashRemovedTables;
+            path_ = clsString();
+            FilePtr opened;
+            std::FILE* file = options.file;
+            dorvbase::platform::FileStatus status;
+            if (!file && dorvbase::platform::GetFileStatus(givenPath.c_str(), status)) {
+                if (!status.isFolder) opened.reset(std::fopen(givenPath.c_str(), "rb"));
+                file = opened.get();
+                if (file) std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
+                if (!file) {
+                    corrupted_ = true;
+                    return 0;  // there, but not readable: not adopted
+                }
+            }
+            // 3. to 6.
+            if (file) {
+                const int read = ReadArchiveRecord(file, options);
+                if (read == kNotAnArchive) return kNotAnArchive;
+                // Damage ends the load; so does a newer version, which a later save would
+                // overwrite with an empty archive.
+                if (read == kNewerVersion) corrupted_ = true;
+                if (read != 1) return 0;
+            }
+        }
+        // 7.
+        LoadOptions();
+        path_ = givenPath;
+        if (options.createSystemTables) CreateSystemTables();
+        // 8.
+        UpgradeArchive();
+        // 9.
+        const clsString separator = GetOption("ARRAY_SEPARATOR");
+        const int code = separator.IsEmpty() ? 10 : separator.GetInteger(10, false);
+        arraySeparator_ = code != 0 ? clsString(static_cast<char>(code)) : clsString("\n");
+        // 10.
+        LoadSubsts();
+        LoadSysVars();
+        LinkODBC();
+        return 1;
+    } catch (...) {
+        corrupted_ = true;
+        return 0;
+    }
+}
+
+int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options) {
+    const auto damaged = [this] {
+        corrupted_ = true;
+        return 0;
+    };
+    try {
+        // 3.
+        const int magic = SmartReadInt(file);
+        if (std::ferror(file)) return damaged();
+        if (magic != kMagic) return kNotAnArchive;
+        // 4.
+        int version = 0;
+        if (!ReadHeaderInt(file, version)) return damaged();
+        version_ = version;
+        if (version > kFormatVersion) return kNewerVersion;
+        bOld_clsDate = version < kOldDatesBelow;
+        int code = 0;
+        int deletedCount = 0;
+        if (!ReadHeaderInt(file, userRelease_) || !ReadHeaderInt(file, incrementalRelease_) ||
+            !ReadHeaderInt(file, code) || !ReadHeaderInt(file, deletedCount))
+            return damaged();
+        archiveCode_ = static_cast<unsigned int>(code);
+        archiveCodeText_.SetIntHex(code, false, 8);
+        // Each id takes a byte at least, so the end of the file bounds a wrong count.
+        for (unsigned int i = 0; i < static_cast<unsigned int>(deletedCount); ++i) {
+            int id = 0;
+            if (!ReadHeaderInt(file, id)) return damaged();
+            if (static_cast<unsigned int>(id) != kUnreadableId)
+                deleted_.Add(static_cast<unsigned int>(id));
+        }
+        int ignored = 0;
+        if (version <= kLastLegacyIntVersion && !ReadHeaderInt(file, ignored))
+            return damaged();
+        // Users made while the header was read know nothing of the file.
+        Initialize();
+        int tableCount = 0;
+        if (!ReadHeaderInt(file, tableCount) || !ReadHeaderInt(file, tablesScrambled_))
+            return damaged();
+        if (tablesScrambled_ == 0) tableCode_ = 0;
+        // 5.
+        bool endMet = false;
+        for (unsigned int i = 0; i < static_cast<unsigned int>(tableCount) && !endMet; ++i)
+            if (!ReadTableEntry(file, options, endMet)) return damaged();
+        // 6.
+        if (!endMet && SmartReadInt(file) != kEndOfArchive) corrupted_ = true;
+        return 1;
+    } catch (...) {
+        return damaged();
+    }
+}
+
+bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet) {
+    // 5.1.
+    clsArchivio* archive = options.targetArchive ? options.targetArchive : this;
+    auto table = std::make_unique<clsRowSet>(archive, this);
+    const int result =
+        table->LoadFromKzo(file, RecordCode(tableCode_), version_, options.recoverTables);
+    // 5.2.
+    if (result == kEndOfArchive) {
+        endMet = true;
+        return true;
+    }
+    if (result == clsRowSet::kSkipMarker) return true;
+    if (result == clsRowSet::kEndMarker) {  // a damaged table passed over: it failed to load
+        corrupted_ = true;
+        return true;
+    }
+    // 5.4. Versions 1 to 6 read a legacy record as 1.
+    const bool legacy = version_ <= 6 && result == 1;
+    if (result != clsRowSet::kStartMarker && !legacy) return false;
+    // 5.3.
+    const clsString name = table->GetTableName();
+    if (name.IsEmpty()) return false;
+    UpgradeTable(*table, version_);
+    if (options.tableFilter) {
+        bool skip = false;
+        options.tableFilter(table.get(), &skip, options.tableFilterData);
+        if (skip) return true;  // the table goes with its pointer
+    }
+    const bool inTarget = options.targetArchive && name.xLeft(4) != "ZSYS";
+    if (AddNamedRowSet(name, table.get(), false) < 0) return false;
+    clsRowSet* entered = table.release();
+    if (inTarget && options.targetArchive->mainUser_)
+        options.targetArchive->mainUser_->GetRowSetIndex().Add(name, entered, true);
+    return true;
+}
+
+// ---------------------------------------------------------------- comparing
+
+int clsArchivio::Compare(const clsString& path, int tableCode) const {
+    if (!Exists(path)) return 1;
+    clsArchivio other;
+    clsLoadArchive options;
+    options.tableCode = tableCode;
+    if (other.LoadArchive(path, options) != 1) return 1;
+    if (!mainUser_) return 0;
+    dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        if (!table) continue;
+        const clsRowSet* theirs = other.GetRowSet(table->GetTableName());
+        if (theirs && table->Compare(theirs) >= 0) return 2;
+    }
+    return 0;
+}
+
+}  // namespace tavrile

@@ -1,0 +1,297 @@
+// clsArchivioShortcuts.cpp
+// Archive members over the query facade: statements run and closed in one call, one-value
+// queries, bulk updates of a column, queries built by a row-set operation, the search over
+// every table, formula evaluation, statistics and the XML description of the tables.
+#include "tavrile/archive/clsArchivio.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+// The "type" of a column in the structure description; "" for the array letters.
+const char* StructureType(char letter) {
+    switch (letter) {
+        case '=':
+        case 'B':
+        case 'H':
+        case 'T':
+            return "string";
+        case 'C':
+            return "currency";
+        case 'D':
+            return "datetime";
+        case 'F':
+        case 'S':
+            return "numeric";
+        case 'I':
+        case 'L':
+        case 'U':
+            return "integer";
+        default:
+            return "";
+    }
+}
+
+// The text as a number in plain decimal form, or false when it does not read wholly as one:
+// an optional '-', digits, and at most one '.' followed by digits.
+bool PlainNumber(clsString text, clsString& out) {
+    text.Trim();
+    const char* p = text.c_str();
+    if (*p == '-') ++p;
+    int digits = 0;
+    int points = 0;
+    for (; *p; ++p) {
+        if (*p >= '0' && *p <= '9')
+            ++digits;
+        else if (*p == '.' && points++ == 0)
+            continue;
+        else
+            return false;
+    }
+    if (digits == 0) return false;
+    if (points == 0)
+        out = clsString(text.GetInt64(0), 10, 0);
+    else
+        out.SetDouble(text.GetDouble(0), -1, false, false);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- run and close
+
+int clsArchivio::SqlExecute(const clsString& statement) {
+    SetModified();
+    try {
+        const int handle = SqlQuery(statement, "", false);
+        if (handle < 0) return 0;
+        SqlClose(handle);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int clsArchivio::SqlExecuteCount(const clsString& statement) {
+    SetModified();
+    try {
+        const int handle = SqlQuery(statement, "", false);
+        const clsRowSet* result = Handle(handle);
+        if (!result) return -2;
+        const int rows = result->GetRowsCount();
+        SqlClose(handle);
+        return rows;
+    } catch (...) {
+        return -2;
+    }
+}
+
+int clsArchivio::QueryInt(const clsString& statement, int value, bool store) {
+    const int handle = SqlQuery(statement, "", true);
+    clsRowSet* result = Handle(handle);
+    if (!result) return value;
+    const int read = result->GetIntFieldByColumn(0, 0, -1);
+    if (store) result->SetIntFieldByColumn(0, value, 0, 0);
+    SqlClose(handle);
+    return read;
+}
+
+double clsArchivio::QueryDouble(const clsString& statement, double value, bool store) {
+    const int handle = SqlQuery(statement, "", true);
+    clsRowSet* result = Handle(handle);
+    if (!result) return value;
+    const double read = result->GetDoubleFieldByColumn(0, 0, -1);
+    if (store) result->SetDoubleFieldByColumn(0, value, 0, 0);
+    SqlClose(handle);
+    return read;
+}
+
+clsString clsArchivio::QueryStr(const clsString& statement, const clsString& value, bool store) {
+    const int handle = SqlQuery(statement, "", true);
+    clsRowSet* result = Handle(handle);
+    if (!result) return value;
+    clsString read = result->GetTextFieldByColumn(0, 0, -1);
+    if (store) result->SetTextFieldByColumn(0, value, 0, 0);
+    SqlClose(handle);
+    return read;
+}
+
+// ---------------------------------------------------------------- result-building queries
+
+namespace {
+
+// Opens an empty statement under name and runs build on its row set: the handle, or -1 (the
+// handle closed) when build gives a negative result or no handle can be opened.
+template <class Build>
+int BuildQuery(clsArchivio& archive, const clsString& name, Build build) {
+    const int handle = archive.SqlQuery("", name, false);
+    clsRowSet* rowSet = archive.GetRowSet(handle);
+    if (!rowSet) return -1;
+    if (build(*rowSet) >= 0) return handle;
+    archive.SqlClose(handle);
+    return -1;
+}
+
+}  // namespace
+
+int clsArchivio::SqlJoin(const clsString& name, clsRowSet::jType type, const clsString& selectList,
+                         const clsString& leftFields, const clsString& rightFields,
+                         const clsString& table) {
+    return BuildQuery(*this, name, [&](clsRowSet& rowSet) {
+        return rowSet.Join(type, selectList, leftFields, rightFields, table);
+    });
+}
+
+int clsArchivio::SqlMerge(const clsString& name, const clsString& tables) {
+    return BuildQuery(*this, name, [&](clsRowSet& rowSet) { return rowSet.Merge(tables); });
+}
+
+int clsArchivio::SqlSum(const clsString& name, const clsString& a, const clsString& b,
+                        const clsString& c) {
+    return BuildQuery(*this, name,
+                      [&](clsRowSet& rowSet) { return rowSet.CreateSum(name, a, b, c); });
+}
+
+// The empty statement opened for a bad handle is closed again: its handle is returned to no
+// one, so it would stay open for the user's whole life.
+int clsArchivio::SqlReloadFromMasterSources(int handle, const clsString& a, const clsString& b) {
+    if (clsRowSet* rowSet = Handle(handle)) return rowSet->ReloadFromMasterSources(a, b);
+    const int empty = SqlQuery("", "", false);
+    clsRowSet* rowSet = Handle(empty);
+    if (!rowSet) return -1;
+    const int result = rowSet->ReloadFromMasterSources(a, b);
+    SqlClose(empty);
+    return result;
+}
+
+// ---------------------------------------------------------------- bulk column updates
+
+namespace {
+
+// Runs write(rowSet) on every row of the select from the row the select left current (row 0
+// when it has rows), marking archive modified per row; the handle is then closed.
+template <class Write>
+void ForEachSelected(clsArchivio& archive, int handle, clsRowSet* rowSet, Write write) {
+    if (!rowSet) return;
+    while (!rowSet->Eof()) {
+        archive.SetModified();
+        write(*rowSet);
+        rowSet->Next();
+    }
+    archive.SqlClose(handle);
+}
+
+clsString SelectWhere(const clsString& table, const clsString& field, const clsString& where) {
+    return clsString("select ") + field + " from " + table + " where " + where;
+}
+
+}  // namespace
+
+void clsArchivio::SetIntFields(const clsString& table, const clsString& field,
+                               const clsString& where, int value) {
+    const int handle = SqlQuery(SelectWhere(table, field, where), "", false);
+    ForEachSelected(*this, handle, Handle(handle), [value](clsRowSet& rowSet) {
+        rowSet.SetIntFieldByColumn(0, value, clsRowSet::kCurrentRow, -1);
+    });
+}
+
+void clsArchivio::SetTextFields(const clsString& table, const clsString& field,
+                                const clsString& where, const clsString& value) {
+    const int handle = SqlQuery(SelectWhere(table, field, where), "", false);
+    ForEachSelected(*this, handle, Handle(handle), [&value](clsRowSet& rowSet) {
+        rowSet.SetTextFieldByColumn(0, value, clsRowSet::kCurrentRow, -1);
+    });
+}
+
+void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsString& field,
+                                            const dorvbase::clsCStrings& keyValues,
+                                            const clsString& value) {
+    const clsRowSet* rowSet = GetRowSet(table);
+    if (!rowSet) return;
+    const clsTableInfo& info = rowSet->TableInfo();
+    clsString where;
+    int used = 0;  // key values taken so far
+    for (int pos = 0; pos >= 0;) {
+        clsString key = info.keyFields.Token(',', pos);
+        key.Trim();
+        if (key.IsEmpty()) continue;
+        const clsString* given = keyValues.GetItem(used++);
+        const clsString keyValue = given ? *given : clsString();
+        const char type = info.GetFieldTypeByName(key);
+        clsString literal;
+        if (type == 'T' || type == 't')
+            literal = keyValue.Quote('\'');
+        else if (!PlainNumber(keyValue, literal))
+            return;  // not a number: pasted, it could select other rows
+        where.Append(key + "=" + literal, " and ");
+    }
+    if (!where.IsEmpty()) SetTextFields(table, field, where, value);
+}
+
+// ---------------------------------------------------------------- search
+
+int clsArchivio::SearchTablesByValues(const clsString& fields, const dorvbase::clsStrings& values,
+                                      dorvbase::clsStrings& tables, dorvbase::clsCInts& rows,
+                                      dorvbase::tagStringCompare mode) const {
+    if (!mainUser_) return tables.Count();
+    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        dorvbase::clsCInts found;
+        if (!table || !table->FindValues(fields, values, found, mode) || found.Count() == 0)
+            continue;
+        tables.AddString(table->GetTableName(), table->GetTableName(), false, false);
+        if (rows.cAdd(found.Count(), 1) < 0) continue;
+        for (int k = 0; k < found.Count(); ++k)
+            if (rows.cAdd(*found.GetItem(k), 1) < 0) break;
+    }
+    return tables.Count();
+}
+
+// ---------------------------------------------------------------- evaluation and description
+
+clsString clsArchivio::Compute(const clsString& formula, bool b1, bool b2) {
+    return currentUser_ ? currentUser_->RisolviStringa(formula, b1, b2) : clsString();
+}
+
+int clsArchivio::GetStatistic(int kind) const {
+    if (!mainUser_) return 0;
+    const dorvbase::clsCollection<clsRowSet>& tables = mainUser_->GetRowSetIndex();
+    if (kind == 0) return tables.Count();
+    if (kind != 1) return 0;
+    int rows = 0;
+    for (int i = 0; i < tables.Count(); ++i)
+        if (const clsRowSet* table = tables.GetItem(i)) rows += table->GetRowsCount();
+    return rows;
+}
+
+bool clsArchivio::ExternalTable(const clsRowSet* rowSet) const {
+    return rowSet && rowSet->GetOwnerArchive() && rowSet->GetOwnerArchive() != this;
+}
+
+int clsArchivio::GetStructure(dorvbase::clsXML& xml) const {
+    dorvbase::clsXML* root = xml.AddElement("tables");
+    if (!root || !mainUser_) return 1;
+    const dorvbase::clsCollection<clsRowSet>& tables = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < tables.Count(); ++i) {
+        const clsRowSet* table = tables.GetItem(i);
+        if (!table || table->GetTableName().IsEmpty()) continue;
+        dorvbase::clsXML* element = root->AddElement("table");
+        if (!element) continue;
+        element->SetParameter("id", table->GetTableName());
+        dorvbase::clsXML* fields = element->AddElement("fields");
+        if (!fields) continue;
+        const clsString& types = table->GetFieldTypes();
+        for (int col = 0; col < table->GetFieldsCount(); ++col) {
+            dorvbase::clsXML* field = fields->AddSimpleElement("field");
+            if (!field) continue;
+            field->SetParameter("id", table->GetFieldName(col));
+            field->SetParameter("type", StructureType(types[col]));
+        }
+    }
+    return 1;
+}
+
+}  // namespace tavrile

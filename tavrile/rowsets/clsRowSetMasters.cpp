@@ -1,0 +1,77 @@
+// clsRowSetMasters.cpp
+// Master sources of a detail row set: the masters' current values fill the linking columns
+// of new rows and restrict the detail's statement when it is reloaded.
+#include "tavrile/rowsets/clsRowSet.h"
+
+#include <memory>
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+int clsRowSet::AddMasterSource(const clsMaster& master) {
+    auto copy = std::make_unique<clsMaster>(master);
+    copy->Bind(*archive_);
+    const int index = masters_.Add(copy.get(), -1);
+    if (index >= 0) copy.release();
+    return index;
+}
+
+void clsRowSet::ClearMasterSources() {
+    masters_.Clear(true, false);
+}
+
+int clsRowSet::GetMasterDestFields(dorvbase::clsCInts& out) const {
+    for (int i = 0; i < masters_.Count(); ++i)
+        out.cAdd(tableInfo_.GetFieldColumn(masters_[i]->GetDestField()), 1);
+    return out.Count();
+}
+
+int clsRowSet::SetMasterFieldsValues(clsRow* row) {
+    if (!row) return 1;
+    // The column as the row's own row set numbers it: a new row of the base table in a merge.
+    const clsRowSet* owner = row->GetRowSet() ? row->GetRowSet() : this;
+    for (int i = 0; i < masters_.Count(); ++i) {
+        const clsMaster& master = *masters_[i];
+        const int column = owner->tableInfo_.GetFieldColumn(master.GetDestField());
+        if (column >= 0) row->SetIntFieldByColumn(column, master.GetValue(*archive_), 0);
+    }
+    return 1;
+}
+
+int clsRowSet::ReloadFromMasterSources(const clsString& statement, const clsString& where) {
+    try {
+        // 1, 2. The clauses; without any keyword nothing is run.
+        queryWhere_ = clsString();
+        static const dorvbase::clsCStrings keywords("select |where |order by ", '|');
+        dorvbase::clsStrings clauses;
+        if (statement.TokenDelimiters(keywords, clauses) == 0) return -1;
+        auto clause = [&](const char* keyword) {
+            clsString text = clauses.GetString(clsString(keyword));
+            return text.Trim();
+        };
+        // 3. The caller's condition and each master's value.
+        queryWhere_ = where;
+        for (int i = 0; i < masters_.Count(); ++i) {
+            const clsMaster& master = *masters_[i];
+            if (!queryWhere_.IsEmpty()) queryWhere_ += " and ";
+            queryWhere_ += master.GetDestField() + "=" + clsString(master.GetValue(*archive_), 0);
+        }
+        // 4. The statement's own where clause is dropped.
+        query_ = clsString();
+        if (clauses.Search(clsString("select ")) >= 0) {
+            query_ = clsString("select ") + clause("select ");
+            if (!queryWhere_.IsEmpty()) query_ += clsString(" where ") + queryWhere_;
+            const clsString order = clause("order by ");
+            if (!order.IsEmpty()) query_ += clsString(" order by ") + order;
+        }
+        // 5, 6.
+        currentRow_ = kBof;
+        return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
+    } catch (...) {
+        // 7.
+        return -1;
+    }
+}
+
+}  // namespace tavrile

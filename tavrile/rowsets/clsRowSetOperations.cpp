@@ -1,0 +1,296 @@
+// clsRowSetOperations.cpp
+// Operations over all rows of a row set driven by formulas (count, filter, compute a column),
+// collapsing rows with equal keys, searching values and word signatures, reading named values
+// of the current row, and two derived row sets: the union of tables and a grouped sum.
+#include "tavrile/rowsets/clsRowSet.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "tavrile/archive/clsArchivio.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+// Publishes slot under the table name and evaluates formula (nested, so that a caller's
+// evaluation stays intact) into value: true when its leading integer is not 0 ("2.5" counts,
+// "0.5", "" and "abc" do not).
+bool RowPasses(clsRowSet& set, clsUser& user, const clsString& formula, int slot,
+               clsString& value) {
+    set.AddVariables(set.GetTableName(), slot);
+    user.Risolvi(formula, value, false, true);
+    return std::strtol(value.c_str(), nullptr, 10) != 0;
+}
+
+}  // namespace
+
+int clsRowSet::DataColumn(const clsRow* row, int column) const {
+    return row->GetKey() == row ? column : BaseColumn(column);
+}
+
+int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
+    clsUser* user = archive_->GetCurrentUser();
+    if (!user) return 0;
+    clsString value;
+    int count = 0;
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        if (!rows_[slot] || !RowPasses(*this, *user, formula, slot, value)) continue;
+        ++count;
+        if (stopAtFirst) break;
+    }
+    return count;
+}
+
+int clsRowSet::FilterRows(const clsString& formula) {
+    clsUser* user = archive_->GetCurrentUser();
+    clsString value;
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        if (!rows_[slot] || (user && RowPasses(*this, *user, formula, slot, value))) continue;
+        // Through the destroy path, so that no view keeps a proxy of the row.
+        DestroyRow(slot);
+    }
+    CloseUpSlots();
+    return rows_.Count();
+}
+
+int clsRowSet::UpdateField(const clsString& field, const clsString& formula, bool allRows,
+                           bool flag, bool numbering, const dorvbase::clsCInts& rows) {
+    // 1, 2.
+    const int column = tableInfo_.GetFieldColumn(field);
+    const int visits = allRows ? rows_.Count() : rows.Count();
+    clsString number;
+    for (int j = 0; j < visits; ++j) {
+        int k = j;
+        if (!allRows) {
+            const int* entry = rows.GetItem(j);
+            k = entry ? *entry : 0;
+        }
+        clsRow* row = Row(k);
+        if (!row) continue;
+        // 3.
+        AddVariables(tableInfo_.name, k);
+        if (numbering) number = clsString(j, 0);
+        row->AddUpdateField(archive_, this, field, ' ', numbering ? number : formula, false, flag,
+                            DataColumn(row, column));
+    }
+    return 1;
+}
+
+int clsRowSet::DistinctRows(const clsString& keys, const clsString& valueField,
+                            const clsString& separator, bool allRows,
+                            const dorvbase::clsCInts& rows) {
+    // 1. The rows taking part, by object id.
+    std::vector<unsigned int> ids;
+    if (!allRows) {
+        for (int i = 0; i < rows.Count(); ++i) {
+            const int* entry = rows.GetItem(i);
+            if (const clsRow* row = entry ? Row(*entry) : nullptr) ids.push_back(row->GetIdObj());
+        }
+        std::sort(ids.begin(), ids.end());
+    }
+    // 2.
+    Sort(keys + "," + valueField);
+    // 3.
+    std::vector<int> keyColumns;
+    if (keys.IsEmpty() || keys == "*") {
+        for (int column = 0; column < GetFieldsCount(); ++column) keyColumns.push_back(column);
+    } else {
+        const dorvbase::clsCStrings names(keys, ',');
+        for (int i = 0; i < names.Count(); ++i)
+            keyColumns.push_back(tableInfo_.GetFieldColumn(*names[i]));
+    }
+    const int value = tableInfo_.GetFieldColumn(valueField);
+    // 4.
+    clsRow* head = nullptr;
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        clsRow* row = rows_[slot];
+        if (!row || (!allRows && !std::binary_search(ids.begin(), ids.end(), row->GetIdObj())))
+            continue;
+        const bool duplicate =
+            head && std::all_of(keyColumns.begin(), keyColumns.end(),
+                                [&](int k) { return row->CompareFields(k, head, k) == 0; });
+        if (!duplicate) {
+            head = row;
+            continue;
+        }
+        if (value >= 0)
+            head->SetTextFieldByColumn(value,
+                                       head->GetTextFieldByColumn(value, 0) + separator +
+                                           row->GetTextFieldByColumn(value, 0),
+                                       0);
+        row->SetDeleted();
+    }
+    // 5.
+    CloseUpSlots();
+    return rows_.Count();
+}
+
+int clsRowSet::MergeColumn(const clsString& valueField, const clsString& separator, bool allRows,
+                           const dorvbase::clsCInts& rows) {
+    clsString keys;
+    for (int column = 0; column < GetFieldsCount(); ++column) {
+        const clsString name = tableInfo_.GetFieldName(column);
+        if (name != valueField) keys.Append(name, ",");
+    }
+    return DistinctRows(keys, valueField, separator, allRows, rows);
+}
+
+bool clsRowSet::FindValues(const clsString& field, const dorvbase::clsStrings& values,
+                           dorvbase::clsCInts& ids, dorvbase::tagStringCompare mode) const {
+    // 1.
+    ids.Clear(true, false);
+    const int column = field.IsEmpty() ? -1 : tableInfo_.GetFieldColumn(field);
+    if ((!field.IsEmpty() && column < 0) || rows_.Count() == 0) return false;
+    // 3. With a field the value is tested against the cell, else each cell (of the columns
+    // this row set shows) against the value.
+    auto matches = [&](int slot, const clsString& value) {
+        if (column >= 0) return value.Is(GetTextFieldByColumn(column, slot, -1), mode) != 0;
+        for (int c = 0; c < GetFieldsCount(); ++c) {
+            try {
+                if (GetTextFieldByColumn(c, slot, -1).Is(value, mode) != 0) return true;
+            } catch (...) {
+                // an unreadable cell matches nothing
+            }
+        }
+        return false;
+    };
+    // 2.
+    for (int i = 0; i < values.Count(); ++i) {
+        const clsString value = values.GetString(i);
+        int found = -1;
+        for (int slot = 0; slot < rows_.Count() && found < 0; ++slot)
+            if (rows_[slot] && matches(slot, value)) found = slot;
+        if (found < 0) return false;
+        ids.cAdd(static_cast<int>(rows_[found]->GetIdObj()), 1);
+    }
+    return true;
+}
+
+int clsRowSet::GetRowSlot(const clsRow* row) const {
+    if (currentRow_ >= 0 && rows_.GetItem(currentRow_) == row) return currentRow_;
+    for (int slot = 0; slot < rows_.Count(); ++slot)
+        if (rows_[slot] == row) return slot;
+    return -1;
+}
+
+int clsRowSet::GetHash(const clsString& field, int hash, dorvbase::clsCInts& rows) const {
+    const int column = tableInfo_.GetFieldColumn(field);
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        const clsRow* row = rows_[slot];
+        const clsRow* data = row ? row->GetKey() : nullptr;
+        if (data && data->GetHash(DataColumn(row, column)) == static_cast<std::uint32_t>(hash))
+            rows.cAdd(slot, 1);
+    }
+    return rows.Count();
+}
+
+int clsRowSet::GetFieldValues(const clsString& names, dorvbase::clsStrings& values) const {
+    const clsRow* row = currentRow_ >= 0 ? Row(currentRow_) : nullptr;
+    if (!row || names.IsEmpty()) return values.Count();
+    clsUser* user = archive_->GetCurrentUser();
+    const dorvbase::clsCStrings list(names, ',');
+    for (int i = 0; i < list.Count(); ++i) {
+        // 1.
+        clsString name = *list[i];
+        const bool formula = name.GetFirst() == '=';
+        if (formula) name = name.xMid(1);
+        // 2.
+        clsString text;
+        if (name == "DummyROWID") {
+            text = clsString(row->GetIdObj());
+        } else {
+            const int column = tableInfo_.GetFieldColumn(name);
+            if (column >= 0) text = GetTextFieldByColumn(column, kCurrentRow, -1);
+        }
+        // 3, 4.
+        if (formula) text = user ? user->RisolviStringa(text, false, false) : clsString();
+        values.AddString(name, text, false, false);
+    }
+    return values.Count();
+}
+
+int clsRowSet::Merge(const clsString& tables) {
+    try {
+        // 1.
+        ClearRowsAndSource();
+        selectMap_.Clear(true, false);
+        // 2 - 4.
+        const dorvbase::clsCStrings names(tables, ',');
+        for (int t = 0; t < names.Count(); ++t) {
+            clsRowSet* table = archive_->GetRowSet(*names[t]);
+            if (!table) return -1;
+            if (t == 0) {
+                for (int column = 0; column < table->GetFieldsCount(); ++column) {
+                    tableInfo_.AddField(table->GetFieldName(column),
+                                        table->GetFieldTypeByColumn(column), false);
+                    selectMap_.cAdd(column, 1);
+                }
+            }
+            for (int slot = 0; slot < table->rows_.Count(); ++slot)
+                if (clsRow* row = table->rows_[slot]; row && AddReference(row) < 0) return -1;
+        }
+        // 5.
+        tableInfo_.rowCount = rows_.Count();
+        return rows_.Count();
+    } catch (...) {
+        return -1;
+    }
+}
+
+int clsRowSet::CreateSum(const clsString& name, const clsString& table, const clsString& sumFields,
+                         const clsString& groupFields) {
+    // 1.
+    const clsString statement = clsString("select ") + groupFields + "," + sumFields + " from " +
+                                table + " order by " + groupFields;
+    const int handle = archive_->SqlQuery(statement, clsString(), false);
+    const clsRowSet* result = handle >= 0 ? archive_->GetRowSet(handle) : nullptr;
+    if (!result) return rows_.Count();
+    int answer = -1;
+    try {
+        // 2.
+        if (!SetTableInfo(result->tableInfo_)) throw "bad definition";
+        tableInfo_.name = name;
+        const int groups = dorvbase::clsCStrings(groupFields, ',').Count();
+        const int sums = dorvbase::clsCStrings(sumFields, ',').Count();
+        std::vector<double> totals(static_cast<std::size_t>(sums), 0.0);
+        clsRow* output = nullptr;
+        auto writeTotals = [&] {
+            for (int i = 0; i < sums; ++i) {
+                const int column = groups + i;
+                output->SetTextFieldByColumn(column, clsString(totals[i], -1, false),
+                                             TestIndex(column, -1));
+                totals[i] = 0;
+            }
+        };
+        // 3.
+        for (int slot = 0; slot < result->rows_.Count(); ++slot) {
+            const clsRow* row = result->rows_[slot];
+            if (!row) continue;
+            bool newGroup = !output;
+            for (int k = 0; k < groups && !newGroup; ++k)
+                newGroup = row->CompareFields(k, output, k) != 0;
+            if (newGroup) {
+                if (output) writeTotals();
+                output = GetBaseRowSet()->NewLocalDataRow();
+                if (!output) throw "not enough memory";
+                output->CopyFrom(row, 0, false);
+            }
+            for (int i = 0; i < sums; ++i)
+                totals[i] += result->GetDoubleFieldByColumn(groups + i, slot, -1);
+        }
+        // 4.
+        if (output) writeTotals();
+        answer = rows_.Count();
+    } catch (...) {
+        answer = -1;
+    }
+    // 5.
+    archive_->SqlClose(handle);
+    return answer;
+}
+
+}  // namespace tavrile

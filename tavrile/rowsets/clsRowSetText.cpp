@@ -1,0 +1,226 @@
+// clsRowSetText.cpp
+// Tab-separated text export and import of a row set (string lists and files of CR LF lines),
+// and the current row's values as a whole. A line is the row text line of clsRow; an import
+// line updates the row whose autoincrement key it carries or becomes a new row of the base
+// table, and a cross table is unpivoted into one row per value.
+#include "tavrile/rowsets/clsRowSet.h"
+
+#include <cstdlib>
+#include <unordered_map>
+
+#include "tavrile/fields/clsTField.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+
+namespace {
+
+constexpr char kTab = '\t';
+
+// Field n (from 0) of a TAB-separated line; "" past its end.
+clsString FieldOf(const clsString& line, int n) {
+    int pos = 0;
+    return line.TokenSkipping(kTab, pos, n);
+}
+
+// A new row of base that took its key from a line: the counter moves up to it, so that the
+// next new row does not take the same key.
+void KeepCounterAbove(clsRowSet& base, const clsRow& row, int autoInc) {
+    if (autoInc < 0 || base.GetAutoIncIndex() != autoInc) return;
+    const int key = row.GetIntFieldByColumn(autoInc, 0);
+    if (key > base.TableInfo().autoIncValue) base.SetAutoIncValue(key);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- export
+
+int clsRowSet::SaveToList(dorvbase::clsStrings& out, bool trim, clsRow::expFormat format,
+                          const clsString& lineBreak, bool useRows, const dorvbase::clsCInts& rows,
+                          bool header) const {
+    // 1.
+    clsString line;
+    if (header) {
+        for (int column = 0; column < GetFieldsCount(); ++column) {
+            if (column > 0) line.AddChar(kTab);
+            line += GetFieldName(column).Quote('"');
+        }
+        out.AddString(line);
+    }
+    // 2, 3. Each line through this row set's columns, so a view's lines match its header.
+    const int count = useRows ? rows.Count() : rows_.Count();
+    for (int i = 0; i < count; ++i) {
+        int slot = i;
+        if (useRows) {
+            const int* entry = rows.GetItem(i);
+            slot = entry ? *entry : 0;
+        }
+        const clsRow* row = rows_.GetItem(slot);
+        if (!row || row->GetTemporary()) continue;
+        row->SaveColumnsTo(line, trim, format, lineBreak, GetFieldsCount());
+        out.AddString(line);
+    }
+    // 4.
+    return 1;
+}
+
+int clsRowSet::SaveToTxt(const clsString& path, bool trim, clsRow::expFormat format,
+                         const clsString& lineBreak, bool useRows, const dorvbase::clsCInts& rows,
+                         bool header) const {
+    dorvbase::clsStrings lines;
+    const int result = SaveToList(lines, trim, format, lineBreak, useRows, rows, header);
+    return lines.SaveToFile(path, false, false, true, '=') ? result : 0;
+}
+
+// ---------------------------------------------------------------- import
+
+int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
+                             const clsString& lineBreak, bool header, bool clear, bool crossTab) {
+    try {
+        // 1.
+        if (clear) ClearDataRows();
+        // 2. The key column, numbered as the data rows number it.
+        clsRowSet* base = GetBaseRowSet();
+        const int autoInc = GetAutoIncIndex();
+        // 3. The line's fields go to the mapped columns of the data rows; a view maps its own
+        // columns, also without header, so that what it writes it reads back.
+        dorvbase::clsCInts map;
+        bool useMap = header || base != this;
+        int keyField = -1;
+        int line = 0;
+        if (header) {
+            const dorvbase::clsCStrings names(lines.GetItem(0) ? *lines[0] : clsString(), kTab);
+            for (int i = 0; i < names.Count(); ++i) {
+                clsString name = *names[i];
+                map.cAdd(BaseColumn(tableInfo_.GetFieldColumn(name.StripQuotes(true, 0))), 1);
+            }
+            line = 1;
+        } else if (useMap) {
+            for (int column = 0; column < GetFieldsCount(); ++column)
+                map.cAdd(BaseColumn(column), 1);
+        }
+        if (useMap) {
+            for (int i = 0; i < map.Count(); ++i)
+                if (autoInc >= 0 && *map[i] == autoInc) keyField = i;
+        } else {
+            keyField = autoInc;
+        }
+        // 4.
+        dorvbase::clsCStrings labels;
+        if (crossTab) {
+            labels = dorvbase::clsCStrings(lines.GetItem(line) ? *lines[line] : clsString(), kTab);
+            if (trim)
+                for (int i = 0; i < labels.Count(); ++i) labels[i]->Trim(' ', true, false);
+            ++line;
+        }
+        // The first slot of each key, while the key column holds ints; the base's new rows
+        // join it when this is the base.
+        const bool indexed = base->tableInfo_.GetFieldTypeByColumn(autoInc) == 'L';
+        std::unordered_map<int, int> slots;
+        if (indexed && keyField >= 0) {
+            for (int slot = rows_.Count() - 1; slot >= 0; --slot)
+                if (const clsRow* data = rows_[slot] ? rows_[slot]->GetKey() : nullptr)
+                    slots[data->GetIntFieldByColumn(autoInc, 0)] = slot;
+        }
+        clsTField<int> probe;
+        // 5.
+        for (; line < lines.Count(); ++line) {
+            const clsString* text = lines.GetItem(line);
+            if (!text || text->IsEmpty()) continue;
+            // a.
+            int matched = kEof;
+            if (keyField >= 0) {
+                clsString keyText = FieldOf(*text, keyField);
+                const int key = static_cast<int>(
+                    std::strtol(keyText.StripQuotes(true, 0).c_str(), nullptr, 10));
+                if (indexed) {
+                    const auto found = slots.find(key);
+                    if (found != slots.end()) matched = found->second;
+                } else {
+                    probe.SetValueFromInt(key, 0);
+                    for (int slot = 0; slot < rows_.Count() && matched == kEof; ++slot) {
+                        const clsRow* data = rows_[slot] ? rows_[slot]->GetKey() : nullptr;
+                        if (data && data->CompareFields(autoInc, &probe) == 0) matched = slot;
+                    }
+                }
+                currentRow_ = matched;
+            }
+            if (!crossTab) {
+                // b.
+                clsRow* row = matched >= 0 ? Row(matched) : base->NewLocalDataRow();
+                if (!row) continue;
+                row->LoadFrom(*text, trim, lineBreak, useMap, map, autoInc);
+                SetMasterFieldsValues(row);
+                if (matched < 0) KeepCounterAbove(*base, *row, autoInc);
+                if (indexed && matched < 0 && base == this)
+                    slots.emplace(row->GetIntFieldByColumn(autoInc, 0), rows_.Count() - 1);
+                continue;
+            }
+            // c. One row per value: column label, row label, fixed label, value.
+            int pos = 0;
+            const clsString rowLabel = text->Token(kTab, pos);
+            const clsString fixed = labels.GetItem(0) ? *labels[0] : clsString();
+            for (int k = 1; pos >= 0; ++k) {
+                const clsString value = text->Token(kTab, pos);
+                clsRow* row = base->NewLocalDataRow();
+                if (!row) continue;
+                SetMasterFieldsValues(row);
+                clsString built = labels.GetItem(k) ? *labels[k] : clsString();
+                built.AddChar(kTab) += rowLabel;
+                built.AddChar(kTab);
+                if (!fixed.IsEmpty()) built.Append(fixed, "").AddChar(kTab);
+                built += value;
+                row->LoadFrom(built, trim, lineBreak, false, map, autoInc);
+            }
+        }
+        // 6.
+        currentRow_ = kBof;
+        return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
+    } catch (...) {
+        // 7.
+        return -1;
+    }
+}
+
+int clsRowSet::MergeFromTxt(const clsString& path, bool trim, const clsString& lineBreak,
+                            bool header, bool clear, bool crossTab) {
+    dorvbase::clsCStrings lines;
+    // A file that cannot be read merges nothing, and clears nothing.
+    if (!lines.LoadFromFile(path)) return -1;
+    // The CR of each CR LF line.
+    for (int i = 0; i < lines.Count(); ++i)
+        if (clsString* line = lines[i]; line && line->GetLast() == '\r')
+            line->Truncate(line->Length() - 1);
+    return MergeFromList(lines, trim, lineBreak, header, clear, crossTab);
+}
+
+// ---------------------------------------------------------------- the current row
+
+void clsRowSet::GetAllFieldValues(dorvbase::clsCStrings& out) const {
+    if (const clsRow* row = currentRow_ >= 0 ? Row(currentRow_) : nullptr)
+        row->GetAllFieldValues(out);
+}
+
+void clsRowSet::SetAllFieldValues(const dorvbase::clsCStrings& values) {
+    clsRow* row = currentRow_ >= 0 ? Row(currentRow_) : nullptr;
+    if (!row || !row->GetKey()) return;
+    // The values go to the data row's cells in its own order: so do the skipped columns.
+    auto* data = const_cast<clsRow*>(row->GetKey());
+    // 1.
+    dorvbase::clsCInts skip;
+    for (int i = 0; i < masters_.Count(); ++i)
+        skip.cAdd(DataColumn(row, tableInfo_.GetFieldColumn(masters_[i]->GetDestField())), 1);
+    // 3. An autoincrement column left at 0 takes the row's own key back.
+    const int autoInc = AutoIncColumn();
+    const int key = data->GetIntFieldByColumn(autoInc, 0);
+    // 2.
+    data->SetAllFieldValues(values, skip);
+    if (autoInc < 0 || data->GetIntFieldByColumn(autoInc, 0) != 0) return;
+    if (key != 0)
+        data->SetIntFieldByColumn(autoInc, key, 0);
+    else
+        GetBaseRowSet()->StoreAutoIncField(data, false);
+}
+
+}  // namespace tavrile

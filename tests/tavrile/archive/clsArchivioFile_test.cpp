@@ -1,0 +1,702 @@
+// Tests of the archive file: the record's bytes, table selection, releases and backups; round
+// trips of every type letter under both codes; loading missing, foreign, newer and damaged
+// files; load options; and the atomic save against a killed child and a file-size limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dorvbase/text/SmartInt.h"
+#include "support/ForkedChild.h"
+#include "support/Mutator.h"
+#include "support/TempFolder.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/helpers/Records.h"
+
+using dorvbase::clsString;
+using records::Hex;
+using records::Int;
+using tavrile::clsArchivio;
+using tavrile::clsRowSet;
+using tavrile::clsTableInfo;
+
+namespace {
+
+constexpr int kCode = clsArchivio::kDefaultTableCode;
+const std::string kMagic = "\xBB\xC5\xA8\x8D\x01";
+const std::string kEnd = "\x80\x88\xDD\x9B\x03";
+const std::string kSkip = "\xCB\xB4\xA1\xC3\x07";
+
+// Every type letter, scalar and array, beside an autoincrement Id.
+constexpr const char* kEveryLetter =
+    "Id(+),B(B),C(C),D(D),F(F),H(H),I(I),L(L),S(S),T(T),U(U),"
+    "b(b),c(c),d(d),f(f),h(h),i(i),l(l),s(s),t(t),u(u)";
+
+// A table name in archive with the inline-typed fields, folder 1 (Tables).
+clsRowSet* AddTable(clsArchivio& archive, const char* name, const char* fields) {
+    clsTableInfo info(name, fields, "", "", "");
+    info.folderId = 1;
+    if (archive.CreateFromTableInfo(info, &archive) != 1) return nullptr;
+    return archive.GetRowSet(name);
+}
+
+// rows rows of texts made from the row number in every column but Id.
+void Fill(clsRowSet& table, int rows, int salt = 0) {
+    for (int r = 0; r < rows; ++r) {
+        table.NewLocalDataRow();
+        for (int column = 1; column < table.GetFieldsCount(); ++column) {
+            const int v = r * 7 + column + salt;
+            const std::string text = table.IsArray(column) ? std::to_string(v % 2)
+                                                           : std::to_string(v % 2) + "." +
+                                                                 std::to_string(v % 97);
+            table.SetTextFieldByColumn(column, text.c_str(), clsRowSet::kCurrentRow, 0);
+            if (table.IsArray(column))
+                table.SetTextFieldByColumn(column, std::to_string(v).c_str(),
+                                           clsRowSet::kCurrentRow, 2);
+        }
+    }
+}
+
+// The texts of every cell (elements 0 to 2) of every row.
+std::vector<std::string> Cells(const clsRowSet& table) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < table.GetRowsCount(); ++r)
+        for (int column = 0; column < table.GetFieldsCount(); ++column)
+            for (int e = 0; e < (table.IsArray(column) ? 3 : 1); ++e)
+                cells.emplace_back(table.GetTextFieldByColumn(column, r, e).c_str());
+    return cells;
+}
+
+// The fields of an archive header, read back with SmartReadInt.
+std::vector<int> HeaderInts(const std::string& bytes, int n) {
+    records::File f = records::FileWith(bytes);
+    std::vector<int> ints;
+    for (int i = 0; i < n; ++i) ints.push_back(dorvbase::SmartReadInt(f.get()));
+    return ints;
+}
+
+// An archive record of the test's own: header of version, deleted ids, tables, end.
+std::string ArchiveBytes(int version, const std::vector<int>& deleted,
+                         const std::vector<std::string>& tables, bool scrambled = false,
+                         const std::string& end = kEnd) {
+    std::string bytes = kMagic + Int(version) + Int(3) + Int(4) + Int(0x1234);
+    bytes += Int(static_cast<int>(deleted.size()));
+    for (int id : deleted) bytes += Int(id);
+    if (version <= 9) bytes += Int(0);
+    bytes += Int(static_cast<int>(tables.size())) + Int(scrambled ? 1 : 0);
+    for (const std::string& table : tables) bytes += table;
+    return bytes + end;
+}
+
+// A table record without rows in the plain-text form that versions up to 26 read.
+std::string PlainTable(const std::string& name, const std::string& names,
+                       const std::string& letters, int folder = 1) {
+    std::string record = Int(clsRowSet::kStartMarker) + Int(0x2) + records::Text(name);
+    const int n = static_cast<int>(letters.size());
+    record += Int(n) + Int(0) + records::Text(names) + records::Text(letters) + Int(folder);
+    for (int i = 0; i < n; ++i) record += Int(80);
+    return record + Int(clsRowSet::kEndMarker);
+}
+
+class ArchiveFile : public TempFolderTest {
+protected:
+    void TearDown() override {
+        tavrile::bOld_clsDate = false;  // an old file sets it for the whole process
+        TempFolderTest::TearDown();
+    }
+
+    clsArchivio::clsLoadArchive Options(int code = kCode) const {
+        clsArchivio::clsLoadArchive options;
+        options.tableCode = code;
+        return options;
+    }
+
+    // The names in the folder, temporary files included.
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+// ---------------------------------------------------------------- writing
+
+TEST_F(ArchiveFile, HeaderBytesAndTableSelection) {
+    clsArchivio archive;
+    Fill(*AddTable(archive, "Alpha", "Id(+),Name(T)"), 2);
+    Fill(*AddTable(archive, "Beta", "Id(+),Name(T)"), 2);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, "alpha"), 1);
+    const std::string bytes = Read("a.kzo");
+    // Magic, version 35, user release 0, incremental release 0 + 1.
+    EXPECT_EQ(Hex(bytes.substr(0, 8)), "BB C5 A8 8D 01 23 00 01");
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), kEnd);
+    // One record for Alpha, a skip marker for every other table: the count holds them all.
+    const int tables = HeaderInts(bytes, 8)[6];
+    EXPECT_GE(tables, 2);
+    std::size_t skips = 0;
+    for (std::size_t at = bytes.find(kSkip); at != std::string::npos; at = bytes.find(kSkip, at + 1))
+        ++skips;
+    EXPECT_EQ(skips, static_cast<std::size_t>(tables - 1));
+
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options()), 1);
+    ASSERT_NE(loaded.GetRowSet("Alpha"), nullptr);
+    EXPECT_EQ(loaded.GetRowSet("Alpha")->GetRowsCount(), 2);
+    EXPECT_EQ(loaded.GetRowSet("Beta"), nullptr);
+}
+
+TEST_F(ArchiveFile, ByFolderWritesStructureOnlyOrSkips) {
+    struct Case {
+        int folder;
+        int rowsAfterLoad;  // -1: the table is skipped
+    };
+    const Case cases[] = {{0, 3}, {1, 3}, {2, -1}, {3, 0}, {4, 3}, {5, -1}, {6, 0}, {9, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        clsArchivio archive;
+        clsRowSet* table = AddTable(archive, "Data", "Id(+),Name(T)");
+        Fill(*table, 3);
+        clsTableInfo info;
+        table->GetTableInfo(info);
+        info.folderId = c.folder;
+        table->SetTableInfo(info);
+        ASSERT_EQ(archive.SaveToKzo(Path("f.kzo").c_str(), 0, kCode, false, true, false, ""), 1);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path("f.kzo").c_str(), Options()), 1);
+        const clsRowSet* read = loaded.GetRowSet("Data");
+        if (c.rowsAfterLoad < 0) {
+            EXPECT_EQ(read, nullptr);
+        } else {
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->GetRowsCount(), c.rowsAfterLoad);
+        }
+    }
+}
+
+TEST_F(ArchiveFile, IncrementalReleaseAndPartialSave) {
+    clsArchivio archive;
+    Fill(*AddTable(archive, "T", "Id(+),Name(T)"), 2);
+    const std::string path = Path("a.kzo");
+    // Two full saves write the same release: memory + 1; memory is not changed.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 4, 0, false, false, false, ""), 1);
+        EXPECT_EQ(HeaderInts(Read("a.kzo"), 4)[3], 1);
+        EXPECT_EQ(HeaderInts(Read("a.kzo"), 4)[2], 4);
+        EXPECT_EQ(archive.GetIncrementalRelease(), 0);
+    }
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options(0)), 1);
+    EXPECT_EQ(loaded.GetIncrementalRelease(), 1);
+    // A partial save writes the archive's own release and clears the modified flag.
+    ASSERT_TRUE(loaded.IsModified());
+    ASSERT_EQ(loaded.SaveToKzo(true, true), 1);
+    EXPECT_EQ(HeaderInts(Read("a.kzo"), 4)[3], 1);
+    EXPECT_FALSE(loaded.IsModified());
+}
+
+TEST_F(ArchiveFile, BackupsKeepEveryEarlierFile) {
+    clsArchivio archive;
+    clsRowSet* table = AddTable(archive, "T", "Id(+),Name(T)");
+    Fill(*table, 1);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, true, false, false, ""), 1);
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.kzo"}));  // nothing to back up yet
+    const std::string first = Read("a.kzo");
+    Fill(*table, 1, 5);
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, true, false, false, ""), 1);
+    const std::string second = Read("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, true, false, false, ""), 1);
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.kzo", "a.~0_1", "a.~0_2"}));
+    EXPECT_EQ(Read("a.~0_1"), first);
+    EXPECT_EQ(Read("a.~0_2"), second);
+}
+
+TEST_F(ArchiveFile, SaveWithoutPathOrFolderFails) {
+    clsArchivio archive;
+    EXPECT_EQ(archive.SaveToKzo(false, false), 0);  // no archive path yet
+    EXPECT_EQ(archive.SaveToKzo(nullptr, 0, 0, false, false, false, ""), 0);
+    EXPECT_EQ(archive.SaveToKzo(Path("missing/a.kzo").c_str(), 0, 0, false, false, false, ""),
+              0);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(archive.SaveToText(Path("a.txt").c_str()), 0);
+    EXPECT_TRUE(Files().empty());
+}
+
+// ---------------------------------------------------------------- round trips
+
+TEST_F(ArchiveFile, EveryLetterRoundTripsUnderBothCodes) {
+    for (const int code : {0, kCode}) {
+        SCOPED_TRACE(code);
+        clsArchivio archive;
+        clsRowSet* table = AddTable(archive, "All", kEveryLetter);
+        ASSERT_NE(table, nullptr);
+        Fill(*table, 5);
+        const std::string path = Path("all.kzo");
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, code, false, false, false, ""), 1);
+        EXPECT_EQ(archive.Compare(path.c_str(), code), 0);
+
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options(code)), 1);
+        EXPECT_FALSE(loaded.IsCorrupted());
+        const clsRowSet* read = loaded.GetRowSet("All");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetFieldTypes(), table->GetFieldTypes());
+        EXPECT_EQ(Cells(*read), Cells(*table));
+    }
+}
+
+TEST_F(ArchiveFile, CompareFindsDifferencesAndUnreadableFiles) {
+    clsArchivio archive;
+    clsRowSet* table = AddTable(archive, "T", "Id(+),Name(T)");
+    Fill(*table, 3);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+    EXPECT_EQ(archive.Compare(path.c_str(), kCode), 0);
+    table->SetTextFieldByColumn(1, "changed", 1, 0);
+    EXPECT_EQ(archive.Compare(path.c_str(), kCode), 2);
+    EXPECT_EQ(archive.Compare(Path("none.kzo").c_str(), kCode), 1);
+    EXPECT_EQ(archive.Compare(Write("bad.kzo", kMagic + Int(35)).c_str(), kCode), 1);
+    // A file that is no archive loads nothing: a 7, which the Part called identical.
+    EXPECT_EQ(archive.Compare(Write("text.kzo", "hello").c_str(), kCode), 1);
+}
+
+TEST_F(ArchiveFile, SaveAsCopyAndNew) {
+    clsArchivio archive;
+    Fill(*AddTable(archive, "T", "Id(+),Name(T)"), 2);
+    const std::string a = Path("a.kzo");
+    const std::string b = Path("b.kzo");
+    ASSERT_EQ(archive.SaveArchiveAs(a.c_str()), 1);
+    EXPECT_EQ(archive.GetArchivePath(), clsString(a.c_str()));
+    // A copy leaves the path and the flag as they were.
+    const bool modified = archive.IsModified();
+    ASSERT_EQ(archive.CopyToKzo(b.c_str(), false), 1);
+    EXPECT_EQ(archive.GetArchivePath(), clsString(a.c_str()));
+    EXPECT_EQ(archive.IsModified(), modified);
+    EXPECT_EQ(archive.Compare(b.c_str(), archive.kDefaultTableCode), 0);
+    // New empties the archive down to its system tables and saves it.
+    ASSERT_TRUE(archive.New(a.c_str(), "", 77, true));
+    EXPECT_EQ(archive.GetRowSet("T"), nullptr);
+    EXPECT_EQ(HeaderInts(Read("a.kzo"), 3)[2], 35);  // the user release New writes
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(a.c_str(), Options(77)), 1);
+    EXPECT_EQ(loaded.GetRowSet("T"), nullptr);
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(ArchiveFile, MissingForeignAndNewerFiles) {
+    clsArchivio archive;
+    EXPECT_EQ(archive.LoadArchive(Path("none.kzo").c_str()), 1);
+    EXPECT_EQ(archive.GetArchivePath(), clsString(Path("none.kzo").c_str()));
+    EXPECT_FALSE(archive.IsCorrupted());
+
+    EXPECT_EQ(archive.LoadArchive(Write("text.kzo", "not an archive").c_str()), 7);
+    EXPECT_EQ(archive.LoadArchiveLuglio2003(Path("none.kzo").c_str(), 0, false, 0), 7);
+
+    // A newer version is refused: a later save must not overwrite it with an empty archive.
+    const std::string newer = Write("newer.kzo", ArchiveBytes(36, {}, {}));
+    EXPECT_EQ(archive.LoadArchive(newer.c_str()), 0);
+    EXPECT_TRUE(archive.IsCorrupted());
+    EXPECT_TRUE(archive.GetArchivePath().IsEmpty());
+    EXPECT_EQ(archive.SaveToKzo(false, false), 0);
+
+    // An existing file that cannot be opened is no "nothing to read".
+    std::filesystem::create_directory(Path("folder.kzo"));
+    EXPECT_EQ(archive.LoadArchive(Path("folder.kzo").c_str()), 0);
+}
+
+TEST_F(ArchiveFile, HeaderRulesOfOldAndDamagedFiles) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int result;
+        bool corrupted;
+    };
+    const std::string header = kMagic + Int(35) + Int(0) + Int(0) + Int(1);
+    const Case cases[] = {
+        {"no deleted ids, no tables", ArchiveBytes(35, {}, {}), 1, false},
+        {"end marker missing", ArchiveBytes(35, {}, {}, false, ""), 1, true},
+        {"end of file in the header", header, 0, true},
+        {"huge deleted count", header + Int(-2), 0, true},
+        {"announced table missing", header + Int(0) + Int(3) + Int(0), 0, true},
+        {"unexpected marker", ArchiveBytes(35, {}, {Int(12345)}), 0, true},
+        {"legacy int of version 9", ArchiveBytes(9, {5}, {}), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        const std::string path = Write("h.kzo", c.bytes);
+        clsArchivio::clsLoadArchive options;
+        options.createSystemTables = false;
+        EXPECT_EQ(archive.LoadArchive(path.c_str(), options), c.result);
+        EXPECT_EQ(archive.IsCorrupted(), c.corrupted);
+    }
+}
+
+TEST_F(ArchiveFile, RecoveryPassesOverADamagedTable) {
+    clsArchivio source;
+    source.ClearArchive();
+    Fill(*AddTable(source, "A", "Id(+),Name(T)"), 2);
+    Fill(*AddTable(source, "B", "Id(+),Name(T)"), 2);
+    ASSERT_EQ(source.SaveToKzo(Path("a.kzo").c_str(), 0, 0, false, false, false, ""), 1);
+    // The letters of A's record ("LT", scrambled) become a letter no column has.
+    std::string bytes = Read("a.kzo");
+    dorvbase::clsString letters("LT");
+    letters.Encode(0);
+    const std::string scrambled = "\x02" + std::string(letters.c_str(), 2);
+    const std::size_t at = bytes.find(scrambled);
+    ASSERT_NE(at, std::string::npos);
+    dorvbase::clsString bad("LQ");
+    bad.Encode(0);
+    bytes.replace(at + 1, 2, bad.c_str(), 2);
+    Write("a.kzo", bytes);
+    clsArchivio::clsLoadArchive options = Options(0);
+    for (const bool recover : {false, true}) {
+        SCOPED_TRACE(recover);
+        options.recoverTables = recover;
+        clsArchivio loaded;
+        EXPECT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), options), recover ? 1 : 0);
+        EXPECT_EQ(loaded.GetRowSet("A"), nullptr);
+        EXPECT_EQ(loaded.GetRowSet("B") != nullptr, recover);  // B follows A in the file
+        EXPECT_TRUE(loaded.IsCorrupted());  // A did not load either way
+    }
+}
+
+TEST_F(ArchiveFile, UnreadableDeletedIdIsSkipped) {
+    clsArchivio archive;
+    const std::string path = Write("d.kzo", ArchiveBytes(35, {5, -1, 9}, {}));
+    ASSERT_EQ(archive.LoadArchive(path.c_str()), 1);
+    const auto& deleted = archive.GetDeletedObjects();
+    ASSERT_EQ(deleted.Next(), 2);
+    EXPECT_EQ(*deleted.GetAt(0), 5u);
+    EXPECT_EQ(*deleted.GetAt(1), 9u);
+}
+
+TEST_F(ArchiveFile, StylesGainDrawFormulaInAnyVersion) {
+    for (const int version : {20, 35}) {
+        SCOPED_TRACE(version);
+        clsArchivio archive;
+        const std::string table = version > 26 ? std::string() : PlainTable("zsyst_Styles", "A", "T");
+        std::string bytes;
+        if (version > 26) {
+            clsArchivio source;
+            clsRowSet* styles = AddTable(source, "zsyst_Styles", "A(T)");
+            ASSERT_EQ(source.SaveToKzo(Path("s.kzo").c_str(), 0, 0, false, false, false, ""), 1);
+            (void)styles;
+            bytes = Read("s.kzo");
+        } else {
+            bytes = ArchiveBytes(version, {}, {table});
+        }
+        const std::string path = Write("styles.kzo", bytes);
+        ASSERT_EQ(archive.LoadArchive(path.c_str(), Options(0)), 1);
+        const clsRowSet* styles = archive.GetRowSet("ZSYST_STYLES");
+        ASSERT_NE(styles, nullptr);
+        EXPECT_TRUE(styles->HasField("DrawFormula"));
+    }
+}
+
+TEST_F(ArchiveFile, FilterDropsTablesAndTargetSeesTheRest) {
+    clsArchivio source;
+    Fill(*AddTable(source, "Keep", "Id(+),Name(T)"), 2);
+    Fill(*AddTable(source, "Drop", "Id(+),Name(T)"), 2);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(source.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+
+    clsArchivio target;
+    clsArchivio loader;
+    clsArchivio::clsLoadArchive options;
+    options.targetArchive = &target;
+    int seen = 0;
+    options.tableFilterData = &seen;
+    options.tableFilter = [](clsRowSet* table, bool* skip, void* data) {
+        ++*static_cast<int*>(data);
+        *skip = table->GetTableName() == "drop";
+    };
+    ASSERT_EQ(loader.LoadArchive(path.c_str(), options), 1);
+    EXPECT_GE(seen, 2);
+    EXPECT_EQ(loader.GetRowSet("Drop"), nullptr);
+    EXPECT_EQ(target.GetRowSet("Drop"), nullptr);
+    const clsRowSet* kept = loader.GetRowSet("Keep");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(target.GetRowSet("Keep"), kept);
+    EXPECT_EQ(kept->GetArchive(), &target);
+    EXPECT_EQ(kept->GetOwnerArchive(), &loader);
+}
+
+TEST_F(ArchiveFile, LoadFromAnOpenFileLeavesItOpen) {
+    clsArchivio archive;
+    Fill(*AddTable(archive, "T", "Id(+),Name(T)"), 4);
+    records::File f = records::NewFile();
+    ASSERT_EQ(archive.SaveToKzo(f.get(), 0, 0, false, false, false, ""), 1);
+    std::fputs("after", f.get());
+    std::rewind(f.get());
+    clsArchivio loaded;
+    clsArchivio::clsLoadArchive options = Options(0);
+    options.file = f.get();
+    ASSERT_EQ(loaded.LoadArchive("", options), 1);
+    ASSERT_NE(loaded.GetRowSet("T"), nullptr);
+    EXPECT_EQ(loaded.GetRowSet("T")->GetRowsCount(), 4);
+    char rest[8] = {};
+    EXPECT_EQ(std::fread(rest, 1, 5, f.get()), 5u);
+    EXPECT_STREQ(rest, "after");
+}
+
+// ---------------------------------------------------------------- damage
+
+TEST_F(ArchiveFile, EveryCutAndMutationIsRefusedWithoutACrash) {
+    clsArchivio archive;
+    archive.ClearArchive();  // a small file: one table
+    Fill(*AddTable(archive, "T", "Id(+),Name(T),Day(D),Price(F),List(t)"), 3);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+    const std::string whole = Read("a.kzo");
+    clsArchivio::clsLoadArchive options = Options();
+    options.createSystemTables = false;
+    clsArchivio loaded;  // every load starts afresh
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        const int result = loaded.LoadArchive(Write("cut.kzo", whole.substr(0, n)).c_str(), options);
+        ASSERT_TRUE(result == 0 || result == 7 || (result == 1 && loaded.IsCorrupted())) << n;
+    }
+    Mutator mutator(20261213);
+    std::string alphabet;
+    for (int c = 0; c < 256; ++c) alphabet += static_cast<char>(c);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string bytes = mutator.Mutate(whole, alphabet, 6);
+        const int result = loaded.LoadArchive(Write("m.kzo", bytes).c_str(), options);
+        ASSERT_TRUE(result == 0 || result == 1 || result == 7) << i;
+    }
+}
+
+// ---------------------------------------------------------------- atomic saving
+
+// An archive of one table "Big" of rows rows whose texts depend on salt.
+void MakeBig(clsArchivio& archive, int rows, int salt) {
+    clsRowSet* table = AddTable(archive, "Big", "Id(+),Code(L),Name(T),Price(F)");
+    ASSERT_NE(table, nullptr);
+    Fill(*table, rows, salt);
+}
+
+TEST_F(ArchiveFile, KilledSaverLeavesTheOldOrTheNewArchive) {
+    clsArchivio first;
+    clsArchivio second;
+    MakeBig(first, 20000, 0);
+    MakeBig(second, 20000, 1);
+    const std::string path = Path("big.kzo");
+    ASSERT_EQ(first.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+    std::mt19937 random(7);
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE(kill);
+        {
+            ForkedChild saver([&] {
+                for (;;) {
+                    second.SaveToKzo(path.c_str(), 0, kCode, false, false, false, "");
+                    first.SaveToKzo(path.c_str(), 0, kCode, false, false, false, "");
+                }
+                return 0;
+            });
+            ASSERT_TRUE(saver.Started());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 120));
+            saver.Kill();
+        }
+        const bool isFirst = first.Compare(path.c_str(), kCode) == 0;
+        const bool isSecond = second.Compare(path.c_str(), kCode) == 0;
+        EXPECT_TRUE(isFirst || isSecond);
+    }
+}
+
+TEST_F(ArchiveFile, FileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+    clsArchivio small;
+    Fill(*AddTable(small, "T", "Id(+),Name(T)"), 2);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(small.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+    const std::string old = Read("a.kzo");
+    clsArchivio big;
+    MakeBig(big, 20000, 3);
+    ForkedChild saver([&] {
+        ForkedChild::LimitFileSize(old.size() + 4096);
+        return big.SaveToKzo(path.c_str(), 0, kCode, true, false, false, "");
+    });
+    ASSERT_TRUE(saver.Started());
+    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(Read("a.kzo"), old);
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.kzo"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The table entries of an archive file, read one by one after its header (version 35):
+// each entry's name, "" for a skip marker, with its row count.
+struct Entries {
+    std::vector<std::string> names;
+    std::vector<int> rows;
+    bool endFollows = false;
+};
+
+Entries ReadEntries(const std::string& bytes, int code) {
+    records::File f = records::FileWith(bytes);
+    std::vector<int> header;
+    for (int i = 0; i < 8; ++i) header.push_back(dorvbase::SmartReadInt(f.get()));
+    Entries entries;
+    clsArchivio scratch;
+    for (int i = 0; i < header[6]; ++i) {
+        clsRowSet table(&scratch, nullptr);
+        const int result = table.LoadFromKzo(f.get(), static_cast<unsigned int>(code), 35, false);
+        entries.names.push_back(result == clsRowSet::kSkipMarker
+                                    ? ""
+                                    : std::string(table.GetTableName().c_str()));
+        entries.rows.push_back(table.GetRowsCount());
+    }
+    entries.endFollows = dorvbase::SmartReadInt(f.get()) == 0x33774400;
+    return entries;
+}
+
+// The field names of a table, joined by ",".
+std::string Fields(clsArchivio& archive, const char* table) {
+    const clsRowSet* rowSet = archive.GetRowSet(table);
+    return rowSet ? rowSet->GetFields().c_str() : "(none)";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- system tables
+
+TEST_F(ArchiveFile, FreshArchiveAsTheConsoleSavesIt) {
+    clsArchivio archive;
+    archive.CreateSystemTables();
+    ASSERT_EQ(archive.SaveToKzo(Path("test.kzo").c_str(), 0, kCode, true, true, false, ""), 1);
+    const std::string bytes = Read("test.kzo");
+    EXPECT_EQ(Hex(bytes.substr(0, 8)), "BB C5 A8 8D 01 23 00 01");
+    const std::string code = Int(static_cast<int>(archive.GetArchiveCode()));
+    EXPECT_EQ(bytes.substr(8, code.size()), code);
+    EXPECT_EQ(Hex(bytes.substr(8 + code.size(), 3)), "00 13 01");
+    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 5)), "80 88 DD 9B 03");
+    const Entries entries = ReadEntries(bytes, kCode);
+    ASSERT_EQ(entries.names.size(), 19u);
+    EXPECT_EQ(std::count(entries.names.begin(), entries.names.end(), ""), 0);
+    const auto rowsOf = [](const Entries& e, const char* name) {
+        const auto at = std::find(e.names.begin(), e.names.end(), name);
+        return at == e.names.end() ? -1 : e.rows[static_cast<std::size_t>(at - e.names.begin())];
+    };
+    EXPECT_EQ(rowsOf(entries, "ZSYSFOLDERS"), 6);  // the fixed folders
+    EXPECT_EQ(rowsOf(entries, "ZSYSOPTIONS"), 1);
+    EXPECT_EQ(rowsOf(entries, "ZSYSMODULI"), 0);
+    EXPECT_TRUE(entries.endFollows);
+
+    // The same archive by list: two records and 17 skip markers, the count still 19.
+    ASSERT_EQ(archive.SaveToKzo(Path("list.kzo").c_str(), 0, kCode, false, false, false,
+                                "ZSYSOPTIONS,ZSYSFOLDERS"),
+              1);
+    const Entries listed = ReadEntries(Read("list.kzo"), kCode);
+    ASSERT_EQ(listed.names.size(), 19u);
+    EXPECT_EQ(std::count(listed.names.begin(), listed.names.end(), ""), 17);
+    EXPECT_EQ(rowsOf(listed, "ZSYSFOLDERS"), 6);
+    EXPECT_EQ(rowsOf(listed, "ZSYSOPTIONS"), 1);
+    EXPECT_TRUE(listed.endFollows);
+
+    // A missing path loads the 19 system tables and adopts the path.
+    clsArchivio empty;
+    EXPECT_EQ(empty.LoadArchive(Path("none.kzo").c_str()), 1);
+    dorvbase::clsStrings tables;
+    EXPECT_EQ(empty.ListTables(empty.GetMainUser(), tables, -1, false, false), 19);
+}
+
+// ---------------------------------------------------------------- upgrades
+
+TEST_F(ArchiveFile, Version9RunsEveryUpgrade) {
+    const std::string bytes = ArchiveBytes(
+        9, {7},
+        {PlainTable("ZSYSUSERS", "Name", "T"), PlainTable("ZSYSBLOBS", "idBlob,Type", "LL"),
+         PlainTable("ZSYSODBC", "idODBC,Name,Driver,Options,DSN,User,Password,Database,Status",
+                    "LTTTTTTTL"),
+         PlainTable("ZSYSCELLEMODULO", "idCellaModulo,idModulo", "LL"),
+         PlainTable("Old", "A,p_Prezzo,GrelkCheck,HIDE_LEVEL", "TLLL", 6)});
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(Write("v9.kzo", bytes).c_str(), Options(0)), 1);
+    EXPECT_FALSE(archive.IsCorrupted());
+    EXPECT_EQ(archive.GetTavrileRelease(), 9);
+    // The id of the file, then those of ZSYSBLOBS and ZSYSMAILATT, removed to be made anew.
+    EXPECT_EQ(archive.GetDeletedObjects().Next(), 3);
+    EXPECT_EQ(*archive.GetDeletedObjects().GetAt(0), 7u);
+    EXPECT_EQ(Fields(archive, "Old"), "A");
+    EXPECT_EQ(Fields(archive, "ZSYSFOLDERS"), "Code,Name,Parent,Type");
+    EXPECT_EQ(Fields(archive, "ZSYSUSERS"), "Name,idUser");
+    EXPECT_EQ(archive.GetRowSet("ZSYSUSERS")->GetAutoIncIndex(), 1);
+    EXPECT_EQ(Fields(archive, "ZSYSBLOBS"), "idBlob,Type,FileName,CryptCode,BlobID");  // made anew
+    EXPECT_EQ(Fields(archive, "ZSYSODBC"),
+              "idODBC,Name,Driver,Options,DSN,User,Password,Database,Status,Server");
+    EXPECT_EQ(Fields(archive, "ZSYSCELLEMODULO"), "idCellaModulo,idModulo,Sfondo,Pagina,Flags");
+    EXPECT_NE(archive.GetRowSet("ZSYSFILES"), nullptr);
+    EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
+    // Folder 6 went to a new id, above every folder and table, before ZSYSTRASH took it.
+    const int moved = archive.GetRowSet("Old")->GetFolderId();
+    EXPECT_GT(moved, 6);
+    clsRowSet* folders = archive.GetRowSet("ZSYSFOLDERS");
+    const int renumbered = folders->FindRowByName("Code", moved, false, false);
+    ASSERT_GE(renumbered, 0);  // the old trash row
+    EXPECT_EQ(folders->GetTextFieldByName("Name", renumbered, 0), "ZSYSTRASH");
+    const int trash = folders->FindRowByName("Code", 6, false, false);
+    ASSERT_GE(trash, 0);
+    EXPECT_EQ(folders->GetTextFieldByName("Name", trash, 0), "ZSYSTRASH");
+    EXPECT_EQ(folders->GetIntFieldByName("Parent", trash, 0), 4);
+    EXPECT_TRUE(archive.IsModified());
+}
+
+TEST_F(ArchiveFile, RetiredColumnsGoByVersion) {
+    struct Case {
+        int version;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {13, "A"}, {17, "A,p_Prezzo,upsize_ts"}, {22, "A,p_Prezzo,upsize_ts,GrelkCheck"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string bytes = ArchiveBytes(
+            c.version, {}, {PlainTable("T", "A,p_Prezzo,upsize_ts,GrelkCheck", "TLLL"),
+                            PlainTable("ZSYSBLOBS", "idBlob", "L")});
+        clsArchivio archive;
+        ASSERT_EQ(archive.LoadArchive(Write("v.kzo", bytes).c_str(), Options(0)), 1);
+        EXPECT_EQ(Fields(archive, "T"), c.fields);
+        // Up to version 22 ZSYSBLOBS is made anew with the current columns.
+        EXPECT_EQ(Fields(archive, "ZSYSBLOBS"), "idBlob,Type,FileName,CryptCode,BlobID");
+    }
+}
+
+TEST_F(ArchiveFile, Version31RescalesSheetSizes) {
+    clsArchivio source;
+    source.ClearArchive();
+    clsTableInfo info("ZSYST_SHEETS", "idSheet(L),Name(T),ColumnWidths(l),RowWidths(l)", "", "",
+                      "");
+    ASSERT_EQ(source.CreateFromTableInfo(info, &source), 1);
+    clsRowSet* sheets = source.GetRowSet("ZSYST_SHEETS");
+    sheets->NewLocalDataRow();
+    const char* sizes[] = {"96", "0", "-48", "100", "10000000", "2147483647"};
+    for (int e = 0; e < 6; ++e) sheets->SetTextFieldByColumn(2, sizes[e], 0, e);
+    sheets->SetTextFieldByColumn(3, "48", 0, 1);
+    ASSERT_EQ(source.SaveToKzo(Path("s.kzo").c_str(), 0, kCode, false, false, false, ""), 1);
+    std::string bytes = Read("s.kzo");
+    ASSERT_EQ(bytes[5], 35);
+    bytes[5] = 31;
+
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(Write("v31.kzo", bytes).c_str()), 1);
+    const clsRowSet* read = archive.GetRowSet("ZSYST_SHEETS");
+    ASSERT_NE(read, nullptr);
+    // value * 254 / 96 in 64 bits, toward zero, held in an int.
+    const int expected[] = {254, 0, -127, 264, 26458333, 2147483647};
+    for (int e = 0; e < 6; ++e) EXPECT_EQ(read->GetIntFieldByColumn(2, 0, e), expected[e]) << e;
+    EXPECT_EQ(read->GetIntFieldByColumn(3, 0, 1), 127);
+    EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
+    const std::string modulo = Fields(archive, "ZSYSCELLEMODULO");
+    EXPECT_NE(modulo.find("Sfondo,Pagina,Flags"), std::string::npos);
+}

@@ -1,0 +1,195 @@
+// Tests of linked ODBC databases over the SQLite ODBC driver: links made from ZSYSODBC rows
+// (refused drivers, failing ones, retired links, links restored by a load) and the statements
+// on a linked table: select with and without where, pass-through, update, insert and delete
+// seen in the SQLite file, a statement the database refuses and a database not linked.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qvodbc/clsOdbcDatabase.h"
+#include "support/OdbcEnvironment.h"
+#include "support/TempFolder.h"
+#include "tavrile/archive/clsArchivio.h"
+
+using dorvbase::clsString;
+using tavrile::clsArchivio;
+using tavrile::clsRowSet;
+using tavrile::clsTableInfo;
+
+namespace {
+
+class ArchiveOdbc : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        database_ = Path("x.db");
+        ASSERT_TRUE(Run("create table Items(Id integer, Name text, Price real)"));
+        ASSERT_TRUE(Run("insert into Items values(1, 'pen', 1.5)"));
+        ASSERT_TRUE(Run("insert into Items values(2, 'ink', 3.25)"));
+        ASSERT_TRUE(Run("create table Passed as select * from Items"));
+    }
+
+    // The options of a row that links the SQLite file.
+    std::string Options() const { return "DRIVER={SQLite3};Database=" + database_ + ";"; }
+
+    // A ZSYSODBC row; texts are quoted here.
+    void AddLink(clsArchivio& archive, const std::string& name, const std::string& driver,
+                 const std::string& options) {
+        ASSERT_EQ(archive.AddRecord("ZSYSODBC", "Name,Driver,Options",
+                                    ("'" + name + "','" + driver + "','" + options + "'").c_str()),
+                  1);
+    }
+
+    // The table Items of the archive, linked to database.
+    static void AddLinkedTable(clsArchivio& archive, const char* database, bool passThrough,
+                               const char* name = "Items") {
+        clsTableInfo info(name, "Id(+),Name(T),Price(F)", "", "", "");
+        info.odbcDatabase = database;
+        info.odbcPassThrough = passThrough;
+        ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    }
+
+    // The Status of the ZSYSODBC row name.
+    static int Status(clsArchivio& archive, const char* name) {
+        clsRowSet* links = archive.GetRowSet("ZSYSODBC");
+        const int row = links->FindRowByName("Name", name, false, false);
+        return row < 0 ? -1 : links->GetIntFieldByName("Status", row, 0);
+    }
+
+    // A statement run on the SQLite file through a connection of its own.
+    bool Run(const std::string& sql) const {
+        qvodbc::clsOdbcDatabase db(16);
+        return db.Connect(Options().c_str()) && db.SqlExecute(sql.c_str(), true);
+    }
+    std::string Get(const std::string& sql) const {
+        qvodbc::clsOdbcDatabase db(16);
+        return db.Connect(Options().c_str()) ? db.SqlGetString(sql.c_str()).c_str() : "?";
+    }
+
+    // The rows of a query result as "Id|Name|Price" lines.
+    static std::string Rows(clsArchivio& archive, int handle) {
+        std::string text;
+        const clsRowSet* result = archive.GetRowSet(handle);
+        for (int r = 0; result && r < result->GetRowsCount(); ++r) {
+            for (int c = 0; c < result->GetFieldsCount(); ++c)
+                text += std::string(c ? "|" : "") + result->GetTextFieldByColumn(c, r, 0).c_str();
+            text += ";";
+        }
+        return text;
+    }
+
+    std::string database_;
+};
+
+// ---------------------------------------------------------------- links
+
+TEST_F(ArchiveOdbc, RowsLinkRefuseAndRetire) {
+    clsArchivio archive;
+    EXPECT_FALSE(archive.LinkODBC());  // no rows, no links
+    AddLink(archive, "ext", "", Options());
+    AddLink(archive, "bad", "NoSuchDriver", "");
+    AddLink(archive, "path", "/tmp/libevil.so", "Database=" + database_);
+    AddLink(archive, "optionpath", "", "DRIVER=./libevil.so;Database=" + database_);
+    ASSERT_TRUE(archive.LinkODBC());
+    qvodbc::clsOdbcDatabase* first = archive.GetOdbcDB("EXT");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Status(archive, "ext"), 1);
+    for (const char* refused : {"bad", "path", "optionpath"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(archive.GetOdbcDB(refused), nullptr);
+        EXPECT_EQ(Status(archive, refused), 0);
+    }
+    // A second call retires the link under BAD_DB_0 and links the row again.
+    ASSERT_TRUE(archive.LinkODBC());
+    EXPECT_EQ(archive.GetOdbcDB("BAD_DB_0"), first);
+    ASSERT_NE(archive.GetOdbcDB("ext"), nullptr);
+    EXPECT_NE(archive.GetOdbcDB("ext"), first);
+    EXPECT_FALSE(first->GetConnected());
+}
+
+TEST_F(ArchiveOdbc, ALoadLinksTheSavedRows) {
+    const std::string path = Path("a.kzo");
+    {
+        clsArchivio archive;
+        AddLink(archive, "ext", "", Options());
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, clsArchivio::kDefaultTableCode, false,
+                                    false, false, ""),
+                  1);
+    }
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(path.c_str()), 1);
+    EXPECT_NE(loaded.GetOdbcDB("ext"), nullptr);
+    EXPECT_EQ(Status(loaded, "ext"), 1);
+}
+
+// ---------------------------------------------------------------- statements
+
+TEST_F(ArchiveOdbc, SelectFetchesFromTheDatabase) {
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    AddLinkedTable(archive, "ext", false);
+    AddLinkedTable(archive, "ext", true, "Passed");
+    struct Case {
+        const char* statement;
+        std::string rows;
+    };
+    const Case cases[] = {
+        {"select * from Items", "1|pen|1.5;2|ink|3.25;"},
+        {"select Name,Id from Items", "pen|1;ink|2;"},
+        // The where text is the database's own: a where the local language would refuse.
+        {"select * from Items where Name like 'i%' and Price > 3", "2|ink|3.25;"},
+        // The order is the local sort of the rows fetched.
+        {"select * from Items order by Price desc", "2|ink|3.25;1|pen|1.5;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const int handle = archive.SqlQuery(c.statement, "", false);
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(Rows(archive, handle), c.rows);
+        archive.SqlClose(handle);
+    }
+    // Rows fetched are the result's own: the table's counter drew nothing.
+    EXPECT_EQ(archive.GetRowSet("Items")->TableInfo().autoIncValue, 0);
+    // Pass-through sends the statement as it stands, words the local language drops included.
+    const int passed = archive.SqlQuery("select * from Passed limit 1", "", false);
+    EXPECT_EQ(Rows(archive, passed), "1|pen|1.5;");
+    const int generated = archive.SqlQuery("select * from Items limit 1", "", false);
+    EXPECT_EQ(Rows(archive, generated), "1|pen|1.5;2|ink|3.25;");
+}
+
+TEST_F(ArchiveOdbc, UpdateInsertDeleteReachTheFile) {
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    AddLinkedTable(archive, "ext", false);
+    const int before = archive.GetRowSet("Items")->TableInfo().autoIncValue;
+    EXPECT_GE(archive.SqlQuery("update Items set Price=9 where Id=1", "", false), 0);
+    EXPECT_EQ(std::stod(Get("select Price from Items where Id=1")), 9.0);
+    EXPECT_GE(archive.SqlQuery("insert into Items(Id,Name,Price) values(3,'cap',0.5)", "", false),
+              0);
+    EXPECT_EQ(Get("select Name from Items where Id=3"), "cap");
+    EXPECT_GE(archive.SqlQuery("delete from Items where Id=2", "", false), 0);
+    EXPECT_EQ(Get("select count(*) from Items"), "2");
+    // A statement the database refuses fails; nothing local changed.
+    EXPECT_EQ(archive.SqlQuery("update Items set Nope=1", "", false), -1);
+    EXPECT_EQ(archive.GetRowSet("Items")->GetRowsCount(), 0);
+    EXPECT_EQ(archive.GetRowSet("Items")->TableInfo().autoIncValue, before);
+    // The archive's AddRecord goes through the same insert.
+    EXPECT_EQ(archive.AddRecord("Items", "Id,Name", "4,'cup'"), 1);
+    EXPECT_EQ(Get("select Name from Items where Id=4"), "cup");
+}
+
+TEST_F(ArchiveOdbc, ADatabaseNotLinkedFails) {
+    clsArchivio archive;
+    AddLinkedTable(archive, "nowhere", false);
+    for (const char* statement :
+         {"select * from Items", "update Items set Price=1", "insert into Items(Id) values(5)",
+          "delete from Items where Id=1"}) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(archive.SqlQuery(statement, "", false), -1);
+    }
+    EXPECT_EQ(Get("select count(*) from Items"), "2");
+}
+
+}  // namespace

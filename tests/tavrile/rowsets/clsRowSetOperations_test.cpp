@@ -1,0 +1,231 @@
+// Tests of the formula-driven row operations: counting and filtering by a formula (also on
+// views and under registered views), computing a column, collapsing equal rows, value and
+// signature searches, named values of the current row and the union of tables.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Views.h"
+
+using dorvbase::clsString;
+using tavrile::clsRowSet;
+
+namespace {
+
+// Appends a row holding the texts in columns 1, 2, ... (column 0 is the autoincrement Id).
+tavrile::clsRow* AddRow(clsRowSet& set, const std::vector<const char*>& texts) {
+    tavrile::clsRow* row = set.NewLocalDataRow();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        row->SetTextFieldByColumn(static_cast<int>(i) + 1, texts[i], 0);
+    return row;
+}
+
+// The texts of column in slot order; "-" for an empty slot, "*" after a deleted row's text.
+std::string Column(const clsRowSet& set, int column) {
+    std::string out;
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot) {
+        if (slot > 0) out += ",";
+        if (set.GetRowIdObj(slot) == 0) {
+            out += "-";
+            continue;
+        }
+        out += set.GetTextFieldByColumn(column, slot, 0).c_str();
+        if (set.GetDeleted(slot)) out += "*";
+    }
+    return out;
+}
+
+// A row list written in place: Ints{4, 2}.
+struct Ints : dorvbase::clsCInts {
+    Ints(std::initializer_list<int> values) {
+        for (int value : values) cAdd(value, 1);
+    }
+};
+
+}  // namespace
+
+TEST(clsRowSetOperations, CountRowsTakesTheLeadingInteger) {
+    tables::Table table("Id(+),V(T)");
+    for (const char* v : {"2.5", "0.5", "abc", "-4", "", "1"}) AddRow(table.rowSet, {v});
+    EXPECT_EQ(table.rowSet.CountRows("T.V", false), 3);  // 2.5, -4 and 1
+    EXPECT_EQ(table.rowSet.CountRows("T.V", true), 1);
+    EXPECT_EQ(table.rowSet.CountRows("T.V='zz'", true), 0);
+    EXPECT_EQ(table.rowSet.CountRows("T.$ROW_INDEX>3", false), 2);
+    EXPECT_EQ(table.rowSet.CountRows("nosuch(", false), 0);  // an error counts nothing
+}
+
+TEST(clsRowSetOperations, FilterRowsKeepsThePassingRowsInOrder) {
+    tables::Table table("Id(+),Name(T)");
+    std::vector<tavrile::clsRow*> rows;
+    for (const char* name : {"Ann", "Bob", "Cy", "Dan"})
+        rows.push_back(AddRow(table.rowSet, {name}));
+    // A view of every row and a view of row 1 alone stay registered with the table.
+    tables::View all(table.rowSet, {1}, "Name(T)");
+    for (tavrile::clsRow* row : rows) all.AddReference(row);
+    tables::View one(table.rowSet, {1}, "Name(T)");
+    one.AddReference(rows[1]);
+    table.rowSet.SetCurrentRow(3);
+
+    // On the view only its proxies go.
+    EXPECT_EQ(all.FilterRows("V.Name<>'Cy'"), 3);
+    EXPECT_EQ(Column(all, 0), "Ann,Bob,Dan");
+    EXPECT_EQ(Column(table.rowSet, 1), "Ann,Bob,Cy,Dan");
+
+    // On the table, the views' proxies of the destroyed rows are detached first.
+    EXPECT_EQ(table.rowSet.FilterRows("T.Name='Ann' or T.Name='Dan'"), 2);
+    EXPECT_EQ(Column(table.rowSet, 1), "Ann,Dan");
+    EXPECT_EQ(table.rowSet.GetCurrentRow(), 3);  // the cursor value stays
+    EXPECT_EQ(Column(all, 0), "Ann,*,Dan");      // a detached proxy reads as deleted
+    EXPECT_TRUE(one.GetTextFieldByColumn(0, 0, 0).IsEmpty());
+    EXPECT_EQ(table.rowSet.FilterRows("0"), 0);
+    EXPECT_EQ(table.rowSet.GetRowsCount(), 0);
+}
+
+TEST(clsRowSetOperations, UpdateFieldComputesOrNumbersTheVisitedRows) {
+    tables::Table table("Id(+),Price(F),Qty(L),N(L)");
+    for (const char* qty : {"1", "2", "3", "4", "5"}) AddRow(table.rowSet, {"1.5", qty, "9"});
+    clsRowSet& set = table.rowSet;
+    EXPECT_EQ(set.UpdateField("N", "", false, false, true, Ints{4, 2, 7}), 1);
+    EXPECT_EQ(Column(set, 3), "9,9,1,9,0");
+    EXPECT_EQ(set.UpdateField("Price", "T.Price*T.Qty", true, false, false, Ints{}), 1);
+    EXPECT_EQ(Column(set, 1), "1.5,3,4.5,6,7.5");
+    EXPECT_EQ(set.UpdateField("N", "T.Qty", true, true, false, Ints{}), 1);  // flag: ""
+    EXPECT_EQ(Column(set, 3), "0,0,0,0,0");
+    EXPECT_EQ(set.UpdateField("Nosuch", "1", true, false, false, Ints{}), 1);
+}
+
+TEST(clsRowSetOperations, UpdateFieldThroughAViewWritesTheTablesColumn) {
+    tables::Table table("Id(+),A(T),B(T)");
+    tavrile::clsRow* row = AddRow(table.rowSet, {"a", "b"});
+    tables::View view(table.rowSet, {2, 1}, "B(T),A(T)");
+    view.AddReference(row);
+    EXPECT_EQ(view.UpdateField("A", "'new'", true, false, false, Ints{}), 1);
+    EXPECT_EQ(Column(table.rowSet, 1), "new");
+    EXPECT_EQ(Column(table.rowSet, 2), "b");
+}
+
+TEST(clsRowSetOperations, DistinctRowsCollapsesEqualKeys) {
+    tables::Table table("Id(+),City(T),Name(T)");
+    for (auto [city, name] : {std::pair{"Rome", "Ann"}, {"Rome", "Bob"}, {"Oslo", "Cy"}})
+        AddRow(table.rowSet, {city, name});
+    clsRowSet& set = table.rowSet;
+    EXPECT_EQ(set.DistinctRows("City", "Name", ";", true, Ints{}), 3);
+    EXPECT_EQ(Column(set, 1), "Oslo,Rome,Rome*");
+    EXPECT_EQ(Column(set, 2), "Cy,Ann;Bob,Bob*");
+    EXPECT_EQ(set.GetCurrentRow(), 0);
+}
+
+TEST(clsRowSetOperations, DistinctRowsOnListedRowsAndMergeColumn) {
+    tables::Table table("Id(L),City(T),Name(T)");
+    for (auto [city, name] : {std::pair{"Rome", "Ann"}, {"Rome", "Bob"}, {"Rome", "Cy"}})
+        AddRow(table.rowSet, {city, name});
+    clsRowSet& set = table.rowSet;
+    // Rows 1 and 2 only: row 0 stays apart.
+    EXPECT_EQ(set.DistinctRows("City", "Name", "+", false, Ints{1, 2}), 3);
+    EXPECT_EQ(Column(set, 2), "Ann,Bob+Cy,Cy*");
+    // Every other column equal (the Ids are all 0): the values join.
+    tables::Table other("Id(L),City(T),Name(T)");
+    for (auto [city, name] : {std::pair{"Rome", "Ann"}, {"Oslo", "Bob"}, {"Rome", "Cy"}})
+        AddRow(other.rowSet, {city, name});
+    EXPECT_EQ(other.rowSet.MergeColumn("name", "/", true, Ints{}), 3);
+    EXPECT_EQ(Column(other.rowSet, 2), "Bob,Ann/Cy,Cy*");
+}
+
+TEST(clsRowSetOperations, FindValuesStopsAtTheFirstMissingValue) {
+    tables::Table table("Id(+),A(T),B(T)");
+    AddRow(table.rowSet, {"x", "y"});
+    AddRow(table.rowSet, {"q", "ab"});
+    AddRow(table.rowSet, {"ab", "z"});
+    const clsRowSet& set = table.rowSet;
+    dorvbase::clsCInts ids;
+    EXPECT_FALSE(set.FindValues("", dorvbase::clsStrings("ab,zz", ','), ids, dorvbase::scEqual));
+    ASSERT_EQ(ids.Count(), 1);
+    EXPECT_EQ(static_cast<unsigned int>(*ids[0]), set.GetRowIdObj(1));
+    EXPECT_TRUE(set.FindValues("A", dorvbase::clsStrings("ab,q", ','), ids, dorvbase::scEqual));
+    ASSERT_EQ(ids.Count(), 2);
+    EXPECT_EQ(static_cast<unsigned int>(*ids[0]), set.GetRowIdObj(2));
+    EXPECT_EQ(static_cast<unsigned int>(*ids[1]), set.GetRowIdObj(1));
+    // With a field the value is tested against the cell: "abc" contains "ab".
+    EXPECT_TRUE(set.FindValues("a", dorvbase::clsStrings("abc", ','), ids, dorvbase::scContains));
+    EXPECT_EQ(static_cast<unsigned int>(*ids[0]), set.GetRowIdObj(2));
+    EXPECT_FALSE(set.FindValues("Nosuch", dorvbase::clsStrings("x", ','), ids, dorvbase::scEqual));
+    EXPECT_EQ(ids.Count(), 0);
+}
+
+TEST(clsRowSetOperations, GetHashAppendsTheMatchingSlots) {
+    tables::Table table("Id(+),A(T),B(T)");
+    std::vector<tavrile::clsRow*> rows;
+    for (const char* b : {"red fox", "blue", " fox red "})
+        rows.push_back(AddRow(table.rowSet, {"", b}));
+    const int hash = static_cast<int>(clsString("red fox").GetHash());
+    Ints found{9};
+    EXPECT_EQ(table.rowSet.GetHash("B", hash, found), 3);
+    EXPECT_EQ(*found[1], 0);
+    EXPECT_EQ(*found[2], 2);
+    // Through a view the view's column is read.
+    tables::View view(table.rowSet, {2}, "B(T)");
+    for (tavrile::clsRow* row : rows) view.AddReference(row);
+    dorvbase::clsCInts viewFound;
+    EXPECT_EQ(view.GetHash("B", hash, viewFound), 2);
+}
+
+TEST(clsRowSetOperations, GetFieldValuesReadsTheCurrentRow) {
+    tables::Table table("Id(+),Name(T),Rule(T)");
+    AddRow(table.rowSet, {"Ann", "1+1"});
+    clsRowSet& set = table.rowSet;
+    dorvbase::clsStrings values;
+    set.SetCurrentRow(clsRowSet::kBof);
+    EXPECT_EQ(set.GetFieldValues("Name", values), 0);
+    set.SetCurrentRow(0);
+    EXPECT_EQ(set.GetFieldValues("Name,=Rule,DummyROWID,Nosuch", values), 4);
+    EXPECT_EQ(std::string(values.GetString("Name")), "Ann");
+    EXPECT_EQ(std::string(values.GetString("Rule")), "2");
+    EXPECT_EQ(std::string(values.GetString("DummyROWID")), std::to_string(set.GetRowIdObj(0)));
+    EXPECT_EQ(std::string(values.GetString("Nosuch")), "");
+}
+
+TEST(clsRowSetOperations, MergeShowsEveryRowOfTheTables) {
+    tavrile::clsArchivio archive;
+    ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo("A", "Id(+),Name(T)", "", "", ""),
+                                          nullptr),
+              1);
+    ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo("B", "Key(+),Text(T)", "", "", ""),
+                                          nullptr),
+              1);
+    clsRowSet& a = *archive.GetRowSet("A");
+    clsRowSet& b = *archive.GetRowSet("B");
+    for (const char* name : {"a1", "a2"}) AddRow(a, {name});
+    for (const char* name : {"b1", "b2", "b3"}) AddRow(b, {name});
+
+    clsRowSet merged(&archive, nullptr);
+    EXPECT_EQ(merged.Merge("A,B"), 5);
+    EXPECT_EQ(std::string(merged.GetFields()), "Id,Name");
+    EXPECT_EQ(Column(merged, 1), "a1,a2,b1,b2,b3");
+    merged.SetTextFieldByColumn(1, "B2", 3, 0);  // writes the table's row
+    EXPECT_EQ(Column(b, 1), "b1,B2,b3");
+
+    clsRowSet failed(&archive, nullptr);
+    EXPECT_EQ(failed.Merge("A,X"), -1);
+    EXPECT_EQ(Column(failed, 1), "a1,a2");  // the rows added before stay
+    EXPECT_EQ(Column(a, 1), "a1,a2");
+    // A destroyed table row detaches its proxy, which then reads as a deleted empty row.
+    b.DeleteTheRow(0);
+    EXPECT_EQ(Column(merged, 1), "a1,a2,*,B2,b3");
+}
+
+TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {
+    queries::Archive db;
+    db.Table("Sales", "Id(+),City(T),Amount(L),Note(T)", "City,Amount",
+             {"'Rome',10", "'Rome',5", "'Oslo',7"});
+    clsRowSet sums(&db.archive, nullptr);
+    EXPECT_EQ(sums.CreateSum("Totals", "Sales", "Amount", "City"), 2);
+    EXPECT_EQ(std::string(sums.GetTableName()), "Totals");
+    EXPECT_EQ(queries::Lines(sums), (std::vector<std::string>{"Oslo|7", "Rome|15"}));
+    // A failed grouping query leaves the rows as they were.
+    EXPECT_EQ(sums.CreateSum("Totals", "Nosuch", "Amount", "City"), 2);
+    EXPECT_EQ(sums.CreateSum("Totals", "Sales", "Nosuch", "City"), 2);
+}
