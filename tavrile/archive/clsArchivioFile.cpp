@@ -66,7 +66,7 @@ bool Exists(const clsString& path) {
     return dorvbase::platform::GetFileStatus(path.c_str(), status);
 }
 
-// The folder of path and its file name; "." for a bare name.
+// The folder of path; "." for a bare name.
 clsString FolderOf(const clsString& path) {
     clsString folder = path.GetPath('/');
     if (folder.IsEmpty()) return path.GetFirst() == '/' ? clsString("/") : clsString(".");
@@ -111,7 +111,12 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
     std::FILE* f = std::fopen(temporary.c_str(), "wbx");
     if (!f) return false;
     std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
-    bool ok = write(f);
+    bool ok = false;
+    try {
+        ok = write(f);
+    } catch (...) {
+        ok = false;  // the file is still closed and removed below
+    }
     ok = std::ferror(f) == 0 && ok;
     ok = dorvbase::platform::FlushToDisk(f) && ok;
     ok = std::fclose(f) == 0 && ok;

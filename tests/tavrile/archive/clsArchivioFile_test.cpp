@@ -53,9 +53,9 @@ void Fill(clsRowSet& table, int rows, int salt = 0) {
         table.NewLocalDataRow();
         for (int column = 1; column < table.GetFieldsCount(); ++column) {
             const int v = r * 7 + column + salt;
-            const std::string text = table.IsArray(column) ? std::to_string(v % 2)
-                                                           : std::to_string(v % 2) + "." +
-                                                                 std::to_string(v % 97);
+            // Appended piece by piece: g++ 12 warns falsely on a chain of +.
+            std::string text = std::to_string(v % 2);
+            if (!table.IsArray(column)) text.append(".").append(std::to_string(v % 97));
             table.SetTextFieldByColumn(column, text.c_str(), clsRowSet::kCurrentRow, 0);
             if (table.IsArray(column))
                 table.SetTextFieldByColumn(column, std::to_string(v).c_str(),
@@ -352,7 +352,8 @@ TEST_F(ArchiveFile, RecoveryPassesOverADamagedTable) {
     std::string bytes = Read("a.kzo");
     dorvbase::clsString letters("LT");
     letters.Encode(0);
-    const std::string scrambled = "\x02" + std::string(letters.c_str(), 2);
+    std::string scrambled(1, '\x02');  // the length, then the two letters
+    scrambled.append(letters.c_str(), 2);
     const std::size_t at = bytes.find(scrambled);
     ASSERT_NE(at, std::string::npos);
     dorvbase::clsString bad("LQ");
