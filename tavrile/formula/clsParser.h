@@ -128,6 +128,13 @@ public:
 
     clsArchivio* GetArchive() const { return archive_; }
 
+    // Scripts (clsParserScripts.cpp)
+    // Runs the script lines (query, close, loop, next, seek, copy, update, new, set, print,
+    // printl) and appends what they print to output. The error code of the last formula of a
+    // set, print, printl, next or seek line, 0 when there was none. Queries left open are
+    // closed at the end; variables the script defined stay.
+    int ExecuteScript(const dorvbase::clsStrings& lines, dorvbase::clsStrings& output);
+
     // A cell range "Sheet.A1:B7" as SUM reads it: the sheet code without the "$" at its ends,
     // the two corners (row and column from 1; 0 where a corner is missing) and the number of
     // cells from the first corner to the second.
@@ -137,6 +144,13 @@ public:
         std::int64_t cells = 0;  // (column2 - column1 + 1) * (row2 - row1 + 1)
     };
     static CellRange ReadCellRange(const dorvbase::clsString& text);
+
+    // Statement texts of the table functions (clsParserTables.cpp)
+    // A name that may go into a statement as it stands: letters, digits and _ @ $ . [ ], with
+    // list also ","; never empty.
+    static bool IsStatementName(const dorvbase::clsString& text, bool list);
+    // The value's text form in single quotes, inner single quotes doubled.
+    static void AppendQuoted(dorvbase::clsString& out, const clsOperando& value);
 
 private:
     // Evaluation (clsParserEvaluate.cpp)
@@ -165,6 +179,39 @@ private:
     int NumericFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     int EncodingFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     int ValueFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+
+    // ---------------------------------------------------------------- variable, macro,
+    // script and archive functions
+    // clsParserVarFunctions.cpp: FNOTA to FGETOPT
+    int VariableFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    bool AnyNote(const clsOperando* a, int n);
+    dorvbase::clsString VariableNames(const clsOperando* a, int n) const;
+    int SetVariables(const dorvbase::clsString& text, const dorvbase::clsString& separator);
+    // clsParserMacroFunctions.cpp: FMACRO to FEXECUTE
+    int MacroFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int ExecuteLines(const dorvbase::clsString& text, dorvbase::clsString& joined, bool substitute);
+    bool PatchResult(const dorvbase::clsString& query, dorvbase::clsString& joined);
+    // clsParserScripts.cpp: FSCRIPT
+    int ScriptFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    // clsParserArchive.cpp: FSEARCH, FTSEARCH, FRCOUNT and the row family
+    int ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    dorvbase::clsString TablesHolding(const dorvbase::clsString& field,
+                                      const dorvbase::clsStrings& values) const;
+    bool TablesMeeting(const dorvbase::clsString& condition, dorvbase::clsString& out);
+    // clsParserTables.cpp: the frame of the table and query functions; FINTER
+    int LookupFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    bool BuildTableLookup(int id, const dorvbase::clsString& table, const clsOperando* a, int n,
+                          dorvbase::clsString& statement);
+    int InterFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    // clsParserQueries.cpp: the statements of FGET to FLIST and FLIST's list
+    bool BuildSelect(const dorvbase::clsString& table, const clsOperando* a, int n,
+                     dorvbase::clsString& statement);
+    bool BuildGet(const dorvbase::clsString& table, const clsOperando* a, int n,
+                  dorvbase::clsString& statement, dorvbase::clsString& column);
+    bool BuildConditions(int id, const dorvbase::clsString& table, const clsOperando* a, int n,
+                         dorvbase::clsString& statement);
+    dorvbase::clsString RangeStatement(const clsOperando* a) const;
+    dorvbase::clsString ListRows(int handle, int ranges, const clsOperando* a);
 
     clsVariabili* CurrentScope() const { return scopes_.GetItem(variableLevel_); }
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "dorvbase/text/clsString.h"
+#include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
+#include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
 
@@ -45,10 +47,30 @@ void SetNumberText(clsOperando& slot, double d) {
     slot.SetText(form, length);
 }
 
-// The sum of the stored cells of a range. The archive keeps no cell table (no row set
-// "ZSYST_CELLS") yet, so no cell is stored and a range adds nothing.
-double StoredCellsSum(const clsParser::CellRange&) {
-    return 0;
+// The sum of the stored cells of a range: the sheet's id by its code, then one pass over
+// the cell table that stops once every cell of the range is found. No cell table: 0.
+double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
+    const int sheet = archive.QueryInt(
+        "select idSheet from ZSYST_SHEETS where Code=" + range.sheet.Quote('\''), 0, false);
+    clsRowSet* cells = archive.GetRowSet("ZSYST_CELLS");
+    if (!cells || range.cells == 0) return 0;
+    const int sheetColumn = cells->GetLocalFieldColumn("idSheet");
+    const int rowColumn = cells->GetLocalFieldColumn("Row");
+    const int columnColumn = cells->GetLocalFieldColumn("Column");
+    const int valueColumn = cells->GetLocalFieldColumn("Value");
+    double sum = 0;
+    std::int64_t missing = range.cells;
+    for (cells->First(); !cells->Eof() && missing != 0; cells->Next()) {
+        if (cells->GetIntFieldByColumn(sheetColumn, clsRowSet::kCurrentRow, -1) != sheet) continue;
+        const int row = cells->GetIntFieldByColumn(rowColumn, clsRowSet::kCurrentRow, -1);
+        const int column = cells->GetIntFieldByColumn(columnColumn, clsRowSet::kCurrentRow, -1);
+        if (row < range.row1 || row > range.row2 || column < range.column1 ||
+            column > range.column2)
+            continue;
+        sum += cells->GetTextFieldByColumn(valueColumn, clsRowSet::kCurrentRow, -1).GetDouble(0);
+        --missing;
+    }
+    return sum;
 }
 
 }  // namespace
@@ -111,7 +133,7 @@ int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, boo
             double sum = 0;
             for (int k = 0; k < n; ++k) {
                 if (a[k].GetType() == clsOperando::kCells)
-                    sum += StoredCellsSum(ReadCellRange(a[k].GetText()));
+                    sum += StoredCellsSum(*archive_, ReadCellRange(a[k].GetText()));
                 else
                     sum += a[k].GetDouble();
             }

@@ -301,6 +301,52 @@ clsParser::FunctionCase clsParser::CaseOf(int id) {
         case 266:  // FS
         case 267:  // FSS
             return &clsParser::ValueFunction;
+        case 305:  // FNOTA
+        case 306:  // FV
+        case 307:  // FVAR
+        case 308:  // FVARN
+        case 309:  // FVARNAMES
+        case 310:  // FVAROK
+        case 311:  // FVARKO
+        case 312:  // FSET
+        case 313:  // FSETVARS
+        case 314:  // FSWAP
+        case 315:  // FSETOPT
+        case 316:  // FGETOPT
+            return &clsParser::VariableFunction;
+        case 343:  // FMACRO
+        case 344:  // FMACROGET
+        case 345:  // FMACROADD
+        case 346:  // FMACRODEL
+        case 347:  // FMACROCLEAR
+        case 348:  // FEXECUTE
+            return &clsParser::MacroFunction;
+        case 349:  // FSCRIPT
+            return &clsParser::ScriptFunction;
+        case 257:  // FT
+        case 258:  // FTY
+        case 259:  // FMIN
+        case 260:  // FMAX
+        case 268:  // FGET
+        case 269:  // FGETX
+        case 270:  // FGETF
+        case 271:  // FGETV
+        case 272:  // FLIST
+            return &clsParser::LookupFunction;
+        case 261:  // FINTER
+            return &clsParser::InterFunction;
+        case 274:  // FSEARCH
+        case 275:  // FTSEARCH
+        case 362:  // FRCOUNT
+        case 356:  // FRADD
+        case 357:  // FRADDM
+        case 358:  // FRADDM2
+        case 359:  // FRMAX
+        case 360:  // FRMIN
+        case 361:  // FRMED
+        case 363:  // FRNOZERO
+        case 364:  // FRZERO
+            return &clsParser::ArchiveFunction;
         default:
             return nullptr;
     }

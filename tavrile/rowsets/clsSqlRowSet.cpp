@@ -11,9 +11,12 @@ int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
     if (statement.IsEmpty()) return -1;
     clsString text;
     text.Set(statement, 1 | 2 | 4);
-    // 3. "select*from" lost its blanks around the star.
+    // 3. "select*from" lost its blanks around the star, "select@0,X" the one before the
+    // "@" of a value-column alias.
     if (text.Is("select*", dorvbase::scStartsWith)) {
         text.Insert(7, " ");
+        text.Insert(6, " ");
+    } else if (text.Is("select@", dorvbase::scStartsWith)) {
         text.Insert(6, " ");
     }
     // 4. The first letter chooses.

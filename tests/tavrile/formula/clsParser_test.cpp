@@ -192,11 +192,8 @@ TEST(clsParser, Operators) {
 
 TEST(clsParser, FunctionsNotBuiltYetFailWithErrorOne) {
     const Case cases[] = {
-        {"FMIN(2,-1)", "", 1, "Generic error: FMIN(2,-1)"},
-        {"5 + FT(6)", "", 1, "Generic error: FT(6)"},
-        {"fmax(1,2)", "", 1, nullptr},
         {"fsearch(1)+1", "", 1, "Generic error: fsearch(1)+1"},
-        {"'FMACRO'('m')", "", 1, nullptr},  // a literal names a function too
+        {"'FRCOUNT'('m')", "", 1, nullptr},  // a literal names a function too
     };
     RunCases(cases, std::size(cases));
 }

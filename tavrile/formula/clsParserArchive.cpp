@@ -1,0 +1,98 @@
+// clsParserArchive.cpp
+// The archive search and row functions: FSEARCH lists tables by kind (a table's folder path,
+// all tables, tables with a row meeting a condition, tables holding values), FTSEARCH looks
+// for values in the lookup-value column, FRCOUNT counts rows; the eight names of the row
+// family give their first argument back.
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/text/clsStrings.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/clsParser.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+using dorvbase::clsStrings;
+
+namespace {
+
+enum Id : int {
+    kSearch = 274,
+    kTSearch = 275,
+    kRCount = 362,
+};
+
+}  // namespace
+
+// The names of the tables in which field holds one of values, joined by ",".
+clsString clsParser::TablesHolding(const clsString& field, const clsStrings& values) const {
+    clsStrings names;
+    dorvbase::clsCInts hits;
+    archive_->SearchTablesByValues(field, values, names, hits, dorvbase::scEqual);
+    return names.GetText(",", true, false, 0, -1);
+}
+
+// The names of the tables with a row for which condition gives a number other than 0,
+// evaluated one expression level up. False when the level cannot rise.
+bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
+    if (IncrementaExpressionState() < 0) return false;
+    clsStrings tables;
+    archive_->ListTables(tables, -1, false, true);
+    clsStrings found;
+    for (int k = 0; k < tables.Count(); ++k) {
+        const clsString name = tables.GetString(k);
+        clsRowSet* rowSet = archive_->GetRowSet(name);
+        if (rowSet && rowSet->CountRows(condition, true) != 0) found.AddString(name);
+    }
+    DecrementaExpressionState();
+    out = found.GetText(",", true, false, 0, -1);
+    return true;
+}
+
+int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    if (op.code_ != kSearch && op.code_ != kTSearch && op.code_ != kRCount) {
+        return 0;  // the row family: the first argument as it is (no slot with none)
+    }
+    if (n == 0 || (op.code_ == kRCount && n != 2)) return Errore(8, op.position_);
+    clsOperando* a = &stack[op.operandStart_];
+    if (op.code_ == kTSearch) {
+        clsStrings values;
+        for (int k = 0; k < n; ++k) values.AddString(a[k].c_str());
+        a[0] = TablesHolding(fieldOption_, values);
+        return 0;
+    }
+    if (op.code_ == kRCount) {
+        // "select * from T[ where W]": T must be a name; W is a condition by design.
+        const clsString table = a[0].c_str();
+        if (!IsStatementName(table, false)) return Errore(8, op.position_);
+        clsString statement = "select * from " + table;
+        const clsString condition = a[1].c_str();
+        if (!condition.IsEmpty()) statement += " where " + condition;
+        const int handle = archive_->SqlQuery(statement, clsString(), false);
+        if (handle < 0) return Errore(8, op.position_);
+        a[0] = archive_->SqlRowCount(handle);
+        archive_->SqlClose(handle);
+        return 0;
+    }
+    // FSEARCH: the first kind that matches, some only with their argument counts.
+    const clsString kind = a[0].c_str();
+    if (kind == "tables") {
+        clsStrings tables;
+        archive_->ListTables(tables, -1, false, true);
+        a[0] = tables.GetText(",", true, false, 0, -1);
+    } else if (kind == "tables formula" && n == 2) {
+        clsString found;
+        if (!TablesMeeting(a[1].c_str(), found)) return Errore(1, op.position_);
+        a[0] = found;
+    } else if (kind == "folder") {
+        a[0] = "#" + kind + "#";
+    } else if (kind == "value" && n >= 3) {
+        clsStrings values;
+        for (int k = 2; k < n; ++k) values.AddString(a[k].c_str());
+        a[0] = TablesHolding(a[1].c_str(), values);
+    } else {
+        return Errore(8, op.position_);
+    }
+    return 0;
+}
+
+}  // namespace tavrile
