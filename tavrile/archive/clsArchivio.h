@@ -512,8 +512,9 @@ public:
     bool New(const dorvbase::clsString& path, const dorvbase::clsString& blobFolder,
              int tableCode, bool backup);
     // Loads an archive file, then upgrades it to the current version. 1 loaded (also when
-    // path does not exist: nothing to read); 0 damaged, with the corrupted flag set (a path
-    // is then adopted only when the file was read); 7 not an archive file.
+    // path does not exist: nothing to read, and when only the end marker is missing, with
+    // the corrupted flag set); 0 a damaged or unreadable file or one newer than this library,
+    // with the corrupted flag set and the path not adopted; 7 not an archive file.
     int LoadArchive(const dorvbase::clsString& path, const clsLoadArchive& options);
     int LoadArchive(const dorvbase::clsString& path);
     int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7
