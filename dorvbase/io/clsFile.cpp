@@ -146,6 +146,10 @@ std::int64_t clsFile::Tell(std::FILE* f) {
     return f ? static_cast<std::int64_t>(std::ftell(f)) : -1;
 }
 
+bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {
+    return ReplaceThroughTemporary(path, bytes);
+}
+
 bool clsFile::Copy(const clsString& from, const clsString& to) {
     // Writing a file over itself would empty it before it is read.
     if (IsUsableName(from) && IsUsableName(to) && platform::SameFile(from.c_str(), to.c_str()))

@@ -66,6 +66,10 @@ public:
     // Copies from over to (created or emptied) in chunks; false when either cannot be opened
     // or a read or write fails. An empty from gives an empty to.
     static bool Copy(const clsString& from, const clsString& to);
+    // Replaces the file at path (links followed) by bytes through a temporary file in its
+    // folder, flushed to the disk and renamed over it, so the file is always either the old or
+    // the new one. False, the file untouched, when any step fails.
+    static bool ReplaceContent(const clsString& path, const clsString& bytes);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be
     // written or the file reports an error afterwards.

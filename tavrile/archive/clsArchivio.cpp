@@ -1,7 +1,6 @@
 // clsArchivio.cpp
 // Construction with its archive code, the system tables and the two first users; the users,
-// the tables and their lookup and listing, the object ids, the releases, the log and the blob
-// slots.
+// the tables and their lookup and listing, the object ids, the releases and the log.
 #include "tavrile/archive/clsArchivio.h"
 
 #include <memory>
@@ -229,20 +228,6 @@ void clsArchivio::WithdrawIndexEntries(const clsRowSet* rowSet) {
             }
         }
     }
-}
-
-// ---------------------------------------------------------------- blobs
-
-bool clsArchivio::StoreBlob(clsRowSet*, dorvbase::clsTavrBlob*) {
-    return false;
-}
-
-bool clsArchivio::ExtractBlob(clsRowSet*, dorvbase::clsTavrBlob*, clsString&) {
-    return false;
-}
-
-bool clsArchivio::RemoveBlob(clsRowSet*) {
-    return false;
 }
 
 // ---------------------------------------------------------------- log

@@ -11,8 +11,10 @@
 // renaming tables), clsArchivioHandles.cpp (running, closing and reloading statements),
 // clsArchivioFacade.cpp (reading and writing through a handle), clsArchivioShortcuts.cpp
 // (one-shot queries, bulk updates, search, description), clsArchivioSelfTest.cpp,
-// clsArchivioFile.cpp and clsArchivioUpgrade.cpp (the archive file and the upgrades of older
-// versions) and clsArchivioOdbc.cpp (linked ODBC databases).
+// clsArchivioFile.cpp and clsArchivioUpgrade.cpp (the archive file), clsArchivioOdbc.cpp,
+// clsArchivioManagement.cpp (tables by name, copies, merges, users), clsArchivioFolders.cpp,
+// clsArchivioRecords.cpp (duplicating and listing records) and clsArchivioBlobs.cpp (blobs
+// and stored files).
 #pragma once
 
 #include <cstdint>
@@ -52,8 +54,11 @@ public:
     clsArchivio(const clsArchivio&) = delete;
     clsArchivio& operator=(const clsArchivio&) = delete;
 
-    // Blob slots, for archives that keep blob data elsewhere: false until blob files are
-    // part of the library.
+    // Blob slots (clsArchivioBlobs.cpp), for archives that keep blob data elsewhere; blobs is
+    // ZSYSBLOBS with the blob's row current. StoreBlob writes a scrambled copy of the bytes
+    // when the row's CryptCode is not 0 (false when the file cannot be written); ExtractBlob
+    // reads them back (true); RemoveBlob deletes the file, then the row (true, also for a
+    // missing file; false when the file stays).
     virtual bool StoreBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob);
     virtual bool ExtractBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob,
                              dorvbase::clsString& data);
@@ -544,6 +549,161 @@ public:
     // Parent. Nothing when the handle table holds no row set.
     void ReleaseFolderID(int folder);
 
+    // ---------------------------------------------------------------- table management
+    // (clsArchivioManagement.cpp) Forwards to the row set of the table name (case ignored);
+    // without such a table each gives the value noted.
+    int AddRow(const dorvbase::clsString& table, const char* record);  // marks modified; 0
+    int AddFormula(const dorvbase::clsString& table, const dorvbase::clsString& name,
+                   const dorvbase::clsString& formula, bool flag);  // -1
+    bool GetTableInfo(const dorvbase::clsString& table, clsTableInfo& out);  // false
+    int SetTableInfo(const clsTableInfo& info);  // the table info.name; 0
+    unsigned int GetTableId(const dorvbase::clsString& table);  // 0
+    void SetLinkedFields(const dorvbase::clsString& table, const dorvbase::clsString& text);
+    void SetOrderBy(const dorvbase::clsString& table, const dorvbase::clsString& text);
+    int UpdateField(const dorvbase::clsString& table, const dorvbase::clsString& name,
+                    const dorvbase::clsString& expression, bool b1, bool b2, bool b3,
+                    const dorvbase::clsCInts& rows);  // 0
+    int SplitColumn(const dorvbase::clsString& table, const dorvbase::clsString& name,
+                    char separator, bool flag, const dorvbase::clsCInts& rows);  // 0
+    int MergeColumn(const dorvbase::clsString& table, const dorvbase::clsString& name,
+                    char separator, bool flag, const dorvbase::clsCInts& rows);  // 0
+    int RemoveField(const dorvbase::clsString& table, const dorvbase::clsString& name);  // 0
+    int RenameField(const dorvbase::clsString& table, const dorvbase::clsString& oldName,
+                    const dorvbase::clsString& newName);  // 0
+    int SetAutoInc(const dorvbase::clsString& table, int column, int value);  // 0
+    int SetAutoIncValue(const dorvbase::clsString& table, int value);         // 0
+    int SetAutoIncIndex(const dorvbase::clsString& table, int column);        // 0
+    int ExchangeFields(const dorvbase::clsString& table, int col1, int col2);  // 0
+    int MoveRow(const dorvbase::clsString& table, int from, int to,
+                const dorvbase::clsString& orderField);  // 0
+    // Marks the archive modified and inserts one record per complete run of values, the
+    // values taken in order and cycling through the comma-separated fields. A value of a
+    // text field is quoted; any other, its "," turned into ".", goes in as it stands only
+    // when it reads wholly as a number, and is quoted otherwise. The last insert's result;
+    // 0 without such a table or a complete record (values left over are dropped).
+    int AddRecords(const dorvbase::clsString& table, const dorvbase::clsString& fields,
+                   const dorvbase::clsCStrings& values);
+
+    // Definitions by handle, else by info.name: 0 (false) when neither names a row set.
+    bool SqlGetTableInfo(int handle, clsTableInfo& info);
+    int SqlSetTableInfo(int handle, const clsTableInfo& info);
+    bool SqlGetSourceTableInfo(int handle, clsTableInfo& info);  // the base's definition
+    // Marks the archive modified; SetSourceTableInfo on the target. A valid handle whose base
+    // had another name re-keys the main user's entry to info.name, or gives 0 when that name
+    // is taken (the definition stays replaced).
+    int SqlSetSourceTableInfo(int handle, const clsTableInfo& info);
+
+    // Creating and copying tables. Each new table lies in this archive without owner.
+    // The table name of other, rows too, as a new table here (folder 0 becomes 2). 1; 0 when
+    // other has no such table, this one already has it or it cannot be made.
+    int CopyRowSetFrom(clsArchivio* other, const dorvbase::clsString& name);
+    // An empty table target with source's definition (an empty one when there is no source)
+    // and a counter of 0, unless target exists. 1; 0 for an empty name or without create.
+    int DuplicateTable(const dorvbase::clsString& source, const dorvbase::clsString& target,
+                       bool create);
+    // Seven entries per table: name, fields, type letters, key fields, order by, widths
+    // ("," separated, empty parts 50) and "+" (column 0 autoincrement) or the name of a linked
+    // ODBC database. The tables lie in the trash folder; existing ones stay as they are. 1.
+    int CreateTables(const dorvbase::clsStrings& list);
+    int CreateTables(const char** texts, int count);
+    // Empty private copies, deleting their rows at once, of the comma-separated tables in the
+    // current user's index. 1; 0 without a current user.
+    int CreateUserTables(const dorvbase::clsString& names);
+    // RemoveTable of every table of the current user's index, which is then cleared. 1; 0
+    // without a current user.
+    int DeleteUserTables();
+    // Loads the archive file at path (this archive's table code) and copies the rows of its
+    // tables (all, or the comma-separated ones) into the tables of the same name, made when
+    // missing. A file of this archive's code (a save of it or of a copy) updates rows of the
+    // same object id and applies its deleted objects; any other file only adds rows. 1; 0,
+    // changing nothing, for a missing file or a load that is not clean.
+    int Merge(const dorvbase::clsString& path, const dorvbase::clsString& tables);
+    int TrimAll();  // clsRowSet::TrimAll on every table of the main user; 1
+    // The position of the table in the main user's index (carriage returns removed); -1.
+    int SearchTableN(const dorvbase::clsString& name);
+
+    // Folders (clsArchivioFolders.cpp). A walk up the Parent chain stops when a Code repeats.
+    // Folder names from the root down joined by "." (Tables.System.ZSYSCOPY); "" without the
+    // table, and the part gathered when a folder has no row.
+    dorvbase::clsString GetTablePath(dorvbase::clsString table);
+    // Code of the folder name; 0 when no folder has it or the query fails.
+    int GetFolderId(const dorvbase::clsString& folderName);
+    // The table into the folder name (folder 0 for an unknown name); false without the table.
+    bool MoveTable(const dorvbase::clsString& table, const dorvbase::clsString& folderName);
+    // Every table of the main user in fromFolder goes to toFolder; how many moved.
+    int MoveTables(const dorvbase::clsString& fromFolder, const dorvbase::clsString& toFolder);
+    // inner is folder or lies below it; each Parent is read with a logged query.
+    bool FolderContains(int folder, int inner);
+    // The table lies in the first of the comma-separated folders, or below it.
+    bool FoldersContains(const dorvbase::clsString& folderNames, const dorvbase::clsString& table);
+
+    // Users
+    // -2: every user but the main one goes, and no user is current; an index of another user
+    // removes that user (no longer current). 1; 0 for -1, for the main user (0) and for an
+    // index that holds no user.
+    int RemoveUser(int index);
+    void CreateUsersTable() {}  // users are not kept in a table
+    // The bytes of the value in memory order to out; nothing when either is null.
+    static void LongToChar(const int* value, char* out);
+    static void DoubleToChar(const double* value, char* out);
+    static void FloatToChar(const float* value, char* out);
+
+    // ---------------------------------------------------------------- records
+    // (clsArchivioRecords.cpp) The rows of table whose int field equals a value, selected with
+    // "select * from table where field=value".
+    // Copies each selected row once (temporary or not); newIds gets the idField of each copy.
+    // With toValue other than fromValue the copies take toValue in field; a non-zero
+    // flagValue goes into flagField of the copies. newIds' count (0 when the select fails).
+    int DuplicateRecords(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                         int fromValue, int toValue, const dorvbase::clsString& idField,
+                         dorvbase::clsCInts& newIds, const dorvbase::clsString& flagField,
+                         int flagValue, bool temporary);
+    // The first copy's field value (its autoincrement key when field is that column); -1.
+    int DuplicateRecord(const dorvbase::clsString& table, const dorvbase::clsString& field,
+                        int value, const dorvbase::clsString& flagField, int flagValue,
+                        bool temporary);
+    // ids gets idField of each selected row (in orderBy order when given); its count.
+    int ListRecords(const dorvbase::clsString& table, const dorvbase::clsString& field, int value,
+                    const dorvbase::clsString& idField, dorvbase::clsCInts& ids,
+                    const dorvbase::clsString& orderBy);
+    // Prints, straight to std::cout, "field: ", "table: " and "key: " lines for each lookup of
+    // the result's linked fields, once per selected row. Copies nothing; 0.
+    int DuplicateRecordWithChilds(const dorvbase::clsString& table,
+                                  const dorvbase::clsString& field, int value);
+
+    // ---------------------------------------------------------------- blobs and stored files
+    // (clsArchivioBlobs.cpp) A blob is a ZSYSBLOBS row and the file GetBlobPath(idBlob); with
+    // a non-zero CryptCode the file holds the bytes scrambled, as hexadecimal text, under the
+    // key CryptCode in decimal + the blob key. Scrambling, not encryption.
+    // The blob key's default: 28 printable bytes and 4 above 0x7F, the same in every build so
+    // that blob files written by one are read by another.
+    static constexpr char kDefaultBlobKey[] = "Vm0r4-Blb~K3y!q8Zt#Lw2&Hp6^X" "\xA7\xD2\x9E\xF1";
+    // The blob folder joined with <archive code hex8>_<id hex8>.blb.
+    dorvbase::clsString GetBlobPath(int id) const;
+    void SetBlobFolder(const dorvbase::clsString& folder) { blobFolder_ = folder; }
+    void SetBlobKey(const dorvbase::clsString& key) { blobKey_ = key; }
+    // Stores blob (its row current, with its id) under a new id or its own; the id, 0 when
+    // there is no ZSYSBLOBS, no row can be added or the file cannot be written (a row added
+    // for it goes again).
+    int SetBlob(dorvbase::clsTavrBlob* blob);
+    // SetBlob of the file's bytes (type 1, the path as file name): the id; 0 for a file that
+    // gives no byte. An empty path stores an empty blob.
+    int AddBlobFile(const dorvbase::clsString& path);
+    // A new blob the caller deletes, with the row's type and file name and the bytes read
+    // back (empty for a missing file); null without such a row.
+    dorvbase::clsTavrBlob* GetBlob(int id);
+    dorvbase::clsString GetBlobFileName(int id);  // "" without such a row
+    // RemoveBlob on the blob's row: 1 when the row was found, else 0.
+    int DeleteBlob(int id);
+    // A ZSYSFILES row (Key, Name, Source, Data, Size) per file of folder matching pattern
+    // ("%" any run), with recursive also of every subfolder, not entering links. Files above
+    // clsString::kMaxStoredLength bytes or unreadable add no row. The listing is printed. 1.
+    int LoadFiles(const dorvbase::clsString& folder, const dorvbase::clsString& pattern,
+                  const dorvbase::clsString& key, bool recursive);
+    // data := Data of the ZSYSFILES row of key and name: 1; 0 with data untouched.
+    int ExtractFileData(const dorvbase::clsString& key, const dorvbase::clsString& name,
+                        dorvbase::clsString& data);
+
 private:
     // The row set behind a handle, or null.
     clsRowSet* Handle(int handle) const { return handles_.GetItem(handle); }
@@ -590,6 +750,9 @@ private:
     // The system table name alone, when missing (clsArchivioSystem.cpp); CreateFromTableInfo's
     // result, 0 for a name that is no system table.
     int CreateSystemTable(const dorvbase::clsString& name);
+
+    // ---------------------------------------------------------------- blobs
+    dorvbase::clsString blobKey_{kDefaultBlobKey};  // follows CryptCode in a blob's key
 
     // ---------------------------------------------------------------- ODBC links
     // Declared last, destroyed first: no connection outlives the archive's users.

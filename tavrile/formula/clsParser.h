@@ -169,7 +169,7 @@ private:
     int Match(const clsOperando& left, const clsOperando& right, dorvbase::tagStringCompare mode);
     int CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     using FunctionCase = int (clsParser::*)(clsStack&, const clsOperatore&, int, bool);
-    static FunctionCase CaseOf(int id);  // null while the function is not built
+    static FunctionCase CaseOf(int id);  // null for an id no function has
 
     // Function families, each dispatching on the id (clsParserLogic.cpp, clsParserText.cpp,
     // clsParserLists.cpp, clsParserNumeric.cpp, clsParserEncoding.cpp, clsParserValues.cpp)

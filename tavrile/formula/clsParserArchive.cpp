@@ -32,16 +32,23 @@ clsString clsParser::TablesHolding(const clsString& field, const clsStrings& val
 }
 
 // The names of the tables with a row for which condition gives a number other than 0,
-// evaluated one expression level up. False when the level cannot rise.
+// evaluated one expression level up. Each table's rows are published in a variable scope of
+// their own, so that no table's fields answer while the next one is counted. False when the
+// level cannot rise.
 bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
     if (IncrementaExpressionState() < 0) return false;
     clsStrings tables;
     archive_->ListTables(tables, -1, false, true);
     clsStrings found;
+    clsUser* user = archive_->GetCurrentUser();
     for (int k = 0; k < tables.Count(); ++k) {
         const clsString name = tables.GetString(k);
         clsRowSet* rowSet = archive_->GetRowSet(name);
-        if (rowSet && rowSet->CountRows(condition, true) != 0) found.AddString(name);
+        if (!rowSet || !user) continue;
+        user->AumentaLivelloVariabili();
+        const bool met = rowSet->CountRows(condition, true) != 0;
+        user->DiminuisciLivelloVariabili();
+        if (met) found.AddString(name);
     }
     DecrementaExpressionState();
     out = found.GetText(",", true, false, 0, -1);
@@ -75,7 +82,9 @@ int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, b
     }
     // FSEARCH: the first kind that matches, some only with their argument counts.
     const clsString kind = a[0].c_str();
-    if (kind == "tables") {
+    if (kind == "table" && n == 2) {
+        a[0] = archive_->GetTablePath(a[1].c_str());
+    } else if (kind == "tables") {
         clsStrings tables;
         archive_->ListTables(tables, -1, false, true);
         a[0] = tables.GetText(",", true, false, 0, -1);

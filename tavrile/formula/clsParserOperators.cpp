@@ -213,6 +213,7 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
 // text fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
+    assert(functionCase);  // every registered function has its case
     if (!functionCase) return Errore(1, op.position_);
     reserve_.ClearExt(false, false);
     try {
@@ -224,8 +225,8 @@ int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, b
     return 0;
 }
 
-// The function cases by id, one family per source file. An id whose family is not in yet
-// has no case and fails with error 1.
+// The function cases by id, one family per source file. Every registered id has one; any
+// other id gives null (error 1).
 clsParser::FunctionCase clsParser::CaseOf(int id) {
     switch (id) {
         case 288:  // IF

@@ -373,6 +373,10 @@ int clsRowSet::GetSourceTableInfo(clsTableInfo& out) const {
     return 1;
 }
 
+bool clsRowSet::IsInFolder(int folder) const {
+    return tableInfo_.folderId == folder || archive_->FolderContains(folder, tableInfo_.folderId);
+}
+
 bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     if (info.GetFieldsCount() != info.fieldTypes.Length()) return false;
     clsTableInfo& own = tableInfo_;

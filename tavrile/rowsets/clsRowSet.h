@@ -168,7 +168,8 @@ public:
     const dorvbase::clsString& GetOrderBy() const { return tableInfo_.orderBy; }
     void SetOrderBy(const dorvbase::clsString& orderBy);  // the base's
     int GetFolderId() const { return tableInfo_.folderId; }
-    bool IsInFolder(int folder) const { return tableInfo_.folderId == folder; }
+    // The table lies in folder or below it (the archive's FolderContains).
+    bool IsInFolder(int folder) const;
     bool IsCorrupted() const { return tableInfo_.damaged != 0; }
     const dorvbase::clsString& GetQuery() const { return query_; }
     const dorvbase::clsString& GetQueryWhere() const { return queryWhere_; }
@@ -316,6 +317,10 @@ public:
     // Each row of other goes into the row of the same object id here, or into a new data row
     // of the base (CopyFrom with copyId). False when copying raised an exception.
     bool CopyFrom(const clsRowSet* other, bool copyId);
+    // Each live row of other goes into a new data row of the base, which keeps its own
+    // autoincrement value: rows of an unrelated archive, whose ids mean nothing here. False
+    // when a row cannot be made or copying raised an exception (the rows added stay).
+    bool AppendFrom(const clsRowSet* other);
     // Renumbers the int column orderField after a row moved from slot from to slot to; the
     // rows stay in their slots. Nothing for an empty or unknown field. 1.
     int MoveRow(int from, int to, const dorvbase::clsString& orderField);
@@ -517,6 +522,10 @@ private:
     friend class clsRowReference;  // registers its view
 
     int Slot(int row) const { return row == kCurrentRow ? currentRow_ : row; }
+    // target (whose data row is targetData) takes source's values but keeps its value in the
+    // autoincrement column autoInc (-1: none).
+    static void CopyKeepingKey(clsRow* target, const clsRow* targetData, const clsRow* source,
+                               int autoInc);
     // Destroys the row at slot and drops the empty slots at the end.
     void DestroyRow(int row);
     // The next row of this row set: a data row without source, else a proxy of the source's

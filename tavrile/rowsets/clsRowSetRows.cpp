@@ -17,13 +17,17 @@ int clsRowSet::CopyRow(int from, int to) {
     const clsRow* sourceData = source ? source->GetKey() : nullptr;
     const clsRow* targetData = target ? target->GetKey() : nullptr;
     if (!sourceData || !targetData) return -1;
-    // The target keeps its own autoincrement value: the counter is the newest row's key.
     const clsRowSet* table = targetData->GetRowSet();
-    const int autoInc = table ? table->AutoIncColumn() : -1;
-    const int key = targetData->GetIntFieldByColumn(autoInc, 0);
-    target->CopyFrom(sourceData, 0, false);
-    if (clsField* cell = targetData->GetFieldByColumn(autoInc)) cell->SetValueFromInt(key, 0);
+    CopyKeepingKey(target, targetData, sourceData, table ? table->AutoIncColumn() : -1);
     return 0;
+}
+
+// The target keeps its own autoincrement value: the counter is the newest row's key.
+void clsRowSet::CopyKeepingKey(clsRow* target, const clsRow* targetData, const clsRow* source,
+                               int autoInc) {
+    const int key = targetData->GetIntFieldByColumn(autoInc, 0);
+    target->CopyFrom(source, 0, false);
+    if (clsField* cell = targetData->GetFieldByColumn(autoInc)) cell->SetValueFromInt(key, 0);
 }
 
 int clsRowSet::DuplicateRow(int row, bool temporary) {
@@ -51,6 +55,24 @@ bool clsRowSet::CopyFrom(const clsRowSet* other, bool copyId) {
             target->CopyFrom(source, 0, copyId);
             if (found == slots.end() && base == this)
                 slots.emplace(target->GetIdObj(), rows_.Count() - 1);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool clsRowSet::AppendFrom(const clsRowSet* other) {
+    if (!other) return true;
+    try {
+        clsRowSet* base = GetBaseRowSet();
+        const int autoInc = base->AutoIncColumn();
+        for (int slot = 0; slot < other->rows_.Count(); ++slot) {
+            const clsRow* source = other->rows_[slot];
+            if (!source || source->GetDeleted()) continue;
+            clsRow* target = base->NewLocalDataRow();
+            if (!target) return false;
+            CopyKeepingKey(target, target, source, autoInc);
         }
         return true;
     } catch (...) {

@@ -2,23 +2,40 @@
 // Normalising a statement and choosing the statement kind by its first letter.
 #include "tavrile/rowsets/clsSqlRowSet.h"
 
+#include <cctype>
+
 namespace tavrile {
 
 using dorvbase::clsString;
+
+namespace {
+
+// The cleaning keeps a blank only between two letters or digits, so "select @0,X" and
+// "where @0='G'" lose the blank before a field named by its "@" alias and the keyword is no
+// longer found. A blank goes back between a letter or digit and an "@" outside quotes.
+void RestoreBlanksBeforeAliases(clsString& text) {
+    bool quoted = false;
+    for (int i = 1; i < text.Length(); ++i) {
+        const char c = text[i];
+        if (c == '\'') quoted = !quoted;
+        const unsigned char before = static_cast<unsigned char>(text[i - 1]);
+        if (!quoted && c == '@' && std::isalnum(before)) text.Insert(i++, " ");
+    }
+}
+
+}  // namespace
 
 int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
     // 1, 2. Line breaks and needless blanks outside quotes go, the ends are trimmed.
     if (statement.IsEmpty()) return -1;
     clsString text;
     text.Set(statement, 1 | 2 | 4);
-    // 3. "select*from" lost its blanks around the star, "select@0,X" the one before the
-    // "@" of a value-column alias.
+    // 3. "select*from" lost its blanks around the star.
     if (text.Is("select*", dorvbase::scStartsWith)) {
         text.Insert(7, " ");
         text.Insert(6, " ");
-    } else if (text.Is("select@", dorvbase::scStartsWith)) {
-        text.Insert(6, " ");
     }
+    RestoreBlanksBeforeAliases(text);
     // 4. The first letter chooses.
     switch (text.GetFirst() | 0x20) {
         case 'd': return ExecuteDelete(text);

@@ -190,14 +190,6 @@ TEST(clsParser, Operators) {
     RunCases(cases, std::size(cases));
 }
 
-TEST(clsParser, FunctionsNotBuiltYetFailWithErrorOne) {
-    const Case cases[] = {
-        {"fsearch(1)+1", "", 1, "Generic error: fsearch(1)+1"},
-        {"'FRCOUNT'('m')", "", 1, nullptr},  // a literal names a function too
-    };
-    RunCases(cases, std::size(cases));
-}
-
 TEST_F(ParserTest, EmptyFormulaKeepsTheLastError) {
     EXPECT_EQ(Evaluate(parser_, "xyz").code, 4);
     const Outcome empty = Evaluate(parser_, "");

@@ -40,6 +40,15 @@ TEST(clsSqlRowSet, NormalisesTheStatement) {
     EXPECT_EQ(db.Run("select *"), -1);  // one clause only
 }
 
+TEST(clsSqlRowSet, ValueAliasAfterAKeywordKeepsItsBlank) {
+    queries::Archive db;
+    db.Table("R", "X(L),Valore(T)", "X,Valore", {"1,'a'", "2,'@b'"});
+    EXPECT_EQ(db.Run("select @0,X from R where @0='a' or @0 = 'x @y'"), 1);
+    EXPECT_EQ(db.result->GetQuery(), "select @0,X from R where @0='a'or @0='x @y'");
+    EXPECT_EQ(Lines(*db.result), Strings{"a|1"});
+    EXPECT_EQ(db.Run("select X from R where Valore='@b'"), 1);
+}
+
 TEST(clsSqlRowSet, SelectListsNameTheTableColumns) {
     WhereTable db;
     db.Run("insert into W(Name)values('t')");

@@ -1,0 +1,182 @@
+// clsArchivioBlobs.cpp
+// Blobs and stored files. A blob is a ZSYSBLOBS row (idBlob, Type, FileName, CryptCode) and a
+// file of its own in the blob folder, named <archive code hex8>_<idBlob hex8>.blb, holding the
+// bytes as they are (CryptCode 0) or scrambled as hexadecimal text twice as long. Stored files
+// are whole files copied into the Data text of ZSYSFILES rows under a key.
+#include "tavrile/archive/clsArchivio.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/platform.h"
+#include "dorvbase/text/BaseUtils.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+using dorvbase::clsTavrBlob;
+
+namespace {
+
+constexpr const char* kBlobTable = "ZSYSBLOBS";
+constexpr const char* kFileTable = "ZSYSFILES";
+
+int CryptCode(const clsRowSet* blobs) {
+    return blobs->GetIntFieldByName("CryptCode", clsRowSet::kCurrentRow, -1);
+}
+
+bool Exists(const clsString& path) {
+    dorvbase::platform::FileStatus status;
+    return dorvbase::platform::GetFileStatus(path.c_str(), status);
+}
+
+// An empty file and an unreadable one both load as no byte; only the first can be opened.
+bool Readable(const clsString& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- blob files
+
+clsString clsArchivio::GetBlobPath(int id) const {
+    clsString hex;
+    hex.SetIntHex(id, false, 8);
+    return clsString::MergePaths(blobFolder_, archiveCodeText_ + "_" + hex + ".blb");
+}
+
+// The caller's blob keeps its bytes: a scrambled copy goes to the file.
+bool clsArchivio::StoreBlob(clsRowSet* blobs, clsTavrBlob* blob) {
+    if (!blobs || !blob) return false;
+    const int code = CryptCode(blobs);
+    clsString data(blob->Data());
+    if (code != 0) data.Encode(clsString(code, 0) + blobKey_);
+    return dorvbase::clsFile::ReplaceContent(GetBlobPath(blob->GetId()), data);
+}
+
+bool clsArchivio::ExtractBlob(clsRowSet* blobs, clsTavrBlob* blob, clsString& data) {
+    if (!blobs || !blob) return false;
+    data.LoadFromFile(GetBlobPath(blob->GetId()));
+    const int code = CryptCode(blobs);
+    if (code != 0) data.Decode(clsString(code, 0) + blobKey_);
+    return true;
+}
+
+// A missing file counts as deleted, or its row could never go.
+bool clsArchivio::RemoveBlob(clsRowSet* blobs) {
+    if (!blobs) return false;
+    const clsString path =
+        GetBlobPath(blobs->GetIntFieldByName("idBlob", clsRowSet::kCurrentRow, -1));
+    if (!dorvbase::RemoveFile(path.c_str()) && Exists(path)) return false;
+    blobs->DeleteRow(blobs->GetCurrentRow());
+    return true;
+}
+
+// ---------------------------------------------------------------- blobs by id
+
+int clsArchivio::SetBlob(clsTavrBlob* blob) {
+    // 1 - 3.
+    clsRowSet* table = GetRowSet(kBlobTable);
+    if (!table || !blob) return 0;
+    int added = -1;  // the slot of a row made for the blob
+    if (blob->GetId() <= 0 || table->FindRowByName("idBlob", blob->GetId(), false, true) < 0) {
+        added = table->GetNewDataRow(false);
+        if (added < 0) return 0;
+    }
+    // 4, 5.
+    const int previousId = blob->GetId();
+    const int previousType = table->GetIntFieldByName("Type", clsRowSet::kCurrentRow, -1);
+    const clsString previousName =
+        table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
+    const int id = table->GetIntFieldByName("idBlob", clsRowSet::kCurrentRow, -1);
+    blob->SetId(id);
+    table->SetIntFieldByName("Type", blob->GetType(), clsRowSet::kCurrentRow, -1);
+    table->SetTextFieldByName("FileName", blob->GetFileName(), clsRowSet::kCurrentRow, -1);
+    // 6, 7. A file not written leaves the blob's row as it was, and no new row.
+    if (StoreBlob(table, blob)) return id;
+    if (added >= 0) {
+        table->DeleteTheRow(added);
+    } else {
+        table->SetIntFieldByName("Type", previousType, clsRowSet::kCurrentRow, -1);
+        table->SetTextFieldByName("FileName", previousName, clsRowSet::kCurrentRow, -1);
+    }
+    blob->SetId(previousId);
+    return 0;
+}
+
+int clsArchivio::AddBlobFile(const clsString& path) {
+    auto blob = std::make_unique<clsTavrBlob>();
+    if (!path.IsEmpty() && !blob->LoadFromFile(path)) return 0;
+    return SetBlob(blob.get());
+}
+
+clsTavrBlob* clsArchivio::GetBlob(int id) {
+    clsRowSet* table = GetRowSet(kBlobTable);
+    if (!table || table->FindRowByName("idBlob", id, false, true) < 0) return nullptr;
+    auto blob = std::make_unique<clsTavrBlob>();
+    blob->SetId(id);
+    blob->SetType(table->GetIntFieldByName("Type", clsRowSet::kCurrentRow, -1));
+    blob->SetFileName(table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1));
+    clsString data;
+    ExtractBlob(table, blob.get(), data);
+    blob->SetData(data, false);
+    return blob.release();
+}
+
+clsString clsArchivio::GetBlobFileName(int id) {
+    clsRowSet* table = GetRowSet(kBlobTable);
+    if (!table || table->FindRowByName("idBlob", id, false, true) < 0) return clsString();
+    return table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
+}
+
+int clsArchivio::DeleteBlob(int id) {
+    clsRowSet* table = GetRowSet(kBlobTable);
+    if (!table || table->FindRowByName("idBlob", id, false, true) < 0) return 0;
+    RemoveBlob(table);
+    return 1;
+}
+
+// ---------------------------------------------------------------- stored files
+
+int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, const clsString& key,
+                           bool recursive) {
+    // 1, 3. The listing enters subfolders after their folder's files, never through a link.
+    dorvbase::clsCollection<dorvbase::clsFile> files;
+    dorvbase::clsFile::ListFiles(folder, pattern, files, dorvbase::clsFile::lfFiles, true,
+                                 recursive);
+    // 2.
+    clsRowSet* table = GetRowSet(kFileTable);
+    for (int i = 0; table && i < files.Count(); ++i) {
+        const dorvbase::clsFile* file = files.GetItem(i);
+        // The row text reader refuses longer texts: one would lose the rest of the table.
+        if (!file || file->GetSize() > clsString::kMaxStoredLength) continue;
+        const clsString path = clsString::MergePaths(file->GetFolder(), file->GetName());
+        clsString content;
+        if (content.LoadFromFile(path) == 0 && (file->GetSize() != 0 || !Readable(path))) continue;
+        if (content.Length() > clsString::kMaxStoredLength) continue;
+        if (table->GetNewDataRow(false) < 0) continue;
+        table->SetTextFieldByName("Key", key, clsRowSet::kCurrentRow, -1);
+        table->SetTextFieldByName("Name", file->GetName(), clsRowSet::kCurrentRow, -1);
+        table->SetTextFieldByName("Source", path, clsRowSet::kCurrentRow, -1);
+        table->SetTextFieldByName("Data", content, clsRowSet::kCurrentRow, -1);
+        table->SetIntFieldByName("Size", content.Length(), clsRowSet::kCurrentRow, -1);
+    }
+    return 1;
+}
+
+int clsArchivio::ExtractFileData(const clsString& key, const clsString& name, clsString& data) {
+    const int handle = SqlQuery(
+        "select Data from ZSYSFILES where Key=" + key.Quote('\'') + " and Name=" + name.Quote('\''),
+        clsString(), false);
+    if (handle < 0) return 0;
+    const int found = SqlEof(handle) ? 0 : 1;
+    if (found) data = SqlGetTextFieldByColumn(handle, 0, -1);
+    SqlClose(handle);
+    return found;
+}
+
+}  // namespace tavrile

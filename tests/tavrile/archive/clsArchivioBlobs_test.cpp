@@ -1,0 +1,215 @@
+// Tests of blobs (ZSYSBLOBS rows and their files, plain or scrambled) and of stored files
+// (whole files in ZSYSFILES rows).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/CoutCapture.h"
+#include "support/TempFolder.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/helpers/Records.h"
+
+using dorvbase::clsString;
+using dorvbase::clsTavrBlob;
+using tavrile::clsArchivio;
+using tavrile::clsRowSet;
+
+namespace {
+
+const std::string kBytes("a\0b\xFF\x7F z", 7);
+
+class Blobs : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        archive_.SetBlobFolder(clsString(dir_.string()));
+        blobs_ = archive_.GetRowSet("ZSYSBLOBS");
+        ASSERT_NE(blobs_, nullptr);
+    }
+
+    // The blob file of id as it lies on the disk.
+    std::string File(int id) const { return Read(archive_.GetBlobPath(id).c_str()); }
+
+    void SetCryptCode(int id, int code) {
+        ASSERT_GE(blobs_->FindRowByName("idBlob", id, false, true), 0);
+        blobs_->SetIntFieldByName("CryptCode", code, clsRowSet::kCurrentRow, -1);
+    }
+
+    std::string Extracted(int id) {
+        const std::unique_ptr<clsTavrBlob> blob(archive_.GetBlob(id));
+        return blob ? std::string(blob->Data().Buffer(), blob->Data().Length()) : "(none)";
+    }
+
+    clsArchivio archive_;
+    clsRowSet* blobs_ = nullptr;
+};
+
+bool IsUpperHex(const std::string& text) {
+    return text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(Blobs, PlainAndScrambledFilesReadBackTheBytes) {
+    clsTavrBlob blob{clsString(kBytes)};
+    blob.SetFileName("source.bin");
+    blob.SetType(3);
+    const int id = archive_.SetBlob(&blob);
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(blob.GetId(), 1);
+    EXPECT_EQ(File(id), kBytes);  // CryptCode 0: the bytes exactly
+    EXPECT_EQ(Extracted(id), kBytes);
+
+    // The same object stored again under codes of either sign: hexadecimal twice as long,
+    // the object's bytes untouched, and the bytes read back.
+    for (const int code : {7, -7}) {
+        SCOPED_TRACE(code);
+        SetCryptCode(id, code);
+        EXPECT_EQ(archive_.SetBlob(&blob), id);
+        EXPECT_EQ(std::string(blob.Data().Buffer(), blob.Data().Length()), kBytes);
+        const std::string file = File(id);
+        EXPECT_EQ(file.size(), 2 * kBytes.size());
+        EXPECT_TRUE(IsUpperHex(file));
+        EXPECT_EQ(Extracted(id), kBytes);
+        EXPECT_EQ(archive_.SetBlob(&blob), id);
+        EXPECT_EQ(File(id), file);  // not scrambled twice
+    }
+    SetCryptCode(id, 7);
+    const std::string under7 = Extracted(id);
+    SetCryptCode(id, -7);
+    EXPECT_NE(under7, Extracted(id));  // the sign is part of the key
+
+    const std::unique_ptr<clsTavrBlob> back(archive_.GetBlob(id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetId(), id);
+    EXPECT_EQ(back->GetType(), 3);
+    EXPECT_EQ(std::string(back->GetFileName()), "source.bin");
+    EXPECT_EQ(std::string(archive_.GetBlobFileName(id)), "source.bin");
+    EXPECT_EQ(archive_.GetBlob(42), nullptr);
+    EXPECT_EQ(std::string(archive_.GetBlobFileName(42)), "");
+}
+
+TEST_F(Blobs, AnApplicationKeyReplacesTheDefault) {
+    clsTavrBlob blob{clsString(kBytes)};
+    ASSERT_EQ(archive_.SetBlob(&blob), 1);
+    SetCryptCode(1, 5);
+    ASSERT_EQ(archive_.SetBlob(&blob), 1);
+    const std::string byDefault = File(1);
+    archive_.SetBlobKey("the application's own key");
+    ASSERT_EQ(archive_.SetBlob(&blob), 1);
+    EXPECT_NE(File(1), byDefault);
+    EXPECT_EQ(Extracted(1), kBytes);
+}
+
+TEST_F(Blobs, NewIdsMissingFilesAndFailedWrites) {
+    clsTavrBlob first{clsString("x")};
+    first.SetId(0);
+    EXPECT_EQ(archive_.SetBlob(&first), 1);
+    clsTavrBlob unknown{clsString("y")};
+    unknown.SetId(77);
+    EXPECT_EQ(archive_.SetBlob(&unknown), 2);  // a new number, not 77
+    EXPECT_EQ(unknown.GetId(), 2);
+    EXPECT_EQ(blobs_->GetRowsCount(), 2);
+
+    // Missing and empty files add nothing; a real one keeps its path and type 1.
+    EXPECT_EQ(archive_.AddBlobFile(clsString(Path("missing.bin"))), 0);
+    EXPECT_EQ(archive_.AddBlobFile(clsString(Write("empty.bin", ""))), 0);
+    EXPECT_EQ(blobs_->GetRowsCount(), 2);
+    const std::string path = Write("data.bin", kBytes);
+    const int added = archive_.AddBlobFile(clsString(path));
+    EXPECT_EQ(added, 3);
+    EXPECT_EQ(std::string(archive_.GetBlobFileName(added)), path);
+    EXPECT_EQ(Extracted(added), kBytes);
+
+    // A file that cannot be written: no new row, the old row and the object as they were.
+    archive_.SetBlobFolder(clsString(Path("no/such/folder")));
+    clsTavrBlob lost{clsString("z")};
+    EXPECT_EQ(archive_.SetBlob(&lost), 0);
+    EXPECT_EQ(lost.GetId(), -1);
+    EXPECT_EQ(blobs_->GetRowsCount(), 3);
+    first.SetFileName("renamed");
+    EXPECT_EQ(archive_.SetBlob(&first), 0);
+    EXPECT_EQ(std::string(archive_.GetBlobFileName(1)), "");
+
+    // A blob whose file is gone can still be deleted.
+    EXPECT_EQ(Extracted(1), "");
+    EXPECT_EQ(archive_.DeleteBlob(1), 1);
+    EXPECT_TRUE(blobs_->GetDeleted(0));
+    archive_.SetBlobFolder(clsString(dir_.string()));
+    ASSERT_TRUE(std::filesystem::exists(archive_.GetBlobPath(2).c_str()));
+    EXPECT_EQ(archive_.DeleteBlob(2), 1);
+    EXPECT_FALSE(std::filesystem::exists(archive_.GetBlobPath(2).c_str()));
+    EXPECT_TRUE(blobs_->GetDeleted(1));
+    EXPECT_EQ(archive_.DeleteBlob(42), 0);
+}
+
+TEST_F(Blobs, PathNamesTheArchiveCodeAndTheId) {
+    // An archive file of code ABCD without tables.
+    const std::string bytes = records::Int(0x11AA22BB) + records::Int(35) + records::Int(0) +
+                              records::Int(0) + records::Int(0xABCD) + records::Int(0) +
+                              records::Int(0) + records::Int(0) + records::Int(0x33774400);
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = "blobs";
+    ASSERT_EQ(archive_.LoadArchive(clsString(Write("abcd.kzo", bytes)), options), 1);
+    EXPECT_EQ(std::string(archive_.GetArchiveCodeText()), "0000ABCD");
+    EXPECT_EQ(std::string(archive_.GetBlobPath(255)), "blobs/0000ABCD_000000FF.blb");
+    EXPECT_EQ(std::string(archive_.GetBlobPath(-1)), "blobs/0000ABCD_FFFFFFFF.blb");
+    archive_.SetBlobFolder("");
+    EXPECT_EQ(std::string(archive_.GetBlobPath(1)), "0000ABCD_00000001.blb");
+}
+
+TEST_F(Blobs, LoadFilesAndExtractFileData) {
+    const std::filesystem::path tree = dir_ / "tree";
+    std::filesystem::create_directories(tree / "sub" / "deep");
+    Write("tree/a.txt", "alpha");
+    Write("tree/b.dat", "beta");
+    Write("tree/empty.txt", "");
+    Write("tree/o'k.txt", "quoted");
+    Write("tree/sub/c.txt", "gamma");
+    Write("tree/sub/deep/d.txt", "delta");
+    Write("tree/big.txt", std::string(11 * 1000 * 1000, 'x'));
+    std::filesystem::create_directory_symlink(tree, tree / "sub" / "loop");
+    const clsRowSet* files = archive_.GetRowSet("ZSYSFILES");
+    ASSERT_NE(files, nullptr);
+    const auto names = [files](int from) {
+        std::string listed;
+        for (int r = from; r < files->GetRowsCount(); ++r)
+            listed += std::string(files->GetTextFieldByName("Name", r, -1).c_str()) + " ";
+        return listed;
+    };
+    CoutCapture listing;  // the listing prints its progress
+
+    EXPECT_EQ(archive_.LoadFiles(clsString(tree.string()), "%.txt", "it's", false), 1);
+    const int flat = files->GetRowsCount();
+    ASSERT_EQ(flat, 3);
+    const std::string listed = names(0);
+    for (const char* name : {"a.txt ", "empty.txt ", "o'k.txt "})
+        EXPECT_NE(listed.find(name), std::string::npos) << name;
+    for (int r = 0; r < flat; ++r) {
+        if (files->GetTextFieldByName("Name", r, -1) != "a.txt") continue;
+        EXPECT_EQ(std::string(files->GetTextFieldByName("Source", r, -1)),
+                  (tree / "a.txt").string());
+        EXPECT_EQ(std::string(files->GetTextFieldByName("Data", r, -1)), "alpha");
+        EXPECT_EQ(files->GetIntFieldByName("Size", r, -1), 5);
+        EXPECT_EQ(std::string(files->GetTextFieldByName("Key", r, -1)), "it's");
+    }
+
+    // Recursive: every depth, never through the link back up, never the big file.
+    EXPECT_EQ(archive_.LoadFiles(clsString(tree.string()), "%.txt", "deep", true), 1);
+    EXPECT_EQ(files->GetRowsCount() - flat, 5);
+    const std::string deep = names(flat);
+    EXPECT_NE(deep.find("c.txt"), std::string::npos);
+    EXPECT_NE(deep.find("d.txt"), std::string::npos);
+    EXPECT_EQ(deep.find("big.txt"), std::string::npos);
+
+    clsString data("untouched");
+    EXPECT_EQ(archive_.ExtractFileData("it's", "o'k.txt", data), 1);
+    EXPECT_EQ(std::string(data), "quoted");
+    EXPECT_EQ(archive_.ExtractFileData("deep", "d.txt", data), 1);
+    EXPECT_EQ(std::string(data), "delta");
+    data = "untouched";
+    EXPECT_EQ(archive_.ExtractFileData("it's", "d.txt", data), 0);
+    EXPECT_EQ(std::string(data), "untouched");
+}

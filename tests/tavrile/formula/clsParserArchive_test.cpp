@@ -1,0 +1,117 @@
+// Tests of the archive search and row functions and of SUM over stored sheet cells: the kinds
+// of FSEARCH with their argument counts, FTSEARCH through the field option, FRCOUNT with its
+// failures, the row family and cell ranges with a missing cell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/clsParser.h"
+#include "tests/tavrile/helpers/Queries.h"
+
+using dorvbase::clsString;
+using tavrile::clsArchivio;
+using tavrile::clsParser;
+
+namespace {
+
+struct Case {
+    const char* formula;
+    const char* result;
+    int code;
+};
+
+class ParserArchiveTest : public ::testing::Test {
+protected:
+    ParserArchiveTest() {
+        db_.Table("Rates", "X(L),Valore(T),Other(T)", "X,Valore,Other",
+                  {"1,'a','o1'", "3,'b','o3'", "5,'',''", "7,'e','o7'", "9,'f',''"});
+        db_.Table("Users", "Name(T),Code(T)", "Name,Code", {"'ann','A1'", "'cy','C3'"});
+    }
+    void RunCases(const Case* cases, int count) {
+        for (int k = 0; k < count; ++k) {
+            SCOPED_TRACE(cases[k].formula);
+            clsString out;
+            EXPECT_EQ(parser_.Risolvi(clsString(cases[k].formula), out, false, false),
+                      cases[k].code);
+            EXPECT_EQ(std::string(out), cases[k].result);
+        }
+    }
+    std::string Run(const char* formula) {
+        clsString out;
+        EXPECT_EQ(parser_.Risolvi(clsString(formula), out, false, false), 0) << formula;
+        return std::string(out);
+    }
+
+    queries::Archive db_;
+    clsArchivio& archive_ = db_.archive;
+    clsParser& parser_ = *archive_.GetCurrentUser();
+};
+
+}  // namespace
+
+TEST_F(ParserArchiveTest, RowCountsAndTheRowFamily) {
+    const int before = archive_.SqlQuery("", "", false);
+    archive_.SqlClose(before);
+    const Case cases[] = {
+        {"FRCOUNT('Rates', '')", "5", 0},
+        {"FRCOUNT('Rates', 'X>3')", "3", 0},
+        {"FRCOUNT('Rates', 'X>100')", "0", 0},
+        {"FRCOUNT('Missing', '')", "", 8},
+        {"FRCOUNT('Rates where X>3', '')", "", 8},  // not a name
+        {"FRCOUNT('Rates')", "", 8},
+        {"FRMAX(3, 4, 5)", "3", 0},
+        {"FRZERO('x')", "x", 0},
+        {"FRADD(1) + FRADDM(2) + FRADDM2(3) + FRMIN(4) + FRMED(5) + FRNOZERO(6)", "21", 0},
+    };
+    RunCases(cases, std::size(cases));
+    EXPECT_EQ(archive_.SqlQuery("", "", false), before);
+}
+
+TEST_F(ParserArchiveTest, SearchKinds) {
+    const std::string tables = Run("FSEARCH('tables')");
+    EXPECT_EQ(tables.rfind("Rates,Users,ZSYSARIANNA,", 0), 0u);
+    EXPECT_NE(tables.find(",ZSYSOPTIONS,"), std::string::npos);
+    EXPECT_EQ(Run("FSEARCH('TABLES', 'anything')"), tables);
+    const Case cases[] = {
+        {"FSEARCH('table', 'ZSYSOPTIONS')", "Tables.System", 0},
+        {"FSEARCH('Folder')", "#Folder#", 0},
+        {"FSEARCH('tables formula', 'Rates.X>8')", "Rates", 0},
+        {"FSEARCH('tables formula', 'Rates.X>9')", "", 0},
+        {"FSEARCH('value', 'Code', 'c3', 'A1')", "Users", 0},
+        {"FSEARCH('value', 'Code', 'none')", "", 0},
+        {"FSEARCH('table')", "", 8},
+        {"FSEARCH('tables formula')", "", 8},
+        {"FSEARCH('value', 'Code')", "", 8},
+        {"FSEARCH('other')", "", 8},
+        {"FSEARCH()", "", 8},
+        {"FTSEARCH('b')", "Rates", 0},
+        {"FTSEARCH('zzz', 'yyy')", "", 0},
+        {"FTSEARCH()", "", 8},
+    };
+    RunCases(cases, std::size(cases));
+    parser_.SetOption("FT_FIELD", "Other");
+    EXPECT_EQ(Run("FTSEARCH('O7')"), "Rates");
+}
+
+TEST_F(ParserArchiveTest, SumOverStoredCells) {
+    // Sheet S holds A1 = 1, B1 = 2, B2 = x and no A2; sheet T holds A1 = 100.
+    for (const char* insert :
+         {"insert into ZSYST_SHEETS(idSheet,Code)values(1,'S')",
+          "insert into ZSYST_SHEETS(idSheet,Code)values(2,'T')",
+          "insert into ZSYST_CELLS(idSheet,Row,Column,Value)values(1,1,1,'1')",
+          "insert into ZSYST_CELLS(idSheet,Row,Column,Value)values(1,1,2,'2')",
+          "insert into ZSYST_CELLS(idSheet,Row,Column,Value)values(1,2,2,'x')",
+          "insert into ZSYST_CELLS(idSheet,Row,Column,Value)values(2,1,1,'100')",
+          "insert into ZSYST_CELLS(idSheet,Row,Column,Value)values(1,3,1,'1000')"})
+        ASSERT_GE(db_.Run(insert), 0) << insert;
+    const Case cases[] = {
+        {"SUM(S.A1:B2)", "3", 0},
+        {"SUM(S.A1:B2, 1, '2.5')", "6.5", 0},
+        {"SUM(T.A1:A1)", "100", 0},
+        {"SUM(S.B1:A1)", "0", 0},  // the second corner before the first
+        {"SUM(U.A1:B9)", "0", 0},  // no such sheet
+        {"SUM(S.A1:A3)", "1001", 0},
+    };
+    RunCases(cases, std::size(cases));
+}
