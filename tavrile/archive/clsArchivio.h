@@ -13,8 +13,9 @@
 // (one-shot queries, bulk updates, search, description), clsArchivioSelfTest.cpp,
 // clsArchivioFile.cpp and clsArchivioUpgrade.cpp (the archive file), clsArchivioOdbc.cpp,
 // clsArchivioManagement.cpp (tables by name, copies, merges, users), clsArchivioFolders.cpp,
-// clsArchivioRecords.cpp (duplicating and listing records) and clsArchivioBlobs.cpp (blobs
-// and stored files).
+// clsArchivioRecords.cpp (duplicating and listing records), clsArchivioBlobs.cpp (blobs
+// and stored files) and the spreadsheets in clsArchivioSheets.cpp, clsArchivioSheetCompute.cpp
+// and clsArchivioSheetImport.cpp.
 #pragma once
 
 #include <cstdint>
@@ -703,6 +704,85 @@ public:
     // data := Data of the ZSYSFILES row of key and name: 1; 0 with data untouched.
     int ExtractFileData(const dorvbase::clsString& key, const dorvbase::clsString& name,
                         dorvbase::clsString& data);
+
+    // ---------------------------------------------------------------- spreadsheets
+    // (clsArchivioSheets.cpp, clsArchivioSheetCompute.cpp, clsArchivioSheetImport.cpp)
+    // A sheet is a ZSYST_SHEETS row, its cells ZSYST_CELLS rows (Row and Column from 1) and
+    // its styles ZSYST_STYLES rows. Sizes: element n of ColumnWidths (RowWidths) belongs to
+    // column (row) n; 0 is no size, a negative size a hidden element. bColumns picks the
+    // widths, else the heights. A cell of a formula is named "$" + sheet Code + "." + cell
+    // name ($S1.B7, "$" locks as in $S1.$B$7); "$" + Code + "." is the sheet prefix.
+
+    // Layout (clsArchivioSheets.cpp)
+    // dims := the sheet's sizes, 0 read as defaultDim; their count (0 without the sheet).
+    int GetSheetColRowDims(int idSheet, dorvbase::clsCInts& dims, bool bColumns, int defaultDim);
+    // Writes each entry of dims that differs into the sheet's array, which grows as needed;
+    // with bKeepHidden a hidden element stays as it is.
+    void SetSheetColRowDims(int idSheet, const dorvbase::clsCInts& dims, bool bColumns,
+                            bool bKeepHidden);
+    // Every element the array has, hidden ones too, becomes dim.
+    void DefaultSheetColRowDim(int idSheet, bool bColumns, int dim);
+    // Negates nColumns widths from column and nRows heights from row (hiding, or showing what
+    // was hidden; a 0 is not written). 0 without a current user or when both counts are 0,
+    // else 1.
+    int HideShowSheetElements(int idSheet, int row, int nRows, int column, int nColumns);
+    // InsRemSheetElements with positive counts; false without a current user or when neither
+    // count is above 0.
+    bool InsertSheetElements(int idSheet, int row, int nRows, int column, int nColumns,
+                             int rowDim, int columnDim);
+    bool RemoveSheetElements(int idSheet, int row, int nRows, int column, int nColumns);
+    // Positive deltas insert rows (columns) before row (column), negative ones remove them:
+    // the cells at or after both row and column move by both deltas (removed cells are
+    // deleted), the sizes follow (inserted ones take rowDim, columnDim; after a removal the
+    // later sizes move down and 0 fills the end) and every formula naming the sheet by its
+    // prefix is rewritten. False, with nothing changed, without a current user, for two deltas
+    // of 0, a negative idSheet or a sheet that does not exist.
+    bool InsRemSheetElements(int idSheet, int row, int rowDelta, int column, int columnDelta,
+                             int rowDim, int columnDim);
+    // Adds a cell for every grid position from row 1, column 1 to lastRow, lastColumn (raised
+    // to the sheet's last cell) that has none, and lengthens both size arrays to them. The
+    // number of cells added; 0 without a current user.
+    int FillSheet(int idSheet, int lastRow, int lastColumn);
+    // formula with each reference behind prefix to a cell at or after row and column moved by
+    // the deltas (locked parts stay); quoted texts are left alone. An empty prefix gives the
+    // formula unchanged.
+    static dorvbase::clsString UpdateSheetFormula(const dorvbase::clsString& formula,
+                                                  const dorvbase::clsString& prefix, int row,
+                                                  int rowDelta, int column, int columnDelta);
+    // Font style bits of a style row: 0x2 strikethrough, 0x400, 0x800, 0x1000 aligned left,
+    // center, right, 0x10000 bold, 0x20000 italic, 0x40000 underline. 0 for a missing style
+    // (an idStyle below 1 reads as 1), without a current user or for a bad handle.
+    int GetSheetFontStyles(int idStyle);
+    int SqlGetSheetFontStyles(int handle) const;  // of the handle's current row
+
+    // Computation (clsArchivioSheetCompute.cpp). Cells become variables of the current user,
+    // named by their reference, holding their value as text.
+    // Drops the current user's variables, then evaluates every formula cell (Row and Column
+    // from 1) in sheet, row, column order, pass after pass, until a pass changes no value (a
+    // change of letter case is none) or formula cells + 2 passes have run; a cell that still
+    // changed in that last pass gets the Error "not settled". Changed values are written back,
+    // every other Error emptied. 1; 0 without a current user.
+    static constexpr const char* kNotSettled = "not settled";
+    int ComputeSheets();
+    // Computes the cell of reference name (found through index, cell reference -> idCell, in
+    // the handle's cells) after the cells its formula names, depth first; solved lists the
+    // references visited, with their values, and cuts cycles. A changed value is written with
+    // the parser's message into Error. Always 1; does nothing without a current user.
+    int Solve(int handle, const dorvbase::clsString& name, dorvbase::clsCollection<int>& index,
+              dorvbase::clsStrings& solved);
+
+    // Import (clsArchivioSheetImport.cpp)
+    // Line i of lines goes to row + i, field j (split at every separator, then unquoted with
+    // quote, 0 for both ' and ") to column + j: a field beginning with "=" into Formula (Value
+    // emptied), any other into Value (Formula emptied). Missing cells are added. Does nothing
+    // without a current user, for row or column below 1 or a negative idSheet; always 1.
+    int MergeSheetFromCSV(int idSheet, int row, int column, const dorvbase::clsCStrings& lines,
+                          char separator, char quote);
+    // Each text element of the XML text becomes a variable of the current user named tag +
+    // ":" + its contextRef (r:Revenue:FY1; a formula reaches it with FV('r:Revenue:FY1'))
+    // holding its text, never evaluated; then every cell whose Reference is above " " takes
+    // the value of its Reference as a formula. 1; 0 without a current user.
+    int SheetImportXML(const dorvbase::clsString& xml);
 
 private:
     // The row set behind a handle, or null.

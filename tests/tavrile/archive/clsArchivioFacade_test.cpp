@@ -453,7 +453,10 @@ std::vector<Case> Cases() {
              dorvbase::clsCollection<dorvbase::clsStrings> out;
              const int count = a.SqlGetRecords(h, "Name", out);
              std::string names;
-             for (int i = 0; i < out.Count(); ++i) names += " " + S(out.GetItem(i)->GetString(0));
+             for (int i = 0; i < out.Count(); ++i) {
+                 names += " ";
+                 names += S(out.GetItem(i)->GetString(0));
+             }
              return S(count) + names;
          },
          "0", "2 Ann Bob"},
@@ -462,7 +465,7 @@ std::vector<Case> Cases() {
              dorvbase::clsCInts rows;
              const int count =
                  a.SqlGetHash(h, "Name", static_cast<int>(clsString("Bob").GetHash()), rows);
-             return S(count) + (rows.Count() ? " " + S(*rows.GetItem(0)) : "");
+             return rows.Count() ? S(count) + " " + S(*rows.GetItem(0)) : S(count);
          },
          "0", "1 1"},
         // Linked fields: Big has the value list 7 seven, 8 eight
@@ -505,7 +508,7 @@ std::vector<Case> Cases() {
              t.AddMasterSource(tavrile::clsMaster(0, "Code", "Big"));
              clsCInts out;
              const int count = a.SqlGetMasterDestFields(h, out);
-             return S(count) + (out.Count() ? " " + S(*out.GetItem(0)) : "");
+             return out.Count() ? S(count) + " " + S(*out.GetItem(0)) : S(count);
          },
          "0", "1 5"},
         {"SqlClearMasterSources",
@@ -537,7 +540,7 @@ std::vector<Case> Cases() {
          [](auto& a, int h, auto&) {
              clsCStrings out;
              a.SqlGetAllFieldValues(h, out);
-             return S(out.Count()) + (out.Count() > 1 ? " " + S(*out.GetItem(1)) : "");
+             return out.Count() > 1 ? S(out.Count()) + " " + S(*out.GetItem(1)) : S(out.Count());
          },
          "0", "7 Bob"},
         {"SqlSetAllFieldValues",

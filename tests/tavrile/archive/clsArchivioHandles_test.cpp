@@ -21,7 +21,7 @@ int OpenCount(clsArchivio& archive, int user) {
 
 TEST(clsArchivioHandles, OnlyTheHighestHandlesComeBack) {
     clsArchivio archive;
-    archive.ClearArchive();  // no system tables: the handles start at 0
+    archive.ClearArchive();  // no tables, so handles start at 0
     const int level = archive.GetCurrentUser()->GetVariableLevel();
     EXPECT_EQ(archive.SqlQuery("", "", false), 0);  // an empty row set under a handle
     EXPECT_EQ(archive.SqlQuery("", "", false), 1);

@@ -87,8 +87,8 @@ TEST(clsArchivioSystem, NewArchiveHoldsTheNineteenSystemTables) {
         EXPECT_EQ(std::string(info.orderBy), expected.orderBy);
         EXPECT_EQ(info.folderId, expected.folder);
         EXPECT_EQ(info.autoIncIndex, expected.autoInc);
-        // The counter stands where the fixed rows left it.
-        EXPECT_EQ(info.autoIncValue, expected.autoInc < 0 ? -1 : table->GetRowsCount());
+        // The six fixed folders drew the counter of ZSYSFOLDERS up to 6.
+        EXPECT_EQ(info.autoIncValue, i == 1 ? 6 : expected.autoInc);
         EXPECT_EQ(std::string(table->GetLinkedFields()), expected.linked);
         EXPECT_FALSE(info.deleteRowsAtOnce);
         EXPECT_FALSE(info.filterEnabled);
@@ -196,8 +196,10 @@ std::string Rows(clsArchivio& archive, const char* name) {
     for (int row = 0; row < table->GetRowsCount(); ++row) {
         if (table->GetDeleted(row)) continue;
         if (!rows.empty()) rows += ";";
-        for (int column = 0; column < table->GetFieldsCount(); ++column)
-            rows += (column ? "|" : "") + std::string(table->GetTextFieldByColumn(column, row, -1));
+        for (int column = 0; column < table->GetFieldsCount(); ++column) {
+            if (column) rows += "|";
+            rows += std::string(table->GetTextFieldByColumn(column, row, -1));
+        }
     }
     return rows;
 }

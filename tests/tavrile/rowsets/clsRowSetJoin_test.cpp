@@ -81,6 +81,6 @@ TEST(clsRowSetJoin, JoinCalledDirectly) {
     EXPECT_EQ(db.result->GetRowsCount(), 0);
     ASSERT_EQ(db.Run("select * from A"), 3);
     EXPECT_EQ(db.result->Join(tavrile::clsRowSet::jLeft, "*", "k", "B.k", "B"), 5);
-    // The joined table's handle is closed: the next comes after the system tables, A and B.
+    // After the system tables and A and B: the joined table's handle is closed.
     EXPECT_EQ(db.archive.SqlQuery("", "", false), tavrile::clsArchivio::kSystemTableCount + 2);
 }

@@ -1,0 +1,184 @@
+// clsArchivioSheetCompute.cpp
+// Spreadsheet computation: ComputeSheets evaluates every formula cell pass after pass until
+// the values settle; Solve computes one cell after the cells its formula names, depth first
+// with a work stack of its own, so a reference chain of any length cannot exhaust the stack.
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "dorvbase/formula/clsFormula.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/archive/clsComputeCell.h"
+#include "tavrile/formula/clsScriptQuery.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+using dorvbase::clsStrings;
+
+namespace {
+
+// Each sheet's idSheet (decimal, the key) with its prefix "$" + Code + "." (the value).
+void ListSheetPrefixes(clsArchivio& archive, clsStrings& prefixes) {
+    clsScriptQuery query(&archive, "select * from ZSYST_SHEETS", false);
+    const clsRowSet* sheets = archive.GetRowSet(query.GetReader());
+    if (!sheets) return;
+    const int idColumn = sheets->GetLocalFieldColumn("idSheet");
+    const int codeColumn = sheets->GetLocalFieldColumn("Code");
+    for (int slot = 0; slot < sheets->GetRowsCount(); ++slot) {
+        if (sheets->GetRowIdObj(slot) == 0) continue;
+        prefixes.AddString(clsString(sheets->GetIntFieldByColumn(idColumn, slot, -1), 0),
+                           "$" + sheets->GetTextFieldByColumn(codeColumn, slot, -1) + ".", false,
+                           false);
+    }
+}
+
+}  // namespace
+
+int clsArchivio::ComputeSheets() {
+    // 1.
+    clsUser* user = currentUser_;
+    if (!user) return 0;
+    user->CancellaVariabili();
+    // 2.
+    clsStrings prefixes;
+    ListSheetPrefixes(*this, prefixes);
+    // 3. Plain cells become variables; formula cells compute cells, with their result slot.
+    clsScriptQuery query(this, "select * from ZSYST_CELLS order by idSheet,Row,Column", false);
+    clsRowSet* cells = Handle(query.GetReader());
+    if (!cells) return 1;
+    const int idColumn = cells->GetLocalFieldColumn("idCell");
+    const int sheetColumn = cells->GetLocalFieldColumn("idSheet");
+    const int rowColumn = cells->GetLocalFieldColumn("Row");
+    const int columnColumn = cells->GetLocalFieldColumn("Column");
+    const int formulaColumn = cells->GetLocalFieldColumn("Formula");
+    const int valueColumn = cells->GetLocalFieldColumn("Value");
+    const int errorColumn = cells->GetLocalFieldColumn("Error");
+    dorvbase::clsPCollection<clsComputeCell> list(true);
+    std::vector<int> slots;  // slots[i]: the result row of list item i
+    int sheet = INT_MIN;     // the sheet whose prefix is at hand
+    clsString prefix;
+    for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
+        if (cells->GetRowIdObj(slot) == 0) continue;
+        const int row = cells->GetIntFieldByColumn(rowColumn, slot, -1);
+        const int column = cells->GetIntFieldByColumn(columnColumn, slot, -1);
+        if (row < 1 || column < 1) continue;
+        if (const int id = cells->GetIntFieldByColumn(sheetColumn, slot, -1); id != sheet) {
+            sheet = id;
+            prefix = prefixes.GetString(clsString(id, 0));
+        }
+        const clsString name = prefix + clsString::GetSheetCellName(row, column, clsString::lkNone);
+        const clsString formula = cells->GetTextFieldByColumn(formulaColumn, slot, -1);
+        const clsString value = cells->GetTextFieldByColumn(valueColumn, slot, -1);
+        if (formula.IsEmpty()) {
+            user->AggiungiVariabile(name, clsOperando(value));
+        } else {
+            list.Add(new clsComputeCell(cells->GetIntFieldByColumn(idColumn, slot, -1), name,
+                                        formula, value),
+                     -1);
+            slots.push_back(slot);
+        }
+        SetModified();
+        cells->SetTextFieldByColumn(errorColumn, clsString(), slot, -1);
+    }
+    // 4. Passes until one changes nothing; formula cells + 2 of them settle any chain, so a
+    // cell still changing in the last one never settles.
+    const int maxPasses = list.Count() + 2;
+    std::vector<int> changed;  // list items changed in the current pass
+    changed.reserve(static_cast<std::size_t>(list.Count()));
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        changed.clear();
+        for (int i = 0; i < list.Count(); ++i) {
+            clsComputeCell& cell = *list.GetItem(i);
+            const clsString result = user->RisolviStringa(cell.formula, false, false);
+            if (result != cell.value) {  // letter case ignored
+                cell.value = result;
+                cell.changed = true;
+                changed.push_back(i);
+            }
+            user->AggiungiVariabile(cell.name, clsOperando(cell.value));
+        }
+        if (changed.empty()) break;
+    }
+    for (const int i : changed) list.GetItem(i)->error = kNotSettled;
+    // 5.
+    for (int i = 0; i < list.Count(); ++i) {
+        const clsComputeCell& cell = *list.GetItem(i);
+        if (!cell.changed) continue;
+        cells->SetCurrentRow(slots[static_cast<std::size_t>(i)]);
+        SetModified();
+        cells->SetTextFieldByColumn(valueColumn, cell.value, clsRowSet::kCurrentRow, -1);
+        cells->SetTextFieldByColumn(errorColumn, cell.error, clsRowSet::kCurrentRow, -1);
+    }
+    // 6. The query closes and the list deletes its cells as they go out of scope.
+    return 1;
+}
+
+int clsArchivio::Solve(int handle, const clsString& name, dorvbase::clsCollection<int>& index,
+                       clsStrings& solved) {
+    clsUser* user = currentUser_;
+    clsRowSet* cells = Handle(handle);
+    if (!user || !cells) return 1;
+    // A cell being solved: the references of its formula are solved first, in order.
+    struct Frame {
+        clsString name;
+        int position;  // of name in solved
+        int idCell;
+        clsString formula;
+        clsString value;
+        clsStrings references;
+        int next = 0;  // the next reference to solve
+    };
+    // Steps 1 to 5.2 of a cell: its frame, or null when it is solved, being solved, unknown
+    // or not among the cells.
+    const auto enter = [&](const clsString& reference) -> std::unique_ptr<Frame> {
+        if (solved.Search(reference) >= 0) return nullptr;
+        const int* id = index.GetItemByKey(reference);
+        if (!id || cells->FindRowByName("idCell", *id, false, true) < 0) return nullptr;
+        auto frame = std::make_unique<Frame>();
+        frame->name = reference;
+        frame->position = solved.AddString(reference, clsString(), false, false);
+        frame->idCell = *id;
+        frame->formula = cells->GetTextFieldByName("Formula", clsRowSet::kCurrentRow, -1);
+        frame->value = cells->GetTextFieldByName("Value", clsRowSet::kCurrentRow, -1);
+        if (frame->formula.IsEmpty()) return frame;
+        clsStrings parameters;
+        dorvbase::clsFormula(frame->formula, true).GetParameters(parameters, true);
+        for (int i = 0; i < parameters.Count(); ++i) {
+            clsString parameter = parameters.GetString(i);
+            if (parameter.GetFirst() != '$' || parameter.FindChar('.') < 2) continue;
+            parameter.Remove('$');  // $S1.$B$7 is $S1.B7
+            frame->references.AddString("$" + parameter);
+        }
+        return frame;
+    };
+    std::vector<std::unique_ptr<Frame>> stack;
+    if (auto first = enter(name)) stack.push_back(std::move(first));
+    while (!stack.empty()) {
+        Frame& frame = *stack.back();
+        if (frame.next < frame.references.Count()) {
+            if (auto child = enter(frame.references.GetString(frame.next++)))
+                stack.push_back(std::move(child));
+            continue;
+        }
+        // 5.3 - 5.5.
+        if (!frame.formula.IsEmpty()) {
+            cells->FindRowByName("idCell", frame.idCell, false, true);
+            const clsString result = user->RisolviStringa(frame.formula, false, false);
+            clsString message;
+            user->ErrorMessage(message);
+            if (result != frame.value) {  // letter case ignored
+                frame.value = result;
+                SqlSetTextFieldByName(handle, "Value", result, -1);
+                SqlSetTextFieldByName(handle, "Error", message, -1);
+            }
+        }
+        // 6.
+        user->AggiungiVariabile(frame.name, clsOperando(frame.value));
+        solved.SetString(frame.position, frame.value);
+        stack.pop_back();
+    }
+    return 1;
+}
+
+}  // namespace tavrile

@@ -1,0 +1,102 @@
+// clsArchivioSheetImport.cpp
+// Spreadsheet import: separated lines merged into a block of cells, and the text elements
+// of an XML document (the facts of an XBRL instance) made variables that the cells'
+// Reference formulas read.
+#include <vector>
+
+#include "dorvbase/io/clsXML.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/archive/clsSheetCellIndex.h"
+#include "tavrile/formula/clsScriptQuery.h"
+
+namespace tavrile {
+
+using dorvbase::clsString;
+using dorvbase::clsXML;
+
+int clsArchivio::MergeSheetFromCSV(int idSheet, int row, int column,
+                                   const dorvbase::clsCStrings& lines, char separator,
+                                   char quote) {
+    // 1, 2.
+    if (!currentUser_ || row < 1 || column < 1 || idSheet < 0) return 1;
+    clsScriptQuery query(this,
+                         "select * from ZSYST_CELLS where idSheet=" + clsString(idSheet, 0) +
+                             " and Row>=" + clsString(row, 0) + " and Column>=" +
+                             clsString(column, 0) + " order by Row,Column",
+                         false);
+    clsRowSet* cells = Handle(query.GetReader());
+    if (!cells) return 1;
+    const int sheetColumn = cells->GetLocalFieldColumn("idSheet");
+    const int rowColumn = cells->GetLocalFieldColumn("Row");
+    const int columnColumn = cells->GetLocalFieldColumn("Column");
+    const int formulaColumn = cells->GetLocalFieldColumn("Formula");
+    const int valueColumn = cells->GetLocalFieldColumn("Value");
+    // Each line and field goes to a position of its own, so the index of the cells there
+    // before the merge finds every cell once.
+    const clsSheetCellIndex index(*cells);
+    dorvbase::clsStrings fields;
+    // 3.
+    for (int i = 0; i < lines.Count(); ++i) {
+        const clsString* line = lines.GetItem(i);
+        fields.SetText(line ? *line : clsString(), separator, dorvbase::clsStrings::ssOnlyValue,
+                       false, false, false, quote, false, false);
+        for (int j = 0; j < fields.Count(); ++j) {
+            clsString field = fields.GetString(j);
+            field.StripQuotes(true, quote);
+            int slot = index.Find(row + i, column + j);
+            if (slot < 0) {
+                slot = cells->GetNewDataRow(false);
+                if (slot < 0) return 1;
+                SetModified();
+                cells->SetIntFieldByColumn(sheetColumn, idSheet, slot, -1);
+                cells->SetIntFieldByColumn(rowColumn, row + i, slot, -1);
+                cells->SetIntFieldByColumn(columnColumn, column + j, slot, -1);
+            }
+            cells->SetCurrentRow(slot);
+            const bool formula = field.GetFirst() == '=';
+            SetModified();
+            cells->SetTextFieldByColumn(formulaColumn, formula ? field : clsString(), slot, -1);
+            cells->SetTextFieldByColumn(valueColumn, formula ? clsString() : field, slot, -1);
+        }
+    }
+    // 4.
+    return 1;
+}
+
+int clsArchivio::SheetImportXML(const clsString& xml) {
+    // 1, 2. Outside text: no directive may read a file.
+    clsUser* user = currentUser_;
+    if (!user) return 0;
+    const clsXML document(xml, nullptr, clsString(), false);
+    // 3. Every text element in document order, as a text: a name or value holding "=" or
+    // beginning with "?" stays what it is.
+    std::vector<const clsXML*> pending{&document};
+    while (!pending.empty()) {
+        const clsXML* node = pending.back();
+        pending.pop_back();
+        if (node->GetType() == clsXML::xmlText)
+            user->AggiungiVariabile(node->GetTag() + ":" + node->GetParameter("contextRef", false),
+                                    clsOperando(node->GetValue()));
+        const auto& children = node->GetChilds();
+        for (int i = children.Count() - 1; i >= 0; --i)
+            if (const clsXML* child = children.GetItem(i)) pending.push_back(child);
+    }
+    // 4, 5.
+    clsScriptQuery query(this, "select * from ZSYST_CELLS where Reference>' ' order by Row,Column",
+                         false);
+    if (clsRowSet* cells = Handle(query.GetReader())) {
+        const int referenceColumn = cells->GetLocalFieldColumn("Reference");
+        const int valueColumn = cells->GetLocalFieldColumn("Value");
+        for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
+            if (cells->GetRowIdObj(slot) == 0) continue;
+            const clsString reference = cells->GetTextFieldByColumn(referenceColumn, slot, -1);
+            SetModified();
+            cells->SetTextFieldByColumn(valueColumn, user->RisolviStringa(reference, false, false),
+                                        slot, -1);
+        }
+    }
+    // 6.
+    return 1;
+}
+
+}  // namespace tavrile

@@ -1,0 +1,324 @@
+// clsArchivioSheets.cpp
+// Spreadsheet layout: column widths and row heights in ZSYST_SHEETS, hiding and showing them,
+// inserting and removing rows and columns (cells moved, formulas rewritten), filling the grid
+// with empty cells, and the font style bits of a ZSYST_STYLES row.
+#include <algorithm>
+
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/archive/clsSheetCellIndex.h"
+#include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/formula/clsScriptQuery.h"
+
+namespace tavrile {
+
+using dorvbase::clsCInts;
+using dorvbase::clsCStrings;
+using dorvbase::clsString;
+
+namespace {
+
+const char* DimsField(bool bColumns) {
+    return bColumns ? "ColumnWidths" : "RowWidths";
+}
+
+// Item i of a plain array; the type's empty value for a missing one.
+template <class T>
+T Item(const dorvbase::clsC<T>& list, int i) {
+    const T* item = list.GetItem(i);
+    return item ? *item : T();
+}
+
+// The entries from first on take the values n places later; the last n become 0. The count
+// stays.
+void ShiftDown(clsCInts& dims, int first, int n) {
+    for (int i = std::max(first, 0); i < dims.Count(); ++i) {
+        const int value = i + n < dims.Count() ? Item(dims, i + n) : 0;
+        dims.cSetForced(i, value, 0);
+    }
+}
+
+// One cell name of a reference, moved when it lies at or after row and column. The formula
+// language reads $s1.b5 as $S1.B5, so the letters are read in upper case.
+clsString MoveCellName(const clsString& name, int row, int rowDelta, int column,
+                       int columnDelta) {
+    int cellRow = 0;
+    int cellColumn = 0;
+    const int locks = name.UCase().GetSheetRowCol(cellRow, cellColumn);
+    if (cellRow < row || cellColumn < column) return name;
+    if (!(locks & clsString::lkRow)) cellRow += rowDelta;
+    if (!(locks & clsString::lkColumn)) cellColumn += columnDelta;
+    return clsString::GetSheetCellName(cellRow, cellColumn, static_cast<clsString::enLocked>(locks));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sizes
+
+int clsArchivio::GetSheetColRowDims(int idSheet, clsCInts& dims, bool bColumns, int defaultDim) {
+    dims.Clear(true, false);
+    if (idSheet < 0) return 0;
+    clsRowSet* sheets = GetRowSet("ZSYST_SHEETS");
+    if (!sheets) return 0;
+    const int row = sheets->FindRowByName("idSheet", idSheet, false, false);
+    if (row < 0) return 0;
+    const int column = sheets->GetLocalFieldColumn(DimsField(bColumns));
+    const int count = sheets->GetFieldArrayCount(column, row);
+    for (int i = 0; i < count; ++i) {
+        const int dim = sheets->GetIntFieldByColumn(column, row, i);
+        if (dims.cAdd(dim == 0 ? defaultDim : dim, 1) < 0) break;
+    }
+    return dims.Count();
+}
+
+void clsArchivio::SetSheetColRowDims(int idSheet, const clsCInts& dims, bool bColumns,
+                                     bool bKeepHidden) {
+    clsRowSet* sheets = GetRowSet("ZSYST_SHEETS");
+    if (!sheets || idSheet < 0) return;
+    const int row = sheets->FindRowByName("idSheet", idSheet, false, false);
+    const int column = sheets->GetLocalFieldColumn(DimsField(bColumns));
+    if (row < 0 || column < 0) return;
+    for (int i = 0; i < dims.Count(); ++i) {
+        const int old = sheets->GetIntFieldByColumn(column, row, i);
+        if (bKeepHidden && old < 0) continue;
+        const int dim = Item(dims, i);
+        if (dim != old) sheets->SetIntFieldByColumn(column, dim, row, i);
+    }
+}
+
+void clsArchivio::DefaultSheetColRowDim(int idSheet, bool bColumns, int dim) {
+    clsCInts dims;
+    const int count = GetSheetColRowDims(idSheet, dims, bColumns, 0);
+    for (int i = 0; i < count; ++i) dims.cSetForced(i, dim, 0);
+    SetSheetColRowDims(idSheet, dims, bColumns, false);
+}
+
+int clsArchivio::HideShowSheetElements(int idSheet, int row, int nRows, int column,
+                                       int nColumns) {
+    // 1, 2.
+    if (!currentUser_ || (nRows == 0 && nColumns == 0)) return 0;
+    clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + clsString(idSheet, 0),
+                         false);
+    // 3. A negative index would address the array's current element, and an array holds no
+    // element past kMaxIndex: both are skipped.
+    clsRowSet* sheets = Handle(sheet.GetReader());
+    if (sheets && sheets->First() >= 0) {
+        const auto negate = [&](const char* field, int first, int n) {
+            const int col = sheets->GetLocalFieldColumn(field);
+            if (col < 0) return;
+            const long long end = std::min(static_cast<long long>(first) + n,
+                                           clsFieldCollection<int>::kMaxIndex + 1LL);
+            for (int i = std::max(first, 0); i < end; ++i) {
+                // 0 stays 0: not written, so no array grows past its end.
+                const int dim = sheets->GetIntFieldByColumn(col, clsRowSet::kCurrentRow, i);
+                if (dim == 0) continue;
+                SetModified();
+                sheets->SetIntFieldByColumn(col, -dim, clsRowSet::kCurrentRow, i);
+            }
+        };
+        negate("ColumnWidths", column, nColumns);
+        negate("RowWidths", row, nRows);
+    }
+    // 4.
+    return 1;
+}
+
+// ---------------------------------------------------------------- inserting and removing
+
+bool clsArchivio::InsertSheetElements(int idSheet, int row, int nRows, int column, int nColumns,
+                                      int rowDim, int columnDim) {
+    if (!currentUser_ || (nRows <= 0 && nColumns <= 0)) return false;
+    return InsRemSheetElements(idSheet, row, nRows, column, nColumns, rowDim, columnDim);
+}
+
+bool clsArchivio::RemoveSheetElements(int idSheet, int row, int nRows, int column, int nColumns) {
+    if (!currentUser_ || (nRows <= 0 && nColumns <= 0)) return false;
+    return InsRemSheetElements(idSheet, row, -nRows, column, -nColumns, 50, 50);
+}
+
+bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int column,
+                                      int columnDelta, int rowDim, int columnDim) {
+    // 1, 2. A sheet that does not exist is left alone.
+    if (!currentUser_ || (rowDelta == 0 && columnDelta == 0) || idSheet < 0) return false;
+    const clsString id(idSheet, 0);
+    clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + id, false);
+    clsRowSet* sheets = Handle(sheet.GetReader());
+    if (!sheets || sheets->First() < 0) return false;
+    const clsString prefix = "$" + sheets->GetTextFieldByName("Code", clsRowSet::kCurrentRow, -1) + ".";
+
+    // 3 - 5. The cells at or after both row and column move by both deltas. A removed cell
+    // would land on the rows (columns) before the band, beside the cells there: it is deleted.
+    {
+        clsScriptQuery moving(this,
+                              "select * from ZSYST_CELLS where idSheet=" + id +
+                                  " and Row>=" + clsString(row, 0) + " and Column>=" +
+                                  clsString(column, 0) + " order by Row,Column",
+                              false);
+        if (clsRowSet* cells = Handle(moving.GetReader())) {
+            const int rowColumn = cells->GetLocalFieldColumn("Row");
+            const int columnColumn = cells->GetLocalFieldColumn("Column");
+            for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
+                if (cells->GetRowIdObj(slot) == 0) continue;
+                const int cellRow = cells->GetIntFieldByColumn(rowColumn, slot, -1);
+                const int cellColumn = cells->GetIntFieldByColumn(columnColumn, slot, -1);
+                if (cellRow < 1 && cellColumn < 1) continue;
+                SetModified();
+                if ((rowDelta < 0 && cellRow < row - rowDelta) ||
+                    (columnDelta < 0 && cellColumn < column - columnDelta)) {
+                    cells->DeleteRow(slot);
+                    continue;
+                }
+                if (rowDelta != 0) cells->SetIntFieldByColumn(rowColumn, cellRow + rowDelta, slot, -1);
+                if (columnDelta != 0)
+                    cells->SetIntFieldByColumn(columnColumn, cellColumn + columnDelta, slot, -1);
+            }
+        }
+    }
+
+    // 6. Inserted elements take their size; removed ones give way to the later ones.
+    clsCInts heights;
+    clsCInts widths;
+    GetSheetColRowDims(idSheet, heights, false, 0);
+    GetSheetColRowDims(idSheet, widths, true, 0);
+    if (rowDelta > 0) heights.cInsert(row, rowDelta, rowDim);
+    if (rowDelta < 0) ShiftDown(heights, row, -rowDelta);
+    if (columnDelta > 0) widths.cInsert(column, columnDelta, columnDim);
+    if (columnDelta < 0) ShiftDown(widths, column, -columnDelta);
+    if (rowDelta != 0) SetSheetColRowDims(idSheet, heights, false, false);
+    if (columnDelta != 0) SetSheetColRowDims(idSheet, widths, true, false);
+    if (rowDelta > 0 || columnDelta > 0) FillSheet(idSheet, heights.Count() - 1, widths.Count() - 1);
+
+    // 7 - 9. Every formula that names the sheet, on any sheet.
+    clsScriptQuery formulas(this, "select * from ZSYST_CELLS where Formula#" + prefix.Quote('\''),
+                            false);
+    if (clsRowSet* cells = Handle(formulas.GetReader())) {
+        const int formulaColumn = cells->GetLocalFieldColumn("Formula");
+        for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
+            if (cells->GetRowIdObj(slot) == 0) continue;
+            const clsString formula = cells->GetTextFieldByColumn(formulaColumn, slot, -1);
+            const clsString moved =
+                UpdateSheetFormula(formula, prefix, row, rowDelta, column, columnDelta);
+            if (moved != formula) {  // letter case ignored
+                SetModified();
+                cells->SetTextFieldByColumn(formulaColumn, moved, slot, -1);
+            }
+        }
+    }
+    // 10.
+    return true;
+}
+
+// ---------------------------------------------------------------- filling the grid
+
+int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
+    // 1.
+    if (!currentUser_) return 0;
+    clsScriptQuery query(this, "select * from ZSYST_CELLS where idSheet=" + clsString(idSheet, 0),
+                         false);
+    clsRowSet* cells = Handle(query.GetReader());
+    if (!cells) return 0;
+    const int sheetColumn = cells->GetLocalFieldColumn("idSheet");
+    const int rowColumn = cells->GetLocalFieldColumn("Row");
+    const int columnColumn = cells->GetLocalFieldColumn("Column");
+    // 2.
+    for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
+        if (cells->GetRowIdObj(slot) == 0) continue;
+        lastRow = std::max(lastRow, cells->GetIntFieldByColumn(rowColumn, slot, -1));
+        lastColumn = std::max(lastColumn, cells->GetIntFieldByColumn(columnColumn, slot, -1));
+    }
+    // 3. The positions are looked up in an index of the cells made once.
+    const clsSheetCellIndex index(*cells);
+    int added = 0;
+    for (int r = 1; r <= lastRow; ++r) {
+        for (int c = 1; c <= lastColumn; ++c) {
+            if (index.Find(r, c) >= 0) continue;
+            const int slot = cells->GetNewDataRow(false);
+            if (slot < 0) return added;
+            SetModified();
+            cells->SetIntFieldByColumn(sheetColumn, idSheet, slot, -1);
+            cells->SetIntFieldByColumn(rowColumn, r, slot, -1);
+            cells->SetIntFieldByColumn(columnColumn, c, slot, -1);
+            ++added;
+        }
+    }
+    // 4. Both size arrays reach the last row and column.
+    if (clsRowSet* sheets = GetRowSet("ZSYST_SHEETS")) {
+        const int row = sheets->FindRowByName("idSheet", idSheet, false, false);
+        const auto reach = [&](const char* field, int last) {
+            const int col = sheets->GetLocalFieldColumn(field);
+            if (row < 0 || col < 0 || last < 0) return;
+            sheets->SetIntFieldByColumn(col, sheets->GetIntFieldByColumn(col, row, last), row, last);
+        };
+        reach("RowWidths", lastRow);
+        reach("ColumnWidths", lastColumn);
+    }
+    // 5.
+    return added;
+}
+
+// ---------------------------------------------------------------- formulas
+
+clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsString& prefix,
+                                          int row, int rowDelta, int column, int columnDelta) {
+    if (prefix.IsEmpty()) return formula;
+    // 1. Separators are tokens of their own, quoted sections whole tokens.
+    clsCStrings tokens;
+    formula.TokenParser("+-*/~,()<>=#&[] \t\n\r", tokens, true, '\'', '"', clsString(), clsString());
+    // 2, 3.
+    clsString result;
+    for (int i = 0; i < tokens.Count(); ++i) {
+        if (!tokens.GetItem(i)) continue;
+        const clsString& token = *tokens.GetItem(i);
+        const char first = token.GetFirst();
+        const int start = prefix.Length();
+        if (token.Length() <= start || first == '\'' || first == '"' ||
+            token.xLeft(start) != prefix) {
+            result += token;
+            continue;
+        }
+        // A reference: one or two cell names; what follows a second ':' is dropped.
+        const int colon = token.FindChar(':', start);
+        result += prefix;
+        if (colon < 0) {
+            result += MoveCellName(token.xMid(start), row, rowDelta, column, columnDelta);
+            continue;
+        }
+        result += MoveCellName(token.xMid(start, colon - start), row, rowDelta, column, columnDelta);
+        const int end = token.FindChar(':', colon + 1);
+        const clsString name2 =
+            end < 0 ? token.xMid(colon + 1) : token.xMid(colon + 1, end - colon - 1);
+        result += ":";
+        result += MoveCellName(name2, row, rowDelta, column, columnDelta);
+    }
+    // 4.
+    return result;
+}
+
+// ---------------------------------------------------------------- styles
+
+int clsArchivio::GetSheetFontStyles(int idStyle) {
+    clsScriptQuery style(this,
+                         "select * from ZSYST_STYLES where idStyle=" + clsString(std::max(idStyle, 1), 0),
+                         false);
+    return SqlGetSheetFontStyles(style.GetReader());
+}
+
+int clsArchivio::SqlGetSheetFontStyles(int handle) const {
+    const clsRowSet* styles = Handle(handle);
+    if (!styles) return 0;
+    const auto value = [styles](const char* field) {
+        const int col = styles->GetLocalFieldColumn(field);
+        return col < 0 ? 0 : styles->GetIntFieldByColumn(col, clsRowSet::kCurrentRow, -1);
+    };
+    int bits = 0;
+    if (value("Strikethrough") != 0) bits |= 0x2;
+    const int align = value("Align");
+    if (align == 1) bits |= 0x400;
+    if (align == 2) bits |= 0x800;
+    if (align == 3) bits |= 0x1000;
+    if (value("Bold") != 0) bits |= 0x10000;
+    if (value("Italic") != 0) bits |= 0x20000;
+    if (value("Underline") != 0) bits |= 0x40000;
+    return bits;
+}
+
+}  // namespace tavrile

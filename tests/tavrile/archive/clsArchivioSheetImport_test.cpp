@@ -1,0 +1,121 @@
+// Tests of the spreadsheet import: separated lines merged into a block of cells (new cells,
+// formulas against values, quoting), and XML facts made variables that the cells'
+// Reference formulas read through FV.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tavrile/helpers/Sheets.h"
+
+using dorvbase::clsCStrings;
+using S = std::vector<std::string>;
+
+namespace {
+
+struct Lines : clsCStrings {
+    Lines(std::initializer_list<const char*> texts) {
+        for (const char* text : texts) cAdd(text, 1);
+    }
+};
+
+}  // namespace
+
+TEST(clsArchivioSheetImport, MergeCreatesFormulaAndValueCells) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 1, 1, Lines({"1;=$S1.A1*2", "x;y"}), ';', 0), 1);
+    EXPECT_EQ(book.Positions(s1), (S{"1,1", "1,2", "2,1", "2,2"}));
+    struct Case {
+        int row, column;
+        const char* formula;
+        const char* value;
+    };
+    const Case cases[] = {
+        {1, 1, "", "1"}, {1, 2, "=$S1.A1*2", ""}, {2, 1, "", "x"}, {2, 2, "", "y"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        EXPECT_EQ(book.Cell(s1, c.row, c.column, "Formula"), c.formula);
+        EXPECT_EQ(book.Cell(s1, c.row, c.column), c.value);
+        EXPECT_EQ(book.Cell(s1, c.row, c.column, "idSheet"), std::to_string(s1));
+    }
+}
+
+TEST(clsArchivioSheetImport, MergeIntoAnExistingBlock) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    const int s2 = book.AddSheet("S2");
+    book.AddCell(s1, 2, 2, "$S1.A1+1", "old", "kept reference");
+    book.AddCell(s1, 2, 3, "", "old");
+    book.AddCell(s2, 2, 2, "", "other sheet");
+    book.AddCell(s1, 1, 1, "", "before the block");
+
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 2, 2, Lines({"plain;=1+1;new"}), ';', 0), 1);
+    EXPECT_EQ(book.Cell(s1, 2, 2, "Formula"), "");  // a plain value clears the formula
+    EXPECT_EQ(book.Cell(s1, 2, 2), "plain");
+    EXPECT_EQ(book.Cell(s1, 2, 2, "Reference"), "kept reference");
+    EXPECT_EQ(book.Cell(s1, 2, 3, "Formula"), "=1+1");
+    EXPECT_EQ(book.Cell(s1, 2, 3), "");
+    EXPECT_EQ(book.Cell(s1, 2, 4), "new");
+    EXPECT_EQ(book.Positions(s1), (S{"2,2", "2,3", "1,1", "2,4"}));
+    EXPECT_EQ(book.Cell(s2, 2, 2), "other sheet");
+}
+
+TEST(clsArchivioSheetImport, MergeSplitsInsideQuotesAndUndoesQuoting) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.archive.MergeSheetFromCSV(s1, 1, 1, Lines({"'it''s';\"a;b\";;\"q\"\"x\""}), ';', 0);
+    EXPECT_EQ(book.Cell(s1, 1, 1), "it's");
+    EXPECT_EQ(book.Cell(s1, 1, 2), "a");  // split at the separator inside the quotes
+    EXPECT_EQ(book.Cell(s1, 1, 3), "b");
+    EXPECT_EQ(book.Cell(s1, 1, 4), "");
+    EXPECT_EQ(book.Cell(s1, 1, 5), "q\"x");
+
+    // Only the quote named is undone.
+    book.archive.MergeSheetFromCSV(s1, 2, 1, Lines({"'a',\"b\""}), ',', '"');
+    EXPECT_EQ(book.Cell(s1, 2, 1), "'a'");
+    EXPECT_EQ(book.Cell(s1, 2, 2), "b");
+}
+
+TEST(clsArchivioSheetImport, MergeRefusals) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 0, 1, Lines({"a"}), ';', 0), 1);
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 1, 0, Lines({"a"}), ';', 0), 1);
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(-1, 1, 1, Lines({"a"}), ';', 0), 1);
+    book.archive.SetUser(99);
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 1, 1, Lines({"a"}), ';', 0), 1);
+    EXPECT_EQ(book.Positions(s1), S{});
+}
+
+TEST(clsArchivioSheetImport, XmlFactsReachCellsThroughTheirReferences) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    const int s2 = book.AddSheet("S2");
+    book.AddCell(s1, 1, 1, "", "", "FV('r:Revenue:FY1')");
+    book.AddCell(s1, 1, 2, "", "", "FV('r:Revenue:FY2')");
+    book.AddCell(s1, 1, 3, "", "keep", " ");  // blank and empty references: untouched
+    book.AddCell(s1, 1, 4, "", "keep", "");
+    book.AddCell(s2, 5, 5, "", "", "FV('r:Note:c=1')");
+    book.AddCell(s2, 5, 6, "", "", "FV('r:Formula:FY1')");
+    book.AddCell(s2, 5, 7, "", "old", "FV('r:Missing:FY1')");
+
+    const char* xml =
+        "<xbrl><r:Revenue contextRef=\"FY1\">1200</r:Revenue>"
+        "<r:Revenue contextRef=\"FY2\">1350</r:Revenue>"
+        "<group><r:Note contextRef=\"c=1\">note</r:Note></group>"
+        "<r:Formula contextRef=\"FY1\">1+1</r:Formula>"
+        "<r:Plain>text</r:Plain></xbrl>";
+    EXPECT_EQ(book.archive.SheetImportXML(xml), 1);
+    EXPECT_EQ(book.Cell(s1, 1, 1), "1200");
+    EXPECT_EQ(book.Cell(s1, 1, 2), "1350");
+    EXPECT_EQ(book.Cell(s1, 1, 3), "keep");
+    EXPECT_EQ(book.Cell(s1, 1, 4), "keep");
+    EXPECT_EQ(book.Cell(s2, 5, 5), "note");  // a contextRef holding "=" keeps its name
+    EXPECT_EQ(book.Cell(s2, 5, 6), "1+1");   // imported texts are never evaluated
+    EXPECT_EQ(book.Cell(s2, 5, 7), "");      // no such fact
+    EXPECT_EQ(book.Compute("FV('r:Plain:')"), "text");
+
+    book.archive.SetUser(99);
+    EXPECT_EQ(book.archive.SheetImportXML(xml), 0);
+}

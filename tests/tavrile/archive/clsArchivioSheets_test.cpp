@@ -1,0 +1,236 @@
+// Tests of the spreadsheet layout: sizes read and written, hiding and showing, inserting and
+// removing rows and columns (cells moved or deleted, sizes following, formulas rewritten),
+// filling the grid, the rewriting of references and the font style bits.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "tavrile/helpers/Sheets.h"
+
+using dorvbase::clsCInts;
+using dorvbase::clsString;
+using tavrile::clsArchivio;
+using V = std::vector<int>;
+using S = std::vector<std::string>;
+
+namespace {
+
+struct Ints : clsCInts {
+    explicit Ints(const V& values) {
+        for (const int value : values) cAdd(value, 1);
+    }
+};
+
+V Read(clsArchivio& archive, int sheet, bool bColumns, int defaultDim) {
+    clsCInts dims;
+    const int count = archive.GetSheetColRowDims(sheet, dims, bColumns, defaultDim);
+    V out;
+    for (int i = 0; i < dims.Count(); ++i) out.push_back(*dims.GetItem(i));
+    EXPECT_EQ(count, dims.Count());
+    return out;
+}
+
+}  // namespace
+
+TEST(clsArchivioSheets, SizesReadWithDefaultsAndWrittenKeepingHiddenOnes) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1", {0, 35, -40}, {10, 20});
+    EXPECT_EQ(Read(book.archive, s1, true, 20), (V{20, 35, -40}));
+    EXPECT_EQ(Read(book.archive, s1, false, 20), (V{10, 20}));
+    EXPECT_EQ(Read(book.archive, s1 + 1, true, 20), V{});  // no such sheet
+    EXPECT_EQ(Read(book.archive, -1, true, 20), V{});
+
+    struct Case {
+        const char* name;
+        V dims;
+        bool keepHidden;
+        V widths;
+    };
+    const Case cases[] = {
+        {"hidden kept", {1, 2, 3}, true, {1, 2, -40}},
+        {"hidden replaced", {1, 2, 3}, false, {1, 2, 3}},
+        {"array grows", {0, 35, -40, 0, 7}, true, {0, 35, -40, 0, 7}},
+        {"nothing to write", {}, false, {0, 35, -40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Book fresh;
+        const int id = fresh.AddSheet("S1", {0, 35, -40});
+        fresh.archive.SetSheetColRowDims(id, Ints(c.dims), true, c.keepHidden);
+        EXPECT_EQ(fresh.Dims(id, true), c.widths);
+    }
+
+    book.archive.DefaultSheetColRowDim(s1, true, 50);  // hidden ones too, length kept
+    EXPECT_EQ(book.Dims(s1, true), (V{50, 50, 50}));
+    EXPECT_EQ(book.Dims(s1, false), (V{10, 20}));
+}
+
+TEST(clsArchivioSheets, HidingTwiceGivesTheSizesBack) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1", {10, 20, 0, 40}, {5, -6, 7});
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1, 1, 2, 1, 2), 1);
+    EXPECT_EQ(book.Dims(s1, true), (V{10, -20, 0, 40}));  // 0 stays 0
+    EXPECT_EQ(book.Dims(s1, false), (V{5, 6, -7}));
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1, 1, 2, 1, 2), 1);
+    EXPECT_EQ(book.Dims(s1, true), (V{10, 20, 0, 40}));
+    EXPECT_EQ(book.Dims(s1, false), (V{5, -6, 7}));
+
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1, 0, -2, 3, 1), 1);  // rows: nothing
+    EXPECT_EQ(book.Dims(s1, true), (V{10, 20, 0, -40}));
+    EXPECT_EQ(book.Dims(s1, false), (V{5, -6, 7}));
+    // Elements past the end are 0: the arrays do not grow.
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1, 2, INT_MAX, 4, INT_MAX), 1);
+    EXPECT_EQ(book.Dims(s1, true), (V{10, 20, 0, -40}));
+    EXPECT_EQ(book.Dims(s1, false), (V{5, -6, -7}));
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1 + 1, 0, 1, 0, 1), 1);  // no sheet row
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1, 0, 0, 0, 0), 0);
+    book.archive.SetUser(99);
+    EXPECT_EQ(book.archive.HideShowSheetElements(s1, 0, 1, 0, 1), 0);
+}
+
+TEST(clsArchivioSheets, InsertingRowsMovesCellsSizesAndReferences) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1", {}, {11, 12, 13});
+    const int s2 = book.AddSheet("S2");
+    book.AddCell(s1, 1, 1, "$S1.B5+$S1.B$2", "");
+    book.AddCell(s1, 2, 2, "$S1.$B$5", "");
+    book.AddCell(s1, 5, 2, "'$S1.B5'", "");  // a quoted text
+    book.AddCell(s2, 5, 2, "$s1.b5*2", "");  // another sheet naming S1
+    book.AddCell(s2, 1, 1, "$S2.B5", "");    // another sheet's own cells
+
+    ASSERT_TRUE(book.archive.InsertSheetElements(s1, 3, 2, 1, 0, 20, 80));
+    EXPECT_EQ(book.Cell(s1, 7, 2, "Formula"), "'$S1.B5'");  // moved from row 5, not rewritten
+    EXPECT_EQ(book.Cell(s1, 1, 1, "Formula"), "$S1.B7+$S1.B$2");
+    EXPECT_EQ(book.Cell(s1, 2, 2, "Formula"), "$S1.$B$5");
+    EXPECT_EQ(book.Cell(s2, 5, 2, "Formula"), "$S1.B7*2");
+    EXPECT_EQ(book.Cell(s2, 1, 1, "Formula"), "$S2.B5");
+    EXPECT_EQ(book.Cell(s1, 5, 2, "Formula"), "");  // a new empty cell
+
+    // Two heights of 20 at index 3; the grid filled up to the last cell's row (7) and column
+    // (2), every position holding exactly one cell, and the heights reaching row 7.
+    EXPECT_EQ(book.Dims(s1, false), (V{11, 12, 13, 20, 20, 0, 0, 0}));
+    EXPECT_EQ(book.Dims(s1, true), (V{0, 0, 0}));
+    for (int row = 1; row <= 7; ++row)
+        for (int column = 1; column <= 2; ++column) {
+            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+            EXPECT_GE(book.Slot(s1, row, column), 0);
+        }
+    EXPECT_EQ(book.Positions(s1).size(), 14u);
+}
+
+TEST(clsArchivioSheets, RemovingAColumnDeletesItsCellsAndShiftsTheWidths) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1", {1, 2, 3, 4, 5}, {9, 9});
+    book.AddCell(s1, 1, 1, "$S1.D1+$S1.A1", "a");
+    book.AddCell(s1, 1, 2, "", "removed");
+    book.AddCell(s1, 1, 4, "", "d");
+    book.AddCell(s1, 0, 0, "", "corner");  // row and column below 1: never moved
+
+    ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 1, 0, 2, 1));
+    EXPECT_EQ(book.Cell(s1, 1, 3), "d");
+    EXPECT_EQ(book.Cell(s1, 1, 1), "a");
+    EXPECT_EQ(book.Cell(s1, 1, 1, "Formula"), "$S1.C1+$S1.A1");
+    EXPECT_EQ(book.Cell(s1, 0, 0), "corner");
+    EXPECT_EQ(book.Positions(s1), (S{"1,1", "1,3", "0,0"}));  // column 2's cell is gone
+    EXPECT_EQ(book.Dims(s1, true), (V{1, 2, 4, 5, 0}));        // the length kept
+    EXPECT_EQ(book.Dims(s1, false), (V{9, 9}));
+
+    // Two rows at once: the band's cells go, the later ones move up by two.
+    const int s2 = book.AddSheet("S2", {}, {1, 2, 3, 4, 5});
+    for (int row = 1; row <= 4; ++row) book.AddCell(s2, row, 1, "", std::to_string(row).c_str());
+    ASSERT_TRUE(book.archive.RemoveSheetElements(s2, 2, 2, 1, 0));
+    EXPECT_EQ(book.Positions(s2), (S{"1,1", "2,1"}));
+    EXPECT_EQ(book.Cell(s2, 2, 1), "4");
+    EXPECT_EQ(book.Dims(s2, false), (V{1, 2, 5, 0, 0}));
+}
+
+TEST(clsArchivioSheets, InsertAndRemoveRefusals) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1", {1, 2});
+    book.AddCell(s1, 2, 2, "", "x");
+    EXPECT_FALSE(book.archive.InsertSheetElements(s1, 1, 0, 1, 0, 20, 20));
+    EXPECT_FALSE(book.archive.RemoveSheetElements(s1, 1, -1, 1, 0));
+    EXPECT_FALSE(book.archive.InsRemSheetElements(s1, 1, 0, 1, 0, 20, 20));
+    EXPECT_FALSE(book.archive.InsRemSheetElements(-1, 1, 1, 1, 0, 20, 20));
+    EXPECT_FALSE(book.archive.InsertSheetElements(s1 + 1, 1, 1, 1, 1, 20, 20));  // no sheet
+    EXPECT_FALSE(book.archive.RemoveSheetElements(s1 + 1, 1, 1, 1, 1));
+    EXPECT_EQ(book.Positions(s1), S{"2,2"});
+    EXPECT_EQ(book.Dims(s1, true), (V{1, 2}));
+    book.archive.SetUser(99);
+    EXPECT_FALSE(book.archive.InsertSheetElements(s1, 1, 1, 1, 1, 20, 20));
+    EXPECT_FALSE(book.archive.RemoveSheetElements(s1, 1, 1, 1, 1));
+    EXPECT_EQ(book.Positions(s1), S{"2,2"});
+}
+
+TEST(clsArchivioSheets, FillSheetAddsTheMissingCells) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1", {}, {7});
+    const int s2 = book.AddSheet("S2");
+    book.AddCell(s1, 2, 3, "", "x");
+    book.AddCell(s2, 9, 9, "", "other sheet");
+    EXPECT_EQ(book.archive.FillSheet(s1, 0, 0), 5);
+    EXPECT_EQ(book.Positions(s1), (S{"2,3", "1,1", "1,2", "1,3", "2,1", "2,2"}));
+    EXPECT_EQ(book.Cell(s1, 2, 3), "x");
+    EXPECT_EQ(book.Dims(s1, false), (V{7, 0, 0}));  // up to row 2
+    EXPECT_EQ(book.Dims(s1, true), (V{0, 0, 0, 0}));  // up to column 3
+    EXPECT_EQ(book.archive.FillSheet(s1, 3, 0), 3);   // one more row
+    EXPECT_EQ(book.archive.FillSheet(s1, 0, 0), 0);
+    book.archive.SetUser(99);
+    EXPECT_EQ(book.archive.FillSheet(s1, 5, 5), 0);
+}
+
+TEST(clsArchivioSheets, UpdateSheetFormulaMovesReferencesAtOrAfterTheCorner) {
+    struct Case {
+        const char* formula;
+        const char* prefix;
+        int row, rowDelta, column, columnDelta;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"$S1.B5+$S1.B$2", "$S1.", 3, 2, 1, 0, "$S1.B7+$S1.B$2"},
+        {"$S1.$B$5", "$S1.", 3, 2, 1, 0, "$S1.$B$5"},
+        {"$S1.$B5*$S1.B$5", "$S1.", 1, 1, 1, 1, "$S1.$B6*$S1.C$5"},
+        {"SUM($S1.A1:C4)", "$S1.", 2, 1, 2, 0, "SUM($S1.A1:C5)"},
+        {"$S1.A1:B2:C3", "$S1.", 1, 0, 1, 1, "$S1.B1:C2"},  // past a second ':' dropped
+        {"$s1.d1 - 1", "$S1.", 1, 0, 2, -1, "$S1.C1 - 1"},
+        {"$S2.B5+$S1", "$S1.", 1, 1, 1, 1, "$S2.B5+$S1"},
+        {"'$S1.B5'&\"$S1.B5\"", "$S1.", 1, 1, 1, 1, "'$S1.B5'&\"$S1.B5\""},
+        {"'it''s'+$S1.A1", "$S1.", 1, 1, 1, 1, "'it''s'+$S1.B2"},
+        {"$S1.B5+'open", "$S1.", 1, 1, 1, 1, "$S1.C6+'open"},  // an unterminated quote
+        {"$S1.B5", "", 1, 1, 1, 1, "$S1.B5"},
+        {"", "$S1.", 1, 1, 1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(std::string(clsArchivio::UpdateSheetFormula(c.formula, c.prefix, c.row,
+                                                              c.rowDelta, c.column,
+                                                              c.columnDelta)
+                                  .c_str()),
+                  c.result);
+    }
+}
+
+TEST(clsArchivioSheets, FontStylesOfAStyleRow) {
+    sheets::Book book;
+    clsArchivio& archive = book.archive;
+    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Bold,Underline,Align",
+                                "'first',1,1,2"),
+              1);
+    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Italic,Strikethrough,Align",
+                                "'second',1,1,3"),
+              1);
+    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Align", "'third',1"), 1);
+    EXPECT_EQ(archive.GetSheetFontStyles(1), 0x10000 | 0x40000 | 0x800);
+    EXPECT_EQ(archive.GetSheetFontStyles(0), 0x10000 | 0x40000 | 0x800);  // read as 1
+    EXPECT_EQ(archive.GetSheetFontStyles(2), 0x20000 | 0x2 | 0x1000);
+    EXPECT_EQ(archive.GetSheetFontStyles(3), 0x400);
+    EXPECT_EQ(archive.GetSheetFontStyles(4), 0);  // missing
+    EXPECT_EQ(archive.SqlGetSheetFontStyles(-1), 0);
+    const int handle = archive.SqlQuery("select Name,Bold from ZSYST_STYLES", "", false);
+    EXPECT_EQ(archive.SqlGetSheetFontStyles(handle), 0x10000);  // the other columns missing
+    archive.SqlClose(handle);
+    archive.SetUser(99);
+    EXPECT_EQ(archive.GetSheetFontStyles(1), 0);
+}
