@@ -5,6 +5,7 @@
 // clsVelmora*.cpp files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "dorvbase/collections/clsC.h"
@@ -84,6 +85,31 @@ public:
     // Stops the engine, writes "# testing: " + line, sets the line's position (its
     // operations kept by the engine) and starts the search of ComputeMove.
     void TestPosition(const dorvbase::clsString& line);
+
+    // Expression console (clsVelmoraExpressions.cpp)
+    // The bitboard masks the console defines first, and its eight sample formulas.
+    static constexpr const char* kConsoleVariables =
+        "FSET('W',0x8080808080808080,'E',0x0101010101010101,'E1',0x0101010101010100,"
+        "'N',0xff00000000000000,'S',0x00000000000000FF,'A1H8',0x0102040810204080,"
+        "'A1G7',0x0002040810204080,'H1G7',0x0002040810204081,'H1A8',0x8040201008040201,"
+        "'H1H8',0x0102040810204081,'A2A8G8',0xFEFCF8F0E0C08000,'A1A8h8',0xFFFEFCF8F0E0C080,"
+        "'BIT',0x0000000000080000)";
+    static constexpr std::array<const char*, 8> kConsoleSamples = {
+        "F64((((BIT*H1G7)#&W)-0x1)#&(BIT*H1G7)#^BIT)",
+        "F64(((BIT*H1A8#&E)-0x1)#&(BIT*H1A8)#^BIT)",
+        "F64((BIT*H1A8)#^((BIT*H1A8)/0x40000000000000)*H1A8)",
+        "F64((BIT*H1H8)#^((BIT*H1H8)/0x100000000000000*H1H8))",
+        "F64(BIT*E1)",
+        "F64((((BIT*E)/0x100000000000000)*E)#^(BIT*E))",
+        "F64((E-BIT)#&(0x0-E-0x1)#^BIT)",
+        "F64(BIT-((W-BIT)#&W#^W)/0x80)",
+    };
+    static constexpr const char* kConsoleArchive = "test.kzo";  // in the working folder
+    // "\\console": a fresh archive saved as test.kzo, the masks, the samples and the help,
+    // then every typed line evaluated by the archive's current user until "exit" (any case),
+    // the end of standard input or a cancel of this thread; "# back to xboard mode" last.
+    // The engine is not stopped.
+    void TestConsole();
 
     // Position
     // The engine's SetFEN (empty: the start position), then its FEN as the position text.
@@ -166,6 +192,11 @@ private:
     // counted gets the number of moves of the list that name a legal move.
     bool ListHolds(const dorvbase::clsString& list, const dorvbase::clsString& played,
                    int& counted);
+
+    // clsVelmoraExpressions.cpp
+    // The console's next non-empty line, one trailing CR gone; false at the end of standard
+    // input or when this thread is cancelled.
+    bool NextConsoleLine(dorvbase::clsString& line);
 
     int memory_ = 64;                // table MiB of "memory" without a number
     clsEngineShare share_;           // the engine's transposition table

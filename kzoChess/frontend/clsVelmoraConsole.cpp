@@ -1,7 +1,8 @@
 // clsVelmoraConsole.cpp
 // The backslash console commands of the front end: debugging, souls, moves on the engine's
 // board, and the opening books (load, save, list, merge, convert, build from PGN files);
-// learning (clsVelmoraLearning.cpp) and the EPD test (clsVelmoraEpd.cpp) are handed on.
+// learning (clsVelmoraLearning.cpp), the EPD test (clsVelmoraEpd.cpp) and the expression
+// console (clsVelmoraExpressions.cpp) are handed on.
 #include "kzoChess/frontend/clsVelmora.h"
 
 #include <cstdlib>
@@ -96,6 +97,8 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         ConvertBooks(arguments);
     } else if (command == "\\play") {
         PlayCommand(arguments);
+    } else if (command == "\\console") {
+        TestConsole();
     } else if (command == "\\buildbooks") {
         BuildBooks(arguments);
     } else if (command == "\\loadbook") {

@@ -1,0 +1,173 @@
+// clsVelmoraExpressions_test.cpp
+// Transcripts of the expression console of the velmora program: its sample boards and help,
+// typed formulas with their results and messages, the variables S, H and DP, leaving it back
+// to the xboard loop, the end of the input inside it, CR LF input, the archive it saves and
+// a save that fails.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "support/TempFolder.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tests/kzoChess/helpers/VelmoraRun.h"
+
+namespace {
+
+using clsVelmoraExpressions = TempFolderTest;
+
+const std::vector<std::string> kFirstLines = {"# soul: Simple5", "# Velmora 3.1.27",
+                                              "~# PopCount .*"};
+const std::vector<std::string> kLastLines = {"# end", "# stop", "# bye bye"};
+
+// The eight sample boards, each eight ranks from the eighth down and the empty line that
+// follows the board's own last line end; then the nine help lines.
+const std::vector<std::string> kOpening = {
+    // 1
+    "00000000", "00000000", "00000001", "00000010", "00000100", "00000000", "00000000", "00000000",
+    "",
+    // 2
+    "00000000", "10000000", "01000000", "00100000", "00010000", "00000000", "00000000", "00000000",
+    "",
+    // 3
+    "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00000100", "00000010",
+    "",
+    // 4
+    "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00010000", "00100000",
+    "",
+    // 5: the e-file above e3, BIT (e3) times E1
+    "00001000", "00001000", "00001000", "00001000", "00001000", "00000000", "00000000", "00000000",
+    "",
+    // 6
+    "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00001000", "00001000",
+    "",
+    // 7
+    "00000000", "00000000", "00000000", "00000000", "00000000", "11110000", "00000000", "00000000",
+    "",
+    // 8
+    "00000000", "00000000", "00000000", "00000000", "00000000", "00000111", "00000000", "00000000",
+    "",
+    "sample of commands",
+    "compute             : (1 + 2) * 3 / 4",
+    "set variables       : FSET('X',0x00[,'Y',0x01..-])",
+    "display hexadecimal : FHEX(255)",
+    "display binary      : FBIN(31)",
+    "display 64 bit board: F64(0xffff00000000ffff)",
+    "(return value string -> S)",
+    "(return value 64 bit -> H)",
+    "to exit the console : exit",
+};
+
+std::vector<std::string> Transcript(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
+
+TEST_F(clsVelmoraExpressions, ConsoleSession) {
+    const std::string script =
+        "\\console\n"
+        "S\n"  // still the mask of the first rank
+        "1+1\n"
+        "H\n"
+        "S\n"
+        "(1 + 2) * 3 / 4\n"
+        "FHEX(255)\n"
+        "FBIN(31)\n"
+        "xyz\n"
+        "1/0\n"
+        "257\n"
+        "DP\n"
+        "F64(BIT)\n"
+        "W\n"
+        "FSET('X',0x10,'Y',0x01)\n"
+        "X+Y\n"
+        "EXIT\n"
+        "ping 3\n"  // back to the xboard interpreter
+        "exit\n";
+    const std::vector<std::string> typed = {
+        "255\t[Ok]",
+        "2\t[Ok]",
+        "2\t[Ok]",
+        "2\t[Ok]",
+        "2.25\t[Ok]",
+        "00000000000000FF\t[Ok]",
+        "11111\t[Ok]",
+        " \t[Unknown variable: xyz]",
+        " \t[Error in Function: 1/0]",
+        "257\t[Ok]",
+        "256\t[Ok]",  // 257 without the bits that repeat a lower byte's
+        "00000000", "00000000", "00000000", "00000000", "00000000", "00001000", "00000000",
+        "00000000", "\t[Ok]",  // a board ends its own line
+        "9259542123273814144\t[Ok]",
+        "1\t[Ok]",
+        "17\t[Ok]",
+        "# back to xboard mode",
+        "pong 3",
+        "Error (unknown command): exit",
+    };
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script),
+                     Transcript({kFirstLines, kOpening, typed, kLastLines}));
+
+    // The console's archive, saved before the samples: its system tables come back.
+    tavrile::clsArchivio archive;
+    tavrile::clsArchivio::clsLoadArchive options;
+    options.createSystemTables = false;
+    ASSERT_EQ(archive.LoadArchive(Path("test.kzo").c_str(), options), 1);
+    dorvbase::clsStrings tables;
+    EXPECT_EQ(archive.ListTables(archive.GetMainUser(), tables, -1, false, false),
+              tavrile::clsArchivio::kSystemTableCount);
+    const tavrile::clsRowSet* folders = archive.GetRowSet("ZSYSFOLDERS");
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->GetRowsCount(), 6);
+}
+
+// The console ends as "exit" does when the input ends inside it, and the program then ends as
+// at the end of its input; a line of CR LF input leaves with "exit\r", and a bare CR is an
+// empty line.
+TEST_F(clsVelmoraExpressions, InputEndsOrComesWithCarriageReturns) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> typed;
+    };
+    const Case cases[] = {
+        {"end inside", "\\console\n1+1\n", {"2\t[Ok]", "# back to xboard mode"}},
+        {"end without a line end", "\\console\n2+2", {"4\t[Ok]", "# back to xboard mode"}},
+        {"only the command", "\\console", {"# back to xboard mode"}},
+        {"CR LF",
+         "\\console\r\n1+1\r\n\r\nexit\r\nping 4\r\n",
+         {"2\t[Ok]", "# back to xboard mode", "pong 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectTranscript(RunVelmora(dir_, "memory=0", c.script),
+                         Transcript({kFirstLines, kOpening, c.typed, kLastLines}));
+    }
+}
+
+// Typed one line at a time into an open pipe, with test.kzo held by a folder so that the save
+// fails (as for a read-only working folder; a folder works for every account, root included):
+// the console says so and still answers.
+TEST_F(clsVelmoraExpressions, AnswersWhenTheArchiveCannotBeSaved) {
+    std::filesystem::create_directories(dir_ / "test.kzo");
+    Write("test.kzo/keep", "the folder is not empty");
+    VelmoraSession velmora(dir_, "memory=0");
+    velmora.WaitFor("# PopCount .*");
+    velmora.Send("\\console");
+    velmora.WaitFor("# error saving test\\.kzo");
+    velmora.WaitFor("to exit the console : exit");
+    velmora.Send("FBIN(5)");
+    EXPECT_EQ(velmora.WaitFor(".*\\[.*\\]"), "101\t[Ok]");
+    velmora.Send("exit");
+    velmora.WaitFor("# back to xboard mode");
+    velmora.Send("ping 5");
+    velmora.WaitFor("pong 5");
+    velmora.Send("quit");
+    velmora.Finish();
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "test.kzo"));
+    EXPECT_EQ(Read("test.kzo/keep"), "the folder is not empty");
+}
