@@ -5,50 +5,8 @@
 // evaluation after a warm-up, counted by the replaced global operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/AllocationCounter.h"
 #include "tavrile/archive/clsArchivio.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -70,9 +28,9 @@ void Evaluate(benchmark::State& state, const char* formula, const char* expected
         return;
     }
     // Counted apart from the timed loop, whose start and end belong to the harness.
-    const long before = allocations.load();
+    const long long before = HeapAllocations();
     for (int i = 0; i < kCounted; ++i) parser.Risolvi(text, out, false, false);
-    const long counted = allocations.load() - before;
+    const long long counted = HeapAllocations() - before;
     for (auto _ : state) {
         benchmark::DoNotOptimize(parser.Risolvi(text, out, false, false));
         benchmark::DoNotOptimize(out.Buffer());

@@ -13,47 +13,18 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <atomic>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/NoteReporter.h"
+#include "bench/support/SqliteDatabase.h"
+#include "bench/support/TableRows.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
-// Every heap block the program asks for is counted; new[] and the nothrow forms end here too.
 namespace {
 
-std::atomic<long long> allocations{0};
-
-[[gnu::noinline]] void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-[[gnu::noinline]] void Release(void* p) {
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-
-namespace {
-
-constexpr int kRows = 1000000;     // rows of T
 constexpr int kJoinRows = 100000;  // rows of A and of B
 constexpr int kKeys = kJoinRows / 2;
 
@@ -65,23 +36,7 @@ constexpr const char* kSqlWhere =
 constexpr const char* kSqlOrder = "SELECT * FROM T WHERE Price > 500 ORDER BY Name";
 constexpr const char* kSqlJoin = "SELECT * FROM A JOIN B ON A.k = B.k";
 
-// The values of row i (0-based) of T: Code, Name (8 letters of a 64-bit mix of i), Price;
-// and the keys of A and B, each key twice.
-int Code(int i) {
-    return (i * 7) % 1000;
-}
-void Name(int i, char (&name)[9]) {
-    std::uint64_t x = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull + 1;
-    for (int k = 0; k < 8; ++k) {
-        x ^= x >> 29;
-        x *= 0xBF58476D1CE4E5B9ull;
-        name[k] = static_cast<char>('a' + (x >> 40) % 26);
-    }
-    name[8] = 0;
-}
-double Price(int i) {
-    return (i % 10000) * 0.25;
-}
+// The keys of A and B, each key twice.
 int KeyA(int i) {
     return i % kKeys;
 }
@@ -94,23 +49,16 @@ int KeyB(int i) {
 // The archive with T, A and B filled.
 struct Archive {
     Archive() {
-        archive.CreateFromTableInfo(
-            tavrile::clsTableInfo("T", "Id(+),Code(L),Name(T),Price(F)", "", "", ""), nullptr);
+        archive.CreateFromTableInfo(tavrile::clsTableInfo("T", kRowSetColumns, "", "", ""),
+                                    nullptr);
         archive.CreateFromTableInfo(tavrile::clsTableInfo("A", "Id(+),k(L),a(T)", "", "", ""),
                                     nullptr);
         archive.CreateFromTableInfo(tavrile::clsTableInfo("B", "Id(+),k(L),b(T)", "", "", ""),
                                     nullptr);
-        tavrile::clsRowSet& t = *archive.GetRowSet("T");
-        char name[9];
-        for (int i = 0; i < kRows; ++i) {
-            tavrile::clsRow* row = t.NewLocalDataRow();
-            row->SetIntFieldByColumn(1, Code(i), 0);
-            Name(i, name);
-            row->SetTextFieldByColumn(2, name, 0);
-            row->SetDoubleFieldByColumn(3, Price(i), 0);
-        }
+        FillRowSet(*archive.GetRowSet("T"));
         tavrile::clsRowSet& a = *archive.GetRowSet("A");
         tavrile::clsRowSet& b = *archive.GetRowSet("B");
+        char name[9];
         for (int i = 0; i < kJoinRows; ++i) {
             Name(i, name);
             tavrile::clsRow* left = a.NewLocalDataRow();
@@ -141,62 +89,35 @@ Archive& SharedArchive() {
 
 // ---------------------------------------------------------------- SQLite
 
-// An in-memory database holding T, A and B with the same rows; closed with the object.
+// An in-memory database holding T, A and B with the same rows.
 struct Database {
     Database() {
-        ok = sqlite3_open(":memory:", &db) == SQLITE_OK &&
-             Run("CREATE TABLE T(Id INTEGER PRIMARY KEY, Code INTEGER, Name TEXT, Price REAL)") &&
-             Run("CREATE TABLE A(Id INTEGER PRIMARY KEY, k INTEGER, a TEXT)") &&
-             Run("CREATE TABLE B(Id INTEGER PRIMARY KEY, k INTEGER, b TEXT)") && Run("BEGIN");
-        sqlite3_stmt* t = Prepare("INSERT INTO T(Code, Name, Price) VALUES(?, ?, ?)");
-        sqlite3_stmt* a = Prepare("INSERT INTO A(k, a) VALUES(?, ?)");
-        sqlite3_stmt* b = Prepare("INSERT INTO B(k, b) VALUES(?, ?)");
-        char name[9];
-        for (int i = 0; i < kRows && ok; ++i) {
-            Name(i, name);
-            sqlite3_bind_int(t, 1, Code(i));
-            sqlite3_bind_text(t, 2, name, 8, SQLITE_TRANSIENT);
-            sqlite3_bind_double(t, 3, Price(i));
-            ok = Step(t);
-            if (i >= kJoinRows) continue;
-            sqlite3_bind_int(a, 1, KeyA(i));
-            sqlite3_bind_text(a, 2, name, 8, SQLITE_TRANSIENT);
-            sqlite3_bind_int(b, 1, KeyB(i));
-            sqlite3_bind_text(b, 2, name, 8, SQLITE_TRANSIENT);
-            ok = ok && Step(a) && Step(b);
-        }
-        for (sqlite3_stmt* statement : {t, a, b}) sqlite3_finalize(statement);
-        ok = Run("COMMIT") && ok;
+        ok = sqlite.Ok() &&
+             sqlite.Run(
+                 "CREATE TABLE A(Id INTEGER PRIMARY KEY, k INTEGER, a TEXT);"
+                 "CREATE TABLE B(Id INTEGER PRIMARY KEY, k INTEGER, b TEXT)") &&
+             FillSqlite(sqlite) && InsertJoinRows("INSERT INTO A(k, a) VALUES(?, ?)", KeyA) &&
+             InsertJoinRows("INSERT INTO B(k, b) VALUES(?, ?)", KeyB);
     }
-    ~Database() { sqlite3_close(db); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
 
-    bool Run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0; }
-    sqlite3_stmt* Prepare(const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        ok = ok && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
-        return statement;
-    }
-    bool Step(sqlite3_stmt* statement) {
-        const bool done = sqlite3_step(statement) == SQLITE_DONE;
-        sqlite3_reset(statement);
-        return done;
+    // The join rows of A or B, each row's key from key.
+    bool InsertJoinRows(const char* sql, int (*key)(int)) {
+        char name[9];
+        return sqlite.Insert(sql, kJoinRows, [&](sqlite3_stmt* insert, int i) {
+            Name(i, name);
+            sqlite3_bind_int(insert, 1, key(i));
+            sqlite3_bind_text(insert, 2, name, 8, SQLITE_TRANSIENT);
+        });
     }
 
     // sql stepped to its end: the row count, or -1 on an error.
     int Count(const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return -1;
         int rows = 0;
-        int step;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) ++rows;
-        sqlite3_finalize(statement);
-        return step == SQLITE_DONE ? rows : -1;
+        return sqlite.Query(sql, [&](sqlite3_stmt*) { ++rows; }) ? rows : -1;
     }
 
-    sqlite3* db = nullptr;
-    bool ok = false;
+    SqliteDatabase sqlite{":memory:", kSqliteTable};
+    bool ok = false;  // filled
 };
 
 Database& SharedDatabase() {
@@ -215,11 +136,11 @@ void Ours(benchmark::State& state, const char* statement, const char* sql, int s
         state.SkipWithError("the row count differs from SQLite's");
         return;
     }
-    const long long before = allocations.load();
+    const long long before = HeapAllocations();
     for (auto _ : state) benchmark::DoNotOptimize(archive.Count(statement));
     state.SetItemsProcessed(state.iterations() * scanned);
     state.counters["result rows"] = expected;
-    state.counters["allocs/row"] = static_cast<double>(allocations.load() - before) /
+    state.counters["allocs/row"] = static_cast<double>(HeapAllocations() - before) /
                                    (static_cast<double>(scanned) * state.iterations());
 }
 

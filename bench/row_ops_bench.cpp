@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bench/support/NoteReporter.h"
+#include "bench/support/SqliteDatabase.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -100,64 +101,40 @@ void BM_RowSet_MergeFromList(benchmark::State& state) {
 
 // ---------------------------------------------------------------- SQLite
 
-// An in-memory database holding the same rows; closed with the object.
-struct Database {
-    Database() {
-        ok = sqlite3_open(":memory:", &db) == SQLITE_OK &&
-             Run("CREATE TABLE T(Id INTEGER PRIMARY KEY, Price REAL, Qty INTEGER, Total REAL)") &&
-             Fill();
-    }
-    ~Database() { sqlite3_close(db); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+constexpr const char* kSchema =
+    "CREATE TABLE T(Id INTEGER PRIMARY KEY, Price REAL, Qty INTEGER, Total REAL)";
 
-    bool Run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0; }
+// The rows inserted into T; false on an error.
+bool Fill(SqliteDatabase& database) {
+    return database.Insert("INSERT INTO T(Price, Qty) VALUES(?, ?)", kRows,
+                           [](sqlite3_stmt* insert, int i) {
+                               sqlite3_bind_double(insert, 1, Price(i));
+                               sqlite3_bind_int(insert, 2, Qty(i));
+                           });
+}
 
-    bool Fill() {
-        sqlite3_stmt* insert = nullptr;
-        if (!Run("BEGIN") || sqlite3_prepare_v2(db, "INSERT INTO T(Price, Qty) VALUES(?, ?)", -1,
-                                                &insert, nullptr) != SQLITE_OK)
-            return false;
-        bool filled = true;
-        for (int i = 0; i < kRows && filled; ++i) {
-            sqlite3_bind_double(insert, 1, Price(i));
-            sqlite3_bind_int(insert, 2, Qty(i));
-            filled = sqlite3_step(insert) == SQLITE_DONE;
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        return Run("COMMIT") && filled;
-    }
-
-    // The single integer a query gives, or -1.
-    long long Scalar(const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        long long value = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        return value;
-    }
-
-    sqlite3* db = nullptr;
-    bool ok = false;
-};
+// The single integer a query gives, or -1.
+long long Scalar(SqliteDatabase& database, const char* sql) {
+    long long value = -1;
+    database.Query(sql,
+                   [&](sqlite3_stmt* statement) { value = sqlite3_column_int64(statement, 0); });
+    return value;
+}
 
 void BM_SQLite_Count(benchmark::State& state) {
-    Database database;
+    SqliteDatabase database(":memory:", kSchema);
     const char* sql = "SELECT count(*) FROM T WHERE Qty>500";
-    if (!database.ok || database.Scalar(sql) != ExpectedCount(kRows))
+    if (!database.Ok() || !Fill(database) || Scalar(database, sql) != ExpectedCount(kRows))
         state.SkipWithError("SQLite failed");
-    for (auto _ : state) benchmark::DoNotOptimize(database.Scalar(sql));
+    for (auto _ : state) benchmark::DoNotOptimize(Scalar(database, sql));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_SQLite_Update(benchmark::State& state) {
-    Database database;
+    SqliteDatabase database(":memory:", kSchema);
     const char* sql = "UPDATE T SET Total=Price*Qty";
-    if (!database.ok || !database.Run(sql) ||
-        database.Scalar("SELECT count(*) FROM T WHERE Total=Price*Qty") != kRows)
+    if (!database.Ok() || !Fill(database) || !database.Run(sql) ||
+        Scalar(database, "SELECT count(*) FROM T WHERE Total=Price*Qty") != kRows)
         state.SkipWithError("SQLite failed");
     for (auto _ : state) benchmark::DoNotOptimize(database.Run(sql));
     state.SetItemsProcessed(state.iterations() * kRows);

@@ -9,69 +9,18 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/NoteReporter.h"
+#include "bench/support/SqliteDatabase.h"
+#include "bench/support/TableRows.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
-// Every heap block the program asks for is counted; new[] and the nothrow forms end here too.
-// The blocks come from malloc through a wrapper, which the compiler then does not take for a
-// mismatch with the free of operator delete.
 namespace {
-
-std::atomic<long long> allocations{0};
-
-[[gnu::noinline]] void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-[[gnu::noinline]] void Release(void* p) {
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-
-namespace {
-
-constexpr int kRows = 1000000;
-
-// The values of row i (0-based): Id i + 1, Code, Name (8 letters of a 64-bit mix of i), Price.
-int Code(int i) {
-    return (i * 7) % 1000;
-}
-void Name(int i, char (&name)[9]) {
-    std::uint64_t x = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull + 1;
-    for (int k = 0; k < 8; ++k) {
-        x ^= x >> 29;
-        x *= 0xBF58476D1CE4E5B9ull;
-        name[k] = static_cast<char>('a' + (x >> 40) % 26);
-    }
-    name[8] = 0;
-}
-double Price(int i) {
-    return (i % 10000) * 0.25;
-}
 
 // The sums both scans must find.
 struct Sums {
@@ -96,16 +45,8 @@ bool Matches(const Sums& got) {
 // The table in its own archive, filled.
 struct Table {
     Table() {
-        rowSet.SetTableInfo(
-            tavrile::clsTableInfo("T", "Id(+),Code(L),Name(T),Price(F)", "", "", ""));
-        char name[9];
-        for (int i = 0; i < kRows; ++i) {
-            tavrile::clsRow* row = rowSet.NewLocalDataRow();
-            row->SetIntFieldByColumn(1, Code(i), 0);
-            Name(i, name);
-            row->SetTextFieldByColumn(2, name, 0);
-            row->SetDoubleFieldByColumn(3, Price(i), 0);
-        }
+        rowSet.SetTableInfo(tavrile::clsTableInfo("T", kRowSetColumns, "", "", ""));
+        FillRowSet(rowSet);
     }
 
     tavrile::clsArchivio archive;
@@ -137,10 +78,10 @@ bool Sorted(const tavrile::clsRowSet& set) {
 void BM_RowSet_Scan(benchmark::State& state) {
     const Table table;
     if (!Matches(Scan(table.rowSet))) state.SkipWithError("the scan sums wrong");
-    const long long before = allocations.load();
+    const long long before = HeapAllocations();
     for (auto _ : state) benchmark::DoNotOptimize(Scan(table.rowSet));
     state.SetItemsProcessed(state.iterations() * kRows);
-    state.counters["allocs/row"] = static_cast<double>(allocations.load() - before) /
+    state.counters["allocs/row"] = static_cast<double>(HeapAllocations() - before) /
                                    (static_cast<double>(kRows) * state.iterations());
 }
 
@@ -162,49 +103,7 @@ void BM_RowSet_Sort(benchmark::State& state) {
 
 // ---------------------------------------------------------------- SQLite
 
-// An in-memory database holding T with the same rows; closed with the object.
-struct Database {
-    Database() {
-        sqlite3_stmt* insert = nullptr;
-        ok = sqlite3_open(":memory:", &db) == SQLITE_OK &&
-             Run("CREATE TABLE T(Id INTEGER PRIMARY KEY, Code INTEGER, Name TEXT, Price REAL)") &&
-             Run("BEGIN") &&
-             sqlite3_prepare_v2(db, "INSERT INTO T(Code, Name, Price) VALUES(?, ?, ?)", -1, &insert,
-                                nullptr) == SQLITE_OK;
-        char name[9];
-        for (int i = 0; i < kRows && ok; ++i) {
-            Name(i, name);
-            sqlite3_bind_int(insert, 1, Code(i));
-            sqlite3_bind_text(insert, 2, name, 8, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 3, Price(i));
-            ok = sqlite3_step(insert) == SQLITE_DONE;
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        ok = Run("COMMIT") && ok;
-    }
-    ~Database() { sqlite3_close(db); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    bool Run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0; }
-
-    // Steps statement sql to its end, calling row for each row; false on an error.
-    template <class Row>
-    bool Query(const char* sql, Row row) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
-        int step;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
-        sqlite3_finalize(statement);
-        return step == SQLITE_DONE;
-    }
-
-    sqlite3* db = nullptr;
-    bool ok = false;
-};
-
-Sums Sum(Database& database) {
+Sums Sum(SqliteDatabase& database) {
     Sums sums;
     database.Query("SELECT sum(Code), sum(Price) FROM T", [&](sqlite3_stmt* statement) {
         sums.code = sqlite3_column_int64(statement, 0);
@@ -213,22 +112,24 @@ Sums Sum(Database& database) {
     return sums;
 }
 
-long long OrderBy(Database& database) {
+long long OrderBy(SqliteDatabase& database) {
     long long rows = 0;
     database.Query("SELECT * FROM T ORDER BY Name DESC, Id", [&](sqlite3_stmt*) { ++rows; });
     return rows;
 }
 
 void BM_SQLite_Sum(benchmark::State& state) {
-    Database database;
-    if (!database.ok || !Matches(Sum(database))) state.SkipWithError("SQLite failed");
+    SqliteDatabase database(":memory:", kSqliteTable);
+    if (!database.Ok() || !FillSqlite(database) || !Matches(Sum(database)))
+        state.SkipWithError("SQLite failed");
     for (auto _ : state) benchmark::DoNotOptimize(Sum(database));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_SQLite_OrderBy(benchmark::State& state) {
-    Database database;
-    if (!database.ok || OrderBy(database) != kRows) state.SkipWithError("SQLite failed");
+    SqliteDatabase database(":memory:", kSqliteTable);
+    if (!database.Ok() || !FillSqlite(database) || OrderBy(database) != kRows)
+        state.SkipWithError("SQLite failed");
     for (auto _ : state) benchmark::DoNotOptimize(OrderBy(database));
     state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -35,21 +35,23 @@ public:
     void Stop() { CancelAndWait(); }
 };
 
+// Starts thread and waits until it runs; false, with the benchmark skipped, if it did not start.
 template <class Thread>
-void WaitUntilRunning(Thread& thread) {
+bool Start(benchmark::State& state, Thread& thread) {
+    if (!thread.RunJob()) {
+        state.SkipWithError("the thread did not start");
+        return false;
+    }
     while (!thread.IsRunning()) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // well inside its loop
+    return true;
 }
 
 template <class Thread>
 void BM_StopToEnd(benchmark::State& state) {
     for (auto _ : state) {
         Thread thread;
-        if (!thread.RunJob()) {
-            state.SkipWithError("the thread did not start");
-            break;
-        }
-        WaitUntilRunning(thread);
+        if (!Start(state, thread)) break;
         const Clock::time_point start = Clock::now();
         thread.Stop();  // Cancel, then wait for the thread's end
         const std::chrono::duration<double> took = Clock::now() - start;
@@ -69,11 +71,7 @@ template <class Thread>
 void BM_IdleCpu(benchmark::State& state) {
     for (auto _ : state) {
         Thread thread;
-        if (!thread.RunJob()) {
-            state.SkipWithError("the thread did not start");
-            break;
-        }
-        WaitUntilRunning(thread);
+        if (!Start(state, thread)) break;
         const std::clock_t cpuStart = std::clock();
         const Clock::time_point start = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(5));

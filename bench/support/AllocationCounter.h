@@ -1,0 +1,81 @@
+// AllocationCounter.h
+// Replaces the global operator new and delete (every form but the aligned ones) to count the
+// heap blocks a benchmark program asks for and the bytes of those still alive. It defines those
+// operators, so exactly one translation unit of a program includes it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long long> allocations{0};  // blocks allocated so far
+std::atomic<long long> liveBytes{0};    // requested bytes of the blocks alive
+constexpr std::size_t kHeader = 16;     // holds the size; keeps malloc's alignment
+
+void* Allocate(std::size_t size) noexcept {
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block) return nullptr;
+    *reinterpret_cast<std::size_t*>(block) = size;
+    liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return block + kHeader;
+}
+
+void Release(void* p) noexcept {
+    if (!p) return;
+    unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+    liveBytes.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(block)),
+                        std::memory_order_relaxed);
+    std::free(block);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+// The heap blocks allocated since the program started.
+long long HeapAllocations() {
+    return allocations.load(std::memory_order_relaxed);
+}
+
+// The requested bytes of the heap blocks alive now.
+long long HeapLiveBytes() {
+    return liveBytes.load(std::memory_order_relaxed);
+}
+
+void* operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Release(p);
+}
