@@ -321,7 +321,7 @@ bool clsString::GetFromFile(std::FILE* f) {
 }
 
 bool clsString::GetFromFile(std::FILE* f, int n) {
-    ClearExt(true, false);
+    ClearExt(false, false);
     if (!f || n < 0) return false;
     if (n == 0) return std::ferror(f) == 0;
     Realloc(n, false, true);

@@ -39,7 +39,7 @@ void SaveData(std::uint64_t code, std::FILE* file, const dorvbase::clsDateTime& 
 bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsDateTime& value) {
     if (!file) return false;
     if (!bOld_clsDate) {
-        dorvbase::clsString packed;
+        thread_local dorvbase::clsString packed;  // scratch: its buffer stays for the next date
         const bool whole = LoadData(code, file, packed);
         value.SetFromBuffer(packed);
         return whole;
