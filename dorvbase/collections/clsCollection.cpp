@@ -36,6 +36,15 @@ int clsNodoBase::CheckKey(const clsVariant* key) const {
     return key_ ? key_->Compare(key) : -1;
 }
 
+int clsNodoBase::CheckKey(const clsString& key) const {
+    if (!key_) return -1;
+    // The text kind is the only one of its letter; the letter is cheaper than a dynamic_cast.
+    if (key_->GetType() == clsVariant::vtString)
+        return static_cast<const clsVariantString*>(key_)->CompareText(key);
+    const clsVariantString variant(key);
+    return key_->Compare(&variant);
+}
+
 int clsNodoBase::qCompare(const void* a, const void* b) {
     const clsNodoBase* x = *static_cast<const clsNodoBase* const*>(a);
     const clsNodoBase* y = *static_cast<const clsNodoBase* const*>(b);

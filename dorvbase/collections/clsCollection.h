@@ -37,6 +37,8 @@ public:
     // -1 when the node has no key, else its key's Compare(key): negative when the node's key
     // is smaller. key must not be null.
     int CheckKey(const clsVariant* key) const;
+    // The same against a text key, copying it only for a key that is no text.
+    int CheckKey(const clsString& key) const;
 
     // Ordering
     // Callbacks in qsort's signature, each given the addresses of two slots that hold
@@ -164,6 +166,9 @@ private:
     // True when no keyed node precedes a node without key and the keys, all of one kind,
     // never decrease: the condition for bisection.
     bool KeysAscending() const;
+    // Search by a key that clsNodoBase::CheckKey takes: a variant's address or a text.
+    template <class Key>
+    int SearchKey(const Key& key) const;
 
     clsNodo<T>** items_ = nullptr;  // capacity_ slots from new[], or null
     int count_ = 0;                 // slots in use, some perhaps empty
@@ -448,10 +453,21 @@ void clsCollection<T>::Sort(bool descending) {
 
 template <class T>
 int clsCollection<T>::Search(const clsVariant& key) const {
+    return SearchKey(&key);
+}
+
+template <class T>
+int clsCollection<T>::Search(const clsString& key) const {
+    return SearchKey(key);
+}
+
+template <class T>
+template <class Key>
+int clsCollection<T>::SearchKey(const Key& key) const {
     if (!items_) return -1;
     if (!IsSorted() || count_ < 6) {
         for (int i = 0; i < count_; ++i)
-            if (items_[i] && items_[i]->CheckKey(&key) == 0) return i;
+            if (items_[i] && items_[i]->CheckKey(key) == 0) return i;
         return -1;
     }
     // Bisection over [low, high); empty slots are stepped over to the nearest node below the
@@ -468,7 +484,7 @@ int clsCollection<T>::Search(const clsVariant& key) const {
             while (probe < high && !items_[probe]) ++probe;
             if (probe >= high) return -1;
         }
-        const int c = items_[probe]->CheckKey(&key);
+        const int c = items_[probe]->CheckKey(key);
         if (c == 0) return probe;
         if (c < 0)
             low = std::max(probe, middle) + 1;
@@ -476,11 +492,6 @@ int clsCollection<T>::Search(const clsVariant& key) const {
             high = std::min(probe, middle);
     }
     return -1;
-}
-
-template <class T>
-int clsCollection<T>::Search(const clsString& key) const {
-    return Search(clsVariantString(key));
 }
 
 template <class T>

@@ -376,6 +376,7 @@ public:
     clsVariant& operator=(const clsVariant& other) override;  // AsString
     // clsString::Is in three-way mode against the other's AsString; only the sign counts.
     int Compare(const clsVariant* other) const override;
+    int CompareText(const clsString& text) const;  // the same against a text, without a copy
 
     // The value as other types
     clsString AsString() const override;

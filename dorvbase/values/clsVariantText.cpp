@@ -49,7 +49,11 @@ clsVariant& clsVariantString::operator=(const clsVariant& other) {
 int clsVariantString::Compare(const clsVariant* other) const {
     assert(other);
     clsString scratch;
-    return value_.Is(OtherText(*other, scratch), scThreeWay);
+    return CompareText(OtherText(*other, scratch));
+}
+
+int clsVariantString::CompareText(const clsString& text) const {
+    return value_.Is(text, scThreeWay);
 }
 
 // Keys of a keyed collection are mostly texts: compared in place, without a copy.

@@ -120,7 +120,7 @@ int clsArchivio::GetUserRelease(clsString& stamp) const {
 namespace {
 
 // The row set under key; a lookup sorts an index that an add left unsorted.
-clsRowSet* Lookup(dorvbase::clsCollection<clsRowSet>& index, const dorvbase::clsVariant& key) {
+clsRowSet* Lookup(dorvbase::clsCollection<clsRowSet>& index, const clsString& key) {
     if (!index.IsSorted()) index.Sort(false);
     const int found = index.Search(key);
     return found < 0 ? nullptr : index.GetItem(found);
@@ -128,7 +128,6 @@ clsRowSet* Lookup(dorvbase::clsCollection<clsRowSet>& index, const dorvbase::cls
 
 }  // namespace
 
-// One key for both indexes, copied from the name only once.
 clsRowSet* clsArchivio::GetRowSet(const clsString& name, dorvbase::clsCollection<clsRowSet>*& index,
                                   bool currentOnly) {
     clsString stripped;
@@ -138,14 +137,13 @@ clsRowSet* clsArchivio::GetRowSet(const clsString& name, dorvbase::clsCollection
         text = &stripped.Remove('\r');
     }
     if (text->IsEmpty() || !currentUser_) return nullptr;
-    const dorvbase::clsVariantString key(*text);
-    if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), key)) {
+    if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), *text)) {
         index = &currentUser_->GetRowSetIndex();
         return found;
     }
     if (currentOnly || !mainUser_ || mainUser_ == currentUser_) return nullptr;
     index = &mainUser_->GetRowSetIndex();
-    return Lookup(*index, key);
+    return Lookup(*index, *text);
 }
 
 clsRowSet* clsArchivio::GetRowSet(const clsString& name) {

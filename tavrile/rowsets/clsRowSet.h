@@ -42,6 +42,7 @@
 #include "dorvbase/values/clsVariant.h"
 #include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsRow.h"
+#include "tavrile/formula/clsOperando.h"
 #include "tavrile/rowsets/clsLinkedField.h"
 #include "tavrile/rowsets/clsMaster.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -609,6 +610,10 @@ private:
     dorvbase::clsCollection<clsLinkedField> linkedFieldObjects_;  // owned; keyed by local field
     dorvbase::clsString mergedLinkedFields_;                     // MergeLinkedFields' items
     dorvbase::clsPCollection<clsMaster> masters_{true};          // owned, in the order added
+
+    // AddVariables' buffers, reused from row to row.
+    dorvbase::clsString variableName_;
+    clsOperando variableValue_;
 };
 
 // The row order of Sort, from the sort keys of a's row set (b's when a is null): -1, 0 or 1.

@@ -236,12 +236,14 @@ TEST_F(clsCollectionLetters, SortPutsNodesWithoutKeyFirstAscendingAndLastDescend
     EXPECT_FALSE(c_.IsSorted());
 }
 
-// Every present key is found and no absent one, sorted or not, with removals in between.
+// Every present key is found and no absent one, sorted or not, with removals in between;
+// the key's text finds the same node.
 void ExpectFindsExactly(const Collection& c, const std::vector<int>& present, int upTo) {
     for (int k = -1; k <= upTo; ++k) {
         const bool expected = std::find(present.begin(), present.end(), k) != present.end();
         const int found = c.Search(IntKey(k));
         EXPECT_EQ(found >= 0, expected) << "key " << k;
+        EXPECT_EQ(c.Search(clsString(std::to_string(k).c_str())), found) << "key " << k;
         if (found >= 0) {
             EXPECT_EQ(c.GetItem(found)->name, std::to_string(k));
         }
