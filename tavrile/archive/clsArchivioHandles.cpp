@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsSqlRowSet.h"
 
 namespace tavrile {
@@ -19,7 +20,7 @@ int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, boo
     // 3 - 5. The statement runs inside a variable level of its own.
     auto rowSet = std::make_unique<clsSqlRowSet>(this);
     if (!statement.IsEmpty()) {
-        user->AumentaLivelloVariabili();
+        const clsVariableLevel level(user);
         bool modified = false;  // the statements never read or write it
         int result = -1;
         try {
@@ -27,7 +28,6 @@ int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, boo
         } catch (...) {
             result = -1;
         }
-        user->DiminuisciLivelloVariabili();
         if (result < 0) return -1;
     }
     // 6, 7. Entered in the handle table, and by name in the main user's index.

@@ -3,6 +3,7 @@
 #include "tavrile/fields/clsTFormulaField.h"
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/fields/clsRow.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
@@ -33,8 +34,7 @@ const T& clsTFormulaField<T>::GetValue() const {
     clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
     if (!user) return shown_;
     // The row's own values, in a level of their own so that nothing stays behind.
-    const int level = user->GetVariableLevel();
-    user->AumentaLivelloVariabili();
+    const clsVariableLevel level(user);
     try {
         const int slot = set->GetRowSlot(row_);
         if (slot >= 0)
@@ -45,7 +45,6 @@ const T& clsTFormulaField<T>::GetValue() const {
     } catch (...) {
         shown_ = T{};
     }
-    if (user->GetVariableLevel() > level) user->DiminuisciLivelloVariabili();
     return shown_;
 }
 

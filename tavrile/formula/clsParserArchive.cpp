@@ -7,6 +7,7 @@
 #include "dorvbase/text/clsStrings.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
+#include "tavrile/formula/clsVariableLevel.h"
 
 namespace tavrile {
 
@@ -45,10 +46,8 @@ bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
         const clsString name = tables.GetString(k);
         clsRowSet* rowSet = archive_->GetRowSet(name);
         if (!rowSet || !user) continue;
-        user->AumentaLivelloVariabili();
-        const bool met = rowSet->CountRows(condition, true) != 0;
-        user->DiminuisciLivelloVariabili();
-        if (met) found.AddString(name);
+        const clsVariableLevel level(user);
+        if (rowSet->CountRows(condition, true) != 0) found.AddString(name);
     }
     DecrementaExpressionState();
     out = found.GetText(",", true, false, 0, -1);

@@ -8,6 +8,7 @@
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/QueryClauses.h"
 
@@ -148,22 +149,6 @@ bool CompiledWhere::Test(const clsRow& row) const {
     return result;
 }
 
-// Opens a variable level of user for the scope of the object; nothing without a user.
-class VariableLevel {
-public:
-    explicit VariableLevel(clsUser* user) : user_(user) {
-        if (user_) user_->AumentaLivelloVariabili();
-    }
-    ~VariableLevel() {
-        if (user_) user_->DiminuisciLivelloVariabili();
-    }
-    VariableLevel(const VariableLevel&) = delete;
-    VariableLevel& operator=(const VariableLevel&) = delete;
-
-private:
-    clsUser* user_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- select
@@ -271,7 +256,7 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     if (!clause.Compile(condition, *filtered, scratch)) return false;
     // 5. A formula operand reads the row under test through the parser.
     if (!clause.HasFormula()) user = nullptr;
-    const VariableLevel level(user);
+    const clsVariableLevel level(user);
     // 6, 7. Each row in slot order.
     for (int slot = 0; slot < count; ++slot) {
         clsRow* row = filtered->rows_.GetItem(slot);
