@@ -3,7 +3,8 @@
 # Runs ./test.sh as a new user would on a brand-new minimal Debian 12: as root, with no standard
 # input, in a fresh clone of the committed COMMIT (default: HEAD) of REPOSITORY (default: the
 # repository this script lives in), inside a clean copy of a minimal base system. Prints the
-# verdict and the end of the log; exits with test.sh's status. Needs root.
+# verdict and the end of the log; exits with test.sh's status. Needs root. JOBS=N is passed on
+# to test.sh.
 #
 # The base system is made once by debootstrap, with the mirror of this machine's own apt
 # sources, and kept as a tarball in /var/cache/velmora; each run unpacks it anew and removes
@@ -89,7 +90,7 @@ echo "Running ./test.sh on $(git -C "$repository" log -1 --format='%h %s' "$comm
 echo "in a fresh Debian 12 at $root; log in $log"
 start=$(date +%s)
 status=0
-chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 ${JOBS:+JOBS="$JOBS"} \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c 'cd /root/velmora && ./test.sh' < /dev/null > "$log" 2>&1 || status=$?
 seconds=$(($(date +%s) - start))

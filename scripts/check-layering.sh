@@ -2,37 +2,48 @@
 # Fails when a file includes a library above its own. From the bottom: dorvbase, qvodbc,
 # tavrile, kzoChess; kzoChess reaches tavrile only from its front end (the "\console"
 # command). Tests are held to the rule of the library they test.
+# Usage: check-layering.sh [ROOT] (default: the project folder). One grep and one awk pass.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
 
-libraries=(dorvbase qvodbc tavrile kzoChess)
-level() {
-    local i
-    for i in "${!libraries[@]}"; do [[ ${libraries[$i]} == "$1" ]] && echo "$i" && return; done
-    echo -1
-}
-
-faults=0
-for own in "${libraries[@]}"; do
-    ownLevel=$(level "$own")
-    for folder in "$own" "tests/$own"; do
-        [[ -d $folder ]] || continue
-        while IFS=: read -r file line text; do
-            target=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([A-Za-z]*\)\/.*/\1/p' <<<"$text")
-            targetLevel=$(level "$target")
-            ((targetLevel < 0)) && continue  # not a library: tests/, support/, helpers
-            if [[ $own == kzoChess && $target == tavrile && ($file == kzoChess/frontend/* || $file == tests/kzoChess/frontend/*) ]]; then
-                continue
-            fi
-            if ((targetLevel > ownLevel)) || [[ $own == kzoChess && $target == tavrile ]]; then
-                echo "$file:$line: $own includes $target: $text"
-                faults=$((faults + 1))
-            fi
-        done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" || true)
-    done
+libraries="dorvbase qvodbc tavrile kzoChess"
+folders=()
+for own in $libraries; do
+    for folder in "$own" "tests/$own"; do [[ -d $folder ]] && folders+=("$folder"); done
 done
-if ((faults > 0)); then
-    echo "FAIL: $faults include(s) against the library order ${libraries[*]}"
-    exit 1
-fi
-echo "PASS: every include points down (${libraries[*]})"
+
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
+{ ((${#folders[@]} == 0)) || grep -rn --include='*.h' --include='*.cpp' "$include" "${folders[@]}" || true; } |
+awk -v libraries="$libraries" '
+BEGIN {
+    n = split(libraries, names, " ")
+    for (i = 1; i <= n; i++) level[names[i]] = i
+}
+{
+    # grep -n prints FILE:LINE:TEXT; the text may hold colons of its own.
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2)
+    line = rest; sub(/:.*/, "", line)
+    text = substr(rest, length(line) + 2)
+
+    own = file; sub(/^tests\//, "", own); sub(/\/.*/, "", own)
+    target = text
+    if (!sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"/, "", target)) next
+    if (!match(target, /^[A-Za-z]*\//)) next
+    target = substr(target, 1, RLENGTH - 1)
+    if (!(target in level)) next  # not a library: tests/, support/, helpers
+
+    if (own == "kzoChess" && target == "tavrile" && file ~ /^(tests\/)?kzoChess\/frontend\//) next
+    if (level[target] > level[own] || (own == "kzoChess" && target == "tavrile")) {
+        print file ":" line ": " own " includes " target ": " text
+        faults++
+    }
+}
+END {
+    if (faults > 0) {
+        print "FAIL: " faults " include(s) against the library order " libraries
+        exit 1
+    }
+    print "PASS: every include points down (" libraries ")"
+}'

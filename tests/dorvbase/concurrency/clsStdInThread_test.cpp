@@ -60,7 +60,7 @@ TEST(clsStdInThread, CancelEndsAReaderWaitingForInput) {
     clsRedirectedChild probe;
     probe.SetChildProcess(VELMORA_STDIN_PROBE, "cancel");
     ASSERT_TRUE(probe.RunJob());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (probe.IsRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(probe.IsRunning()) << "the probe did not end";

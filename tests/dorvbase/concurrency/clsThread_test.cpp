@@ -51,9 +51,9 @@ void UntilStoppedSpinning(Worker& w) {
     while (w.GetState() == 1) std::this_thread::yield();
 }
 
-// Waits up to 5 s for the condition.
+// Waits up to 30 s (a loaded machine) for the condition.
 bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));

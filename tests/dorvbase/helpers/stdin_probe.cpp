@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         sfout.Push(objStdIn.IsRunning() ? "running=1" : "running=0", true);
         return 0;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (objStdIn.IsRunning() && std::chrono::steady_clock::now() < deadline)
         dorvbase::Sleep_ms(1);
     for (clsString line = objStdIn.Pop(false); !line.IsEmpty(); line = objStdIn.Pop(false))

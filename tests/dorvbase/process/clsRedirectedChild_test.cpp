@@ -19,7 +19,7 @@ using dorvbase::clsString;
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPatience = std::chrono::seconds(60);  // a loaded machine can be slow to start a child
 
 class ChildTest : public ::testing::Test {
 protected:

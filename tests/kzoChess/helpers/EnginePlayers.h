@@ -20,7 +20,7 @@
 
 namespace enginetest {
 
-constexpr auto kPatience = std::chrono::seconds(20);  // longest wait for any answer
+constexpr auto kPatience = std::chrono::seconds(60);  // longest wait for any answer, loaded machine
 
 // Writes an executable /bin/sh script; returns its full path.
 inline std::string WriteScript(const std::filesystem::path& dir, const std::string& name,

@@ -82,6 +82,31 @@ inline bool HasLine(const std::vector<std::string>& lines, const std::string& te
     return false;
 }
 
+// The half-moves of a one-game PGN file: the words of its move text without move numbers,
+// comments, variations, annotations and the result.
+inline int PgnHalfMoves(const std::filesystem::path& pgn) {
+    int halfMoves = 0, depth = 0;
+    bool inComment = false;
+    for (const std::string& line : FileLines(pgn)) {
+        if (!inComment && depth == 0 && !line.empty() && line[0] == '[') continue;  // a tag
+        std::string text;
+        for (char c : line) {
+            if (inComment) inComment = c != '}';
+            else if (c == '{') inComment = true;
+            else if (c == '(') ++depth;
+            else if (c == ')') depth -= depth > 0;
+            else if (depth == 0) text += c;
+        }
+        std::istringstream words(text);
+        for (std::string word; words >> word;) {
+            if (word == "*" || word == "1-0" || word == "0-1" || word == "1/2-1/2") continue;
+            word.erase(0, word.find_first_not_of("0123456789."));  // "12." or "12...Nf6"
+            if (!word.empty() && word[0] != '$') ++halfMoves;
+        }
+    }
+    return halfMoves;
+}
+
 inline bool HavePgnExtract() {
     return std::filesystem::exists(kPgnExtract);
 }

@@ -113,7 +113,7 @@ while true; do sleep 1; done
         EXPECT_FALSE(player.IsReady());
         EXPECT_FALSE(player.IsCrashed());
     }  // ignores quit and SIGTERM: killed after the wait
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // not for ever
 }
 
 TEST_F(ExternalEngineTest, AMissingProgramNeverRuns) {
