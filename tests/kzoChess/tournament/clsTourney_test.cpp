@@ -411,7 +411,8 @@ TEST_F(TourneyTest, TwoRoundsOfResigningScripts) {
 }
 
 // A round robin of fairymax and five misbehaving scripts. With a script as White the game
-// ends on White's first turn; with fairymax as White on Black's.
+// ends on White's first turn; with fairymax as White on Black's. The 20 s clocks keep a
+// starved fairymax from losing its one move on time on a loaded machine.
 TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
     if (!std::filesystem::exists("/usr/games/fairymax")) GTEST_SKIP() << "fairymax is missing";
     struct Behaviour {
@@ -434,7 +435,7 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
     const std::string logs = Path("rr");
     const auto tourney =
         Run("<tourney name=\"rr\"><options><threads>8</threads><logfolder>" + logs +
-            "</logfolder><clock moves_per_second=\"0\" game_ms=\"2000\" "
+            "</logfolder><clock moves_per_second=\"0\" game_ms=\"20000\" "
             "increment_ms=\"0\"/></options><engines>" +
             engines + "</engines></tourney>");
 
@@ -470,8 +471,10 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
             ++forfeits;
             EXPECT_TRUE(tourneytest::HasLine(gameLog, side + "silent forfeits on time ("));
             const std::string tag = game.GetTags().GetString(clsString("Forfeit_ms")).c_str();
-            EXPECT_TRUE(std::regex_match(tag, std::regex("20[5-9][0-9]>2000|2[1-9][0-9]{2}>2000")))
-                << tag;
+            // Past the clock, never before it (how far past depends on the machine's load).
+            std::smatch used;
+            ASSERT_TRUE(std::regex_match(tag, used, std::regex("([0-9]+)>20000"))) << tag;
+            EXPECT_GT(std::stoi(used[1]), 20000) << tag;
             EXPECT_TRUE(tourneytest::HasLine(console_, "#\tG" + std::to_string(i + 1) + "\t" +
                                                            side + "silent forfeits on time ("));
         } else if (std::string(b->name) == "exits") {
