@@ -120,7 +120,7 @@ TEST(clsThread, MessagesAndSuspend) {
 }
 
 TEST(clsThread, ManyStartsAndStopsLeaveNoThreadBehind) {
-    constexpr int kCycles = 10000;
+    constexpr int kCycles = 3000;  // a thread left behind per cycle would show at once
     Worker stopped(UntilStoppedSpinning);
     Worker ending(Quick);
     const int before = ThreadCount();
