@@ -64,6 +64,15 @@ bool CopyPermissions(const char* model, const char* path);
 // Makes the system write the folder's entries to the disk, so a rename inside it survives a
 // crash; false when the folder cannot be opened or synced.
 bool SyncFolder(const char* path);
+// Advisory locks (flock): exclusive, held by an open file, gone when it is closed or its
+// process ends, so a lock that can be taken marks a file no live writer holds.
+// Locks the open file f, which path names, waiting while another holds it; a file system
+// without locks leaves f unlocked. False when path no longer names f's file once locked.
+[[nodiscard]] bool LockOpenFile(std::FILE* f, const char* path);
+// Opens the file at path and locks it without waiting: the descriptor that holds the lock
+// (released with CloseFd), or -1 when the file cannot be opened, another holds the lock, the
+// system has no locks, or path no longer names the locked file.
+[[nodiscard]] int TryLockFile(const char* path);
 
 // Character conversion
 // Both run in a UTF-8 locale whatever the process locale is (the current one when the system

@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -149,6 +150,37 @@ bool SyncFolder(const char* path) {
     const bool synced = fsync(fd) == 0;
     close(fd);
     return synced;
+}
+
+namespace {
+
+// Locks fd, waiting with wait; then whether path still names fd's file. held: the lock was
+// taken.
+bool LockNamedFile(int fd, const char* path, bool wait, bool& held) {
+    int result = 0;
+    do result = flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (result != 0 && errno == EINTR);
+    held = result == 0;
+    struct stat locked {};
+    struct stat named {};
+    return fstat(fd, &locked) == 0 && stat(path, &named) == 0 && locked.st_dev == named.st_dev &&
+           locked.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+bool LockOpenFile(std::FILE* f, const char* path) {
+    bool held = false;
+    return LockNamedFile(fileno(f), path, true, held);
+}
+
+int TryLockFile(const char* path) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    bool held = false;
+    if (LockNamedFile(fd, path, false, held) && held) return fd;
+    close(fd);
+    return -1;
 }
 
 std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n) {

@@ -70,7 +70,9 @@ void AddPart(clsStrings& list, clsString part, char sep, clsStrings::ssSetVars m
     }
     if (mode != clsStrings::ssKeyEqualsValue && mode != clsStrings::ssKeyFromValue) return;
 
-    const int equals = part.FindChar('=');
+    // The first "=" of the whole part: a NUL before it must not hide it, or the key would
+    // take the "=" and the value, and each write and read would add one more "=".
+    const int equals = part.FindChars("=");
     clsString key = equals < 0 ? part : part.xLeft(equals);
     if (mode == clsStrings::ssKeyFromValue) {
         if (trim) key.Trim(' ', true, false);

@@ -504,8 +504,10 @@ public:
                   bool partial, const dorvbase::clsString& tables);
     // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
     // temporary file beside the target that replaces it only when complete and on the disk;
-    // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. 1; 0
-    // with the old file untouched when there is no path or anything fails.
+    // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. A
+    // partial save writes only the modified rows, except to the archive's own file, which
+    // gets every row. 1; 0 with the old file untouched when there is no path or anything
+    // fails.
     int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
                   bool byFolder, bool partial, const dorvbase::clsString& tables);
     // To the archive path with the archive's release and code; 0 without a path.
@@ -683,9 +685,10 @@ public:
     dorvbase::clsString GetBlobPath(int id) const;
     void SetBlobFolder(const dorvbase::clsString& folder) { blobFolder_ = folder; }
     void SetBlobKey(const dorvbase::clsString& key) { blobKey_ = key; }
-    // Stores blob (its row current, with its id) under a new id or its own; the id, 0 when
-    // there is no ZSYSBLOBS, no row can be added or the file cannot be written (a row added
-    // for it goes again).
+    // Lookups by id see live rows only: a deleted blob's row holds no blob.
+    // Stores blob (its row current, with its id) under its own id when a live row holds it,
+    // else under a new one; the id, 0 when there is no ZSYSBLOBS, no row can be added or the
+    // file cannot be written (a row added for it goes again).
     int SetBlob(dorvbase::clsTavrBlob* blob);
     // SetBlob of the file's bytes (type 1, the path as file name): the id; 0 for a file that
     // gives no byte. An empty path stores an empty blob.
@@ -817,6 +820,10 @@ private:
     dorvbase::clsString arraySeparator_{"\n"};  // between array elements in texts
 
     // ---------------------------------------------------------------- archive file
+    // The archive record as the FILE* SaveToKzo writes it; the header's release follows
+    // partial, the rows modifiedRowsOnly (every row when false). 1; 0 when a write fails.
+    int WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial, bool modifiedRowsOnly,
+                           const dorvbase::clsString& tables);
     // Load steps 3 to 6 on an open file: 1 read, 0 damaged (corrupted set), 7 not an archive,
     // kNewerVersion for a version above kFormatVersion.
     static constexpr int kNewerVersion = -35;

@@ -31,6 +31,15 @@ bool Exists(const clsString& path) {
     return dorvbase::platform::GetFileStatus(path.c_str(), status);
 }
 
+// Makes the live row of blob id current; its slot, or -1 when no live row holds the id. A
+// deleted row keeps its id in its slot, but the blob is gone.
+int FindLiveBlob(clsRowSet* blobs, int id) {
+    int slot = blobs->FindRowByName("idBlob", id, false, true);
+    while (slot >= 0 && blobs->GetDeleted(slot))
+        slot = blobs->FindRowByName("idBlob", id, true, true);
+    return slot;
+}
+
 // An empty file and an unreadable one both load as no byte; only the first can be opened.
 bool Readable(const clsString& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -83,7 +92,7 @@ int clsArchivio::SetBlob(clsTavrBlob* blob) {
     clsRowSet* table = GetRowSet(kBlobTable);
     if (!table || !blob) return 0;
     int added = -1;  // the slot of a row made for the blob
-    if (blob->GetId() <= 0 || table->FindRowByName("idBlob", blob->GetId(), false, true) < 0) {
+    if (blob->GetId() <= 0 || FindLiveBlob(table, blob->GetId()) < 0) {
         added = table->GetNewDataRow(false);
         if (added < 0) return 0;
     }
@@ -116,7 +125,7 @@ int clsArchivio::AddBlobFile(const clsString& path) {
 
 clsTavrBlob* clsArchivio::GetBlob(int id) {
     clsRowSet* table = GetRowSet(kBlobTable);
-    if (!table || table->FindRowByName("idBlob", id, false, true) < 0) return nullptr;
+    if (!table || FindLiveBlob(table, id) < 0) return nullptr;
     auto blob = std::make_unique<clsTavrBlob>();
     blob->SetId(id);
     blob->SetType(table->GetIntFieldByName("Type", clsRowSet::kCurrentRow, -1));
@@ -129,13 +138,13 @@ clsTavrBlob* clsArchivio::GetBlob(int id) {
 
 clsString clsArchivio::GetBlobFileName(int id) {
     clsRowSet* table = GetRowSet(kBlobTable);
-    if (!table || table->FindRowByName("idBlob", id, false, true) < 0) return clsString();
+    if (!table || FindLiveBlob(table, id) < 0) return clsString();
     return table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
 }
 
 int clsArchivio::DeleteBlob(int id) {
     clsRowSet* table = GetRowSet(kBlobTable);
-    if (!table || table->FindRowByName("idBlob", id, false, true) < 0) return 0;
+    if (!table || FindLiveBlob(table, id) < 0) return 0;
     RemoveBlob(table);
     return 1;
 }

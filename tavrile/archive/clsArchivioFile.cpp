@@ -18,10 +18,13 @@
 //   12  end marker          kEndOfArchive (80 88 DD 9B 03)
 #include "tavrile/archive/clsArchivio.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/platform.h"
@@ -45,6 +48,8 @@ constexpr int kOldDatesBelow = 26;        // files below this version store the 
 constexpr unsigned int kUnreadableId = 0xFFFFFFFFu;
 constexpr int kNotAnArchive = 7;
 constexpr std::size_t kFileBuffer = 1 << 20;  // stdio buffer of the files the archive opens
+constexpr const char* kTemporaryExtension = "tmp";  // of the temporary file of a save
+constexpr int kTemporaryAttempts = 3;               // names tried for it
 
 // Folders of the save by folder; 0, 1 (Tables) and 4 (System) are written whole.
 constexpr int kFolderUser = 2;
@@ -92,11 +97,58 @@ bool KeepBackup(const clsString& path, int release) {
            dorvbase::clsFile::Copy(path, backup);
 }
 
+// Whether name is that of a temporary file of a save to fileName: "." fileName "." then the
+// 32 hexadecimal digits and ".tmp" of clsString::TempFileName.
+bool IsTemporaryOf(const std::string& name, const std::string& fileName) {
+    constexpr std::size_t kDigits = 32;
+    const std::string head = "." + fileName + ".";
+    const std::string tail = std::string(".") + kTemporaryExtension;
+    if (name.size() != head.size() + kDigits + tail.size() ||
+        name.compare(0, head.size(), head) != 0 ||
+        name.compare(head.size() + kDigits, tail.size(), tail) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                       name.begin() + static_cast<std::ptrdiff_t>(head.size() + kDigits),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes the temporary files of saves to fileName in folder that no live save holds: those
+// a killed save left. Each is removed while its lock is held, so no save can be writing it.
+void RemoveStaleTemporaries(const clsString& folder, const clsString& fileName) {
+    std::vector<std::string> names;
+    if (!dorvbase::platform::ReadDirectory(folder.c_str(), names)) return;
+    for (const std::string& name : names) {
+        if (!IsTemporaryOf(name, fileName.c_str())) continue;
+        const clsString path = clsString::MergePaths(folder, name.c_str());
+        const int lock = dorvbase::platform::TryLockFile(path.c_str());
+        if (lock < 0) continue;
+        dorvbase::RemoveFile(path.c_str());
+        dorvbase::platform::CloseFd(lock);
+    }
+}
+
+// A new temporary file beside the target, open for writing and locked, and its name in
+// temporary; null when none can be made. Another save's clean-up may remove the file between
+// its creation and its lock: a new name is tried then.
+std::FILE* OpenTemporary(const clsString& folder, const clsString& fileName, clsString& temporary) {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        temporary = clsString::MergePaths(
+            folder, "." + fileName + "." + clsString::TempFileName(kTemporaryExtension));
+        // Exclusive: never an existing file.
+        std::FILE* f = std::fopen(temporary.c_str(), "wbx");
+        if (!f) return nullptr;
+        if (dorvbase::platform::LockOpenFile(f, temporary.c_str())) return f;
+        std::fclose(f);
+    }
+    return nullptr;
+}
+
 // Replaces the file at path by what write() puts into a new file: a temporary file beside it
 // (the old file's permissions) is written, flushed to the disk and renamed over path, and the
 // folder synced; with backupRelease >= 0 an existing file first keeps a backup name. Every
 // failure removes the temporary file and leaves path as it was: a kill at any moment leaves
-// the old or the new file whole there.
+// the old or the new file whole there, and at worst a temporary file that the next save to
+// path removes. The temporary file stays locked until it is renamed or removed.
 bool ReplaceAtomically(const clsString& path, int backupRelease,
                        const std::function<bool(std::FILE*)>& write) {
     // 1. Links are followed: the file they name is the one replaced.
@@ -105,29 +157,30 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
     const clsString target =
         exists && dorvbase::platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
     const clsString folder = FolderOf(target);
-    const clsString temporary = clsString::MergePaths(
-        folder, "." + target.GetFileName(true) + "." + clsString::TempFileName("tmp"));
-    // 2. Exclusive: never an existing file.
-    std::FILE* f = std::fopen(temporary.c_str(), "wbx");
+    const clsString fileName = target.GetFileName(true);
+    // 2. The temporary files of killed saves go.
+    RemoveStaleTemporaries(folder, fileName);
+    // 3. The new file.
+    clsString temporary;
+    std::FILE* f = OpenTemporary(folder, fileName, temporary);
     if (!f) return false;
     std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
     bool ok = false;
     try {
         ok = write(f);
     } catch (...) {
-        ok = false;  // the file is still closed and removed below
+        ok = false;  // the file is still removed and closed below
     }
     ok = std::ferror(f) == 0 && ok;
     ok = dorvbase::platform::FlushToDisk(f) && ok;
-    ok = std::fclose(f) == 0 && ok;
-    // 3.
+    // 4. In place of the old file, the lock still held.
     if (ok && exists) dorvbase::platform::CopyPermissions(target.c_str(), temporary.c_str());
     if (ok && exists && backupRelease >= 0) ok = KeepBackup(target, backupRelease);
     if (ok) ok = dorvbase::platform::ReplaceFile(temporary.c_str(), target.c_str());
-    if (!ok) {
-        dorvbase::RemoveFile(temporary.c_str());
-        return false;
-    }
+    if (!ok) dorvbase::RemoveFile(temporary.c_str());
+    // Flushed and on the disk already: the close has nothing left to write; it ends the lock.
+    std::fclose(f);
+    if (!ok) return false;
     dorvbase::platform::SyncFolder(folder.c_str());
     return true;
 }
@@ -144,6 +197,11 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
 
 int clsArchivio::SaveToKzo(std::FILE* file, int, int, bool, bool byFolder, bool partial,
                            const clsString& tables) {
+    return WriteArchiveRecord(file, byFolder, partial, partial, tables);
+}
+
+int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial,
+                                    bool modifiedRowsOnly, const clsString& tables) {
     if (!file || !mainUser_) return 0;
     dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
     const auto isWritten = [this](const clsRowSet* table) {
@@ -186,7 +244,8 @@ int clsArchivio::SaveToKzo(std::FILE* file, int, int, bool, bool byFolder, bool 
         }
         if (skip) {
             SmartSaveInt(file, clsRowSet::kSkipMarker);
-        } else if (!table->SaveToKzo(file, RecordCode(tableCode_), structureOnly, partial)) {
+        } else if (!table->SaveToKzo(file, RecordCode(tableCode_), structureOnly,
+                                     modifiedRowsOnly)) {
             return 0;
         }
     }
@@ -202,17 +261,21 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
         version_ = kFormatVersion;
         tableCode_ = tableCode;
         tablesScrambled_ = tableCode != 0 ? 1 : 0;
-        // 2.
+        // 2. A partial save over the archive's own file writes every row: nothing would
+        // merge the changed rows back into the rows it replaces.
+        const bool ownFile =
+            !path_.IsEmpty() && (path.IsEmpty() || path == path_ ||
+                                 dorvbase::platform::SameFile(path.c_str(), path_.c_str()));
+        const bool modifiedRowsOnly = partial && !ownFile;
         if (!path.IsEmpty()) {
             path_ = path;
             userRelease_ = userRelease;
         }
         if (path_.IsEmpty()) return 0;
         // 3, 4.
-        const bool saved = ReplaceAtomically(
-            path_, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
-                return SaveToKzo(f, userRelease_, tableCode_, backup, byFolder, partial, tables) !=
-                       0;
+        const bool saved =
+            ReplaceAtomically(path_, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
+                return WriteArchiveRecord(f, byFolder, partial, modifiedRowsOnly, tables) != 0;
             });
         if (saved && partial) modified_ = false;
         return saved ? 1 : 0;

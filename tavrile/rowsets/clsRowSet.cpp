@@ -361,6 +361,18 @@ void clsRowSet::DetachProxies(const clsRow* row) {
     }
 }
 
+void clsRowSet::RenumberViewColumns(const std::vector<int>& newNumbers) {
+    const int count = static_cast<int>(newNumbers.size());
+    for (int v = 0; v < views_.Count(); ++v) {
+        clsRowSet* view = views_[v];
+        if (view->source_ != this) continue;
+        for (int i = 0; i < view->selectMap_.Count(); ++i)
+            if (int* column = view->selectMap_.GetItem(i);
+                column && *column >= 0 && *column < count)
+                *column = newNumbers[static_cast<std::size_t>(*column)];
+    }
+}
+
 // ---------------------------------------------------------------- definition
 
 int clsRowSet::GetTableInfo(clsTableInfo& out) const {

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsPCollection.h"
@@ -325,8 +326,9 @@ public:
     // Renumbers the int column orderField after a row moved from slot from to slot to; the
     // rows stay in their slots. Nothing for an empty or unknown field. 1.
     int MoveRow(int from, int to, const dorvbase::clsString& orderField);
-    // The first slot, filled on both sides, whose rows differ in a column of this definition;
-    // kNotFound when none differs.
+    // Pairs the live rows (those a save writes: deleted, temporary and empty slots skipped)
+    // of both sides in order; the slot here of the first pair that differs in a column of
+    // this definition, kNotFound when none differs or one side runs out first.
     int Compare(const clsRowSet* other) const;
 
     // Sorting (clsRowSetSort.cpp)
@@ -553,6 +555,10 @@ private:
     // Detaches the proxies of the registered views that point at row, or at any row of this
     // row set when row is null.
     void DetachProxies(const clsRow* row);
+    // Carries the select maps of the views that have this row set as source through a change
+    // of its column numbers: column c becomes newNumbers[c], -1 when it was removed. A view
+    // of such a view reads through both maps and needs no change.
+    void RenumberViewColumns(const std::vector<int>& newNumbers);
 
     // Destroys every row and drops the source and the registrations with the row sets whose
     // rows or source this one used.

@@ -1,7 +1,12 @@
 // clsRowSetColumns.cpp
-// Column operations: each keeps the definition and the cells of the data rows in step.
-// Proxies are left alone: their cells belong to the row set they point into.
+// Column operations: each keeps the definition and the cells of the data rows in step, and
+// the select maps of the views shown from the table follow its new column numbers. Proxies
+// are left alone: their cells belong to the row set they point into.
 #include "tavrile/rowsets/clsRowSet.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "tavrile/fields/clsRowReference.h"
 
@@ -18,6 +23,22 @@ void ForEachDataRow(const dorvbase::clsPCollection<clsRow>& rows, Change change)
         clsRow* row = rows[slot];
         if (row && !dynamic_cast<clsRowReference*>(row)) change(slot, *row);
     }
+}
+
+// 0, 1, ..., count - 1.
+std::vector<int> Identity(int count) {
+    std::vector<int> numbers(static_cast<std::size_t>(std::max(count, 0)));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    return numbers;
+}
+
+// Inverts a column order: order[i] is the old number of the column now at i, for the oldCount
+// columns there were; an old column missing from order gets -1.
+std::vector<int> NewNumbers(const std::vector<int>& order, int oldCount) {
+    std::vector<int> numbers(static_cast<std::size_t>(oldCount), -1);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        numbers[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    return numbers;
 }
 
 }  // namespace
@@ -51,10 +72,14 @@ bool clsRowSet::RemoveField(const clsString& name) {
     clsRowSet* base = GetBaseRowSet();
     const int column = base->tableInfo_.GetFieldColumn(name);
     if (column < 0) return false;
+    const int count = base->GetFieldsCount();
+    std::vector<int> numbers = Identity(count);
+    numbers.erase(numbers.begin() + column);
     ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.RemoveField(column); });
     base->tableInfo_.RemoveField(name);
     base->selectMap_.Remove(column, true);
     base->arrayIndexes_.Remove(column, true);
+    base->RenumberViewColumns(NewNumbers(numbers, count));
     return true;
 }
 
@@ -67,7 +92,11 @@ int clsRowSet::ExchangeFields(int a, int b) {
     b = BaseColumn(b);
     clsRowSet* base = GetBaseRowSet();
     const int done = base->tableInfo_.ExchangeFields(a, b);
-    if (done) ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
+    if (!done) return done;
+    ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
+    std::vector<int> numbers = Identity(base->GetFieldsCount());
+    std::swap(numbers[static_cast<std::size_t>(a)], numbers[static_cast<std::size_t>(b)]);
+    base->RenumberViewColumns(NewNumbers(numbers, base->GetFieldsCount()));
     return done;
 }
 
@@ -76,7 +105,12 @@ int clsRowSet::MoveField(int from, int to) {
     to = BaseColumn(to);
     clsRowSet* base = GetBaseRowSet();
     const int done = base->tableInfo_.MoveField(from, to);
-    if (done) ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.MoveField(from, to); });
+    if (!done) return done;
+    ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.MoveField(from, to); });
+    std::vector<int> numbers = Identity(base->GetFieldsCount());
+    numbers.erase(numbers.begin() + from);
+    numbers.insert(numbers.begin() + to, from);
+    base->RenumberViewColumns(NewNumbers(numbers, base->GetFieldsCount()));
     return done;
 }
 

@@ -97,15 +97,27 @@ int clsRowSet::MoveRow(int from, int to, const clsString& orderField) {
     return 1;
 }
 
+namespace {
+
+// The first slot from slot on whose row a save writes (there, not deleted, not temporary);
+// the slot count when there is none.
+int NextLiveSlot(const dorvbase::clsPCollection<clsRow>& rows, int slot) {
+    for (; slot < rows.Count(); ++slot)
+        if (const clsRow* row = rows[slot]; row && !row->GetDeleted() && !row->GetTemporary())
+            break;
+    return slot;
+}
+
+}  // namespace
+
 int clsRowSet::Compare(const clsRowSet* other) const {
     if (!other) return kNotFound;
     const int columns = GetFieldsCount();
-    for (int slot = 0; slot < rows_.Count(); ++slot) {
-        const clsRow* mine = rows_[slot];
-        const clsRow* theirs = other->rows_.GetItem(slot);
-        if (!mine || !theirs) continue;
+    int theirs = NextLiveSlot(other->rows_, 0);
+    for (int mine = NextLiveSlot(rows_, 0); mine < rows_.Count() && theirs < other->rows_.Count();
+         mine = NextLiveSlot(rows_, mine + 1), theirs = NextLiveSlot(other->rows_, theirs + 1)) {
         for (int column = 0; column < columns; ++column)
-            if (mine->CompareFields(column, theirs, column) != 0) return slot;
+            if (rows_[mine]->CompareFields(column, other->rows_[theirs], column) != 0) return mine;
     }
     return kNotFound;
 }

@@ -23,11 +23,13 @@ T Read(const clsRow* row, T (clsRow::*get)(int, int) const, int column, int elem
     return row ? (row->*get)(column, element) : missing;
 }
 
-// Hands value to the row's setter: 0, or -1 without the row.
+// Hands value to the row's setter: 0, or -1 without the row and for a proxy that has no cell
+// in column (a view column outside the map or whose table column was removed): the value
+// would land nowhere.
 template <class V>
 int Write(clsRow* row, void (clsRow::*set)(int, V, int), int column, std::type_identity_t<V> value,
           int element) {
-    if (!row) return -1;
+    if (!row || (row->GetKey() != row && !row->GetFieldByColumn(column))) return -1;
     (row->*set)(column, value, element);
     return 0;
 }

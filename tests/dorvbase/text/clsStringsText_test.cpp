@@ -209,6 +209,51 @@ TEST(clsStringsText, AddTextSplitsPartsAsTheModeSays) {
     }
 }
 
+TEST(clsStringsText, KeysEndAtTheFirstEqualsSignEvenPastANul) {
+    // Key and value of each part, NUL bytes included; a part written back as key=value is
+    // read the same way again.
+    struct Case {
+        const char* name;
+        std::string text;
+        Texts keysAndValues;
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {"NUL in the key", "a" + nul + "b=c", {"a" + nul + "b", "c"}},
+        {"NUL in the value", "k=v" + nul + "w", {"k", "v" + nul + "w"}},
+        {"NUL and no equals sign", "x" + nul + "y", {"x" + nul + "y", ""}},
+        {"two parts", "p" + nul + "=1,q=" + nul, {"p" + nul, "1", "q", nul}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const clsStrings::ssSetVars mode :
+             {clsStrings::ssKeyEqualsValue, clsStrings::ssKeyFromValue}) {
+            clsStrings list;
+            list.SetText(clsString(c.text.data(), static_cast<int>(c.text.size())), ',', mode,
+                         false, false, false, 0, false, false);
+            ASSERT_EQ(2 * list.Count(), static_cast<int>(c.keysAndValues.size()));
+            for (int i = 0; i < list.Count(); ++i) {
+                const clsString key = list.GetKeyAsString(i);
+                EXPECT_EQ(std::string(key.c_str(), key.Length()), c.keysAndValues[2 * i]);
+                if (mode != clsStrings::ssKeyEqualsValue) continue;
+                const clsString* value = list.GetItem(i);
+                ASSERT_NE(value, nullptr);
+                EXPECT_EQ(std::string(value->c_str(), value->Length()),
+                          c.keysAndValues[2 * i + 1]);
+            }
+        }
+        clsStrings list;
+        list.SetText(clsString(c.text.data(), static_cast<int>(c.text.size())), ',',
+                     clsStrings::ssKeyEqualsValue, false, false, false, 0, false, false);
+        const clsString once = list.GetText(",", true, true, 0, -1);
+        list.SetText(once, ',', clsStrings::ssKeyEqualsValue, false, false, false, 0, false,
+                     false);
+        const clsString twice = list.GetText(",", true, true, 0, -1);
+        EXPECT_EQ(std::string(twice.c_str(), twice.Length()),
+                  std::string(once.c_str(), once.Length()));
+    }
+}
+
 TEST(clsStringsText, SetTextLinesReplacesTheListWithLines) {
     clsStrings list("old", ',');
     EXPECT_EQ(list.SetTextLines(clsString("a=1\r\nb=2\n\nc"), clsStrings::ssKeyEqualsValue, false),

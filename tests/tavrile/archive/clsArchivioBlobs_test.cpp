@@ -145,6 +145,45 @@ TEST_F(Blobs, NewIdsMissingFilesAndFailedWrites) {
     EXPECT_EQ(archive_.DeleteBlob(42), 0);
 }
 
+TEST_F(Blobs, ADeletedIdHoldsNoBlob) {
+    clsTavrBlob blob{clsString("old")};
+    ASSERT_EQ(archive_.SetBlob(&blob), 1);
+    ASSERT_EQ(archive_.DeleteBlob(1), 1);
+    // The deleted row still holds id 1 in its slot; no lookup sees it.
+    EXPECT_EQ(Extracted(1), "(none)");
+    EXPECT_EQ(std::string(archive_.GetBlobFileName(1)), "");
+    EXPECT_EQ(archive_.DeleteBlob(1), 0);
+
+    // Stored again under id 1: a live row of its own, under a new id.
+    clsTavrBlob again{clsString("new")};
+    again.SetId(1);
+    again.SetFileName("again.txt");
+    const int id = archive_.SetBlob(&again);
+    ASSERT_EQ(id, 2);
+    EXPECT_EQ(again.GetId(), 2);
+    EXPECT_EQ(Extracted(2), "new");
+    EXPECT_EQ(Extracted(1), "(none)");
+    EXPECT_FALSE(std::filesystem::exists(archive_.GetBlobPath(1).c_str()));
+
+    // The live row and its file outlive a save and a load.
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive_.SaveToKzo(clsString(path), 0, clsArchivio::kDefaultTableCode, false, false,
+                                 false, ""),
+              1);
+    clsArchivio loaded;
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = clsString(dir_.string());
+    ASSERT_EQ(loaded.LoadArchive(clsString(path), options), 1);
+    const std::unique_ptr<clsTavrBlob> read(loaded.GetBlob(id));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(read->Data().c_str()), "new");
+    EXPECT_EQ(std::string(loaded.GetBlobFileName(id)), "again.txt");
+    EXPECT_EQ(loaded.GetBlob(1), nullptr);
+    EXPECT_EQ(loaded.DeleteBlob(1), 0);
+    EXPECT_EQ(loaded.DeleteBlob(id), 1);
+    EXPECT_EQ(loaded.GetBlob(id), nullptr);
+}
+
 TEST_F(Blobs, PathNamesTheArchiveCodeAndTheId) {
     // An archive file of code ABCD without tables.
     const std::string bytes = records::Int(0x11AA22BB) + records::Int(35) + records::Int(0) +

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "support/ForkedChild.h"
 #include "support/Mutator.h"
@@ -203,6 +204,47 @@ TEST_F(ArchiveFile, IncrementalReleaseAndPartialSave) {
     EXPECT_FALSE(loaded.IsModified());
 }
 
+TEST_F(ArchiveFile, PartialSaveToItsOwnFileKeepsEveryRow) {
+    {
+        clsArchivio archive;
+        Fill(*AddTable(archive, "T", "Id(+),Name(T)"), 1000);
+        ASSERT_EQ(archive.SaveToKzo(Path("a.kzo").c_str(), 0, kCode, false, false, false, ""), 1);
+    }
+    // Through the archive path, and through the path form naming the same file.
+    const std::string own[] = {"", Path("a.kzo"), Path("./a.kzo")};
+    for (const std::string& target : own) {
+        SCOPED_TRACE(target);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), Options()), 1);
+        loaded.GetRowSet("T")->SetTextFieldByColumn(1, "changed", 500, 0);
+        ASSERT_EQ(target.empty()
+                      ? loaded.SaveToKzo(false, true)
+                      : loaded.SaveToKzo(target.c_str(), 0, kCode, false, false, true, ""),
+                  1);
+        EXPECT_FALSE(loaded.IsModified());
+        EXPECT_EQ(HeaderInts(Read("a.kzo"), 4)[3], 1);  // the release of a partial save
+
+        clsArchivio reread;
+        ASSERT_EQ(reread.LoadArchive(Path("a.kzo").c_str(), Options()), 1);
+        EXPECT_FALSE(reread.IsCorrupted());
+        const clsRowSet* table = reread.GetRowSet("T");
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetRowsCount(), 1000);
+        EXPECT_EQ(Cells(*table), Cells(*loaded.GetRowSet("T")));
+    }
+    // A partial copy to another file still holds the changed row alone.
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), Options()), 1);
+    loaded.GetRowSet("T")->SetTextFieldByColumn(1, "again", 7, 0);
+    ASSERT_EQ(loaded.CopyToKzo(Path("b.kzo").c_str(), true), 1);
+    EXPECT_TRUE(loaded.IsModified());
+    clsArchivio copy;
+    ASSERT_EQ(copy.LoadArchive(Path("b.kzo").c_str(), Options()), 1);
+    ASSERT_NE(copy.GetRowSet("T"), nullptr);
+    ASSERT_EQ(copy.GetRowSet("T")->GetRowsCount(), 1);
+    EXPECT_STREQ(copy.GetRowSet("T")->GetTextFieldByColumn(1, 0, 0).c_str(), "again");
+}
+
 TEST_F(ArchiveFile, BackupsKeepEveryEarlierFile) {
     clsArchivio archive;
     clsRowSet* table = AddTable(archive, "T", "Id(+),Name(T)");
@@ -254,6 +296,48 @@ TEST_F(ArchiveFile, EveryLetterRoundTripsUnderBothCodes) {
     }
 }
 
+// bytes without the incremental release (header field 4), which every full save raises.
+std::string WithoutRelease(const std::string& bytes) {
+    records::File f = records::FileWith(bytes);
+    for (int i = 0; i < 3; ++i) dorvbase::SmartReadInt(f.get());
+    const auto start = static_cast<std::size_t>(std::ftell(f.get()));
+    dorvbase::SmartReadInt(f.get());
+    const auto end = static_cast<std::size_t>(std::ftell(f.get()));
+    return bytes.substr(0, start) + bytes.substr(end);
+}
+
+TEST_F(ArchiveFile, LoadAndSaveKeepADamagedLinkedFieldText) {
+    // A fuzzed archive whose ZSYST_CELLS has NUL bytes inside its linked-field items.
+    records::File fixture(std::fopen(VELMORA_TAVRILE_DATA "/archive-resave-differs.kzo", "rb"));
+    ASSERT_NE(fixture, nullptr);
+    ASSERT_EQ(std::fgetc(fixture.get()), 0);  // the byte before the archive record
+    clsArchivio::clsLoadArchive options = Options();
+    options.file = fixture.get();
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(Path("a.kzo").c_str(), options), 1);
+    ASSERT_FALSE(archive.IsCorrupted());
+    ASSERT_EQ(archive.SaveToKzo(false, false), 1);
+    std::string saved = Read("a.kzo");
+    const clsRowSet* cells = archive.GetRowSet("ZSYST_CELLS");
+    ASSERT_NE(cells, nullptr);
+    const clsString links = cells->GetLinkedFields();
+    ASSERT_NE(std::string(links.Buffer(), links.Length()).find('\0'), std::string::npos);
+    // Each further load and save changes nothing but the release.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), Options()), 1);
+        const clsString read = loaded.GetRowSet("ZSYST_CELLS")->GetLinkedFields();
+        EXPECT_EQ(std::string(read.Buffer(), read.Length()),
+                  std::string(links.Buffer(), links.Length()));
+        ASSERT_EQ(loaded.SaveToKzo(false, false), 1);
+        const std::string again = Read("a.kzo");
+        EXPECT_EQ(HeaderInts(again, 4)[3], HeaderInts(saved, 4)[3] + 1);
+        EXPECT_EQ(WithoutRelease(again), WithoutRelease(saved));
+        saved = again;
+    }
+}
+
 TEST_F(ArchiveFile, CompareFindsDifferencesAndUnreadableFiles) {
     clsArchivio archive;
     clsRowSet* table = AddTable(archive, "T", "Id(+),Name(T)");
@@ -267,6 +351,23 @@ TEST_F(ArchiveFile, CompareFindsDifferencesAndUnreadableFiles) {
     EXPECT_EQ(archive.Compare(Write("bad.kzo", kMagic + Int(35)).c_str(), kCode), 1);
     // A file that is no archive loads nothing: a 7, which the Part called identical.
     EXPECT_EQ(archive.Compare(Write("text.kzo", "hello").c_str(), kCode), 1);
+}
+
+TEST_F(ArchiveFile, CompareSkipsTheRowsASaveLeavesOut) {
+    clsArchivio archive;
+    clsRowSet* table = AddTable(archive, "U", "TId(+),Name(T)");
+    Fill(*table, 5);
+    // A deleted row keeps its slot in memory; the file leaves it out.
+    ASSERT_GE(archive.SqlExecute("delete from U where TId=1"), 0);
+    ASSERT_EQ(table->GetRowsCount(), 5);
+    // So does a temporary row.
+    table->SetTextFieldByColumn(1, "scratch", table->GetNewDataRow(true), 0);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+    EXPECT_EQ(archive.Compare(path.c_str(), kCode), 0);
+    // A live row that differs is still found.
+    table->SetTextFieldByColumn(1, "changed", 3, 0);
+    EXPECT_EQ(archive.Compare(path.c_str(), kCode), 2);
 }
 
 TEST_F(ArchiveFile, SaveAsCopyAndNew) {
@@ -512,6 +613,64 @@ TEST_F(ArchiveFile, KilledSaverLeavesTheOldOrTheNewArchive) {
         const bool isSecond = second.Compare(path.c_str(), kCode) == 0;
         EXPECT_TRUE(isFirst || isSecond);
     }
+}
+
+TEST_F(ArchiveFile, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    clsArchivio big;
+    MakeBig(big, 20000, 0);
+    const std::string path = Path("big.kzo");
+    const auto save = [&] {
+        return big.SaveToKzo(path.c_str(), 0, kCode, false, false, false, "");
+    };
+    ASSERT_EQ(save(), 1);
+    // Saves killed at random moments, and one temporary file left for certain.
+    std::mt19937 random(11);
+    for (int kill = 0; kill < 5; ++kill) {
+        ForkedChild saver([&] {
+            for (;;) save();
+            return 0;
+        });
+        ASSERT_TRUE(saver.Started());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 120));
+        saver.Kill();
+    }
+    const std::string hex(32, 'A');
+    Write(".big.kzo." + hex + ".tmp", "left by a killed save");
+    // Names of no temporary file of this target stay.
+    const std::set<std::string> others = {
+        ".other.kzo." + hex + ".tmp", ".big.kzo.notes.tmp", "big.kzo." + hex + ".tmp",
+        ".big.kzo." + hex.substr(1) + ".tmp", ".big.kzo." + std::string(32, 'G') + ".tmp"};
+    for (const std::string& name : others) Write(name, "kept");
+    // So does the temporary file of a live save, which holds its lock.
+    const std::string live = ".big.kzo." + std::string(32, '7') + ".tmp";
+    Write(live, "being written");
+    int readEnd = -1;
+    int writeEnd = -1;
+    ASSERT_TRUE(dorvbase::platform::MakePipe(readEnd, writeEnd));
+    ForkedChild writer([&] {
+        if (dorvbase::platform::TryLockFile(Path(live).c_str()) < 0) return 1;
+        dorvbase::platform::WriteAll(writeEnd, "L", 1, 10000);
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        return 0;
+    });
+    ASSERT_TRUE(writer.Started());
+    ASSERT_EQ(dorvbase::platform::WaitReadable(readEnd, 60000),
+              dorvbase::platform::WaitResult::Ready);
+    char byte = 0;
+    ASSERT_EQ(dorvbase::platform::ReadSome(readEnd, &byte, 1), 1);
+    dorvbase::platform::CloseFd(readEnd);
+    dorvbase::platform::CloseFd(writeEnd);
+
+    ASSERT_EQ(save(), 1);
+    std::set<std::string> expected = others;
+    expected.insert({"big.kzo", live});
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(big.Compare(path.c_str(), kCode), 0);
+    // Once its save is gone, it is stale too.
+    writer.Kill();
+    ASSERT_EQ(save(), 1);
+    expected.erase(live);
+    EXPECT_EQ(Files(), expected);
 }
 
 TEST_F(ArchiveFile, FileSizeLimitFailsTheSaveAndKeepsTheOldFile) {

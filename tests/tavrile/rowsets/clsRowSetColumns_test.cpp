@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tavrile/helpers/Columns.h"
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -131,6 +132,66 @@ TEST(clsRowSetColumns, ViewIndexesGoThroughTheMapsToTheTable) {
     EXPECT_EQ(std::string(set.GetFields()), "C,A");
     EXPECT_TRUE(view.RenameField("C", "Gamma"));
     EXPECT_TRUE(set.HasField("Gamma"));
+}
+
+TEST(clsRowSetColumns, ViewsFollowTheColumnChangesOfTheirTable) {
+    // T(A,B,C) = a1,b1,c1; V shows A and C; W, a view of V, shows V's C and A.
+    struct Case {
+        const char* name;
+        int (*change)(clsRowSet& table);
+        const char* tableAfter;  // T's fields after the change
+        const char* viewReads;   // V's A and C, then W's C and A
+        int written;             // writing "new" to V's A: the setter's result
+        const char* tableCells;  // T's row afterwards
+    };
+    const Case cases[] = {
+        {"remove A", [](clsRowSet& t) { return t.RemoveField("A") ? 1 : 0; }, "B,C", "|c1|c1|", -1,
+         "b1|c1"},
+        {"remove B", [](clsRowSet& t) { return t.RemoveField("B") ? 1 : 0; }, "A,C", "a1|c1|c1|a1",
+         0, "new|c1"},
+        {"move C first", [](clsRowSet& t) { return t.MoveField(2, 0); }, "C,A,B", "a1|c1|c1|a1", 0,
+         "c1|new|b1"},
+        {"move A last", [](clsRowSet& t) { return t.MoveField(0, 2); }, "B,C,A", "a1|c1|c1|a1", 0,
+         "b1|c1|new"},
+        {"exchange A and C", [](clsRowSet& t) { return t.ExchangeFields(0, 2); }, "C,B,A",
+         "a1|c1|c1|a1", 0, "c1|b1|new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::Table table("A(T),B(T),C(T)");
+        tavrile::clsRow* row = table.rowSet.NewLocalDataRow();
+        for (int column = 0; column < 3; ++column)
+            row->SetTextFieldByColumn(column, (std::string(1, char('a' + column)) + "1").c_str(),
+                                      0);
+        tables::View view(table.rowSet, {0, 2}, "A(T),C(T)");
+        view.AddReference(row);
+        tables::View outer(view, {1, 0}, "C(T),A(T)", "W");
+        outer.AddReference(view.Row(0));
+
+        ASSERT_EQ(c.change(table.rowSet), 1);
+        EXPECT_EQ(std::string(table.rowSet.GetFields()), c.tableAfter);
+        const std::string reads = ColumnTexts(view, 0) + "|" + ColumnTexts(view, 1) + "|" +
+                                  ColumnTexts(outer, 0) + "|" + ColumnTexts(outer, 1);
+        EXPECT_EQ(reads, c.viewReads);
+        EXPECT_EQ(view.SetTextFieldByColumn(0, "new", 0, -1), c.written);
+        EXPECT_EQ(outer.SetTextFieldByColumn(1, "new", 0, -1), c.written);
+        std::string cells;
+        for (int column = 0; column < table.rowSet.GetFieldsCount(); ++column)
+            cells += (column ? "|" : "") + ColumnTexts(table.rowSet, column);
+        EXPECT_EQ(cells, c.tableCells);
+    }
+}
+
+TEST(clsRowSetColumns, ASelectReadsNoOtherColumnAfterARemoval) {
+    queries::Archive db;
+    db.Table("T", "A(T),B(T),C(T)", "A,B,C", {"'a1','b1','c1'"});
+    ASSERT_EQ(db.Run("select A,C from T"), 1);
+    clsRowSet& view = *db.result;
+    ASSERT_TRUE(db.Table("T").RemoveField("A"));
+    EXPECT_EQ(queries::Lines(view), std::vector<std::string>{"|c1"});
+    EXPECT_EQ(view.SetTextFieldByColumn(0, "new", 0, -1), -1);
+    EXPECT_EQ(view.SetTextFieldByColumn(1, "new", 0, -1), 0);
+    EXPECT_EQ(queries::Lines(db.Table("T")), std::vector<std::string>{"b1|new"});
 }
 
 TEST(clsRowSetColumns, RemoveFieldDropsTheCurrentElementAtItsPosition) {

@@ -2,6 +2,7 @@
 // copying between row sets by object id, renumbering an order column and comparing row sets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,4 +131,29 @@ TEST(clsRowSetRows, CompareGivesTheFirstDifferingSlot) {
     EXPECT_EQ(shorter.rowSet.Compare(&mine.rowSet), -2);
     tables::Table empty("Id(+)");
     EXPECT_EQ(empty.rowSet.Compare(&mine.rowSet), -2);
+}
+
+TEST(clsRowSetRows, ComparePairsTheLiveRowsOfBothSides) {
+    // Deleted, temporary and empty slots are passed over on either side.
+    const auto names = [](std::initializer_list<const char*> texts) {
+        auto table = std::make_unique<tables::Table>("Name(T)");
+        for (const char* text : texts)
+            table->rowSet.NewLocalDataRow()->SetTextFieldByColumn(0, text, 0);
+        return table;
+    };
+    const auto mine = names({"a", "gone", "b"});
+    mine->rowSet.SetTextFieldByColumn(0, "temp", mine->rowSet.GetNewDataRow(true), -1);
+    mine->rowSet.NewLocalDataRow()->SetTextFieldByColumn(0, "c", 0);
+    ASSERT_TRUE(mine->rowSet.DeleteRow(1));
+    ASSERT_TRUE(mine->rowSet.GetDeleted(1));
+    ASSERT_TRUE(mine->rowSet.GetTemporary(3));
+    const auto theirs = names({"x", "a", "b", "c"});
+    theirs->rowSet.DeleteTheRow(0);
+    EXPECT_EQ(mine->rowSet.Compare(&theirs->rowSet), -2);
+    EXPECT_EQ(theirs->rowSet.Compare(&mine->rowSet), -2);
+    theirs->rowSet.SetTextFieldByColumn(0, "B", 2, -1);
+    EXPECT_EQ(mine->rowSet.Compare(&theirs->rowSet), -2);  // texts compare without case
+    theirs->rowSet.SetTextFieldByColumn(0, "x", 3, -1);
+    EXPECT_EQ(mine->rowSet.Compare(&theirs->rowSet), 4);  // the slot here of the pair
+    EXPECT_EQ(theirs->rowSet.Compare(&mine->rowSet), 3);
 }
