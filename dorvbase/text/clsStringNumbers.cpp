@@ -51,6 +51,14 @@ unsigned PrefixBase(const char* p) {
     return 0;
 }
 
+// The value of c as a digit: 0-9, then 10-35 for the letters of either case; any other byte
+// counts kMaxBase, above every base, so it ends a number.
+unsigned DigitCount(char c) {
+    if (IsAsciiDigit(c)) return static_cast<unsigned>(c - '0');
+    if (IsAsciiAlpha(c)) return static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    return kMaxBase;
+}
+
 // Writes the digits of value in base right to left ending at end, at least minDigits of
 // them; returns how many.
 inline int PutDigits(char* end, std::uint64_t value, std::uint64_t base, int minDigits) {
@@ -365,9 +373,7 @@ std::uint64_t clsString::GetUInt64From(const char* text, const char** end) {
     std::uint64_t value = 0;
     const char* q = p;
     for (;; ++q) {
-        const char c = *q;
-        const auto count = static_cast<unsigned>(
-            IsAsciiDigit(c) ? c - '0' : (IsAsciiAlpha(c) ? (c | 0x20) : c) - 87);
+        const unsigned count = DigitCount(*q);
         if (count >= base) break;
         value = value * base + count;
     }

@@ -33,6 +33,12 @@ void ListSheetPrefixes(clsArchivio& archive, clsStrings& prefixes) {
     }
 }
 
+// The formula as the formula language reads it: a formula imported from CSV keeps the "="
+// that marked it there, and the language refuses a leading "=".
+clsString Computable(const clsString& formula) {
+    return formula.GetFirst() == '=' ? formula.xMid(1) : formula;
+}
+
 }  // namespace
 
 int clsArchivio::ComputeSheets() {
@@ -68,7 +74,7 @@ int clsArchivio::ComputeSheets() {
             prefix = prefixes.GetString(clsString(id, 0));
         }
         const clsString name = prefix + clsString::GetSheetCellName(row, column, clsString::lkNone);
-        const clsString formula = cells->GetTextFieldByColumn(formulaColumn, slot, -1);
+        const clsString formula = Computable(cells->GetTextFieldByColumn(formulaColumn, slot, -1));
         const clsString value = cells->GetTextFieldByColumn(valueColumn, slot, -1);
         if (formula.IsEmpty()) {
             user->AggiungiVariabile(name, clsOperando(value));
@@ -82,7 +88,8 @@ int clsArchivio::ComputeSheets() {
         cells->SetTextFieldByColumn(errorColumn, clsString(), slot, -1);
     }
     // 4. Passes until one changes nothing; formula cells + 2 of them settle any chain, so a
-    // cell still changing in the last one never settles.
+    // cell still changing in the last one never settles. A cell keeps the error of its last
+    // evaluation (a reference to a later cell fails in the first pass only).
     const int maxPasses = list.Count() + 2;
     std::vector<int> changed;  // list items changed in the current pass
     changed.reserve(static_cast<std::size_t>(list.Count()));
@@ -90,7 +97,11 @@ int clsArchivio::ComputeSheets() {
         changed.clear();
         for (int i = 0; i < list.Count(); ++i) {
             clsComputeCell& cell = *list.GetItem(i);
-            const clsString result = user->RisolviStringa(cell.formula, false, false);
+            clsString result;
+            if (user->Risolvi(cell.formula, result, false, false) != 0)
+                user->ErrorMessage(cell.error);
+            else if (!cell.error.IsEmpty())
+                cell.error = clsString();
             if (result != cell.value) {  // letter case ignored
                 cell.value = result;
                 cell.changed = true;
@@ -101,10 +112,10 @@ int clsArchivio::ComputeSheets() {
         if (changed.empty()) break;
     }
     for (const int i : changed) list.GetItem(i)->error = kNotSettled;
-    // 5.
+    // 5. Changed values and errors are written back.
     for (int i = 0; i < list.Count(); ++i) {
         const clsComputeCell& cell = *list.GetItem(i);
-        if (!cell.changed) continue;
+        if (!cell.changed && cell.error.IsEmpty()) continue;
         cells->SetCurrentRow(slots[static_cast<std::size_t>(i)]);
         SetModified();
         cells->SetTextFieldByColumn(valueColumn, cell.value, clsRowSet::kCurrentRow, -1);
@@ -139,7 +150,8 @@ int clsArchivio::Solve(int handle, const clsString& name, dorvbase::clsCollectio
         frame->name = reference;
         frame->position = solved.AddString(reference, clsString(), false, false);
         frame->idCell = *id;
-        frame->formula = cells->GetTextFieldByName("Formula", clsRowSet::kCurrentRow, -1);
+        frame->formula =
+            Computable(cells->GetTextFieldByName("Formula", clsRowSet::kCurrentRow, -1));
         frame->value = cells->GetTextFieldByName("Value", clsRowSet::kCurrentRow, -1);
         if (frame->formula.IsEmpty()) return frame;
         clsStrings parameters;

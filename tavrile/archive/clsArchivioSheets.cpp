@@ -3,6 +3,7 @@
 // inserting and removing rows and columns (cells moved, formulas rewritten), filling the grid
 // with empty cells, and the font style bits of a ZSYST_STYLES row.
 #include <algorithm>
+#include <optional>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsSheetCellIndex.h"
@@ -37,14 +38,22 @@ void ShiftDown(clsCInts& dims, int first, int n) {
     }
 }
 
-// One cell name of a reference, moved when it lies at or after row and column. The formula
-// language reads $s1.b5 as $S1.B5, so the letters are read in upper case.
-clsString MoveCellName(const clsString& name, int row, int rowDelta, int column,
-                       int columnDelta) {
+// Stands for a reference to a removed cell; the formula language refuses it.
+constexpr const char* kDeadReference = "#REF";
+
+// One cell name of a reference, moved when it lies at or after row and column; none when
+// it names a cell of the removed rows or columns by a coordinate that moves (a locked one
+// names a position, which stays). The formula language reads $s1.b5 as $S1.B5, so the
+// letters are read in upper case.
+std::optional<clsString> MoveCellName(const clsString& name, int row, int rowDelta, int column,
+                                      int columnDelta) {
     int cellRow = 0;
     int cellColumn = 0;
     const int locks = name.UCase().GetSheetRowCol(cellRow, cellColumn);
     if (cellRow < row || cellColumn < column) return name;
+    if ((rowDelta < 0 && cellRow < row - rowDelta && !(locks & clsString::lkRow)) ||
+        (columnDelta < 0 && cellColumn < column - columnDelta && !(locks & clsString::lkColumn)))
+        return std::nullopt;
     if (!(locks & clsString::lkRow)) cellRow += rowDelta;
     if (!(locks & clsString::lkColumn)) cellColumn += columnDelta;
     return clsString::GetSheetCellName(cellRow, cellColumn, static_cast<clsString::enLocked>(locks));
@@ -275,19 +284,24 @@ clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsStr
             result += token;
             continue;
         }
-        // A reference: one or two cell names; what follows a second ':' is dropped.
+        // A reference: one or two cell names; what follows a second ':' is dropped. One
+        // that names a removed cell becomes the dead reference as a whole.
         const int colon = token.FindChar(':', start);
-        result += prefix;
         if (colon < 0) {
-            result += MoveCellName(token.xMid(start), row, rowDelta, column, columnDelta);
+            const auto name = MoveCellName(token.xMid(start), row, rowDelta, column, columnDelta);
+            result += name ? prefix + *name : clsString(kDeadReference);
             continue;
         }
-        result += MoveCellName(token.xMid(start, colon - start), row, rowDelta, column, columnDelta);
+        const auto name1 =
+            MoveCellName(token.xMid(start, colon - start), row, rowDelta, column, columnDelta);
         const int end = token.FindChar(':', colon + 1);
-        const clsString name2 =
-            end < 0 ? token.xMid(colon + 1) : token.xMid(colon + 1, end - colon - 1);
-        result += ":";
-        result += MoveCellName(name2, row, rowDelta, column, columnDelta);
+        const auto name2 =
+            MoveCellName(end < 0 ? token.xMid(colon + 1) : token.xMid(colon + 1, end - colon - 1),
+                         row, rowDelta, column, columnDelta);
+        if (name1 && name2)
+            result += prefix + *name1 + ":" + *name2;
+        else
+            result += kDeadReference;
     }
     // 4.
     return result;

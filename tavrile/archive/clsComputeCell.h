@@ -16,9 +16,9 @@ public:
 
     std::int32_t idCell;        // the cell's idCell
     dorvbase::clsString name;     // sheet prefix + cell name without locks: the variable
-    dorvbase::clsString formula;  // the cell's Formula
+    dorvbase::clsString formula;  // the cell's Formula without a leading "="
     dorvbase::clsString value;    // the stored Value, then the latest result
-    dorvbase::clsString error;    // written back with the value: empty, or kNotSettled
+    dorvbase::clsString error;    // written back: empty, the last error, or kNotSettled
     bool changed = false;         // value differs from the stored Value
 };
 

@@ -129,10 +129,14 @@ public:
     clsArchivio* GetArchive() const { return archive_; }
 
     // Scripts (clsParserScripts.cpp)
+    static constexpr int kScriptLinesError = 26;  // the error of a run past its line limit
+    static constexpr std::int64_t kDefaultScriptLines = 10'000'000;
     // Runs the script lines (query, close, loop, next, seek, copy, update, new, set, print,
     // printl) and appends what they print to output. The error code of the last formula of a
     // set, print, printl, next or seek line, 0 when there was none. Queries left open are
-    // closed at the end; variables the script defined stay.
+    // closed at the end; variables the script defined stay. A run, together with the runs
+    // nested in it, executes at most the option SCRIPT_LINES lines (kDefaultScriptLines when
+    // it is not a positive number); the next line stops it with kScriptLinesError.
     int ExecuteScript(const dorvbase::clsStrings& lines, dorvbase::clsStrings& output);
 
     // A cell range "Sheet.A1:B7" as SUM reads it: the sheet code without the "$" at its ends,
@@ -227,6 +231,8 @@ private:
     dorvbase::clsString fieldOption_;                                // FT_FIELD's value
     dorvbase::clsStrings options_;                                   // sorted by name
     dorvbase::clsCollection<Function> functions_;                    // sorted by name, owned
+    int scriptDepth_ = 0;                                            // script runs under way
+    std::int64_t scriptLinesLeft_ = 0;  // lines the outermost run and its nested runs may run
 
     // Reused buffers, so that evaluating allocates nothing once they have grown
     dorvbase::clsString name_;                // a token being looked up

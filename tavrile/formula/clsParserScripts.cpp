@@ -52,6 +52,12 @@ private:
     clsString text_;
 };
 
+// The line limit set by the option text; the default unless it is a positive number.
+std::int64_t ScriptLineLimit(const clsString& option) {
+    const std::int64_t limit = option.GetInt64(0);
+    return limit > 0 ? limit : clsParser::kDefaultScriptLines;
+}
+
 }  // namespace
 
 int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
@@ -65,7 +71,13 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
     };
     // The first open query of name, or null.
     auto find = [&queries](const clsString& name) { return queries.GetItemByKey(name); };
+    if (scriptDepth_++ == 0) scriptLinesLeft_ = ScriptLineLimit(GetOption("SCRIPT_LINES"));
     for (int index = 0; index < lines.Count(); ++index) {
+        // A jump back can repeat lines for ever: the run stops as a failed formula would.
+        if (scriptLinesLeft_-- <= 0) {
+            lastCode = kScriptLinesError;
+            break;
+        }
         const ScriptLine line(lines.GetString(index));
         if (line.IsEmpty()) continue;
         const clsString command = line.Word(0);
@@ -150,6 +162,7 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
                 output.SetString(last, output.GetString(last) + result);
         }
     }
+    --scriptDepth_;
     return lastCode;  // the queries close as the collection goes
 }
 
@@ -166,7 +179,9 @@ int clsParser::ScriptFunction(clsStack& stack, const clsOperatore& op, int n, bo
     text.ReplaceThis("\r", "\n");
     const clsStrings lines(text, '\n');
     clsStrings output;
-    a[0] = ExecuteScript(lines, output);
+    const int code = ExecuteScript(lines, output);
+    if (code == kScriptLinesError) return Errore(code, op.position_);  // stopped, not finished
+    a[0] = code;
     return 0;
 }
 

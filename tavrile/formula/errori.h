@@ -4,7 +4,7 @@
 
 namespace tavrile {
 
-inline constexpr int kErrorCount = 26;
+inline constexpr int kErrorCount = 27;
 
 inline constexpr const char* errori[kErrorCount] = {
     "Ok",                                       // 0
@@ -33,6 +33,7 @@ inline constexpr const char* errori[kErrorCount] = {
     "DefaultIndex>Index in FTOKEN",             // 23
     "Empty list/item",                          // 24
     "Bad use of = and #",                       // 25
+    "Script line limit reached",                // 26 a script ran more lines than allowed
 };
 
 }  // namespace tavrile

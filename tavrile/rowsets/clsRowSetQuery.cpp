@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kUpdateKeywords[] = {"update ", "set ", "order by ", "where "};
 constexpr const char* kInsertKeywords[] = {"insert into ", "(", ")", "values(", ")"};
-constexpr const char* kWhereSeparators = " =#%<>!/:;^{}|";
+constexpr const char* kWhereSeparators = " =#%<>!/:;^{}|()";
 
 // Connectors between comparisons
 constexpr int kAnd = 2;
@@ -35,7 +35,8 @@ constexpr int kXor = 8;
 class CompiledWhere {
 public:
     // False when the clause does not compile: an unknown field, "=" with "#" or "%", no
-    // comparison, or not exactly one connector fewer than comparisons.
+    // comparison, not exactly one connector fewer than comparisons, or a bracket that does
+    // not match or would group otherwise than the left-to-right reading.
     bool Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch);
     bool HasFormula() const { return hasFormula_; }
     // The clause for one row; allocates nothing.
@@ -44,6 +45,10 @@ public:
 private:
     bool AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
                     const clsRowSet& table, clsRowData& scratch);
+    // Bracket groups: false when the bracket stands elsewhere or the group would change the
+    // reading.
+    bool OpenGroup();
+    bool CloseGroup();
     // A missing operand reads as column 0.
     int Operand(std::size_t i) const { return i < operands_.size() ? operands_[i] : 0; }
     bool Comparison(const clsRow& row, std::size_t j) const {
@@ -57,7 +62,24 @@ private:
     int pending_ = 0;                                      // operator bits read so far
     int lastField_ = -1;         // the column named last; constants take its type
     bool hasFormula_ = false;
+    std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
 };
+
+// Comparisons join left to right, so a bracket group means what the reading means only when
+// it opens the clause or holds one comparison: "(a=1 or b=2) and c=3", "a=1 or (b=2)". A
+// group opens before a comparison and closes after one.
+bool CompiledWhere::OpenGroup() {
+    if (operands_.size() % 2 != 0 || pending_ != 0) return false;
+    groups_.push_back(words_.size());
+    return true;
+}
+
+bool CompiledWhere::CloseGroup() {
+    if (groups_.empty() || operands_.size() % 2 != 0 || pending_ != 0) return false;
+    const std::size_t first = groups_.back();
+    groups_.pop_back();
+    return first == 0 || words_.size() - first == 1;
+}
 
 bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch) {
     clsCStrings tokens;
@@ -68,6 +90,12 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         token.Trim();
         if (token.IsEmpty()) continue;
         switch (token.GetFirst()) {
+            case '(':
+                if (!OpenGroup()) return false;
+                continue;
+            case ')':
+                if (!CloseGroup()) return false;
+                continue;
             case '!': pending_ |= clsRow::kNegate; continue;
             case '=':
                 pending_ |= (pending_ & clsRow::kEqual) ? clsRow::kAlwaysTrue : clsRow::kEqual;
@@ -96,16 +124,20 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         }
         if (!AddOperand(tokens, i, token, table, scratch)) return false;
     }
-    return !words_.empty() && connectors_.size() + 1 == words_.size();
+    return groups_.empty() && !words_.empty() && connectors_.size() + 1 == words_.size();
 }
 
 bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
                                const clsRowSet& table, clsRowData& scratch) {
-    // The pending operator belongs to the comparison this operand completes.
+    // The pending operator belongs to the comparison this operand completes. A "!" alone
+    // before a comparison ("!Qty=1") waits for the comparison's own operator.
     if ((pending_ & clsRow::kEqual) && (pending_ & (clsRow::kAsText | clsRow::kPattern)))
         return false;
-    if (pending_ != 0) words_.push_back(pending_);
-    pending_ = 0;
+    const bool opens = operands_.size() % 2 == 0;
+    if (!(opens && pending_ == clsRow::kNegate)) {
+        if (pending_ != 0) words_.push_back(pending_);
+        pending_ = 0;
+    }
 
     const char first = token.GetFirst();
     if (std::isalpha(static_cast<unsigned char>(first)) || first == '_' || first == '@') {

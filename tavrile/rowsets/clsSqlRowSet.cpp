@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "dorvbase/text/Ascii.h"
+
 namespace tavrile {
 
 using dorvbase::clsString;
@@ -23,6 +25,40 @@ void RestoreBlanksBeforeAliases(clsString& text) {
     }
 }
 
+bool IsNameChar(char c) {
+    return dorvbase::IsAsciiAlnum(c) || c == '_';
+}
+
+// Whether the word at text + i is "where" in any case.
+bool IsWhereAt(const clsString& text, int i) {
+    for (int k = 0; k < 5; ++k)
+        if ((text[i + k] | 0x20) != "where"[k]) return false;
+    return true;
+}
+
+// The same cleaning joins "where" to a condition that opens with a bracket, quote, sign or
+// "!" ("where(Qty>1)"), and the clause is lost. A blank goes back after a "where" word
+// outside quotes that is directly followed by such a character.
+void RestoreBlankAfterWhere(clsString& text) {
+    constexpr int kWhere = 5;  // letters of "where"
+    char quote = 0;
+    for (int i = 0; i + kWhere < text.Length(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        const char after = text[i + kWhere];
+        if ((i == 0 || !IsNameChar(text[i - 1])) && after != ' ' && !IsNameChar(after) &&
+            IsWhereAt(text, i))
+            text.Insert(i + kWhere, " ");
+    }
+}
+
 }  // namespace
 
 int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
@@ -36,6 +72,7 @@ int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
         text.Insert(6, " ");
     }
     RestoreBlanksBeforeAliases(text);
+    RestoreBlankAfterWhere(text);
     // 4. The first letter chooses.
     switch (text.GetFirst() | 0x20) {
         case 'd': return ExecuteDelete(text);

@@ -219,6 +219,34 @@ TEST(clsStringNumbers, GetUInt64From) {
     EXPECT_EQ(end, nullptr);
 }
 
+// The six bytes between 'Z' and 'a' once counted as the digits 4 to 9 ("1_000" read 18000).
+TEST(clsStringNumbers, PunctuationEndsANumberInEveryBase) {
+    struct Case {
+        const char* text;
+        std::uint64_t value;
+        int end;
+    };
+    const Case cases[] = {
+        {"1[", 1, 1},    {"1\\", 1, 1},   {"1]", 1, 1},    {"1^", 1, 1},     {"1_000", 1, 1},
+        {"1`", 1, 1},    {"_", 0, 0},     {"3]", 3, 1},    {"0x1[", 1, 3},   {"0xF\\", 15, 3},
+        {"0xa]", 10, 3}, {"0x2^", 2, 3},  {"0x1_0", 1, 3}, {"0x`", 0, 0},    {"-0xF_", 15, 4},
+        {"0b1[", 1, 3},  {"0b1\\", 1, 3}, {"0b1]", 1, 3},  {"0b10^1", 2, 4}, {"0b1_1", 1, 3},
+        {"0b`", 0, 0},   {"9@", 9, 1},    {"0x9g", 9, 3},  {"0xZ", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* end = nullptr;
+        EXPECT_EQ(clsString::GetUInt64From(c.text, &end), c.value);
+        EXPECT_EQ(end - c.text, c.end);
+    }
+    // Every reader built on it stops there too.
+    EXPECT_EQ(clsString("1_000").GetUInt64(), 1u);
+    EXPECT_EQ(clsString("-2]").GetInt64(), -2);
+    EXPECT_EQ(clsString("1_5").GetDouble(), 1.0);
+    EXPECT_EQ(clsString("1.5^3").GetDouble(), 1.5);
+    EXPECT_EQ(clsString("1.5E2`").GetDouble(), 150.0);
+}
+
 TEST(clsStringNumbers, GetDoubleFrom) {
     struct Case {
         const char* text;

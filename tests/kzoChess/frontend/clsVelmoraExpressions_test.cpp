@@ -149,6 +149,26 @@ TEST_F(clsVelmoraExpressions, InputEndsOrComesWithCarriageReturns) {
     }
 }
 
+// A script whose "seek" line jumps back to itself once hung the console; the run now stops
+// after the parser's SCRIPT_LINES lines with an error, and the next line is answered.
+TEST_F(clsVelmoraExpressions, AScriptThatNeverEndsIsStopped) {
+    const std::string script =
+        "\\console\n"
+        "FSETOPT('SCRIPT_LINES', 5000)\n"
+        "FSCRIPT('query q as ''select * from ZSYSFOLDERS''' & FCHAR(13) & 'seek q')\n"
+        "1+1\n"
+        "exit\n";
+    const std::vector<std::string> typed = {
+        "5000\t[Ok]",
+        " \t[Script line limit reached: FSCRIPT('query q as ''select * from ZSYSFOLDERS''' & "
+        "FCHAR(13) & 'seek q')]",
+        "2\t[Ok]",
+        "# back to xboard mode",
+    };
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script),
+                     Transcript({kFirstLines, kOpening, typed, kLastLines}));
+}
+
 // Typed one line at a time into an open pipe, with test.kzo held by a folder so that the save
 // fails (as for a read-only working folder; a folder works for every account, root included):
 // the console says so and still answers.

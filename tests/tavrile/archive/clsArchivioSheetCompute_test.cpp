@@ -189,3 +189,28 @@ TEST(clsArchivioSheetCompute, SolveFollowsALongChainWithoutRecursion) {
     EXPECT_EQ(book.Cell(s1, 1, 1), std::to_string(kCells));
     EXPECT_EQ(solver.solved.Count(), kCells);
 }
+
+// A formula imported from CSV keeps its leading "=", which the formula language refuses:
+// the cells once computed to empty.
+TEST(clsArchivioSheetCompute, ImportedFormulasComputeWithoutTheirEquals) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    dorvbase::clsCStrings lines;
+    lines.cAdd("2;=$S1.A1*3;==1", 1);
+    ASSERT_EQ(book.archive.MergeSheetFromCSV(s1, 1, 1, lines, ';', 0), 1);
+    ASSERT_EQ(book.Cell(s1, 1, 2, "Formula"), "=$S1.A1*3");
+
+    EXPECT_EQ(book.archive.ComputeSheets(), 1);
+    EXPECT_EQ(book.Cell(s1, 1, 2), "6");
+    EXPECT_EQ(book.Cell(s1, 1, 2, "Error"), "");
+    EXPECT_EQ(book.Cell(s1, 1, 2, "Formula"), "=$S1.A1*3");  // stored as imported
+    EXPECT_EQ(book.Cell(s1, 1, 3), "");                      // only one "=" goes
+    EXPECT_NE(book.Cell(s1, 1, 3, "Error"), "");
+
+    book.Cells().SetTextFieldByName("Value", "", book.Slot(s1, 1, 2), -1);
+    Solver solver(book);
+    solver.Index("$S1.B1", std::stoi(book.Cell(s1, 1, 2, "idCell")));
+    EXPECT_EQ(solver.Solve("$S1.B1"), 1);
+    EXPECT_EQ(book.Cell(s1, 1, 2), "6");
+    EXPECT_EQ(book.Cell(s1, 1, 2, "Error"), "Ok");
+}

@@ -212,6 +212,56 @@ TEST(clsArchivioSheets, UpdateSheetFormulaMovesReferencesAtOrAfterTheCorner) {
     }
 }
 
+// A reference to a removed cell once moved onto a live cell ($S1.A3 became $S1.A1 when rows
+// 3-4 went); it now names no cell. Locked coordinates name positions and stay.
+TEST(clsArchivioSheets, ReferencesToRemovedCellsBecomeDead) {
+    struct Case {
+        const char* formula;
+        int row, rowDelta, column, columnDelta;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"$S1.A3+1", 3, -2, 1, 0, "#REF+1"},
+        {"$S1.A4+$S1.A5+$S1.A2", 3, -2, 1, 0, "#REF+$S1.A3+$S1.A2"},
+        {"$S1.A$3+$S1.$A3", 3, -2, 1, 0, "$S1.A$3+#REF"},
+        {"SUM($S1.A1:A4)", 3, -2, 1, 0, "SUM(#REF)"},
+        {"SUM($S1.A3:B9)", 3, -2, 1, 0, "SUM(#REF)"},
+        {"SUM($S1.A1:B9)", 3, -2, 1, 0, "SUM($S1.A1:B7)"},
+        {"$S1.B3", 3, -2, 3, 0, "$S1.B3"},  // before the removed block's column
+        {"$S1.C1*2+$S1.E1", 1, 0, 2, -2, "#REF*2+$S1.C1"},
+        {"$S1.$C1+$S1.B$1", 1, 0, 2, -2, "$S1.$C1+#REF"},
+        {"$S1.C3", 3, -1, 3, -1, "#REF"},
+        {"$S1.D3", 3, -1, 3, -1, "#REF"},      // in the removed row
+        {"$S1.A3+1", 3, 2, 1, 0, "$S1.A5+1"},  // inserting kills nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(std::string(clsArchivio::UpdateSheetFormula(c.formula, "$S1.", c.row, c.rowDelta,
+                                                              c.column, c.columnDelta)
+                                  .c_str()),
+                  c.result);
+    }
+
+    // A chain A1 <- A2 <- ... <- A6: removing rows 3-4 once closed A1 <-> A2 into a cycle.
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    for (int row = 1; row <= 5; ++row)
+        book.AddCell(s1, row, 1, ("$S1.A" + std::to_string(row + 1) + "+1").c_str(), "");
+    book.AddCell(s1, 6, 1, "", "1");
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    ASSERT_EQ(book.Cell(s1, 2, 1), "5");
+
+    ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 3, 2, 1, 0));
+    EXPECT_EQ(book.Cell(s1, 2, 1, "Formula"), "#REF+1");
+    EXPECT_EQ(book.Cell(s1, 3, 1, "Formula"), "$S1.A4+1");
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    EXPECT_EQ(book.Cell(s1, 3, 1), "2");
+    EXPECT_EQ(book.Cell(s1, 2, 1), "");
+    EXPECT_NE(book.Cell(s1, 2, 1, "Error"), "");
+    EXPECT_NE(book.Cell(s1, 2, 1, "Error"), clsArchivio::kNotSettled);
+    EXPECT_NE(book.Cell(s1, 1, 1, "Error"), clsArchivio::kNotSettled);
+}
+
 TEST(clsArchivioSheets, FontStylesOfAStyleRow) {
     sheets::Book book;
     clsArchivio& archive = book.archive;

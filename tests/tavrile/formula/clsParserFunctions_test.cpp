@@ -352,6 +352,20 @@ TEST(clsParserFunctions, EveryExample) {
     RunCases(kCases, static_cast<int>(std::size(kCases)));
 }
 
+// Text read as a number stops at the first byte that is no digit; [ \ ] ^ _ ` once counted 4-9.
+TEST(clsParserFunctions, PunctuationInANumberEndsIt) {
+    const Case cases[] = {
+        {"1_000", "1", 0, kAnyKind},
+        {"'_' + 0", "0", 0, kAnyKind},
+        {"'7`' + 0", "7", 0, kAnyKind},
+        {"FINT('3]')", "3", 0, kNumber},
+        {"FINT('0x1[')", "1", 0, kNumber},
+        {"FSUM(',', '1_0,2')", "3", 0, kText},
+        {"FSUM(',', '1^,2\\\\')", "3", 0, kText},
+    };
+    RunCases(cases, static_cast<int>(std::size(cases)));
+}
+
 // The error of a failing function names the function's position.
 TEST(clsParserFunctions, ErrorsReportTheFunctionsPosition) {
     clsArchivio archive;

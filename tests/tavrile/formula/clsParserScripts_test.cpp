@@ -123,6 +123,48 @@ TEST_F(ParserScriptsTest, ScriptFunctionRunsEveryLine) {
     EXPECT_EQ(Run("FSCRIPT(lf, 1)"), "0");
 }
 
+// "seek" jumps back to the line after its loop line (line 0 without one), so a script could
+// run for ever; a run now stops after SCRIPT_LINES lines as a failed formula would.
+TEST_F(ParserScriptsTest, ARunStopsAfterItsLineLimit) {
+    const int handles = NextHandle();
+    const int variableLevel = parser_.GetVariableLevel();
+    const int expressionLevel = parser_.GetExpressionLevel();
+    parser_.SetOption("SCRIPT_LINES", "1000");
+    int code = 0;
+    EXPECT_EQ(Script({"query q as 'select * from T'", "seek q", "print 'never'"}, &code),
+              Strings{});
+    EXPECT_EQ(code, clsParser::kScriptLinesError);
+    // "next q 0" goes back to the first row, so the loop never ends.
+    const Strings printed =
+        Script({"query q as 'select * from T'", "loop on q", "print q.Name", "next q 0"}, &code);
+    EXPECT_EQ(code, clsParser::kScriptLinesError);
+    EXPECT_EQ(printed.size(), 499u);  // two lines per row after the first two
+    EXPECT_EQ(printed.back(), "b");
+    EXPECT_EQ(NextHandle(), handles);  // every query closed
+
+    // FSCRIPT fails with that error; the levels are back and the next formula is answered.
+    parser_.AggiungiVariabile("forever", clsOperando("query q as 'select * from T'\rseek q"));
+    EXPECT_EQ(Run("1 + FSCRIPT(forever)", &code), "");
+    EXPECT_EQ(code, clsParser::kScriptLinesError);
+    clsString message;
+    parser_.ErrorMessage(message);
+    EXPECT_EQ(std::string(message), "Script line limit reached: FSCRIPT(forever)");
+    EXPECT_EQ(Run("1+1"), "2");
+    EXPECT_EQ(parser_.GetVariableLevel(), variableLevel);
+    EXPECT_EQ(parser_.GetExpressionLevel(), expressionLevel);
+    EXPECT_EQ(NextHandle(), handles);
+
+    // A nested run draws on the same lines: the run around it stops too.
+    EXPECT_EQ(Script({"print FSCRIPT(forever)", "print 'after'"}, &code), Strings{""});
+    EXPECT_EQ(code, clsParser::kScriptLinesError);
+    // Each run starts with the whole limit; one that is no positive number is the default.
+    EXPECT_EQ(Script({"print 1", "print 2"}, &code), (Strings{"1", "2"}));
+    EXPECT_EQ(code, 0);
+    parser_.SetOption("SCRIPT_LINES", "-5");
+    EXPECT_EQ(Script({"print 1", "print 2"}, &code), (Strings{"1", "2"}));
+    EXPECT_EQ(NextHandle(), handles);
+}
+
 TEST_F(ParserScriptsTest, Macros) {
     parser_.AggiungiMacro("M", "#1#*2");
     EXPECT_EQ(Run("FMACRO('M', 3)"), "6");

@@ -110,6 +110,76 @@ TEST(clsSqlRowSet, WhereClausesReadLeftToRight) {
     }
 }
 
+// The cleaning once joined "where" to a condition opening with a bracket, a quote, a sign
+// or "!", and the clause was dropped: every row came back (as "T.Id"), updates and deletes
+// failed.
+TEST(clsSqlRowSet, WhereBeforeANonLetterKeepsItsCondition) {
+    struct Case {
+        const char* where;
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"where (Qty>1)", {"2", "3"}},     {"where 'b'=Name", {"2"}},
+        {"WHERE -1<Qty", {"1", "2", "3"}}, {"where !Qty=1", {"2", "3"}},
+        {"where(Qty>1)", {"2", "3"}},      {"where  \"c\"=Name", {"3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        queries::Archive db;
+        db.Table("T", "Id(+),Name(T),Qty(L)", "Name,Qty", {"'a',1", "'b',2", "'c',3"});
+        const std::string where = c.where;
+        const int count = static_cast<int>(c.ids.size());
+        ASSERT_EQ(db.Run(("select Id from T " + where).c_str()), count);
+        EXPECT_EQ(db.result->GetFields(), "Id");
+        EXPECT_EQ(Lines(*db.result), c.ids);
+
+        EXPECT_EQ(db.Run(("update T set Qty=Qty*10 " + where).c_str()), count);
+        Strings tens;
+        for (const std::string& id : c.ids) tens.push_back(std::to_string(std::stoi(id) * 10));
+        EXPECT_EQ(db.Run("select Qty from T where Qty>=10"), count);
+        EXPECT_EQ(Lines(*db.result), tens);
+
+        EXPECT_EQ(db.Run(("delete from T " + where).c_str()), 0);
+        EXPECT_EQ(db.Run("select Id from T"), 3 - count);
+    }
+    // Comparisons join left to right: a bracket group may open the clause or hold one
+    // comparison; one that would read otherwise, a bracket inside a comparison or one that
+    // does not match fails the statement. Brackets inside a formula operand are its own.
+    struct Group {
+        const char* where;
+        int result;
+        Strings ids;
+    };
+    const Group groups[] = {
+        {"(Name='a' or Qty=3) and Qty>1", 1, {"3"}},
+        {"((Name='a' or Qty=3) and Qty>1) or Name='b'", 2, {"2", "3"}},
+        {"Qty=1 or (Qty=3)", 2, {"1", "3"}},
+        {"( Qty = 2 )", 1, {"2"}},
+        {"Qty=1 or (Qty=2 and Name='b')", -1, {}},
+        {"(Qty>1", -1, {}},
+        {"Qty>1)", -1, {}},
+        {"Qty=(1)", -1, {}},
+        {"!(Qty=1)", -1, {}},
+        {"Qty={(1+1)*1}", 1, {"2"}},
+    };
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.where);
+        queries::Archive db;
+        db.Table("T", "Id(+),Name(T),Qty(L)", "Name,Qty", {"'a',1", "'b',2", "'c',3"});
+        EXPECT_EQ(db.Run((std::string("select Id from T where ") + g.where).c_str()), g.result);
+        if (g.result >= 0) {
+            EXPECT_EQ(Lines(*db.result), g.ids);
+        }
+    }
+    // A word that only ends in "where", or a "where" inside quotes, stays as it is.
+    queries::Archive db;
+    db.Table("T", "Id(+),Somewhere(T)", "Somewhere", {"'where(x)'", "'b'"});
+    EXPECT_EQ(db.Run("select Id from T where Somewhere='where(x)'"), 1);
+    EXPECT_EQ(db.result->GetQuery(), "select Id from T where Somewhere='where(x)'");
+    EXPECT_EQ(db.Run("select Id from T where(Somewhere='b')"), 1);
+    EXPECT_EQ(db.result->GetQuery(), "select Id from T where (Somewhere='b')");
+}
+
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
     WhereTable db;
     EXPECT_EQ(db.Run("select * from W where c=3", true), 1);
