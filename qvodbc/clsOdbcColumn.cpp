@@ -1,6 +1,6 @@
 // clsOdbcColumn.cpp
 // Describing a column, its buffer and binding by SQL type, the typed getters and long data
-// written to a file.
+// between a file and the driver.
 #include "qvodbc/clsOdbcColumn.h"
 
 #include <sqlext.h>
@@ -320,6 +320,41 @@ int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fil
     if (std::fclose(file) != 0) failed = true;
     if (failed || total > std::numeric_limits<int>::max()) {
         std::remove(fileName.c_str());
+        return 0;
+    }
+    return static_cast<int>(total);
+}
+
+int clsOdbcColumn::SetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName) {
+    lastReturn_ = SQL_ERROR;
+    if (!handle) return 0;
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) return 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    // 1. Before execution: the parameter, its length told in advance, waits for the file.
+    if (waitingOn_ != handle) {
+        if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+        const long size = std::ftell(file);
+        if (size <= 0 || size > std::numeric_limits<int>::max()) return 0;
+        parameterLength_ = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(size));
+        if (!Ok(SQLBindParameter(handle, number_, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                 static_cast<SQLULEN>(size), 0, this, 0, &parameterLength_)))
+            return 0;
+        waitingOn_ = handle;
+        return 0;
+    }
+    // 2. The driver asks for the value: the file in chunks, up to its end or a failed put.
+    waitingOn_ = nullptr;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
+    std::int64_t total = 0;
+    for (;;) {
+        const std::size_t n = std::fread(chunk.get(), 1, static_cast<std::size_t>(kChunk), file);
+        if (n == 0) break;
+        if (!Ok(SQLPutData(handle, chunk.get(), static_cast<SQLLEN>(n)))) return 0;
+        total += static_cast<std::int64_t>(n);
+    }
+    if (std::ferror(file) || total == 0 || total > std::numeric_limits<int>::max()) {
+        lastReturn_ = SQL_ERROR;
         return 0;
     }
     return static_cast<int>(total);

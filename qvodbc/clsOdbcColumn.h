@@ -1,7 +1,7 @@
 // clsOdbcColumn.h
 // One column of a result set: described by the driver, given a buffer by its SQL type and
 // bound to it, so each fetch leaves the row's value in the buffer for the typed getters.
-// Long binary values bypass the buffer and go to a file in chunks.
+// Long binary values bypass the buffer and go between a file and the driver in chunks.
 #pragma once
 
 #include <sql.h>
@@ -68,6 +68,16 @@ public:
     // returns the bytes written. 0 when the file cannot be created, for NULL (the file is
     // left empty) and on any failure (the partial file is removed).
     int GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName);
+    // Sends the file as the value of the statement's parameter whose number is the column's,
+    // inside a data-at-execution sequence the caller drives, in two calls on the prepared
+    // statement. Before SQLExecute it binds the parameter as long binary data at execution,
+    // with this column as its token, and returns 0 with Ok() true. After SQLParamData gave
+    // SQL_NEED_DATA and this column as the token, it passes the file in chunks of kChunk
+    // bytes with SQLPutData and returns the bytes passed; the caller then calls SQLParamData
+    // again. 0 with Ok() false for a missing or empty file (nothing bound) and on any failure.
+    // The driver keeps a pointer into this column: reset the statement's parameters or free
+    // the statement before the column goes.
+    int SetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName);
 
 private:
     // How the buffer is bound and read.
@@ -101,7 +111,9 @@ private:
     short decimalDigits_ = 0;
     short nullable_ = 0;
     Kind kind_ = Kind::None;
-    SQLSMALLINT cType_ = 0;  // the C type bound
+    SQLSMALLINT cType_ = 0;         // the C type bound
+    SQLLEN parameterLength_ = 0;    // bound by SetBinaryData, read by the driver at execution
+    SQLHSTMT waitingOn_ = nullptr;  // bound there by SetBinaryData, its file not yet passed
 };
 
 }  // namespace qvodbc

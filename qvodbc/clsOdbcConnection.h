@@ -1,7 +1,7 @@
 // clsOdbcConnection.h
 // An ODBC connection: builds its connection string from parts (or takes one whole), opens the
 // connection with autocommit off and READ COMMITTED, and keeps a pool of statements that it
-// owns. Statements and result sets must be let go before the connection disconnects.
+// owns and deletes when it disconnects.
 #pragma once
 
 #include <sql.h>

@@ -1,9 +1,11 @@
 // clsOdbcDatabase.cpp
-// One-call statements, the binary upload, the transaction flag and the command queue.
+// One-call statements, the binary upload, the transaction flag, the command queue and the
+// result sets made on the database.
 #include "qvodbc/clsOdbcDatabase.h"
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "qvodbc/clsOdbcColumn.h"
@@ -12,6 +14,25 @@
 namespace qvodbc {
 
 clsOdbcDatabase::clsOdbcDatabase(int unused) : clsOdbcConnection(unused) {}
+
+clsOdbcDatabase::~clsOdbcDatabase() {
+    Disconnect();
+    for (clsOdbcSql* resultSet : resultSets_) resultSet->owner_ = nullptr;
+}
+
+void clsOdbcDatabase::Disconnect() {
+    // The statements go back while the connection that made them still exists.
+    for (clsOdbcSql* resultSet : resultSets_) resultSet->Disconnect();
+    clsOdbcConnection::Disconnect();
+}
+
+void clsOdbcDatabase::AddResultSet(clsOdbcSql* resultSet) {
+    resultSets_.push_back(resultSet);
+}
+
+void clsOdbcDatabase::RemoveResultSet(clsOdbcSql* resultSet) {
+    resultSets_.erase(std::find(resultSets_.begin(), resultSets_.end(), resultSet));
+}
 
 clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
     lastError_.ClearExt(true, false);

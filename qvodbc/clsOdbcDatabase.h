@@ -1,10 +1,13 @@
 // clsOdbcDatabase.h
 // The connection the rest of the system uses: one-call statements and small queries through
 // temporary result sets, a file sent as a long binary parameter, a queue of commands run
-// together, and the error text of the last failure.
+// together, and the error text of the last failure. It knows every result set made on it, so
+// none of them reaches a freed handle after it disconnects or is destroyed.
 #pragma once
 
 #include <sql.h>
+
+#include <vector>
 
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
@@ -17,12 +20,19 @@ class clsOdbcSql;
 class clsOdbcDatabase : public clsOdbcConnection {
 public:
     explicit clsOdbcDatabase(int unused);
-    ~clsOdbcDatabase() override = default;  // the connection disconnects, which commits
+    // Disconnects (which commits), then cuts every result set loose: they fail from then on
+    // as result sets without a database do.
+    ~clsOdbcDatabase() override;
+
+    // Connecting
+    // First disconnects every result set made on this database (each gives its statement
+    // back and drops its columns; moving and reading then fail as without a statement), then
+    // the connection. A result set can run its statement again after a new Connect.
+    void Disconnect() override;
 
     // One-call statements. Each clears the last error text first and passes the text to the
     // driver as it is; after a failure GetLastError() holds the driver's diagnostics.
-    // The executed statement with its columns bound, owned by the caller, who deletes it
-    // before this database disconnects; null on failure.
+    // The executed statement with its columns bound, owned by the caller; null on failure.
     [[nodiscard]] clsOdbcSql* SqlOpen(const dorvbase::clsString& sql);
     // Runs the statement. With commit, success commits and failure rolls the open
     // transaction back; without it the transaction stays open either way.
@@ -52,6 +62,10 @@ public:
     dorvbase::clsString GetLastError() const { return lastError_; }
 
 private:
+    friend class clsOdbcSql;  // registers and forgets itself
+    void AddResultSet(clsOdbcSql* resultSet);
+    void RemoveResultSet(clsOdbcSql* resultSet);
+
     // Connects sql with the statement; true when it gave a first row. A failure other than
     // "no row" leaves its text in the last error text.
     bool OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& text);
@@ -60,7 +74,8 @@ private:
 
     bool transaction_ = false;
     dorvbase::clsString lastError_;
-    dorvbase::clsStrings commands_;  // the queue, in push order
+    dorvbase::clsStrings commands_;        // the queue, in push order
+    std::vector<clsOdbcSql*> resultSets_;  // every result set made on this database, borrowed
 };
 
 }  // namespace qvodbc

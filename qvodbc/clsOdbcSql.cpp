@@ -15,10 +15,13 @@
 
 namespace qvodbc {
 
-clsOdbcSql::clsOdbcSql(clsOdbcDatabase* owner) : owner_(owner) {}
+clsOdbcSql::clsOdbcSql(clsOdbcDatabase* owner) : owner_(owner) {
+    if (owner_) owner_->AddResultSet(this);
+}
 
 clsOdbcSql::~clsOdbcSql() {
     Disconnect();
+    if (owner_) owner_->RemoveResultSet(this);
 }
 
 SQLHSTMT clsOdbcSql::Handle() const {

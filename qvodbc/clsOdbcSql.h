@@ -2,7 +2,8 @@
 // One statement of a database run on a pooled statement handle: prepared and executed (or
 // the table catalogue for "[ListTables]"), its result columns described and bound, read row
 // by row with the values taken by column name or position. Also moves long binary values
-// between files and the database. Let go before its database disconnects.
+// between files and the database. When its database disconnects, the result set is
+// disconnected with it; when the database is destroyed, it is left without one.
 #pragma once
 
 #include <sql.h>
@@ -19,8 +20,9 @@ class clsOdbcStatement;
 
 class clsOdbcSql : public clsOdbc {
 public:
+    // Registers with owner (null allowed), which disconnects it when it disconnects.
     explicit clsOdbcSql(clsOdbcDatabase* owner);
-    ~clsOdbcSql() override;  // disconnects
+    ~clsOdbcSql() override;  // disconnects and leaves the owner's register
 
     // Running
     // Drops what the result set held, takes a statement from the owner's pool and asks for a
@@ -64,10 +66,12 @@ public:
     int SetBinaryData(const dorvbase::clsString& fileName);
 
 private:
+    friend class clsOdbcDatabase;  // clears owner_ when it is destroyed
+
     bool Fetch(SQLSMALLINT orientation, SQLLEN offset);
     SQLHSTMT Handle() const;
 
-    clsOdbcDatabase* owner_;                 // borrowed
+    clsOdbcDatabase* owner_;                 // borrowed; null once the database is gone
     clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
     dorvbase::clsString sql_;
     bool listTables_ = false;                         // sql_ is "[ListTables]"

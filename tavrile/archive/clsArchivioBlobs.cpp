@@ -153,10 +153,9 @@ int clsArchivio::DeleteBlob(int id) {
 
 int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, const clsString& key,
                            bool recursive) {
-    // 1, 3. The listing enters subfolders after their folder's files, never through a link.
+    // 1. This folder's files, each listed line printed.
     dorvbase::clsCollection<dorvbase::clsFile> files;
-    dorvbase::clsFile::ListFiles(folder, pattern, files, dorvbase::clsFile::lfFiles, true,
-                                 recursive);
+    dorvbase::clsFile::ListFiles(folder, pattern, files, dorvbase::clsFile::lfFiles, true, false);
     // 2.
     clsRowSet* table = GetRowSet(kFileTable);
     for (int i = 0; table && i < files.Count(); ++i) {
@@ -173,6 +172,20 @@ int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, co
         table->SetTextFieldByName("Source", path, clsRowSet::kCurrentRow, -1);
         table->SetTextFieldByName("Data", content, clsRowSet::kCurrentRow, -1);
         table->SetIntFieldByName("Size", content.Length(), clsRowSet::kCurrentRow, -1);
+    }
+    // 3. The subfolders, listed and printed in turn, each walked completely before the next;
+    // a link to a folder is printed but not entered, so no link leads the walk in a circle.
+    if (!recursive) return 1;
+    dorvbase::clsCollection<dorvbase::clsFile> folders;
+    dorvbase::clsFile::ListFiles(folder, clsString(), folders, dorvbase::clsFile::lfFolders, true,
+                                 false);
+    for (int i = 0; i < folders.Count(); ++i) {
+        const dorvbase::clsFile* sub = folders.GetItem(i);
+        if (!sub) continue;
+        const clsString path = clsString::MergePaths(sub->GetFolder(), sub->GetName());
+        dorvbase::platform::FileStatus status;
+        if (!dorvbase::platform::GetFileStatus(path.c_str(), status) || status.isLink) continue;
+        LoadFiles(path, pattern, key, true);
     }
     return 1;
 }

@@ -1,14 +1,17 @@
 // Tests of the bound columns: buffers by SQL type and every getter on every type, with SQLite
 // and PostgreSQL (which reports booleans and bits as text and text as long text); NULL;
-// storing into the buffer; long text cut at the buffer cap.
+// storing into the buffer; long text cut at the buffer cap; a file sent as a parameter inside
+// a data-at-execution sequence the test drives.
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
 
 #include <memory>
+#include <string>
 
 #include "qvodbc/clsOdbcColumn.h"
 #include "qvodbc/clsOdbcSql.h"
+#include "qvodbc/clsOdbcStatement.h"
 #include "tests/qvodbc/OdbcFixtures.h"
 
 using dorvbase::clsString;
@@ -134,6 +137,56 @@ TEST_F(clsOdbcColumnSqlite, TextLongerThanTheCapArrivesCut) {
     const clsString text = result->GetString("x");
     EXPECT_EQ(text.Length(), clsOdbcColumn::kMaxTextBuffer - 1);
     EXPECT_EQ(text.CountChar('a', clsString::ccAll), text.Length());
+}
+
+// The test drives the sequence: prepare, bind through the column, execute, hand the column
+// the driver's request, finish. 70000 bytes pass in three chunks, zeros and all.
+TEST_F(clsOdbcColumnSqlite, SendsAFileInsideADataAtExecutionSequence) {
+    Execute("create table b(id integer, data blob)");
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    const std::string in = Write("in.bin", bytes);
+    Write("empty.bin", "");
+
+    qvodbc::clsOdbcStatement* statement = db_.GetFreeStatement();
+    ASSERT_NE(statement, nullptr);
+    SQLHSTMT handle = statement->GetHandle();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(SQLPrepare(handle,
+                         reinterpret_cast<SQLCHAR*>(
+                             const_cast<char*>("insert into b(data, id) values(?, 1)")),
+                         SQL_NTS),
+              SQL_SUCCESS);
+    clsOdbcColumn column;
+    column.Connect(statement, 1);  // an insert has no result column: only the number stays
+
+    // Nothing to send binds nothing.
+    EXPECT_EQ(column.SetBinaryData(handle, Path("empty.bin").c_str()), 0);
+    EXPECT_FALSE(column.Ok());
+    EXPECT_EQ(column.SetBinaryData(handle, Path("none.bin").c_str()), 0);
+    EXPECT_FALSE(column.Ok());
+    EXPECT_EQ(column.SetBinaryData(nullptr, in.c_str()), 0);
+    EXPECT_FALSE(column.Ok());
+
+    EXPECT_EQ(column.SetBinaryData(handle, in.c_str()), 0);  // bound, nothing passed yet
+    EXPECT_TRUE(column.Ok()) << column.GetErrorMessage();
+    ASSERT_EQ(SQLExecute(handle), SQL_NEED_DATA);
+    SQLPOINTER token = nullptr;
+    ASSERT_EQ(SQLParamData(handle, &token), SQL_NEED_DATA);
+    ASSERT_EQ(token, &column);
+    EXPECT_EQ(static_cast<clsOdbcColumn*>(token)->SetBinaryData(handle, in.c_str()), 70000)
+        << column.GetErrorMessage();
+    EXPECT_EQ(SQLParamData(handle, &token), SQL_SUCCESS);
+    statement->Disconnect();
+    ASSERT_TRUE(db_.Commit());
+
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select id, data from b"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    ASSERT_TRUE(result->SqlNext());
+    EXPECT_EQ(result->GetInt("id"), 1);
+    EXPECT_EQ(result->GetBinaryData("data", Path("out.bin").c_str()), 70000);
+    EXPECT_TRUE(Read("out.bin") == bytes);
+    EXPECT_FALSE(result->SqlNext());
 }
 
 TEST(clsOdbcColumn, WithoutStatementNothingToDescribeOrRead) {

@@ -1,6 +1,7 @@
 // Tests of the result set: moving through rows and scrolling, the table catalogue, two result
 // sets at once on one connection, long binary values both ways through files on SQLite and
-// PostgreSQL, and a result set that has no statement.
+// PostgreSQL, a result set that has no statement, and result sets whose database disconnects
+// or is destroyed under them.
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
@@ -22,6 +23,23 @@ std::string Bytes(std::size_t n) {
     std::string bytes(n, '\0');
     for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 131 + i / 256) % 256);
     return bytes;
+}
+
+// A result set left without a statement: every move and read fails as it normally does.
+void ExpectEveryCallFails(clsOdbcSql& result, const std::string& file) {
+    EXPECT_FALSE(result.SqlNext());
+    EXPECT_TRUE(result.SqlEof());
+    EXPECT_FALSE(result.SqlFirst());
+    EXPECT_FALSE(result.SqlLast());
+    EXPECT_FALSE(result.SqlPrevious());
+    EXPECT_FALSE(result.SqlGoTo(1));
+    EXPECT_EQ(result.GetColumnsCount(), 0);
+    EXPECT_EQ(result.GetColumn(0), nullptr);
+    EXPECT_EQ(result.GetString("name"), clsString());
+    EXPECT_EQ(result.GetInt("x"), 0);
+    EXPECT_EQ(result.GetBinaryData("name", (file + ".out").c_str()), 0);
+    EXPECT_EQ(result.SetBinaryData(file.c_str()), 0);
+    EXPECT_EQ(result.GetErrorMessage(), clsString("uncknow error"));
 }
 
 }  // namespace
@@ -162,6 +180,45 @@ TEST(clsOdbcSql, WithoutStatementEveryCallFails) {
     clsOdbcDatabase unconnected(0);  // its statement gets no handle
     EXPECT_EQ(unconnected.SqlOpen("select 1"), nullptr);
     EXPECT_EQ(unconnected.GetLastError(), clsString("uncknow error"));
+}
+
+TEST_F(clsOdbcSqlSqlite, DisconnectingTheDatabaseDisconnectsItsResultSets) {
+    const std::string file = Write("in.bin", "abc");
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select x, name from t order by x"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    ASSERT_TRUE(result->SqlNext());
+    clsOdbcSql unopened(&db_);
+
+    db_.Disconnect();
+    ExpectEveryCallFails(*result, file);
+    EXPECT_FALSE(result->Connect());  // no connection to run it on
+    ExpectEveryCallFails(*result, file);
+
+    // Connected again, both run their statements.
+    ASSERT_TRUE(db_.Connect(ConnectionString())) << db_.GetErrorMessage();
+    ASSERT_TRUE(result->Connect()) << result->GetErrorMessage();
+    ASSERT_TRUE(result->SqlNext());
+    EXPECT_EQ(result->GetString("name"), clsString("one"));
+    ASSERT_TRUE(unopened.Connect("select count(*) as n from t"));
+    ASSERT_TRUE(unopened.SqlNext());
+    EXPECT_EQ(unopened.GetInt("n"), 3);
+}
+
+TEST_F(clsOdbcSqlSqlite, DestroyingTheDatabaseLeavesItsResultSetsWithoutOne) {
+    const std::string file = Write("in.bin", "abc");
+    auto db = std::make_unique<clsOdbcDatabase>(0);
+    ASSERT_TRUE(db->Connect(ConnectionString())) << db->GetErrorMessage();
+    std::unique_ptr<clsOdbcSql> result(db->SqlOpen("select x, name from t order by x"));
+    ASSERT_NE(result, nullptr) << db->GetLastError();
+    ASSERT_TRUE(result->SqlNext());
+    clsOdbcSql unopened(db.get());
+
+    db.reset();
+    ExpectEveryCallFails(*result, file);
+    EXPECT_FALSE(result->Connect());
+    EXPECT_FALSE(unopened.Connect("select 1"));
+    ExpectEveryCallFails(unopened, file);
+    result.reset();  // touches no database on the way out
 }
 
 using clsOdbcSqlPostgres = BlobTest<PostgresDbTest>;

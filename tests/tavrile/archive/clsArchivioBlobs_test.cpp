@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/CoutCapture.h"
 #include "support/TempFolder.h"
@@ -251,4 +252,45 @@ TEST_F(Blobs, LoadFilesAndExtractFileData) {
     data = "untouched";
     EXPECT_EQ(archive_.ExtractFileData("it's", "d.txt", data), 0);
     EXPECT_EQ(std::string(data), "untouched");
+}
+
+// A recursive load walks the folders itself: after a folder's files come the listing of its
+// subfolders and then each subfolder's own load, every listing with its "---> " line.
+TEST_F(Blobs, LoadFilesPrintsTheFolderListingsOfItsWalk) {
+    std::filesystem::create_directories(dir_ / "tree" / "sub" / "deep");
+    Write("tree/a.txt", "alpha");
+    Write("tree/b.dat", "beta");
+    Write("tree/sub/c.txt", "gamma");
+    Write("tree/sub/deep/d.txt", "delta");
+    const std::string t = (dir_ / "tree").string();
+    struct Case {
+        bool recursive;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {false, {"---> " + t + "\\%.txt", t + "/a.txt"}},
+        {true,
+         {"---> " + t + "\\%.txt", t + "/a.txt",                    // the folder's files
+          "---> " + t + "\\", t + "/sub",                           // its subfolders
+          "---> " + t + "/sub\\%.txt", t + "/sub/c.txt",            // sub's files
+          "---> " + t + "/sub\\", t + "/sub/deep",                  // sub's subfolders
+          "---> " + t + "/sub/deep\\%.txt", t + "/sub/deep/d.txt",  // deep's files
+          "---> " + t + "/sub/deep\\"}},                            // deep has none
+    };
+    const clsRowSet* files = archive_.GetRowSet("ZSYSFILES");
+    ASSERT_NE(files, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recursive);
+        const int before = files->GetRowsCount();
+        std::string printed;
+        {
+            CoutCapture listing;
+            EXPECT_EQ(archive_.LoadFiles(clsString(t), "%.txt", "k", c.recursive), 1);
+            printed = listing.text();
+        }
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(files->GetRowsCount() - before, c.recursive ? 3 : 1);
+    }
 }
