@@ -170,14 +170,16 @@ TEST(clsRowSetColumns, ViewsFollowTheColumnChangesOfTheirTable) {
 
         ASSERT_EQ(c.change(table.rowSet), 1);
         EXPECT_EQ(std::string(table.rowSet.GetFields()), c.tableAfter);
-        const std::string reads = ColumnTexts(view, 0) + "|" + ColumnTexts(view, 1) + "|" +
-                                  ColumnTexts(outer, 0) + "|" + ColumnTexts(outer, 1);
+        // Appended piece by piece: g++ 12 warns falsely on a chain of +.
+        std::string reads = ColumnTexts(view, 0);
+        reads.append("|").append(ColumnTexts(view, 1)).append("|").append(ColumnTexts(outer, 0));
+        reads.append("|").append(ColumnTexts(outer, 1));
         EXPECT_EQ(reads, c.viewReads);
         EXPECT_EQ(view.SetTextFieldByColumn(0, "new", 0, -1), c.written);
         EXPECT_EQ(outer.SetTextFieldByColumn(1, "new", 0, -1), c.written);
         std::string cells;
         for (int column = 0; column < table.rowSet.GetFieldsCount(); ++column)
-            cells += (column ? "|" : "") + ColumnTexts(table.rowSet, column);
+            cells.append(column ? "|" : "").append(ColumnTexts(table.rowSet, column));
         EXPECT_EQ(cells, c.tableCells);
     }
 }
