@@ -6,21 +6,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 libraries=(dorvbase qvodbc tavrile kzoChess)
-level() {
-    local i
-    for i in "${!libraries[@]}"; do [[ ${libraries[$i]} == "$1" ]] && echo "$i" && return; done
-    echo -1
-}
+# Levels in a table and includes matched in the shell: no process per line, so the check
+# stays quick on a busy machine.
+declare -A levels
+for i in "${!libraries[@]}"; do levels[${libraries[$i]}]=$i; done
+includePattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([A-Za-z]*)/'
 
 faults=0
 for own in "${libraries[@]}"; do
-    ownLevel=$(level "$own")
+    ownLevel=${levels[$own]}
     for folder in "$own" "tests/$own"; do
         [[ -d $folder ]] || continue
         while IFS=: read -r file line text; do
-            target=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([A-Za-z]*\)\/.*/\1/p' <<<"$text")
-            targetLevel=$(level "$target")
-            ((targetLevel < 0)) && continue  # not a library: tests/, support/, helpers
+            [[ $text =~ $includePattern ]] || continue
+            target=${BASH_REMATCH[1]}
+            [[ -n ${levels[$target]+set} ]] || continue  # not a library: tests/, support/, helpers
+            targetLevel=${levels[$target]}
             if [[ $own == kzoChess && $target == tavrile && ($file == kzoChess/frontend/* || $file == tests/kzoChess/frontend/*) ]]; then
                 continue
             fi
