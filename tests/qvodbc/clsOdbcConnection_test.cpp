@@ -141,6 +141,8 @@ TEST_F(clsOdbcConnectionSqlite, DsnRowsReachItsFile) {
             << viaDsn.GetErrorMessage();
     }
     EXPECT_EQ(viaDsn.GetConnectionString(false), clsString("DSN=VelmoraSqlite"));
+    // The DSN's file lives as long as the program: a repeated run finds the table there.
+    ASSERT_TRUE(viaDsn.SqlExecute("drop table if exists d", true)) << viaDsn.GetLastError();
     ASSERT_TRUE(viaDsn.SqlExecute("create table d(x integer)", true)) << viaDsn.GetLastError();
     ASSERT_TRUE(viaDsn.SqlExecute("insert into d values(42)", true)) << viaDsn.GetLastError();
     viaDsn.Disconnect();
