@@ -67,11 +67,12 @@ public:
 
     void Send(const std::string& line) { child_.PushLine(line.c_str()); }
 
-    // Reads lines until one matches the regular expression (within 30 s); that line, or
+    // Reads lines until one matches the regular expression (within limit); that line, or
     // empty after a failure.
-    std::string WaitFor(const std::string& pattern) {
+    std::string WaitFor(const std::string& pattern,
+                        std::chrono::seconds limit = std::chrono::seconds(30)) {
         const std::regex re(pattern);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             const dorvbase::clsString line = child_.PopLine();
             if (line.IsEmpty()) {
