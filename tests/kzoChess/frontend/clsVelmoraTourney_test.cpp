@@ -212,7 +212,7 @@ void PlayExample(const std::filesystem::path& dir, const std::string& name,
         SCOPED_TRACE(r[2] + " - " + r[3]);
         EXPECT_TRUE(r[0] == "1-0" || r[0] == "0-1" || r[0] == "1/2-1/2") << r[0] << " " << r[1];
         EXPECT_EQ(r[1].find("crash"), std::string::npos) << r[1];
-        tourneytest::ExpectPgnExtractReads(r[4]);
+        tourneytest::ExpectPgnExtractReads(dir / r[4]);  // named from the program's folder
     }
     const std::vector<std::string> log = tourneytest::FileLines(logFile);
     int total = 0;
@@ -271,7 +271,7 @@ TEST_F(VelmoraTourneyTest, LearningExampleStartsAndStopsOnQuit) {
     for (const auto& r : results) {
         SCOPED_TRACE(r[4]);
         EXPECT_EQ(r[1].find("crash"), std::string::npos) << r[1];
-        tourneytest::ExpectPgnExtractReads(r[4]);
+        tourneytest::ExpectPgnExtractReads(dir_ / r[4]);  // named from the program's folder
     }
 
     const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
