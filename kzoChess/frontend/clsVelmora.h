@@ -183,7 +183,8 @@ private:
 
     // clsVelmoraEpd.cpp
     // "\\epd": reads the file, writes "# time ...", tests the first line in mode 5; a file
-    // without lines gives the results line at once and changes nothing.
+    // that cannot be read gives "# file not found: " and its name, one without lines the
+    // results line at once; neither changes anything.
     void StartEpd(const dorvbase::clsString& arguments);
     // The collected move of an EPD search: scored against "bm" and "am", then the next
     // line, or the results line after the last.

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "dorvbase/collections/clsCollection.h"
-#include "dorvbase/io/clsFile.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
-#include "kzoChess/engine/NumberText.h"
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/book/clsBookEntry.h"
 #include "kzoChess/book/clsPGNFile.h"
+#include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
 
@@ -60,6 +60,12 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         StopSearch();
         clsString text;
         text.LoadFromFile(arguments);  // a missing file reads as an empty text
+        // Learning appends a line per learner to its soul file: the last line is the soul
+        // to play. It joins the weights with tabs, soul lines with blanks: both separate them.
+        text.ReplaceThis("\r", "");
+        text.RTrim('\n');
+        text = text.TokenLastRight('\n');
+        text.ReplaceThis("\t", " ");
         PushOut("# new soul: " + text, true);
         engine_.SetSoulParameters(text);
         result = rcDone;

@@ -32,10 +32,13 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     clsString file = pos < 0 ? clsString() : arguments.xMid(pos);
     if (file.IsEmpty()) file = kDefaultEpdFile;
 
-    // 4.-5. Line ends and blank lines are no part of the positions. A file without lines
-    // changes nothing.
+    // 4.-5. Line ends and blank lines are no part of the positions. A file that cannot be
+    // read or has no lines changes nothing.
     dorvbase::clsCStrings lines;
-    (void)lines.LoadFromFile(file);  // a missing file gives no lines
+    if (!lines.LoadFromFile(file)) {
+        PushOut("# file not found: " + file, true);
+        return;
+    }
     lines.Trim(false, true);
     lines.RemoveEmptyRows(true);
     PushOut("# time " + DecimalText(time) + " ms - file " + file, true);

@@ -77,12 +77,19 @@ clsString clsSoulLearning::SearchMove(clsEngine& mover, int msPerMove) {
 int clsSoulLearning::PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves,
                               bool setPosition, const clsString& /*gameFile*/, const clsString& fen,
                               bool verbose) {
-    // 1.-3. The referee keeps the game's position and judges its end.
+    // 1.-3. The referee keeps the game's position and judges its end. A position that
+    // cannot arise in a game (the side not to move in check, a king missing) is no start:
+    // the engines would capture a king.
     auto referee = std::make_unique<clsEngine>(nullptr, dorvbase::clsStrings::ssEmpty, false, 0);
+    referee->SetFEN(setPosition ? fen : first->GetFEN());
+    const clsString start = referee->GetFEN();
+    if (const clsString fault = referee->FENFault(start); !fault.IsEmpty()) {
+        out_.PushOut(
+            "# illegal position: " + fault + " - the game from " + start + " is not played", true);
+        return 0;
+    }
     if (setPosition) first->SetFEN(fen);
-    const clsString start = first->GetFEN();
     second->SetFEN(start);
-    referee->SetFEN(start);
     if (verbose) referee->DebugBoard();
     const bool whiteFirst = referee->IsWhite();
 
@@ -160,7 +167,11 @@ void clsSoulLearning::ReadOpenings(const clsString& file) {
     int cut = path.Length();
     while (cut > 0 && path[cut - 1] != '/') --cut;
     path.Truncate(cut);
-    (void)openings_.LoadFromFile(path + kOpeningsFile);  // a missing file gives no lines
+    if (!openings_.LoadFromFile(path + kOpeningsFile)) {
+        openings_.Clear(true, false);
+        out_.PushOut("# file not found: " + path + kOpeningsFile, true);
+        return;
+    }
     openings_.Trim(false, true);
     openings_.RemoveEmptyRows(true);
 }

@@ -54,7 +54,9 @@ public:
     // setPosition the first engine starts from fen, else from its own position; the others
     // take that. +1 when the first engine won, -1 when the second did, 0 for a draw, a
     // fourth repetition or the move limit. gameFile is not written. verbose writes the board,
-    // the moves on one line and the result.
+    // the moves on one line and the result. A start position that cannot arise in a game
+    // (FENFault) is not played: "# illegal position: " and the reason are written, the
+    // engines keep their positions, and the result is 0.
     int PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves, bool setPosition,
                  const dorvbase::clsString& gameFile, const dorvbase::clsString& fen, bool verbose);
 
@@ -76,7 +78,8 @@ private:
     // The mover's best move after its search: started, given msPerMove ms, and stopped once
     // it has a move (a search without a legal move ends by itself, with none).
     static dorvbase::clsString SearchMove(clsEngine& mover, int msPerMove);
-    // Steps of Learn.
+    // Steps of Learn. ReadOpenings leaves no lines, and writes "# file not found: " and the
+    // path it looked for, when the openings file cannot be read.
     void ReadOpenings(const dorvbase::clsString& file);
     int CreatePlayers(int engines, const dorvbase::clsString& soulsFile, Population& population);
     void WriteRanking(Population& population);

@@ -39,8 +39,8 @@ int AttributeNumber(const clsXML& node, const char* name, int def) {
     return attributes.Search(clsString(name)) < 0 ? def : Number(node.GetParameter(name, false));
 }
 
-// Creates the folder and the folders above it that are missing; failures show later, when
-// files are written there.
+// Creates the folder and the folders above it that are missing; failures show when files
+// are written there.
 void MakeFolders(const clsString& folder) {
     for (int i = 1; i < folder.Length(); ++i)
         if (folder[i] == '/') dorvbase::MkDir(folder.xLeft(i).c_str());
@@ -52,9 +52,10 @@ void MakeFolders(const clsString& folder) {
 clsTourney::clsTourney(int number, const clsString& file)
     : clsThread(clsString()),
       number_(number),
+      file_(file),
       timer_(clsString(), true, clsString()),
       description_(clsXML::xmlDocument, nullptr) {
-    description_.LoadFromFile(file);
+    loaded_ = description_.LoadFromFile(file);
 }
 
 clsTourney::~clsTourney() {
@@ -78,8 +79,12 @@ bool clsTourney::Execute() {
         round_.store(0);
         engine_.SetFEN(kStartFEN);
 
-        // 2.-3.
+        // 2.-3. A file that could not be read was told by the loader.
         tourney_ = description_.SearchByTag("tourney");
+        if (loaded_ > 0)
+            Fault("not well-formed XML (an element not closed or closed out of order)");
+        else if (!tourney_ && loaded_ < 0)
+            Fault("no tourney element");
         if (tourney_) {
             name_ = tourney_->GetParameter("name", false);
             rounds_ = 1;
@@ -89,7 +94,13 @@ bool clsTourney::Execute() {
             // 4.-5.
             if (clsXML* options = tourney_->GetItemByPath("options", clsString(), clsString()))
                 ReadOptions(options);
-            if (ReadEngines()) {
+            const bool engines = ReadEngines();
+            if (!engines)
+                Fault("no engines element");
+            else if (players_.Count() < 2)
+                Fault("fewer than two active engines (" + DecimalText(players_.Count()) +
+                      "): a game needs two with active=\"true\"");
+            if (engines) {
                 // 6.-7.
                 fileBase_ = clsString::MergePaths(logFolder_, name_) + ".T" + DecimalText(number_);
                 PushLog(0, 2, "creating games");
@@ -135,11 +146,15 @@ void clsTourney::ReadOptions(clsXML* options) {
     rounds_ = Number(rounds);
     logFolder_ = ValueBelow(options, "logfolder", clsString());
     if (!logFolder_.IsEmpty()) {
-        // Without the folder every game file and the log would be lost.
+        // Without the folder every game file and the log would be lost. The log file is
+        // written at once, so that a folder that cannot take files is told at the start.
         MakeFolders(logFolder_);
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
+        const bool writable = clsString("\r\n").SaveToFile(logFile, true);
+        if (!writable) Fault("log folder " + logFolder_ + " cannot be created or written");
         if (logMutex_.Lock()) {
             logFile_ = logFile;
+            logLost_ = !writable;
             logMutex_.UnLock();
         }
     }
@@ -348,10 +363,17 @@ void clsTourney::PushLog(int game, int colour, const clsString& text) {
     }
 }
 
-void clsTourney::SaveLog() {
-    if (!logMutex_.Lock()) return;
-    if (!logFile_.IsEmpty()) (void)logLines_.SaveToFile(logFile_, "\r\n", true);
+bool clsTourney::SaveLog() {
+    if (!logMutex_.Lock()) return false;
+    const bool saved = logFile_.IsEmpty() || logLines_.SaveToFile(logFile_, "\r\n", true);
+    if (!saved && !logLost_) sfout.Push("# cannot write " + logFile_, true);
+    logLost_ = logLost_ || !saved;
     logMutex_.UnLock();
+    return saved;
+}
+
+void clsTourney::Fault(const clsString& what) const {
+    sfout.Push("# tourney " + file_ + ": " + what, true);
 }
 
 int fSortPlayers(clsPlayer** a, clsPlayer** b) {

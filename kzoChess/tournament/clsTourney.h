@@ -52,7 +52,8 @@ public:
     static constexpr const char* kSoulFile = "soul.txt";
 
     // Loads the description from file (a missing file writes "# file not found: " and leaves
-    // it empty). The thread is not started.
+    // it empty). The thread is not started. What is wrong with the description is told when
+    // the thread starts, one line each: "# tourney " + file + ": " + the fault.
     clsTourney(int number, const dorvbase::clsString& file);
     // Cancel, then waits for the tournament's thread; the games (each waiting for its own
     // thread) and the players go with it.
@@ -90,8 +91,10 @@ public:
     // Writes the line number, elapsed ms, round, game, colour letter ("W", "B", "-" for 0, 1,
     // 2) and text, joined by tabs, through sfout, and keeps it when there is a log file.
     void PushLog(int game, int colour, const dorvbase::clsString& text);
-    // Writes the kept lines, CR LF each, over the log file; nothing without a log file.
-    void SaveLog();
+    // Writes the kept lines, CR LF each, over the log file; nothing without a log file. False
+    // when the file could not be written; the first such failure writes "# cannot write " and
+    // the file's name to the console.
+    bool SaveLog();
 
     // ---------------------------------------------------------------- state (for the caller)
     int GetNumber() const { return number_; }
@@ -113,6 +116,8 @@ private:
     // Steps of Execute. Each reads one part of the description.
     void ReadOptions(dorvbase::clsXML* options);
     bool ReadEngines();  // false when the description has no "engines" element
+    // Writes "# tourney " + file + ": " + what through sfout.
+    void Fault(const dorvbase::clsString& what) const;
     // Fills the game collection from the players (keys "i-j").
     void CreateGames();
     // Resets every game for round r and writes its tags (p: its position from 1).
@@ -131,7 +136,9 @@ private:
     // score for the description's first player taken as the learner's and logged.
     void LearnStep(int g, int i);
 
-    int number_;                 // first field of every log line, part of every file name
+    int number_;                // first field of every log line, part of every file name
+    dorvbase::clsString file_;  // the description file
+    int loaded_ = 0;  // what loading it gave: -1 read whole, 0 not read, else where it stopped
     std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread
     int rounds_ = 1;
     int threads_ = 1;               // games at once, at least 1
@@ -144,6 +151,7 @@ private:
     dorvbase::clsCStrings logLines_;       // kept for the log file; under logMutex_
     dorvbase::clsString logFolder_;
     dorvbase::clsString logFile_;  // empty: no log file
+    bool logLost_ = false;         // a write of the log file failed and was told
     dorvbase::clsString name_;
     clsEngine engine_;                               // no table; the learning players' engine
     dorvbase::clsCollection<clsPlayer> players_;     // owned, keyed by name, description order
@@ -151,7 +159,7 @@ private:
     dorvbase::clsCollection<clsPlayer> learners_;    // owned; learning's generated players
     int kind_ = kAllPlayAll;
     std::atomic<bool> abort_{false};  // raised by Cancel and the destructor; never lowered
-    dorvbase::clsMutex logMutex_;     // guards timer_, logLines_ and logFile_
+    dorvbase::clsMutex logMutex_;     // guards timer_, logLines_, logFile_ and logLost_
     dorvbase::clsMutex gamesMutex_;   // guards adding to games_ against AbortGames
 };
 

@@ -242,7 +242,7 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
     clsString move = text.TokenLeft(' ');
     move.Remove('=');
     move = KingCastlingMove(move, side == 0);
-    if (move.IsEmpty() || !arbiter_.UserMove(move)) {
+    if (move.IsEmpty() || CapturesKing(arbiter_, move) || !arbiter_.UserMove(move)) {
         SetResult(kIllegalBy[side]);
         return;
     }
@@ -352,11 +352,18 @@ void clsTourneyGame::PushLog(int colour, const clsString& text) {
 
 void clsTourneyGame::SaveLog() {
     if (fileName_.IsEmpty()) return;
+    // A file that cannot be written is told; the tournament goes on.
     clsString file(fileName_);
     file.ReplaceFileExtension(".log");
-    (void)logLines_.SaveToFile(file, "\r\n", true);  // a file that cannot be written is skipped
+    if (!logLines_.SaveToFile(file, "\r\n", true))
+        dorvbase::sfout.Push("# cannot write " + file, true);
     file.ReplaceFileExtension(".pgn");
-    GetPGN().SaveToFile(file, true);
+    if (!GetPGN().SaveToFile(file, true)) dorvbase::sfout.Push("# cannot write " + file, true);
+}
+
+bool clsTourneyGame::CapturesKing(const clsEngine& position, const clsString& move) {
+    const int piece = position.GetPieceAt(position.GetSquare(move.xMid(2, 2)));
+    return piece == 'K' || piece == 'k';
 }
 
 clsString clsTourneyGame::GetFEN(bool userBoard) const {

@@ -66,6 +66,9 @@ public:
     // The points of a result for colour 0 (White) or 1: by result AND 0x820B, 2 for a win,
     // 1 each for a draw, 0 for a loss and for anything else (aborted, unknown).
     static int Points(unsigned result, int colour);
+    // Whether the coordinate move's target square holds a king in the position: such a
+    // move comes only from a position that cannot arise in a game, and the arbiter refuses it.
+    static bool CapturesKing(const clsEngine& position, const dorvbase::clsString& move);
 
     // ---------------------------------------------------------------- repetitions
     // Records the arbiter's position and reports its fourth occurrence (AddKey).
@@ -86,7 +89,8 @@ public:
     // (any case). Called by the game thread only.
     void PushLog(int colour, const dorvbase::clsString& text);
     // Writes the log lines (CR LF each) to the file name with ".log", then the PGN text to
-    // the file name; nothing without a file name. A file that cannot be written is skipped.
+    // the file name; nothing without a file name. A file that cannot be written is told on
+    // the console ("# cannot write " + its name) and the game goes on.
     void SaveLog();
     const dorvbase::clsCStrings& GetLogLines() const { return logLines_; }
     void SetEcho(bool echo) { echo_ = echo; }

@@ -83,20 +83,22 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
 }
 
 // The first word is minutes or minutes:seconds (0 or none: a minute); the file defaults to
-// arasan19.epd. A file without lines ends the test at once and leaves the mode as it was.
+// arasan19.epd. A file that cannot be read is named ("# file not found: "), one without lines
+// ends the test at once; neither leaves the mode as it was.
 TEST_F(VelmoraEpdTest, TimesAndFilesWithoutLines) {
     Write("suite.epd", kWhiteMates + " bm Ra8#;\n");
     Write("empty.epd", "");
     VelmoraSession velmora(dir_, "memory=1");
     velmora.Send("force");
-    for (const char* command : {"\\epd 0", "\\epd", "\\epd 0:05 missing.epd", "\\epd 1 empty.epd"})
+    for (const char* command : {"\\epd 0 empty.epd", "\\epd", "\\epd 0:05 missing.epd",
+                                "\\epd 0:05 empty.epd", "\\epd 1 empty.epd"})
         velmora.Send(command);
     velmora.Send("usermove e2e4");  // still in force mode
-    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 60000 ms - file arasan19.epd");
+    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 60000 ms - file empty.epd");
     EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
-    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 60000 ms - file arasan19.epd");
-    EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
-    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 5000 ms - file missing.epd");
+    EXPECT_EQ(velmora.WaitFor("# file not found: .*"), "# file not found: arasan19.epd");
+    EXPECT_EQ(velmora.WaitFor("# file not found: .*"), "# file not found: missing.epd");
+    EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 5000 ms - file empty.epd");
     EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
     EXPECT_EQ(velmora.WaitFor("# time .*"), "# time 60000 ms - file empty.epd");
     EXPECT_EQ(velmora.WaitFor("# test results: .*"), "# test results: 0/0 00%");
@@ -108,6 +110,7 @@ TEST_F(VelmoraEpdTest, TimesAndFilesWithoutLines) {
     velmora.Send("quit");
     const std::vector<std::string> lines = velmora.Finish();
     EXPECT_EQ(Matching(lines, "# testing: ").size(), 1u);
+    EXPECT_EQ(Matching(lines, "# time ").size(), 4u);  // none for the files not found
 }
 
 // "\epd" with a file without lines while a test runs: the running test ends, its search is

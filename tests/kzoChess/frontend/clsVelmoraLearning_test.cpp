@@ -94,6 +94,26 @@ TEST_F(VelmoraLearningTest, PlayOneGame) {
     EXPECT_FALSE(std::filesystem::exists(Path("match.pgn")));
 }
 
+// Without its openings file "\learn" names the path it looked for (beside the results
+// file) and does nothing else.
+TEST_F(VelmoraLearningTest, LearnWithoutOpeningsSaysSo) {
+    ExpectTranscript(RunVelmora(dir_, "memory=0", "\\learn sub/results.txt 1 2 5 2\nquit\n"),
+                     Join(kBanner, Join({"# file not found: sub/openings.txt"}, kLastLines)));
+    EXPECT_FALSE(std::filesystem::exists(Path("sub/results.txt")));
+}
+
+// A soul file as learning writes it: a line per learner, the weights joined by tabs. The last
+// line is loaded, every weight of it ("\loadsoul" and "-load" alike).
+TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithTabs) {
+    Write("soul.txt",
+          "11=1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\r\n"
+          "22=84\t63\t33\t5\t0\t99\t7\t8\t9\t10\t11\t12\t13\t14\t15\t61\r\n");
+    const std::string loaded = "# new soul: 22=84 63 33 5 0 99 7 8 9 10 11 12 13 14 15 61";
+    EXPECT_EQ(CountMatching(RunVelmora(dir_, "memory=0", "\\loadsoul soul.txt\nquit\n"), loaded),
+              1);
+    EXPECT_EQ(CountMatching(RunVelmora(dir_, "memory=0 -load=soul.txt", "quit\n"), loaded), 1);
+}
+
 // The openings are screened on the front end's engine; its position comes back.
 TEST_F(VelmoraLearningTest, LearnKeepsTheEnginesPosition) {
     Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -\r\n");

@@ -1,16 +1,20 @@
 // Tournaments run by the velmora program with Debian engines: a gauntlet headed by stockfish
-// under "-use=tourney" (one engine killed mid-game), "\tourney" cut short by "quit", and
-// velmora against fairymax on a fast clock that the manager's own pauses must not cost.
+// under "-use=tourney" (one engine killed mid-game), "\tourney" cut short by "quit",
+// velmora against fairymax on a fast clock that the manager's own pauses must not cost, and
+// the description examples of kzoChess/tournament/examples played as a user runs them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kzoChess/engine/clsEngine.h"
+#include "support/CoutCapture.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/EnginePlayers.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
@@ -102,7 +106,8 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
             EXPECT_EQ(std::system(command.c_str()), 0) << command;
         }
     });
-    const std::vector<std::string> lines = RunVelmora(dir_, "memory=0 -use=tourney -ini=" + xml, "");
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0 -use=tourney -ini=" + xml, "");
     killer.join();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], "# stop");
@@ -187,6 +192,111 @@ TEST_F(VelmoraTourneyTest, FastClockLosesNoGameOnTime) {
                                  (r[3] == "velmora" && r[0] == "1-0");
         EXPECT_FALSE(velmoraLost && r[1] == "forfeit") << "velmora lost on time";
     }
+}
+
+// ---------------------------------------------------------------- the examples
+
+const std::string kExamples = VELMORA_TOURNEY_EXAMPLES;
+
+// The score a closing line of the tournament log gives the player, or -1 without one.
+int LoggedScore(const std::vector<std::string>& log, const std::string& player) {
+    const std::regex re("1\t[0-9]+\t[0-9]+\t0\t-\t" + player + ": ([0-9]+)");
+    std::smatch m;
+    for (const std::string& line : log)
+        if (std::regex_match(line, m, re)) return std::stoi(m[1]);
+    return -1;
+}
+
+// Plays an example to its end under "-use=tourney" in the test's folder, as the README tells
+// a user. What a busy machine cannot change: every game reported with a result (none
+// crashed), two points a game in the players' scores, every PGN read by pgn-extract.
+void PlayExample(const std::filesystem::path& dir, const std::string& name,
+                 const std::vector<std::string>& players, std::size_t games) {
+    RunVelmora(dir, "memory=0 -use=tourney -ini=" + kExamples + "/" + name + ".xml", "");
+    const std::string logFile = (dir / "logs" / name / (name + ".log")).string();
+    const auto results = ResultLines(logFile);
+    ASSERT_EQ(results.size(), games);
+    for (const auto& r : results) {
+        SCOPED_TRACE(r[2] + " - " + r[3]);
+        EXPECT_TRUE(r[0] == "1-0" || r[0] == "0-1" || r[0] == "1/2-1/2") << r[0] << " " << r[1];
+        EXPECT_EQ(r[1].find("crash"), std::string::npos) << r[1];
+        tourneytest::ExpectPgnExtractReads(dir / r[4]);  // named from the program's folder
+    }
+    const std::vector<std::string> log = tourneytest::FileLines(logFile);
+    int total = 0;
+    for (const std::string& player : players) {
+        const int score = LoggedScore(log, player);
+        EXPECT_GE(score, 0) << player;
+        total += score;
+    }
+    EXPECT_EQ(total, static_cast<int>(2 * games));
+}
+
+// Whether the programs and pgn-extract are installed; else the last missing one.
+bool AllInstalled(std::initializer_list<const char*> programs, std::string& missing) {
+    for (const char* program : programs)
+        if (!Installed(program)) missing = program;
+    if (!tourneytest::HavePgnExtract()) missing = "pgn-extract";
+    return missing.empty();
+}
+
+// stockfish against fairymax and phalanx, both colours: four games; sjeng is not active.
+TEST_F(VelmoraTourneyTest, GauntletExamplePlaysToItsEnd) {
+    std::string missing;
+    if (!AllInstalled({"stockfish", "fairymax", "phalanx"}, missing))
+        GTEST_SKIP() << missing << " is missing";
+    PlayExample(dir_, "gauntlet", {"stockfish", "fairymax", "phalanx"}, 4);
+}
+
+// Three engines, each pair with both colours: six games.
+TEST_F(VelmoraTourneyTest, RoundRobinExamplePlaysToItsEnd) {
+    std::string missing;
+    if (!AllInstalled({"stockfish", "fairymax", "phalanx"}, missing))
+        GTEST_SKIP() << missing << " is missing";
+    PlayExample(dir_, "roundrobin", {"fairymax", "phalanx", "stockfish"}, 6);
+}
+
+// The learning example starts from the console, plays its first games (velmora, loading the
+// soul the learning wrote, against fairymax) and stops on "quit". The soul file's last line,
+// its weights joined by tabs, loads whole.
+TEST_F(VelmoraTourneyTest, LearningExampleStartsAndStopsOnQuit) {
+    std::string missing;
+    if (!AllInstalled({"fairymax"}, missing)) GTEST_SKIP() << missing << " is missing";
+    // The example names the program as the project folder holds it after ./run.sh.
+    std::filesystem::create_directories(dir_ / "build/release/kzoChess");
+    std::filesystem::create_symlink(VELMORA_PROGRAM, dir_ / "build/release/kzoChess/velmora");
+    {
+        VelmoraSession velmora(dir_, "memory=0");
+        velmora.Send("\\tourney " + kExamples + "/learning.xml");
+        ASSERT_FALSE(
+            velmora.WaitFor("1\t[0-9]+\t[0-9]+\t[0-9]+\t-\tresult\t.*", std::chrono::seconds(200))
+                .empty());
+        velmora.Send("quit");
+        ASSERT_FALSE(velmora.WaitFor("# bye bye", std::chrono::seconds(60)).empty());
+    }
+    const auto results = ResultLines(Path("logs/learning/learning.log"));
+    ASSERT_FALSE(results.empty());
+    for (const auto& r : results) {
+        SCOPED_TRACE(r[4]);
+        EXPECT_EQ(r[1].find("crash"), std::string::npos) << r[1];
+        tourneytest::ExpectPgnExtractReads(dir_ / r[4]);  // named from the program's folder
+    }
+
+    const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
+    ASSERT_FALSE(soul.empty());
+    for (const std::string& line : soul)
+        EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+=[0-9]+(\t[0-9]+){15}"))) << line;
+    std::string blanks = soul.back();
+    for (char& c : blanks)
+        if (c == '\t') c = ' ';
+    const std::vector<std::string> lines = RunVelmora(dir_, "memory=0 -load=soul.txt", "quit\n");
+    EXPECT_TRUE(tourneytest::HasLine(lines, "# new soul: " + blanks));
+    // What the engine takes: every weight of the line.
+    CoutCapture capture;
+    kzoChess::clsEngine engine;
+    engine.SetSoulParameters(blanks.c_str());
+    const std::string line = soul.back();
+    EXPECT_EQ(std::string(engine.GetValues().c_str()), line.substr(line.find('=') + 1) + "\t");
 }
 
 }  // namespace

@@ -67,11 +67,12 @@ public:
 
     void Send(const std::string& line) { child_.PushLine(line.c_str()); }
 
-    // Reads lines until one matches the regular expression (within 120 s, for a loaded
-    // machine); that line, or empty after a failure.
-    std::string WaitFor(const std::string& pattern) {
+    // Reads lines until one matches the regular expression (within limit, long enough for a
+    // loaded machine); that line, or empty after a failure.
+    std::string WaitFor(const std::string& pattern,
+                        std::chrono::seconds limit = std::chrono::seconds(120)) {
         const std::regex re(pattern);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             const dorvbase::clsString line = child_.PopLine();
             if (line.IsEmpty()) {

@@ -131,6 +131,37 @@ TEST_F(SoulLearningTest, PlayGameWithoutSettingThePosition) {
     EXPECT_EQ(Lines(capture_.text()).back(), "# soul: Simple5");  // quiet: the referee only
 }
 
+// A start position that cannot arise in a game (Black to move while White is in check, where
+// h4e1 would take the king) is not played: the reason is written and the engines stay.
+TEST_F(SoulLearningTest, PlayGameRefusesAnImpossibleStart) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the side not to move in check", "4k3/8/8/8/7q/8/8/4K3 b - - 0 1",
+         "white is in check with black to move"},
+        {"a king missing", "8/8/8/8/7q/8/8/4K3 b - - 0 1", "black has no king"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = NewEngine();
+        auto second = NewEngine();
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 10, 4, true, "", c.fen, true), 0);
+        // The referee names its soul; nothing else is written: no board, no move.
+        const std::string fen(c.fen);
+        const std::vector<std::string> expected = {
+            "# soul: Simple5", std::string("# illegal position: ") + c.reason +
+                                   " - the game from " + fen.substr(0, fen.size() - 4) +
+                                   " is not played"};
+        EXPECT_EQ(Lines(capture_.text().substr(before)), expected);
+        EXPECT_STREQ(first->GetFEN().c_str(), kStart);
+        EXPECT_STREQ(second->GetFEN().c_str(), kStart);
+    }
+}
+
 TEST_F(SoulLearningTest, TwoEnginesTwoGenerations) {
     WriteOpenings();
     EXPECT_EQ(learning_->Learn(Path("results.txt"), 2, 2, 5, 4, ""), 0);
@@ -213,7 +244,10 @@ TEST_F(SoulLearningTest, NothingIsLearnedWithoutOpenings) {
         std::vector<std::string> lines;  // after the engines' construction
     };
     const Case cases[] = {
-        {"no openings file", nullptr, 2, {}},
+        {"no openings file: the path looked for",
+         nullptr,
+         2,
+         {"# file not found: " + Path("openings.txt")}},
         {"an empty openings file", "\r\n", 2, {}},
         {"no balanced opening",
          "1\t0\t0\t4k3/8/8/8/8/8/8/3QK3 w - -\r\n0\t0\t1\tq3k3/8/8/8/8/8/8/4K3 w - -\r\n",

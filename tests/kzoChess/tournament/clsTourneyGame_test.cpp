@@ -101,6 +101,31 @@ TEST(clsTourneyGame, PositionKeyHoldsTheSideToMove) {
     EXPECT_EQ(clsTourneyGame::PositionKey(engine), white);
 }
 
+// The arbiter refuses a move onto a king. From Black to move with White in check the engine's
+// own rules would play h4e1, taking the king.
+TEST(clsTourneyGame, CapturesKingRefusesMovesOntoAKing) {
+    CoutCapture capture;
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool capturesKing;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/7q/8/8/4K3 b - - 0 1", "h4e1", true},
+        {"4k3/8/8/8/7q/8/8/4K3 b - - 0 1", "h4h5", false},
+        {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "h1h8", false},
+        {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", "h8e8", true},  // White takes the black king
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", false},
+        {"4k3/8/8/8/7q/8/8/4K3 b - - 0 1", "", false},  // no move names no square
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+        clsEngine engine;
+        engine.SetFEN(c.fen);
+        EXPECT_EQ(clsTourneyGame::CapturesKing(engine, c.move), c.capturesKing);
+    }
+}
+
 TEST(clsTourneyGame, TimeLimitAllowsFiftyMilliseconds) {
     struct Case {
         std::int64_t elapsed;

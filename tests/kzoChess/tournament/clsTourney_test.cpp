@@ -245,6 +245,74 @@ TEST_F(TourneyTest, MissingDescriptionDoesNothing) {
     EXPECT_EQ(tourneytest::HasLine(Lines(capture.text()), "# end"), false);
 }
 
+// What is wrong with a description is said at the start, one line naming the file; a
+// sound description says nothing of the kind.
+TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
+    Write("blocker", "a plain file");
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::vector<std::string> faults;  // after "# tourney <file>: "
+    };
+    const std::string two = Engine("a") + Engine("b");
+    const Case cases[] = {
+        {"not XML",
+         "<tourney><engines>" + two + "</tourney>",
+         {"not well-formed XML (an element not closed or closed out of order)"}},
+        {"no tourney element", "<other/>", {"no tourney element"}},
+        {"no engines element",
+         "<tourney><options><rounds>0</rounds></options></tourney>",
+         {"no engines element"}},
+        {"one active engine",
+         "<tourney><options><rounds>0</rounds></options><engines>" + Engine("a") +
+             Engine("b", "false") + "</engines></tourney>",
+         {"fewer than two active engines (1): a game needs two with active=\"true\""}},
+        {"no active engine",
+         "<tourney><engines>" + Engine("b", "no") + "</engines></tourney>",
+         {"fewer than two active engines (0): a game needs two with active=\"true\""}},
+        {"a log folder below a plain file",
+         "<tourney><options><rounds>0</rounds><logfolder>" + Path("blocker/out") +
+             "</logfolder></options><engines>" + two + "</engines></tourney>",
+         {"log folder " + Path("blocker/out") + " cannot be created or written"}},
+        {"sound",
+         "<tourney><options><rounds>0</rounds></options><engines>" + two + "</engines></tourney>",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(c.xml);
+        const std::string prefix = "# tourney " + Path("tourney.xml") + ": ";
+        std::vector<std::string> faults;
+        for (const std::string& line : console_)
+            if (line.rfind(prefix, 0) == 0) faults.push_back(line.substr(prefix.size()));
+        EXPECT_EQ(faults, c.faults);
+    }
+}
+
+// Files that cannot be written during the run are named on the console; the games are still
+// played and reported, the tournament ends as usual.
+TEST_F(TourneyTest, UnwritableLogFolderIsToldAndTheRunGoesOn) {
+    Write("blocker", "a plain file");
+    const std::string mover = tourneytest::WriteReplayScript(dir_, "mover", {"move e2e4"});
+    const std::string quitter = tourneytest::WriteReplayScript(dir_, "quitter", {});
+    const std::string folder = Path("blocker/out");
+    Run("<tourney name=\"b\" type=\"gauntlet\"><options><logfolder>" + folder +
+        "</logfolder></options><engines>" + Engine("mover", "true", mover) +
+        Engine("quitter", "true", quitter) + "</engines></tourney>");
+    EXPECT_TRUE(tourneytest::HasLine(console_, "# tourney " + Path("tourney.xml") +
+                                                   ": log folder " + folder +
+                                                   " cannot be created or written"));
+    for (const char* game : {"1", "2"})
+        for (const char* extension : {".log", ".pgn"})
+            EXPECT_TRUE(tourneytest::HasLine(
+                console_, "# cannot write " + folder + "/b.T1.R1.G" + game + extension))
+                << game << extension;
+    // The tournament log was told once, at the start.
+    EXPECT_FALSE(tourneytest::HasLine(console_, "# cannot write " + folder + "/b.log"));
+    EXPECT_TRUE(tourneytest::HasLine(console_, "mover: 4"));
+    EXPECT_TRUE(tourneytest::HasLine(console_, "# end"));
+}
+
 // Log lines are six tab fields; the missing log folder is made, the log file written.
 TEST_F(TourneyTest, LogLinesAndTheLogFolder) {
     const std::string folder = Path("logs/deeper");
