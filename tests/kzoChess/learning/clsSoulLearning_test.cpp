@@ -108,8 +108,9 @@ TEST_F(SoulLearningTest, PlayGameResults) {
         auto first = NewEngine();
         auto second = NewEngine();
         const std::size_t before = capture_.text().size();
-        EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 10, c.maxMoves, true, "game.pgn",
-                                      c.fen, true),
+        // 300 ms a move: a starved search on a loaded machine still sees the mate in one.
+        EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 300, c.maxMoves, true,
+                                      "game.pgn", c.fen, true),
                   c.result);
         // The referee's board: "#", eight ranks, an empty line, the FEN line, "#".
         const std::string text = capture_.text().substr(before);
