@@ -127,8 +127,12 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
         const int halfMoves = tourneytest::PgnHalfMoves(r[4]);
         for (const char* prefix : {"W\t--->\t", "B\t--->\t"})
             EXPECT_TRUE(tourneytest::HasLine(gameLog, prefix)) << prefix;
-        if (halfMoves >= 1) EXPECT_TRUE(tourneytest::HasLine(gameLog, "W\t<---\t"));
-        if (halfMoves >= 2) EXPECT_TRUE(tourneytest::HasLine(gameLog, "B\t<---\t"));
+        if (halfMoves >= 1) {
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, "W\t<---\t"));
+        }
+        if (halfMoves >= 2) {
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, "B\t<---\t"));
+        }
         if (r[3] == "hoichess") {  // the game of the killed process
             EXPECT_EQ(r[0], "1-0");
             EXPECT_EQ(r[1], "engine crashed");
