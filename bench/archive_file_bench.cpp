@@ -99,6 +99,12 @@ void BM_Archive_Load(benchmark::State& state) {
     if (!Save(file.path, code)) state.SkipWithError("the save failed");
     clsArchivio::clsLoadArchive options;
     options.tableCode = code;
+    // Warm: one load before the timed ones, so that each timed load finds the heap a load
+    // leaves behind.
+    {
+        clsArchivio warm;
+        warm.LoadArchive(file.path.c_str(), options);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto archive = std::make_unique<clsArchivio>();
