@@ -6,14 +6,24 @@
 // (prepared insert, the date as its 8 packed bytes) and are read back with a SELECT stepped to
 // the end. Rates are per wall-clock second (the saves end with fsync). The closing note gives
 // MB/s and rows/s of the archive file and the time ratios to SQLite's.
+//
+// Loads are timed twice. Warm: in this process, after earlier loads have grown its heap.
+// Cold: a fresh process (this program started again with --cold-load) that reads the file as
+// the first thing it does, beside a fresh process stepping SQLite's file; each timed from the
+// child's start to its line "loaded", so that both carry the same start-up.
+// The table is made before any timing, so that the first save times the save alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "bench/ChildTimer.h"
 #include "bench/support/NoteReporter.h"
 #include "bench/support/SqliteFileRows.h"
 #include "bench/support/TempPath.h"
@@ -73,6 +83,7 @@ bool Save(const std::string& path, int code) {
 void BM_Archive_Save(benchmark::State& state) {
     const int code = kCodes[state.range(0)];
     TempPath file(".kzo");
+    Filled();
     for (auto _ : state)
         if (!Save(file.path, code)) {
             state.SkipWithError("the save failed");
@@ -88,6 +99,12 @@ void BM_Archive_Load(benchmark::State& state) {
     if (!Save(file.path, code)) state.SkipWithError("the save failed");
     clsArchivio::clsLoadArchive options;
     options.tableCode = code;
+    // Warm: one load before the timed ones, so that each timed load finds the heap a load
+    // leaves behind.
+    {
+        clsArchivio warm;
+        warm.LoadArchive(file.path.c_str(), options);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto archive = std::make_unique<clsArchivio>();
@@ -103,14 +120,78 @@ void BM_Archive_Load(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileSize(file.path));
 }
 
+// ---------------------------------------------------------------- cold loads
+
+// The child's side: loads the archive (kind "archive", with its table code) or steps SQLite's
+// file (kind "sqlite"), then says "loaded"; "failed" when the rows come out wrong.
+int ColdLoadChild(std::string_view kind, const char* path, int code) {
+    bool ok = false;
+    if (kind == "archive") {
+        clsArchivio archive;
+        clsArchivio::clsLoadArchive options;
+        options.tableCode = code;
+        ok = archive.LoadArchive(path, options) == 1 && Sum(archive) == ExpectedSum();
+        std::printf(ok ? "loaded\n" : "failed\n");
+        std::fflush(stdout);
+    } else {
+        SqliteDatabase database(path, "");
+        ok = database.Ok() && ReadSqliteFile(database) == ExpectedSum();
+        std::printf(ok ? "loaded\n" : "failed\n");
+        std::fflush(stdout);
+    }
+    return ok ? 0 : 1;
+}
+
+// Times a child loading path; the seconds, or -1.
+double TimeColdLoad(const char* kind, const std::string& path, int code) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return TimeChild({self, "--cold-load", kind, path, std::to_string(code)},
+                     std::filesystem::temp_directory_path().string(), "", "loaded", "");
+}
+
+void BM_Archive_ColdLoad(benchmark::State& state) {
+    const int code = kCodes[state.range(0)];
+    TempPath file(".kzo");
+    if (!Save(file.path, code)) state.SkipWithError("the save failed");
+    for (auto _ : state) {
+        const double seconds = TimeColdLoad("archive", file.path, code);
+        if (seconds < 0) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetBytesProcessed(state.iterations() * FileSize(file.path));
+}
+
+void BM_SQLite_ColdRead(benchmark::State& state) {
+    SqliteFile sqlite;
+    if (!sqlite.database.Ok() || !FillSqliteFile(sqlite.database))
+        state.SkipWithError("SQLite failed");
+    for (auto _ : state) {
+        const double seconds = TimeColdLoad("sqlite", sqlite.file.path, 0);
+        if (seconds < 0) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 // ---------------------------------------------------------------- closing note
 
 void PrintNote(const NoteReporter& report) {
     std::printf("\nClosing note (time ratio: our time over SQLite's in this run; goal <= 2)\n");
-    PrintFileNoteLine(report, "save, code 0   ", "BM_Archive_Save/0", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "save, code 1965", "BM_Archive_Save/1", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "load, code 0   ", "BM_Archive_Load/0", "BM_SQLite_Read");
-    PrintFileNoteLine(report, "load, code 1965", "BM_Archive_Load/1", "BM_SQLite_Read");
+    PrintFileNoteLine(report, "save, code 0        ", "BM_Archive_Save/0", "BM_SQLite_Write");
+    PrintFileNoteLine(report, "save, code 1965     ", "BM_Archive_Save/1", "BM_SQLite_Write");
+    PrintFileNoteLine(report, "warm load, code 0   ", "BM_Archive_Load/0", "BM_SQLite_Read");
+    PrintFileNoteLine(report, "warm load, code 1965", "BM_Archive_Load/1", "BM_SQLite_Read");
+    PrintFileNoteLine(report, "cold load, code 0   ", "BM_Archive_ColdLoad/0",
+                      "BM_SQLite_ColdRead");
+    PrintFileNoteLine(report, "cold load, code 1965", "BM_Archive_ColdLoad/1",
+                      "BM_SQLite_ColdRead");
 }
 
 }  // namespace
@@ -119,7 +200,16 @@ BENCHMARK(BM_Archive_Save)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(b
 BENCHMARK(BM_Archive_Load)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Write)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Read)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_ColdLoad)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_ColdRead)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "--cold-load")
+        return ColdLoadChild(argv[2], argv[3], std::atoi(argv[4]));
     return RunWithNote(argc, argv, PrintNote);
 }

@@ -4,7 +4,8 @@
 // the same run the same rows go into an in-memory SQLite table in one transaction (prepared
 // insert, Id an INTEGER PRIMARY KEY numbered by SQLite) and are read back by a SELECT of Id and
 // Code stepped to the end. The closing note gives rows/s, heap bytes per row and each time
-// ratio to SQLite's; the walk also reports its heap allocations per row. Our bytes are counted
+// ratio to SQLite's; the make also reports its heap blocks per row, the walk its heap
+// allocations per row. Our bytes and blocks are counted
 // by the replaced global operator new (requested sizes, live blocks), SQLite's by
 // sqlite3_memory_used.
 #include <benchmark/benchmark.h>
@@ -51,14 +52,17 @@ long long Walk(tavrile::clsRowSet& rowSet) {
 
 void BM_RowSet_Build(benchmark::State& state) {
     double bytesPerRow = 0;
+    double blocksPerRow = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<Table>();
         const long long before = HeapLiveBytes();
+        const long long blocksBefore = HeapAllocations();
         state.ResumeTiming();
         FillRowSet(table->rowSet);
         state.PauseTiming();
         bytesPerRow = static_cast<double>(HeapLiveBytes() - before) / kRows;
+        blocksPerRow = static_cast<double>(HeapAllocations() - blocksBefore) / kRows;
         if (table->rowSet.GetRowsCount() != kRows ||
             table->rowSet.GetIntFieldByColumn(0, kRows - 1, 0) != kRows)
             state.SkipWithError("the rows came out wrong");
@@ -67,6 +71,7 @@ void BM_RowSet_Build(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
     state.counters["bytes/row"] = bytesPerRow;
+    state.counters["blocks/row"] = blocksPerRow;
 }
 
 void BM_RowSet_Walk(benchmark::State& state) {
@@ -127,7 +132,10 @@ void Line(const NoteReporter& report, const char* what, const char* ours, const 
     std::printf("  %s: row set %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f", what, a, b,
                 Ratio(b, a));
     if (bytesA > 0)
-        std::printf("; bytes/row %.1f vs %.1f", bytesA, report.Counter(theirs, "bytes/row"));
+        std::printf("; bytes/row %.1f vs %.1f (ratio %.2f), heap blocks/row %.3f", bytesA,
+                    report.Counter(theirs, "bytes/row"),
+                    Ratio(bytesA, report.Counter(theirs, "bytes/row")),
+                    report.Counter(ours, "blocks/row"));
     std::printf("\n");
 }
 

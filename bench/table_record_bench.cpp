@@ -3,8 +3,10 @@
 // SaveToKzo to a temporary file and read back with LoadFromKzo, with the table scrambling code
 // 0 and with a non-zero code. In the same run the same rows go into a file-backed SQLite
 // database in one transaction (prepared insert, the date as its 8 packed bytes) and are read
-// back with a SELECT of every column. The closing note gives MB/s of the record and the time
-// ratios to SQLite's.
+// back with a SELECT of every column. The closing note gives MB/s of the record, the time
+// ratios to SQLite's and the heap blocks a load asks for per row (counted by the replaced
+// global operator new). The loads run in this process after the table was made: warm loads;
+// archive_file_bench times cold ones in a fresh process.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/NoteReporter.h"
 #include "bench/support/SqliteFileRows.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -98,13 +101,23 @@ void BM_Record_Load(benchmark::State& state) {
     File& f = Record(code);
     if (!f) state.SkipWithError("no temporary file");
     long bytes = 0;
+    double blocksPerRow = 0;
+    // Warm: one load before the timed ones, so that each timed load finds the heap a load
+    // leaves behind.
+    {
+        Table warm;
+        std::rewind(f.get());
+        warm.rowSet.LoadFromKzo(f.get(), code, kVersion, false);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<Table>();
         std::rewind(f.get());
+        const long long blocksBefore = HeapAllocations();
         state.ResumeTiming();
         const int result = table->rowSet.LoadFromKzo(f.get(), code, kVersion, false);
         state.PauseTiming();
+        blocksPerRow = static_cast<double>(HeapAllocations() - blocksBefore) / kRows;
         bytes = std::ftell(f.get());
         if (result != tavrile::clsRowSet::kStartMarker || table->rowSet.GetRowsCount() != kRows ||
             table->Sum() != ExpectedSum())
@@ -114,16 +127,20 @@ void BM_Record_Load(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
     state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["blocks/row"] = blocksPerRow;
 }
 
 // ---------------------------------------------------------------- closing note
 
 void PrintNote(const NoteReporter& report) {
     std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
-    PrintFileNoteLine(report, "save, code 0", "BM_Record_Save/0", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "save, code  ", "BM_Record_Save/1", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "load, code 0", "BM_Record_Load/0", "BM_SQLite_Read");
-    PrintFileNoteLine(report, "load, code  ", "BM_Record_Load/1", "BM_SQLite_Read");
+    PrintFileNoteLine(report, "save, code 0     ", "BM_Record_Save/0", "BM_SQLite_Write");
+    PrintFileNoteLine(report, "save, code       ", "BM_Record_Save/1", "BM_SQLite_Write");
+    PrintFileNoteLine(report, "warm load, code 0", "BM_Record_Load/0", "BM_SQLite_Read");
+    PrintFileNoteLine(report, "warm load, code  ", "BM_Record_Load/1", "BM_SQLite_Read");
+    std::printf("  heap blocks per row loaded: %.3f (code 0), %.3f (code)\n",
+                report.Counter("BM_Record_Load/0", "blocks/row"),
+                report.Counter("BM_Record_Load/1", "blocks/row"));
 }
 
 }  // namespace

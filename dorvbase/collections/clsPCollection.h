@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -35,6 +36,10 @@ public:
     // Empties the collection, deleting owned objects when bDelete is set; bKeepArray keeps the
     // slots allocated for reuse.
     void Clear(bool bDelete, bool bKeepArray);
+    // Gives an empty collection without array the caller's capacity slots (capacity >= 1) as
+    // its array. The caller keeps them alive as long as the collection uses them and frees
+    // them; growing beyond them moves the items to an array of the collection's own.
+    void UseArray(T** slots, int capacity);
 
     // Adding and removing
     // Inserts item (null allowed) at pos, moving the later slots up, or appends it when
@@ -75,10 +80,17 @@ private:
     bool Grow();
     void DeleteItems();
 
-    T** items_ = nullptr;  // capacity_ slots from new[], or null
-    int count_ = 0;        // slots in use; those below may be null
-    int capacity_ = 0;     // slots allocated
-    bool own_;             // the objects in the slots are ours to delete
+    // Frees the array unless it is the caller's (UseArray).
+    void FreeArray() {
+        if (ownArray_) delete[] items_;
+        ownArray_ = true;
+    }
+
+    T** items_ = nullptr;   // capacity_ slots from new[] or UseArray, or null
+    int count_ = 0;         // slots in use; those below may be null
+    int capacity_ = 0;      // slots allocated
+    bool own_;              // the objects in the slots are ours to delete
+    bool ownArray_ = true;  // items_ came from new[] here
 };
 
 // ---------------------------------------------------------------- implementation
@@ -86,7 +98,7 @@ private:
 template <class T>
 clsPCollection<T>::~clsPCollection() {
     DeleteItems();
-    delete[] items_;
+    FreeArray();
 }
 
 template <class T>
@@ -109,6 +121,7 @@ clsPCollection<T>& clsPCollection<T>::operator=(const clsPCollection& other) {
     std::swap(items_, copy.items_);
     std::swap(count_, copy.count_);
     std::swap(capacity_, copy.capacity_);
+    std::swap(ownArray_, copy.ownArray_);
     return *this;
 }
 
@@ -123,7 +136,7 @@ bool clsPCollection<T>::Resize(int n) {
     if (!grown) return false;
     if (count_ > 0) std::memcpy(grown, items_, sizeof(T*) * static_cast<std::size_t>(count_));
     std::fill(grown + count_, grown + n, nullptr);
-    delete[] items_;
+    FreeArray();
     items_ = grown;
     capacity_ = n;
     return true;
@@ -152,10 +165,19 @@ void clsPCollection<T>::Clear(bool bDelete, bool bKeepArray) {
         count_ = 0;
         return;
     }
-    delete[] items_;
+    FreeArray();
     items_ = nullptr;
     count_ = 0;
     capacity_ = 0;
+}
+
+template <class T>
+void clsPCollection<T>::UseArray(T** slots, int capacity) {
+    assert(!items_ && slots && capacity >= 1);
+    std::fill(slots, slots + capacity, nullptr);
+    items_ = slots;
+    capacity_ = capacity;
+    ownArray_ = false;
 }
 
 template <class T>

@@ -16,6 +16,17 @@ using dorvbase::tagStringCompare;
 
 clsRow::clsRow(clsRowSet* owner) : owner_(owner), idObj_(owner ? owner->GetNewIdObj() : kNoIdObj) {}
 
+void clsRow::operator delete(clsRow* row, std::destroying_delete_t) {
+    const std::uint32_t bytes = row->storeBytes_;
+    clsRowSet* owner = row->owner_;
+    void* block = dynamic_cast<void*>(row);
+    row->~clsRow();
+    if (bytes == 0)
+        ::operator delete(block);
+    else
+        owner->rowStore_.Release(block, bytes);
+}
+
 void clsRow::SetIdObj(unsigned int id) {
     if (owner_) owner_->UpdateIdObj(id);
     idObj_ = id;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsPCollection.h"
@@ -51,6 +52,9 @@ public:
     explicit clsRow(clsRowSet* owner);
     clsRow(const clsRow&) = delete;
     clsRow& operator=(const clsRow&) = delete;
+    // Destroys the row and gives its memory back: a row made in its owner's row store
+    // (clsRowData::NewInStore) to that store, any other to the heap.
+    static void operator delete(clsRow* row, std::destroying_delete_t);
 
     // The virtual operations, in their fixed order.
     // Cells: null for a column out of range or an empty one. A data row answers no name: it
@@ -171,6 +175,7 @@ protected:
     std::uint32_t flags_ = 0;  // kDeleted | kModified | kTemporary
     unsigned int idObj_;       // unique within the archive
     int height_ = 0;           // display height, 0 = default
+    std::uint32_t storeBytes_ = 0;  // the row's block in its owner's row store; 0: heap
 };
 
 }  // namespace tavrile

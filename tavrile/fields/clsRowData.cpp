@@ -4,12 +4,18 @@
 #include "tavrile/fields/clsRowData.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/fields/clsRowStore.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -22,31 +28,77 @@ namespace {
 
 constexpr char kArrayLetters[] = "bcdfhilstu";
 
+// f(std::type_identity<T>{}) for the element type T an upper-case letter names; any other
+// letter names the text.
+template <class F>
+decltype(auto) WithElementType(char upper, F&& f) {
+    switch (upper) {
+        case 'B':
+            return f(std::type_identity<bool>{});
+        case 'C':
+            return f(std::type_identity<dorvbase::clsCurrency>{});
+        case 'D':
+            return f(std::type_identity<dorvbase::clsDateTime>{});
+        case 'F':
+            return f(std::type_identity<double>{});
+        case 'H':
+            return f(std::type_identity<char>{});
+        case 'I':
+            return f(std::type_identity<short>{});
+        case 'L':
+            return f(std::type_identity<int>{});
+        case 'S':
+            return f(std::type_identity<float>{});
+        case 'U':
+            return f(std::type_identity<std::uint64_t>{});
+        default:
+            return f(std::type_identity<clsString>{});
+    }
+}
+
 // An empty cell of the element type an upper-case letter names; any other letter a text cell.
 template <template <class> class Cell>
 clsField* NewOf(char upper) {
-    switch (upper) {
-        case 'B':
-            return new Cell<bool>;
-        case 'C':
-            return new Cell<dorvbase::clsCurrency>;
-        case 'D':
-            return new Cell<dorvbase::clsDateTime>;
-        case 'F':
-            return new Cell<double>;
-        case 'H':
-            return new Cell<char>;
-        case 'I':
-            return new Cell<short>;
-        case 'L':
-            return new Cell<int>;
-        case 'S':
-            return new Cell<float>;
-        case 'U':
-            return new Cell<std::uint64_t>;
-        default:
-            return new Cell<clsString>;
-    }
+    return WithElementType(
+        upper, [](auto type) -> clsField* { return new Cell<typename decltype(type)::type>; });
+}
+
+// A scalar cell's letter: neither a formula nor an array.
+bool IsScalarLetter(char letter) {
+    return letter != '=' && !(letter != 0 && std::strchr(kArrayLetters, letter));
+}
+
+// The bytes of a scalar letter's cell, and that cell made at `at`.
+std::size_t ScalarCellBytes(char letter) {
+    return WithElementType(letter, [](auto type) {
+        return clsRowStore::RoundUp(sizeof(clsTField<typename decltype(type)::type>));
+    });
+}
+clsField* PlaceScalarCell(char letter, void* at) {
+    return WithElementType(letter, [at](auto type) -> clsField* {
+        return new (at) clsTField<typename decltype(type)::type>;
+    });
+}
+
+// The value of from copied into cell when both are plain scalar cells of one element type,
+// as a clone of from would hold it; false, changing nothing, otherwise. The classes are told
+// apart by their type names' addresses, which one program shares: a class not recognised so
+// is left to the clone.
+bool CopyPlainValue(const clsField& from, clsField& cell) {
+    const char* name = typeid(cell).name();
+    if (name != typeid(from).name()) return false;
+    const auto copy = [&](auto t) {
+        using Cell = clsTField<typename decltype(t)::type>;
+        if (name != typeid(Cell).name()) return false;
+        static_cast<Cell&>(cell).SetValue(static_cast<const Cell&>(from).GetValue());
+        return true;
+    };
+    return copy(std::type_identity<int>{}) || copy(std::type_identity<clsString>{}) ||
+           copy(std::type_identity<double>{}) ||
+           copy(std::type_identity<dorvbase::clsDateTime>{}) ||
+           copy(std::type_identity<std::uint64_t>{}) || copy(std::type_identity<bool>{}) ||
+           copy(std::type_identity<dorvbase::clsCurrency>{}) || copy(std::type_identity<short>{}) ||
+           copy(std::type_identity<char>{}) || copy(std::type_identity<float>{});
 }
 
 // The cell of a type letter for row (clsField.h).
@@ -64,12 +116,79 @@ clsRowData::clsRowData(clsRowSet* owner, bool createCells) : clsRow(owner) {
     flags_ = kModified;
 }
 
+clsRowData::~clsRowData() {
+    DestroyBlockCells();
+}
+
+clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
+    assert(owner);
+    const clsTableInfo& info = owner->TableInfo();
+    const int n = info.fieldTypes.Length();
+    const char* letters = info.fieldTypes.c_str();
+    // 1. The block: the row, its cell array, its scalar cells.
+    const std::size_t head = clsRowStore::RoundUp(sizeof(clsRowData));
+    std::size_t bytes = head + sizeof(clsField*) * static_cast<std::size_t>(n);
+    for (int i = 0; i < n; ++i)
+        if (IsScalarLetter(letters[i])) bytes += ScalarCellBytes(letters[i]);
+    assert(bytes <= UINT32_MAX);
+    clsRowStore& store = owner->rowStore_;
+    void* block = store.Allocate(bytes);
+    clsRowData* row;
+    try {
+        row = new (block) clsRowData(owner, false);
+    } catch (...) {
+        store.Release(block, bytes);
+        throw;
+    }
+    row->storeBytes_ = static_cast<std::uint32_t>(bytes);
+    // 2. The cells as CreateFields makes them; formula and array cells on the heap.
+    try {
+        char* at = static_cast<char*>(block) + head;
+        if (n > 0) row->cells_.UseArray(reinterpret_cast<clsField**>(at), n);
+        at += sizeof(clsField*) * static_cast<std::size_t>(n);
+        for (int i = 0; i < n; ++i) {
+            const char letter = letters[i];
+            if (IsScalarLetter(letter)) {
+                row->cells_.Add(PlaceScalarCell(letter, at), -1);
+                at += ScalarCellBytes(letter);
+            } else {
+                row->AddField(letter, letter == '=' ? info.formulas.GetString(info.GetFieldName(i))
+                                                    : clsString::sEmpty);
+            }
+        }
+    } catch (...) {
+        delete row;
+        throw;
+    }
+    row->flags_ = kModified;
+    return row;
+}
+
+bool clsRowData::InBlock(const clsField* cell) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(cell);
+    const auto start = reinterpret_cast<std::uintptr_t>(this);
+    return storeBytes_ != 0 && at > start && at < start + storeBytes_;
+}
+
+void clsRowData::DestroyBlockCell(int column) {
+    clsField* cell = cells_.GetItem(column);
+    if (!cell || !InBlock(cell)) return;
+    cell->~clsField();
+    cells_.Items()[column] = nullptr;
+}
+
+void clsRowData::DestroyBlockCells() {
+    if (storeBytes_ == 0) return;
+    for (int column = 0; column < cells_.Count(); ++column) DestroyBlockCell(column);
+}
+
 clsField* clsRowData::GetFieldByName(const clsString&) const {
     throw "clsRowData: Error in GetField";
 }
 
 void clsRowData::Clear() {
     SetModified();
+    DestroyBlockCells();
     cells_.Clear(true, false);
 }
 
@@ -85,9 +204,12 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
             const int target = startColumn + j;
             clsField* cell = GetFieldByColumn(target);
             if (!cell) continue;
-            if (const clsField* from = source->GetFieldByColumn(j))
-                cells_.SetItem(target, from->Clone(), false);
-            else
+            if (const clsField* from = source->GetFieldByColumn(j)) {
+                if (CopyPlainValue(*from, *cell)) continue;
+                std::unique_ptr<clsField> copy(from->Clone());
+                DestroyBlockCell(target);
+                cells_.SetItem(target, copy.release(), false);
+            } else
                 cell->SetValueFromText(clsString(), 0);
         }
     }
@@ -166,6 +288,7 @@ clsField* clsRowData::AddField(char letter, const clsString& formula) {
 
 bool clsRowData::RemoveField(int column) {
     SetModified();
+    DestroyBlockCell(column);
     return cells_.Remove(column, true);
 }
 
@@ -192,6 +315,7 @@ bool clsRowData::MoveField(int from, int to) {
 int clsRowData::CreateFields(const clsTableInfo& info) {
     // 1, 2. Modified, no cells.
     SetModified();
+    DestroyBlockCells();
     cells_.Clear(true, false);
     // 3, 4. No letters: no cells; else room for all of them at once.
     const int n = info.fieldTypes.Length();

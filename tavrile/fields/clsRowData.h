@@ -1,8 +1,13 @@
 // clsRowData.h
-// The row that owns its values: one heap cell per column of its row set, made by the cell
+// The row that owns its values: one cell per column of its row set, made by the cell
 // factory from the table's type letters (clsField.h), in column order. Row sets create data
 // rows (clsRowSet::NewLocalDataRow) and keep them in step with their columns through the
 // structural operations here.
+//
+// Storage: a row made by NewInStore is one block of its row set's row store holding the row,
+// its cell array and its scalar cells. Every cell added later (AddField, CopyFrom's clones,
+// CreateFields) is a heap cell, and the array moves to the heap when it grows; a cell of the
+// block that is removed or replaced is destroyed in place, its bytes going back with the row.
 //
 //   clsRowData row(&rowSet, true);           // the cells of rowSet's columns
 //   row.SetIntFieldByColumn(0, 7, 0);
@@ -21,7 +26,10 @@ class clsRowData : public clsRow {
 public:
     // Marked modified; with createCells one cell per column of owner's definition.
     clsRowData(clsRowSet* owner, bool createCells);
-    ~clsRowData() override = default;  // the cells go with their collection
+    ~clsRowData() override;  // the cells go with the row
+    // A row as clsRowData(owner, true) makes it, in a block of owner's row store; delete
+    // gives the block back. Throws std::bad_alloc.
+    static clsRowData* NewInStore(clsRowSet* owner);
 
     // clsRow, in its order
     clsField* GetFieldByColumn(int column) const override { return cells_.GetItem(column); }
@@ -92,6 +100,12 @@ public:
 private:
     // The cell of column, the row marked modified when there is one; null without.
     clsField* CellToWrite(int column);
+    // The cell lies in the row's own block.
+    bool InBlock(const clsField* cell) const;
+    // A cell of the block at column destroyed and its slot emptied, so that the collection
+    // deletes only heap cells; other cells are left alone.
+    void DestroyBlockCell(int column);
+    void DestroyBlockCells();
 
     dorvbase::clsPCollection<clsField> cells_{true};  // one per column; owned
 };

@@ -113,7 +113,7 @@ int clsRowSet::FindRowByIdObj(unsigned int id) const {
 
 clsRow* clsRowSet::NewLocalDataRow() {
     // 1. The row with its cells.
-    auto row = std::make_unique<clsRowData>(this, true);
+    std::unique_ptr<clsRowData> row(clsRowData::NewInStore(this));
     // 3. Appended (before the counter moves, so a failure leaves it alone).
     const int slot = rows_.Add(row.get(), -1);
     if (slot < 0) {

@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "dorvbase/collections/clsC.h"
-#include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/collections/clsCollection.h"
+#include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsCurrency.h"
@@ -43,6 +43,7 @@
 #include "dorvbase/values/clsVariant.h"
 #include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsRow.h"
+#include "tavrile/fields/clsRowStore.h"
 #include "tavrile/formula/clsOperando.h"
 #include "tavrile/rowsets/clsLinkedField.h"
 #include "tavrile/rowsets/clsMaster.h"
@@ -521,6 +522,7 @@ protected:
     dorvbase::clsCInts arrayIndexes_;  // per column, its current element
 
 private:
+    friend class clsRow;           // gives its rows' blocks back to the row store
     friend class clsRowData;       // stores widths in the definition of its owner
     friend class clsRowReference;  // registers its view
 
@@ -594,6 +596,7 @@ private:
     // damaged and the rows read so far kept, at the first record that fails.
     bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);
 
+    clsRowStore rowStore_;                         // the data rows' blocks; outlives rows_
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending
     int currentRow_ = kBof;                        // a slot, kBof or kEof

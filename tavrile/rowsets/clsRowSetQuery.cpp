@@ -321,7 +321,7 @@ void clsRowSet::CloseUpSlots() {
 }
 
 clsRow* clsRowSet::NewResultRow() {
-    auto row = std::make_unique<clsRowData>(this, true);
+    std::unique_ptr<clsRowData> row(clsRowData::NewInStore(this));
     if (rows_.Add(row.get(), -1) < 0) return nullptr;
     return row.release();
 }

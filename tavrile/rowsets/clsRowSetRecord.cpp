@@ -68,6 +68,9 @@ using dorvbase::SmartSaveInt;
 
 namespace {
 
+// The most slots a table record's row count reserves ahead of its rows.
+constexpr int kMaxSlotsAhead = 1 << 24;
+
 // Flag bits
 constexpr int kHasOrderBy = 0x001;
 constexpr int kHasWidths = 0x002;
@@ -261,6 +264,9 @@ bool clsRowSet::InstallTypeLetters(const clsString& letters) {
 
 bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte) {
     tableInfo_.rowCount = 0;
+    // The slots for all the rows at once instead of growing them row by row; a damaged count
+    // reserves at most kMaxSlotsAhead, and a failed reservation leaves them to grow.
+    rows_.Resize(rows_.Count() + std::min(count, kMaxSlotsAhead));
     for (int i = 0; i < count; ++i) {
         clsRow* row = NewLocalDataRow();
         if (!row) return false;

@@ -209,6 +209,35 @@ TEST(clsPCollection, ClearsKeepingOrFreeingTheArray) {
     EXPECT_EQ(c.Capacity(), 0);
 }
 
+TEST(clsPCollection, UsesTheCallersArrayUntilItGrows) {
+    // The caller's slots are never freed by the collection (a delete[] of them would be a
+    // fault under AddressSanitizer): not when cleared, grown or destroyed.
+    std::vector<int> deleted;
+    Tracked* slots[2] = {reinterpret_cast<Tracked*>(1), reinterpret_cast<Tracked*>(1)};
+    {
+        clsPCollection<Tracked> c;
+        c.UseArray(slots, 2);
+        EXPECT_EQ(c.Items(), slots);
+        EXPECT_EQ(slots[1], nullptr);  // emptied
+        EXPECT_EQ(c.Capacity(), 2);
+        for (int v : {1, 2}) c.Add(new Tracked(v, &deleted), -1);
+        EXPECT_EQ(c.Items(), slots);
+        c.Add(new Tracked(3, &deleted), -1);  // full: an array of its own
+        EXPECT_NE(c.Items(), slots);
+        EXPECT_EQ(c.Capacity(), 3);
+        EXPECT_EQ(*c.GetItem(1), Tracked(2, nullptr));
+    }
+    EXPECT_EQ(deleted, (std::vector<int>{1, 2, 3}));
+
+    clsPCollection<Tracked> cleared;
+    cleared.UseArray(slots, 2);
+    cleared.Add(new Tracked(4, &deleted), -1);
+    cleared.Clear(true, false);
+    EXPECT_EQ(cleared.Items(), nullptr);
+    EXPECT_EQ(cleared.Add(new Tracked(5, &deleted), -1), 0);  // a new array of its own
+    EXPECT_NE(cleared.Items(), slots);
+}
+
 TEST(clsPCollection, SetsItems) {
     std::vector<int> deleted;
     clsPCollection<Tracked> c;

@@ -13,6 +13,7 @@
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/helpers/Records.h"
 #include "tavrile/helpers/Tables.h"
 
 using dorvbase::clsString;
@@ -296,4 +297,124 @@ TEST(clsRowData, AddUpdateFieldFillsAColumnFromAFormula) {
     EXPECT_EQ(row.AddUpdateField(archive, nullptr, "", 'T', "1", false, false, 7), -1);
     EXPECT_EQ(row.AddUpdateField(nullptr, nullptr, "", 'T', "1", false, false, 0), 0);
     EXPECT_EQ(row.GetIntFieldByColumn(0, 0), 0);  // no archive: no user to ask
+}
+
+// ---------------------------------------------------------------- rows in the row store
+
+namespace {
+
+// One column of each scalar and array kind.
+constexpr const char* kEveryKind = "I(L),T(T),F(F),B(B),U(U),C(C),D(D),H(H),A(l),S(S),K(I),M(t)";
+
+// The same values into both rows' columns of kEveryKind.
+void FillEveryKind(tavrile::clsRow& row, int seed) {
+    row.SetIntFieldByColumn(0, seed * 7, 0);
+    row.SetTextFieldByColumn(1, clsString("text ") + clsString(std::to_string(seed).c_str()), 0);
+    row.SetDoubleFieldByColumn(2, seed * 0.25, 0);
+    row.SetBoolFieldByColumn(3, seed % 2 == 1, 0);
+    row.SetU64FieldByColumn(4, 18446744073709551615u - seed, 0);
+    row.SetCurrFieldByColumn(5, dorvbase::clsCurrency(seed * 1.239, 3), 0);
+    dorvbase::clsDateTime day;
+    day.SetFromDays(739000 + seed);
+    row.SetDateFieldByColumn(6, day, 0);
+    row.SetCharFieldByColumn(7, static_cast<char>('a' + seed % 26), 0);
+    row.SetIntFieldByColumn(8, seed, 2);
+    row.SetDoubleFieldByColumn(9, seed * 0.5, 0);
+    row.SetIntFieldByColumn(10, seed, 0);
+    row.SetTextFieldByColumn(11, "element", 1);
+}
+
+// The bytes of row's record under code.
+std::string RecordOf(const tavrile::clsRow& row, std::uint64_t code) {
+    records::File f = records::NewFile();
+    EXPECT_TRUE(row.SaveTo(code, f.get(), true));
+    return records::Bytes(f.get());
+}
+
+}  // namespace
+
+TEST(clsRowData, RowsInTheStoreMatchRowsOnTheHeap) {
+    tables::Table table(kEveryKind);
+    for (const std::uint64_t code : {std::uint64_t{0}, std::uint64_t{0x5A17C3E9}}) {
+        SCOPED_TRACE(code);
+        clsRowData heap(&table.rowSet, true);
+        std::unique_ptr<clsRowData> stored(clsRowData::NewInStore(&table.rowSet));
+        ASSERT_EQ(stored->GetFieldsCount(), heap.GetFieldsCount());
+        EXPECT_TRUE(stored->GetModified());
+        EXPECT_EQ(stored->GetIdObj(), heap.GetIdObj() + 1);  // an id drawn as for any row
+        for (int column = 0; column < heap.GetFieldsCount(); ++column)
+            EXPECT_EQ(typeid(*stored->GetFieldByColumn(column)),
+                      typeid(*heap.GetFieldByColumn(column)));
+        FillEveryKind(heap, 3);
+        FillEveryKind(*stored, 3);
+        stored->SetIdObj(heap.GetIdObj());
+        const std::string record = RecordOf(heap, code);
+        EXPECT_EQ(RecordOf(*stored, code), record);
+
+        // Read back into another row of the store: the same record again.
+        std::unique_ptr<clsRowData> loaded(clsRowData::NewInStore(&table.rowSet));
+        records::File f = records::FileWith(record);
+        ASSERT_TRUE(loaded->LoadFrom(code, f.get(), false));
+        EXPECT_EQ(RecordOf(*loaded, code), record);
+    }
+}
+
+TEST(clsRowData, CellsOfAStoreRowCanBeReplacedRemovedAndAdded) {
+    tables::Table table("A(L),B(T),C(F),D(D)");
+    const auto texts = [](const tavrile::clsRow& row) { return Texts(row); };
+    const auto fresh = [&] {
+        std::unique_ptr<clsRowData> row(clsRowData::NewInStore(&table.rowSet));
+        row->SetIntFieldByColumn(0, 1, 0);
+        row->SetTextFieldByColumn(1, "two", 0);
+        row->SetDoubleFieldByColumn(2, 3.5, 0);
+        return row;
+    };
+    struct Case {
+        const char* name;
+        void (*operation)(clsRowData&);
+        const char* cells;
+    };
+    const Case cases[] = {
+        {"remove 0", [](clsRowData& r) { r.RemoveField(0); }, "two 3.5 "},
+        {"remove 3", [](clsRowData& r) { r.RemoveField(3); }, "1 two 3.5"},
+        {"move 0 to 3", [](clsRowData& r) { r.MoveField(0, 3); }, "two 3.5  1"},
+        {"exchange 1 and 2", [](clsRowData& r) { r.ExchangeFields(1, 2); }, "1 3.5 two "},
+        {"add a cell", [](clsRowData& r) { r.AddField('T', "")->SetValueFromText("five", 0); },
+         "1 two 3.5  five"},
+        {"add past the block",
+         [](clsRowData& r) {
+             for (int i = 0; i < 6; ++i) r.AddField(new clsTField<int>);
+             r.SetIntFieldByColumn(9, 9, 0);
+         },
+         "1 two 3.5  0 0 0 0 0 9"},
+        {"clone over a cell",
+         [](clsRowData& r) {
+             clsRowData source(nullptr, false);
+             source.AddField('B', "")->SetValueFromBool(true, 0);   // another class
+             source.AddField('F', "")->SetValueFromDouble(7.5, 0);  // the same class
+             r.CopyFrom(&source, 1, false);
+         },
+         "1 1 7.5 "},
+        {"clear", [](clsRowData& r) { r.Clear(); }, ""},
+        {"create the cells again",
+         [](clsRowData& r) { r.CreateFields(clsTableInfo("T", "X(T),Y(L)", "", "", "")); }, " 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = fresh();
+        c.operation(*row);
+        EXPECT_EQ(texts(*row), c.cells);
+    }
+}
+
+TEST(clsRowData, StoreRowsHoldFormulaCellsOfTheirRow) {
+    tables::Table table("Id(L),Name(T)");
+    table.rowSet.SetTableInfo(clsTableInfo(nullptr, "T", "Id,Name,Total", "LT=", "", "",
+                                           clsString(), false, nullptr, 0, -1, 0, false, "",
+                                           clsString(), false, "", "", "", "total=Id*2"));
+    std::unique_ptr<clsRowData> row(clsRowData::NewInStore(&table.rowSet));
+    ASSERT_EQ(row->GetFieldsCount(), 3);
+    const auto* total = dynamic_cast<clsTFormulaField<clsString>*>(row->GetFieldByColumn(2));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(std::string(total->GetFormula()), "Id*2");
 }

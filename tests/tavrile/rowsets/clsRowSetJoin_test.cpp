@@ -2,6 +2,7 @@
 // 1, 1, 3 on both sides of every join type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,4 +84,40 @@ TEST(clsRowSetJoin, JoinCalledDirectly) {
     EXPECT_EQ(db.result->Join(tavrile::clsRowSet::jLeft, "*", "k", "B.k", "B"), 5);
     // After the system tables and A and B: the joined table's handle is closed.
     EXPECT_EQ(db.archive.SqlQuery("", "", false), tavrile::clsArchivio::kSystemTableCount + 2);
+}
+
+TEST(clsRowSetJoin, JoinedRowsCarryEveryKindOfCell) {
+    // Keys 1, 2, 1, 3 against 1, 1, 3, 4, 1: the result is every pair of equal keys, each
+    // joined row the texts of its two source rows.
+    queries::Archive db;
+    const char* fields = "Id(+),k(L),d(D),f(F),m(C),u(U),b(B),t(T),s(I)";
+    db.Table("A", fields, "k,f,m,u,b,t,s",
+             {"1,1.5,2.25,7,1,'one',3", "2,0.25,1,8,0,'two',4", "1,-3,0.5,9,1,'',5",
+              "3,1000,7.77,10,0,'three',6"});
+    db.Table("B", fields, "k,f,m,u,b,t,s",
+             {"1,2.5,1.25,1,0,'b1',1", "1,3.5,2,2,1,'b2',2", "3,4.5,3,3,0,'b3',3",
+              "4,5.5,4,4,1,'b4',4", "1,6.5,5,5,0,'b5',5"});
+    for (const char* table : {"A", "B"}) {
+        tavrile::clsRowSet& rows = db.Table(table);
+        for (int row = 0; row < rows.GetRowsCount(); ++row) {
+            dorvbase::clsDateTime day;
+            day.SetFromDays(739000 + row * 31 + (table[0] == 'B' ? 400 : 0));
+            rows.SetDateFieldByColumn(2, day, row, 0);
+        }
+    }
+    const Strings a = Lines(db.Table("A"));
+    const Strings b = Lines(db.Table("B"));
+    const auto key = [](const std::string& line) { return line.substr(line.find('|') + 1, 1); };
+    Strings expected;
+    for (const std::string& l : a)
+        for (const std::string& r : b)
+            if (key(l) == key(r)) expected.push_back(l + "|" + r);
+    ASSERT_EQ(expected.size(), 7u);
+
+    ASSERT_EQ(db.Run("select * from A inner join B on A.k=B.k"), 7);
+    EXPECT_EQ(db.result->GetFieldTypes(), "LLDFCUBTILLDFCUBTI");
+    Strings joined = Lines(*db.result);
+    std::sort(joined.begin(), joined.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(joined, expected);
 }

@@ -73,6 +73,7 @@ struct Record {
     std::string names = "A,B";
     std::string letters = "LT";
     std::vector<std::string> rows;
+    int rowCount = -1;  // the row count the record states; -1: rows.size()
     int folder = 1;
     std::string orderBy;  // with flag 0x1
     std::string tail;     // the fields after the widths, as the test writes them
@@ -83,8 +84,9 @@ struct Record {
     }
     std::string Bytes() const {
         std::string bytes = Int(clsRowSet::kStartMarker) + Int(flags) + Text(name) +
-                            Int(fieldCount) + Int(static_cast<int>(rows.size())) + Text(names) +
-                            Text(letters);
+                            Int(fieldCount) +
+                            Int(rowCount >= 0 ? rowCount : static_cast<int>(rows.size())) +
+                            Text(names) + Text(letters);
         for (const std::string& row : rows) bytes += row;
         bytes += Int(folder);
         if (flags & 0x1) bytes += Text(orderBy);
@@ -315,6 +317,24 @@ TEST(clsRowSetRecord, BadColumnsLeaveTheTableDamaged) {
         EXPECT_TRUE(read.rowSet.IsCorrupted());
         EXPECT_EQ(std::string(read.rowSet.TableInfo().fieldTypes), c.typesAfter);
         EXPECT_EQ(read.rowSet.TableInfo().GetFieldsCount(), c.columnsAfter);
+    }
+}
+
+TEST(clsRowSetRecord, AnOverstatedRowCountKeepsTheRowsRead) {
+    // The loader makes room for the stated rows ahead; a count far beyond the file's rows
+    // costs no more than a failed read.
+    for (const int stated : {3, 1000, 2000000000}) {
+        SCOPED_TRACE(stated);
+        Record record;
+        record.rows = {RowRecord(3, RawInt(1) + records::Text("a")),
+                       RowRecord(4, RawInt(2) + records::Text("b"))};
+        record.rowCount = stated;
+        Loaded read(record.Bytes(), kCurrent);
+        EXPECT_EQ(read.result, 0);
+        EXPECT_TRUE(read.rowSet.IsCorrupted());
+        ASSERT_GE(read.rowSet.GetRowsCount(), 2);
+        EXPECT_EQ(read.rowSet.GetIntFieldByColumn(0, 0, 0), 1);
+        EXPECT_EQ(std::string(read.rowSet.GetTextFieldByColumn(1, 1, 0)), "b");
     }
 }
 

@@ -1,0 +1,88 @@
+// clsRowStore.cpp
+// Chunks cut into blocks, free lists per block size. Under AddressSanitizer the unused and the
+// released bytes are poisoned, so that a stale cell or row is reported as on the heap.
+#include "tavrile/fields/clsRowStore.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TAVRILE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define TAVRILE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define TAVRILE_POISON(p, n) ((void)(p), (void)(n))
+#define TAVRILE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace tavrile {
+
+namespace {
+
+// The size of the chunk of an index: doubling from a page, so that the store of a small
+// result stays small, up to kChunkBytes. The first holds the largest pooled block.
+constexpr std::size_t kFirstChunkBytes = clsRowStore::kMaxPooled;
+static_assert(kFirstChunkBytes >= clsRowStore::kMaxPooled);
+
+std::size_t ChunkBytes(std::size_t index) {
+    return index >= 16 ? clsRowStore::kChunkBytes
+                       : std::min(clsRowStore::kChunkBytes, kFirstChunkBytes << index);
+}
+
+}  // namespace
+
+clsRowStore::~clsRowStore() {
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        TAVRILE_UNPOISON(chunks_[i], ChunkBytes(i));
+        ::operator delete(chunks_[i]);
+    }
+}
+
+void* clsRowStore::Allocate(std::size_t bytes) {
+    assert(bytes > 0);
+    bytes = RoundUp(bytes);
+    if (bytes > kMaxPooled) {
+        void* block = ::operator new(bytes);
+        ++largeBlocks_;
+        return block;
+    }
+    // 1. A released block of the size.
+    FreeBlock*& head = freeLists_[bytes / kAlignment];
+    if (head) {
+        FreeBlock* block = head;
+        TAVRILE_UNPOISON(block, bytes);
+        head = block->next;
+        return block;
+    }
+    // 2. Cut from the last chunk, a new one when it is used up (its rest is left unused).
+    if (static_cast<std::size_t>(end_ - next_) < bytes) {
+        const std::size_t chunkBytes = ChunkBytes(chunks_.size());
+        chunks_.reserve(chunks_.size() + 1);
+        char* chunk = static_cast<char*>(::operator new(chunkBytes));
+        chunks_.push_back(chunk);
+        TAVRILE_POISON(chunk, chunkBytes);
+        next_ = chunk;
+        end_ = chunk + chunkBytes;
+    }
+    char* block = next_;
+    next_ += bytes;
+    TAVRILE_UNPOISON(block, bytes);
+    return block;
+}
+
+void clsRowStore::Release(void* block, std::size_t bytes) {
+    if (!block) return;
+    bytes = RoundUp(bytes);
+    if (bytes > kMaxPooled) {
+        ::operator delete(block);
+        --largeBlocks_;
+        return;
+    }
+    FreeBlock*& head = freeLists_[bytes / kAlignment];
+    head = new (block) FreeBlock{head};
+    // The link stays readable for Allocate; the rest is poisoned.
+    TAVRILE_POISON(static_cast<char*>(block) + sizeof(FreeBlock), bytes - sizeof(FreeBlock));
+}
+
+}  // namespace tavrile

@@ -1,0 +1,55 @@
+// clsRowStore.h
+// The storage a row set keeps its data rows in: blocks carved from chunks, so that a row with
+// its cell array and scalar cells costs no heap block of its own. Chunks double in size from a
+// page, so that the store of a small query result stays small. A released block
+// waits on the free list of its size for the next row of that size; the chunks go back to
+// the heap only with the store.
+//
+//   clsRowStore store;
+//   void* block = store.Allocate(120);  // 8-aligned, 120 bytes
+//   store.Release(block, 120);          // the same size it was allocated with
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace tavrile {
+
+class clsRowStore {
+public:
+    static constexpr std::size_t kAlignment = 8;            // of every block
+    static constexpr std::size_t kChunkBytes = 256 * 1024;  // the largest chunk
+    // Larger blocks come from the heap one by one.
+    static constexpr std::size_t kMaxPooled = 4096;
+
+    clsRowStore() = default;
+    ~clsRowStore();  // frees every chunk: no block may be used after
+    clsRowStore(const clsRowStore&) = delete;
+    clsRowStore& operator=(const clsRowStore&) = delete;
+
+    // Bytes rounded up to kAlignment, as blocks are cut.
+    static constexpr std::size_t RoundUp(std::size_t bytes) {
+        return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    }
+
+    // A block of at least bytes (> 0), aligned to kAlignment. Throws std::bad_alloc.
+    void* Allocate(std::size_t bytes);
+    // Gives back a block of this store; bytes as passed to Allocate.
+    void Release(void* block, std::size_t bytes);
+
+    // The heap blocks the store holds (chunks and large blocks).
+    std::size_t HeapBlocks() const { return chunks_.size() + largeBlocks_; }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;  // the next released block of the same size
+    };
+
+    std::vector<void*> chunks_;  // owned; doubling from a page up to kChunkBytes
+    std::vector<FreeBlock*> freeLists_ = std::vector<FreeBlock*>(kMaxPooled / kAlignment + 1);
+    char* next_ = nullptr;         // the first free byte of the last chunk
+    char* end_ = nullptr;          // the end of the last chunk
+    std::size_t largeBlocks_ = 0;  // blocks above kMaxPooled allocated and not released
+};
+
+}  // namespace tavrile

@@ -1,0 +1,79 @@
+// Tests of the row store: aligned blocks, a released block serving the next one of its size
+// only, large blocks apart, and chunks only as the blocks need them, a small store small.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "tavrile/fields/clsRowStore.h"
+
+using tavrile::clsRowStore;
+
+TEST(clsRowStore, BlocksAreAlignedAndDisjoint) {
+    clsRowStore store;
+    struct Block {
+        char* at;
+        std::size_t bytes;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t bytes : {1, 7, 8, 9, 24, 100, 4096, 4097, 70000}) {
+        SCOPED_TRACE(bytes);
+        char* at = static_cast<char*>(store.Allocate(bytes));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % clsRowStore::kAlignment, 0u);
+        std::memset(at, 0x5A, bytes);  // the whole block is writable
+        blocks.push_back({at, bytes});
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+            const bool apart = blocks[i].at + blocks[i].bytes <= blocks[j].at ||
+                               blocks[j].at + blocks[j].bytes <= blocks[i].at;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    for (const Block& b : blocks) store.Release(b.at, b.bytes);
+}
+
+TEST(clsRowStore, ReleasedBlocksServeTheirSizeOnly) {
+    clsRowStore store;
+    void* a = store.Allocate(48);
+    void* b = store.Allocate(48);
+    store.Release(a, 48);
+    EXPECT_NE(store.Allocate(40), a);  // another size class
+    EXPECT_EQ(store.Allocate(41), a);  // 41 rounds up to 48
+    store.Release(b, 48);
+    EXPECT_EQ(store.Allocate(48), b);
+
+    // Large blocks are heap blocks of their own, given back at once.
+    const std::size_t before = store.HeapBlocks();
+    void* large = store.Allocate(clsRowStore::kMaxPooled + 1);
+    EXPECT_EQ(store.HeapBlocks(), before + 1);
+    store.Release(large, clsRowStore::kMaxPooled + 1);
+    EXPECT_EQ(store.HeapBlocks(), before);
+}
+
+TEST(clsRowStore, ASmallStoreHoldsOneSmallChunk) {
+    clsRowStore store;
+    for (int i = 0; i < 10; ++i) store.Allocate(176);
+    EXPECT_EQ(store.HeapBlocks(), 1u);
+    store.Allocate(clsRowStore::kMaxPooled);  // the largest pooled block fits a chunk
+    EXPECT_EQ(store.HeapBlocks(), 2u);
+}
+
+TEST(clsRowStore, ChunksAreFewAndReused) {
+    clsRowStore store;
+    constexpr std::size_t kBytes = 176;  // a row of four columns
+    constexpr int kBlocks = 100000;
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i) blocks.push_back(store.Allocate(kBytes));
+    // Chunks double from a page up to kChunkBytes: a few small ones, then full ones.
+    const std::size_t chunks = store.HeapBlocks();
+    EXPECT_LE(chunks, kBlocks * kBytes / clsRowStore::kChunkBytes + 8);
+    std::set<void*> distinct(blocks.begin(), blocks.end());
+    EXPECT_EQ(distinct.size(), blocks.size());
+
+    // Released and made again: no new chunk.
+    for (void* block : blocks) store.Release(block, kBytes);
+    for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(distinct.count(store.Allocate(kBytes)), 1u);
+    EXPECT_EQ(store.HeapBlocks(), chunks);
+}
