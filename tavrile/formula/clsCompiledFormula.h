@@ -30,10 +30,10 @@ public:
     };
     struct Step {
         Kind kind = Kind::kConstant;
-        clsOperando value;        // kConstant
+        clsOperando value;         // kConstant
         dorvbase::clsString name;  // a variable's lookup key (clsParser::LookupKey)
-        int column = -1;          // kColumn
-        clsOperatore op;          // kCompute; for an operand, op.position_ is where it stands
+        int column = -1;           // kColumn
+        clsOperatore op;           // kCompute; for an operand, op.position_ is where it stands
     };
 
     // Recorded completely, with nothing in it that replaying could change.
@@ -47,7 +47,9 @@ public:
     // column -1, or looked up again with kUnbound.
     static constexpr int kUnbound = -2;
     void BindToRow(int i, int column);
-    bool IsNamed(int i) const { return GetStep(i).kind != Kind::kConstant && GetStep(i).kind != Kind::kCompute; }
+    bool IsNamed(int i) const {
+        return GetStep(i).kind != Kind::kConstant && GetStep(i).kind != Kind::kCompute;
+    }
 
 private:
     friend class clsParser;  // records the steps

@@ -98,8 +98,8 @@ void clsParser::RecordCompute(const clsOperatore& op) {
     recording_->steps_.push_back(std::move(step));
 }
 
-int clsParser::RisolviCompiled(const clsCompiledFormula& compiled, const clsRowSet& rowSet,
-                               int row, clsString& out, bool substitute, bool nested) {
+int clsParser::RisolviCompiled(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
+                               clsString& out, bool substitute, bool nested) {
     assert(compiled.Ready());
     if (!nested) return Replay(compiled, rowSet, row, out, substitute);
     if (IncrementaExpressionState() < 0) {
@@ -138,7 +138,9 @@ int clsParser::Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSe
             return Errore(8, step.op.position_);
         }
         switch (step.kind) {
-            case Kind::kConstant: *slot = step.value; break;
+            case Kind::kConstant:
+                *slot = step.value;
+                break;
             case Kind::kColumn:
                 rowSet.ReadRowVariable(step.column, row, columnText_);
                 *slot = columnText_;

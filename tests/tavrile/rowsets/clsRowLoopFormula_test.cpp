@@ -66,25 +66,25 @@ std::vector<Outcome> Looped(clsRowSet& set, tavrile::clsUser& user, const clsStr
 // and the same variables afterwards.
 void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
     const char* const formulas[] = {
-        "T.Qty+0>500",         // a number compared
-        "T.Qty>500",           // a text compared
-        "T.Price*T.Qty",       //
+        "T.Qty+0>500",           // a number compared
+        "T.Qty>500",             // a text compared
+        "T.Price*T.Qty",         //
         "t.qty & '-' & T.NAME",  // names in any case
-        "T.$ROW_INDEX*2",      //
-        "$T.$Qty",             // looked up as "$T.Qty": no such variable
-        "T.Missing+1",         // error 4 on every row
-        "T.Total",             // a formula column is not published
-        "1/T.Qty",             // null (error 14) where Qty is 0
-        "-T.Qty",              //
-        "NOT T.Qty",           //
-        "T.Qty AND T.Price",   //
-        "0x10+T.Qty",          //
-        "T.Name#'b'",          //
-        "T.Qty+X",             // a variable of the scope beside the row's
-        "LEN(T.Name)",         // a function: evaluated the plain way on every row
-        "",                    //
-        "(T.Qty",              // unbalanced: error on every row
-        "T.Price/0",           //
+        "T.$ROW_INDEX*2",        //
+        "$T.$Qty",               // looked up as "$T.Qty": no such variable
+        "T.Missing+1",           // error 4 on every row
+        "T.Total",               // a formula column is not published
+        "1/T.Qty",               // null (error 14) where Qty is 0
+        "-T.Qty",                //
+        "NOT T.Qty",             //
+        "T.Qty AND T.Price",     //
+        "0x10+T.Qty",            //
+        "T.Name#'b'",            //
+        "T.Qty+X",               // a variable of the scope beside the row's
+        "LEN(T.Name)",           // a function: evaluated the plain way on every row
+        "",                      //
+        "(T.Qty",                // unbalanced: error on every row
+        "T.Price/0",             //
         "T.Qty*T.Qty*T.Qty*T.Qty",
     };
     tavrile::clsUser& user = *set.GetArchive()->GetCurrentUser();
@@ -108,8 +108,10 @@ void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
 // A table T of rows (Price, Qty, Name) and a formula column Total.
 struct Priced {
     Priced() {
-        const char* const rows[][3] = {{"1.5", "600", "abc"}, {"0.25", "0", "b'q"},
-                                       {"-2", "-7", ""},      {"1e3", "501", "xyz"},
+        const char* const rows[][3] = {{"1.5", "600", "abc"},
+                                       {"0.25", "0", "b'q"},
+                                       {"-2", "-7", ""},
+                                       {"1e3", "501", "xyz"},
                                        {"3", "500", "ab"}};
         for (const auto& values : rows) {
             tavrile::clsRow* row = table.rowSet.NewLocalDataRow();
