@@ -2,9 +2,13 @@
 // Blobs of 10 MB stored with SetBlob and read back with GetBlob under CryptCode 0 (the bytes
 // as they are) and 7 (scrambled, hexadecimal text twice as long), beside fwrite and fread of
 // the same bytes to a file in the same folder in the same run. SetBlob writes through a
-// temporary file flushed to the disk and renamed; fwrite only closes its file. The closing
-// note gives MB/s of each and the ratio of each blob operation's time to the plain one's.
+// temporary file flushed to the disk and renamed; fwrite only closes its file. SQLite stores
+// and reads the same bytes as a blob of a database file in that folder (each write one
+// committed transaction, synchronous as it comes). The keyed scrambler alone scrambles and
+// unscrambles the 10 MB in memory. The closing note gives MB/s of each and the ratio of each
+// blob operation's time to the plain one's and to SQLite's.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +17,8 @@
 #include <string>
 
 #include "bench/support/NoteReporter.h"
+#include "bench/support/SqliteDatabase.h"
+#include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/archive/clsArchivio.h"
 
 namespace {
@@ -118,6 +124,75 @@ void BM_Fread(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// ---------------------------------------------------------------- SQLite
+
+// A database file in the blob folder with one row (id 1) holding a blob.
+struct BlobDatabase {
+    BlobDatabase()
+        : sqlite((BenchFolder().path / "blobs.db").string().c_str(),
+                 "CREATE TABLE IF NOT EXISTS Blobs(Id INTEGER PRIMARY KEY, Data BLOB)") {}
+
+    // Stores bytes as the blob of row 1 in one transaction; false on an error.
+    bool Write(const dorvbase::clsString& bytes) {
+        return sqlite.Insert("INSERT OR REPLACE INTO Blobs(Id, Data) VALUES(1, ?)", 1,
+                             [&bytes](sqlite3_stmt* insert, int) {
+                                 sqlite3_bind_blob(insert, 1, bytes.Buffer(), bytes.Length(),
+                                                   SQLITE_STATIC);
+                             });
+    }
+
+    // The blob of row 1 copied out; empty on an error.
+    std::string Read() {
+        std::string out;
+        sqlite.Query("SELECT Data FROM Blobs WHERE Id=1", [&out](sqlite3_stmt* select) {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(select, 0));
+            out.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        });
+        return out;
+    }
+
+    SqliteDatabase sqlite;
+};
+
+void BM_SQLite_WriteBlob(benchmark::State& state) {
+    BlobDatabase database;
+    if (!database.sqlite.Ok() || !database.Write(Bytes()) ||
+        database.Read() != std::string(Bytes().Buffer(), kBytes))
+        state.SkipWithError("SQLite does not store the blob");
+    for (auto _ : state)
+        if (!database.Write(Bytes())) state.SkipWithError("SQLite failed");
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+void BM_SQLite_ReadBlob(benchmark::State& state) {
+    BlobDatabase database;
+    if (!database.sqlite.Ok() || !database.Write(Bytes()) ||
+        database.Read() != std::string(Bytes().Buffer(), kBytes))
+        state.SkipWithError("SQLite does not store the blob");
+    for (auto _ : state) benchmark::DoNotOptimize(database.Read());
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// ---------------------------------------------------------------- the scrambler alone
+
+void BM_Scramble(benchmark::State& state) {
+    std::string data(Bytes().Buffer(), kBytes);
+    const int key = 0x5EED1234;
+    std::string back = data;
+    dorvbase::TavrileCodifica(back.data(), kBytes, key);
+    dorvbase::TavrileDecodifica(back.data(), kBytes, key);
+    if (back != data) state.SkipWithError("the scrambler does not restore the bytes");
+    const bool unscramble = state.range(0) != 0;
+    for (auto _ : state) {
+        if (unscramble)
+            dorvbase::TavrileDecodifica(data.data(), kBytes, key);
+        else
+            dorvbase::TavrileCodifica(data.data(), kBytes, key);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
 void PrintNote(const NoteReporter& report) {
     const auto megabytes = [&report](const char* name) {
         return report.Counter(name, "bytes_per_second") / 1e6;
@@ -126,12 +201,20 @@ void PrintNote(const NoteReporter& report) {
     const double fread = megabytes("BM_Fread");
     std::printf("\nClosing note (10 MB blobs; MB/s, and time ratio to fwrite or fread)\n");
     std::printf("  fwrite %8.1f   fread %8.1f\n", fwrite, fread);
+    const double sqliteWrite = megabytes("BM_SQLite_WriteBlob");
+    const double sqliteRead = megabytes("BM_SQLite_ReadBlob");
+    std::printf("  SQLite blob write %8.1f   read %8.1f\n", sqliteWrite, sqliteRead);
     for (const char* code : {"0", "7"}) {
         const double set = megabytes(("BM_SetBlob/" + std::string(code)).c_str());
         const double get = megabytes(("BM_GetBlob/" + std::string(code)).c_str());
-        std::printf("  CryptCode %s: SetBlob %8.1f (x%.1f)   GetBlob %8.1f (x%.1f)\n", code, set,
-                    Ratio(fwrite, set), get, Ratio(fread, get));
+        std::printf(
+            "  CryptCode %s: SetBlob %8.1f (x%.1f, SQLite x%.1f)   GetBlob %8.1f (x%.1f, "
+            "SQLite x%.1f)\n",
+            code, set, Ratio(fwrite, set), Ratio(sqliteWrite, set), get, Ratio(fread, get),
+            Ratio(sqliteRead, get));
     }
+    std::printf("  scrambler alone: scramble %8.1f   unscramble %8.1f\n",
+                megabytes("BM_Scramble/0"), megabytes("BM_Scramble/1"));
 }
 
 }  // namespace
@@ -141,6 +224,9 @@ BENCHMARK(BM_Fwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SetBlob)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetBlob)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SQLite_WriteBlob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SQLite_ReadBlob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Scramble)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWithNote(argc, argv, PrintNote);

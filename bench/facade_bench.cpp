@@ -5,15 +5,20 @@
 // column on the clsRowSet itself (First/Eof/Next, GetIntFieldByColumn, GetTextFieldByColumn)
 // in the same run, and the facade walked by column to part the handle's cost from the name
 // lookups. Also QueryInt calls per second: the code of the folder "Tables" read from
-// the system table ZSYSFOLDERS (one statement run and closed per call). The closing note gives
-// rows/s of both walks, their time ratio and the QueryInt calls/s.
+// the system table ZSYSFOLDERS (one statement run and closed per call). Beside them, in the
+// same run, SQLite steps SELECT Code, Name over the same rows in memory, reading the columns by
+// index, and answers the folder's code from a table of the same folders with one statement
+// prepared, stepped and finalized per call. The closing note gives rows/s of every walk and
+// the time ratios to the row set and to SQLite, and the calls/s of both single answers.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
 #include "bench/support/NoteReporter.h"
+#include "bench/support/SqliteDatabase.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -129,17 +134,83 @@ void BM_QueryInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// ---------------------------------------------------------------- SQLite
+
+// FB with the same rows, and the folders' names and codes.
+struct Database {
+    Database() {
+        char name[9] = "abcdefgh";
+        ok = sqlite.Ok() &&
+             sqlite.Insert("INSERT INTO FB(Code, Name) VALUES(?, ?)", kRows,
+                           [&name](sqlite3_stmt* insert, int i) {
+                               sqlite3_bind_int(insert, 1, Code(i));
+                               name[i % 8] = static_cast<char>('a' + i % 26);
+                               sqlite3_bind_text(insert, 2, name, 8, SQLITE_TRANSIENT);
+                           }) &&
+             sqlite.Run(
+                 "INSERT INTO F(Code, Name) VALUES(1, 'Tables'), (2, 'Sheets'), "
+                 "(3, 'Queries')");
+    }
+
+    SqliteDatabase sqlite{":memory:",
+                          "CREATE TABLE FB(Id INTEGER PRIMARY KEY, Code INTEGER, Name TEXT);"
+                          "CREATE TABLE F(Code INTEGER, Name TEXT)"};
+    bool ok = false;
+};
+
+Totals WalkSqlite(SqliteDatabase& database) {
+    Totals totals;
+    database.Query("SELECT Code, Name FROM FB", [&totals](sqlite3_stmt* statement) {
+        totals.code += sqlite3_column_int(statement, 0);
+        totals.text += sqlite3_column_bytes(statement, 1);
+    });
+    return totals;
+}
+
+// The folder's code, or -1.
+int FolderCode(SqliteDatabase& database) {
+    int code = -1;
+    database.Query("SELECT Code FROM F WHERE Name='Tables'",
+                   [&code](sqlite3_stmt* statement) { code = sqlite3_column_int(statement, 0); });
+    return code;
+}
+
+void BM_SQLite_Walk(benchmark::State& state) {
+    Database database;
+    if (!database.ok || !(WalkSqlite(database.sqlite) == Expected()))
+        state.SkipWithError("SQLite reads wrong values");
+    for (auto _ : state) benchmark::DoNotOptimize(WalkSqlite(database.sqlite));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SQLite_QueryInt(benchmark::State& state) {
+    Database database;
+    if (!database.ok || FolderCode(database.sqlite) != 1)
+        state.SkipWithError("SQLite does not find the folder Tables");
+    for (auto _ : state) benchmark::DoNotOptimize(FolderCode(database.sqlite));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---------------------------------------------------------------- closing note
+
 void PrintNote(const NoteReporter& report) {
     const double facade = report.Counter("BM_Facade_Walk", "items_per_second");
     const double byColumn = report.Counter("BM_Facade_WalkByColumn", "items_per_second");
     const double rowSet = report.Counter("BM_RowSet_Walk", "items_per_second");
-    std::printf("\nClosing note (time ratio: the facade's time over the row set's)\n");
+    const double sqlite = report.Counter("BM_SQLite_Walk", "items_per_second");
     std::printf(
-        "  walk by name:   facade %12.0f rows/s, row set by column %12.0f rows/s, ratio %.2f\n",
-        facade, rowSet, Ratio(rowSet, facade));
-    std::printf("  walk by column: facade %12.0f rows/s, ratio %.2f\n", byColumn,
-                Ratio(rowSet, byColumn));
-    std::printf("  QueryInt: %.0f calls/s\n", report.Counter("BM_QueryInt", "items_per_second"));
+        "\nClosing note (time ratios: our time over the row set's by column, and over "
+        "SQLite's)\n");
+    std::printf("  walk by name:   facade %12.0f rows/s, ratio %.2f, to SQLite %.2f\n", facade,
+                Ratio(rowSet, facade), Ratio(sqlite, facade));
+    std::printf("  walk by column: facade %12.0f rows/s, ratio %.2f, to SQLite %.2f\n", byColumn,
+                Ratio(rowSet, byColumn), Ratio(sqlite, byColumn));
+    std::printf("  row set by column %12.0f rows/s, to SQLite %.2f;  SQLite %12.0f rows/s\n",
+                rowSet, Ratio(sqlite, rowSet), sqlite);
+    const double queryInt = report.Counter("BM_QueryInt", "items_per_second");
+    const double sqliteInt = report.Counter("BM_SQLite_QueryInt", "items_per_second");
+    std::printf("  QueryInt: %.0f calls/s, SQLite %.0f calls/s, time ratio %.2f\n", queryInt,
+                sqliteInt, Ratio(sqliteInt, queryInt));
 }
 
 }  // namespace
@@ -147,7 +218,9 @@ void PrintNote(const NoteReporter& report) {
 BENCHMARK(BM_Facade_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Facade_WalkByColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SQLite_QueryInt)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return RunWithNote(argc, argv, PrintNote);

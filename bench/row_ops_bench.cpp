@@ -3,8 +3,11 @@
 // CountRows("T.Qty+0>500") and UpdateField("Total", "T.Price*T.Qty") beside an in-memory SQLite
 // table answering SELECT count(*) FROM T WHERE Qty>500 and UPDATE T SET Total=Price*Qty; and
 // MergeFromList of 10,000 tab-separated lines (a header, then each line naming the Id of an
-// existing row) into a table of 10,000 rows. Each result is checked once before timing. The
-// closing note gives the time ratios to SQLite and the merge in seconds.
+// existing row) into a table of 10,000 rows; and "delete from D where Code=1" destroying 20,000
+// of 400,000 rows at once while a select of the table stays open, beside SQLite's DELETE of the
+// same rows (each table made afresh outside the timed statement). Each result is checked once
+// before timing (the delete after each run). The closing note gives the time ratios to SQLite,
+// the merge and the delete in seconds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -99,6 +102,68 @@ void BM_RowSet_MergeFromList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMergeRows);
 }
 
+// ---------------------------------------------------------------- delete under an open view
+
+constexpr int kDeleteRows = 400000;
+constexpr int kDeleteEvery = 20;  // Code 1 on every 20th row: 20,000 rows go
+constexpr int kDeleted = kDeleteRows / kDeleteEvery;
+
+int DeleteCode(int i) {
+    return i % kDeleteEvery == 0 ? 1 : 0;
+}
+
+// Table D of an archive (rows destroyed at once) with the handle of an open "select * from D".
+struct ViewedTable {
+    ViewedTable() {
+        auto table = std::make_unique<tavrile::clsRowSet>(&archive, &archive);
+        tavrile::clsTableInfo info("D", "Id(+),Code(L)", "", "", "");
+        info.deleteRowsAtOnce = true;
+        table->SetTableInfo(info);
+        rowSet = table.get();
+        archive.AddNamedRowSet("D", table.release(), true);
+        for (int i = 0; i < kDeleteRows; ++i)
+            rowSet->NewLocalDataRow()->SetIntFieldByColumn(1, DeleteCode(i), 0);
+        view = archive.SqlQuery("select * from D", "", false);
+    }
+
+    // The rows left in the table, and the view's rows that still show one.
+    int TableRows() const {
+        int rows = 0;
+        for (int slot = 0; slot < rowSet->GetRowsCount(); ++slot)
+            rows += rowSet->GetRowIdObj(slot) != 0;
+        return rows;
+    }
+    int ViewRows() {
+        tavrile::clsRowSet* shown = archive.GetRowSet(view);
+        int rows = 0;
+        for (int slot = 0; shown && slot < shown->GetRowsCount(); ++slot)
+            rows += !shown->GetDeleted(slot);
+        return rows;
+    }
+
+    tavrile::clsArchivio archive;
+    tavrile::clsRowSet* rowSet = nullptr;  // owned by the archive
+    int view = -1;
+};
+
+void BM_RowSet_DeleteWithView(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<ViewedTable>();
+        if (table->view < 0 || table->ViewRows() != kDeleteRows)
+            state.SkipWithError("the view does not show the table");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(table->archive.SqlQuery("delete from D where Code=1", "", false));
+        state.PauseTiming();
+        if (table->TableRows() != kDeleteRows - kDeleted ||
+            table->ViewRows() != kDeleteRows - kDeleted)
+            state.SkipWithError("the delete left the wrong rows");
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kDeleted);
+}
+
 // ---------------------------------------------------------------- SQLite
 
 constexpr const char* kSchema =
@@ -140,6 +205,29 @@ void BM_SQLite_Update(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+void BM_SQLite_Delete(benchmark::State& state) {
+    const auto count = [](SqliteDatabase& database) {
+        return Scalar(database, "SELECT count(*) FROM D");
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<SqliteDatabase>(
+            ":memory:", "CREATE TABLE D(Id INTEGER PRIMARY KEY, Code INTEGER)");
+        if (!database->Ok() || !database->Insert("INSERT INTO D(Code) VALUES(?)", kDeleteRows,
+                                                 [](sqlite3_stmt* insert, int i) {
+                                                     sqlite3_bind_int(insert, 1, DeleteCode(i));
+                                                 }))
+            state.SkipWithError("SQLite failed");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(database->Run("DELETE FROM D WHERE Code=1"));
+        state.PauseTiming();
+        if (count(*database) != kDeleteRows - kDeleted) state.SkipWithError("SQLite deleted wrong");
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kDeleted);
+}
+
 // ---------------------------------------------------------------- closing note
 
 void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
@@ -153,6 +241,14 @@ void PrintNote(const NoteReporter& report) {
     std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
     Line(report, "CountRows", "BM_RowSet_CountRows", "BM_SQLite_Count");
     Line(report, "UpdateField", "BM_RowSet_UpdateField", "BM_SQLite_Update");
+    const double deleted = report.Counter("BM_RowSet_DeleteWithView", "items_per_second");
+    const double sqliteDeleted = report.Counter("BM_SQLite_Delete", "items_per_second");
+    if (deleted > 0 && sqliteDeleted > 0)
+        std::printf(
+            "  delete %d of %d rows under an open view: %.3f s, SQLite %.3f s, time ratio "
+            "%.1f\n",
+            kDeleted, kDeleteRows, kDeleted / deleted, kDeleted / sqliteDeleted,
+            Ratio(sqliteDeleted, deleted));
     const double merged = report.Counter("BM_RowSet_MergeFromList", "items_per_second");
     if (merged > 0)
         std::printf("  MergeFromList: %d lines into %d rows in %.3f s\n", kMergeRows, kMergeRows,
@@ -166,6 +262,8 @@ BENCHMARK(BM_SQLite_Count)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_UpdateField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Update)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_MergeFromList)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_DeleteWithView)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_Delete)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWithNote(argc, argv, PrintNote);

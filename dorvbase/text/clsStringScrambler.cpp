@@ -3,6 +3,7 @@
 // in two passes that leave upper-case hexadecimal text (reversible obfuscation only).
 #include "dorvbase/text/clsString.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -35,6 +36,25 @@ char HexPairByte(char high, char low) {
     }
     if (negative) value = ~value + 1;
     return static_cast<char>(value);
+}
+
+// The value of an upper-case hexadecimal digit, -1 for any other character.
+constexpr std::array<signed char, 256> MakeDigits() {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c) {
+        digits[static_cast<std::size_t>(c)] = static_cast<signed char>(
+            c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+    }
+    return digits;
+}
+
+constexpr std::array<signed char, 256> kDigits = MakeDigits();
+
+// HexPairByte, with the pair of two upper-case digits (all that Encode writes) looked up.
+inline char PairByte(char high, char low) {
+    const int h = kDigits[static_cast<unsigned char>(high)];
+    const int l = kDigits[static_cast<unsigned char>(low)];
+    return (h | l) >= 0 ? static_cast<char>(h << 4 | l) : HexPairByte(high, low);
 }
 
 }  // namespace
@@ -82,7 +102,7 @@ clsString& clsString::Encode(const clsString& key) {
 clsString& clsString::Decode(const clsString& key) {
     if (length_ == 0) return *this;
     const int n = length_ / 2;
-    for (int j = 0; j < n; ++j) buffer_[j] = HexPairByte(buffer_[2 * j], buffer_[2 * j + 1]);
+    for (int j = 0; j < n; ++j) buffer_[j] = PairByte(buffer_[2 * j], buffer_[2 * j + 1]);
     length_ = n;
     buffer_[n] = 0;
     if (n == 0) return *this;

@@ -12,17 +12,20 @@ namespace tavrile {
 namespace {
 
 // A where clause binds each row under test to a scope, which answers from its table's cursor
-// row: the innermost bound row is published instead, so the formula reads that row.
-void PublishBoundRow(clsUser& user) {
+// row: the innermost bound row is the one to publish instead, so the formula reads that row.
+// False when no scope is bound (nothing is published then).
+bool BoundRow(clsUser& user, clsRowSet*& set, int& row) {
     dorvbase::clsPCollection<clsVariabili> scopes(false);
     user.ListVariables(scopes);
     for (int i = scopes.Count() - 1; i >= 0; --i) {
         const clsVariabili* scope = scopes[i];
         clsRowSet* bound = scope ? scope->GetRowSet() : nullptr;
         if (!bound) continue;
-        if (scope->GetRow() >= 0) bound->AddVariables(bound->GetTableName(), scope->GetRow());
-        return;
+        set = bound;
+        row = scope->GetRow();
+        return row >= 0;
     }
+    return false;
 }
 
 }  // namespace
@@ -36,16 +39,33 @@ const T& clsTFormulaField<T>::GetValue() const {
     // The row's own values, in a level of their own so that nothing stays behind.
     const clsVariableLevel level(user);
     try {
-        const int slot = set->GetRowSlot(row_);
-        if (slot >= 0)
-            set->AddVariables(set->GetTableName(), slot);
-        else
-            PublishBoundRow(*user);
-        if (user->Risolvi(formula_, shown_, false, true) != 0) shown_ = T{};
+        const int slot = slot_ == kOutsideSlots ? -1 : set->GetRowSlot(row_, slot_);
+        if (slot_ != kOutsideSlots) slot_ = slot;
+        int row = slot;
+        if (slot >= 0 || BoundRow(*user, set, row))
+            Compute(*user, *set, row);
+        else if (user->Risolvi(formula_, shown_, false, true) != 0)
+            shown_ = T{};
     } catch (...) {
         shown_ = T{};
     }
     return shown_;
+}
+
+template <class T>
+void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row) const {
+    const dorvbase::clsString& prefix = set.GetTableName();
+    int code = 0;
+    if (compiled_.Ready()) {
+        // Bound again each time: the row set and its columns may differ from the last time.
+        set.BindRowVariables(prefix, compiled_);
+        code = user.RisolviCompiled(compiled_, set, row, shown_, false, true);
+    } else {
+        set.AddVariables(prefix, row);
+        code = compiled_.Failed() ? user.Risolvi(formula_, shown_, false, true)
+                                  : user.RisolviRecording(formula_, shown_, false, true, compiled_);
+    }
+    if (code != 0) shown_ = T{};
 }
 
 template <class T>

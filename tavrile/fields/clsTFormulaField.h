@@ -4,7 +4,10 @@
 // each time it is read, with the cell's own row published under the table name (T.Price*T.Qty)
 // in a variable level the cell opens and closes; "" on an error or when the row belongs to no
 // row set. For a row in no slot of its row set (a where clause's constant) the row bound to
-// the parser's innermost bound scope is published: the row under test. Its value record carries the
+// the parser's innermost bound scope is published: the row under test. The formula is recorded
+// by its first evaluation and replayed by the later ones (clsRowLoopFormula's way), and the cell
+// remembers its row's slot, so a row loop or a sort over the column pays neither a new scan of
+// the text nor a search of the slots per value. Its value record carries the
 // formula text (a text record), never a value, and the setters that go through SetValue change
 // nothing. Clone gives a plain text cell holding the text that SetValueFromText stored. Made by the
 // cell factory (clsRowData::AddField with the letter "="), the only instance being clsString's.
@@ -15,10 +18,13 @@
 
 #include "dorvbase/text/clsString.h"
 #include "tavrile/fields/clsTField.h"
+#include "tavrile/formula/clsCompiledFormula.h"
 
 namespace tavrile {
 
 class clsRow;
+class clsRowSet;
+class clsUser;
 
 template <class T>
 class clsTFormulaField : public clsTField<T> {
@@ -39,11 +45,21 @@ public:
 
     clsRow* GetRow() const { return row_; }
     const dorvbase::clsString& GetFormula() const { return formula_; }
+    // The cell's row is in no slot (a where clause's constant): GetValue publishes the bound
+    // row at once instead of searching the slots first.
+    void SetOutsideSlots() { slot_ = kOutsideSlots; }
 
 private:
+    static constexpr int kOutsideSlots = -2;
+
+    // The formula's value for row of set, published under its table name.
+    void Compute(clsUser& user, clsRowSet& set, int row) const;
+
     clsRow* row_;                  // the row that made the cell
     dorvbase::clsString formula_;  // the column's formula
     mutable T shown_{};            // the value last computed
+    mutable int slot_ = -1;        // the slot the row was last found in, or kOutsideSlots
+    mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;

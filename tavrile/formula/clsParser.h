@@ -16,6 +16,7 @@
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsVariant.h"
+#include "tavrile/formula/clsCompiledFormula.h"
 #include "tavrile/formula/clsExpressionState.h"
 #include "tavrile/formula/clsOperando.h"
 #include "tavrile/formula/clsOperatore.h"
@@ -64,6 +65,20 @@ public:
     // Risolvi's result text, empty on any error.
     dorvbase::clsString RisolviStringa(const dorvbase::clsString& formula, bool substitute,
                                        bool nested);
+    // Row loops (clsParserCompiled.cpp)
+    // Risolvi, recording formula into compiled as it goes; compiled is Ready() when the
+    // evaluation succeeded and the formula is made of operands and operators only, and the
+    // innermost scope has no bound row set.
+    int RisolviRecording(const dorvbase::clsString& formula, dorvbase::clsString& out,
+                         bool substitute, bool nested, clsCompiledFormula& compiled);
+    // Risolvi of a Ready() formula as if row of rowSet had just been published: its bound
+    // steps read the row (kCurrentRow: the cursor's), the other variables are looked up.
+    // The same result, text and error code as Risolvi of the recorded text.
+    int RisolviCompiled(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
+                        dorvbase::clsString& out, bool substitute, bool nested);
+    // The name a variable lookup searches for: "$a.$b" is "$a.b", "$$x.y" is "$x.y".
+    static dorvbase::clsString LookupKey(const dorvbase::clsString& name);
+
     // The current state's error text and, for a code other than 0, ": " and the formula from
     // the error position. Returns the code.
     int ErrorMessage(dorvbase::clsString& out) const;
@@ -219,6 +234,14 @@ private:
 
     clsVariabili* CurrentScope() const { return scopes_.GetItem(variableLevel_); }
 
+    // Row loops (clsParserCompiled.cpp)
+    bool Recording() const { return recording_ && expressionLevel_ == recordingLevel_; }
+    // An operand pushed at position: a constant's value, or a variable named by name_.
+    void Record(clsCompiledFormula::Kind kind, const clsOperando& value, int position);
+    void RecordCompute(const clsOperatore& op);  // a function fails the recording
+    int Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
+               dorvbase::clsString& out, bool substitute);
+
     bool numberStyle_ = false;                                       // FDPIC: comma decimals
     int expressionLevel_ = -1;                                       // nesting of evaluations
     clsExpressionState* expressionState_ = nullptr;                  // the state of that level
@@ -239,6 +262,10 @@ private:
     dorvbase::clsVariantString functionKey_;  // a function name being looked up
     dorvbase::clsString reserve_;             // a function case's text room
     dorvbase::clsString matchText_;           // the left text of a match operator
+    dorvbase::clsString columnText_;          // a row's cell read by a replay
+
+    clsCompiledFormula* recording_ = nullptr;  // RisolviRecording's target while it runs
+    int recordingLevel_ = -1;                  // the expression level it records
 };
 
 }  // namespace tavrile

@@ -320,6 +320,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
     if (!slot) return Errore(8, position);  // 511 operands already
     if (literal) {
         slot->SetText(token, length);
+        if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
         return 0;
     }
     const char first = token[0];
@@ -327,10 +328,14 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         if (std::memchr(token, ':', static_cast<std::size_t>(length))) {
             slot->SetText(token, length);
             slot->SetCelle(slot->GetText());
+            if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
             return 0;
         }
         name_.SetStringN(length, token, 0);
-        if (CalcolaVariabile(name_, *slot)) return 0;
+        if (CalcolaVariabile(name_, *slot)) {
+            if (Recording()) Record(clsCompiledFormula::Kind::kVariable, *slot, position);
+            return 0;
+        }
         stack.Pop();
         return Errore(4, position);
     }
@@ -340,6 +345,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         *slot = clsString::GetUInt64From(token);
     else
         *slot = clsString::GetDoubleFrom(token);
+    if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;
 }
 
@@ -348,6 +354,7 @@ int clsParser::Reduce(Scan& scan, int precedence) {
     while (scan.pending > 0) {
         clsOperatore& op = scan.state.operators_[scan.pending - 1];
         if (op.precedence_ < precedence) break;
+        if (Recording()) RecordCompute(op);
         if (const int code = Calcola(scan.state.stack_, op, scan.substitute)) return code;
         --scan.pending;
     }

@@ -88,9 +88,7 @@ clsVariabili* clsParser::CercaVariabile(clsString& name, int& index) {
     const clsString* key = &name;
     clsString rewritten;
     if (name.GetFirst() == '$' && name.FindChar('.', 2) >= 0) {
-        clsString bare(name);
-        bare.Remove('$');
-        rewritten = "$" + bare;
+        rewritten = LookupKey(name);
         key = &rewritten;
     }
     index = -1;

@@ -3,9 +3,13 @@
 // registration that keeps proxies off destroyed rows, and the definition of a row set.
 #include "tavrile/rowsets/clsRowSet.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
@@ -192,6 +196,20 @@ void clsRowSet::DestroyRow(int row) {
     rows_.Remove(slot, false);
 }
 
+void clsRowSet::DestroyRows(const std::vector<int>& slots) {
+    std::unordered_set<const clsRow*> doomed;
+    doomed.reserve(slots.size());
+    for (const int slot : slots)
+        if (const clsRow* found = Row(slot)) doomed.insert(found);
+    if (doomed.empty()) return;
+    DetachProxies(doomed);
+    // Descending, so that dropping the empty slots at the end never moves a listed one.
+    std::vector<int> order(slots);
+    std::sort(order.begin(), order.end(), std::greater<int>());
+    for (const int slot : order)
+        if (Row(slot)) rows_.Remove(slot, false);
+}
+
 bool clsRowSet::DeleteRow(int row) {
     if (tableInfo_.deleteRowsAtOnce) {
         DestroyRow(row);
@@ -204,11 +222,24 @@ bool clsRowSet::DeleteRow(int row) {
 }
 
 bool clsRowSet::DeleteRows(const dorvbase::clsCInts& rows) {
+    std::vector<int> slots;
+    slots.reserve(static_cast<std::size_t>(rows.Count()));
     for (int i = 0; i < rows.Count(); ++i) {
         const int* row = rows.GetItem(i);
-        if (row && (*row >= 0 || *row == kCurrentRow)) DeleteRow(*row);
+        if (row && (*row >= 0 || *row == kCurrentRow)) slots.push_back(Slot(*row));
     }
+    DeleteSlots(slots);
     return true;
+}
+
+void clsRowSet::DeleteSlots(const std::vector<int>& slots) {
+    // Destroyed together: the views are searched once, not once per row.
+    if (tableInfo_.deleteRowsAtOnce) {
+        DestroyRows(slots);
+        return;
+    }
+    for (const int slot : slots)
+        if (clsRow* found = Row(slot)) found->SetDeleted();
 }
 
 int clsRowSet::DeleteTheRow(int row) {
@@ -229,6 +260,7 @@ bool clsRowSet::GetTemporary(int row) const {
 int clsRowSet::ClearLocalRows() {
     DetachProxies(nullptr);
     rows_.Clear(true, false);
+    slotIndex_.clear();
     tableInfo_.rowCount = 0;
     return 1;
 }
@@ -349,14 +381,21 @@ void clsRowSet::UnregisterView(clsRowSet* view) {
 void clsRowSet::DetachProxies(const clsRow* row) {
     if (views_.Count() == 0) return;
     // All rows: the set of this row set's rows, so proxies into other row sets stay.
-    std::unordered_set<const clsRow*> mine;
-    if (!row) mine.insert(rows_.Items(), rows_.Items() + rows_.Count());
+    std::unordered_set<const clsRow*> rows;
+    if (row)
+        rows.insert(row);
+    else
+        rows.insert(rows_.Items(), rows_.Items() + rows_.Count());
+    DetachProxies(rows);
+}
+
+void clsRowSet::DetachProxies(const std::unordered_set<const clsRow*>& rows) {
     for (int v = 0; v < views_.Count(); ++v) {
         const clsRowSet* view = views_[v];
         for (int slot = 0; slot < view->rows_.Count(); ++slot) {
             auto* proxy = dynamic_cast<clsRowReference*>(view->rows_[slot]);
             const clsRow* target = proxy ? proxy->GetTarget() : nullptr;
-            if (target && (row ? target == row : mine.count(target) > 0)) proxy->Clear();
+            if (target && rows.count(target) > 0) proxy->Clear();
         }
     }
 }
@@ -421,7 +460,28 @@ void clsRowSet::SetOrderBy(const clsString& orderBy) {
 }
 
 int clsRowSet::GetLocalFieldColumn(const clsString& name) const {
-    return tableInfo_.GetFieldColumn(name);
+    if (namesVersion_ != tableInfo_.NamesVersion()) {
+        namesVersion_ = tableInfo_.NamesVersion();
+        nameLookupCount_ = 0;
+    }
+    const auto length = static_cast<std::size_t>(name.Length());
+    for (int i = 0; i < nameLookupCount_; ++i) {
+        const NameLookup& lookup = nameLookups_[i];
+        if (lookup.name.Length() == name.Length() &&
+            std::memcmp(lookup.name.c_str(), name.c_str(), length) == 0)
+            return lookup.column;
+    }
+    const int column = tableInfo_.GetFieldColumn(name);
+    int at = nameLookupCount_;
+    if (at < kNameLookups) {
+        ++nameLookupCount_;
+    } else {
+        at = nextNameLookup_;
+        nextNameLookup_ = (nextNameLookup_ + 1) % kNameLookups;
+    }
+    nameLookups_[at].name = name;
+    nameLookups_[at].column = column;
+    return column;
 }
 
 int clsRowSet::TestIndex(int column, int element) const {

@@ -31,6 +31,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dorvbase/collections/clsC.h"
@@ -44,6 +46,7 @@
 #include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsRow.h"
 #include "tavrile/fields/clsRowStore.h"
+#include "tavrile/formula/clsCompiledFormula.h"
 #include "tavrile/formula/clsOperando.h"
 #include "tavrile/rowsets/clsLinkedField.h"
 #include "tavrile/rowsets/clsMaster.h"
@@ -176,7 +179,9 @@ public:
     bool IsCorrupted() const { return tableInfo_.damaged != 0; }
     const dorvbase::clsString& GetQuery() const { return query_; }
     const dorvbase::clsString& GetQueryWhere() const { return queryWhere_; }
-    // The column by name (case ignored, "@" aliases); -1 when absent.
+    // The column by name (case ignored, "@" aliases); -1 when absent. The answers for the
+    // names asked last are kept while the column names stay the same, so that a walk reading
+    // fields by name (the handle facade) does not search the names for every row.
     int GetLocalFieldColumn(const dorvbase::clsString& name) const;
     // element when it is not negative, else the column's current element (0 without one).
     int TestIndex(int column, int element) const;
@@ -345,6 +350,12 @@ public:
     // that is not a formula, Q being prefix + "." unless prefix is empty or starts with ".".
     // The column count, or -1 without a current user.
     int AddVariables(const dorvbase::clsString& prefix, int row);
+    // GetTextFieldByColumn(column, row, -1) written into out, reusing its buffer: a row loop's
+    // read of a row variable. Int, double and text cells are read typed, without a new text.
+    void ReadRowVariable(int column, int row, dorvbase::clsString& out) const;
+    // Binds each variable step of compiled that names what AddVariables(prefix, ...) defines
+    // (as the lookup would find it, case ignored) to the column, or to the row index.
+    void BindRowVariables(const dorvbase::clsString& prefix, clsCompiledFormula& compiled);
 
     // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp). Statements arrive normalised
     // (clsSqlRowSet::Execute). Results: a select the number of rows, an update the rows it
@@ -440,8 +451,11 @@ public:
     // unknown field and without rows.
     bool FindValues(const dorvbase::clsString& field, const dorvbase::clsStrings& values,
                     dorvbase::clsCInts& ids, dorvbase::tagStringCompare mode) const;
-    // The slot holding row (the cursor's slot is tried first), or -1 when no slot holds it.
-    int GetRowSlot(const clsRow* row) const;
+    // The slot holding row, or -1 when no slot holds it. The slot hint (a slot the caller
+    // found the row in before) and the cursor's slot are tried first, then an index of the
+    // rows' slots that is built on demand and checked on use, so that finding the slots of
+    // many rows costs one pass over the slots, not one each.
+    int GetRowSlot(const clsRow* row, int hint = -1) const;
     // Appends the slots whose cell in field has the word signature hash; rows' count after.
     int GetHash(const dorvbase::clsString& field, int hash, dorvbase::clsCInts& rows) const;
     // For each name of the comma-separated list, appends name = the current row's text of
@@ -533,6 +547,11 @@ private:
                                int autoInc);
     // Destroys the row at slot and drops the empty slots at the end.
     void DestroyRow(int row);
+    // Destroys the rows at the listed slots (missing ones skipped), detaching the views'
+    // proxies of all of them in one pass over each view, and drops the empty slots at the end.
+    void DestroyRows(const std::vector<int>& slots);
+    // DeleteRow of each listed slot, the rows destroyed at once together through DestroyRows.
+    void DeleteSlots(const std::vector<int>& slots);
     // The next row of this row set: a data row without source, else a proxy of the source's
     // next row. Null when none can be made (nothing is left made).
     clsRow* NewChainRow();
@@ -561,6 +580,9 @@ private:
     // of its column numbers: column c becomes newNumbers[c], -1 when it was removed. A view
     // of such a view reads through both maps and needs no change.
     void RenumberViewColumns(const std::vector<int>& newNumbers);
+    // Detaches the proxies of the registered views that point at any of rows: one pass over
+    // each view, whatever the number of rows.
+    void DetachProxies(const std::unordered_set<const clsRow*>& rows);
 
     // Destroys every row and drops the source and the registrations with the row sets whose
     // rows or source this one used.
@@ -620,7 +642,22 @@ private:
     dorvbase::clsString mergedLinkedFields_;                     // MergeLinkedFields' items
     dorvbase::clsPCollection<clsMaster> masters_{true};          // owned, in the order added
 
-    // AddVariables' buffers, reused from row to row.
+    // GetLocalFieldColumn's answers, valid while the definition's NamesVersion is namesVersion_.
+    static constexpr int kNameLookups = 8;
+    struct NameLookup {
+        dorvbase::clsString name;  // as asked, letter case included
+        int column = -1;
+    };
+    mutable NameLookup nameLookups_[kNameLookups];
+    mutable int nameLookupCount_ = 0;  // entries in use
+    mutable int nextNameLookup_ = 0;   // the entry replaced next once all are in use
+    mutable std::uint64_t namesVersion_ = 0;
+
+    // GetRowSlot's index: row to slot as the slots were when it was built; an entry is
+    // trusted only while the slot still holds its row.
+    mutable std::unordered_map<const clsRow*, int> slotIndex_;
+
+    // AddVariables' and BindRowVariables' buffers, reused from row to row.
     dorvbase::clsString variableName_;
     clsOperando variableValue_;
 };

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/rowsets/clsRowLoopFormula.h"
 
 namespace tavrile {
 
@@ -16,13 +18,11 @@ using dorvbase::clsString;
 
 namespace {
 
-// Publishes slot under the table name and evaluates formula (nested, so that a caller's
-// evaluation stays intact) into value: true when its leading integer is not 0 ("2.5" counts,
-// "0.5", "" and "abc" do not).
-bool RowPasses(clsRowSet& set, clsUser& user, const clsString& formula, int slot,
-               clsString& value) {
-    set.AddVariables(set.GetTableName(), slot);
-    user.Risolvi(formula, value, false, true);
+// Evaluates the loop's formula for slot (nested, so that a caller's evaluation stays intact)
+// into value: true when its leading integer is not 0 ("2.5" counts, "0.5", "" and "abc" do
+// not).
+bool RowPasses(clsRowLoopFormula& loop, int slot, clsString& value) {
+    loop.Evaluate(slot, value);
     return std::strtol(value.c_str(), nullptr, 10) != 0;
 }
 
@@ -36,23 +36,28 @@ int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
     clsUser* user = archive_->GetCurrentUser();
     if (!user) return 0;
     clsString value;
+    clsRowLoopFormula loop(*this, *user, GetTableName(), formula, true);
     int count = 0;
     for (int slot = 0; slot < rows_.Count(); ++slot) {
-        if (!rows_[slot] || !RowPasses(*this, *user, formula, slot, value)) continue;
+        if (!rows_[slot] || !RowPasses(loop, slot, value)) continue;
         ++count;
         if (stopAtFirst) break;
     }
+    loop.Finish();
     return count;
 }
 
 int clsRowSet::FilterRows(const clsString& formula) {
     clsUser* user = archive_->GetCurrentUser();
     clsString value;
-    for (int slot = 0; slot < rows_.Count(); ++slot) {
-        if (!rows_[slot] || (user && RowPasses(*this, *user, formula, slot, value))) continue;
-        // Through the destroy path, so that no view keeps a proxy of the row.
-        DestroyRow(slot);
-    }
+    std::vector<int> doomed;
+    std::optional<clsRowLoopFormula> loop;
+    if (user) loop.emplace(*this, *user, GetTableName(), formula, true);
+    for (int slot = 0; slot < rows_.Count(); ++slot)
+        if (rows_[slot] && !(loop && RowPasses(*loop, slot, value))) doomed.push_back(slot);
+    if (loop) loop->Finish();
+    // Through the destroy path, so that no view keeps a proxy of the rows.
+    DestroyRows(doomed);
     CloseUpSlots();
     return rows_.Count();
 }
@@ -62,7 +67,14 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
     // 1, 2.
     const int column = tableInfo_.GetFieldColumn(field);
     const int visits = allRows ? rows_.Count() : rows.Count();
+    // A formula to evaluate goes through the row loop, which writes what AddUpdateField
+    // would: the value as text into element 0 of the data row's cell.
+    clsUser* user = archive_->GetCurrentUser();
+    std::optional<clsRowLoopFormula> loop;
+    if (!numbering && !flag && !formula.IsEmpty() && user)
+        loop.emplace(*this, *user, tableInfo_.name, formula, false);
     clsString number;
+    clsString value;
     for (int j = 0; j < visits; ++j) {
         int k = j;
         if (!allRows) {
@@ -72,11 +84,24 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
         clsRow* row = Row(k);
         if (!row) continue;
         // 3.
+        if (loop) {
+            // Without a cell to fill, AddUpdateField evaluates nothing.
+            auto* data = const_cast<clsRow*>(row->GetKey());
+            const int dataColumn = DataColumn(row, column);
+            if (!data || !data->GetFieldByColumn(dataColumn)) {
+                loop->Publish(k);
+                continue;
+            }
+            loop->Evaluate(k, value);
+            data->SetTextFieldByColumn(dataColumn, value, 0);
+            continue;
+        }
         AddVariables(tableInfo_.name, k);
         if (numbering) number = clsString(j, 0);
         row->AddUpdateField(archive_, this, field, ' ', numbering ? number : formula, false, flag,
                             DataColumn(row, column));
     }
+    if (loop) loop->Finish();
     return 1;
 }
 
@@ -170,11 +195,23 @@ bool clsRowSet::FindValues(const clsString& field, const dorvbase::clsStrings& v
     return true;
 }
 
-int clsRowSet::GetRowSlot(const clsRow* row) const {
+int clsRowSet::GetRowSlot(const clsRow* row, int hint) const {
+    if (!row) return -1;
+    if (hint >= 0 && rows_.GetItem(hint) == row) return hint;
     if (currentRow_ >= 0 && rows_.GetItem(currentRow_) == row) return currentRow_;
+    const auto entry = slotIndex_.find(row);
+    if (entry != slotIndex_.end() && rows_.GetItem(entry->second) == row) return entry->second;
+    // A row the index does not know: a plain scan, as cheap as the index is to build; when
+    // the row is there after all, the index was out of date and is built again.
+    int found = -1;
+    for (int slot = 0; slot < rows_.Count() && found < 0; ++slot)
+        if (rows_[slot] == row) found = slot;
+    if (found < 0) return -1;
+    slotIndex_.clear();
+    slotIndex_.reserve(static_cast<std::size_t>(rows_.Count()));
     for (int slot = 0; slot < rows_.Count(); ++slot)
-        if (rows_[slot] == row) return slot;
-    return -1;
+        if (const clsRow* held = rows_[slot]) slotIndex_.emplace(held, slot);
+    return found;
 }
 
 int clsRowSet::GetHash(const clsString& field, int hash, dorvbase::clsCInts& rows) const {

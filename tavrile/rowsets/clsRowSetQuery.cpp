@@ -8,6 +8,7 @@
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/QueryClauses.h"
@@ -160,6 +161,9 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     }
     clsField* cell = scratch.AddField(letter, letter == '=' ? text : clsString::sEmpty);
     if (!cell || constants_.Add(cell, -1) < 0) return false;
+    // The scratch row is in no slot: its formula reads the row under test at once.
+    if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell))
+        formula->SetOutsideSlots();
     cell->SetValueFromText(text, 0);
     operands_.push_back(-constants_.Count());
     return true;
@@ -269,6 +273,10 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     if (!info.odbcDatabase.IsEmpty()) return AddFilteredOdbc(*filtered, condition);
 
     const int count = filtered->rows_.Count();
+    // The result's slots are made once; the rows to delete are deleted together at the end.
+    const int room = firstOnly ? 1 : count;
+    if (!inPlace && !deleteMode && !rows_.Resize(rows_.Count() + room)) return false;
+    std::vector<int> doomed;
     // 2. No condition: every row.
     if (condition.IsEmpty()) {
         if (inPlace) return true;
@@ -276,10 +284,11 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
             clsRow* row = filtered->rows_.GetItem(slot);
             if (!row) continue;
             if (deleteMode)
-                filtered->DeleteRow(slot);
+                doomed.push_back(slot);
             else if (!row->GetDeleted() && !row->GetTemporary())
                 AddReference(row);
         }
+        filtered->DeleteSlots(doomed);
         return true;
     }
     // 3, 4. The clause, compiled once; its constants are cells of a row in no slot.
@@ -296,17 +305,22 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
         if (user) user->ImpostaRowSetVariabili(filtered, slot);
         const bool passes = clause.Test(*row);
         if (inPlace) {
-            if (!passes) DestroyRow(slot);
+            if (!passes) doomed.push_back(slot);
             continue;
         }
         if (!passes) continue;
         if (deleteMode)
-            filtered->DeleteRow(slot);
+            doomed.push_back(slot);
         else
             AddReference(row);
         if (firstOnly) break;
     }
-    if (inPlace) CloseUpSlots();
+    if (inPlace) {
+        DestroyRows(doomed);
+        CloseUpSlots();
+    } else {
+        filtered->DeleteSlots(doomed);
+    }
     return true;
 }
 

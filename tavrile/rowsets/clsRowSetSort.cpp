@@ -81,6 +81,14 @@ struct SortEntry {
     bool descending;        // the first key descends
 };
 
+// What the sort moves: an entry's prefix and index, and whether two such keys with distinct
+// prefixes are ordered by them alone (a prefixed text of a row ordered by this row set).
+struct SortKey {
+    std::uint64_t prefix;
+    std::uint32_t entry;  // index into the entries, the row's slot before the sort
+    bool byPrefix;
+};
+
 // The order clsString::Confronta gives two texts (ASCII letters folded, a NUL ends the bytes
 // compared, then the longer text is greater; the empty text first), inlined for the sort.
 int CompareTexts(const clsString& a, const clsString& b) {
@@ -146,22 +154,33 @@ void clsRowSet::SortSlots() {
         std::qsort(slots, static_cast<std::size_t>(n), sizeof(clsRow*), SortRows);
         return;
     }
+    std::unique_ptr<SortKey[]> keys(new (std::nothrow) SortKey[static_cast<std::size_t>(n)]);
+    if (!keys) {
+        std::qsort(slots, static_cast<std::size_t>(n), sizeof(clsRow*), SortRows);
+        return;
+    }
     const int key = *sortKeys_[0];
     const int column = key > 0 ? key - 1 : -key - 1;
+    const bool descending = key < 0;
     for (int slot = 0; slot < n; ++slot) {
         clsRow* row = slots[slot];
         const clsField* cell = row ? row->GetFieldByColumn(column) : nullptr;
         const clsString* text = PlainText(cell);
         std::uint64_t prefix = 0;
         const bool prefixed = text && Prefix(*text, prefix);
-        entries[slot] = {cell, text, prefix, prefixed, row, row && row->GetRowSet() == this,
-                         key < 0};
+        const bool own = row && row->GetRowSet() == this;
+        entries[slot] = {cell, text, prefix, prefixed, row, own, descending};
+        keys[slot] = {prefix, static_cast<std::uint32_t>(slot), prefixed && own};
     }
-    // Stable: rows equal in every key keep their order.
-    std::stable_sort(entries.get(), entries.get() + n, [](const SortEntry& a, const SortEntry& b) {
-        return CompareEntries(a, b) < 0;
+    // Stable: rows equal in every key keep their order. The small keys move instead of the
+    // entries; CompareEntries' first test (distinct prefixes of own rows) is made on them.
+    std::stable_sort(keys.get(), keys.get() + n, [&entries, descending](const SortKey& a,
+                                                                        const SortKey& b) {
+        if (a.byPrefix && b.byPrefix && a.prefix != b.prefix)
+            return descending ? a.prefix > b.prefix : a.prefix < b.prefix;
+        return CompareEntries(entries[a.entry], entries[b.entry]) < 0;
     });
-    for (int slot = 0; slot < n; ++slot) slots[slot] = entries[slot].row;
+    for (int slot = 0; slot < n; ++slot) slots[slot] = entries[keys[slot].entry].row;
 }
 
 int clsRowSet::Test(const clsRow* a, const clsRow* b) const {

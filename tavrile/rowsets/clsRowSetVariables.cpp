@@ -3,8 +3,11 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <charconv>
+#include <typeinfo>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsFieldValue.h"
+#include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
 
@@ -44,6 +47,50 @@ int clsRowSet::AddVariables(const clsString& prefix, int row) {
                                 variableValue_);
     }
     return columns;
+}
+
+}  // namespace tavrile
+
+namespace tavrile {
+
+void clsRowSet::ReadRowVariable(int column, int row, clsString& out) const {
+    const clsRow* found = column >= 0 ? Row(row) : nullptr;
+    const clsField* cell = found ? found->GetFieldByColumn(column) : nullptr;
+    if (!cell) {
+        out.ClearExt(false, false);
+        return;
+    }
+    // Each typed branch writes the text form clsTField<T>::GetString gives.
+    const std::type_info& kind = typeid(*cell);
+    if (kind == typeid(clsTField<int>))
+        out.SetInteger(static_cast<const clsTField<int>*>(cell)->GetValue(), 10, 0, false);
+    else if (kind == typeid(clsTField<double>))
+        DoubleTextForm(static_cast<const clsTField<double>*>(cell)->GetValue(), out);
+    else if (kind == typeid(clsTField<clsString>))
+        out = static_cast<const clsTField<clsString>*>(cell)->GetValue();
+    else
+        out = cell->GetString(TestIndex(column, -1));
+}
+
+void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& compiled) {
+    const int columns = GetFieldsCount();
+    for (int i = 0; i < compiled.StepCount(); ++i) {
+        if (!compiled.IsNamed(i)) continue;
+        // The variable AddVariables would have defined last under the name looked up.
+        const clsString& key = compiled.GetStep(i).name;
+        const auto same = [&](const clsString& name) {
+            return name.Is(key.c_str(), dorvbase::scThreeWay, key.Length()) == 0;
+        };
+        int bound = clsCompiledFormula::kUnbound;
+        if (same(QualifiedName(variableName_, prefix, "$ROW_INDEX"))) bound = -1;
+        for (int column = 0; column < columns; ++column) {
+            if (tableInfo_.GetFieldTypeByColumn(column) == '=') continue;
+            const clsString* field = tableInfo_.fieldNames.GetItem(column);
+            if (same(QualifiedName(variableName_, prefix, field ? field->c_str() : "")))
+                bound = column;
+        }
+        compiled.BindToRow(i, bound);
+    }
 }
 
 }  // namespace tavrile

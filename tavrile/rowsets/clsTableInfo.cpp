@@ -88,6 +88,7 @@ clsTableInfo::clsTableInfo(const clsTableInfo& other) {
 clsTableInfo& clsTableInfo::operator=(const clsTableInfo& other) {
     if (this == &other) return *this;
     colWidths = other.colWidths;  // first: the one copy that may throw
+    ++namesVersion_;
     owner = other.owner;
     rowCount = other.rowCount;
     folderId = other.folderId;
@@ -158,6 +159,7 @@ void clsTableInfo::Set(clsRowSet* ownerRowSet, const char* tableName, const char
         working += bare + "=" + definition;
     }
     fieldNames.SetKeys();
+    ++namesVersion_;
 
     // 4, 5. Linked fields and formulas.
     AddEntries(linkedFields, working, ',', true);
@@ -215,6 +217,7 @@ bool clsTableInfo::IsArray(int column) const {
 int clsTableInfo::AddField(const clsString& field, char type, bool temporary) {
     if (fieldNames.Search(field) >= 0) return -1;
     fieldNames.AddString(field, field, false, false);
+    ++namesVersion_;
     fieldTypes.AddChar(type);
     if (temporary) tempFieldNames.AddString(field, field, false, false);
     colWidths.cAdd(kDefaultWidth, 1);
@@ -227,6 +230,7 @@ bool clsTableInfo::RenameField(const clsString& oldName, const clsString& newNam
     const clsString old(oldName);  // oldName may be the entry renamed here
     fieldNames.SetString(column, newName);
     fieldNames.SetKeys();
+    ++namesVersion_;
     orderBy = EditItems(orderBy, old, &newName);
     keyFields = EditItems(keyFields, old, &newName);
     return true;
@@ -237,6 +241,7 @@ void clsTableInfo::RemoveField(const clsString& field) {
     if (column < 0) return;
     const clsString removed(field);  // field may be the entry removed here
     fieldNames.Remove(column, true, false, false);
+    ++namesVersion_;
     fieldTypes.Remove(column, 1);
     colWidths.Remove(column, true);
     orderBy = EditItems(orderBy, removed, nullptr);
@@ -260,6 +265,7 @@ int clsTableInfo::ExchangeFields(int a, int b) {
         const int high = std::max(a, b);
         fieldNames.Move(high, low);
         fieldNames.Move(low + 1, high);
+        ++namesVersion_;
     }
     if (autoIncIndex == a)
         autoIncIndex = b;
@@ -272,6 +278,7 @@ int clsTableInfo::MoveField(int from, int to) {
     const int n = GetFieldsCount();
     if (from < 0 || to < 0 || from >= n || to >= n || from == to) return 0;
     fieldNames.Move(from, to);
+    ++namesVersion_;
     fieldTypes.MoveChar(from, to);
     if (from < colWidths.Count() && to < colWidths.Count()) {
         int** widths = colWidths.Items();
@@ -291,6 +298,7 @@ int clsTableInfo::MoveField(int from, int to) {
 
 void clsTableInfo::AddPrefix(const clsString& prefix) {
     Prefix(fieldNames, prefix);
+    ++namesVersion_;
     Prefix(tempFieldNames, prefix);
     const clsString separator = "," + prefix;
     if (!keyFields.IsEmpty()) keyFields = prefix + keyFields.Replace(",", separator);
@@ -318,6 +326,7 @@ clsString clsTableInfo::GetFieldNames() const {
 
 void clsTableInfo::SetFieldNames(const clsString& text) {
     SetList(fieldNames, text, ',', clsStrings::ssValueAsKey);
+    ++namesVersion_;
 }
 
 clsString clsTableInfo::GetTempFieldNames() const {

@@ -25,6 +25,8 @@
 //   info.GetFieldColumn("CODE");  // 1
 #pragma once
 
+#include <cstdint>
+
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
@@ -60,6 +62,10 @@ public:
     clsTableInfo& operator=(const clsTableInfo& other);
 
     void Clear();  // the empty definition without owner
+
+    // Raised by every change of fieldNames (an assignment included, which does not copy it),
+    // so that a lookup cached under one value still answers for the same names.
+    std::uint64_t NamesVersion() const { return namesVersion_; }
 
     // Fills the whole definition. The C texts may be null (empty); widths, when not null,
     // holds one width per column; unused has no effect. The columns come from the field names
@@ -149,6 +155,9 @@ public:
     dorvbase::clsCInts colWidths;         // one width per column (or none at all)
     dorvbase::clsString keyFields;        // form 6
     dorvbase::clsString externalName;     // the table's name in its linked database
+
+private:
+    std::uint64_t namesVersion_ = 0;  // see NamesVersion
 };
 
 }  // namespace tavrile

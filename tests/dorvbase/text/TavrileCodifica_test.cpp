@@ -20,6 +20,25 @@ clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+// The scrambler as first written, one state step per byte with the position's three
+// remainders: the oracle that the table-driven loop must match byte for byte.
+void ReferenceWalk(std::string& data, int key, bool scramble) {
+    const auto k = static_cast<std::uint32_t>(key);
+    std::uint32_t state = k;
+    for (int i = 0; i < static_cast<int>(data.size()); ++i) {
+        const char in = data[static_cast<std::size_t>(i)];
+        const char out = static_cast<char>(in ^ static_cast<char>(state));
+        data[static_cast<std::size_t>(i)] = out;
+        const auto v = static_cast<std::uint32_t>(static_cast<signed char>(scramble ? out : in));
+        const std::uint32_t t = state ^ (v + k);
+        std::uint32_t u =
+            t ^ static_cast<std::uint32_t>(static_cast<std::int32_t>(t + 0x6D2B79F5) >> 1);
+        if (i % 3 != 0) ++u;
+        if (i % 5 != 0) --u;
+        state = i % 7 == 0 ? u : u ^ 0x2B;
+    }
+}
+
 std::string Hex(const std::string& bytes) {
     static const char* const kDigits = "0123456789ABCDEF";
     std::string hex;
@@ -117,6 +136,66 @@ TEST(TavrileCodifica, KeyTextFormGivesHexadecimal) {
     EXPECT_TRUE(odd.Decode(clsString("key")).IsEmpty());
     clsString trailing = clsString("abc").Encode(clsString("key")) + "F";
     EXPECT_EQ(std::string(trailing.Decode(clsString("key"))), "abc");  // an odd last digit is dropped
+}
+
+TEST(TavrileCodifica, MatchesTheReferenceStepAcrossPeriods) {
+    std::mt19937 rng(46);
+    std::uniform_int_distribution<int> byte(0, 255);
+    // Lengths around the 105-byte period of the position steps, and a long run.
+    const int lengths[] = {1, 2, 104, 105, 106, 209, 210, 211, 1000, 65537};
+    for (const int length : lengths) {
+        for (int round = 0; round < 20; ++round) {
+            std::string original(static_cast<std::size_t>(length), '\0');
+            for (char& c : original) c = static_cast<char>(byte(rng));
+            const int key = static_cast<int>(rng());
+            SCOPED_TRACE(testing::Message() << "length " << length << " key " << key);
+
+            std::string expected = original;
+            ReferenceWalk(expected, key, true);
+            std::string data = original;
+            TavrileCodifica(data.data(), length, key);
+            ASSERT_EQ(Hex(data), Hex(expected));
+
+            std::string restored = expected;
+            ReferenceWalk(restored, key, false);
+            ASSERT_EQ(restored, original);
+            TavrileDecodifica(data.data(), length, key);
+            ASSERT_EQ(data, original);
+        }
+    }
+}
+
+// Decode reads any pair of characters as a byte the way numbers are read from text: a
+// character up to '9' counts code - '0', any other code - 55, and a '-' negates.
+TEST(TavrileCodifica, DecodeReadsEveryCharacterPair) {
+    const auto pairByte = [](char high, char low) {
+        std::uint64_t value = 0;
+        bool negative = false;
+        for (const char c : {high, low}) {
+            if (c == '-') {
+                negative = true;
+                continue;
+            }
+            const int digit = static_cast<signed char>(c) <= '9' ? c - '0' : c - 55;
+            value = value * 16 + static_cast<std::uint64_t>(digit);
+        }
+        if (negative) value = ~value + 1;
+        return static_cast<char>(value);
+    };
+    const clsString key("key");
+    const int k = static_cast<int>(clsString("x").GetIntKey(key));  // a one-byte text's key
+    for (int high = 1; high < 256; ++high) {
+        for (int low = 1; low < 256; ++low) {
+            const char pair[2] = {static_cast<char>(high), static_cast<char>(low)};
+            char expected = pairByte(pair[0], pair[1]);
+            TavrileDecodifica(&expected, 1, k ^ static_cast<int>(dorvbase::kScrambleSecondPass));
+            TavrileDecodifica(&expected, 1, k);
+            clsString text(pair, 2);
+            text.Decode(key);
+            ASSERT_EQ(text.Length(), 1) << high << " " << low;
+            ASSERT_EQ(text[0], expected) << high << " " << low;
+        }
+    }
 }
 
 // Stored files depend on these bytes: a change of any scrambler constant shows here.

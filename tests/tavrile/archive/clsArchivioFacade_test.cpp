@@ -670,6 +670,53 @@ TEST(clsArchivioFacade, ForwardsToTheCurrentRowOfTheTable) {
     EXPECT_EQ(archive.SqlGetIntFieldByColumn(handle, 2, -1), 22);
 }
 
+// The by-name getters remember the columns of the names asked; every change of the columns
+// (added, renamed, removed, moved, exchanged, a new definition) must be seen at the next read.
+TEST(clsArchivioFacade, ByNameReadsFollowChangedColumns) {
+    clsArchivio archive;
+    ASSERT_EQ(archive.CreateFromTableInfo(
+                  tavrile::clsTableInfo("T", "Id(+),A(L),B(L),C(L)", "", "", ""), nullptr),
+              1);
+    const int handle = clsArchivio::kSystemTableCount;
+    tavrile::clsRowSet* table = archive.GetRowSet(handle);
+    ASSERT_NE(table, nullptr);
+    ASSERT_GE(table->GetNewDataRow(false), 0);
+    for (int column = 1; column <= 3; ++column) table->SetIntFieldByColumn(column, 10 * column, 0, 0);
+    ASSERT_EQ(archive.SqlFirst(handle), 0);
+    // The value each name reads, "-" for an unknown name, in the order A, B, C, D, a.
+    const auto reads = [&] {
+        std::string out;
+        for (const char* name : {"A", "B", "C", "D", "a"}) {
+            const int column = table->GetLocalFieldColumn(name);
+            out += column < 0 ? "-" : S(archive.SqlGetIntFieldByName(handle, name, -1));
+            out += " ";
+        }
+        return out;
+    };
+    EXPECT_EQ(reads(), "10 20 30 - 10 ");
+    EXPECT_EQ(reads(), "10 20 30 - 10 ");  // from the remembered columns
+    ASSERT_TRUE(table->RenameField("A", "D"));
+    EXPECT_EQ(reads(), "- 20 30 10 - ");
+    ASSERT_TRUE(table->RemoveField("B"));
+    EXPECT_EQ(reads(), "- - 30 10 - ");
+    ASSERT_EQ(table->MoveField(2, 1), 1);  // C before D
+    EXPECT_EQ(archive.SqlGetIntFieldByName(handle, "C", -1), 30);
+    EXPECT_EQ(table->GetLocalFieldColumn("C"), 1);
+    ASSERT_EQ(table->ExchangeFields(1, 2), 1);
+    EXPECT_EQ(table->GetLocalFieldColumn("C"), 2);
+    EXPECT_EQ(reads(), "- - 30 10 - ");
+    ASSERT_GE(table->AddField("A", 'L', "", false), 0);
+    table->SetIntFieldByName("A", 7, 0, 0);
+    EXPECT_EQ(reads(), "7 - 30 10 7 ");
+    tavrile::clsTableInfo info;
+    table->GetTableInfo(info);
+    info.SetFieldNames("Id,B,X,Z");
+    ASSERT_TRUE(table->SetTableInfo(info));
+    EXPECT_EQ(table->GetLocalFieldColumn("A"), -1);
+    EXPECT_EQ(table->GetLocalFieldColumn("B"), 1);
+    EXPECT_EQ(table->GetLocalFieldColumn("Z"), 3);
+}
+
 TEST(clsArchivioFacade, SetterOfAMissingFieldMarksTheArchiveModified) {
     clsArchivio archive;
     archive.Initialize();  // the system tables stay behind their handles

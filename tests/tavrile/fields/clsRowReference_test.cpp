@@ -195,6 +195,30 @@ TEST(clsRowReference, TableDeletingRowsAtOnceDetachesTheirProxies) {
     EXPECT_EQ(Texts(outer, 0), "tag 0|0|");
 }
 
+TEST(clsRowReference, RowsDeletedTogetherDetachExactlyTheirProxies) {
+    tables::Table table{kTableFields};
+    View view(table.rowSet, {3, 1}, "Tag(T),Code(L)");
+    for (int i = 0; i < 6; ++i) view.AddReference(AddRow(table.rowSet, i));
+    tavrile::clsTableInfo info;
+    table.rowSet.GetTableInfo(info);
+    info.deleteRowsAtOnce = true;
+    table.rowSet.SetTableInfo(info);
+    table.rowSet.SetCurrentRow(5);
+
+    // A repeated slot, the cursor's row, a skipped negative entry and a slot past the end.
+    dorvbase::clsCInts list;
+    for (const int row : {1, 4, 1, clsRowSet::kCurrentRow, -7, 9}) list.cAdd(row, 1);
+    EXPECT_TRUE(table.rowSet.DeleteRows(list));
+    EXPECT_EQ(table.rowSet.GetRowsCount(), 4);  // slots 4 and 5 left the end, slot 1 is empty
+    EXPECT_EQ(table.rowSet.GetRowIdObj(1), 0u);
+    for (const int slot : {1, 4, 5}) ExpectMissing(view, slot);
+    for (const int slot : {0, 2, 3}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(Texts(view, slot), "tag " + std::to_string(slot) + "|" +
+                                         std::to_string(slot * 10) + "|");
+    }
+}
+
 TEST(clsRowReference, TableClearingItsRowsDetachesEveryProxy) {
     Viewed v;
     clsRowSet other(&v.table.archive, nullptr);

@@ -1,0 +1,52 @@
+// clsRowLoopFormula.h
+// One formula evaluated for many rows of a row set in a statement (CountRows, FilterRows,
+// UpdateField), with the results of publishing each row first (clsRowSet::AddVariables under
+// a prefix) and then evaluating. The first row is published and evaluated while the parser
+// records the formula; the columns it names are bound once, and the further rows replay the
+// recording, reading those columns from the row, without publishing. A formula that cannot
+// be recorded (a function in it) is evaluated the plain way for every row; one whose
+// evaluation failed is recorded again on the next row. Finish leaves the variables as the
+// plain loop would have: the last row evaluated published.
+//
+//   clsRowLoopFormula loop(rowSet, user, "T", "T.Qty+0>500", true);
+//   for (...) loop.Evaluate(slot, value);
+//   loop.Finish();
+#pragma once
+
+#include "dorvbase/text/clsString.h"
+#include "tavrile/formula/clsCompiledFormula.h"
+
+namespace tavrile {
+
+class clsParser;
+class clsRowSet;
+
+class clsRowLoopFormula {
+public:
+    // The loop over rowSet's rows, published under prefix and evaluated by parser (nested:
+    // one expression level up). All are borrowed.
+    clsRowLoopFormula(clsRowSet& rowSet, clsParser& parser, const dorvbase::clsString& prefix,
+                      const dorvbase::clsString& formula, bool nested);
+    clsRowLoopFormula(const clsRowLoopFormula&) = delete;
+    clsRowLoopFormula& operator=(const clsRowLoopFormula&) = delete;
+
+    // AddVariables(prefix, row), then Risolvi of the formula without substitution: its
+    // error code, the result in out.
+    int Evaluate(int row, dorvbase::clsString& out);
+    // AddVariables(prefix, row) alone, for a row the loop visits without evaluating.
+    void Publish(int row);
+    // Publishes the last row evaluated when the replay skipped its publication.
+    void Finish();
+
+private:
+    clsRowSet& rowSet_;
+    clsParser& parser_;
+    const dorvbase::clsString& prefix_;
+    const dorvbase::clsString& formula_;
+    bool nested_;
+    clsCompiledFormula compiled_;
+    bool published_ = true;  // the last row evaluated is the one published
+    int lastRow_ = 0;        // the last row evaluated or published
+};
+
+}  // namespace tavrile

@@ -1,0 +1,167 @@
+// Tests of the row loop: each formula evaluated through clsRowLoopFormula (recorded on the first
+// row, replayed on the others) must give, row by row, the error code and text that publishing
+// the row and evaluating the formula gives, and leave the same variables behind; the typed read
+// of a row variable must give the text of GetTextFieldByColumn for every cell kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Views.h"
+#include "tavrile/rowsets/clsRowLoopFormula.h"
+
+using dorvbase::clsString;
+using tavrile::clsRowSet;
+
+namespace {
+
+// Error code and text of one evaluation.
+struct Outcome {
+    int code;
+    std::string text;
+    bool operator==(const Outcome&) const = default;
+};
+
+// The variables of the user's innermost scope with their values.
+std::string Variables(tavrile::clsUser& user) {
+    dorvbase::clsPCollection<tavrile::clsVariabili> scopes(false);
+    user.ListVariables(scopes);
+    return std::string(scopes[scopes.Count() - 1]->GetVariables(";", "", true, true).c_str());
+}
+
+// A fresh innermost scope holding X = 7 only.
+void ResetVariables(tavrile::clsUser& user) {
+    user.CancellaVariabili();
+    user.AggiungiVariabile("X=7");
+}
+
+// The rows visited in order, the plain way: published under the set's name, then evaluated.
+std::vector<Outcome> Plain(clsRowSet& set, tavrile::clsUser& user, const clsString& formula,
+                           const std::vector<int>& rows) {
+    std::vector<Outcome> outcomes;
+    for (const int row : rows) {
+        set.AddVariables(set.GetTableName(), row);
+        clsString out;
+        const int code = user.Risolvi(formula, out, false, true);
+        outcomes.push_back({code, out.c_str()});
+    }
+    return outcomes;
+}
+
+std::vector<Outcome> Looped(clsRowSet& set, tavrile::clsUser& user, const clsString& formula,
+                            const std::vector<int>& rows) {
+    std::vector<Outcome> outcomes;
+    tavrile::clsRowLoopFormula loop(set, user, set.GetTableName(), formula, true);
+    for (const int row : rows) {
+        clsString out;
+        const int code = loop.Evaluate(row, out);
+        outcomes.push_back({code, out.c_str()});
+    }
+    loop.Finish();
+    return outcomes;
+}
+
+// Loop and plain evaluation of each formula over rows of set: the same outcomes, row by row,
+// and the same variables afterwards.
+void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
+    const char* const formulas[] = {
+        "T.Qty+0>500",           // a number compared
+        "T.Qty>500",             // a text compared
+        "T.Price*T.Qty",         //
+        "t.qty & '-' & T.NAME",  // names in any case
+        "T.$ROW_INDEX*2",        //
+        "$T.$Qty",               // looked up as "$T.Qty": no such variable
+        "T.Missing+1",           // error 4 on every row
+        "T.Total",               // a formula column is not published
+        "1/T.Qty",               // null (error 14) where Qty is 0
+        "-T.Qty",                //
+        "NOT T.Qty",             //
+        "T.Qty AND T.Price",     //
+        "0x10+T.Qty",            //
+        "T.Name#'b'",            //
+        "T.Qty+X",               // a variable of the scope beside the row's
+        "LEN(T.Name)",           // a function: evaluated the plain way on every row
+        "",                      //
+        "(T.Qty",                // unbalanced: error on every row
+        "T.Price/0",             //
+        "T.Qty*T.Qty*T.Qty*T.Qty",
+    };
+    tavrile::clsUser& user = *set.GetArchive()->GetCurrentUser();
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        ResetVariables(user);
+        const std::vector<Outcome> looped = Looped(set, user, formula, rows);
+        const std::string loopedVariables = Variables(user);
+        ResetVariables(user);
+        const std::vector<Outcome> plain = Plain(set, user, formula, rows);
+        ASSERT_EQ(looped.size(), plain.size());
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(looped[i].code, plain[i].code);
+            EXPECT_EQ(looped[i].text, plain[i].text);
+        }
+        EXPECT_EQ(loopedVariables, Variables(user));
+    }
+}
+
+// A table T of rows (Price, Qty, Name) and a formula column Total.
+struct Priced {
+    Priced() {
+        const char* const rows[][3] = {{"1.5", "600", "abc"},
+                                       {"0.25", "0", "b'q"},
+                                       {"-2", "-7", ""},
+                                       {"1e3", "501", "xyz"},
+                                       {"3", "500", "ab"}};
+        for (const auto& values : rows) {
+            tavrile::clsRow* row = table.rowSet.NewLocalDataRow();
+            for (int column = 0; column < 3; ++column)
+                row->SetTextFieldByColumn(column + 1, values[column], 0);
+            made.push_back(row);
+        }
+        EXPECT_EQ(table.rowSet.AddFormula("Total", "T.Price*T.Qty", false), 4);
+        table.rowSet.SetCurrentRow(3);
+    }
+
+    tables::Table table{"Id(+),Price(F),Qty(L),Name(T)"};
+    std::vector<tavrile::clsRow*> made;  // the rows in slot order
+};
+
+}  // namespace
+
+TEST(clsRowLoopFormula, GivesThePlainResultsRowByRow) {
+    Priced priced;
+    // In order, repeated, out of order, the cursor's row and rows that do not exist.
+    ExpectPlainResults(priced.table.rowSet, {0, 1, 2, 3, 4, 4, 0, clsRowSet::kCurrentRow, 99, -1});
+}
+
+TEST(clsRowLoopFormula, GivesThePlainResultsThroughAView) {
+    Priced priced;
+    // The view is named T too, and shows Qty and Name in another order.
+    tables::View view(priced.table.rowSet, {3, 2}, "Name(T),Qty(L)", "T");
+    for (tavrile::clsRow* row : priced.made) view.AddReference(row);
+    ExpectPlainResults(view, {0, 1, 2, 3, 4});
+}
+
+TEST(clsRowLoopFormula, ReadsEveryCellKindAsItsText) {
+    tables::Table table("Id(+),B(B),C(C),D(D),F(F),H(H),I(I),L(L),S(S),U(U),T(T),A(l),G(=)");
+    const char* const values[][11] = {
+        {"1", "12.34", "2024-02-29", "0.1", "x", "-3", "-2147483648", "0.5", "18446744073709551615",
+         "text", "1;2"},
+        {"0", "", "", "-1e300", "", "32767", "0", "1e-7", "0", "", ""},
+    };
+    for (const auto& row : values) {
+        tavrile::clsRow* made = table.rowSet.NewLocalDataRow();
+        for (int column = 0; column < 11; ++column)
+            made->SetTextFieldByColumn(column + 1, row[column], 0);
+    }
+    clsString out("left over");
+    for (int row : {0, 1, 5}) {
+        for (int column = -1; column <= table.rowSet.GetFieldsCount(); ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+            table.rowSet.ReadRowVariable(column, row, out);
+            EXPECT_EQ(std::string(out.c_str()),
+                      std::string(table.rowSet.GetTextFieldByColumn(column, row, -1).c_str()));
+        }
+    }
+}
