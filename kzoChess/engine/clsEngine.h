@@ -456,9 +456,6 @@ private:
     // Probes the current node's entry (the node must have one): claims it for the position,
     // or, when deep enough, takes its score into the node and returns true.
     bool ProbeEntry(int depth);
-    // Stores a score of the current node into its entry (the node must have one) when the
-    // entry has no flags or a greater depth than the score's remaining depth.
-    void StoreScore(int score, int remaining);
     // With the best-move mutex held: the record becomes the move, or is only marked taken
     // for a removed one.
     void StoreBestMove(const clsMove& move);

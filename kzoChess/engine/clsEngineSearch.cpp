@@ -89,16 +89,6 @@ bool clsEngine::ProbeEntry(int depth) {
     return false;
 }
 
-void clsEngine::StoreScore(int score, int remaining) {
-    clsTT* const entry = current_->entry_;
-    if (entry->flags_ == 0 || entry->depth_ > remaining) {
-        entry->flags_ = clsTT::kScored;
-        entry->score_ = score;
-        entry->depth_ = remaining;
-        share_->NoteScoreDepth(remaining);
-    }
-}
-
 int clsEngine::AlfaBrivo(int depth) {
     clsSimpleNode* const root = current_;
     clsSimpleNode* node = root;
@@ -106,13 +96,6 @@ int clsEngine::AlfaBrivo(int depth) {
     EnterNode();
     bool done = false;
     bool generate = true;  // the node's next phase is due
-    // A node at the last ply whose probe no entry is deep enough to answer does its table work
-    // (step 2 and its store of step 5) when it is done, by which time the entry that its parent
-    // prefetched has arrived: nothing touches the table in between, so the table and the hit
-    // count end as if it had been done in order. Only one such node is open at a time.
-    bool deferred = false;     // the current node is such a node
-    bool scored = false;       // it has a score for its entry
-    int deferredScore = 0;     // the first score it found, the only one its entry can take
 
     for (;;) {
         int s = 0;  // the score of the node's cursor move, once it has one
@@ -127,15 +110,10 @@ int clsEngine::AlfaBrivo(int depth) {
                 // The table is probed (step 2) once the first moves are generated, which
                 // gives the entry, prefetched by the parent, time to arrive. The order
                 // changes nothing: the moves of a node that the table answers go unused.
-                if (entered && node->entry_) {
-                    if (depth <= node->ply_ && !share_->CanAnswer(depth)) {
-                        deferred = true;
-                        scored = false;
-                    } else if (ProbeEntry(depth)) {
-                        generate = false;
-                        done = true;
-                        continue;
-                    }
+                if (entered && node->entry_ && ProbeEntry(depth)) {
+                    generate = false;
+                    done = true;
+                    continue;
                 }
                 // The entries of the batch's children start loading, so that each has
                 // arrived by the time its move is searched.
@@ -188,13 +166,6 @@ int clsEngine::AlfaBrivo(int depth) {
         }
 
         if (done) {
-            // The table work of a node that put it off, in the order the steps give it.
-            if (deferred) {
-                deferred = false;
-                [[maybe_unused]] const bool answered = ProbeEntry(depth);
-                assert(!answered);
-                if (scored) StoreScore(deferredScore, depth - node->ply_);
-            }
             // 6. A finished node returns at the root of this search, or when stopped.
             if (node == root) {
                 if (root->entry_) root->entry_->flags_ &= ~clsTT::kOnPath;
@@ -221,13 +192,12 @@ int clsEngine::AlfaBrivo(int depth) {
         // 5. The result of the node's cursor move.
         if (s > node->score_) {
             node->score_ = s;
-            if (deferred) {
-                // Once the entry takes a score its depth equals the remaining depth, and the
-                // entry refuses the later ones; without the first it refuses them all.
-                if (!scored) deferredScore = s;
-                scored = true;
-            } else if (node->entry_) {
-                StoreScore(s, depth - node->ply_);
+            const int remaining = depth - node->ply_;
+            if (clsTT* const entry = node->entry_;
+                entry && (entry->flags_ == 0 || entry->depth_ > remaining)) {
+                entry->flags_ = clsTT::kScored;
+                entry->score_ = s;
+                entry->depth_ = remaining;
             }
             const int parentScore = (node - 1)->score_;
             if (parentScore != -kInfinity && s >= -parentScore) {

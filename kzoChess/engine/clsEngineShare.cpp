@@ -13,7 +13,6 @@ void clsEngineShare::Init(int MiB) {
     // 1. The size; 0 (or less) leaves no table. 2. The largest power of two of entries that
     // fits in it.
     size_ = MiB > 0 ? static_cast<std::uint64_t>(MiB) << 20 : 0;
-    deepestScore_ = -1;  // every entry is zero: none has a score
     std::uint64_t count = std::bit_floor(size_ / sizeof(clsTT));
 
     // A table of that many entries is kept and cleared in place: that costs what fresh pages

@@ -50,14 +50,6 @@ public:
     // Starts loading the entry of a position key into the cache; the table must have entries.
     void Prefetch(std::uint64_t key) const { __builtin_prefetch(GetEntry(key), 1); }
 
-    // Stored scores. Every score is stored with NoteScoreDepth, so that a search knows when no
-    // entry is deep enough to answer its probes: a probe at depth d can take a score only when
-    // CanAnswer(d).
-    void NoteScoreDepth(int depth) {
-        if (depth > deepestScore_) deepestScore_ = depth;
-    }
-    bool CanAnswer(int depth) const { return depth <= deepestScore_; }
-
 private:
     // Returns the table's block to the system.
     struct clsRelease {
@@ -68,7 +60,6 @@ private:
     std::uint64_t entryCount_ = 0;                // a power of two, 0 without a table
     std::uint64_t size_ = 0;                      // MiB * 2^20
     std::unique_ptr<clsTT[], clsRelease> table_;  // entryCount_ entries
-    int deepestScore_ = -1;  // the largest depth stored with a score since Init, -1 for none
 };
 
 }  // namespace kzoChess
