@@ -1,13 +1,16 @@
 // book_bench.cpp
-// Book building from a PGN file of 10,000 random legal games (made here, in standard algebraic
-// notation with up to 160 half-moves each), the book saved beside it: games per second and the
-// process's peak memory, and beside them the Debian book maker (polyglot make-book) on the same
-// file when it is installed, with the ratio of the two speeds. The built book is checked before
-// timing: every game read, none refused.
+// Book building, the book saved beside the PGN file: games per second and the process's peak
+// memory, and beside them the Debian book maker (polyglot make-book) on the same file when it
+// is installed, the two run in turn, with the ratio of the two speeds. Two files: 10,000 random
+// legal games made here (standard algebraic notation, up to 160 half-moves each), and games
+// played by engines, with comments, disambiguations and long endgames, that
+// bench/make_engine_games.py makes once into $VELMORA_BENCH_CACHE (~/.cache/velmora without
+// it). The built book is checked before timing: every game read, none refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/ChildTimer.h"
 #include "kzoChess/book/clsPGNFile.h"
@@ -104,90 +108,165 @@ double PeakMiB() {
     return 0;
 }
 
-// Builds the book and saves it beside the file, the engine's output swallowed; the number of
+// Builds the book (maxMoves half-moves a game, 0: all) and saves it beside the file, the engine's output swallowed; the number of
 // games read and whether any game was refused.
-int Build(kzoChess::clsPGNFile& pgn, const std::string& path, clsEngine& engine, bool& refused) {
+int Build(kzoChess::clsPGNFile& pgn, const std::string& path, int maxMoves, clsEngine& engine,
+          bool& refused) {
     std::ostringstream sink;
     std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
-    const int games = pgn.BuildBook(path.c_str(), &engine, 0, 0, false, true, false, false);
+    const int games =
+        pgn.BuildBook(path.c_str(), &engine, 0, maxMoves, false, true, false, false);
     std::cout.rdbuf(previous);
     refused = sink.str().find("not added") != std::string::npos;
     return games;
 }
 
-// Seconds the Debian book maker takes for its book of the file (whole games, its other
-// settings as they come), in the fastest of kRuns runs; -1 when it is not installed.
-double PolyglotSeconds(const std::string& pgn, const std::string& folder) {
+// Seconds the Debian book maker takes for its book of the file, its other settings as they
+// come; -1 when it is not installed or makes no book.
+double PolyglotSeconds(const std::string& pgn, const std::string& folder, int maxPly) {
     const std::string book = (std::filesystem::path(folder) / "velmora_book_bench.bin").string();
-    double fastest = -1;
-    for (int run = 0; run < kRuns; ++run) {
-        double seconds = -1;
-        for (const char* program : {"polyglot", "/usr/games/polyglot"}) {
-            seconds = TimeChild({program, "make-book", "-pgn", pgn, "-bin", book}, folder, "", "",
-                                "");
-            if (seconds >= 0) break;
-        }
-        if (seconds < 0 || !std::filesystem::exists(book)) return -1;
-        std::filesystem::remove(book);
-        fastest = fastest < 0 ? seconds : std::min(fastest, seconds);
+    std::vector<std::string> args = {"polyglot", "make-book", "-pgn", pgn, "-bin", book};
+    if (maxPly) args.insert(args.end(), {"-max-ply", std::to_string(maxPly)});
+    double seconds = -1;
+    for (const char* program : {"polyglot", "/usr/games/polyglot"}) {
+        args[0] = program;
+        seconds = TimeChild(args, folder, "", "", "");
+        if (seconds >= 0) break;
     }
-    return fastest;
+    if (seconds < 0 || !std::filesystem::exists(book)) return -1;
+    std::filesystem::remove(book);
+    return seconds;
 }
 
+// Times the book of the PGN file in path (games in it), built with the half-move limit
+// maxMoves (0: whole games), against the Debian book maker with maxPly (0: its own limit), the
+// two programs in turn, kRuns times each; each program's speed is that of its fastest run, the
+// least disturbed by other work on the machine (wall-clock time, as the other program is
+// timed). The book is built once before timing and every game must be read.
+// Seconds the velmora program takes from its start to the end of its console command
+// "\buildbooks" on the folder of the PGN file with the limit maxMoves; -1 when it fails.
+double ProgramSeconds(const std::string& path, int games, int maxMoves) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return TimeChild({VELMORA_PROGRAM}, folder,
+                     "\\buildbooks " + folder + " " + std::to_string(maxMoves) + "\n",
+                     "# " + std::to_string(games) + " games parsed", "quit\n");
+}
+
+// With program, the velmora program's console command takes a turn as well, timed the same
+// way (start-up and its table included, as a user runs it).
+void CompareBuild(benchmark::State& state, const std::string& path, int games, int maxMoves,
+                  int maxPly, bool program) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    auto engine = std::make_unique<clsEngine>();
+    const double peakBefore = PeakMiB();
+    int entries = 0;
+    {
+        kzoChess::clsPGNFile pgn;
+        bool refused = true;
+        if (Build(pgn, path, maxMoves, *engine, refused) != games || refused) {
+            state.SkipWithError("the games were not all read");
+            return;
+        }
+        entries = pgn.GetBook().Count();
+    }
+    std::int64_t read = 0;
+    double fastest = 0;  // seconds
+    double polyglot = 0;
+    double whole = 0;  // the program's fastest seconds
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            kzoChess::clsPGNFile pgn;
+            bool refused = false;
+            read += Build(pgn, path, maxMoves, *engine, refused);
+            benchmark::DoNotOptimize(pgn.GetBook().Count());
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fastest = fastest > 0 ? std::min(fastest, seconds) : seconds;
+        state.PauseTiming();
+        const double other = PolyglotSeconds(path, folder, maxPly);
+        polyglot = other < 0 ? -1 : polyglot > 0 ? std::min(polyglot, other) : other;
+        if (program) {
+            const double run = ProgramSeconds(path, games, maxMoves);
+            whole = run < 0 ? -1 : whole > 0 ? std::min(whole, run) : run;
+        }
+        state.ResumeTiming();
+    }
+    const double rate = games / fastest;
+    state.SetItemsProcessed(read);
+    state.counters["games/s"] = rate;
+    state.counters["entries"] = entries;
+    state.counters["pgn_MiB"] =
+        static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_before_MiB"] = peakBefore;
+    if (polyglot > 0) {
+        state.counters["polyglot_games/s"] = games / polyglot;
+        state.counters["vs_polyglot"] = rate / (games / polyglot);
+        if (whole > 0) state.counters["program_vs_polyglot"] = polyglot / whole;
+    } else {
+        state.SetLabel("polyglot is not installed");
+    }
+    if (whole > 0) state.counters["program_games/s"] = games / whole;
+    if (whole < 0) state.SkipWithError("the velmora program did not build the book");
+}
+
+// Random legal games made here, whole.
 void BM_BuildBook(benchmark::State& state) {
     auto engine = std::make_unique<clsEngine>();
     const std::string text = MakePGN(*engine);
     const std::string folder = std::filesystem::temp_directory_path().string();
     const std::string path = (std::filesystem::path(folder) / "velmora_book_bench.pgn").string();
-    const std::string book = (std::filesystem::path(folder) / "velmora_book_bench.vlk").string();
+    if (text.empty()) {
+        state.SkipWithError("the random games could not be made");
+        return;
+    }
     std::ofstream(path, std::ios::binary) << text;
-    const double peakBefore = PeakMiB();
-
-    // Checked once before timing.
-    int entries = 0;
-    {
-        kzoChess::clsPGNFile pgn;
-        bool refused = true;
-        if (text.empty() || Build(pgn, path, *engine, refused) != kGames || refused) {
-            state.SkipWithError("the generated games were not all read");
-            return;
-        }
-        entries = pgn.GetBook().Count();
-    }
-    // Speeds are those of the fastest run of each program, the least disturbed by other work
-    // on the machine (wall-clock time, as the other program is timed).
-    std::int64_t games = 0;
-    double fastest = 0;  // seconds
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        kzoChess::clsPGNFile pgn;
-        bool refused = false;
-        games += Build(pgn, path, *engine, refused);
-        benchmark::DoNotOptimize(pgn.GetBook().Count());
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        fastest = fastest > 0 ? std::min(fastest, seconds) : seconds;
-    }
-    const double rate = kGames / fastest;
-    state.SetItemsProcessed(games);
-    state.counters["games/s"] = rate;
-    state.counters["entries"] = entries;
-    state.counters["pgn_MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
-    state.counters["peak_MiB"] = PeakMiB();
-    state.counters["peak_before_MiB"] = peakBefore;
-
-    // The Debian book maker on the same file, in the same run.
-    const double polyglot = PolyglotSeconds(path, folder);
-    if (polyglot > 0) {
-        state.counters["polyglot_games/s"] = kGames / polyglot;
-        state.counters["vs_polyglot"] = rate / (kGames / polyglot);
-    } else {
-        state.SetLabel("polyglot is not installed");
-    }
+    CompareBuild(state, path, kGames, 0, 0, false);
     std::filesystem::remove(path);
-    std::filesystem::remove(book);
+    std::filesystem::remove(std::filesystem::path(path).replace_extension(".vlk"));
+}
+
+// Games played by engines (bench/make_engine_games.py makes and caches them), read as the
+// console's "\buildbooks" command with a limit of 20 reads them (in this process, and as the
+// velmora program's command), against the Debian book maker with a limit of 40 plies.
+void BM_BuildBookEngineGames(benchmark::State& state) {
+    const char* const cache = std::getenv("VELMORA_BENCH_CACHE");
+    const char* const home = std::getenv("HOME");
+    const std::filesystem::path source =
+        cache && *cache ? std::filesystem::path(cache) / "engine_games.pgn"
+                        : std::filesystem::path(home ? home : "") / ".cache/velmora/engine_games.pgn";
+    std::error_code error;
+    if (!std::filesystem::exists(source, error)) {
+        state.SkipWithError("no engine games: run bench/make_engine_games.py first");
+        return;
+    }
+    // A copy in a folder of its own (the console command reads every PGN file of a folder),
+    // so that the books are written there.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "velmora_book_bench_engines";
+    const std::filesystem::path path = folder / "engine_games.pgn";
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    int games = 0;
+    {
+        std::ifstream in(path, std::ios::binary);
+        for (std::string line; std::getline(in, line);) games += line.rfind("[Event ", 0) == 0;
+    }
+    if (error || games == 0) {
+        state.SkipWithError("the engine games could not be copied");
+        return;
+    }
+    CompareBuild(state, path.string(), games, 20, 40, true);
+    std::filesystem::remove_all(folder, error);
 }
 
 }  // namespace
 
 BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();
+BENCHMARK(BM_BuildBookEngineGames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRuns)
+    ->UseRealTime();

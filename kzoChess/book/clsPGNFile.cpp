@@ -67,16 +67,20 @@ private:
     bool done_ = false;  // renamed over the file
 };
 
-// Whether a brace comment is open at the end of a movetext line: '{' opens one (not inside a
-// rest-of-line comment after ';'), the first '}' closes it.
-bool CommentRunsOn(const clsString& line, bool inComment) {
-    for (const char* p = line.c_str(); *p; ++p) {
-        if (inComment)
-            inComment = *p != '}';
-        else if (*p == '{')
+// Whether a brace comment is open at the end of a movetext line [p, end): '{' opens one (not
+// inside a rest-of-line comment after ';'), the first '}' closes it.
+bool CommentRunsOn(const char* p, const char* end, bool inComment) {
+    while (p < end) {
+        if (inComment) {
+            p = static_cast<const char*>(std::memchr(p, '}', static_cast<std::size_t>(end - p)));
+            if (!p) return true;
+            inComment = false;
+        } else if (*p == '{') {
             inComment = true;
-        else if (*p == ';')
+        } else if (*p == ';') {
             break;
+        }
+        ++p;
     }
     return inComment;
 }
@@ -148,29 +152,46 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
 
     // Lines: tag lines gather into the game text until a movetext line has been met; the
     // next tag line outside a comment, or the end of the text, finishes the game. Escape lines
-    // ('%' first) are left out. The line's buffer is reused.
-    clsString line;
+    // ('%' first) are left out. A line starts after its leading blanks and ends before its
+    // '\n', or its "\r\n"; a NUL byte ends the text.
+    const char* const text = text_.c_str();
+    const int length = text_.Length();
+    const void* const nul = std::memchr(text, 0, static_cast<std::size_t>(length));
+    const int textEnd = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length;
     bool inComment = false;  // a brace comment of the movetext runs on
     while (position >= 0) {
-        while (position < text_.Length() && text_[position] == ' ') ++position;
-        text_.TokenInto(line, '\n', position);
-        if (line.GetLast() == '\r') line.TruncateRight(1);
-        if (line.GetFirst() == '%' && !inComment) {
+        while (position < length && text[position] == ' ') ++position;
+        const int lineStart = position;
+        int lineEnd = position;
+        if (position >= length) {
+            position = -1;
+        } else {
+            const void* const newline = position < textEnd
+                                            ? std::memchr(text + position, '\n',
+                                                          static_cast<std::size_t>(textEnd - position))
+                                            : nullptr;
+            lineEnd = newline ? static_cast<int>(static_cast<const char*>(newline) - text)
+                              : std::max(position, textEnd);
+            position = newline && lineEnd + 1 < length ? lineEnd + 1 : -1;
+        }
+        if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
+        const char first = lineEnd > lineStart ? text[lineStart] : 0;
+        if (first == '%' && !inComment) {
             if (position < 0) finish();
             continue;
         }
-        if (line.GetFirst() == '[' && !inComment) {
+        if (first == '[' && !inComment) {
             if (inMoves) finish();
-            gameText += line;
-            gameText += "\n";
+            gameText.Add(text + lineStart, lineEnd - lineStart);
+            gameText.AddChar('\n');
             if (position < 0) finish();  // a last game of tags alone is a game too
             continue;
         }
         inMoves = true;
-        inComment = CommentRunsOn(line, inComment);
-        if (!line.IsEmpty()) {
-            gameText += line;
-            gameText += "\n";
+        inComment = CommentRunsOn(text + lineStart, text + lineEnd, inComment);
+        if (lineEnd > lineStart) {
+            gameText.Add(text + lineStart, lineEnd - lineStart);
+            gameText.AddChar('\n');
         }
         if (position < 0) finish();
     }

@@ -423,3 +423,50 @@ TEST(clsEngineShare, TableUse) {
     ASSERT_EQ(engine->UserMove("e7e5"), 1);
     EXPECT_EQ(engine->GetCurrentNode()->entry_, nullptr);
 }
+
+TEST(clsEngineShare, GameSearchesThroughOneTableArePinned) {
+    // A game's searches share one table that keeps its entries from move to move: the played
+    // positions are written into it and positions that come back are met in the searches. Two
+    // engines play the same moves through one table, searching to depths 4 and 2 in turn, so
+    // that scores stored by either are met by both. No stored score is deep enough for a
+    // probe at depth 4: the deep searches are pinned, the table's cost may change but not
+    // them. (What the shallow searches take from the table depends on which entries the
+    // run's position keys make collide.)
+    struct Result {
+        const char* move;
+        int score;
+        std::uint64_t nodes;
+    };
+    const char* const played[] = {"g1f3", "g8f6", "f3g1", "f6g8", "e2e4", "e7e5",
+                                  "g1f3", "b8c6", "f3g1", "c6b8", "g1f3", "b8c6"};
+    const Result pinned[] = {
+        {"f7f6", -103, 7081},
+        {"b1c3", -134, 1846},
+        {"b8c6", -49, 4375},
+        {"g1f3", -56, 2269},
+        {"b8c6", -161, 12330},
+        {"f1c4", -143, 10138},
+        {"g8f6", -168, 4559},
+        {"f1b5", -57, 14612},
+        {"c6d4", -132, 13595},
+        {"f1c4", -143, 10138},
+        {"g8f6", -168, 4559},
+        {"f1b5", -57, 14612},
+    };
+    clsEngineShare share;
+    share.Init(1);
+    auto deep = std::make_unique<clsEngine>(&share, kNoArgs, false, 4);
+    auto shallow = std::make_unique<clsEngine>(&share, kNoArgs, false, 2);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(played[i]);
+        ASSERT_EQ(deep->UserMove(played[i]), 1);
+        ASSERT_EQ(shallow->UserMove(played[i]), 1);
+        ASSERT_TRUE(deep->Execute());
+        ASSERT_TRUE(shallow->Execute());
+        int score = 0;
+        EXPECT_EQ(Text(deep->UserGetBestMove(false, score)), pinned[i].move);
+        EXPECT_EQ(score, pinned[i].score);
+        EXPECT_EQ(deep->GetNodes(), pinned[i].nodes);
+        EXPECT_GT(deep->GetTableHits(), 0u);
+    }
+}
