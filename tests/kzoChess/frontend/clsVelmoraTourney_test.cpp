@@ -61,7 +61,8 @@ std::vector<std::vector<std::string>> ResultLines(const std::string& logFile) {
 using VelmoraTourneyTest = TempFolderTest;
 
 // stockfish (UCI) against five xboard programs, four games at once. hoichess's first process
-// is killed once it has seen three moves: that game goes to stockfish as a crash.
+// is killed once it has seen three moves: that game goes to stockfish as a crash. The 20 s
+// clocks keep a starved hoichess from flagging before the kill on a loaded machine.
 TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
     for (const char* program : {"stockfish", "fairymax", "hoichess", "phalanx", "sjeng"})
         if (!Installed(program)) GTEST_SKIP() << program << " is missing";
@@ -91,7 +92,7 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
         Engine("velmora", "xboard", VELMORA_PROGRAM, "memory=16");
     const std::string logs = Path("logs");
     const std::string xml =
-        Write("gauntlet.xml", Description("g", "gauntlet", 4, logs, 6000, 0, engines));
+        Write("gauntlet.xml", Description("g", "gauntlet", 4, logs, 20000, 0, engines));
 
     std::thread killer([&] {
         const bool seen = tourneytest::WaitFor(std::chrono::seconds(600), [&] {
