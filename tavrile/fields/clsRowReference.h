@@ -24,7 +24,12 @@ public:
     // from the archive). Throws the C string "Error in clsRowReference" for a null target, and
     // "not enough memory" when view cannot be registered with the target's row set.
     clsRowReference(clsRowSet* view, clsRow* target);
+// g++ 12 takes the destroying delete that clsRow declares for a mismatch with the plain new
+// of a proxy (a false -Wmismatched-new-delete wherever this destructor is inlined).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
     ~clsRowReference() override = default;  // the target stays
+#pragma GCC diagnostic pop
     // Takes over other's target; nothing else changes. Throws as the constructor does when the
     // view cannot be registered (the proxy is then unchanged).
     clsRowReference& operator=(const clsRowReference& other);
