@@ -68,21 +68,19 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
         if (!Installed(program)) GTEST_SKIP() << program << " is missing";
     if (!tourneytest::HavePgnExtract()) GTEST_SKIP() << "pgn-extract is missing";
 
-    // The first hoichess runs behind tee, which copies what it is sent for the test to watch.
+    // The first hoichess reads its input through tee, which copies it for the test to watch.
+    // hoichess replaces the script, so the kill ends the tournament's own child process.
     const std::string watched = Path("victim.in");
+    const std::string fifo = Path("victim.fifo");
     const std::string pid = Path("victim.pid");
-    const std::string hoichess =
-        enginetest::WriteScript(dir_, "hoichess.sh",
-                                "if [ -e '" + pid +
-                                    "' ]; then exec /usr/games/hoichess \"$@\"; fi\n"
-                                    "exec 3<&0\n"
-                                    "tee '" +
-                                    watched +
-                                    "' <&3 | /usr/games/hoichess \"$@\" &\n"
-                                    "echo $! > '" +
-                                    pid +
-                                    "'\n"
-                                    "wait $!\n");
+    const std::string hoichess = enginetest::WriteScript(
+        dir_, "hoichess.sh",
+        "if [ -e '" + pid + "' ]; then exec /usr/games/hoichess \"$@\"; fi\n"
+        "mkfifo '" + fifo + "'\n"
+        "exec 3<&0\n"
+        "tee '" + watched + "' <&3 > '" + fifo + "' &\n"
+        "echo $$ > '" + pid + "'\n"
+        "exec /usr/games/hoichess \"$@\" < '" + fifo + "' 3<&-\n");
     const std::string engines =
         Engine("stockfish", "uci", enginetest::WriteWrapper(dir_, "/usr/games/stockfish")) +
         Engine("fairymax", "xboard", enginetest::WriteWrapper(dir_, "/usr/games/fairymax")) +
@@ -135,13 +133,9 @@ TEST_F(VelmoraTourneyTest, GauntletOfDebianEngines) {
             EXPECT_TRUE(tourneytest::HasLine(gameLog, "B\t<---\t"));
         }
         if (r[3] == "hoichess") {  // the game of the killed process
-            // The killed side loses. Its death is sometimes seen only when its clock runs out
-            // (a known open fault of crash detection): then the game is a forfeit.
             EXPECT_EQ(r[0], "1-0");
-            EXPECT_TRUE(r[1] == "engine crashed" || r[1] == "forfeit") << r[1];
-            if (r[1] == "engine crashed") {
-                EXPECT_TRUE(tourneytest::HasLine(gameLog, "B\thoichess has crashed!"));
-            }
+            EXPECT_EQ(r[1], "engine crashed");
+            EXPECT_TRUE(tourneytest::HasLine(gameLog, "B\thoichess has crashed!"));
             EXPECT_TRUE(tourneytest::HasLine(gameLog, "-\t'stockfish' result 2 score "));
         }
     }
