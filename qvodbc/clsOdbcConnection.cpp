@@ -98,7 +98,8 @@ bool clsOdbcConnection::Connect(const dorvbase::clsString& connectionString) {
 }
 
 bool clsOdbcConnection::OpenConnection(const dorvbase::clsString& text) {
-    // 4. to 10.; the first failing step ends the sequence, its diagnostics kept on the handles.
+    // Environment, connection, attributes, connect: the first failing call ends the sequence,
+    // its diagnostics kept on the handles.
     if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_))) {
         environment_ = nullptr;
         return false;

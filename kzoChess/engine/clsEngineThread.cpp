@@ -30,7 +30,7 @@ bool clsEngine::RunJob() {
 }
 
 bool clsEngine::Execute() {
-    // 1.-3. A fresh search: invalid record, clock and counters from zero.
+    // A fresh search: invalid record, clock and counters from zero.
     if (post_) sfout.Push("# engine's running", true);
     if (bestMutex_.Lock()) {
         best_.flags_ |= kRemoved;
@@ -42,7 +42,7 @@ bool clsEngine::Execute() {
     tableHits_ = repetitionHits_ = 0;
     depth_ = 0;
 
-    // 4. The random modes and the largest depth.
+    // The random modes and the largest depth.
     const bool random = args_.Search(clsString("-random")) >= 0;
     const bool timed = args_.Search(clsString("-timed")) >= 0;
     const bool proportional = args_.Search(clsString("-proportional")) >= 0;
@@ -60,19 +60,19 @@ bool clsEngine::Execute() {
         maxDepth = 2;
     maxDepth = std::min(maxDepth, kMaxSearchDepth);
 
-    // 5. The book; a book move skips the search.
+    // The book; a book move skips the search.
     if (quick_ || !QueryBook()) {
-        // 6. The legal root moves; none: mate or stalemate, the record stays invalid.
+        // The legal root moves; none: mate or stalemate, the record stays invalid.
         SetBoardValue();
         current_ = root_;
         SetPreviousMove();
         if (MakeMoves(-1) == 0 || RemoveIllegalMoves() == 0) return root_->inCheck_ != 0;
 
-        // 7. Captures first.
+        // Captures first.
         SortMovesDesc();
         if (post_) sfout.Push("# " + DecimalText(root_->count_) + " moves to analyze", true);
 
-        // 8.-9. Iterations until stopped, a forced mate, or the largest depth.
+        // Iterations until stopped, a forced mate, or the largest depth.
         for (int depth = std::min(fixedDepth_ != 0 ? fixedDepth_ : 2, kMaxSearchDepth);
              depth <= maxDepth && !stop_.load(std::memory_order_relaxed); depth += 2) {
             depth_.store(depth, std::memory_order_relaxed);
@@ -103,11 +103,10 @@ bool clsEngine::Execute() {
         }
     }
 
-    // 10. The clock stops; the random modes pick their move.
+    // The clock stops; the random modes pick their move.
     timer_.Stop();
     if (random) ChooseRandomMove(percent, proportional);
 
-    // 11.
     if (post_) sfout.Push("# engine stopped", true);
     return true;
 }

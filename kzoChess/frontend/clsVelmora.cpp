@@ -42,11 +42,11 @@ clsVelmora::~clsVelmora() {
 }
 
 bool clsVelmora::Execute() {
-    // 1. Banner.
+    // Banner.
     PushOut(clsString("# ") + kName, true);
     PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
 
-    // 2. Tournament mode: no input is read; the program ends with the tournament.
+    // Tournament mode: no input is read; the program ends with the tournament.
     if (settings_.GetString(clsString("-use")) == "tourney") {
         const int held = tournaments_.Count();
         PushCommand("\\tourney " + settings_.GetString(clsString("-ini")));
@@ -57,13 +57,13 @@ bool clsVelmora::Execute() {
         return true;
     }
 
-    // 3. A soul file, a new game, the reader.
+    // A soul file, a new game, the reader.
     const clsString soulFile = settings_.GetString(clsString("-load"));
     if (!soulFile.IsEmpty()) PushCommand("\\loadsoul " + soulFile);
     PushCommand("new");
     kzoChess::objStdIn.RunJob();
 
-    // 4. One pass per millisecond until "quit", the end of the input or a cancel.
+    // One pass per millisecond until "quit", the end of the input or a cancel.
     // One pass per millisecond while there is something to do; after kIdlePasses passes
     // without a search or a line the loop naps kIdleNapMs per pass, which keeps a waiting
     // program near no processor time at the cost of a few milliseconds' answer to the
@@ -110,7 +110,6 @@ bool clsVelmora::Execute() {
         }
     }
 
-    // 5.
     PushOut("# end", true);
     return true;
 }

@@ -183,7 +183,7 @@ void clsVelmora::BookHint() {
 }
 
 void clsVelmora::MergeBooks(const clsString& arguments) {
-    // 1. The limit (third word) is not used: books are read and written whole.
+    // The limit (third word) is not used: books are read and written whole.
     int pos = 0;
     const clsString folder = NextWord(arguments, pos);
     const clsString newBook = NextWord(arguments, pos);
@@ -193,7 +193,7 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
         return;
     }
 
-    // 2.-3. Every book of the folder but the new one, merged in list order.
+    // Every book of the folder but the new one, merged in list order.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     ListFolder(folder, "%.vlk", files);
     auto merged = std::make_unique<clsBook>();
@@ -212,14 +212,13 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
         merged = std::move(next);
     }
 
-    // 4.
     PushOut("# saving " + DecimalText(merged->Count()) + " positions in " + newBook, true);
     if (!merged->SaveBook(newBook, 0)) sfout.Push("# can't save " + newBook, true);
     sfout.Push("# done", true);
 }
 
 void clsVelmora::ConvertBooks(const clsString& arguments) {
-    // 1.
+    // Without a folder, the usage.
     int pos = 0;
     const clsString folder = NextWord(arguments, pos);
     if (folder.IsEmpty()) {
@@ -229,7 +228,7 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
         return;
     }
 
-    // 2.-3. Each book saved as .vl2, that read back and saved as .vl3: both files must match.
+    // Each book saved as .vl2, that read back and saved as .vl3: both files must match.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     const int n = ListFolder(folder, "%.vlk", files);
     for (int i = 0; i < n; ++i) {
@@ -254,7 +253,7 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
 }
 
 void clsVelmora::BuildBooks(const clsString& arguments) {
-    // 1.
+    // Without arguments, the usage.
     if (arguments.IsEmpty()) {
         PushOut("# buildbooks path_of_pgn_files moves_count [type]", true);
         PushOut("# buildbooks d:\\games d:\\velmora\\velmora.vlk 10", true);
@@ -263,7 +262,7 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
         return;
     }
 
-    // 2. The folder may be quoted to hold blanks.
+    // The folder may be quoted to hold blanks.
     int pos = 0;
     clsString folder = arguments.Token(' ', pos, true);
     if (folder.Length() >= 2 && folder.GetFirst() == '"' && folder.GetLast() == '"')
@@ -272,7 +271,7 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
     const bool extractFEN = NextWord(arguments, pos) == "1";
 
-    // 3.-5. One book per PGN file, built by replaying its games on the engine, which gets its
+    // One book per PGN file, built by replaying its games on the engine, which gets its
     // position back afterwards.
     StopSearch();
     const clsString position = EnginePosition();

@@ -23,7 +23,7 @@ clsString Comparable(const clsString& move) {
 }  // namespace
 
 void clsVelmora::StartEpd(const clsString& arguments) {
-    // 1.-3. A test under way ends here: its search is not collected.
+    // A test under way ends here: its search is not collected.
     StopSearch();
     epdPending_ = false;
     int pos = 0;
@@ -32,7 +32,7 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     clsString file = pos < 0 ? clsString() : arguments.xMid(pos);
     if (file.IsEmpty()) file = kDefaultEpdFile;
 
-    // 4.-5. Line ends and blank lines are no part of the positions. A file that cannot be
+    // Line ends and blank lines are no part of the positions. A file that cannot be
     // read or has no lines changes nothing.
     dorvbase::clsCStrings lines;
     if (!lines.LoadFromFile(file)) {
@@ -52,7 +52,7 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     baseTime_ = time;
     mode_ = mdEpd;
 
-    // 6.
+    // The first position; each solved or failed test starts the next.
     TestPosition(*epdLines_.GetItem(0));
 }
 
@@ -65,7 +65,7 @@ void clsVelmora::TestPosition(const clsString& line) {
 }
 
 void clsVelmora::EpdStep(const clsString& move) {
-    // 1.-2. Solved by any best move, or, when the line names moves to avoid, by none of them.
+    // Solved by any best move, or, when the line names moves to avoid, by none of them.
     epdPending_ = false;
     const clsString played = Comparable(move);
     const dorvbase::clsStrings& operations = engine_.GetEPDOperations();
@@ -75,7 +75,6 @@ void clsVelmora::EpdStep(const clsString& move) {
     const bool avoided = ListHolds(operations.GetString(clsString("am")), played, avoidMoves);
     const bool solved = best || (avoidMoves > 0 && !avoided);
 
-    // 3.
     if (solved) {
         ++epdScore_;
         PushOut("# move " + move + " ok ---> score : " + DecimalText(epdScore_), true);
@@ -83,7 +82,7 @@ void clsVelmora::EpdStep(const clsString& move) {
         PushOut("# move " + move + " bad!", true);
     }
 
-    // 4.
+    // The next position, or the results after the last.
     ++epdIndex_;
     const int count = epdLines_.Count();
     if (epdIndex_ < count) {

@@ -57,7 +57,7 @@ void EvaluateLine(tavrile::clsParser& parser, const clsString& line) {
 }  // namespace
 
 void clsVelmora::TestConsole() {
-    // 1. The archive lives as long as the console.
+    // The archive lives as long as the console.
     auto archive = std::make_unique<tavrile::clsArchivio>();
     archive->CreateSystemTables();
     if (archive->SaveToKzo(clsString(kConsoleArchive), 0, tavrile::clsArchivio::kDefaultTableCode,
@@ -66,19 +66,18 @@ void clsVelmora::TestConsole() {
     tavrile::clsParser* parser = archive->GetCurrentUser();
     assert(parser != nullptr);  // a new archive has its current user
 
-    // 2.-4.
+    // The console variables, the samples and the help.
     parser->RisolviStringa(kConsoleVariables, false, false);
     for (const char* sample : kConsoleSamples)
         sfout.Push(parser->RisolviStringa(sample, false, false), true);
     for (const char* help : kHelp) sfout.Push(help, true);
 
-    // 5.
+    // Each line evaluated until "exit".
     for (clsString line; NextConsoleLine(line);) {
         if (line == "exit") break;  // == ignores case
         EvaluateLine(*parser, line);
     }
 
-    // 6.
     sfout.Push("# back to xboard mode", true);
 }
 

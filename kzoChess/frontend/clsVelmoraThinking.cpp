@@ -16,7 +16,7 @@ namespace kzoChess {
 using dorvbase::clsString;
 
 bool clsVelmora::ComputeMove() {
-    // 1.-2.
+    // Any search under way stops; the engine posts its thinking when we do.
     engine_.Stop();
     engine_.SetPost(post_);
 
@@ -30,7 +30,7 @@ bool clsVelmora::ComputeMove() {
         return engine_.RunJob();
     }
 
-    // 3. The move about to be made, counted from the game's first move, and its place m in
+    // The move about to be made, counted from the game's first move, and its place m in
     // the control period. Reaching a new period gives the base time again, unless the
     // interface has set the clock since the last search (it then holds the new period's time
     // already). m never leaves 1..N, so the divisor below is at least 2; no moves per control
@@ -47,18 +47,18 @@ bool clsVelmora::ComputeMove() {
     }
     clockFromInterface_ = false;
 
-    // 4.-5.
+    // The position is stored and the thinking starts now.
     StorePosition(engine_.GetFEN());
     const std::int64_t now = dorvbase::GetTicks();
     thinkStart_ = lastPV_ = now;
 
-    // 6.-7. A reserve of 50 ms when more than 100 ms are left.
+    // A reserve of 50 ms when more than 100 ms are left.
     const std::int64_t available = ownClock_ > 100 ? ownClock_ - 50 : ownClock_;
     const std::int64_t divisor = controlMoves > 0 ? controlMoves - m + 2 : 40;
     const std::int64_t budget = available / divisor;
     deadline_ = now + budget * 1000;
 
-    // 8.-9.
+    // The budget line, then the search.
     PushOut("# moves " + DecimalText(m) + "/" + DecimalText(controlMoves) + " - time " +
                 DecimalText(budget) + "/" + DecimalText(ownClock_) + " ms",
             true);
@@ -79,10 +79,10 @@ bool clsVelmora::ComputeMove(clsEngine* engine) {
 }
 
 void clsVelmora::CollectMove(std::int64_t now) {
-    // 1. The last thinking line (empty once the move is taken, so once per search).
+    // The last thinking line (empty once the move is taken, so once per search).
     SendPV();
 
-    // 2.-3. An EPD search without a move (no legal one) still ends its position's test.
+    // An EPD search without a move (no legal one) still ends its position's test.
     int score = 0;
     const clsString move = engine_.UserGetBestMove(true, score);
     if (mode_ == mdEpd) {
@@ -91,16 +91,16 @@ void clsVelmora::CollectMove(std::int64_t now) {
     }
     if (move.IsEmpty()) return;
 
-    // 4.-5. The history keeps the position before the move.
+    // The history keeps the position before the move.
     engine_.UserMove(move);
     history_.cAdd(GetFEN(), 1);
     StorePosition(engine_.GetFEN());
 
-    // 6. Elapsed milliseconds, rounded up.
+    // Elapsed milliseconds, rounded up.
     const std::int64_t elapsed = (now - thinkStart_) / 1000 + 1;
     ownClock_ += increment_ - elapsed;
 
-    // 7.-8.
+    // The speed line and the move for the interface.
     PushOut(engine_.GetNPSLog(static_cast<int>(std::min<std::int64_t>(elapsed, INT32_MAX))), true);
     PushOut("move " + move, true);
     if (debugBoard_) engine_.DebugBoard();

@@ -77,7 +77,7 @@ clsString clsSoulLearning::SearchMove(clsEngine& mover, int msPerMove) {
 int clsSoulLearning::PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves,
                               bool setPosition, const clsString& /*gameFile*/, const clsString& fen,
                               bool verbose) {
-    // 1.-3. The referee keeps the game's position and judges its end. A position that
+    // The referee keeps the game's position and judges its end. A position that
     // cannot arise in a game (the side not to move in check, a king missing) is no start:
     // the engines would capture a king.
     auto referee = std::make_unique<clsEngine>(nullptr, dorvbase::clsStrings::ssEmpty, false, 0);
@@ -93,7 +93,7 @@ int clsSoulLearning::PlayGame(clsEngine* first, clsEngine* second, int msPerMove
     if (verbose) referee->DebugBoard();
     const bool whiteFirst = referee->IsWhite();
 
-    // 4.-5. The keys carry the side to move (a placement with the other side to move is
+    // The keys carry the side to move (a placement with the other side to move is
     // another position).
     dorvbase::clsC<std::uint64_t> keys;
     int result = 0;
@@ -127,7 +127,7 @@ int clsSoulLearning::PlayGame(clsEngine* first, clsEngine* second, int msPerMove
         std::swap(mover, other);
     }
 
-    // 6.
+    // The result ends the moves line.
     if (verbose) {
         if (lineOpen) out_.PushOut(clsString(), true);
         out_.PushOut(DecimalText(result), true);
@@ -145,17 +145,17 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
         return 0;
     }
 
-    // 1.
+    // The openings; without any there is nothing to learn from.
     ReadOpenings(file);
     if (openings_.Count() == 0) return 0;
     out_.PushOut("# using " + DecimalText(openings_.Count()) + " book lines", true);
 
-    // 2.-4.
+    // The players, from the souls file when one is named; its ranking is shown.
     Population population;
     const int start = CreatePlayers(engines, soulsFile, population);
     if (!soulsFile.IsEmpty()) WriteRanking(population);
 
-    // 5.-6. The players and their engines go with population.
+    // The players and their engines go with population.
     for (int g = start; g < generations; ++g)
         if (!PlayGeneration(g, population, msPerMove, maxMoves, file)) break;
     return 0;
@@ -225,7 +225,7 @@ void clsSoulLearning::WriteRanking(Population& population) {
 
 bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMove, int maxMoves,
                                      const clsString& file) {
-    // 1.-2. Every pair twice, from one opening, with the colours swapped.
+    // Every pair twice, from one opening, with the colours swapped.
     out_.PushOut("#---------------------------- GENERATION " + DecimalText(g), true);
     const int n = population.Count();
     for (int i = 0; i < n; ++i) {
@@ -253,7 +253,7 @@ bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMov
         }
     }
 
-    // 3.-5. The ranking, best first, on the console and appended to the results file.
+    // The ranking, best first, on the console and appended to the results file.
     population.players.SortByContent(true);
     out_.PushOut(clsString(), true);
     clsString results;
@@ -265,7 +265,7 @@ bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMov
     results.ReplaceThis(".", ",");
     (void)results.SaveToFile(file, false);
 
-    // 6.-8.
+    // The best player's weights are shown, then the souls merge and the scores start again.
     out_.PushOut("#----------------------------------", true);
     out_.PushOut("# " + population.At(0)->GetEngine()->GetValues(), true);
     out_.PushOut("#----------------------------------", true);
@@ -305,11 +305,11 @@ void clsSoulLearning::MergeSouls(Population& population) {
 // ---------------------------------------------------------------- learning by tournaments
 
 int clsSoulLearning::LearnTourney() {
-    // 1. GetValues ends every weight with a tab: the tabs count the weights.
+    // GetValues ends every weight with a tab: the tabs count the weights.
     engine_.SetSoul(clsString());
     const int count = engine_.GetValues().CountChar('\t', clsString::ccAll);
 
-    // 2.
+    // Candidates of random weights.
     struct Candidate {
         dorvbase::clsCInts weights;
         int score = 0;
@@ -318,7 +318,7 @@ int clsSoulLearning::LearnTourney() {
     for (Candidate& candidate : candidates)
         for (int w = 0; w < count; ++w) candidate.weights.cAdd(objRandom.Rand(0, 100), 1);
 
-    // 3. The soul line as "-load" reads it: blanks between the weights.
+    // The soul line as "-load" reads it: blanks between the weights.
     for (int k = 0; k < kCandidates; ++k) {
         Candidate& candidate = candidates[k];
         (void)(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))

@@ -68,7 +68,7 @@ clsTourney::~clsTourney() {
 
 bool clsTourney::Execute() {
     try {
-        // 1.
+        // A fresh start: one thread, an empty log, the clock and the board reset.
         threads_ = 1;
         if (logMutex_.Lock()) {
             timer_.Start();
@@ -79,7 +79,7 @@ bool clsTourney::Execute() {
         round_.store(0);
         engine_.SetFEN(kStartFEN);
 
-        // 2.-3. A file that could not be read was told by the loader.
+        // The description; a file that could not be read was told by the loader.
         tourney_ = description_.SearchByTag("tourney");
         if (loaded_ > 0)
             Fault("not well-formed XML (an element not closed or closed out of order)");
@@ -91,7 +91,7 @@ bool clsTourney::Execute() {
             const clsString type = tourney_->GetParameter("type", false);
             kind_ = type == "gauntlet" ? kGauntlet : type == "learning" ? kLearning : kAllPlayAll;
 
-            // 4.-5.
+            // Options and players.
             if (clsXML* options = tourney_->GetItemByPath("options", clsString(), clsString()))
                 ReadOptions(options);
             const bool engines = ReadEngines();
@@ -101,18 +101,18 @@ bool clsTourney::Execute() {
                 Fault("fewer than two active engines (" + DecimalText(players_.Count()) +
                       "): a game needs two with active=\"true\"");
             if (engines) {
-                // 6.-7.
+                // The games, their log files named after the tourney.
                 fileBase_ = clsString::MergePaths(logFolder_, name_) + ".T" + DecimalText(number_);
                 PushLog(0, 2, "creating games");
                 CreateGames();
                 PushLog(0, 2, DecimalText(games_.Count()) + " games created");
 
-                // 8.
+                // The banner.
                 PushLog(0, 2, "          -   _");
                 PushLog(0, 2, "        [(|) (|)]       \"IN MOTO L'OROLOGIO DEL BIANCO!\"");
                 PushLog(0, 2, "_________________________");
 
-                // 9.
+                // The games are played, or the learning run.
                 if (kind_ == kLearning) {
                     Learn();
                     PushLog(0, 2, "----------------- learning has finished");
@@ -127,7 +127,7 @@ bool clsTourney::Execute() {
                     PushLog(0, 2, "-----------------");
                 }
 
-                // 10.
+                // The end line for the front end.
                 sfout.Push("# end", true);
             }
         }
@@ -135,7 +135,7 @@ bool clsTourney::Execute() {
         // The steps end here; the log is still saved.
     }
 
-    // 11.-12.
+    // The log is saved whatever happened.
     SaveLog();
     return true;
 }
@@ -214,12 +214,12 @@ void clsTourney::CreateGames() {
 // ---------------------------------------------------------------- rounds
 
 bool clsTourney::PlayTourney() {
-    // 1.
+    // No game of an earlier run is left; every score starts at 0.
     AbortGames();
     for (int i = 0; i < players_.Count(); ++i)
         if (clsPlayer* player = players_.GetItem(i)) player->SetScore(0);
 
-    // 2. After a cancel no further round starts.
+    // After a cancel no further round starts.
     for (int r = 1; r <= rounds_ && !Aborting(); ++r) {
         round_.store(r);
         PrepareRound(r);

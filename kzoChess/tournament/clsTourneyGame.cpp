@@ -92,12 +92,12 @@ clsTourneyGame::~clsTourneyGame() {
 
 bool clsTourneyGame::Execute() {
     try {
-        // 1.-2.
+        // A fresh game from the start position.
         Reset(true);
         arbiter_.SetFEN(kStartFEN);
         if (!white_ || !black_) return false;
 
-        // 3.-4. The two players, White first.
+        // The two players, White first.
         PushLog(2, "new match: " + white_->GetName().Quote('\'') + " vs " +
                        black_->GetName().Quote('\''));
         std::unique_ptr<clsEngineInterface> players[2];
@@ -107,14 +107,14 @@ bool clsTourneyGame::Execute() {
             StartEngineInterface(players[colour].get(), colour);
         }
 
-        // 5.-6. Without both players, or stopped before or during play: aborted.
+        // Without both players, or stopped before or during play: aborted.
         if (players[0] && players[1] && !Stopping()) {
             clsEngineInterface* const both[2] = {players[0].get(), players[1].get()};
             PlayMoves(both);
         }
         if (GetResultFlags() == kUnknown) SetResult(kAborted);
 
-        // 7.-8.
+        // The result goes to the players' scores.
         ScorePlayers();
     } catch (...) {
         // The players went with the stack.
@@ -122,7 +122,7 @@ bool clsTourneyGame::Execute() {
         SetResult(kAborted);
     }
 
-    // 9. The movetext ends with its result, as PGN readers expect.
+    // The movetext ends with its result, as PGN readers expect.
     moves_ += TerminationMarker(*this);
     SaveLog();
     // The last access to the game: once finished, the tournament may reset it for the next round.
@@ -142,7 +142,7 @@ void clsTourneyGame::Reset(bool keepTags) {
 }
 
 bool clsTourneyGame::StartEngineInterface(clsEngineInterface* player, int colour) {
-    // 1.-2.
+    // Colour and clock; a player already running only starts a new game.
     player->SetColor(colour);
     player->SetTime(clock_.gameMs_, clock_.gameMs_, clock_.incrementMs_, clock_.incrementMs_);
     if (player->IsReady()) {
@@ -150,7 +150,7 @@ bool clsTourneyGame::StartEngineInterface(clsEngineInterface* player, int colour
         return true;
     }
 
-    // 3.-4. Start, give it time, handshake, wait for it.
+    // Start, give it time, handshake, wait for it.
     player->StartEngine();
     PushLog(colour, "waiting for " + player->GetName().Quote('\'') + " initialization...");
     Nap(kStartPauseMs);
@@ -160,14 +160,14 @@ bool clsTourneyGame::StartEngineInterface(clsEngineInterface* player, int colour
         dorvbase::Sleep_ms(1);
     }
 
-    // 5.
+    // A player not ready in time fails to start.
     if (!player->IsReady()) return false;
     player->SendNew();
     return true;
 }
 
 void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
-    // 1. White begins. A clock runs from the last command of its player's turn: the pauses
+    // White begins. A clock runs from the last command of its player's turn: the pauses
     // after the commands are the manager's time.
     TurnClock clock;
     side_.store(0);
@@ -176,7 +176,7 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
     clock.Start();
     dorvbase::Sleep_ms(1);
 
-    // 2. One pass per answer, or per millisecond while none waits.
+    // One pass per answer, or per millisecond while none waits.
     while (IsRunning() && GetResultFlags() == kUnknown) {
         if (abort_.load()) {
             SetResult(kAborted);
@@ -185,7 +185,7 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         const int side = side_.load();
         clsEngineInterface* const current = players[side];
 
-        // 2.1 Time.
+        // Time.
         const std::int64_t elapsed = clock.ElapsedMs();
         const int allowed = current->GetTime();
         if (IsLate(elapsed, allowed)) {
@@ -196,7 +196,7 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
             continue;
         }
 
-        // 2.2 An answer, or a crash.
+        // An answer, or a crash.
         const std::int64_t called = dorvbase::GetTicks();
         const clsString response = current->PopResponse();
         clock.excluded += dorvbase::GetTicks() - called;
@@ -210,13 +210,13 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
             continue;
         }
 
-        // 2.3 Command and rest.
+        // Command and rest.
         const clsString command = response.TokenLeft(' ');
         clsString rest = response.TokenRight(' ');
         rest.Trim(' ', true, false);
         PushLog(side, response);
 
-        // 2.4-2.7
+        // A move, a resignation or a claimed result.
         if (command == "move") {
             HandleMove(players, rest, elapsed, clock);
         } else if (command == "resign") {

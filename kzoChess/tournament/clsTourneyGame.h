@@ -121,13 +121,13 @@ private:
         std::int64_t ElapsedMs() const;
     };
 
-    // The move loop (step 6 of Execute) between the two started players, White first.
+    // The move loop of Execute between the two started players, White first.
     void PlayMoves(clsEngineInterface* const players[2]);
     // Handles one "move" answer of the side to move; the clock restarts once the move has
     // been passed on.
     void HandleMove(clsEngineInterface* const players[2], const dorvbase::clsString& text,
                     std::int64_t elapsed, TurnClock& clock);
-    // Gives each player its points and logs them (step 7).
+    // Gives each player its points and logs them.
     void ScorePlayers();
     // Sleeps ms milliseconds in short naps; false as soon as the game is asked to stop.
     bool Nap(int ms);

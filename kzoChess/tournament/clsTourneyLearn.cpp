@@ -11,35 +11,34 @@ namespace kzoChess {
 using dorvbase::clsString;
 
 bool clsTourney::Learn() {
-    // 1. The description's players stay: the games play with them. The learners are a list
+    // The description's players stay: the games play with them. The learners are a list
     // of their own.
     learners_.Clear(true);
 
-    // 2. GetValues ends every value with a tab: the tabs count the values.
+    // GetValues ends every value with a tab: the tabs count the values.
     engine_.SetSoul(clsString());
     const int count = engine_.GetValues().CountChar('\t', clsString::ccAll);
 
-    // 3.
+    // The learners start from random weights.
     for (int i = 0; i < kLearners; ++i) {
         auto* learner = new clsPlayer("Player " + DecimalText(i), &engine_);
         learner->SetRandomValues(count);
         if (learners_.Add(learner, false) < 0) delete learner;
     }
 
-    // 4.-5.
+    // A cancelled tournament starts no further generation.
     for (int g = 0; g < kGenerations && !Aborting(); ++g) LearnGeneration(g);
     return true;
 }
 
 void clsTourney::LearnGeneration(int g) {
-    // 1.
     PushLog(g, 2, "# learning generation " + DecimalText(g));
 
-    // 2. A cancelled tournament learns no further.
+    // A cancelled tournament learns no further.
     for (int i = 0; i < learners_.Count() && !Aborting(); ++i) LearnStep(g, i);
     if (Aborting()) return;
 
-    // 3.-4. The first learner is the parent of the generation (and merges with itself).
+    // The first learner is the parent of the generation (and merges with itself).
     dorvbase::sfout.Push("# sort by content missing!", true);
     const clsPlayer* parent = learners_.GetItem(0);
     for (int j = 0; j < learners_.Count(); ++j) {

@@ -304,8 +304,8 @@ public:
                                        int idx) const;                       // 0
     std::uint64_t SqlGetU64FieldByColumn(int handle, int col, int idx) const;  // 0
     double SqlGetDoubleFieldByName(int handle, const dorvbase::clsString& name,
-                                   int idx) const;                 // 0.0
-    double SqlGetDoubleFieldByColumn(int handle, int col, int idx) const;  // 0.0
+                                   int idx) const;                 // 0
+    double SqlGetDoubleFieldByColumn(int handle, int col, int idx) const;  // 0
     dorvbase::clsCurrency SqlGetCurrFieldByName(int handle, const dorvbase::clsString& name,
                                                 int idx) const;  // 0 with 2 decimals
     dorvbase::clsCurrency SqlGetCurrFieldByColumn(int handle, int col, int idx) const;
@@ -824,8 +824,8 @@ private:
     // partial, the rows modifiedRowsOnly (every row when false). 1; 0 when a write fails.
     int WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial, bool modifiedRowsOnly,
                            const dorvbase::clsString& tables);
-    // Load steps 3 to 6 on an open file: 1 read, 0 damaged (corrupted set), 7 not an archive,
-    // kNewerVersion for a version above kFormatVersion.
+    // LoadArchive's reading of the archive record from an open file: 1 read, 0 damaged
+    // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
     static constexpr int kNewerVersion = -35;
     int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
     // One table entry of the record; false ends the reading as damage.

@@ -88,7 +88,7 @@ bool clsArchivio::RemoveBlob(clsRowSet* blobs) {
 // ---------------------------------------------------------------- blobs by id
 
 int clsArchivio::SetBlob(clsTavrBlob* blob) {
-    // 1 - 3.
+    // The blob's row: the one with its id, or a new one.
     clsRowSet* table = GetRowSet(kBlobTable);
     if (!table || !blob) return 0;
     int added = -1;  // the slot of a row made for the blob
@@ -96,7 +96,7 @@ int clsArchivio::SetBlob(clsTavrBlob* blob) {
         added = table->GetNewDataRow(false);
         if (added < 0) return 0;
     }
-    // 4, 5.
+    // The blob's previous id, type and name, for the row and the file to update.
     const int previousId = blob->GetId();
     const int previousType = table->GetIntFieldByName("Type", clsRowSet::kCurrentRow, -1);
     const clsString previousName =
@@ -105,7 +105,7 @@ int clsArchivio::SetBlob(clsTavrBlob* blob) {
     blob->SetId(id);
     table->SetIntFieldByName("Type", blob->GetType(), clsRowSet::kCurrentRow, -1);
     table->SetTextFieldByName("FileName", blob->GetFileName(), clsRowSet::kCurrentRow, -1);
-    // 6, 7. A file not written leaves the blob's row as it was, and no new row.
+    // A file not written leaves the blob's row as it was, and no new row.
     if (StoreBlob(table, blob)) return id;
     if (added >= 0) {
         table->DeleteTheRow(added);
@@ -153,10 +153,10 @@ int clsArchivio::DeleteBlob(int id) {
 
 int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, const clsString& key,
                            bool recursive) {
-    // 1. This folder's files, each listed line printed.
+    // This folder's files, each listed line printed.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     dorvbase::clsFile::ListFiles(folder, pattern, files, dorvbase::clsFile::lfFiles, true, false);
-    // 2.
+    // Each file a line of the file table.
     clsRowSet* table = GetRowSet(kFileTable);
     for (int i = 0; table && i < files.Count(); ++i) {
         const dorvbase::clsFile* file = files.GetItem(i);
@@ -173,7 +173,7 @@ int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, co
         table->SetTextFieldByName("Data", content, clsRowSet::kCurrentRow, -1);
         table->SetIntFieldByName("Size", content.Length(), clsRowSet::kCurrentRow, -1);
     }
-    // 3. The subfolders, listed and printed in turn, each walked completely before the next;
+    // The subfolders, listed and printed in turn, each walked completely before the next;
     // a link to a folder is printed but not entered, so no link leads the walk in a circle.
     if (!recursive) return 1;
     dorvbase::clsCollection<dorvbase::clsFile> folders;

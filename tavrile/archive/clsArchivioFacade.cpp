@@ -11,64 +11,71 @@ namespace tavrile {
 using dorvbase::clsCInts;
 using dorvbase::clsString;
 
+namespace {
+
+// The members' one shape: what ask() answers from the row set behind a handle, or the
+// fixed answer for a bad handle (no row set); typed as `rowSet ? ask(*rowSet) : badHandle`.
+template <class T, class Ask>
+auto Answer(clsRowSet* rowSet, T badHandle, Ask ask) {
+    return rowSet ? ask(*rowSet) : badHandle;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- navigation
 
 bool clsArchivio::SqlBof(int handle) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->Bof() : true;
+    return Answer(Handle(handle), true, [](auto& r) { return r.Bof(); });
 }
 
 bool clsArchivio::SqlEof(int handle) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->Eof() : true;
+    return Answer(Handle(handle), true, [](auto& r) { return r.Eof(); });
 }
 
 int clsArchivio::SqlNext(int handle) {
-    clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->Next() : -1;
+    return Answer(Handle(handle), -1, [](auto& r) { return r.Next(); });
 }
 
 int clsArchivio::SqlFirst(int handle) const {
-    clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->First() : -1;
+    return Answer(Handle(handle), -1, [](auto& r) { return r.First(); });
 }
 
 int clsArchivio::SqlRowCount(int handle) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->GetRowsCount() : -1;
+    return Answer(Handle(handle), -1, [](auto& r) { return r.GetRowsCount(); });
 }
 
 int clsArchivio::SqlGetCurrentRow(int handle) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->GetCurrentRow() : -1;
+    return Answer(Handle(handle), -1, [](auto& r) { return r.GetCurrentRow(); });
 }
 
 int clsArchivio::SqlSetCurrentRow(int handle, int row) const {
-    clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->SetCurrentRow(row) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.SetCurrentRow(row); });
 }
 
 // ---------------------------------------------------------------- getters
 
 clsString clsArchivio::SqlGetTextFieldByName(int handle, const clsString& name, int element) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->GetTextFieldByName(name, clsRowSet::kCurrentRow, element) : clsString();
+    return Answer(Handle(handle), clsString(), [&](auto& r) {
+        return r.GetTextFieldByName(name, clsRowSet::kCurrentRow, element);
+    });
 }
 
 clsString clsArchivio::SqlGetTextFieldByColumn(int handle, int column, int element) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->GetTextFieldByColumn(column, clsRowSet::kCurrentRow, element)
-                  : clsString();
+    return Answer(Handle(handle), clsString(), [&](auto& r) {
+        return r.GetTextFieldByColumn(column, clsRowSet::kCurrentRow, element);
+    });
 }
 
 int clsArchivio::SqlGetIntFieldByName(int handle, const clsString& name, int element) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->GetIntFieldByName(name, clsRowSet::kCurrentRow, element) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) {
+        return r.GetIntFieldByName(name, clsRowSet::kCurrentRow, element);
+    });
 }
 
 int clsArchivio::SqlGetIntFieldByColumn(int handle, int column, int element) const {
-    const clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet->GetIntFieldByColumn(column, clsRowSet::kCurrentRow, element) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) {
+        return r.GetIntFieldByColumn(column, clsRowSet::kCurrentRow, element);
+    });
 }
 
 // ---------------------------------------------------------------- setters
@@ -126,63 +133,51 @@ clsRowSet* clsArchivio::HandleForWrite(int handle) {
 // ---------------------------------------------------------------- more rows
 
 int clsArchivio::SqlPrevious(int handle) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->Previous() : -1;
+    return Answer(Handle(handle), -1, [](auto& r) { return r.Previous(); });
 }
 
 int clsArchivio::SqlLast(int handle) const {
-    clsRowSet* r = Handle(handle);
-    return r ? r->Last() : -1;
+    return Answer(Handle(handle), -1, [](auto& r) { return r.Last(); });
 }
 
 unsigned int clsArchivio::SqlGetRowIdObj(int handle, int row) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetRowIdObj(row) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.GetRowIdObj(row); });
 }
 
 int clsArchivio::SqlFindRowByIdObj(int handle, unsigned int id) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->FindRowByIdObj(id) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.FindRowByIdObj(id); });
 }
 
 int clsArchivio::SqlNewDataRow(int handle, bool temporary) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->GetNewDataRow(temporary) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.GetNewDataRow(temporary); });
 }
 
 int clsArchivio::SqlDuplicateRow(int handle, int row, bool temporary) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->DuplicateRow(row, temporary) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.DuplicateRow(row, temporary); });
 }
 
 int clsArchivio::SqlCopyRow(int handle, int row1, int row2) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->CopyRow(row1, row2) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.CopyRow(row1, row2); });
 }
 
 bool clsArchivio::SqlDeleteRow(int handle, int row) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->DeleteRow(row) : false;
+    return Answer(Handle(handle), false, [&](auto& r) { return r.DeleteRow(row); });
 }
 
 bool clsArchivio::SqlDeleteRows(int handle, const clsCInts& rows) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->DeleteRows(rows) : false;
+    return Answer(Handle(handle), false, [&](auto& r) { return r.DeleteRows(rows); });
 }
 
 bool clsArchivio::SqlGetDeleted(int handle, int row) {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetDeleted(row) : false;
+    return Answer(Handle(handle), false, [&](auto& r) { return r.GetDeleted(row); });
 }
 
 int clsArchivio::SqlMoveRow(int handle, int from, int to, const clsString& orderField) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->MoveRow(from, to, orderField) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.MoveRow(from, to, orderField); });
 }
 
 int clsArchivio::SqlGetRowHeight(int handle, int row) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetRowHeight(row) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.GetRowHeight(row); });
 }
 
 void clsArchivio::SqlSetRowHeight(int handle, int height, int row) {
@@ -200,28 +195,23 @@ void clsArchivio::SqlSetAllFieldValues(int handle, const dorvbase::clsCStrings& 
 // ---------------------------------------------------------------- field metadata
 
 int clsArchivio::SqlColCount(int handle) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetFieldsCount() : -1;
+    return Answer(Handle(handle), -1, [](auto& r) { return r.GetFieldsCount(); });
 }
 
 int clsArchivio::SqlGetFieldTypeByColumn(int handle, int col) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetFieldTypeByColumn(col) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.GetFieldTypeByColumn(col); });
 }
 
 char clsArchivio::SqlGetFieldTypeByName(int handle, const clsString& name) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetFieldTypeByName(name) : 'T';
+    return Answer(Handle(handle), 'T', [&](auto& r) { return r.GetFieldTypeByName(name); });
 }
 
 clsString clsArchivio::SqlGetFieldName(int handle, int col) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetFieldName(col) : clsString();
+    return Answer(Handle(handle), clsString(), [&](auto& r) { return r.GetFieldName(col); });
 }
 
 int clsArchivio::SqlGetFieldColumn(int handle, const clsString& name) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetLocalFieldColumn(name) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.GetLocalFieldColumn(name); });
 }
 
 int clsArchivio::SqlGetFields(int handle, dorvbase::clsStrings& names, clsString& types) const {
@@ -242,8 +232,7 @@ int clsArchivio::SqlGetLinkedFields(int handle, dorvbase::clsStrings& list) cons
 }
 
 clsString clsArchivio::SqlGetLinkedFields(int handle) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetLinkedFields() : clsString();
+    return Answer(Handle(handle), clsString(), [](auto& r) { return r.GetLinkedFields(); });
 }
 
 void clsArchivio::SqlSetLinkedFields(int handle, const clsString& text) {
@@ -251,8 +240,7 @@ void clsArchivio::SqlSetLinkedFields(int handle, const clsString& text) {
 }
 
 int clsArchivio::SqlGetColWidth(int handle, int col) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetFieldWidth(col) : 80;
+    return Answer(Handle(handle), 80, [&](auto& r) { return r.GetFieldWidth(col); });
 }
 
 int clsArchivio::SqlSetColWidth(int handle, int col, int width) {
@@ -261,28 +249,23 @@ int clsArchivio::SqlSetColWidth(int handle, int col, int width) {
 }
 
 int clsArchivio::SqlGetMaxColumnWidth(int handle, int col) {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetMaxColumnWidth(col) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.GetMaxColumnWidth(col); });
 }
 
 bool clsArchivio::SqlIsArray(int handle, int col) {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->IsArray(col) : false;
+    return Answer(Handle(handle), false, [&](auto& r) { return r.IsArray(col); });
 }
 
 int clsArchivio::SqlSetFieldArrayIndex(int handle, int col, int index) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->SetArrayIndex(col, index) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.SetArrayIndex(col, index); });
 }
 
 int clsArchivio::SqlGetFieldArrayIndex(int handle, int col) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetArrayIndex(col) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.GetArrayIndex(col); });
 }
 
 int clsArchivio::SqlGetFieldArrayCount(int handle, int col, int row) {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetFieldArrayCount(col, row) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.GetFieldArrayCount(col, row); });
 }
 
 int clsArchivio::SqlInsRemFieldArrayElements(int, int, int, int, int) {
@@ -291,24 +274,22 @@ int clsArchivio::SqlInsRemFieldArrayElements(int, int, int, int, int) {
 
 int clsArchivio::SqlAddField(int handle, const clsString& name, char type, const clsString& formula,
                              bool temporary) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->AddField(name, type, formula, temporary) : -1;
+    return Answer(Handle(handle), -1,
+                  [&](auto& r) { return r.AddField(name, type, formula, temporary); });
 }
 
 int clsArchivio::SqlExchangeFields(int handle, int col1, int col2) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->ExchangeFields(col1, col2) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.ExchangeFields(col1, col2); });
 }
 
 int clsArchivio::SqlMoveField(int handle, int from, int to) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->MoveField(from, to) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.MoveField(from, to); });
 }
 
 int clsArchivio::SqlSplitColumn(int handle, const clsString& name, char separator, bool flag,
                                 const clsCInts& rows) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->SplitColumn(name, separator, flag, rows) : 0;
+    return Answer(Handle(handle), 0,
+                  [&](auto& r) { return r.SplitColumn(name, separator, flag, rows); });
 }
 
 // ---------------------------------------------------------------- typed getters
@@ -317,80 +298,80 @@ constexpr int kCurrent = clsRowSet::kCurrentRow;
 
 clsString clsArchivio::SqlGetTextFieldByNameRow(int handle, int row, const clsString& name,
                                                 int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetTextFieldByName(name, row, idx) : clsString();
+    return Answer(Handle(handle), clsString(),
+                  [&](auto& r) { return r.GetTextFieldByName(name, row, idx); });
 }
 
 clsString clsArchivio::SqlGetTextFieldByRowColumn(int handle, int row, int col, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetTextFieldByColumn(col, row, idx) : clsString();
+    return Answer(Handle(handle), clsString(),
+                  [&](auto& r) { return r.GetTextFieldByColumn(col, row, idx); });
 }
 
 char clsArchivio::SqlGetCharFieldByName(int handle, const clsString& name, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetCharFieldByName(name, kCurrent, idx) : 0;
+    return Answer(Handle(handle), 0,
+                  [&](auto& r) { return r.GetCharFieldByName(name, kCurrent, idx); });
 }
 
 char clsArchivio::SqlGetCharFieldByColumn(int handle, int col, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetCharFieldByColumn(col, kCurrent, idx) : 0;
+    return Answer(Handle(handle), 0,
+                  [&](auto& r) { return r.GetCharFieldByColumn(col, kCurrent, idx); });
 }
 
 int clsArchivio::SqlGetShortFieldByName(int handle, const clsString& name, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetIntFieldByName(name, kCurrent, idx) : 0;
+    return Answer(Handle(handle), 0,
+                  [&](auto& r) { return r.GetIntFieldByName(name, kCurrent, idx); });
 }
 
 std::uint64_t clsArchivio::SqlGetU64FieldByName(int handle, const clsString& name, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetU64FieldByName(name, kCurrent, idx) : 0;
+    return Answer(Handle(handle), 0,
+                  [&](auto& r) { return r.GetU64FieldByName(name, kCurrent, idx); });
 }
 
 std::uint64_t clsArchivio::SqlGetU64FieldByColumn(int handle, int col, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetU64FieldByColumn(col, kCurrent, idx) : 0;
+    return Answer(Handle(handle), 0,
+                  [&](auto& r) { return r.GetU64FieldByColumn(col, kCurrent, idx); });
 }
 
 double clsArchivio::SqlGetDoubleFieldByName(int handle, const clsString& name, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetDoubleFieldByName(name, kCurrent, idx) : 0.0;
+    return Answer(Handle(handle), 0.0,
+                  [&](auto& r) { return r.GetDoubleFieldByName(name, kCurrent, idx); });
 }
 
 double clsArchivio::SqlGetDoubleFieldByColumn(int handle, int col, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetDoubleFieldByColumn(col, kCurrent, idx) : 0.0;
+    return Answer(Handle(handle), 0.0,
+                  [&](auto& r) { return r.GetDoubleFieldByColumn(col, kCurrent, idx); });
 }
 
 dorvbase::clsCurrency clsArchivio::SqlGetCurrFieldByName(int handle, const clsString& name,
                                                          int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetCurrFieldByName(name, kCurrent, idx) : dorvbase::clsCurrency(0.0, 2);
+    return Answer(Handle(handle), dorvbase::clsCurrency(0.0, 2),
+                  [&](auto& r) { return r.GetCurrFieldByName(name, kCurrent, idx); });
 }
 
 dorvbase::clsCurrency clsArchivio::SqlGetCurrFieldByColumn(int handle, int col, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetCurrFieldByColumn(col, kCurrent, idx) : dorvbase::clsCurrency(0.0, 2);
+    return Answer(Handle(handle), dorvbase::clsCurrency(0.0, 2),
+                  [&](auto& r) { return r.GetCurrFieldByColumn(col, kCurrent, idx); });
 }
 
 dorvbase::clsDateTime clsArchivio::SqlGetDateFieldByName(int handle, const clsString& name,
                                                          int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetDateFieldByName(name, kCurrent, idx) : dorvbase::clsDateTime();
+    return Answer(Handle(handle), dorvbase::clsDateTime(),
+                  [&](auto& r) { return r.GetDateFieldByName(name, kCurrent, idx); });
 }
 
 dorvbase::clsDateTime clsArchivio::SqlGetDateFieldByColumn(int handle, int col, int idx) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetDateFieldByColumn(col, kCurrent, idx) : dorvbase::clsDateTime();
+    return Answer(Handle(handle), dorvbase::clsDateTime(),
+                  [&](auto& r) { return r.GetDateFieldByColumn(col, kCurrent, idx); });
 }
 
 dorvbase::clsVariant* clsArchivio::SqlGetVariantByName(int handle, const clsString& name, int idx) {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetVariantByName(name, kCurrent, idx) : nullptr;
+    return Answer(Handle(handle), nullptr,
+                  [&](auto& r) { return r.GetVariantByName(name, kCurrent, idx); });
 }
 
 dorvbase::clsVariant* clsArchivio::SqlGetVariantByColumn(int handle, int col, int idx) {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetVariantByColumn(col, kCurrent, idx) : nullptr;
+    return Answer(Handle(handle), nullptr,
+                  [&](auto& r) { return r.GetVariantByColumn(col, kCurrent, idx); });
 }
 
 char clsArchivio::SqlGetCharFieldByNameRow(int handle, int row, const clsString& name, int idx) {
@@ -486,68 +467,67 @@ void clsArchivio::SqlSetCharFieldByName(int handle, const clsString& name, char 
 // ---------------------------------------------------------------- searches
 
 int clsArchivio::SqlFindRow(int handle, const dorvbase::clsCStrings& values, bool fromNext) const {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FindRow(values, fromNext, true) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.FindRow(values, fromNext, true); });
 }
 
 int clsArchivio::SqlFindRow(int handle, const clsString& lowField, const clsString& highField,
                             const clsField* value, bool fromNext, bool setCurrent) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FindRow(lowField, highField, value, fromNext, setCurrent) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) {
+        return r.FindRow(lowField, highField, value, fromNext, setCurrent);
+    });
 }
 
 int clsArchivio::SqlFindRowByColumn(int handle, int col, int value, bool fromNext,
                                     bool setCurrent) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FindRowByColumn(col, value, fromNext, setCurrent) : -1;
+    return Answer(Handle(handle), -1,
+                  [&](auto& r) { return r.FindRowByColumn(col, value, fromNext, setCurrent); });
 }
 
 int clsArchivio::SqlFindRowByColumn(int handle, int col, const clsString& value, bool fromNext,
                                     bool setCurrent) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FindRowByColumn(col, value, fromNext, setCurrent) : -1;
+    return Answer(Handle(handle), -1,
+                  [&](auto& r) { return r.FindRowByColumn(col, value, fromNext, setCurrent); });
 }
 
 int clsArchivio::SqlFindRowByName(int handle, const clsString& name, int value, bool fromNext,
                                   bool setCurrent) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FindRowByName(name, value, fromNext, setCurrent) : -1;
+    return Answer(Handle(handle), -1,
+                  [&](auto& r) { return r.FindRowByName(name, value, fromNext, setCurrent); });
 }
 
 int clsArchivio::SqlFindRowByName(int handle, const clsString& name, const clsString& value,
                                   bool fromNext, bool setCurrent) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FindRowByName(name, value, fromNext, setCurrent) : -1;
+    return Answer(Handle(handle), -1,
+                  [&](auto& r) { return r.FindRowByName(name, value, fromNext, setCurrent); });
 }
 
 int clsArchivio::SqlFindRowByColumns(int handle, const clsCInts& cols, const clsCInts& values,
                                      bool fromNext, bool setCurrent) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FindRowByColumns(cols, values, fromNext, setCurrent) : -1;
+    return Answer(Handle(handle), -1,
+                  [&](auto& r) { return r.FindRowByColumns(cols, values, fromNext, setCurrent); });
 }
 
 // ---------------------------------------------------------------- expressions
 
 int clsArchivio::SqlAddVariables(int handle, const clsString& prefix) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->AddVariables(prefix, kCurrent) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.AddVariables(prefix, kCurrent); });
 }
 
 int clsArchivio::SqlFilterRows(int handle, const clsString& expression) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->FilterRows(expression) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.FilterRows(expression); });
 }
 
 int clsArchivio::SqlDistinctRows(int handle, const clsString& keys, const clsString& valueField,
                                  const clsString& separator, bool allRows, const clsCInts& rows) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->DistinctRows(keys, valueField, separator, allRows, rows) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) {
+        return r.DistinctRows(keys, valueField, separator, allRows, rows);
+    });
 }
 
 int clsArchivio::SqlMergeColumn(int handle, const clsString& name, const clsString& separator,
                                 bool allRows, const clsCInts& rows) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->MergeColumn(name, separator, allRows, rows) : 0;
+    return Answer(Handle(handle), 0,
+                  [&](auto& r) { return r.MergeColumn(name, separator, allRows, rows); });
 }
 
 int clsArchivio::SqlMergeColumn(int handle, const clsString& name, char separator, bool allRows,
@@ -557,14 +537,14 @@ int clsArchivio::SqlMergeColumn(int handle, const clsString& name, char separato
 
 int clsArchivio::SqlUpdateField(int handle, const clsString& name, const clsString& expression,
                                 bool allRows, bool flag, bool numbering, const clsCInts& rows) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->UpdateField(name, expression, allRows, flag, numbering, rows) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) {
+        return r.UpdateField(name, expression, allRows, flag, numbering, rows);
+    });
 }
 
 int clsArchivio::SqlGetFieldValues(int handle, const clsString& fields,
                                    dorvbase::clsStrings& out) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetFieldValues(fields, out) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.GetFieldValues(fields, out); });
 }
 
 int clsArchivio::SqlGetRecords(int handle, const clsString& fields,
@@ -581,50 +561,44 @@ int clsArchivio::SqlGetRecords(int handle, const clsString& fields,
 }
 
 int clsArchivio::SqlGetHash(int handle, const clsString& name, int hash, clsCInts& rows) {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetHash(name, hash, rows) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.GetHash(name, hash, rows); });
 }
 
 // ---------------------------------------------------------------- linked fields
 
 clsString clsArchivio::SqlGetLinkedFieldValue(int handle, const clsString& field,
                                               const clsString& key) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetLinkedFieldValue(field, key) : clsString();
+    return Answer(Handle(handle), clsString(),
+                  [&](auto& r) { return r.GetLinkedFieldValue(field, key); });
 }
 
 clsString clsArchivio::SqlGetLinkedFieldKey(int handle, const clsString& field,
                                             const clsString& value) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetLinkedFieldKey(field, value) : clsString();
+    return Answer(Handle(handle), clsString(),
+                  [&](auto& r) { return r.GetLinkedFieldKey(field, value); });
 }
 
 int clsArchivio::SqlReloadLinkedField(int handle, const clsString& field, int option) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->ReloadLinkedField(field, option) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.ReloadLinkedField(field, option); });
 }
 
 int clsArchivio::SqlGetLinkedFieldValues(int handle, const clsString& field,
                                          dorvbase::clsStrings& out) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetLinkedFieldValues(field, out) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.GetLinkedFieldValues(field, out); });
 }
 
 int clsArchivio::SqlMergeLinkedFieldValues(int handle, const clsString& text) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->MergeLinkedFields(text) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.MergeLinkedFields(text); });
 }
 
 // ---------------------------------------------------------------- master sources
 
 int clsArchivio::SqlAddMasterSource(int handle, const clsMaster& master) {
-    clsRowSet* r = Handle(handle);
-    return r ? r->AddMasterSource(master) : -1;
+    return Answer(Handle(handle), -1, [&](auto& r) { return r.AddMasterSource(master); });
 }
 
 int clsArchivio::SqlGetMasterDestFields(int handle, clsCInts& out) const {
-    const clsRowSet* r = Handle(handle);
-    return r ? r->GetMasterDestFields(out) : 0;
+    return Answer(Handle(handle), 0, [&](auto& r) { return r.GetMasterDestFields(out); });
 }
 
 void clsArchivio::SqlClearMasterSources(int handle) {

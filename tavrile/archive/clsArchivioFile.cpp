@@ -151,16 +151,16 @@ std::FILE* OpenTemporary(const clsString& folder, const clsString& fileName, cls
 // path removes. The temporary file stays locked until it is renamed or removed.
 bool ReplaceAtomically(const clsString& path, int backupRelease,
                        const std::function<bool(std::FILE*)>& write) {
-    // 1. Links are followed: the file they name is the one replaced.
+    // Links are followed: the file they name is the one replaced.
     std::string real;
     const bool exists = Exists(path);
     const clsString target =
         exists && dorvbase::platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
     const clsString folder = FolderOf(target);
     const clsString fileName = target.GetFileName(true);
-    // 2. The temporary files of killed saves go.
+    // The temporary files of killed saves go.
     RemoveStaleTemporaries(folder, fileName);
-    // 3. The new file.
+    // The new file.
     clsString temporary;
     std::FILE* f = OpenTemporary(folder, fileName, temporary);
     if (!f) return false;
@@ -173,7 +173,7 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
     }
     ok = std::ferror(f) == 0 && ok;
     ok = dorvbase::platform::FlushToDisk(f) && ok;
-    // 4. In place of the old file, the lock still held.
+    // In place of the old file, the lock still held.
     if (ok && exists) dorvbase::platform::CopyPermissions(target.c_str(), temporary.c_str());
     if (ok && exists && backupRelease >= 0) ok = KeepBackup(target, backupRelease);
     if (ok) ok = dorvbase::platform::ReplaceFile(temporary.c_str(), target.c_str());
@@ -207,7 +207,7 @@ int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial
     const auto isWritten = [this](const clsRowSet* table) {
         return table && (!table->GetOwnerArchive() || table->GetOwnerArchive() == this);
     };
-    // 1. Fields 1 to 10.
+    // Fields 1 to 10.
     int count = 0;
     for (int i = 0; i < index.Count(); ++i)
         if (isWritten(index.GetItem(i))) ++count;
@@ -224,12 +224,12 @@ int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial
     if (version_ <= kLastLegacyIntVersion) SmartSaveInt(file, 0);
     SmartSaveInt(file, count);
     SmartSaveInt(file, tableCode_ != 0 ? 1 : 0);
-    // 2.
+    // The tables asked for, when not all.
     dorvbase::clsStrings names;
     if (!tables.IsEmpty())
         names.SetText(tables, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0,
                       false, false);
-    // 3.
+    // Field 11: the tables; one not asked for is written as the skip marker alone.
     for (int i = 0; i < index.Count(); ++i) {
         const clsRowSet* table = index.GetItem(i);
         if (!isWritten(table)) continue;
@@ -249,7 +249,7 @@ int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial
             return 0;
         }
     }
-    // 4.
+    // Field 12.
     SmartSaveInt(file, kEndOfArchive);
     return std::ferror(file) == 0 ? 1 : 0;
 }
@@ -257,11 +257,11 @@ int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial
 int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode, bool backup,
                            bool byFolder, bool partial, const clsString& tables) {
     try {
-        // 1. A failed partial save keeps the modified flag: its changes are not on the disk.
+        // A failed partial save keeps the modified flag: its changes are not on the disk.
         version_ = kFormatVersion;
         tableCode_ = tableCode;
         tablesScrambled_ = tableCode != 0 ? 1 : 0;
-        // 2. A partial save over the archive's own file writes every row: nothing would
+        // A partial save over the archive's own file writes every row: nothing would
         // merge the changed rows back into the rows it replaces.
         const bool ownFile =
             !path_.IsEmpty() && (path.IsEmpty() || path == path_ ||
@@ -272,7 +272,7 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
             userRelease_ = userRelease;
         }
         if (path_.IsEmpty()) return 0;
-        // 3, 4.
+        // Written to a temporary file that replaces the old one.
         const bool saved =
             ReplaceAtomically(path_, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
                 return WriteArchiveRecord(f, byFolder, partial, modifiedRowsOnly, tables) != 0;
@@ -332,12 +332,12 @@ int clsArchivio::LoadArchiveLuglio2003(const clsString&, int, bool, int) {
 }
 
 int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& options) {
-    // The path may be our own path_, which step 2 empties.
+    // The path may be our own path_, which the reset below empties.
     const clsString givenPath = path;
     try {
-        // 1.
+        // Clears the users and their tables.
         Initialize();
-        // 2.
+        // A path or an open file replaces what the archive held.
         if (!givenPath.IsEmpty() || options.file) {
             blobFolder_ = options.blobFolder;
             ClearArchive();
@@ -357,7 +357,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
                     return 0;  // there, but not readable: not adopted
                 }
             }
-            // 3. to 6.
+            // The archive record.
             if (file) {
                 const int read = ReadArchiveRecord(file, options);
                 if (read == kNotAnArchive) return kNotAnArchive;
@@ -367,17 +367,17 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
                 if (read != 1) return 0;
             }
         }
-        // 7.
+        // Options and the system tables.
         LoadOptions();
         path_ = givenPath;
         if (options.createSystemTables) CreateSystemTables();
-        // 8.
+        // Older formats brought up to date.
         UpgradeArchive();
-        // 9.
+        // The separator of array values, a character code; 0 or none means a newline.
         const clsString separator = GetOption("ARRAY_SEPARATOR");
         const int code = separator.IsEmpty() ? 10 : separator.GetInteger(10, false);
         arraySeparator_ = code != 0 ? clsString(static_cast<char>(code)) : clsString("\n");
-        // 10.
+        // Substitutions, system variables and the ODBC links.
         LoadSubsts();
         LoadSysVars();
         LinkODBC();
@@ -394,11 +394,11 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
         return 0;
     };
     try {
-        // 3.
+        // Field 1; anything else is not an archive.
         const int magic = SmartReadInt(file);
         if (std::ferror(file)) return damaged();
         if (magic != kMagic) return kNotAnArchive;
-        // 4.
+        // Fields 2 to 10; a newer version is not read.
         int version = 0;
         if (!ReadHeaderInt(file, version)) return damaged();
         version_ = version;
@@ -427,11 +427,11 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
         if (!ReadHeaderInt(file, tableCount) || !ReadHeaderInt(file, tablesScrambled_))
             return damaged();
         if (tablesScrambled_ == 0) tableCode_ = 0;
-        // 5.
+        // Field 11, then field 12 unless a table record held the end marker.
         bool endMet = false;
         for (unsigned int i = 0; i < static_cast<unsigned int>(tableCount) && !endMet; ++i)
             if (!ReadTableEntry(file, options, endMet)) return damaged();
-        // 6.
+        // A missing end marker marks the archive damaged but keeps its tables.
         if (!endMet && SmartReadInt(file) != kEndOfArchive) corrupted_ = true;
         return 1;
     } catch (...) {
@@ -440,12 +440,12 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
 }
 
 bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet) {
-    // 5.1.
+    // The record is read into a new row set of the target archive.
     clsArchivio* archive = options.targetArchive ? options.targetArchive : this;
     auto table = std::make_unique<clsRowSet>(archive, this);
     const int result =
         table->LoadFromKzo(file, RecordCode(tableCode_), version_, options.recoverTables);
-    // 5.2.
+    // The end of the archive, a skipped table or a damaged one passed over.
     if (result == kEndOfArchive) {
         endMet = true;
         return true;
@@ -455,10 +455,10 @@ bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options,
         corrupted_ = true;
         return true;
     }
-    // 5.4. Versions 1 to 6 read a legacy record as 1.
+    // Versions 1 to 6 read a legacy record as 1.
     const bool legacy = version_ <= 6 && result == 1;
     if (result != clsRowSet::kStartMarker && !legacy) return false;
-    // 5.3.
+    // A table without a name is damage; the rest is entered under its name.
     const clsString name = table->GetTableName();
     if (name.IsEmpty()) return false;
     UpgradeTable(*table, version_);

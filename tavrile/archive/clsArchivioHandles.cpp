@@ -13,11 +13,11 @@ namespace tavrile {
 using dorvbase::clsString;
 
 int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, bool firstOnly) {
-    // 1, 2.
+    // The statement is logged when asked; without a current user there is no handle.
     if (logFlags_ & kLogStatements) Log(statement);
     clsUser* user = currentUser_;
     if (!user) return -1;
-    // 3 - 5. The statement runs inside a variable level of its own.
+    // The statement runs inside a variable level of its own.
     auto rowSet = std::make_unique<clsSqlRowSet>(this);
     if (!statement.IsEmpty()) {
         const clsVariableLevel level(user);
@@ -30,13 +30,13 @@ int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, boo
         }
         if (result < 0) return -1;
     }
-    // 6, 7. Entered in the handle table, and by name in the main user's index.
+    // Entered in the handle table, and by name in the main user's index.
     rowSet->SetTableName(name);
     const int handle =
         name.IsEmpty() ? handles_.Add(rowSet.get(), -1) : AddNamedRowSet(name, rowSet.get(), false);
     if (handle < 0) return -1;
     rowSet.release();
-    // 9. Among the user's open handles.
+    // Among the user's open handles.
     if (user->GetOpenHandles().cAdd(handle, 1) < 0) {
         SqlClose(handle);
         return -1;

@@ -38,7 +38,7 @@ bool NamesLibraryPath(const clsString& driver, const clsString& options) {
 }  // namespace
 
 bool clsArchivio::LinkODBC() {
-    // 1. Retire the current links; they stay until the archive goes.
+    // Retire the current links; they stay until the archive goes.
     for (int i = 0; i < odbcLinks_.Count(); ++i) {
         const dorvbase::clsNodo<qvodbc::clsOdbcDatabase>* node = odbcLinks_.GetNode(i);
         if (!node || !node->GetItem()) continue;
@@ -47,7 +47,7 @@ bool clsArchivio::LinkODBC() {
         const_cast<dorvbase::clsNodo<qvodbc::clsOdbcDatabase>*>(node)->SetKey(
             dorvbase::clsVariantString(clsString("BAD_DB_") + clsString(i, 0)));
     }
-    // 2.
+    // Each row of ZSYSODBC names a database to link.
     const int handle = SqlQuery("select * from ZSYSODBC order by Name", clsString(), false);
     clsRowSet* links = GetRowSet(handle);
     for (; links && !links->Eof(); links->Next()) {
@@ -55,11 +55,11 @@ bool clsArchivio::LinkODBC() {
         const auto text = [links](const char* column) {
             return links->GetTextFieldByName(column, row, -1);
         };
-        // 2.1.
+        // The row is marked not linked until the link is made.
         modified_ = true;
         const bool hasStatus = links->HasField("Status");
         if (hasStatus) links->SetIntFieldByName("Status", 0, row, -1);
-        // 2.2. to 2.4.
+        // A driver naming a library path is refused; the rest connect.
         const clsString name = text("Name");
         const clsString driver = text("Driver");
         const clsString options = text("Options");
@@ -68,13 +68,12 @@ bool clsArchivio::LinkODBC() {
         if (!database->Connect(driver, text("Server"), options, text("DSN"), text("User"),
                                text("Password"), text("Database")))
             continue;
-        // 2.5.
+        // The link is kept under its name and the row marked linked.
         if (odbcLinks_.Add(name, database.get(), false) < 0) continue;
         database.release();
         modified_ = true;
         if (hasStatus) links->SetIntFieldByName("Status", 1, row, -1);
     }
-    // 3., 4.
     SqlClose(handle);
     return odbcLinks_.Count() > 0;
 }

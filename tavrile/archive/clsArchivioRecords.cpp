@@ -21,12 +21,12 @@ clsString Selection(const clsString& table, const clsString& field, int value) {
 int clsArchivio::DuplicateRecords(const clsString& table, const clsString& field, int fromValue,
                                   int toValue, const clsString& idField, dorvbase::clsCInts& newIds,
                                   const clsString& flagField, int flagValue, bool temporary) {
-    // 1, 2.
+    // The selected rows; no new ids without them.
     newIds.Clear(true, false);
     const int handle = SqlQuery(Selection(table, field, fromValue), clsString(), false);
     clsRowSet* result = Handle(handle);
     if (!result) return 0;
-    // 3. Only the rows selected at the start: the copies join the result behind them.
+    // Only the rows selected at the start: the copies join the result behind them.
     const int selected = result->GetRowsCount();
     for (int r = 0; r < selected; ++r) {
         const int copy = result->DuplicateRow(r, temporary);
@@ -44,7 +44,6 @@ int clsArchivio::DuplicateRecords(const clsString& table, const clsString& field
         if (flagValue != 0 && !flagField.IsEmpty())
             SqlSetIntFieldByNameRow(handle, copy, flagField, flagValue, -1);
     }
-    // 4.
     SqlClose(handle);
     return newIds.Count();
 }

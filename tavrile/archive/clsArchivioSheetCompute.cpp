@@ -42,14 +42,14 @@ clsString Computable(const clsString& formula) {
 }  // namespace
 
 int clsArchivio::ComputeSheets() {
-    // 1.
+    // A computation starts from no variables.
     clsUser* user = currentUser_;
     if (!user) return 0;
     user->CancellaVariabili();
-    // 2.
+    // The prefixes of the sheets' cell names.
     clsStrings prefixes;
     ListSheetPrefixes(*this, prefixes);
-    // 3. Plain cells become variables; formula cells compute cells, with their result slot.
+    // Plain cells become variables; formula cells compute cells, with their result slot.
     clsScriptQuery query(this, "select * from ZSYST_CELLS order by idSheet,Row,Column", false);
     clsRowSet* cells = Handle(query.GetReader());
     if (!cells) return 1;
@@ -87,7 +87,7 @@ int clsArchivio::ComputeSheets() {
         SetModified();
         cells->SetTextFieldByColumn(errorColumn, clsString(), slot, -1);
     }
-    // 4. Passes until one changes nothing; formula cells + 2 of them settle any chain, so a
+    // Passes until one changes nothing; formula cells + 2 of them settle any chain, so a
     // cell still changing in the last one never settles. A cell keeps the error of its last
     // evaluation (a reference to a later cell fails in the first pass only).
     const int maxPasses = list.Count() + 2;
@@ -112,7 +112,7 @@ int clsArchivio::ComputeSheets() {
         if (changed.empty()) break;
     }
     for (const int i : changed) list.GetItem(i)->error = kNotSettled;
-    // 5. Changed values and errors are written back.
+    // Changed values and errors are written back.
     for (int i = 0; i < list.Count(); ++i) {
         const clsComputeCell& cell = *list.GetItem(i);
         if (!cell.changed && cell.error.IsEmpty()) continue;
@@ -121,7 +121,7 @@ int clsArchivio::ComputeSheets() {
         cells->SetTextFieldByColumn(valueColumn, cell.value, clsRowSet::kCurrentRow, -1);
         cells->SetTextFieldByColumn(errorColumn, cell.error, clsRowSet::kCurrentRow, -1);
     }
-    // 6. The query closes and the list deletes its cells as they go out of scope.
+    // The query closes and the list deletes its cells as they go out of scope.
     return 1;
 }
 
@@ -140,7 +140,7 @@ int clsArchivio::Solve(int handle, const clsString& name, dorvbase::clsCollectio
         clsStrings references;
         int next = 0;  // the next reference to solve
     };
-    // Steps 1 to 5.2 of a cell: its frame, or null when it is solved, being solved, unknown
+    // Entering a cell: its frame, or null when it is solved, being solved, unknown
     // or not among the cells.
     const auto enter = [&](const clsString& reference) -> std::unique_ptr<Frame> {
         if (solved.Search(reference) >= 0) return nullptr;
@@ -173,7 +173,7 @@ int clsArchivio::Solve(int handle, const clsString& name, dorvbase::clsCollectio
                 stack.push_back(std::move(child));
             continue;
         }
-        // 5.3 - 5.5.
+        // Every reference solved, the formula is evaluated; a changed value is written back.
         if (!frame.formula.IsEmpty()) {
             cells->FindRowByName("idCell", frame.idCell, false, true);
             const clsString result = user->RisolviStringa(frame.formula, false, false);
@@ -185,7 +185,7 @@ int clsArchivio::Solve(int handle, const clsString& name, dorvbase::clsCollectio
                 SqlSetTextFieldByName(handle, "Error", message, -1);
             }
         }
-        // 6.
+        // The value becomes the cell's variable and the answer for its name.
         user->AggiungiVariabile(frame.name, clsOperando(frame.value));
         solved.SetString(frame.position, frame.value);
         stack.pop_back();

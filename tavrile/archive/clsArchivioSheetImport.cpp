@@ -17,7 +17,7 @@ using dorvbase::clsXML;
 int clsArchivio::MergeSheetFromCSV(int idSheet, int row, int column,
                                    const dorvbase::clsCStrings& lines, char separator,
                                    char quote) {
-    // 1, 2.
+    // Nothing to merge without a user or a valid position; the answer is 1 all the same.
     if (!currentUser_ || row < 1 || column < 1 || idSheet < 0) return 1;
     clsScriptQuery query(this,
                          "select * from ZSYST_CELLS where idSheet=" + clsString(idSheet, 0) +
@@ -35,7 +35,7 @@ int clsArchivio::MergeSheetFromCSV(int idSheet, int row, int column,
     // before the merge finds every cell once.
     const clsSheetCellIndex index(*cells);
     dorvbase::clsStrings fields;
-    // 3.
+    // Field j of line i goes to the cell at row + i, column + j, made when missing.
     for (int i = 0; i < lines.Count(); ++i) {
         const clsString* line = lines.GetItem(i);
         fields.SetText(line ? *line : clsString(), separator, dorvbase::clsStrings::ssOnlyValue,
@@ -59,16 +59,15 @@ int clsArchivio::MergeSheetFromCSV(int idSheet, int row, int column,
             cells->SetTextFieldByColumn(valueColumn, formula ? clsString() : field, slot, -1);
         }
     }
-    // 4.
     return 1;
 }
 
 int clsArchivio::SheetImportXML(const clsString& xml) {
-    // 1, 2. Outside text: no directive may read a file.
+    // Outside text: no directive may read a file.
     clsUser* user = currentUser_;
     if (!user) return 0;
     const clsXML document(xml, nullptr, clsString(), false);
-    // 3. Every text element in document order, as a text: a name or value holding "=" or
+    // Every text element in document order, as a text: a name or value holding "=" or
     // beginning with "?" stays what it is.
     std::vector<const clsXML*> pending{&document};
     while (!pending.empty()) {
@@ -81,7 +80,7 @@ int clsArchivio::SheetImportXML(const clsString& xml) {
         for (int i = children.Count() - 1; i >= 0; --i)
             if (const clsXML* child = children.GetItem(i)) pending.push_back(child);
     }
-    // 4, 5.
+    // Each cell with a reference takes the reference's value.
     clsScriptQuery query(this, "select * from ZSYST_CELLS where Reference>' ' order by Row,Column",
                          false);
     if (clsRowSet* cells = Handle(query.GetReader())) {
@@ -95,7 +94,6 @@ int clsArchivio::SheetImportXML(const clsString& xml) {
                                         slot, -1);
         }
     }
-    // 6.
     return 1;
 }
 

@@ -103,12 +103,12 @@ void clsArchivio::DefaultSheetColRowDim(int idSheet, bool bColumns, int dim) {
 
 int clsArchivio::HideShowSheetElements(int idSheet, int row, int nRows, int column,
                                        int nColumns) {
-    // 1, 2.
+    // Nothing to do without a user or elements.
     if (!currentUser_ || (nRows == 0 && nColumns == 0)) return 0;
     clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + clsString(idSheet, 0),
                          false);
-    // 3. A negative index would address the array's current element, and an array holds no
-    // element past kMaxIndex: both are skipped.
+    // Hidden elements keep their size negated. A negative index would address the array's
+    // current element, and an array holds no element past kMaxIndex: both are skipped.
     clsRowSet* sheets = Handle(sheet.GetReader());
     if (sheets && sheets->First() >= 0) {
         const auto negate = [&](const char* field, int first, int n) {
@@ -127,7 +127,6 @@ int clsArchivio::HideShowSheetElements(int idSheet, int row, int nRows, int colu
         negate("ColumnWidths", column, nColumns);
         negate("RowWidths", row, nRows);
     }
-    // 4.
     return 1;
 }
 
@@ -146,7 +145,7 @@ bool clsArchivio::RemoveSheetElements(int idSheet, int row, int nRows, int colum
 
 bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int column,
                                       int columnDelta, int rowDim, int columnDim) {
-    // 1, 2. A sheet that does not exist is left alone.
+    // A sheet that does not exist is left alone.
     if (!currentUser_ || (rowDelta == 0 && columnDelta == 0) || idSheet < 0) return false;
     const clsString id(idSheet, 0);
     clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + id, false);
@@ -154,7 +153,7 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     if (!sheets || sheets->First() < 0) return false;
     const clsString prefix = "$" + sheets->GetTextFieldByName("Code", clsRowSet::kCurrentRow, -1) + ".";
 
-    // 3 - 5. The cells at or after both row and column move by both deltas. A removed cell
+    // The cells at or after both row and column move by both deltas. A removed cell
     // would land on the rows (columns) before the band, beside the cells there: it is deleted.
     {
         clsScriptQuery moving(this,
@@ -183,7 +182,7 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
         }
     }
 
-    // 6. Inserted elements take their size; removed ones give way to the later ones.
+    // Inserted elements take their size; removed ones give way to the later ones.
     clsCInts heights;
     clsCInts widths;
     GetSheetColRowDims(idSheet, heights, false, 0);
@@ -196,7 +195,7 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     if (columnDelta != 0) SetSheetColRowDims(idSheet, widths, true, false);
     if (rowDelta > 0 || columnDelta > 0) FillSheet(idSheet, heights.Count() - 1, widths.Count() - 1);
 
-    // 7 - 9. Every formula that names the sheet, on any sheet.
+    // Every formula that names the sheet, on any sheet, follows the move.
     clsScriptQuery formulas(this, "select * from ZSYST_CELLS where Formula#" + prefix.Quote('\''),
                             false);
     if (clsRowSet* cells = Handle(formulas.GetReader())) {
@@ -212,14 +211,12 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
             }
         }
     }
-    // 10.
     return true;
 }
 
 // ---------------------------------------------------------------- filling the grid
 
 int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
-    // 1.
     if (!currentUser_) return 0;
     clsScriptQuery query(this, "select * from ZSYST_CELLS where idSheet=" + clsString(idSheet, 0),
                          false);
@@ -228,13 +225,13 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
     const int sheetColumn = cells->GetLocalFieldColumn("idSheet");
     const int rowColumn = cells->GetLocalFieldColumn("Row");
     const int columnColumn = cells->GetLocalFieldColumn("Column");
-    // 2.
+    // The grid reaches the last row and column a cell holds.
     for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
         if (cells->GetRowIdObj(slot) == 0) continue;
         lastRow = std::max(lastRow, cells->GetIntFieldByColumn(rowColumn, slot, -1));
         lastColumn = std::max(lastColumn, cells->GetIntFieldByColumn(columnColumn, slot, -1));
     }
-    // 3. The positions are looked up in an index of the cells made once.
+    // The missing cells are added; the positions are looked up in an index made once.
     const clsSheetCellIndex index(*cells);
     int added = 0;
     for (int r = 1; r <= lastRow; ++r) {
@@ -249,7 +246,7 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
             ++added;
         }
     }
-    // 4. Both size arrays reach the last row and column.
+    // Both size arrays reach the last row and column.
     if (clsRowSet* sheets = GetRowSet("ZSYST_SHEETS")) {
         const int row = sheets->FindRowByName("idSheet", idSheet, false, false);
         const auto reach = [&](const char* field, int last) {
@@ -260,7 +257,6 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
         reach("RowWidths", lastRow);
         reach("ColumnWidths", lastColumn);
     }
-    // 5.
     return added;
 }
 
@@ -269,10 +265,10 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
 clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsString& prefix,
                                           int row, int rowDelta, int column, int columnDelta) {
     if (prefix.IsEmpty()) return formula;
-    // 1. Separators are tokens of their own, quoted sections whole tokens.
+    // Separators are tokens of their own, quoted sections whole tokens.
     clsCStrings tokens;
     formula.TokenParser("+-*/~,()<>=#&[] \t\n\r", tokens, true, '\'', '"', clsString(), clsString());
-    // 2, 3.
+    // Each token is copied, a reference to a cell of the sheet moved.
     clsString result;
     for (int i = 0; i < tokens.Count(); ++i) {
         if (!tokens.GetItem(i)) continue;
@@ -303,7 +299,6 @@ clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsStr
         else
             result += kDeadReference;
     }
-    // 4.
     return result;
 }
 

@@ -58,10 +58,10 @@ char SeparatorOf(clsRow::expFormat format) {
 bool clsRow::SaveColumnsTo(clsString& line, bool trim, expFormat format, const clsString& lineBreak,
                            int columns) const {
     try {
-        // 1.
+        // The line is built anew.
         line.ClearExt(false, false);
         const char separator = SeparatorOf(format);
-        // 2, 3. Any other format appends nothing.
+        // Any other format appends nothing.
         if (separator == 0) return true;
         for (int column = 0; column < columns; ++column) {
             const clsField* cell = GetFieldByColumn(column);
@@ -116,9 +116,9 @@ bool TestTexts(const clsField& first, const clsField& second, tagStringCompare m
 
 bool clsRow::TestFields(int a, int b, int op,
                         const dorvbase::clsPCollection<clsField>& constants) const {
-    // 1. Always true.
+    // Always true.
     if (op & kAlwaysTrue) return true;
-    // 2, 3. Both operands, or false.
+    // Both operands, or false.
     const auto operand = [&](int n) { return n >= 0 ? GetFieldByColumn(n) : constants[~n]; };
     const clsField* first = operand(a);
     const clsField* second = operand(b);
@@ -126,18 +126,18 @@ bool clsRow::TestFields(int a, int b, int op,
 
     bool result;
     if (op & kAsText) {
-        // 4. One text test, letter case ignored, trailing blanks of both sides ignored.
+        // One text test, letter case ignored, trailing blanks of both sides ignored.
         const tagStringCompare mode = op & kLess      ? dorvbase::scStartsWith
                                       : op & kGreater ? dorvbase::scEndsWith
                                       : op & kPattern ? dorvbase::scPattern
                                                       : dorvbase::scContains;
         result = TestTexts(*first, *second, mode, (op & kExchange) != 0);
     } else {
-        // 5. Typed: the first operand's order against the second.
+        // Typed: the first operand's order against the second.
         const int c = first->CompareTrusted(second);
         result = ((op & kLess) && c < 0) || ((op & kEqual) && c == 0) || ((op & kGreater) && c > 0);
     }
-    // 6. Negation.
+    // Negation.
     return (op & kNegate) ? !result : result;
 }
 

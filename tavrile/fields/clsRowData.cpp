@@ -193,10 +193,9 @@ void clsRowData::Clear() {
 }
 
 bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
-    // 1, 2.
     if (!source) return false;
     SetModified();
-    // 3, 4. The values, or the deleted state alone.
+    // The values, or the deleted state alone.
     if (source->GetDeleted()) {
         SetDeleted();
     } else {
@@ -213,7 +212,7 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
                 cell->SetValueFromText(clsString(), 0);
         }
     }
-    // 5. The id as it is; the archive's counter stays.
+    // The id as it is; the archive's counter stays.
     if (copyId) idObj_ = source->GetIdObj();
     return true;
 }

@@ -29,15 +29,15 @@ bool clsRowData::SaveTo(clsString& line, bool trim, expFormat format,
 bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lineBreak, bool useMap,
                           const dorvbase::clsCInts& columnMap, int autoIncColumn) {
     try {
-        // 1, 2.
+        // Loading marks the row modified and resets its height.
         SetModified();
         height_ = 0;
         const int fields = useMap ? columnMap.Count() : cells_.Count();
         int pos = 0;
         for (int i = 0; i < fields; ++i) {
-            // 3. A field beyond the end of the line is empty.
+            // A field beyond the end of the line is empty.
             clsString field = line.Token(kTab, pos, false, false);
-            // 4.
+            // The field's column: mapped, or by position.
             int column = i;
             if (useMap) {
                 const int* mapped = columnMap.GetItem(i);
@@ -45,7 +45,7 @@ bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lin
             }
             clsField* cell = column >= 0 ? cells_.GetItem(column) : nullptr;
             if (!cell) continue;
-            // 5, 6, 7.
+            // A trimmed text fills the cell; an autoincrement column takes only a positive number.
             if (trim) field.Trim(' ', true, false);
             if (column == autoIncColumn && !IsPositiveNumber(field)) continue;
             cell->SetValues(field, lineBreak);

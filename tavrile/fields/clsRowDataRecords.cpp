@@ -34,7 +34,7 @@ constexpr int kRowEnd = 0xAA;
 bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) const {
     if (!file) return false;
     try {
-        // 1. A deleted row: its deletion record or nothing.
+        // A deleted row: its deletion record or nothing.
         if (GetDeleted()) {
             if (writeDeleted) {
                 std::fputc(kDeletedRow, file);
@@ -42,7 +42,7 @@ bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) 
             }
             return std::ferror(file) == 0;
         }
-        // 2. Kind, id, cells, height and end.
+        // Kind, id, cells, height and end.
         std::fputc(kLiveRow, file);
         dorvbase::SmartSaveInt(file, static_cast<int>(idObj_));
         for (int column = 0; column < cells_.Count(); ++column)
@@ -52,7 +52,7 @@ bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) 
             dorvbase::SmartSaveInt(file, height_);
         }
         std::fputc(kRowEnd, file);
-        // 3. A failed write leaves the stream's error flag.
+        // A failed write leaves the stream's error flag.
         return std::ferror(file) == 0;
     } catch (...) {
         return false;
@@ -61,10 +61,9 @@ bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) 
 
 bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) {
     if (!file) return false;
-    // 1.
     SetModified();
     const int kind = std::fgetc(file);
-    // 2, 3, 4. The kind and the id.
+    // The kind and the id.
     if (kind == kLiveRow || kind == kDeletedRow) {
         SetIdObj(static_cast<unsigned int>(dorvbase::SmartReadInt(file)));
         if (kind == kDeletedRow) {
@@ -74,15 +73,15 @@ bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) 
     } else if (kind != kRowWithoutId) {
         return false;
     }
-    // 5. The status byte of older files.
+    // The status byte of older files.
     if (statusByte) {
         const int status = std::fgetc(file);
         if (status != EOF && status > 1) SetDeleted();
     }
-    // 6. The cells.
+    // The cells.
     for (int column = 0; column < cells_.Count(); ++column)
         if (clsField* cell = cells_.GetItem(column)) cell->LoadFrom(code, file);
-    // 7. The height and the end byte.
+    // The height and the end byte.
     int last = std::fgetc(file);
     height_ = 0;
     if (last == kHeightMarker) {

@@ -110,18 +110,18 @@ int clsParser::RisolviCompiled(const clsCompiledFormula& compiled, const clsRowS
     return Replay(compiled, rowSet, row, out, substitute);
 }
 
-// RisolviEx and Evaluate's steps 5 to 15, with the scan replaced by the recorded steps.
+// RisolviEx and Evaluate (clsParserEvaluate.cpp) with the scan replaced by the recorded steps.
 int clsParser::Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
                       clsString& out, bool substitute) {
     using Kind = clsCompiledFormula::Kind;
-    // 1. Formula log; 3, 4. The state.
+    // Formula log; the state.
     if (archive_ && (archive_->GetLogFlags() & 2)) archive_->Log(compiled.GetFormula());
     clsExpressionState& state = *expressionState_;
     out.ClearExt(false, false);
     state.formula_ = compiled.GetFormula();
     clsStack& stack = state.stack_;
     stack.FastClear();
-    // 5. to 13. The operands and operators in their recorded order.
+    // The operands and operators in their recorded order.
     for (int i = 0; i < compiled.StepCount(); ++i) {
         const clsCompiledFormula::Step& step = compiled.GetStep(i);
         if (step.kind == Kind::kCompute) {
@@ -162,7 +162,7 @@ int clsParser::Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSe
                 break;
         }
     }
-    // 14. One value must be left, and not null.
+    // One value must be left, and not null.
     state.errorCode_ = 0;
     int code = 0;
     if (stack.Count() != 1) {
@@ -175,7 +175,7 @@ int clsParser::Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSe
         return code;
     }
     stack.Top().AppendTo(out);
-    // 15. Result substitution.
+    // Result substitution.
     if (substitute && substitutions_.Count() > 0) {
         const int found = substitutions_.Search(out);
         if (found >= 0) out = substitutions_.GetString(found);

@@ -158,27 +158,27 @@ struct clsParser::Scan {
 };
 
 int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitute) {
-    // 1. Formula log.
+    // Formula log.
     if (archive_ && (archive_->GetLogFlags() & 2)) archive_->Log(formula);
-    // 2. The result must not overwrite the formula.
+    // The result must not overwrite the formula.
     if (&formula == &out) throw "clsParser::Compute: Return value overwrites formula!";
-    // 3. Nothing to evaluate.
+    // Nothing to evaluate.
     clsExpressionState& state = *expressionState_;
     out.ClearExt(false, false);
     if (formula.IsEmpty()) {
         state.stack_.FastClear();
         return 0;
     }
-    // 4. The texts (their buffers are reused).
+    // The texts (their buffers are reused).
     state.formula_ = formula;
     state.working_ = formula;
-    // 5. to 14.
+    // Tokens, operators and values, in Evaluate.
     const int code = Evaluate(state, out, substitute);
     if (code != 0) {
         out.ClearExt(false, false);
         return code;
     }
-    // 15. Result substitution.
+    // Result substitution.
     if (substitute && substitutions_.Count() > 0) {
         const int found = substitutions_.Search(out);
         if (found >= 0) out = substitutions_.GetString(found);
@@ -188,7 +188,7 @@ int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitu
 }
 
 int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute) {
-    // 5. Empty stack; trailing blanks and line ends go, the first character stays.
+    // Empty stack; trailing blanks and line ends go, the first character stays.
     state.stack_.FastClear();
     clsString& working = state.working_;
     int length = working.Length();
@@ -199,17 +199,17 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
     char* w = working.Buffer();
     const char* formula = state.formula_.c_str();
 
-    // 6. Level base 0, nothing pending.
+    // Level base 0, nothing pending.
     Scan scan{state, substitute};
     int i = 0;
     for (;;) {
-        // 7. Token start: blanks skipped, tabs and line ends made blanks.
+        // Token start: blanks skipped, tabs and line ends made blanks.
         while (i < length && IsTokenStartBlank(w[i])) w[i++] = ' ';
         const int start = i;
         int tokenLength = 0;
         bool literal = false;
         if (i < length && (w[i] == '\'' || w[i] == '"')) {
-            // 9. Quoted text, unquoted in place over itself; what follows the closing quote
+            // Quoted text, unquoted in place over itself; what follows the closing quote
             //    up to the next operator is ignored.
             const char quote = w[i++];
             int to = start;
@@ -231,7 +231,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
             tokenLength = to - start;
             while (i < length && !IsOperatorChar(w[i])) ++i;
         } else {
-            // 8. A token runs up to the next operator character.
+            // A token runs up to the next operator character.
             while (i < length && !IsOperatorChar(w[i])) ++i;
             tokenLength = i - start;
         }
@@ -240,7 +240,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
         const Word word = literal ? Word{0, 0} : ReadWord(token, tokenLength);
         const int position = operand ? start : i;
 
-        // 10. The operator that ends the token (none at the end of the text); the token is
+        // The operator that ends the token (none at the end of the text); the token is
         //     cut there.
         const bool atEnd = i >= length;
         const Symbol symbol = atEnd ? Symbol{0, 0, 0} : ReadSymbol(w[i], w[i + 1]);
@@ -263,20 +263,20 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
         } else if (operand) {
             if (const int code = PushOperand(scan, token, tokenLength, literal, start)) return code;
         } else if (symbol.code == '-' && IsUnaryMinus(formula, i)) {
-            // 11. Unary minus, entered at once.
+            // Unary minus, entered at once.
             const int count = state.stack_.Count();
             if (const int code = Enter(scan, {kNeg, scan.base + kClose, count, i})) return code;
             ++i;
             continue;
         }
         if (atEnd) {
-            // 14. Everything pending is computed.
+            // Everything pending is computed.
             if (const int code = Reduce(scan, kEnd)) return code;
             break;
         }
         i += symbol.width;
 
-        // 12. and 13. Compute what binds at least as tightly, then enter the operator.
+        // Compute what binds at least as tightly, then enter the operator.
         const int precedence = scan.base + symbol.precedence;
         switch (symbol.code) {
             case ' ':  // never pending
@@ -301,7 +301,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
         }
     }
 
-    // 14. One value must be left, at level 0, and not null.
+    // One value must be left, at level 0, and not null.
     state.errorCode_ = 0;
     out.ClearExt(false, false);
     if (scan.base != 0) return Errore(5);

@@ -12,19 +12,19 @@ namespace tavrile {
 using dorvbase::clsString;
 
 clsLinkedField::clsLinkedField(clsRowSet* rowSet, const clsString& item) : rowSet_(rowSet) {
-    // 1, 4. The local field; an item without "=" is nothing else.
+    // The local field; an item without "=" is nothing else.
     const int equals = item.FindChar('=');
     if (equals < 0) {
         localField_ = item;
         return;
     }
     localField_ = item.xLeft(equals);
-    // 2. The list form.
+    // The list form.
     if (item[equals + 1] == '|') {
         valueList_ = item.xMid(equals + 2);
         return;
     }
-    // 3. Table.KeyField?Condition:DescField, up to a ",".
+    // Table.KeyField?Condition:DescField, up to a ",".
     int pos = equals + 1;
     table_ = item.Token('.', pos);
     const clsString keyPart = item.Token(':', pos);
@@ -43,15 +43,14 @@ clsLinkedField::clsLinkedField(clsRowSet* rowSet, const clsString& local, const 
       descField_(descField) {}
 
 int clsLinkedField::Reload(int row) {
-    // 1.
+    // The cache is filled again from scratch.
     loaded_ = false;
     cache_.Clear(true);
-    // 2, 3.
+    // From the fixed list or from the linked table.
     if (!valueList_.IsEmpty())
         ReloadList();
     else
         ReloadQuery(row);
-    // 4.
     return cache_.Count();
 }
 
@@ -109,12 +108,11 @@ clsString clsLinkedField::WhereText(int row) const {
 void clsLinkedField::ReloadQuery(int row) {
     clsArchivio* archive = rowSet_ ? rowSet_->GetArchive() : nullptr;
     if (!archive) return;
-    // a, b.
+    // The rows of the linked table that pass the condition, ordered by description.
     const clsString where = WhereText(row);
     clsString statement = clsString("select ") + keyField_ + "," + descField_ + " from " + table_;
     if (!where.IsEmpty()) statement += clsString(" where ") + where;
     statement += clsString(" order by ") + descField_;
-    // c.
     const int handle = archive->SqlQuery(statement, clsString(), false);
     clsRowSet* result = handle >= 0 ? archive->GetRowSet(handle) : nullptr;
     if (!result) return;

@@ -52,7 +52,7 @@ void ReadKeyPairs(const clsString& condition, clsString& lefts, clsString& right
 int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText,
                                const dorvbase::clsStrings& clauses, bool deleteMode,
                                bool firstOnly) {
-    // 1. The first table alone; having filters it and names its columns unprefixed.
+    // The first table alone; having filters it and names its columns unprefixed.
     const clsString selectList = Clause(clauses, "select ");
     const clsString having = Clause(clauses, "having ");
     dorvbase::clsStrings first;
@@ -61,7 +61,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
     if (!having.IsEmpty()) first.AddString(clsString("where "), having, false, false);
     const int n = Select(first, deleteMode, firstOnly);
 
-    // 2. The joins, word by word: [left|right|inner] [join] Table on L=R L=R ...
+    // The joins, word by word: [left|right|inner] [join] Table on L=R L=R ...
     if (n > 0) {
         tableInfo_.AddPrefix(table + ".");
         clsCStrings words;
@@ -84,7 +84,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
             }
         }
     }
-    // 3. where and order by name the prefixed columns; their failures leave the rows as
+    // Where and order by name the prefixed columns; their failures leave the rows as
     // they are.
     AddFiltered(Clause(clauses, "where "), deleteMode, firstOnly, true);
     Sort(Clause(clauses, "order by "));
@@ -95,7 +95,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
 
 int clsRowSet::Join(jType type, const clsString& selectList, const clsString& leftFields,
                     const clsString& rightFields, const clsString& table) {
-    // 1 - 3. The key lists, this row set in key order, the joined table's rows in key order.
+    // The key lists, this row set in key order, the joined table's rows in key order.
     clsCStrings lefts;
     clsCStrings rights;
     const clsString prefix = table + ".";
@@ -124,21 +124,21 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             First();
             return 0;
         }
-        // 4.
+        // The joined table's columns get its prefix.
         right->tableInfo_.AddPrefix(prefix);
-        // 5. This row set's rows aside, owned by the list.
+        // This row set's rows aside, owned by the list.
         DetachProxies(nullptr);
         std::vector<std::unique_ptr<clsRow>> left;
         left.reserve(static_cast<std::size_t>(rows_.Count()));
         for (int slot = 0; slot < rows_.Count(); ++slot)
             if (clsRow* row = rows_.GetItem(slot)) left.emplace_back(row);
         rows_.Clear(false, false);
-        // 6. The joined columns after this row set's own.
+        // The joined columns after this row set's own.
         const int leftColumns = GetFieldsCount();
         for (int column = 0; column < right->GetFieldsCount(); ++column)
             AddField(right->GetFieldName(column), right->GetFieldTypeByColumn(column),
                      clsString::sEmpty, false);
-        // 7. The key columns on both sides.
+        // The key columns on both sides.
         std::vector<std::pair<int, int>> keys;
         for (int k = 0; k < lefts.Count(); ++k) {
             const int l = GetLocalFieldColumn(*lefts[k]);
@@ -150,7 +150,7 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             }
             keys.emplace_back(l, r);
         }
-        // 8. Merge: both sides are in key order, so each run of equal keys on the other side
+        // Merge: both sides are in key order, so each run of equal keys on the other side
         // is read again only for rows with the same key.
         std::vector<const clsRow*> others;
         for (int slot = 0; slot < right->rows_.Count(); ++slot)
@@ -184,7 +184,7 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
                 if (k == start && type == jLeft) emit(l.get(), nullptr);
             }
         }
-        // 9. The rows set aside go with the list.
+        // The rows set aside go with the list.
         archive_->SqlClose(handle);
         First();
         return rows_.Count();

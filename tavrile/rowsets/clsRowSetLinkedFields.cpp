@@ -10,11 +10,11 @@ namespace tavrile {
 using dorvbase::clsString;
 
 void clsRowSet::BuildLinkedFields() {
-    // 1.
+    // The linked fields are built anew.
     linkedFieldObjects_.Clear(true);
-    // 2. A table reads its own definition, a view its base's.
+    // A table reads its own definition, a view its base's.
     const clsString text = GetLinkedFields() + "," + mergedLinkedFields_;
-    // 3, 4. A later item for the same column takes the earlier one's place.
+    // A later item for the same column takes the earlier one's place.
     const dorvbase::clsCStrings items(text, ',');
     for (int i = 0; i < items.Count(); ++i) {
         const clsString& item = *items[i];

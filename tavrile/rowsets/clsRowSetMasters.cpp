@@ -41,7 +41,7 @@ int clsRowSet::SetMasterFieldsValues(clsRow* row) {
 
 int clsRowSet::ReloadFromMasterSources(const clsString& statement, const clsString& where) {
     try {
-        // 1, 2. The clauses; without any keyword nothing is run.
+        // The clauses; without any keyword nothing is run.
         queryWhere_ = clsString();
         static const dorvbase::clsCStrings keywords("select |where |order by ", '|');
         dorvbase::clsStrings clauses;
@@ -50,14 +50,14 @@ int clsRowSet::ReloadFromMasterSources(const clsString& statement, const clsStri
             clsString text = clauses.GetString(clsString(keyword));
             return text.Trim();
         };
-        // 3. The caller's condition and each master's value.
+        // The caller's condition and each master's value.
         queryWhere_ = where;
         for (int i = 0; i < masters_.Count(); ++i) {
             const clsMaster& master = *masters_[i];
             if (!queryWhere_.IsEmpty()) queryWhere_ += " and ";
             queryWhere_ += master.GetDestField() + "=" + clsString(master.GetValue(*archive_), 0);
         }
-        // 4. The statement's own where clause is dropped.
+        // The statement's own where clause is dropped.
         query_ = clsString();
         if (clauses.Search(clsString("select ")) >= 0) {
             query_ = clsString("select ") + clause("select ");
@@ -65,11 +65,10 @@ int clsRowSet::ReloadFromMasterSources(const clsString& statement, const clsStri
             const clsString order = clause("order by ");
             if (!order.IsEmpty()) query_ += clsString(" order by ") + order;
         }
-        // 5, 6.
+        // Before the first row; a row set made by a select query takes the rows again.
         currentRow_ = kBof;
         return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
     } catch (...) {
-        // 7.
         return -1;
     }
 }

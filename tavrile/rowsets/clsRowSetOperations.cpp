@@ -64,7 +64,7 @@ int clsRowSet::FilterRows(const clsString& formula) {
 
 int clsRowSet::UpdateField(const clsString& field, const clsString& formula, bool allRows,
                            bool flag, bool numbering, const dorvbase::clsCInts& rows) {
-    // 1, 2.
+    // The column and the rows to visit: all, or those listed.
     const int column = tableInfo_.GetFieldColumn(field);
     const int visits = allRows ? rows_.Count() : rows.Count();
     // A formula to evaluate goes through the row loop, which writes what AddUpdateField
@@ -83,7 +83,7 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
         }
         clsRow* row = Row(k);
         if (!row) continue;
-        // 3.
+        // A formula is evaluated by the row loop; numbering and flags go through AddUpdateField.
         if (loop) {
             // Without a cell to fill, AddUpdateField evaluates nothing.
             auto* data = const_cast<clsRow*>(row->GetKey());
@@ -108,7 +108,7 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
 int clsRowSet::DistinctRows(const clsString& keys, const clsString& valueField,
                             const clsString& separator, bool allRows,
                             const dorvbase::clsCInts& rows) {
-    // 1. The rows taking part, by object id.
+    // The rows taking part, by object id.
     std::vector<unsigned int> ids;
     if (!allRows) {
         for (int i = 0; i < rows.Count(); ++i) {
@@ -117,9 +117,9 @@ int clsRowSet::DistinctRows(const clsString& keys, const clsString& valueField,
         }
         std::sort(ids.begin(), ids.end());
     }
-    // 2.
+    // Sorted on the keys, duplicates stand next to each other.
     Sort(keys + "," + valueField);
-    // 3.
+    // The key columns: all of them for no keys or "*".
     std::vector<int> keyColumns;
     if (keys.IsEmpty() || keys == "*") {
         for (int column = 0; column < GetFieldsCount(); ++column) keyColumns.push_back(column);
@@ -129,7 +129,7 @@ int clsRowSet::DistinctRows(const clsString& keys, const clsString& valueField,
             keyColumns.push_back(tableInfo_.GetFieldColumn(*names[i]));
     }
     const int value = tableInfo_.GetFieldColumn(valueField);
-    // 4.
+    // Each row equal on the keys to the head of its run joins the head's value and goes.
     clsRow* head = nullptr;
     for (int slot = 0; slot < rows_.Count(); ++slot) {
         clsRow* row = rows_[slot];
@@ -149,7 +149,7 @@ int clsRowSet::DistinctRows(const clsString& keys, const clsString& valueField,
                                        0);
         row->SetDeleted();
     }
-    // 5.
+    // The deleted rows leave their slots.
     CloseUpSlots();
     return rows_.Count();
 }
@@ -166,11 +166,11 @@ int clsRowSet::MergeColumn(const clsString& valueField, const clsString& separat
 
 bool clsRowSet::FindValues(const clsString& field, const dorvbase::clsStrings& values,
                            dorvbase::clsCInts& ids, dorvbase::tagStringCompare mode) const {
-    // 1.
+    // No ids unless every value is found.
     ids.Clear(true, false);
     const int column = field.IsEmpty() ? -1 : tableInfo_.GetFieldColumn(field);
     if ((!field.IsEmpty() && column < 0) || rows_.Count() == 0) return false;
-    // 3. With a field the value is tested against the cell, else each cell (of the columns
+    // With a field the value is tested against the cell, else each cell (of the columns
     // this row set shows) against the value.
     auto matches = [&](int slot, const clsString& value) {
         if (column >= 0) return value.Is(GetTextFieldByColumn(column, slot, -1), mode) != 0;
@@ -183,7 +183,7 @@ bool clsRowSet::FindValues(const clsString& field, const dorvbase::clsStrings& v
         }
         return false;
     };
-    // 2.
+    // Each value gives the id of the first row it matches.
     for (int i = 0; i < values.Count(); ++i) {
         const clsString value = values.GetString(i);
         int found = -1;
@@ -231,11 +231,11 @@ int clsRowSet::GetFieldValues(const clsString& names, dorvbase::clsStrings& valu
     clsUser* user = archive_->GetCurrentUser();
     const dorvbase::clsCStrings list(names, ',');
     for (int i = 0; i < list.Count(); ++i) {
-        // 1.
+        // A leading "=" asks for the field's text evaluated as a formula.
         clsString name = *list[i];
         const bool formula = name.GetFirst() == '=';
         if (formula) name = name.xMid(1);
-        // 2.
+        // The field's text; DummyROWID is the row's object id.
         clsString text;
         if (name == "DummyROWID") {
             text = clsString(row->GetIdObj());
@@ -243,7 +243,7 @@ int clsRowSet::GetFieldValues(const clsString& names, dorvbase::clsStrings& valu
             const int column = tableInfo_.GetFieldColumn(name);
             if (column >= 0) text = GetTextFieldByColumn(column, kCurrentRow, -1);
         }
-        // 3, 4.
+        // Evaluated by the current user; with no user the text is empty.
         if (formula) text = user ? user->RisolviStringa(text, false, false) : clsString();
         values.AddString(name, text, false, false);
     }
@@ -252,10 +252,10 @@ int clsRowSet::GetFieldValues(const clsString& names, dorvbase::clsStrings& valu
 
 int clsRowSet::Merge(const clsString& tables) {
     try {
-        // 1.
+        // The merge replaces what the row set held.
         ClearRowsAndSource();
         selectMap_.Clear(true, false);
-        // 2 - 4.
+        // The first table gives the columns; every table's rows are added as references.
         const dorvbase::clsCStrings names(tables, ',');
         for (int t = 0; t < names.Count(); ++t) {
             clsRowSet* table = archive_->GetRowSet(*names[t]);
@@ -270,7 +270,6 @@ int clsRowSet::Merge(const clsString& tables) {
             for (int slot = 0; slot < table->rows_.Count(); ++slot)
                 if (clsRow* row = table->rows_[slot]; row && AddReference(row) < 0) return -1;
         }
-        // 5.
         tableInfo_.rowCount = rows_.Count();
         return rows_.Count();
     } catch (...) {
@@ -280,7 +279,7 @@ int clsRowSet::Merge(const clsString& tables) {
 
 int clsRowSet::CreateSum(const clsString& name, const clsString& table, const clsString& sumFields,
                          const clsString& groupFields) {
-    // 1.
+    // The source rows, sorted on the group fields.
     const clsString statement = clsString("select ") + groupFields + "," + sumFields + " from " +
                                 table + " order by " + groupFields;
     const int handle = archive_->SqlQuery(statement, clsString(), false);
@@ -288,7 +287,7 @@ int clsRowSet::CreateSum(const clsString& name, const clsString& table, const cl
     if (!result) return rows_.Count();
     int answer = -1;
     try {
-        // 2.
+        // The result's columns under the new name.
         if (!SetTableInfo(result->tableInfo_)) throw "bad definition";
         tableInfo_.name = name;
         const int groups = dorvbase::clsCStrings(groupFields, ',').Count();
@@ -303,7 +302,7 @@ int clsRowSet::CreateSum(const clsString& name, const clsString& table, const cl
                 totals[i] = 0;
             }
         };
-        // 3.
+        // A change in the group fields writes the totals of the group before it.
         for (int slot = 0; slot < result->rows_.Count(); ++slot) {
             const clsRow* row = result->rows_[slot];
             if (!row) continue;
@@ -319,13 +318,13 @@ int clsRowSet::CreateSum(const clsString& name, const clsString& table, const cl
             for (int i = 0; i < sums; ++i)
                 totals[i] += result->GetDoubleFieldByColumn(groups + i, slot, -1);
         }
-        // 4.
+        // The last group.
         if (output) writeTotals();
         answer = rows_.Count();
     } catch (...) {
         answer = -1;
     }
-    // 5.
+    // The query closes whatever happened.
     archive_->SqlClose(handle);
     return answer;
 }

@@ -191,19 +191,19 @@ bool CompiledWhere::Test(const clsRow& row) const {
 
 int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool firstOnly) {
     try {
-        // 1. The text kept as the query; its clauses.
+        // The text kept as the query; its clauses.
         query_ = statement.NoDoubleSpaces(false);
         query_.RTrim();
         clsStrings clauses;
         if (SplitClauses(query_, kSelectKeywords, clauses) < 2) return -1;
-        // 2. The first table and the join text after it; a linked table joins nothing.
+        // The first table and the join text after it; a linked table joins nothing.
         clsString table;
         clsString joinText;
         SplitFirstWord(Clause(clauses, "from "), table, joinText);
         const clsRowSet* found = archive_->GetRowSet(table);
         if (found && !found->TableInfo().odbcDatabase.IsEmpty()) joinText = clsString();
         if (joinText.IsEmpty()) return Select(clauses, deleteMode, firstOnly);
-        // 3. A delete deletes from one table only.
+        // A delete deletes from one table only.
         if (deleteMode) return -1;
         return SelectWithJoins(table, joinText, clauses, deleteMode, firstOnly);
     } catch (...) {
@@ -212,7 +212,7 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
 }
 
 int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly) {
-    // 1, 2.
+    // The row set starts empty; the column list.
     Clear();
     clsString list = Clause(clauses, "select ");
     clsString tableName;
@@ -220,14 +220,14 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
     SplitFirstWord(Clause(clauses, "from "), tableName, rest);
     const clsString order = Clause(clauses, "order by ");
     if (!order.IsEmpty()) firstOnly = false;
-    // 3. The table becomes the source.
+    // The table becomes the source.
     clsRowSet* table = archive_->GetRowSet(tableName);
     if (!table) return -1;
     SetSource(table);
-    // 4. "*" and the table's own prefix.
+    // "*" and the table's own prefix.
     if (list == "*") list = table->GetFields();
     list.ReplaceThis(tableName + ".", clsString::sEmpty, false, false, false);
-    // 5, 6. The columns: Name, Name[element], count(*)as Name.
+    // The columns: Name, Name[element], count(*)as Name.
     clsCStrings items;
     items.SetText(list, ',', true);
     clsString names;
@@ -249,9 +249,9 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
     tableInfo_.SetFieldNames(names);
     tableInfo_.fieldTypes = types;
     tableInfo_.orderBy = order;
-    // 7. The rows that pass.
+    // The rows that pass.
     if (!AddFiltered(Clause(clauses, "where "), deleteMode, firstOnly, false)) return -1;
-    // 8, 9.
+    // Sorted, and the linked fields built.
     if (rows_.Count() > 0 && !deleteMode && !Sort(order)) return -1;
     BuildLinkedFields();
     return rows_.Count();
@@ -261,7 +261,7 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
                             bool inPlace) {
     clsRowSet* filtered = inPlace ? this : source_;
     if (!filtered) return false;
-    // 1. The table's own filter goes in front of the where clause.
+    // The table's own filter goes in front of the where clause.
     clsString condition = where;
     const clsTableInfo& info = filtered->tableInfo_;
     clsUser* user = archive_->GetCurrentUser();
@@ -277,7 +277,7 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     const int room = firstOnly ? 1 : count;
     if (!inPlace && !deleteMode && !rows_.Resize(rows_.Count() + room)) return false;
     std::vector<int> doomed;
-    // 2. No condition: every row.
+    // No condition: every row.
     if (condition.IsEmpty()) {
         if (inPlace) return true;
         for (int slot = 0; slot < count; ++slot) {
@@ -291,14 +291,14 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
         filtered->DeleteSlots(doomed);
         return true;
     }
-    // 3, 4. The clause, compiled once; its constants are cells of a row in no slot.
+    // The clause, compiled once; its constants are cells of a row in no slot.
     clsRowData scratch(filtered, false);
     CompiledWhere clause;
     if (!clause.Compile(condition, *filtered, scratch)) return false;
-    // 5. A formula operand reads the row under test through the parser.
+    // A formula operand reads the row under test through the parser.
     if (!clause.HasFormula()) user = nullptr;
     const clsVariableLevel level(user);
-    // 6, 7. Each row in slot order.
+    // Each row in slot order.
     for (int slot = 0; slot < count; ++slot) {
         clsRow* row = filtered->rows_.GetItem(slot);
         if (!row || row->GetDeleted() || row->GetTemporary()) continue;
@@ -356,27 +356,27 @@ int clsRowSet::ExecuteUpdate(const clsString& statement) {
 
 int clsRowSet::Update(const clsStrings& clauses) {
     try {
-        // 3. The table, local or linked to a database that answers.
+        // The table, local or linked to a database that answers.
         const clsString table = Clause(clauses, "update ");
         const clsString where = Clause(clauses, "where ");
         const clsString order = Clause(clauses, "order by ");
         const clsRowSet* found = archive_->GetRowSet(table);
         clsUser* user = archive_->GetCurrentUser();
         if (!found || !found->TableInfo().odbcDatabase.IsEmpty() || !user) return -1;
-        // 4. The rows to update, as a view.
+        // The rows to update, as a view.
         clsString select = "select * from " + table;
         if (!where.IsEmpty()) select += " where " + where;
         if (!order.IsEmpty()) select += " order by " + order;
         const int rows = ExecuteSelect(select, false, false);
         if (rows < 0) return -1;
-        // 5. Name=expression, split outside quotes; the columns found once.
+        // Name=expression, split outside quotes; the columns found once.
         clsStrings assignments;
         assignments.SetText(Clause(clauses, "set "), ',', clsStrings::ssKeyEqualsValue, true, true,
                             false, '\'', false, false);
         std::vector<int> columns;
         for (int i = 0; i < assignments.Count(); ++i)
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
-        // 6. Row by row: the row's fields as variables, then each assignment in order.
+        // Row by row: the row's fields as variables, then each assignment in order.
         clsString value;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
@@ -392,7 +392,7 @@ int clsRowSet::Update(const clsStrings& clauses) {
                 if (column >= 0) SetTextFieldByColumn(column, value, slot, GetArrayIndex(column));
             }
         }
-        // 7.
+        // After the last row.
         currentRow_ = kEof;
         return rows;
     } catch (...) {
@@ -416,17 +416,17 @@ int clsRowSet::InsertInto(const clsStrings& clauses) {
 
 int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const clsString& values) {
     try {
-        // 1, 2.
+        // The table; an unknown one fails.
         const clsRowSet* found = archive_->GetRowSet(table);
         if (!found) return -1;
         clsString fieldList;
         clsString valueList;
         fieldList.Set(fields, 1 | 2 | 4);
         valueList.Set(values, 1 | 2 | 4);
-        // 4. A linked table.
+        // A linked table.
         if (!found->TableInfo().odbcDatabase.IsEmpty())
             return AddRecordOdbc(*found, table, fields, valueList);
-        // 3. A new row of the base row set, filled field by field.
+        // A new row of the base row set, filled field by field.
         clsRowSet* base = const_cast<clsRowSet*>(found)->GetBaseRowSet();
         if (fieldList.IsEmpty()) fieldList = found->GetFields();
         clsCStrings names;
@@ -462,7 +462,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
 // ---------------------------------------------------------------- linked tables
 
 int clsRowSet::TestExternalExecute(const clsString& statement, int skip) {
-    // 1. The word after skip words, up to its "(".
+    // The word after skip words, up to its "(".
     clsString word;
     int pos = 0;
     for (int i = 0; i <= skip; ++i) {
@@ -472,7 +472,7 @@ int clsRowSet::TestExternalExecute(const clsString& statement, int skip) {
     const int paren = word.FindChar('(');
     if (paren >= 0) word = word.xLeft(paren);
     if (word.IsEmpty()) return 0;
-    // 2, 3, 4.
+    // The table becomes the source; only a linked table is fetched.
     clsRowSet* table = archive_->GetRowSet(word);
     SetSource(table);
     if (!table || table->tableInfo_.odbcDatabase.IsEmpty()) return 0;

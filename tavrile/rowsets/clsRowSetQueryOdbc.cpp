@@ -15,25 +15,25 @@ namespace tavrile {
 using dorvbase::clsString;
 
 bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) {
-    // 1.
+    // The rows are fetched again; a database the archive has not linked fails.
     ClearLocalRows();
     qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(table.tableInfo_.odbcDatabase);
     if (!database) return false;
-    // 2. The where text goes as written: it is in the database's own dialect.
+    // The statement, unless passed through; the where text goes as written: it is in the
+    // database's own dialect.
     clsString sql = query_;
     if (!table.tableInfo_.odbcPassThrough) {
         sql = "select " + table.GetFields() + " from " + table.tableInfo_.name;
         if (!where.IsEmpty()) sql += " where " + where;
     }
-    // 3.
     std::unique_ptr<qvodbc::clsOdbcSql> result(database->SqlOpen(sql));
     if (!result) return false;
-    // 4. Result column of each column here: the table's column of its name.
+    // Result column of each column here: the table's column of its name.
     const int columns = table.GetFieldsCount();
     std::vector<int> map(static_cast<std::size_t>(columns), -1);
     for (int i = 0; i < columns && i < GetFieldsCount(); ++i)
         map[static_cast<std::size_t>(i)] = table.GetLocalFieldColumn(GetFieldName(i));
-    // 5. New rows of their own: no autoincrement value is drawn.
+    // New rows of their own: no autoincrement value is drawn.
     while (result->SqlNext()) {
         clsRow* row = NewResultRow();
         if (!row) return false;
@@ -43,7 +43,6 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
             if (column) row->SetTextFieldByColumn(i, column->GetString(), 0);
         }
     }
-    // 6.
     return true;
 }
 

@@ -171,20 +171,20 @@ bool SeekPastEndMarker(std::FILE* file) {
 int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly,
                          bool modifiedOnly) const {
     const clsTableInfo& info = tableInfo_;
-    // 1.
+    // A nameless table or no file writes nothing.
     if (info.name.IsEmpty() || !file) return 0;
     try {
-        // 2.
+        // The row count heads the record, so count the rows first.
         int rowCount = 0;
         if (!structureOnly)
             for (int slot = 0; slot < rows_.Count(); ++slot)
                 if (IsCounted(rows_.GetItem(slot), modifiedOnly)) ++rowCount;
-        // 3.
+        // A modified-only save of an unchanged table writes the skip marker alone.
         if (modifiedOnly && rowCount == 0) {
             SmartSaveInt(file, kSkipMarker);
             return Written(file);
         }
-        // 4. Fields 1 to 7.
+        // Fields 1 to 7 of the table above.
         const clsString linkedFields = info.GetLinkedFields();
         const clsString formulas = info.GetFormulas();
         int flags = kHasWidths;
@@ -204,14 +204,14 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
         SmartSaveInt(file, rowCount);
         WriteText(file, code, info.GetFieldNames());
         WriteText(file, code, info.fieldTypes);
-        // 5. The rows.
+        // Field 8: the rows.
         if (!structureOnly)
             for (int slot = 0; slot < rows_.Count(); ++slot) {
                 const clsRow* row = rows_.GetItem(slot);
                 if (IsWritten(row, modifiedOnly) && !row->SaveTo(code, file, modifiedOnly))
                     return 0;
             }
-        // 6. Fields 9 to 19.
+        // Fields 9 to 19.
         SmartSaveInt(file, info.folderId);
         if (flags & kHasOrderBy) WriteText(file, code, info.orderBy);
         for (int column = 0; column < info.GetFieldsCount(); ++column) {
@@ -281,39 +281,39 @@ bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count, b
 }
 
 int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int version, bool) {
-    // 1.
+    // Start empty: a failed read leaves no rows of an earlier load.
     ClearRowsAndSource();
     tableInfo_.damaged = 0;
     if (!file) return 0;
-    // 2.
+    // Versions 1 to 6 hold the legacy record.
     if (version <= 6) return LoadFromKzoLuglio2003(file, code, version);
     clsTableInfo& info = tableInfo_;
     try {
-        // 3.
+        // Anything but the start marker goes back to the caller: the skip marker, or damage.
         const int first = SmartReadInt(file);
         if (first != kStartMarker) return first;
-        // 4. Repeated start markers are one.
+        // Repeated start markers are one.
         int flags = SmartReadInt(file);
         while (flags == kStartMarker) flags = SmartReadInt(file);
         if (flags < 0) return 0;
-        // 5.
+        // Field 3: the name; versions up to kLastPlainVersion hold plain text.
         const bool decode = version > kLastPlainVersion;
         info.name = ReadText(file, code, decode);
-        // 6.
+        // Fields 4 to 6: a name count other than the field count is damage.
         const int fieldCount = SmartReadInt(file);
         const int rowCount = SmartReadInt(file);
         if (!InstallFieldNames(ReadText(file, code, decode), fieldCount)) return 0;
-        // 7. A letter count other than the field count is damage too.
+        // Field 7: a letter count other than the field count is damage too.
         clsString letters = ReadText(file, code, decode);
         if (version <= 15) letters.ReplaceThis("D", "F");
         if (!InstallTypeLetters(letters)) return 0;
-        // 8.
+        // Field 8: the rows.
         if (!ReadRowRecords(file, code, rowCount, (flags & kStatusBytes) != 0)) return 0;
-        // 9.
+        // Field 9: the folder, 1 at the least.
         info.folderId = std::max(1, SmartReadInt(file));
-        // 10.
+        // Field 10: order by.
         info.orderBy = (flags & kHasOrderBy) ? ReadText(file, code, decode) : clsString();
-        // 11. Taken unsigned, a negative width is above 700 too.
+        // Field 11, widths: taken unsigned, a negative width is above 700 too.
         info.colWidths.Clear(true, false);
         for (int column = 0; column < fieldCount; ++column) {
             int width = (flags & kHasWidths) ? SmartReadInt(file) : clsTableInfo::kDefaultWidth;
@@ -321,7 +321,7 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
                 width = clsTableInfo::kDefaultWidth;
             info.colWidths.cAdd(width, 1);
         }
-        // 12. The counter rises to the highest value in the rows.
+        // Field 12: the counter rises to the highest value in the rows.
         if (flags & kHasAutoInc) {
             const int column = version > 8 ? SmartReadInt(file) : 0;
             int counter = SmartReadInt(file);
@@ -330,29 +330,29 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
                     counter = std::max(counter, row->GetIntFieldByColumn(column, 0));
             SetAutoInc(column, counter);
         }
-        // 13. The legacy rights records: the end of the file ends a wrong count.
+        // The legacy rights records: the end of the file ends a wrong count.
         if (flags & kHasRights) {
             const int count = SmartReadInt(file);
             clsRights rights;
             for (int i = 0; i < count; ++i)
                 if (!rights.LoadFromKzo(file, 0, 0)) return 0;
         }
-        // 14.
+        // Field 13: key fields.
         if (flags & kHasKeyFields) info.keyFields = ReadText(file, code, decode);
-        // 15.
+        // Field 14: versions up to 13 have no filter.
         if (version > 13) {
             const bool filter = (flags & kHasFilter) != 0;
             if (filter || version <= 16) info.filterFormula = ReadText(file, code, decode);
             info.filterEnabled = filter && !info.filterFormula.IsEmpty();
         }
-        // 16.
+        // Field 15: the ODBC database and the pass-through flag.
         if (flags & kHasOdbcDatabase) info.odbcDatabase = ReadText(file, code, decode);
         info.odbcPassThrough = (flags & kPassThrough) != 0;
-        // 17. The formulas are scrambled in every version.
+        // Fields 16 to 18: the formulas are scrambled in every version.
         if (flags & kHasLinkedFields) info.SetLinkedFields(ReadText(file, code, decode));
         if (flags & kHasExternalName) info.externalName = ReadText(file, code, decode);
         if (flags & kHasFormulas) info.SetFormulas(ReadText(file, code, true));
-        // 18.
+        // Field 19: without the end marker the record is damaged.
         if (SmartReadInt(file) == kEndMarker) return kStartMarker;
         info.damaged = 1;
         return 0;
@@ -362,17 +362,17 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
 }
 
 int clsRowSet::LoadFromKzo(std::FILE* file, std::uint64_t code, int version, bool recover) {
-    // 1.
+    // No file reads as nothing.
     int result = LoadFromKzoRecovered(file, code, version, recover);
     if (!file) return 0;
-    // 2. A legacy record read whole is no damage: it has no end marker to look for.
+    // A legacy record read whole is no damage: it has no end marker to look for.
     const bool legacyRead = version <= 6 && result == 1;
     tableInfo_.damaged = result != kStartMarker && result != kSkipMarker && !legacyRead;
-    // 3.
+    // After damage, recovery skips to the next end marker (old files' blobs table always does).
     const bool rescueBlobs = version <= kLastBlobsRescueVersion && GetTableName() == "ZSYSBLOBS";
     if (tableInfo_.damaged && (recover || rescueBlobs) && SeekPastEndMarker(file))
         result = kEndMarker;
-    // 4.
+    // At the end of the file there is no further record to read.
     return std::feof(file) ? 0 : result;
 }
 
@@ -489,21 +489,21 @@ int clsRowSet::LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int ve
     clsTableInfo& info = tableInfo_;
     LegacyInput in(file);
     try {
-        // 1, 2.
+        // Magic and, from version 5, the flags.
         int magic = 0;
         if (!in.Int(magic) || magic != kLegacyMagic) return 0;
         int flags = 0;
         if (version >= 5 && (!in.Int(flags) || flags < 0)) return 0;
-        // 3, 4, 5.
+        // Name, field count and row count.
         int fieldCount = 0;
         int rowCount = 0;
         if (!in.TextOf(version, info.name) || !in.Int(fieldCount) || !in.Int(rowCount)) return 0;
-        // 6.
+        // Field names; version 1 has its own form.
         clsString names;
         if (!(version == 1 ? FieldNamesOfVersion1(in, names) : in.TextOf(version, names)) ||
             !InstallFieldNames(names, fieldCount))
             return 0;
-        // 7.
+        // Type letters; up to version 5 I means L and F means S, version 1 has one byte more.
         clsString letters;
         if (!in.Bytes(fieldCount, letters)) return 0;
         if (version <= 5) {
@@ -512,7 +512,7 @@ int clsRowSet::LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int ve
         }
         if (version == 1 && std::fgetc(file) == EOF) return 0;
         if (!InstallTypeLetters(letters)) return 0;
-        // 8. Version 4 reads its flags later: no status bytes.
+        // Rows. Version 4 reads its flags later: no status bytes.
         if (version > kLastFixedRowVersion) {
             if (!ReadRowRecords(file, code, rowCount, (flags & kStatusBytes) != 0)) return 0;
         } else {
@@ -523,17 +523,17 @@ int clsRowSet::LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int ve
                 return 0;
             }
         }
-        // 9, 10, 11.
+        // Folder id, two ignored ints up to version 3, the flags up to version 4.
         int folder = 0;
         if (!in.Int(folder)) return 0;
         info.folderId = std::max(1, folder);
         int ignored = 0;
         if (version <= kLastFixedRowVersion && !(in.Int(ignored) && in.Int(ignored))) return 0;
         if (version <= 4 && (!in.Int(flags) || flags < 0)) return 0;
-        // 12.
+        // Order by.
         info.orderBy = clsString();
         if ((flags & kHasOrderBy) && !in.TextOf(version, info.orderBy)) return 0;
-        // 13.
+        // Widths: six ints a column up to version 3, the first the width.
         info.colWidths.Clear(true, false);
         for (int column = 0; column < fieldCount; ++column) {
             int width = clsTableInfo::kDefaultWidth;
@@ -544,7 +544,7 @@ int clsRowSet::LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int ve
             }
             info.colWidths.cAdd(width, 1);
         }
-        // 14.
+        // The autoincrement counter.
         int counter = 0;
         if ((flags & kHasAutoInc) && !in.Int(counter)) return 0;
         if (flags & kHasAutoInc) SetAutoIncValue(counter);

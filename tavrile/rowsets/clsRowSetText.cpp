@@ -39,7 +39,7 @@ void KeepCounterAbove(clsRowSet& base, const clsRow& row, int autoInc) {
 int clsRowSet::SaveToList(dorvbase::clsStrings& out, bool trim, clsRow::expFormat format,
                           const clsString& lineBreak, bool useRows, const dorvbase::clsCInts& rows,
                           bool header) const {
-    // 1.
+    // The header line: the quoted field names, tab-separated.
     clsString line;
     if (header) {
         for (int column = 0; column < GetFieldsCount(); ++column) {
@@ -48,7 +48,7 @@ int clsRowSet::SaveToList(dorvbase::clsStrings& out, bool trim, clsRow::expForma
         }
         out.AddString(line);
     }
-    // 2, 3. Each line through this row set's columns, so a view's lines match its header.
+    // Each line through this row set's columns, so a view's lines match its header.
     const int count = useRows ? rows.Count() : rows_.Count();
     for (int i = 0; i < count; ++i) {
         int slot = i;
@@ -61,7 +61,6 @@ int clsRowSet::SaveToList(dorvbase::clsStrings& out, bool trim, clsRow::expForma
         row->SaveColumnsTo(line, trim, format, lineBreak, GetFieldsCount());
         out.AddString(line);
     }
-    // 4.
     return 1;
 }
 
@@ -78,12 +77,12 @@ int clsRowSet::SaveToTxt(const clsString& path, bool trim, clsRow::expFormat for
 int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                              const clsString& lineBreak, bool header, bool clear, bool crossTab) {
     try {
-        // 1.
+        // A clearing merge starts from no data rows.
         if (clear) ClearDataRows();
-        // 2. The key column, numbered as the data rows number it.
+        // The key column, numbered as the data rows number it.
         clsRowSet* base = GetBaseRowSet();
         const int autoInc = GetAutoIncIndex();
-        // 3. The line's fields go to the mapped columns of the data rows; a view maps its own
+        // The line's fields go to the mapped columns of the data rows; a view maps its own
         // columns, also without header, so that what it writes it reads back.
         dorvbase::clsCInts map;
         bool useMap = header || base != this;
@@ -106,7 +105,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
         } else {
             keyField = autoInc;
         }
-        // 4.
+        // A cross table's first line holds the column labels.
         dorvbase::clsCStrings labels;
         if (crossTab) {
             labels = dorvbase::clsCStrings(lines.GetItem(line) ? *lines[line] : clsString(), kTab);
@@ -124,11 +123,11 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                     slots[data->GetIntFieldByColumn(autoInc, 0)] = slot;
         }
         clsTField<int> probe;
-        // 5.
+        // Each line updates the row with its key, or adds a row.
         for (; line < lines.Count(); ++line) {
             const clsString* text = lines.GetItem(line);
             if (!text || text->IsEmpty()) continue;
-            // a.
+            // The row whose key the line holds, if any.
             int matched = kEof;
             if (keyField >= 0) {
                 clsString keyText = FieldOf(*text, keyField);
@@ -147,7 +146,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                 currentRow_ = matched;
             }
             if (!crossTab) {
-                // b.
+                // A plain line fills the row it matched or a new one.
                 clsRow* row = matched >= 0 ? Row(matched) : base->NewLocalDataRow();
                 if (!row) continue;
                 row->LoadFrom(*text, trim, lineBreak, useMap, map, autoInc);
@@ -157,7 +156,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                     slots.emplace(row->GetIntFieldByColumn(autoInc, 0), rows_.Count() - 1);
                 continue;
             }
-            // c. One row per value: column label, row label, fixed label, value.
+            // A cross-table line: one row per value: column label, row label, fixed label, value.
             int pos = 0;
             const clsString rowLabel = text->Token(kTab, pos);
             const clsString fixed = labels.GetItem(0) ? *labels[0] : clsString();
@@ -174,11 +173,10 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                 row->LoadFrom(built, trim, lineBreak, false, map, autoInc);
             }
         }
-        // 6.
+        // Before the first row; a row set made by a select query takes the rows again.
         currentRow_ = kBof;
         return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
     } catch (...) {
-        // 7.
         return -1;
     }
 }
@@ -207,14 +205,13 @@ void clsRowSet::SetAllFieldValues(const dorvbase::clsCStrings& values) {
     if (!row || !row->GetKey()) return;
     // The values go to the data row's cells in its own order: so do the skipped columns.
     auto* data = const_cast<clsRow*>(row->GetKey());
-    // 1.
+    // The columns filled from master rows keep their values.
     dorvbase::clsCInts skip;
     for (int i = 0; i < masters_.Count(); ++i)
         skip.cAdd(DataColumn(row, tableInfo_.GetFieldColumn(masters_[i]->GetDestField())), 1);
-    // 3. An autoincrement column left at 0 takes the row's own key back.
+    // An autoincrement column left at 0 takes the row's own key back.
     const int autoInc = AutoIncColumn();
     const int key = data->GetIntFieldByColumn(autoInc, 0);
-    // 2.
     data->SetAllFieldValues(values, skip);
     if (autoInc < 0 || data->GetIntFieldByColumn(autoInc, 0) != 0) return;
     if (key != 0)

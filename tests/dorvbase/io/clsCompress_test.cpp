@@ -13,6 +13,7 @@
 
 #include "dorvbase/io/clsCompress.h"
 #include "dorvbase/text/clsString.h"
+#include "support/Texts.h"
 
 using dorvbase::clsBufferPointer;
 using dorvbase::clsCompress;
@@ -22,10 +23,6 @@ using dorvbase::clsString;
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 clsString StringOf(const Bytes& b) {
     return clsString(reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()));

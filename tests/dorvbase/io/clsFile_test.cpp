@@ -17,6 +17,7 @@
 #include "dorvbase/io/clsFile.h"
 #include "support/CoutCapture.h"
 #include "support/TempFolder.h"
+#include "support/Texts.h"
 
 using dorvbase::clsCollection;
 using dorvbase::clsCStrings;
@@ -29,10 +30,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string S(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
 // The search and replacement texts of a replacement, alternately.
 class Pairs : public clsCStrings {
 public:
@@ -43,7 +40,7 @@ public:
 
 std::vector<std::string> Keys(const clsCollection<clsFile>& files) {
     std::vector<std::string> keys;
-    for (int i = 0; i < files.Count(); ++i) keys.push_back(S(files.GetKeyAsString(i)));
+    for (int i = 0; i < files.Count(); ++i) keys.push_back(Text(files.GetKeyAsString(i)));
     return keys;
 }
 
@@ -143,9 +140,9 @@ TEST_F(clsFileTest, TypedStreamReadsBackWhatItWrote) {
     EXPECT_TRUE(file.PopDouble(d));
     EXPECT_EQ(d, -2.5e-300);
     EXPECT_TRUE(file.PopString(s));
-    EXPECT_EQ(S(s), big);
+    EXPECT_EQ(Text(s), big);
     EXPECT_TRUE(file.PopString(s));
-    EXPECT_EQ(S(s), std::string("a\0b", 3));
+    EXPECT_EQ(Text(s), std::string("a\0b", 3));
     EXPECT_TRUE(file.PopDateTime(t));
     EXPECT_EQ(t.GetBuffer(), date.GetBuffer());
     EXPECT_TRUE(file.PopNow(t));
@@ -259,7 +256,7 @@ TEST_F(clsFileTest, EverythingFailsWithoutAFile) {
     // The sequence counts on without a file.
     EXPECT_FALSE(file.PushSequence());
     EXPECT_FALSE(file.Open(Path("missing/x.bin").c_str(), "rb"));
-    EXPECT_EQ(S(file.GetName()), Path("missing/x.bin"));
+    EXPECT_EQ(Text(file.GetName()), Path("missing/x.bin"));
     ASSERT_TRUE(file.Open(Path("seq.bin").c_str(), "wb"));
     EXPECT_TRUE(file.PushSequence());
     file.Close();
@@ -348,15 +345,15 @@ TEST_F(clsFileTest, ListsTheFilesOfATree) {
     EXPECT_EQ(clsFile::ListFiles(folder, "%.pgn", files, clsFile::lfFiles, false, true), 2);
     EXPECT_EQ(Keys(files), (std::vector<std::string>{Path("a.pgn"), Path("s") + "/c.pgn"}));
     const clsFile* a = files.GetItem(0);
-    EXPECT_EQ(S(a->GetFolder()), dir_.string());
-    EXPECT_EQ(S(a->GetName()), "a.pgn");
+    EXPECT_EQ(Text(a->GetFolder()), dir_.string());
+    EXPECT_EQ(Text(a->GetName()), "a.pgn");
     EXPECT_EQ(a->GetSize(), 5);
     EXPECT_EQ(a->GetAttributes(), 0);
     const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
     EXPECT_LE(std::abs(a->GetTime() - now), 60);
-    EXPECT_EQ(S(files.GetItem(1)->GetFolder()), Path("s"));
+    EXPECT_EQ(Text(files.GetItem(1)->GetFolder()), Path("s"));
 }
 
 TEST_F(clsFileTest, ListsByTypeAndMask) {

@@ -2,6 +2,7 @@
 // to a real temporary file and to a buffer, compared byte by byte and read back; truncated
 // and random files read without a fault.
 #include "dorvbase/text/SmartInt.h"
+#include "support/TempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,38 +14,6 @@
 
 using namespace dorvbase;
 using Bytes = std::vector<unsigned char>;
-
-namespace {
-
-// A temporary file that vanishes when closed.
-class TempFile {
-public:
-    TempFile() : f_(std::tmpfile()) {}
-    ~TempFile() {
-        if (f_) std::fclose(f_);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    std::FILE* get() const { return f_; }
-    void Write(const Bytes& bytes) {
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f_);
-        std::rewind(f_);
-    }
-    // Every byte of the file; leaves the position at the start.
-    Bytes All() {
-        std::rewind(f_);
-        Bytes bytes;
-        for (int c; (c = std::fgetc(f_)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
-        std::rewind(f_);
-        return bytes;
-    }
-
-private:
-    std::FILE* f_;
-};
-
-}  // namespace
 
 TEST(SmartInt, SevenBitIntCodes) {
     struct Case {
@@ -66,7 +35,7 @@ TEST(SmartInt, SevenBitIntCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        TempFile f;
+        TempFile<Bytes> f;
         EXPECT_EQ(SmartSaveInt(nullptr, c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(SmartSaveInt(f.get(), c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(f.All(), c.bytes);
@@ -88,7 +57,7 @@ TEST(SmartInt, SevenBitU64Codes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        TempFile f;
+        TempFile<Bytes> f;
         EXPECT_EQ(SmartSaveU64(nullptr, c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(SmartSaveU64(f.get(), c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(f.All(), c.bytes);
@@ -98,12 +67,12 @@ TEST(SmartInt, SevenBitU64Codes) {
 
 TEST(SmartInt, SevenBitCodesOfOverlongRuns) {
     // Groups past the value's width are read to the code's end and add nothing.
-    TempFile f;
+    TempFile<Bytes> f;
     f.Write({0x81, 0x80, 0x80, 0x80, 0xF0, 0x7F, 0x05});
     EXPECT_EQ(SmartReadInt(f.get()), 1);
     EXPECT_EQ(std::fgetc(f.get()), 0x05);
 
-    TempFile g;
+    TempFile<Bytes> g;
     g.Write({0x82, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x05});
     EXPECT_EQ(SmartReadU64(g.get()), 2 + (~std::uint64_t{0} << 7));
     EXPECT_EQ(std::fgetc(g.get()), 0x05);
@@ -123,14 +92,14 @@ TEST(SmartInt, CountedBytesOnFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        TempFile f;
+        TempFile<Bytes> f;
         EXPECT_EQ(SmartSaveBytes(nullptr, c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(SmartSaveBytes(f.get(), c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(f.All(), c.bytes);
         EXPECT_EQ(SmartReadBytes(f.get()), c.value);
     }
 
-    TempFile refused;
+    TempFile<Bytes> refused;
     refused.Write({0x20, 0x01, 0x02});
     EXPECT_EQ(SmartReadBytes(refused.get()), 0u);
 }
@@ -200,7 +169,7 @@ TEST(SmartInt, FixedWidthIntegers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.n);
-        TempFile f;
+        TempFile<Bytes> f;
         SaveInt(f.get(), c.value, c.n);
         EXPECT_EQ(f.All(), c.bytes);
         if (c.n >= 1 && c.n <= 4) {
@@ -208,13 +177,13 @@ TEST(SmartInt, FixedWidthIntegers) {
         }
     }
 
-    TempFile f;
+    TempFile<Bytes> f;
     f.Write({0x01, 0x02});
     EXPECT_EQ(ReadInt(f.get(), 5), 0);
     EXPECT_EQ(std::ftell(f.get()), 0);  // nothing read
     EXPECT_EQ(ReadInt(f.get(), 3), 0);  // short read
 
-    TempFile four;
+    TempFile<Bytes> four;
     SaveInt(four.get(), -300);
     SaveLongInt(four.get(), -0x0102030405060708);
     EXPECT_EQ(four.All(),
@@ -227,7 +196,7 @@ TEST(SmartInt, FixedWidthIntegers) {
 
 TEST(SmartInt, RoundTripsAcrossTheRange) {
     std::mt19937_64 rng(7);
-    TempFile f;
+    TempFile<Bytes> f;
     std::vector<std::uint64_t> values = {
         0, 1, 127, 128, std::uint64_t{1} << 32, std::uint64_t{1} << 63, ~std::uint64_t{0}};
     for (int i = 0; i < 2000; ++i) values.push_back(rng() >> (rng() % 64));
@@ -254,12 +223,12 @@ TEST(SmartInt, RoundTripsAcrossTheRange) {
 
 TEST(SmartInt, TruncatedAndRandomFilesReadWithoutFault) {
     // Every cut of a full-length code ends inside it and reads as 0.
-    TempFile whole;
+    TempFile<Bytes> whole;
     SmartSaveU64(whole.get(), ~std::uint64_t{0});
     const Bytes code = whole.All();
     for (std::size_t cut = 0; cut < code.size(); ++cut) {
         SCOPED_TRACE(cut);
-        TempFile f;
+        TempFile<Bytes> f;
         f.Write(Bytes(code.begin(), code.begin() + cut));
         EXPECT_EQ(SmartReadU64(f.get()), 0u);
         std::rewind(f.get());
@@ -272,7 +241,7 @@ TEST(SmartInt, TruncatedAndRandomFilesReadWithoutFault) {
     for (int round = 0; round < 50; ++round) {
         Bytes noise(1 + rng() % 200);
         for (unsigned char& b : noise) b = static_cast<unsigned char>(rng());
-        TempFile f;
+        TempFile<Bytes> f;
         f.Write(noise);
         while (!std::feof(f.get())) {
             SmartReadInt(f.get());

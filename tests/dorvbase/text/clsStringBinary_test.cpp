@@ -14,43 +14,15 @@
 #include "dorvbase/text/HexDump.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/clsString.h"
+#include "support/TempFile.h"
 
 using dorvbase::clsString;
 
 namespace {
 
-
 clsString Bytes(const std::string& text) {
     return clsString(text.data(), static_cast<int>(text.size()));
 }
-
-// A temporary file that vanishes when closed.
-class TempFile {
-public:
-    TempFile() : f_(std::tmpfile()) {}
-    ~TempFile() {
-        if (f_) std::fclose(f_);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    std::FILE* get() const { return f_; }
-    void Write(const std::string& bytes) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f_);
-        std::rewind(f_);
-    }
-    // Every byte of the file; leaves the position at the start.
-    std::string All() {
-        std::rewind(f_);
-        std::string bytes;
-        for (int c; (c = std::fgetc(f_)) != EOF;) bytes.push_back(static_cast<char>(c));
-        std::rewind(f_);
-        return bytes;
-    }
-
-private:
-    std::FILE* f_;
-};
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
+#include "support/TempFile.h"
+#include "support/Texts.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;
@@ -17,22 +19,6 @@ using dorvbase::clsStrings;
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// The entries: "key=value", the value alone without key, "_" for an empty slot.
-Texts Entries(const clsStrings& list) {
-    Texts entries;
-    for (int i = 0; i < list.Count(); ++i) {
-        const auto* node = list.GetNode(i);
-        if (!node) {
-            entries.push_back("_");
-            continue;
-        }
-        std::string entry = node->GetItem() ? std::string(*node->GetItem()) : "";
-        if (node->GetKeyAsVar()) entry = std::string(node->GetKeyAsString()) + "=" + entry;
-        entries.push_back(entry);
-    }
-    return entries;
-}
 
 TEST(clsStringsText, AddTextSplitsPartsAsTheModeSays) {
     struct Case {
@@ -464,28 +450,6 @@ TEST_F(clsStringsFile, AnUnreadableFileIsAFailureThatChangesNothing) {
 
 // ---------------------------------------------------------------- binary form
 
-// A temporary stream, closed at the end.
-class BinaryFile {
-public:
-    BinaryFile() : f_(std::tmpfile()) {}
-    explicit BinaryFile(const std::string& bytes) : BinaryFile() {
-        std::fwrite(bytes.data(), 1, bytes.size(), f_);
-        std::rewind(f_);
-    }
-    ~BinaryFile() { std::fclose(f_); }
-    std::FILE* get() const { return f_; }
-    std::string Bytes() const {
-        std::rewind(f_);
-        std::string bytes;
-        for (int c; (c = std::fgetc(f_)) != EOF;) bytes.push_back(static_cast<char>(c));
-        std::rewind(f_);
-        return bytes;
-    }
-
-private:
-    std::FILE* f_;
-};
-
 clsStrings SampleList() {
     clsStrings list;
     list.AddString("key", clsString("value"), false, false);
@@ -500,9 +464,9 @@ clsStrings SampleList() {
 TEST(clsStringsBinary, TheExampleBytes) {
     clsStrings list;
     list.AddString("a", clsString("bc"), false, false);
-    BinaryFile file;
+    TempFile file;
     ASSERT_TRUE(list.SaveToFile(file.get(), true, 12345));
-    const std::string bytes = file.Bytes();
+    const std::string bytes = file.All();
     ASSERT_EQ(bytes.size(), 6u);
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(bytes[1], 1);
@@ -510,16 +474,16 @@ TEST(clsStringsBinary, TheExampleBytes) {
     clsString a("a");
     EXPECT_EQ(bytes.substr(2, 1), std::string(a.Encode(12345)));
 
-    BinaryFile empty;
+    TempFile empty;
     ASSERT_TRUE(clsStrings().SaveToFile(empty.get(), true, 1));
-    EXPECT_EQ(empty.Bytes(), std::string(1, '\0'));
+    EXPECT_EQ(empty.All(), std::string(1, '\0'));
 }
 
 TEST(clsStringsBinary, RoundTripsWithTheSameFlagAndCode) {
     const clsStrings list = SampleList();
     for (bool withKeys : {true, false}) {
         SCOPED_TRACE(withKeys);
-        BinaryFile file;
+        TempFile file;
         ASSERT_TRUE(list.SaveToFile(file.get(), withKeys, 0xDEADBEEF12345678ull));
         std::rewind(file.get());
         clsStrings back("first", ',');
@@ -536,7 +500,7 @@ TEST(clsStringsBinary, RoundTripsWithTheSameFlagAndCode) {
 
 TEST(clsStringsBinary, AnotherFlagOrCodeReadsOtherEntries) {
     const clsStrings list = SampleList();
-    BinaryFile file;
+    TempFile file;
     ASSERT_TRUE(list.SaveToFile(file.get(), true, 77));
     std::rewind(file.get());
     clsStrings sameFlagOtherCode;
@@ -549,12 +513,12 @@ TEST(clsStringsBinary, AnotherFlagOrCodeReadsOtherEntries) {
 }
 
 TEST(clsStringsBinary, EveryTruncationFailsAndKeepsWhatWasRead) {
-    BinaryFile full;
+    TempFile full;
     ASSERT_TRUE(SampleList().SaveToFile(full.get(), true, 5));
-    const std::string bytes = full.Bytes();
+    const std::string bytes = full.All();
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         SCOPED_TRACE(n);
-        BinaryFile cut(bytes.substr(0, n));
+        TempFile cut(bytes.substr(0, n));
         clsStrings list;
         EXPECT_FALSE(list.LoadFromFile(cut.get(), true, 5));
         EXPECT_LE(list.Count(), 4);
@@ -580,13 +544,13 @@ TEST(clsStringsBinary, ACorruptCountOrLengthFailsFast) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
-        BinaryFile file(t.bytes);
+        TempFile file(t.bytes);
         clsStrings list;
         EXPECT_EQ(list.LoadFromFile(file.get(), true, 0), t.loaded);
         EXPECT_EQ(list.Count(), t.count);
     }
 
-    BinaryFile huge(std::string("\x01\x81\x80\x80\x05", 5));  // 10 MB + 1
+    TempFile huge(std::string("\x01\x81\x80\x80\x05", 5));  // 10 MB + 1
     clsStrings list;
     EXPECT_THROW((void)list.LoadFromFile(huge.get(), false, 0), const char*);
 }

@@ -6,27 +6,12 @@
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
+#include "support/Texts.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;
 
 namespace {
-
-// The entries: "key=value", the value alone without key, "_" for an empty slot.
-std::vector<std::string> Entries(const clsStrings& list) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.Count(); ++i) {
-        const auto* node = list.GetNode(i);
-        if (!node) {
-            entries.push_back("_");
-            continue;
-        }
-        std::string entry = node->GetItem() ? std::string(*node->GetItem()) : "";
-        if (node->GetKeyAsVar()) entry = std::string(node->GetKeyAsString()) + "=" + entry;
-        entries.push_back(entry);
-    }
-    return entries;
-}
 
 using Texts = std::vector<std::string>;
 

@@ -85,7 +85,7 @@ TEST(clsVariantCurrency, CompareIsExactOperatorsAreDoubles) {
     fine.SetFromCurrency(clsCurrency(0, 18));
     fine.SetFromString("0");  // back to 2 decimals: rebuild at 18
     clsCurrency tiny(0, 18);
-    tiny.SetValue(1000000000000000001);  // 1.000000000000000001
+    tiny.SetValue(1000000000000000001);  // the value 1.000000000000000001
     fine.SetFromCurrency(tiny);
     const clsVariantCurrency one = Money(1, 2);
     EXPECT_EQ(fine.Compare(&one), 1);

@@ -10,6 +10,7 @@
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsGame.h"
 #include "support/Mutator.h"
+#include "support/Texts.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
@@ -17,10 +18,6 @@ using kzoChess::clsFENResult;
 using kzoChess::clsGame;
 
 namespace {
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 // The tags as "name=value" lines.
 std::string Tags(const clsGame& game) {

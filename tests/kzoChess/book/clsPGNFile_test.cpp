@@ -17,6 +17,7 @@
 #include "kzoChess/book/clsPGNFile.h"
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
+#include "support/Texts.h"
 
 namespace fs = std::filesystem;
 using dorvbase::clsString;
@@ -27,17 +28,6 @@ using kzoChess::clsFENResult;
 using kzoChess::clsPGNFile;
 
 namespace {
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 class PGNFiles : public TempFolderTest {
 protected:

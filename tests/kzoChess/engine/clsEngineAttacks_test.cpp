@@ -7,14 +7,11 @@
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Chess.h"
 
 using kzoChess::clsEngine;
 
 namespace {
-
-std::uint64_t Sq(const char* name) {
-    return kzoChess::squares[kzoChess::SquareIndex(name[1] - '1', name[0] - 'a')];
-}
 
 std::uint64_t Squares(std::initializer_list<const char*> names) {
     std::uint64_t word = 0;

@@ -14,7 +14,9 @@
 #include "dorvbase/values/clsRandom.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsPGNFile.h"
+#include "support/Chess.h"
 #include "support/TempFolder.h"
+#include "support/Texts.h"
 
 namespace fs = std::filesystem;
 using dorvbase::clsString;
@@ -22,13 +24,6 @@ using kzoChess::clsBookEntryExt;
 using kzoChess::clsEngine;
 
 namespace {
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 class EngineBook : public TempFolderTest {
 protected:
@@ -107,10 +102,6 @@ TEST_F(EngineBook, GetBookEntriesComeLowestScoreFirst) {
 
 namespace {
 
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
 // The legal moves of the position in coordinate text.
 std::vector<std::string> LegalMoves(clsEngine& engine, const char* fen) {
     engine.SetFEN(fen);
@@ -152,8 +143,6 @@ std::map<std::string, int> Choices(clsEngine& engine, const char* fen, int n) {
     return chosen;
 }
 
-const char* const kStartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 }  // namespace
 
 TEST(clsEngineQueryBook, MovesUnderTwoPercentOfTheWeightAreLeftOut) {
@@ -168,9 +157,9 @@ TEST(clsEngineQueryBook, MovesUnderTwoPercentOfTheWeightAreLeftOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.games);
         auto engine =
-            EngineWithBook(kStartFEN, {{"e2e4", c.games}, {"d2d4", c.games}, {"a2a3", 1}});
+            EngineWithBook(kStart, {{"e2e4", c.games}, {"d2d4", c.games}, {"a2a3", 1}});
         dorvbase::objRandom.SetState(1, 2);
-        const std::map<std::string, int> chosen = Choices(*engine, kStartFEN, 40);
+        const std::map<std::string, int> chosen = Choices(*engine, kStart, 40);
         EXPECT_GT(chosen.at("e2e4"), 0);
         EXPECT_GT(chosen.at("d2d4"), 0);
         EXPECT_EQ(chosen.count("a2a3") != 0, c.rareStays);
@@ -193,7 +182,7 @@ TEST(clsEngineQueryBook, FiftyOneEqualMovesAreAllUnderTwoPercent) {
     }
 
     // No book move at all.
-    auto empty = EngineWithBook(kStartFEN, {});
+    auto empty = EngineWithBook(kStart, {});
     EXPECT_FALSE(empty->QueryBook());
 }
 
@@ -216,7 +205,7 @@ TEST(clsEngineQueryBook, SearchPlaysTheBookMoveUnlessQuick) {
         if (!quick) {
             EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), "a2a3");
         }
-        EXPECT_EQ(Text(engine->GetFEN()), kStartFEN);
+        EXPECT_EQ(Text(engine->GetFEN()), kStart);
     }
 }
 

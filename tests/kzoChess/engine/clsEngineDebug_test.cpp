@@ -7,18 +7,11 @@
 #include <vector>
 
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Texts.h"
 #include "tests/kzoChess/helpers/OutputLines.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
-
-namespace {
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-}  // namespace
 
 TEST(clsEngineDebug, BitboardText) {
     EXPECT_EQ(Text(clsEngine::DebugText(0x8000000000000081ULL, "corners")),

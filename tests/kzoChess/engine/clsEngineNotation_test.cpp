@@ -12,25 +12,13 @@
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Chess.h"
 #include "support/Mutator.h"
+#include "support/Texts.h"
 
 using dorvbase::clsString;
 using kzoChess::clsEngine;
 using clsMove = kzoChess::clsEngine::clsMove;
-
-namespace {
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-std::uint64_t Sq(const char* name) {
-    return kzoChess::squares[kzoChess::SquareIndex(name[1] - '1', name[0] - 'a')];
-}
-
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
-}  // namespace
 
 TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
     struct Case {

@@ -7,7 +7,9 @@
 
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Chess.h"
 #include "support/Mutator.h"
+#include "support/Texts.h"
 
 using dorvbase::clsString;
 using kzoChess::clsBoard;
@@ -15,14 +17,6 @@ using kzoChess::clsEngine;
 using kzoChess::squares;
 
 namespace {
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
-
-std::uint64_t Sq(const char* name) {
-    return squares[kzoChess::SquareIndex(name[1] - '1', name[0] - 'a')];
-}
 
 class clsEnginePosition : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Texts.h"
 #include "tests/kzoChess/helpers/OutputLines.h"
 #include "tests/kzoChess/helpers/SearchPositions.h"
 
@@ -31,10 +32,6 @@ clsStrings Args(const char* text) {
     clsStrings args;
     args.SetText(text, ' ', clsStrings::ssKeyEqualsValue, false, false, false, 0, false, false);
     return args;
-}
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
 }
 
 // The legal moves of the position in coordinate text.

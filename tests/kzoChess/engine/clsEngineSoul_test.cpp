@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Texts.h"
 #include "tests/kzoChess/helpers/OutputLines.h"
 
 using dorvbase::clsString;
@@ -16,10 +17,6 @@ using dorvbase::clsStrings;
 using kzoChess::clsEngine;
 
 namespace {
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 // The sixteen weights as GetValues writes them.
 std::string Values(std::vector<int> weights) {

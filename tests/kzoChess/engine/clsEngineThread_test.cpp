@@ -11,6 +11,7 @@
 
 #include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/Texts.h"
 #include "tests/kzoChess/helpers/OutputLines.h"
 
 using dorvbase::clsString;
@@ -21,10 +22,6 @@ using kzoChess::clsEngineShare;
 namespace {
 
 const char* const kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
-
-std::string Text(const clsString& s) {
-    return std::string(s.c_str(), s.Length());
-}
 
 int ThreadCount() {
     int count = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Chess.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
@@ -18,7 +19,6 @@ using VelmoraEpdTest = TempFolderTest;
 const std::string kWhiteMates = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";
 const std::string kBlackMates = "r5k1/8/8/8/8/8/5PPP/6K1 b - -";
 const std::string kPromotionMates = "7k/4P3/6K1/8/8/8/8/8 w - -";
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const std::string kWhiteMated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
 
 std::vector<std::string> Matching(const std::vector<std::string>& lines,

@@ -57,6 +57,20 @@ inline bool WaitUntil(const std::function<bool()>& done) {
     return true;
 }
 
+// The game's handshake for one player: colour, clocks, start, protocol, ready, new game.
+// A fatal failure ends only this function; ASSERT_NO_FATAL_FAILURE ends the caller too.
+inline void Prepare(kzoChess::clsEngineInterface& player, int colour, int gameMs) {
+    player.SetColor(colour);
+    player.SetTime(gameMs, gameMs, 0, 0);
+    ASSERT_TRUE(player.StartEngine());
+    player.SendProtocol();
+    ASSERT_TRUE(WaitUntil([&] {
+        player.PopResponse();
+        return player.IsReady();
+    }));
+    player.SendNew();
+}
+
 // The move of the next translated answer "move X ..."; empty when none comes in time.
 inline std::string NextMove(kzoChess::clsEngineInterface& player) {
     std::string move;

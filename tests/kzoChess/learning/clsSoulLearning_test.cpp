@@ -17,6 +17,7 @@
 #include "kzoChess/engine/clsEngineShare.h"
 #include "kzoChess/learning/clsSoulLearning.h"
 #include "kzoChess/tournament/clsPlayer.h"
+#include "support/Chess.h"
 #include "support/CoutCapture.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
@@ -28,7 +29,6 @@ using kzoChess::clsSoulLearning;
 
 namespace {
 
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const std::string kDefaultWeights = "7\t20\t20\t5\t5\t8\t8\t10\t10\t20\t5\t1\t5\t15\t5\t10\t";
 
 std::vector<std::string> Lines(const std::string& text) {

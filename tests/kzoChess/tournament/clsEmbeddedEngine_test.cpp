@@ -34,24 +34,11 @@ int ElapsedMs(Clock::time_point since) {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
-// The game's handshake for one player: colour, clocks, start, protocol, ready, new game.
-void Prepare(clsEngineInterface& player, int colour, int gameMs) {
-    player.SetColor(colour);
-    player.SetTime(gameMs, gameMs, 0, 0);
-    ASSERT_TRUE(player.StartEngine());
-    player.SendProtocol();
-    ASSERT_TRUE(enginetest::WaitUntil([&] {
-        player.PopResponse();
-        return player.IsReady();
-    }));
-    player.SendNew();
-}
-
 TEST(clsEmbeddedEngine, AnswersPingsAndRefusesIllegalMoves) {
     clsTourneyGame game(1, {}, nullptr, nullptr, "");
     clsEmbeddedEngine player("inside", &game, nullptr);
     EXPECT_TRUE(player.IsCrashed());
-    Prepare(player, 1, 60000);
+    enginetest::Prepare(player, 1, 60000);
     EXPECT_FALSE(player.IsCrashed());
     player.PushCommand("ping 7");
     player.PushCommand("e2e5");
@@ -66,7 +53,7 @@ TEST(clsEmbeddedEngine, AnswersPingsAndRefusesIllegalMoves) {
 TEST(clsEmbeddedEngine, MovesWithinItsBudgetAndStopsOnForce) {
     clsTourneyGame game(1, {}, nullptr, nullptr, "");
     clsEmbeddedEngine player("inside", &game, nullptr);
-    Prepare(player, 1, 2000);  // a budget of (2000 - 50) / 40 = 48 ms
+    enginetest::Prepare(player, 1, 2000);  // a budget of (2000 - 50) / 40 = 48 ms
     player.SendMove("e2e4", 0);
     const auto start = Clock::now();
     const std::string move = enginetest::NextMove(player);
@@ -102,8 +89,8 @@ TEST_F(EmbeddedGameTest, PlaysThirtyLegalPliesAgainstFairymaxInTime) {
     clsExternalEngine outside("fairymax", enginetest::WriteWrapper(dir_, fairymax).c_str(), "",
                               &game);
     const std::array<clsEngineInterface*, 2> players = {&inside, &outside};
-    Prepare(inside, 0, kGameMs);
-    Prepare(outside, 1, kGameMs);
+    enginetest::Prepare(inside, 0, kGameMs);
+    enginetest::Prepare(outside, 1, kGameMs);
 
     auto start = Clock::now();
     inside.SendGo();

@@ -169,15 +169,7 @@ TEST_P(RealEngineTest, PlaysTwoLegalMoves) {
     {
         clsExternalEngine player(engine.package, wrapper.c_str(), engine.arguments, &game);
         player.SetProtocol(engine.protocol);
-        player.SetColor(0);
-        player.SetTime(5000, 5000, 0, 0);
-        ASSERT_TRUE(player.StartEngine());
-        player.SendProtocol();
-        ASSERT_TRUE(enginetest::WaitUntil([&] {
-            player.PopResponse();
-            return player.IsReady();
-        }));
-        player.SendNew();
+        ASSERT_NO_FATAL_FAILURE(enginetest::Prepare(player, 0, 5000));
         ASSERT_TRUE(enginetest::WaitUntil([&] {
             player.PopResponse();
             return player.IsReady();

@@ -75,7 +75,7 @@ TEST(clsFieldCollection, SettersAppendGapElements) {
 
     clsFieldCollection<clsCurrency> money;
     clsCurrency amount(0.0, 4);
-    amount.SetValue(12345);  // 1.2345
+    amount.SetValue(12345);  // the value 1.2345
     money.SetValueFromCurrency(amount, 2);
     EXPECT_EQ(money.GetCount(), 3);
     EXPECT_EQ(Joined(money), "0,0,1.23");

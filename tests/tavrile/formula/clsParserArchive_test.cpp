@@ -15,37 +15,18 @@ using tavrile::clsParser;
 
 namespace {
 
-struct Case {
-    const char* formula;
-    const char* result;
-    int code;
-};
-
-class ParserArchiveTest : public ::testing::Test {
+class ParserArchiveTest : public queries::ParserTest {
 protected:
     ParserArchiveTest() {
         db_.Table("Rates", "X(L),Valore(T),Other(T)", "X,Valore,Other",
                   {"1,'a','o1'", "3,'b','o3'", "5,'',''", "7,'e','o7'", "9,'f',''"});
         db_.Table("Users", "Name(T),Code(T)", "Name,Code", {"'ann','A1'", "'cy','C3'"});
     }
-    void RunCases(const Case* cases, int count) {
-        for (int k = 0; k < count; ++k) {
-            SCOPED_TRACE(cases[k].formula);
-            clsString out;
-            EXPECT_EQ(parser_.Risolvi(clsString(cases[k].formula), out, false, false),
-                      cases[k].code);
-            EXPECT_EQ(std::string(out), cases[k].result);
-        }
-    }
     std::string Run(const char* formula) {
         clsString out;
         EXPECT_EQ(parser_.Risolvi(clsString(formula), out, false, false), 0) << formula;
         return std::string(out);
     }
-
-    queries::Archive db_;
-    clsArchivio& archive_ = db_.archive;
-    clsParser& parser_ = *archive_.GetCurrentUser();
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class ParserScriptsTest : public ::testing::Test {
+class ParserScriptsTest : public queries::ParserTest {
 protected:
     ParserScriptsTest() {
         db_.Table("T", "Name(T),Qty(L)", "Name,Qty", {"'a',1", "'b',2", "'c',3"});
@@ -56,15 +56,6 @@ protected:
         parser_.CalcolaVariabile(key, value);
         return std::string(value.c_str());
     }
-    int NextHandle() {
-        const int handle = archive_.SqlQuery("", "", false);
-        archive_.SqlClose(handle);
-        return handle;
-    }
-
-    queries::Archive db_;
-    clsArchivio& archive_ = db_.archive;
-    clsParser& parser_ = *archive_.GetCurrentUser();
 };
 
 }  // namespace

@@ -17,13 +17,7 @@ using tavrile::clsParser;
 
 namespace {
 
-struct Case {
-    const char* formula;
-    const char* result;
-    int code;  // 14: a null value
-};
-
-class ParserTablesTest : public ::testing::Test {
+class ParserTablesTest : public queries::ParserTest {
 protected:
     ParserTablesTest() {
         db_.Table("Rates", "X(L),Y(L),Valore(T),Other(T)", "X,Y,Valore,Other",
@@ -42,25 +36,6 @@ protected:
         db_.Run("insert into Bands(X,Y,Rate)values(0,9,'low')");
         db_.Run("insert into Bands(X,Y,Rate)values(10,99,'high')");
     }
-    void RunCases(const Case* cases, int count) {
-        for (int k = 0; k < count; ++k) {
-            SCOPED_TRACE(cases[k].formula);
-            clsString out;
-            EXPECT_EQ(parser_.Risolvi(clsString(cases[k].formula), out, false, false),
-                      cases[k].code);
-            EXPECT_EQ(std::string(out), cases[k].result);
-        }
-    }
-    // The handle the next query gets: the same before and after when none is left open.
-    int NextHandle() {
-        const int handle = archive_.SqlQuery("", "", false);
-        archive_.SqlClose(handle);
-        return handle;
-    }
-
-    queries::Archive db_;
-    clsArchivio& archive_ = db_.archive;
-    clsParser& parser_ = *archive_.GetCurrentUser();
 };
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Queries.h
 // An archive with tables filled by insert statements, and the results of statements as
-// lines of texts, for the tests of the query language and its handles.
+// lines of texts, for the tests of the query language and its handles; a fixture for the
+// formula functions that read such an archive.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/clsParser.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsSqlRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -62,6 +66,36 @@ struct Archive {
 
     tavrile::clsArchivio archive;
     std::unique_ptr<tavrile::clsSqlRowSet> result;
+};
+
+// Formulas evaluated by the main user of an Archive that the derived fixture fills.
+class ParserTest : public ::testing::Test {
+protected:
+    struct Case {
+        const char* formula;
+        const char* result;
+        int code;  // 14: a null value
+    };
+    // Each formula's code and result text.
+    void RunCases(const Case* cases, int count) {
+        for (int k = 0; k < count; ++k) {
+            SCOPED_TRACE(cases[k].formula);
+            dorvbase::clsString out;
+            EXPECT_EQ(parser_.Risolvi(dorvbase::clsString(cases[k].formula), out, false, false),
+                      cases[k].code);
+            EXPECT_EQ(std::string(out), cases[k].result);
+        }
+    }
+    // The handle the next query gets: the same before and after when none is left open.
+    int NextHandle() {
+        const int handle = archive_.SqlQuery("", "", false);
+        archive_.SqlClose(handle);
+        return handle;
+    }
+
+    Archive db_;
+    tavrile::clsArchivio& archive_ = db_.archive;
+    tavrile::clsParser& parser_ = *archive_.GetCurrentUser();
 };
 
 }  // namespace queries

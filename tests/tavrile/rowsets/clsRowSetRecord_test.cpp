@@ -354,7 +354,7 @@ TEST(clsRowSetRecord, OlderVersionsReadDatesAsDoublesAndPlainTexts) {
     record.fieldCount = 3;
     record.names = "A,B,C";
     record.letters = "TDd";
-    const std::string two = "\0\0\0\0\0\0\0\x40"s;                 // 2.0
+    const std::string two = "\0\0\0\0\0\0\0\x40"s;                 // the double 2.0
     record.rows = {RowRecord(7, records::Text("x") + two + two)};  // "d" too becomes "F"
     Loaded read(record.Bytes(), 12);
     ASSERT_EQ(read.result, clsRowSet::kStartMarker);
