@@ -399,8 +399,9 @@ private:
     void GenPawnCaptures();
     void GenPawnQuiet();
     void GenLeaperMoves(int code, const std::uint64_t* table, bool captures);
-    void GenRookMoves(int code, bool captures);
-    void GenBishopMoves(int code, bool captures);
+    // The moves of the own pieces of code that slide as Slides says (rook or bishop rays).
+    template <class Slides>
+    void GenSliderMoves(int code, bool captures);
     void GenCastling();
     bool CanCastle(std::uint64_t rookFrom, std::uint64_t between, std::uint64_t passed) const;
     // Pushers: write at the write position with the template's header and from_; none writes
