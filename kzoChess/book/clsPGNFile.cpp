@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -85,6 +86,106 @@ bool CommentRunsOn(const char* p, const char* end, bool inComment) {
     return inComment;
 }
 
+// The lines of a PGN file, read in pieces into a window that slides over the file, so that a
+// file is never held whole. A line starts after its leading blanks and ends before the next
+// '\n'; a NUL byte ends the text, and so does the end of the file. Each line has the offset
+// at which the next one starts, -1 after the last.
+class clsLineWindow {
+public:
+    // A name with a NUL inside would open another file than the one named: no text.
+    explicit clsLineWindow(const clsString& file)
+        : file_(file.IsEmpty() || std::memchr(file.c_str(), 0, file.Length())
+                    ? nullptr
+                    : std::fopen(file.c_str(), "rb")) {
+        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) return;
+        const long size = std::ftell(file_);
+        if (size <= 0 || size > INT_MAX - 2 || std::fseek(file_, 0, SEEK_SET) != 0) return;
+        size_ = static_cast<int>(size);
+        window_.resize(static_cast<std::size_t>(std::min(size_, kPiece)));
+    }
+    ~clsLineWindow() {
+        if (file_) std::fclose(file_);
+    }
+    clsLineWindow(const clsLineWindow&) = delete;
+    clsLineWindow& operator=(const clsLineWindow&) = delete;
+
+    // The file's bytes; 0 when it cannot be read or is empty.
+    int Size() const { return size_; }
+
+    // The line at offset position (at least 0), its end and the next line's offset.
+    const char* Line(int position, int& length, int& next) {
+        while (position < size_ && At(position) == ' ') ++position;
+        if (position >= size_) {
+            length = 0;
+            next = -1;
+            return Window(position);
+        }
+        for (int scanned = position;;) {
+            const char* const from = Window(scanned);
+            const int end = base_ + filled_;
+            const char* const stop = FindEnd(from, end - scanned);
+            if (stop) {
+                const int at = scanned + static_cast<int>(stop - from);
+                length = at - position;
+                next = *stop == '\n' && at + 1 < size_ ? at + 1 : -1;
+                return Window(position);
+            }
+            if (end >= size_) {
+                length = end - position;
+                next = -1;
+                return Window(position);
+            }
+            scanned = end;
+            Slide(position);
+        }
+    }
+
+private:
+    static constexpr int kPiece = 1 << 20;  // bytes read at a time
+
+    // The first '\n' or NUL of n bytes, null when none.
+    static const char* FindEnd(const char* p, int n) {
+        const auto count = static_cast<std::size_t>(n);
+        const char* const newline = static_cast<const char*>(std::memchr(p, '\n', count));
+        const char* const nul = static_cast<const char*>(
+            std::memchr(p, 0, newline ? static_cast<std::size_t>(newline - p) : count));
+        return nul ? nul : newline;
+    }
+
+    char At(int offset) { return *Window(offset); }
+
+    // The window's bytes from offset on, read when they are not in it yet; offset must be
+    // below the file's size.
+    const char* Window(int offset) {
+        if (offset >= base_ + filled_ && offset < size_) Slide(offset);
+        return window_.data() + (offset - base_);
+    }
+
+    // Keeps the window's bytes from offset on, at its start, and reads as many more as fit;
+    // a full window grows. A file that ends early ends the text there.
+    void Slide(int offset) {
+        assert(offset >= base_ && offset <= base_ + filled_);  // the file is read in order
+        const int kept = base_ + filled_ - offset;
+        if (kept) std::memmove(window_.data(), window_.data() + (offset - base_), kept);
+        base_ = offset;
+        filled_ = kept;
+        if (filled_ == static_cast<int>(window_.size())) window_.resize(window_.size() * 2);
+        if (base_ + filled_ < size_) {
+            const std::size_t wanted =
+                std::min(window_.size() - filled_, static_cast<std::size_t>(size_ - base_ - filled_));
+            const std::size_t got = std::fread(window_.data() + filled_, 1, wanted, file_);
+            filled_ += static_cast<int>(got);
+            if (got < wanted) size_ = base_ + filled_;
+        }
+    }
+
+    std::FILE* file_;
+    int size_ = 0;              // the file's bytes
+    std::vector<char> window_;  // the bytes from base_ on
+    int base_ = 0;              // offset of the window's first byte
+    int filled_ = 0;            // bytes in the window
+};
+
 }  // namespace
 
 int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
@@ -93,10 +194,10 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     fens_.Clear(true);
     if (!keepBook) book_.Clear(true, false);
     games_.Clear();
-    text_.LoadFromFile(file);
+    clsLineWindow lines(file);
     assert(engine);
     if (!engine) return 0;
-    if (text_.IsEmpty()) {
+    if (lines.Size() == 0) {
         sfout.Push("# no PGN text in " + file, true);
         return 0;
     }
@@ -104,7 +205,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     // Entries of the games read, not yet in the book; room for about one per 5 bytes of text
     // (a half-move takes 6 to 7), up to a batch, so the vector seldom grows.
     std::vector<clsBookEntry> pending;
-    pending.reserve(std::min<std::size_t>(text_.Length() / 5, kMinBatch));
+    pending.reserve(std::min<std::size_t>(lines.Size() / 5, kMinBatch));
     clsString gameText;
     bool inMoves = false;
     int games = 0;
@@ -139,7 +240,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         const int percent =
             position < 0
                 ? 100
-                : static_cast<int>(static_cast<std::int64_t>(position) * 100 / text_.Length());
+                : static_cast<int>(static_cast<std::int64_t>(position) * 100 / lines.Size());
         if (position < 0 || percent > shown) {
             sfout.Push("# game " + Decimal(games) + " - " + Decimal(percent) + "% done   \r",
                        false);
@@ -152,45 +253,28 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
 
     // Lines: tag lines gather into the game text until a movetext line has been met; the
     // next tag line outside a comment, or the end of the text, finishes the game. Escape lines
-    // ('%' first) are left out. A line starts after its leading blanks and ends before its
-    // '\n', or its "\r\n"; a NUL byte ends the text.
-    const char* const text = text_.c_str();
-    const int length = text_.Length();
-    const void* const nul = std::memchr(text, 0, static_cast<std::size_t>(length));
-    const int textEnd = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length;
+    // ('%' first) are left out. A line ends before its '\n', or its "\r\n".
     bool inComment = false;  // a brace comment of the movetext runs on
     while (position >= 0) {
-        while (position < length && text[position] == ' ') ++position;
-        const int lineStart = position;
-        int lineEnd = position;
-        if (position >= length) {
-            position = -1;
-        } else {
-            const void* const newline = position < textEnd
-                                            ? std::memchr(text + position, '\n',
-                                                          static_cast<std::size_t>(textEnd - position))
-                                            : nullptr;
-            lineEnd = newline ? static_cast<int>(static_cast<const char*>(newline) - text)
-                              : std::max(position, textEnd);
-            position = newline && lineEnd + 1 < length ? lineEnd + 1 : -1;
-        }
-        if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
-        const char first = lineEnd > lineStart ? text[lineStart] : 0;
+        int length = 0;
+        const char* const text = lines.Line(position, length, position);
+        if (length > 0 && text[length - 1] == '\r') --length;
+        const char first = length > 0 ? text[0] : 0;
         if (first == '%' && !inComment) {
             if (position < 0) finish();
             continue;
         }
         if (first == '[' && !inComment) {
             if (inMoves) finish();
-            gameText.Add(text + lineStart, lineEnd - lineStart);
+            gameText.Add(text, length);
             gameText.AddChar('\n');
             if (position < 0) finish();  // a last game of tags alone is a game too
             continue;
         }
         inMoves = true;
-        inComment = CommentRunsOn(text + lineStart, text + lineEnd, inComment);
-        if (lineEnd > lineStart) {
-            gameText.Add(text + lineStart, lineEnd - lineStart);
+        inComment = CommentRunsOn(text, text + length, inComment);
+        if (length > 0) {
+            gameText.Add(text, length);
             gameText.AddChar('\n');
         }
         if (position < 0) finish();

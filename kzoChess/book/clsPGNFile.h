@@ -47,13 +47,11 @@ public:
     const clsBook& GetBook() const { return book_; }
     const clsLinkedList<clsGame>& GetGames() const { return games_; }
     const dorvbase::clsCollection<clsFENResult>& GetFENs() const { return fens_; }
-    const dorvbase::clsString& GetText() const { return text_; }
 
 private:
     // Merges the records of equal FENs, drops those below fenLimit and writes the FEN list.
     void BuildFENList(const dorvbase::clsString& file, int fenLimit);
 
-    dorvbase::clsString text_;                    // the content of the file last read
     clsLinkedList<clsGame> games_;                // owned; the games kept
     dorvbase::clsCollection<clsFENResult> fens_;  // owned; keyed by FEN text
     clsBook book_;                                // owns its entries

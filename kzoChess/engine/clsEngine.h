@@ -103,6 +103,9 @@ public:
         std::uint64_t dangerLines_;     // lines of the king with an enemy slider on them
         std::uint64_t hash_;            // position key
         clsTT* entry_;                  // the node's table entry, null without a table
+        std::uint64_t entryKey_;        // key the entry holds: of the last node entered on it
+        bool onPath_;                   // kOnPath set on the entry by this node, not cleared
+        bool sharesEntry_;              // a node below it on the path has the same entry
         std::uint8_t inCheck_;          // side to move's king attacked
         int score_;                     // best score found
         int pawnScore_;                 // cached pawn-structure score
@@ -399,8 +402,9 @@ private:
     void GenPawnCaptures();
     void GenPawnQuiet();
     void GenLeaperMoves(int code, const std::uint64_t* table, bool captures);
-    void GenRookMoves(int code, bool captures);
-    void GenBishopMoves(int code, bool captures);
+    // The moves of the own pieces of code that slide as Slides says (rook or bishop rays).
+    template <class Slides>
+    void GenSliderMoves(int code, bool captures);
     void GenCastling();
     bool CanCastle(std::uint64_t rookFrom, std::uint64_t between, std::uint64_t passed) const;
     // Pushers: write at the write position with the template's header and from_; none writes
@@ -456,6 +460,13 @@ private:
     // Probes the current node's entry (the node must have one): claims it for the position,
     // or, when deep enough, takes its score into the node and returns true.
     bool ProbeEntry(int depth);
+    // Stores the node's new best score with its remaining depth into its entry (the node must
+    // have one) where the entry takes it.
+    void StoreEntry(clsSimpleNode& node, int score, int remaining);
+    // Whether the node's entry has kOnPath: set by a node of the path and not cleared since.
+    bool EntryOnPath(const clsSimpleNode& node) const;
+    // A finished node clears kOnPath of its entry.
+    void LeaveEntry(const clsSimpleNode& node);
     // With the best-move mutex held: the record becomes the move, or is only marked taken
     // for a removed one.
     void StoreBestMove(const clsMove& move);
@@ -481,6 +492,7 @@ private:
     clsSimpleNode node_[kNodes];        // node 0 placeholder, node 1 root
     clsSimpleNode* current_ = nullptr;  // node being generated or searched
     clsSimpleNode* root_ = nullptr;
+    clsSimpleNode* searchRoot_ = nullptr;  // the node AlfaBrivo was called on
     clsMove* write_ = nullptr;  // slot the next generated move goes to
     clsMove template_ = {};     // header copied into every generated move
     std::uint64_t from_ = 0;    // start square of the piece being generated
@@ -504,7 +516,7 @@ private:
     // Search state. The node counter and the iteration depth are read by GetPV on other
     // threads; the search is their only writer (relaxed stores, no read-modify-write).
     std::atomic<std::uint64_t> nodeCount_ = 0;  // legal moves made, plus 1 per iteration
-    std::uint64_t tableHits_ = 0;               // probes whose key matched
+    std::uint64_t tableHits_ = 0;               // probes of kDeep entries whose key matched
     std::uint64_t repetitionHits_ = 0;          // nothing counts them
     std::atomic<int> depth_ = 0;                // depth limit of the current iteration
     std::atomic<bool> stop_ = false;            // raised by Stop, read at every finished node

@@ -154,6 +154,7 @@ void clsEngine::RecordGamePosition() {
     const std::uint64_t key = board_.GetHash();
     clsTT* const entry = share_->GetEntry(key);
     *entry = clsTT{key, 0, 1000, kDrawScore, clsTT::kPlayed | clsTT::kGame};
+    share_->SetMarks(entry, clsEngineShare::kWritten | clsEngineShare::kDeep);
     current_->entry_ = entry;
 }
 

@@ -20,11 +20,21 @@ namespace {
 constexpr std::int16_t kCaptureValue[8] = {0, 0, 105, 303, 303, 500, 940, 5000};
 
 // Rays of slides: 1 north, 2 east, 3 west, 4 south, 5 north-east, 6 south-east, 7 north-west,
-// 8 south-west. The orders in which the sliders walk them:
-constexpr int kRookCaptureRays[4] = {2, 1, 3, 4};
-constexpr int kRookQuietRays[4] = {2, 3, 1, 4};
-constexpr int kBishopCaptureRays[4] = {8, 7, 5, 6};
-constexpr int kBishopQuietRays[4] = {8, 7, 6, 5};
+// 8 south-west. A slider's attacks and the orders in which it walks its rays:
+struct clsRookSlides {
+    static std::uint64_t Attacks(int square, std::uint64_t occupancy) {
+        return RookAttacks(square, occupancy);
+    }
+    static constexpr int kCaptureRays[4] = {2, 1, 3, 4};
+    static constexpr int kQuietRays[4] = {2, 3, 1, 4};
+};
+struct clsBishopSlides {
+    static std::uint64_t Attacks(int square, std::uint64_t occupancy) {
+        return BishopAttacks(square, occupancy);
+    }
+    static constexpr int kCaptureRays[4] = {8, 7, 5, 6};
+    static constexpr int kQuietRays[4] = {8, 7, 6, 5};
+};
 constexpr int kOrthogonal = 9;
 constexpr int kDiagonal = 10;
 
@@ -40,16 +50,16 @@ int clsEngine::MakeMoves(int phase) {
         case -1:
             GenPawnCaptures();
             GenLeaperMoves(kKnight, knightSquares, true);
-            GenBishopMoves(kBishop, true);
-            GenRookMoves(kRook, true);
-            GenRookMoves(kQueen, true);
-            GenBishopMoves(kQueen, true);
+            GenSliderMoves<clsBishopSlides>(kBishop, true);
+            GenSliderMoves<clsRookSlides>(kRook, true);
+            GenSliderMoves<clsRookSlides>(kQueen, true);
+            GenSliderMoves<clsBishopSlides>(kQueen, true);
             GenLeaperMoves(kKing, kingSquares, true);
             GenLeaperMoves(kKnight, knightSquares, false);
-            GenBishopMoves(kBishop, false);
-            GenRookMoves(kRook, false);
-            GenRookMoves(kQueen, false);
-            GenBishopMoves(kQueen, false);
+            GenSliderMoves<clsBishopSlides>(kBishop, false);
+            GenSliderMoves<clsRookSlides>(kRook, false);
+            GenSliderMoves<clsRookSlides>(kQueen, false);
+            GenSliderMoves<clsBishopSlides>(kQueen, false);
             GenLeaperMoves(kKing, kingSquares, false);
             GenPawnQuiet();
             GenCastling();
@@ -59,24 +69,24 @@ int clsEngine::MakeMoves(int phase) {
             break;
         case 1:
             GenLeaperMoves(kKnight, knightSquares, true);
-            GenBishopMoves(kBishop, true);
+            GenSliderMoves<clsBishopSlides>(kBishop, true);
             break;
         case 2:
-            GenRookMoves(kRook, true);
+            GenSliderMoves<clsRookSlides>(kRook, true);
             break;
         case 3:
-            GenRookMoves(kQueen, true);
-            GenBishopMoves(kQueen, true);
+            GenSliderMoves<clsRookSlides>(kQueen, true);
+            GenSliderMoves<clsBishopSlides>(kQueen, true);
             GenLeaperMoves(kKing, kingSquares, true);
             break;
         case 4:
             GenLeaperMoves(kKnight, knightSquares, false);
-            GenBishopMoves(kBishop, false);
-            GenRookMoves(kRook, false);
+            GenSliderMoves<clsBishopSlides>(kBishop, false);
+            GenSliderMoves<clsRookSlides>(kRook, false);
             break;
         case 5:
-            GenRookMoves(kQueen, false);
-            GenBishopMoves(kQueen, false);
+            GenSliderMoves<clsRookSlides>(kQueen, false);
+            GenSliderMoves<clsBishopSlides>(kQueen, false);
             GenPawnQuiet();
             GenLeaperMoves(kKing, kingSquares, false);
             GenCastling();
@@ -121,18 +131,18 @@ int clsEngine::MakePieceMoves(int code, std::uint64_t target) {
             GenLeaperMoves(kKnight, knightSquares, false);
             break;
         case kBishop:
-            GenBishopMoves(kBishop, true);
-            GenBishopMoves(kBishop, false);
+            GenSliderMoves<clsBishopSlides>(kBishop, true);
+            GenSliderMoves<clsBishopSlides>(kBishop, false);
             break;
         case kRook:
-            GenRookMoves(kRook, true);
-            GenRookMoves(kRook, false);
+            GenSliderMoves<clsRookSlides>(kRook, true);
+            GenSliderMoves<clsRookSlides>(kRook, false);
             break;
         case kQueen:
-            GenRookMoves(kQueen, true);
-            GenBishopMoves(kQueen, true);
-            GenRookMoves(kQueen, false);
-            GenBishopMoves(kQueen, false);
+            GenSliderMoves<clsRookSlides>(kQueen, true);
+            GenSliderMoves<clsBishopSlides>(kQueen, true);
+            GenSliderMoves<clsRookSlides>(kQueen, false);
+            GenSliderMoves<clsBishopSlides>(kQueen, false);
             break;
         case kKing:
             GenLeaperMoves(kKing, kingSquares, true);
@@ -290,36 +300,20 @@ void clsEngine::GenLeaperMoves(int code, const std::uint64_t* table, bool captur
     }
 }
 
-void clsEngine::GenRookMoves(int code, bool captures) {
+template <class Slides>
+void clsEngine::GenSliderMoves(int code, bool captures) {
     const clsBoard& b = board_;
     template_.pieces_ = static_cast<std::uint8_t>(code);
     for (std::uint64_t p = b.word_[kOwn] & b.word_[code]; p; p &= p - 1) {
         const int s = LowestIndex(p);
         from_ = squares[s];
-        const std::uint64_t reach = RookAttacks(s, b.all_);
+        const std::uint64_t reach = Slides::Attacks(s, b.all_);
         if (captures) {
             const std::uint64_t hits = reach & b.word_[kOther];
-            for (const int ray : kRookCaptureRays) PushCaptures(hits & slides[ray * 64 + s]);
+            for (const int ray : Slides::kCaptureRays) PushCaptures(hits & slides[ray * 64 + s]);
         } else {
             const std::uint64_t empty = reach & ~b.all_;
-            for (const int ray : kRookQuietRays) PushNoCaptures(empty & slides[ray * 64 + s]);
-        }
-    }
-}
-
-void clsEngine::GenBishopMoves(int code, bool captures) {
-    const clsBoard& b = board_;
-    template_.pieces_ = static_cast<std::uint8_t>(code);
-    for (std::uint64_t p = b.word_[kOwn] & b.word_[code]; p; p &= p - 1) {
-        const int s = LowestIndex(p);
-        from_ = squares[s];
-        const std::uint64_t reach = BishopAttacks(s, b.all_);
-        if (captures) {
-            const std::uint64_t hits = reach & b.word_[kOther];
-            for (const int ray : kBishopCaptureRays) PushCaptures(hits & slides[ray * 64 + s]);
-        } else {
-            const std::uint64_t empty = reach & ~b.all_;
-            for (const int ray : kBishopQuietRays) PushNoCaptures(empty & slides[ray * 64 + s]);
+            for (const int ray : Slides::kQuietRays) PushNoCaptures(empty & slides[ray * 64 + s]);
         }
     }
 }

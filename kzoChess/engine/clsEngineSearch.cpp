@@ -56,6 +56,20 @@ bool SameMove(const clsMove& a, const clsMove& b) {
 
 // ---------------------------------------------------------------- alpha-beta
 
+// The table without reading it at every node. An entry's depth is 1 or more only when a
+// store of a node with remaining depth left wrote it, or a played position did; a probe
+// takes a score only when its iteration depth, at least 1, is at most the entry's depth, and
+// a store overwrites an entry whose flags are not 0 only when the entry is deeper than the
+// store. Every other entry (claimed at depth -1, or stored at the last ply at depth 0) can
+// neither answer a probe nor be overwritten by a store: what matters of it is only whether
+// its flags are 0 (no score or played position was ever written to it, and no node of the
+// path holds kOnPath on it), which decides whether the next store writes it, and the key
+// that store would keep (that of the last node entered on it). The share's marks say which
+// entries are written and which are deep; kOnPath and the keys of the path's entries are
+// followed on the path's nodes, whose entries a node below can share. Deep entries are read
+// and written as they are; so every probe answer and every stored score are those of the
+// table kept in full, while the table's memory is touched only at deep entries.
+
 void clsEngine::EnterNode() {
     // 1. The board, the score to beat (the grandparent's, the same side's), an empty list.
     clsSimpleNode& node = *current_;
@@ -65,20 +79,34 @@ void clsEngine::EnterNode() {
     node.phase_ = 0;
     node.cursor_ = nullptr;
 
-    // 2. The table entry of the position (probed by ProbeEntry).
+    // 2. The table entry of the position (probed by ProbeEntry), now holding its key.
     node.hash_ = board_.GetHash();
     node.entry_ = share_ && share_->GetEntryCount() ? share_->GetEntry(node.hash_) : nullptr;
+    if (!node.entry_) return;
+    node.entryKey_ = node.hash_;
+    node.onPath_ = false;
+    node.sharesEntry_ = false;
+    for (clsSimpleNode* below = searchRoot_; below != &node; ++below) {
+        if (below->entry_ == node.entry_) {
+            below->entryKey_ = node.hash_;
+            node.sharesEntry_ = true;
+        }
+    }
 }
 
 bool clsEngine::ProbeEntry(int depth) {
-    // 2. Claim the entry for this position, or take its score when deep enough.
+    // 2. Claim the entry for this position, or take its score when deep enough. Only a deep
+    // entry can answer; claiming it leaves it at depth -1.
+    assert(depth >= 1);
     clsSimpleNode& node = *current_;
     clsTT* const entry = node.entry_;
+    if (!(share_->GetMarks(entry) & clsEngineShare::kDeep)) return false;
     if (entry->key_ != node.hash_) {
         entry->key_ = node.hash_;
         entry->score_ = -kInfinity;
         entry->depth_ = -1;
         entry->move_ = 0;
+        share_->SetMarks(entry, clsEngineShare::kWritten);
         return false;
     }
     ++tableHits_;
@@ -89,9 +117,47 @@ bool clsEngine::ProbeEntry(int depth) {
     return false;
 }
 
+void clsEngine::StoreEntry(clsSimpleNode& node, int score, int remaining) {
+    // The entry takes the score when its flags are 0 or it is deeper than the store.
+    clsTT* const entry = node.entry_;
+    const unsigned marks = share_->GetMarks(entry);
+    if (marks & clsEngineShare::kDeep) {
+        if (entry->depth_ <= remaining) return;
+    } else if ((marks & clsEngineShare::kWritten) || EntryOnPath(node)) {
+        return;
+    } else if (remaining < 1) {
+        // Written at no depth: it can answer no probe, only its flags matter from now on.
+        share_->SetMarks(entry, clsEngineShare::kWritten);
+        return;
+    } else {
+        entry->key_ = node.entryKey_;
+        entry->move_ = 0;
+    }
+    entry->flags_ = clsTT::kScored;
+    entry->score_ = score;
+    entry->depth_ = remaining;
+    share_->SetMarks(entry, remaining >= 1 ? clsEngineShare::kWritten | clsEngineShare::kDeep
+                                           : clsEngineShare::kWritten);
+}
+
+bool clsEngine::EntryOnPath(const clsSimpleNode& node) const {
+    if (node.onPath_) return true;
+    if (!node.sharesEntry_) return false;
+    for (const clsSimpleNode* below = searchRoot_; below != &node; ++below)
+        if (below->entry_ == node.entry_ && below->onPath_) return true;
+    return false;
+}
+
+void clsEngine::LeaveEntry(const clsSimpleNode& node) {
+    if (!node.sharesEntry_) return;  // its own kOnPath matters no more
+    for (clsSimpleNode* below = searchRoot_; below != &node; ++below)
+        if (below->entry_ == node.entry_) below->onPath_ = false;
+}
+
 int clsEngine::AlfaBrivo(int depth) {
     clsSimpleNode* const root = current_;
     clsSimpleNode* node = root;
+    searchRoot_ = root;
     std::uint64_t nodes = nodeCount_.load(std::memory_order_relaxed);
     EnterNode();
     bool done = false;
@@ -120,7 +186,7 @@ int clsEngine::AlfaBrivo(int depth) {
                 if (node->phase_ <= 5 && node->entry_ && depth > node->ply_) {
                     const clsMove* const batchEnd = node->first_ + node->count_;
                     for (const clsMove* p = node->cursor_; p != batchEnd; ++p)
-                        share_->Prefetch(KeyAfterMove(board_, *p));
+                        share_->PrefetchMarks(KeyAfterMove(board_, *p));
                 }
                 generate = false;
                 if (node->phase_ > 5) {
@@ -151,7 +217,7 @@ int clsEngine::AlfaBrivo(int depth) {
                     continue;
                 }
                 if (depth > node->ply_) {
-                    if (node->entry_) node->entry_->flags_ |= clsTT::kOnPath;
+                    node->onPath_ = true;  // kOnPath of its entry
                     SwitchSides();
                     // The key of the prefetch is the key the child probes.
                     assert(!node->entry_ || KeyAfterMove(node->board_, *m) == board_.GetHash());
@@ -167,21 +233,15 @@ int clsEngine::AlfaBrivo(int depth) {
 
         if (done) {
             // 6. A finished node returns at the root of this search, or when stopped.
-            if (node == root) {
-                if (root->entry_) root->entry_->flags_ &= ~clsTT::kOnPath;
-                board_ = root->board_;
-                current_ = root;
-                return root->score_;
-            }
-            if (stop_.load(std::memory_order_relaxed)) {
-                for (clsSimpleNode* n = node; n >= root; --n)
-                    if (n->entry_) n->entry_->flags_ &= ~clsTT::kOnPath;
+            // (Every node's kOnPath is cleared when the search returns: no later search
+            // sees one.)
+            if (node == root || stop_.load(std::memory_order_relaxed)) {
                 board_ = root->board_;
                 current_ = root;
                 return root->score_;
             }
             // Its score goes to the parent's cursor move.
-            if (node->entry_) node->entry_->flags_ &= ~clsTT::kOnPath;
+            if (node->entry_) LeaveEntry(*node);
             const int childScore = node->score_;
             current_ = --node;
             node->cursor_->score_ = Score16(-childScore);
@@ -192,13 +252,7 @@ int clsEngine::AlfaBrivo(int depth) {
         // 5. The result of the node's cursor move.
         if (s > node->score_) {
             node->score_ = s;
-            const int remaining = depth - node->ply_;
-            if (clsTT* const entry = node->entry_;
-                entry && (entry->flags_ == 0 || entry->depth_ > remaining)) {
-                entry->flags_ = clsTT::kScored;
-                entry->score_ = s;
-                entry->depth_ = remaining;
-            }
+            if (node->entry_) StoreEntry(*node, s, depth - node->ply_);
             const int parentScore = (node - 1)->score_;
             if (parentScore != -kInfinity && s >= -parentScore) {
                 // Beta cut: the parent's move is refuted.

@@ -9,6 +9,15 @@
 
 namespace kzoChess {
 
+namespace {
+
+// Bytes of the marks of count entries, four a byte.
+std::size_t MarkBytes(std::uint64_t count) {
+    return static_cast<std::size_t>((count + 3) / 4);
+}
+
+}  // namespace
+
 void clsEngineShare::Init(int MiB) {
     // 1. The size; 0 (or less) leaves no table. 2. The largest power of two of entries that
     // fits in it.
@@ -19,17 +28,20 @@ void clsEngineShare::Init(int MiB) {
     // cost once the search touches them, and keeps the cost out of the searches.
     if (count && count == entryCount_) {
         std::memset(static_cast<void*>(table_.get()), 0, count * sizeof(clsTT));
+        std::memset(marks_, 0, MarkBytes(count));
         return;
     }
 
     // 3. Release the old table; halve until the memory can be had. 4. Every entry is zero:
     // the system gives the pages zeroed, and touches none of them here.
     table_.reset();
+    marks_ = nullptr;
     entryCount_ = 0;
     for (; count; count /= 2) {
-        const std::size_t bytes = count * sizeof(clsTT);
+        const std::size_t bytes = count * sizeof(clsTT) + MarkBytes(count);
         if (void* const block = dorvbase::platform::AllocateZeroedBlock(bytes)) {
             table_ = std::unique_ptr<clsTT[], clsRelease>(static_cast<clsTT*>(block), {bytes});
+            marks_ = reinterpret_cast<std::uint8_t*>(table_.get() + count);
             break;
         }
     }

@@ -1,6 +1,7 @@
 // clsEngineShare.h
 // The transposition table: clsTT entries keyed by position, and clsEngineShare, the holder that
-// one owner creates and lends by pointer to the engines that search one at a time.
+// one owner creates and lends by pointer to the engines that search one at a time, with the
+// marks that let the search leave most entries untouched.
 #pragma once
 
 #include <cstddef>
@@ -47,8 +48,30 @@ public:
     std::uint64_t GetSize() const { return size_; }              // bytes asked for
     // The entry of a position key; the table must have entries.
     clsTT* GetEntry(std::uint64_t key) const { return &table_[key & (entryCount_ - 1)]; }
-    // Starts loading the entry of a position key into the cache; the table must have entries.
-    void Prefetch(std::uint64_t key) const { __builtin_prefetch(GetEntry(key), 1); }
+
+    // Marks: two bits an entry, in an array small enough to stay in the cache, that tell the
+    // search what it needs of an entry without reading the entry. A probe can take a score
+    // only from an entry of depth 1 or more, and a store overwrites a written entry only when
+    // it is deeper than the store: the search reads and writes the entries themselves only
+    // while they are kDeep, and keeps what else matters on its path of nodes.
+    static constexpr unsigned kWritten = 1;  // a score or a played position was written: the
+                                             // entry's flags are never 0 again
+    static constexpr unsigned kDeep = 2;     // depth 1 or more; the entry holds its exact fields
+    unsigned GetMarks(const clsTT* entry) const {
+        const std::uint64_t i = Index(entry);
+        return (marks_[i >> 2] >> ((i & 3) * 2)) & 3u;
+    }
+    void SetMarks(const clsTT* entry, unsigned marks) {
+        const std::uint64_t i = Index(entry);
+        const unsigned shift = (i & 3) * 2;
+        marks_[i >> 2] = static_cast<std::uint8_t>((marks_[i >> 2] & ~(3u << shift)) |
+                                                   (marks << shift));
+    }
+    // Starts loading the marks of a position key's entry into the cache; the table must have
+    // entries.
+    void PrefetchMarks(std::uint64_t key) const {
+        __builtin_prefetch(&marks_[(key & (entryCount_ - 1)) >> 2], 1);
+    }
 
 private:
     // Returns the table's block to the system.
@@ -57,9 +80,14 @@ private:
         void operator()(clsTT* table) const;
     };
 
+    std::uint64_t Index(const clsTT* entry) const {
+        return static_cast<std::uint64_t>(entry - table_.get());
+    }
+
     std::uint64_t entryCount_ = 0;                // a power of two, 0 without a table
     std::uint64_t size_ = 0;                      // MiB * 2^20
-    std::unique_ptr<clsTT[], clsRelease> table_;  // entryCount_ entries
+    std::unique_ptr<clsTT[], clsRelease> table_;  // entryCount_ entries, then the marks
+    std::uint8_t* marks_ = nullptr;               // four entries' marks a byte, after table_
 };
 
 }  // namespace kzoChess

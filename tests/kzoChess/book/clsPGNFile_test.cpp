@@ -216,6 +216,13 @@ TEST_F(PGNFiles, SplitsTheTextIntoGames) {
         {"escape lines", "% written by hand\n" + std::string(kTwoGames) + "% the end\n", 2, 6, 2},
         {"a bracket in a comment", "[Event \"a\"]\n\n1. e4 {see\n[the board]} e5 2. Nf3 1-0\n", 1,
          3, 1},
+        // The file is read in pieces: a NUL ends the text, a line may be longer than a piece.
+        {"a NUL ends the text",
+         std::string(kTwoGames) + std::string(1, '\0') + "[Event \"c\"]\n\n1. c4\n", 2, 6, 2},
+        {"a line of several pieces",
+         "[Event \"a\"]\n\n1. e4 {" + std::string(std::size_t{3} << 20, 'x') + "} e5 2. Nf3 1-0\n" +
+             kTwoGames,
+         3, 6, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -394,8 +394,8 @@ TEST(clsEngineShare, TableUse) {
     EXPECT_EQ(engine->GetCurrentNode()->entry_, entry);
 
     // Scores are stored where the moves are scored statically, at no remaining depth, so no
-    // probe of a later iteration or search is ever deep enough to take one: the table counts
-    // hits but leaves every result as it is without it.
+    // probe of a later iteration or search is ever deep enough to take one: the table leaves
+    // every result as it is without it.
     const char* const kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
     share.Init(1);
     for (const int depth : {4, 2, 4}) {
@@ -411,9 +411,27 @@ TEST(clsEngineShare, TableUse) {
                   Text(alone->UserGetBestMove(false, withoutScore)));
         EXPECT_EQ(withScore, withoutScore);
         EXPECT_EQ(shared->GetNodes(), alone->GetNodes());
-        EXPECT_GT(shared->GetTableHits(), 0u);
         EXPECT_EQ(alone->GetTableHits(), 0u);
     }
+
+    // A search from a played position meets its entry at once: a hit. The first score found
+    // there is stored over it at the remaining depth, 1, and a later search of depth 1 takes
+    // that score from the table without searching a move.
+    share.Init(64);
+    auto game = std::make_unique<clsEngine>(&share, kNoArgs, false, 0);
+    ASSERT_EQ(game->UserMove("e2e4"), 1);
+    const kzoChess::clsTT* played = share.GetEntry(game->GetCurrentBoard().GetHash());
+    std::uint64_t nodes = 0;
+    game->Compute(2, nodes);
+    EXPECT_GT(nodes, 0u);
+    EXPECT_EQ(game->GetTableHits(), 1u);
+    EXPECT_EQ(played->key_, game->GetCurrentBoard().GetHash());
+    EXPECT_EQ(played->depth_, 1);
+    EXPECT_EQ(played->flags_, 0x04u);
+    const int stored = played->score_;
+    EXPECT_EQ(game->Compute(1, nodes), stored);
+    EXPECT_EQ(nodes, 0u);
+    EXPECT_EQ(game->GetTableHits(), 1u);
 
     // A table of no entries: the played move clears the node's entry.
     share.Init(0);
@@ -464,6 +482,5 @@ TEST(clsEngineShare, GameSearchesThroughOneTableArePinned) {
         EXPECT_EQ(Text(deep->UserGetBestMove(false, score)), pinned[i].move);
         EXPECT_EQ(score, pinned[i].score);
         EXPECT_EQ(deep->GetNodes(), pinned[i].nodes);
-        EXPECT_GT(deep->GetTableHits(), 0u);
     }
 }
