@@ -1,13 +1,13 @@
 // rowset_bench.cpp
-// A million rows (Id autoincrement, Code L, Name T of 8 letters, Price F) made in a row set
-// with NewLocalDataRow and typed writes, then walked with First/Next reading Id and Code. In
-// the same run the same rows go into an in-memory SQLite table in one transaction (prepared
-// insert, Id an INTEGER PRIMARY KEY numbered by SQLite) and are read back by a SELECT of Id and
-// Code stepped to the end. The closing note gives rows/s, heap bytes per row and each time
-// ratio to SQLite's; the make also reports its heap blocks per row, the walk its heap
-// allocations per row. Our bytes and blocks are counted
-// by the replaced global operator new (requested sizes, live blocks), SQLite's by
-// sqlite3_memory_used.
+// A million rows of the shape (int, text of 10-20 characters, double, date): Code L, Label T,
+// Price F, Day D, made in a row set with NewLocalDataRow and typed writes, then walked with
+// First/Next reading Code and Price. In the same run the same rows go into an in-memory SQLite
+// table in one transaction (prepared insert, the date as its 8 packed bytes, the rowid
+// SQLite's own) and are read back by a SELECT of Code and Price stepped to the end. The closing
+// note gives rows/s, heap bytes per row and each time ratio to SQLite's; the make also reports
+// its heap blocks per row, the walk its heap allocations per row. Our bytes and blocks are
+// counted by the replaced global operator new (requested sizes, live blocks), SQLite's by
+// sqlite3_memory_used (all the memory it holds, page cache included).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,18 +26,63 @@ namespace {
 
 using dorvbase::clsString;
 
-// The sum of Id + Code over all rows, which both walks must find.
+constexpr const char* kColumns = "Code(L),Label(T),Price(F),Day(D)";
+constexpr const char* kSqliteColumns =
+    "CREATE TABLE T(Code INTEGER, Label TEXT, Price REAL, Day BLOB)";
+
+// Row i's label: 10 to 20 letters; returns its length.
+int Label(int i, char (&label)[21]) {
+    char name[9];
+    Name(i, name);
+    const int length = 10 + i % 11;
+    for (int k = 0; k < length; ++k) label[k] = name[(k + i) % 8];
+    label[length] = 0;
+    return length;
+}
+
+// The sum of Code + Price (as an int) over all rows, which both walks must find.
 long long ExpectedSum() {
     long long sum = 0;
-    for (int i = 0; i < kRows; ++i) sum += i + 1 + Code(i);
+    for (int i = 0; i < kRows; ++i) sum += Code(i) + static_cast<int>(Price(i));
     return sum;
+}
+
+// The rows added to rowSet, which has the columns kColumns.
+// The label goes through one reused text, so that the blocks counted are the row set's.
+void Fill(tavrile::clsRowSet& rowSet) {
+    char label[21];
+    clsString text;
+    for (int i = 0; i < kRows; ++i) {
+        tavrile::clsRow* row = rowSet.NewLocalDataRow();
+        row->SetIntFieldByColumn(0, Code(i), 0);
+        Label(i, label);
+        text = label;
+        row->SetTextFieldByColumn(1, text, 0);
+        row->SetDoubleFieldByColumn(2, Price(i), 0);
+        row->SetDateFieldByColumn(3, Day(i), 0);
+    }
+}
+
+// The rows inserted into SQLite's T (made by kSqliteColumns); false on an error.
+bool Fill(SqliteDatabase& database) {
+    char label[21];
+    return database.Insert("INSERT INTO T(Code, Label, Price, Day) VALUES(?, ?, ?, ?)", kRows,
+                           [&](sqlite3_stmt* insert, int i) {
+                               const int length = Label(i, label);
+                               const clsString day = Day(i).GetBuffer();
+                               sqlite3_bind_int(insert, 1, Code(i));
+                               sqlite3_bind_text(insert, 2, label, length, SQLITE_TRANSIENT);
+                               sqlite3_bind_double(insert, 3, Price(i));
+                               sqlite3_bind_blob(insert, 4, day.c_str(), day.Length(),
+                                                 SQLITE_TRANSIENT);
+                           });
 }
 
 // ---------------------------------------------------------------- row set
 
 // A table of the four columns in its own archive.
 struct Table {
-    Table() { rowSet.SetTableInfo(tavrile::clsTableInfo("T", kRowSetColumns, "", "", "")); }
+    Table() { rowSet.SetTableInfo(tavrile::clsTableInfo("T", kColumns, "", "", "")); }
 
     tavrile::clsArchivio archive;
     tavrile::clsRowSet rowSet{&archive, nullptr};
@@ -46,7 +91,8 @@ struct Table {
 long long Walk(tavrile::clsRowSet& rowSet) {
     long long sum = 0;
     for (int r = rowSet.First(); !rowSet.Eof(); r = rowSet.Next())
-        sum += rowSet.GetIntFieldByColumn(0, r, 0) + rowSet.GetIntFieldByColumn(1, r, 0);
+        sum += rowSet.GetIntFieldByColumn(0, r, 0) +
+               static_cast<int>(rowSet.GetDoubleFieldByColumn(2, r, 0));
     return sum;
 }
 
@@ -59,12 +105,12 @@ void BM_RowSet_Build(benchmark::State& state) {
         const long long before = HeapLiveBytes();
         const long long blocksBefore = HeapAllocations();
         state.ResumeTiming();
-        FillRowSet(table->rowSet);
+        Fill(table->rowSet);
         state.PauseTiming();
         bytesPerRow = static_cast<double>(HeapLiveBytes() - before) / kRows;
         blocksPerRow = static_cast<double>(HeapAllocations() - blocksBefore) / kRows;
         if (table->rowSet.GetRowsCount() != kRows ||
-            table->rowSet.GetIntFieldByColumn(0, kRows - 1, 0) != kRows)
+            table->rowSet.GetIntFieldByColumn(0, kRows - 1, 0) != Code(kRows - 1))
             state.SkipWithError("the rows came out wrong");
         table.reset();
         state.ResumeTiming();
@@ -76,7 +122,7 @@ void BM_RowSet_Build(benchmark::State& state) {
 
 void BM_RowSet_Walk(benchmark::State& state) {
     Table table;
-    FillRowSet(table.rowSet);
+    Fill(table.rowSet);
     const long long before = HeapAllocations();
     if (Walk(table.rowSet) != ExpectedSum()) state.SkipWithError("the walk sums wrong");
     const long long walkAllocations = HeapAllocations() - before;
@@ -87,11 +133,11 @@ void BM_RowSet_Walk(benchmark::State& state) {
 
 // ---------------------------------------------------------------- SQLite
 
-// Id + Code over every row, or -1 on an error.
+// Code + Price over every row, or -1 on an error.
 long long Walk(SqliteDatabase& database) {
     long long sum = 0;
-    const bool read = database.Query("SELECT Id, Code FROM T", [&](sqlite3_stmt* select) {
-        sum += sqlite3_column_int(select, 0) + sqlite3_column_int(select, 1);
+    const bool read = database.Query("SELECT Code, Price FROM T", [&](sqlite3_stmt* select) {
+        sum += sqlite3_column_int(select, 0) + static_cast<int>(sqlite3_column_double(select, 1));
     });
     return read ? sum : -1;
 }
@@ -100,10 +146,10 @@ void BM_SQLite_Insert(benchmark::State& state) {
     double bytesPerRow = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto database = std::make_unique<SqliteDatabase>(":memory:", kSqliteTable);
+        auto database = std::make_unique<SqliteDatabase>(":memory:", kSqliteColumns);
         const long long before = sqlite3_memory_used();
         state.ResumeTiming();
-        const bool filled = database->Ok() && FillSqlite(*database);
+        const bool filled = database->Ok() && Fill(*database);
         state.PauseTiming();
         bytesPerRow = static_cast<double>(sqlite3_memory_used() - before) / kRows;
         if (!filled) state.SkipWithError("SQLite failed");
@@ -115,8 +161,8 @@ void BM_SQLite_Insert(benchmark::State& state) {
 }
 
 void BM_SQLite_Select(benchmark::State& state) {
-    SqliteDatabase database(":memory:", kSqliteTable);
-    if (!database.Ok() || !FillSqlite(database) || Walk(database) != ExpectedSum())
+    SqliteDatabase database(":memory:", kSqliteColumns);
+    if (!database.Ok() || !Fill(database) || Walk(database) != ExpectedSum())
         state.SkipWithError("SQLite failed");
     for (auto _ : state) benchmark::DoNotOptimize(Walk(database));
     state.SetItemsProcessed(state.iterations() * kRows);

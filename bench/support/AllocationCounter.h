@@ -1,9 +1,10 @@
 // AllocationCounter.h
-// Replaces the global operator new and delete (every form but the aligned ones) to count the
-// heap blocks a benchmark program asks for and the bytes of those still alive. It defines those
-// operators, so exactly one translation unit of a program includes it.
+// Replaces the global operator new and delete, aligned forms included, to count the heap blocks
+// a benchmark program asks for and the bytes of those still alive. It defines those operators,
+// so exactly one translation unit of a program includes it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -34,6 +35,34 @@ void Release(void* p) noexcept {
 
 void* AllocateOrThrow(std::size_t size) {
     if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+
+// An aligned block: the size sits in the kHeader bytes before it, inside the alignment's
+// padding at the start of the allocation.
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
+    const auto align = std::max(static_cast<std::size_t>(alignment), kHeader);
+    const std::size_t total = (size + align + align - 1) / align * align;
+    auto* block = static_cast<unsigned char*>(std::aligned_alloc(align, total));
+    if (!block) return nullptr;
+    *reinterpret_cast<std::size_t*>(block + align - kHeader) = size;
+    liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return block + align;
+}
+
+void ReleaseAligned(void* p, std::align_val_t alignment) noexcept {
+    if (!p) return;
+    const auto align = std::max(static_cast<std::size_t>(alignment), kHeader);
+    unsigned char* block = static_cast<unsigned char*>(p) - align;
+    liveBytes.fetch_sub(
+        static_cast<long long>(*reinterpret_cast<std::size_t*>(block + align - kHeader)),
+        std::memory_order_relaxed);
+    std::free(block);
+}
+
+void* AllocateAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
+    if (void* p = AllocateAligned(size, alignment)) return p;
     throw std::bad_alloc();
 }
 
@@ -78,4 +107,34 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
     Release(p);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAlignedOrThrow(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAlignedOrThrow(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* p, std::align_val_t alignment) noexcept {
+    ReleaseAligned(p, alignment);
+}
+void operator delete[](void* p, std::align_val_t alignment) noexcept {
+    ReleaseAligned(p, alignment);
+}
+void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept {
+    ReleaseAligned(p, alignment);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t alignment) noexcept {
+    ReleaseAligned(p, alignment);
+}
+void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    ReleaseAligned(p, alignment);
+}
+void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    ReleaseAligned(p, alignment);
 }

@@ -105,6 +105,9 @@ void DetachThread(ThreadHandle handle);
 [[nodiscard]] void* AllocateZeroedBlock(std::size_t n);
 // Returns a block of AllocateZeroedBlock with its size; null is ignored.
 void FreeZeroedBlock(void* block, std::size_t n);
+// Asks that the n bytes at block, both multiples of 2 MiB, be kept on 2 MiB pages where the
+// system offers them, so that filling them takes one page fault per 2 MiB. A hint only.
+void AdviseLargePages(void* block, std::size_t n);
 
 // File descriptors (platform_posix.cpp)
 constexpr int kStdInFd = 0;

@@ -263,6 +263,12 @@ void FreeZeroedBlock(void* block, std::size_t n) {
     if (block) munmap(block, n);
 }
 
+void AdviseLargePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t n) {
+#ifdef MADV_HUGEPAGE
+    madvise(block, n, MADV_HUGEPAGE);  // a hint only
+#endif
+}
+
 WaitResult WaitReadable(int fd, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -79,25 +79,38 @@ clsString clsString::StringOfChars(int c, int n) {
 }
 
 clsString::~clsString() {
-    delete[] buffer_;
+    FreeBuffer();
 }
 
 // ---------------------------------------------------------------- storage
 
+void clsString::UseBuffer(char* bytes, int capacity) {
+    assert(bytes && capacity >= 0);
+    FreeBuffer();
+    buffer_ = bytes;
+    buffer_[0] = 0;
+    length_ = 0;
+    capacity_ = -capacity;
+}
+
+void clsString::FreeBuffer() {
+    if (capacity_ >= 0) delete[] buffer_;
+    buffer_ = nullptr;
+    capacity_ = 0;
+}
+
 void clsString::ClearExt(bool bFree, bool bWipe) {
     if (bFree) {
-        delete[] buffer_;
-        buffer_ = nullptr;
-        capacity_ = 0;
+        FreeBuffer();
     } else if (buffer_ && bWipe) {
-        std::memset(buffer_, 0, capacity_);
+        std::memset(buffer_, 0, Capacity());
     }
     length_ = 0;
     if (buffer_) buffer_[0] = 0;
 }
 
 bool clsString::Realloc(int n, bool bKeep, bool bZero) {
-    if (capacity_ < n) {
+    if (Capacity() < n) {
         if (n > kMaxCapacity) throw std::bad_alloc();
         char* grown = new char[static_cast<std::size_t>(n) + 2];
         int kept = 0;
@@ -108,7 +121,7 @@ bool clsString::Realloc(int n, bool bKeep, bool bZero) {
             grown[0] = 0;
         }
         if (bZero) std::memset(grown + kept + 1, 0, static_cast<std::size_t>(n) + 1 - kept);
-        delete[] buffer_;
+        FreeBuffer();
         buffer_ = grown;
         capacity_ = n;
         length_ = kept;
@@ -122,14 +135,15 @@ bool clsString::Realloc(int n, bool bKeep, bool bZero) {
 
 // Appends grow geometrically so that building a text piece by piece is linear.
 void clsString::GrowForAppend(int needed) {
-    if (needed <= capacity_) return;
-    const int grown = capacity_ > kMaxCapacity / 3 * 2 ? kMaxCapacity : capacity_ + capacity_ / 2;
+    if (needed <= Capacity()) return;
+    const int grown =
+        Capacity() > kMaxCapacity / 3 * 2 ? kMaxCapacity : Capacity() + Capacity() / 2;
     Realloc(std::max(needed, grown), true, false);
 }
 
 char* clsString::ChangeLength(int n, bool bKeep) {
     if (n < 0) return buffer_;
-    if (capacity_ < n) Realloc(n, bKeep, false);
+    if (Capacity() < n) Realloc(n, bKeep, false);
     if (!buffer_) return nullptr;
     length_ = n;
     buffer_[n] = 0;
@@ -137,19 +151,20 @@ char* clsString::ChangeLength(int n, bool bKeep) {
 }
 
 bool clsString::SetNull(int pos) {
-    if (buffer_ && pos >= 0 && pos < capacity_) buffer_[pos] = 0;
+    if (buffer_ && pos >= 0 && pos < Capacity()) buffer_[pos] = 0;
     return false;
 }
 
 void clsString::Wipe() {
-    if (buffer_) objRandom.RandomFill(reinterpret_cast<unsigned char*>(buffer_), capacity_, 0, 255);
+    if (buffer_)
+        objRandom.RandomFill(reinterpret_cast<unsigned char*>(buffer_), Capacity(), 0, 255);
     ClearExt(true, false);
 }
 
 void clsString::WipeTail() {
-    if (!buffer_ || capacity_ <= length_) return;
+    if (!buffer_ || Capacity() <= length_) return;
     objRandom.RandomFill(reinterpret_cast<unsigned char*>(buffer_ + length_ + 1),
-                         capacity_ - length_, 0, 255);
+                         Capacity() - length_, 0, 255);
 }
 
 // ---------------------------------------------------------------- assignment
@@ -157,7 +172,7 @@ void clsString::WipeTail() {
 // Copies n bytes into the buffer, reusing it when it is large enough.
 // The source must not lie inside this string's own buffer.
 void clsString::AssignBytes(const char* text, int n) {
-    if (capacity_ < n) Realloc(n, false, false);
+    if (Capacity() < n) Realloc(n, false, false);
     if (n > 0) std::memcpy(buffer_, text, n);
     length_ = n;
     if (buffer_) buffer_[n] = 0;
@@ -183,13 +198,13 @@ clsString& clsString::operator=(const clsString& other) {
 clsString& clsString::SetStringN(int n, const char* text, int flags) {
     if (text && n < 0) n = CLength(text);
     // A source inside our own buffer is copied first: emptying would cut it.
-    if (text && buffer_ && text >= buffer_ && text <= buffer_ + capacity_) {
+    if (text && buffer_ && text >= buffer_ && text <= buffer_ + Capacity()) {
         const clsString copy(text, n);
         return SetStringN(copy.length_, copy.buffer_ ? copy.buffer_ : "", flags);
     }
     ClearExt(false, false);
     if (!text || n < 1) return *this;
-    if (capacity_ <= n) Realloc(n + 1, true, false);
+    if (Capacity() <= n) Realloc(n + 1, true, false);
     if (flags == 0) {
         std::memcpy(buffer_, text, n);
         length_ = n;
@@ -233,7 +248,7 @@ void clsString::GetCharsFrom(const char* src, int n) {
         ClearExt(false, false);
         return;
     }
-    if (buffer_ && src >= buffer_ && src <= buffer_ + capacity_) {
+    if (buffer_ && src >= buffer_ && src <= buffer_ + Capacity()) {
         const clsString copy(src, n);
         AssignBytes(copy.buffer_, n);
         return;
@@ -293,7 +308,7 @@ clsString& clsString::Add(const char* text, int n) {
     if (length_ == 0) return SetStringN(n, text, 0);
     if (!text || n <= 0) return *this;
     // Our own text may move when the buffer grows: keep its offset.
-    const bool own = text >= buffer_ && text <= buffer_ + capacity_;
+    const bool own = text >= buffer_ && text <= buffer_ + Capacity();
     const std::ptrdiff_t offset = text - buffer_;
     GrowForAppend(AddLengths(length_, n));
     if (own) text = buffer_ + offset;
@@ -321,7 +336,7 @@ clsString& clsString::AddChar(char c) {
 }
 
 void clsString::PushChar(char c) {
-    if (capacity_ - length_ <= 3) Realloc(AddLengths(capacity_, 16), true, false);
+    if (Capacity() - length_ <= 3) Realloc(AddLengths(Capacity(), 16), true, false);
     buffer_[length_++] = c;
     buffer_[length_] = 0;
 }

@@ -2,6 +2,8 @@
 // The one string type of the system: a growable byte buffer with an explicit
 // length and capacity, always NUL-terminated, that may hold no buffer at all
 // while it is empty. Comparisons ignore ASCII case unless said otherwise.
+// The buffer may be bytes the string does not own (UseBuffer): it is written in
+// place while the text fits and left behind for a heap buffer when it grows.
 #pragma once
 
 #include <cassert>
@@ -60,6 +62,10 @@ public:
     virtual int LoadFromFile(const clsString& fileName);
     virtual bool SaveToFile(const clsString& fileName, bool bOverwrite) const;
 
+    // Empties the string, freeing its own buffer, and takes capacity + 2 bytes at bytes as its
+    // buffer: the text is written there while it fits, then moves to the heap. The bytes stay
+    // the caller's and must outlive the string or its move to the heap.
+    void UseBuffer(char* bytes, int capacity);
     bool Realloc(int n, bool bKeep, bool bZero);
     char* ChangeLength(int n, bool bKeep);
     bool SetNull(int pos);
@@ -70,7 +76,7 @@ public:
 
     // Raw access: Buffer() is null while there is no buffer; c_str() never is.
     int Length() const { return length_; }
-    int Capacity() const { return capacity_; }
+    int Capacity() const { return capacity_ < 0 ? -capacity_ : capacity_; }
     const char* Buffer() const { return buffer_; }
     char* Buffer() { return buffer_; }
     const char* c_str() const { return buffer_ ? buffer_ : ""; }
@@ -333,7 +339,7 @@ public:
     void AssignTo(float& target) const;  // beyond the float range: an infinity
     void AssignTo(double& target) const;
     void AssignTo(clsCurrency& target) const;
-    int AssignTo(clsDateTime& target) const;  // the result of TokenDate: 1, or 0 and empty
+    int AssignTo(clsDateTime& target) const;         // the result of TokenDate: 1, or 0 and empty
     void AssignTo(class clsTavrBlob& target) const;  // SetData(text, true)
 
     // Character encodings
@@ -458,10 +464,11 @@ public:
 private:
     void GrowForAppend(int needed);
     void AssignBytes(const char* text, int n);
+    void FreeBuffer();  // deletes an own buffer, drops a used one; no buffer after
 
-    char* buffer_ = nullptr;  // capacity_ + 2 bytes, or null while there is none
+    char* buffer_ = nullptr;  // Capacity() + 2 bytes, or null while there is none
     int length_ = 0;          // bytes of text; buffer_[length_] is 0
-    int capacity_ = 0;        // text bytes the buffer can take
+    int capacity_ = 0;        // text bytes the buffer can take; negated for UseBuffer's bytes
 };
 
 inline char clsString::operator[](int pos) const {

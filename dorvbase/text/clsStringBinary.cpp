@@ -81,7 +81,7 @@ bool clsString::Import(const void* buffer, int count, int& pos) {
     if (end > kMaxCapacity) return false;
     // The source may be our own text, which moves when the buffer grows.
     const char* src = static_cast<const char*>(buffer);
-    const bool own = buffer_ && src >= buffer_ && src <= buffer_ + capacity_;
+    const bool own = buffer_ && src >= buffer_ && src <= buffer_ + Capacity();
     const std::ptrdiff_t offset = own ? src - buffer_ : 0;
     try {
         Realloc(static_cast<int>(end), true, false);

@@ -138,7 +138,7 @@ clsString& clsString::Subst(int pos, int n, const clsString& repl) {
     if (n > length_ - pos) n = length_ - pos;
     const int newLength = length_ - n + repl.length_;
     const int tail = length_ - pos - n;
-    if (newLength > capacity_) Realloc(newLength, true, false);
+    if (newLength > Capacity()) Realloc(newLength, true, false);
     std::memmove(buffer_ + pos + repl.length_, buffer_ + pos + n, tail + 1);
     if (repl.length_ > 0) std::memcpy(buffer_ + pos, repl.buffer_, repl.length_);
     length_ = newLength;

@@ -176,7 +176,7 @@ clsString& clsString::ConvertMbsToWcs() {
         ClearExt(true, false);
         return *this;
     }
-    delete[] buffer_;
+    FreeBuffer();
     buffer_ = wide;
     length_ = static_cast<int>((converted + 1) * sizeof(wchar_t));
     capacity_ = length_;
@@ -191,7 +191,7 @@ clsString& clsString::ConvertToWcs() {
 clsString& clsString::ConvertWcsToMbs() {
     if (!buffer_) return *this;
     // Only the allocation's whole wchar_t values are read, even when no zero one ends them.
-    std::wstring wide((static_cast<std::size_t>(capacity_) + 2) / sizeof(wchar_t), L'\0');
+    std::wstring wide((static_cast<std::size_t>(Capacity()) + 2) / sizeof(wchar_t), L'\0');
     std::memcpy(wide.data(), buffer_, wide.size() * sizeof(wchar_t));
     clsString converted(wide.c_str());
     std::swap(buffer_, converted.buffer_);

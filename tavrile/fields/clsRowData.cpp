@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -68,15 +69,30 @@ bool IsScalarLetter(char letter) {
     return letter != '=' && !(letter != 0 && std::strchr(kArrayLetters, letter));
 }
 
-// The bytes of a scalar letter's cell, and that cell made at `at`.
+// The bytes of a text cell's text in the row's block: a short text (names, codes) needs no
+// heap block; a longer one moves to the heap. A multiple of the block alignment.
+constexpr int kTextBytesInBlock = 24;
+static_assert(kTextBytesInBlock % clsRowStore::kAlignment == 0);
+
+// The bytes of a scalar letter's cell (a text cell's text included), and that cell made at
+// `at`.
 std::size_t ScalarCellBytes(char letter) {
     return WithElementType(letter, [](auto type) {
-        return clsRowStore::RoundUp(sizeof(clsTField<typename decltype(type)::type>));
+        using T = typename decltype(type)::type;
+        const std::size_t cell = clsRowStore::RoundUp(sizeof(clsTField<T>));
+        return std::same_as<T, clsString> ? cell + kTextBytesInBlock : cell;
     });
 }
 clsField* PlaceScalarCell(char letter, void* at) {
     return WithElementType(letter, [at](auto type) -> clsField* {
-        return new (at) clsTField<typename decltype(type)::type>;
+        using T = typename decltype(type)::type;
+        if constexpr (std::same_as<T, clsString>) {
+            char* text = static_cast<char*>(at) + clsRowStore::RoundUp(sizeof(clsTField<T>));
+            // The buffer's capacity leaves room for the text's NUL and one spare byte.
+            return new (at) clsTField<T>(text, kTextBytesInBlock - 2);
+        } else {
+            return new (at) clsTField<T>;
+        }
     });
 }
 

@@ -5,7 +5,8 @@
 // structural operations here.
 //
 // Storage: a row made by NewInStore is one block of its row set's row store holding the row,
-// its cell array and its scalar cells. Every cell added later (AddField, CopyFrom's clones,
+// its cell array and its scalar cells, a text cell with room for a short text beside it (a
+// longer text moves to the heap). Every cell added later (AddField, CopyFrom's clones,
 // CreateFields) is a heap cell, and the array moves to the heap when it grows; a cell of the
 // block that is removed or replaced is destroyed in place, its bytes going back with the row.
 //

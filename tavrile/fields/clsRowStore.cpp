@@ -7,6 +7,8 @@
 #include <cassert>
 #include <new>
 
+#include "dorvbase/platform/platform.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define TAVRILE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -20,14 +22,33 @@ namespace tavrile {
 
 namespace {
 
-// The size of the chunk of an index: doubling from a page, so that the store of a small
-// result stays small, up to kChunkBytes. The first holds the largest pooled block.
+// The size of the chunk of an index: growing fourfold from a page, so that the store of a
+// small result stays small, up to kChunkBytes. The first holds the largest pooled block.
 constexpr std::size_t kFirstChunkBytes = clsRowStore::kMaxPooled;
 static_assert(kFirstChunkBytes >= clsRowStore::kMaxPooled);
 
 std::size_t ChunkBytes(std::size_t index) {
-    return index >= 16 ? clsRowStore::kChunkBytes
-                       : std::min(clsRowStore::kChunkBytes, kFirstChunkBytes << index);
+    return index >= 8 ? clsRowStore::kChunkBytes
+                      : std::min(clsRowStore::kChunkBytes, kFirstChunkBytes << (2 * index));
+}
+
+// A full chunk is aligned to its size, so that it can lie on one large page. The allocator
+// hands such a block straight from the system and gives it back on release, so that every
+// full chunk starts as fresh pages.
+constexpr std::align_val_t kFullChunkAlignment{clsRowStore::kChunkBytes};
+
+void* NewChunk(std::size_t bytes) {
+    if (bytes < clsRowStore::kChunkBytes) return ::operator new(bytes);
+    void* chunk = ::operator new(bytes, kFullChunkAlignment);
+    dorvbase::platform::AdviseLargePages(chunk, bytes);
+    return chunk;
+}
+
+void DeleteChunk(void* chunk, std::size_t bytes) {
+    if (bytes < clsRowStore::kChunkBytes)
+        ::operator delete(chunk);
+    else
+        ::operator delete(chunk, kFullChunkAlignment);
 }
 
 }  // namespace
@@ -35,7 +56,7 @@ std::size_t ChunkBytes(std::size_t index) {
 clsRowStore::~clsRowStore() {
     for (std::size_t i = 0; i < chunks_.size(); ++i) {
         TAVRILE_UNPOISON(chunks_[i], ChunkBytes(i));
-        ::operator delete(chunks_[i]);
+        DeleteChunk(chunks_[i], ChunkBytes(i));
     }
 }
 
@@ -59,7 +80,7 @@ void* clsRowStore::Allocate(std::size_t bytes) {
     if (static_cast<std::size_t>(end_ - next_) < bytes) {
         const std::size_t chunkBytes = ChunkBytes(chunks_.size());
         chunks_.reserve(chunks_.size() + 1);
-        char* chunk = static_cast<char*>(::operator new(chunkBytes));
+        char* chunk = static_cast<char*>(NewChunk(chunkBytes));
         chunks_.push_back(chunk);
         TAVRILE_POISON(chunk, chunkBytes);
         next_ = chunk;

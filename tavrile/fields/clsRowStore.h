@@ -1,7 +1,9 @@
 // clsRowStore.h
 // The storage a row set keeps its data rows in: blocks carved from chunks, so that a row with
-// its cell array and scalar cells costs no heap block of its own. Chunks double in size from a
-// page, so that the store of a small query result stays small. A released block
+// its cell array and scalar cells costs no heap block of its own. Chunks grow fourfold from a
+// page, so that the store of a small query result stays small, up to 2 MiB chunks aligned to
+// and kept on 2 MiB pages where the system offers them: filling a million rows then takes a
+// few hundred page faults, not tens of thousands. A released block
 // waits on the free list of its size for the next row of that size; the chunks go back to
 // the heap only with the store.
 //
@@ -17,8 +19,8 @@ namespace tavrile {
 
 class clsRowStore {
 public:
-    static constexpr std::size_t kAlignment = 8;            // of every block
-    static constexpr std::size_t kChunkBytes = 256 * 1024;  // the largest chunk
+    static constexpr std::size_t kAlignment = 8;                 // of every block
+    static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;  // the largest chunk
     // Larger blocks come from the heap one by one.
     static constexpr std::size_t kMaxPooled = 4096;
 
@@ -45,7 +47,7 @@ private:
         FreeBlock* next;  // the next released block of the same size
     };
 
-    std::vector<void*> chunks_;  // owned; doubling from a page up to kChunkBytes
+    std::vector<void*> chunks_;  // owned; growing from a page up to kChunkBytes
     std::vector<FreeBlock*> freeLists_ = std::vector<FreeBlock*>(kMaxPooled / kAlignment + 1);
     char* next_ = nullptr;         // the first free byte of the last chunk
     char* end_ = nullptr;          // the end of the last chunk

@@ -25,6 +25,11 @@ public:
     clsTField() = default;
     // The text cell's form; both flags give the empty text.
     explicit clsTField(bool) requires std::same_as<T, dorvbase::clsString> {}
+    // The empty text cell writing its text into capacity + 2 bytes at bytes, which the caller
+    // keeps alive with the cell (a row's block), until the text grows past them.
+    clsTField(char* bytes, int capacity) requires std::same_as<T, dorvbase::clsString> {
+        value_.UseBuffer(bytes, capacity);
+    }
     ~clsTField() override = default;
 
     // The operations of clsField, in its order; idx is ignored.

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
 using dorvbase::clsString;
 
 namespace {
-
 
 // The terminator always sits at the length, inside the capacity.
 void ExpectTerminated(const clsString& s) {
@@ -184,6 +184,54 @@ TEST(clsString, ReallocIsExactAndNeverShrinks) {
     const int capacity = reused.Capacity();
     reused = "short";
     EXPECT_EQ(reused.Capacity(), capacity);
+}
+
+TEST(clsString, AUsedBufferHoldsTheTextUntilItGrows) {
+    // The bytes stand in a row's block: under ASan a delete of them, or a write past them into
+    // the guard, is reported.
+    struct Block {
+        char bytes[10];
+        char guard[6];
+    };
+    const auto block = std::make_unique<Block>();
+    std::memset(block->guard, '#', sizeof block->guard);
+    char* const bytes = block->bytes;
+
+    clsString s("freed first");
+    s.UseBuffer(bytes, 8);
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_EQ(s.Capacity(), 8);
+    s = "1234567";
+    EXPECT_EQ(s.Buffer(), bytes);
+    s += "8";  // the capacity, exactly
+    EXPECT_EQ(s.Buffer(), bytes);
+    EXPECT_EQ(std::string(s), "12345678");
+    ExpectTerminated(s);
+
+    const clsString copy(s);  // an own buffer
+    EXPECT_NE(copy.Buffer(), bytes);
+    s.PushChar('9');  // past the capacity: the text moves to the heap
+    EXPECT_NE(s.Buffer(), bytes);
+    EXPECT_EQ(std::string(s), "123456789");
+    EXPECT_EQ(std::string(copy), "12345678");
+    EXPECT_EQ(std::string(block->guard, sizeof block->guard), "######");
+    ExpectTerminated(s);
+
+    // Converted in place, freed, wiped: the used bytes are never deleted.
+    clsString converted;
+    converted.UseBuffer(bytes, 8);
+    converted = "caf\xe9";
+    converted.ConvertToUTF8(1252);
+    EXPECT_EQ(std::string(converted), "caf\xc3\xa9");
+    clsString freed;
+    freed.UseBuffer(bytes, 8);
+    freed = "x";
+    freed.ClearExt(true, false);
+    EXPECT_EQ(freed.Buffer(), nullptr);
+    freed.UseBuffer(bytes, 8);
+    freed = "y";
+    freed.Wipe();
+    EXPECT_EQ(freed.Buffer(), nullptr);
 }
 
 TEST(clsString, ChangeLengthAndClearing) {

@@ -418,3 +418,39 @@ TEST(clsRowData, StoreRowsHoldFormulaCellsOfTheirRow) {
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(std::string(total->GetFormula()), "Id*2");
 }
+
+TEST(clsRowData, TextsOfAStoreRowGrowPastTheirRoomInTheBlockAndBack) {
+    tables::Table table("A(L),B(T),C(F),D(D)");
+    tables::Table other("X(T),Y(L)");
+    clsRowData heap(&table.rowSet, true);
+    std::unique_ptr<clsRowData> stored(clsRowData::NewInStore(&table.rowSet));
+    std::unique_ptr<clsRowData> copied(clsRowData::NewInStore(&other.rowSet));
+    stored->SetIdObj(heap.GetIdObj());
+    // The empty text, texts around the room a block gives a text, a long one, a short one.
+    const std::string texts[] = {"",
+                                 "short",
+                                 std::string(21, 'a'),
+                                 std::string(22, 'b'),
+                                 std::string(23, 'c'),
+                                 std::string(300, 'd'),
+                                 "again short",
+                                 std::string(40, 'e')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        heap.SetTextFieldByColumn(1, text.c_str(), 0);
+        stored->SetTextFieldByColumn(1, text.c_str(), 0);
+        EXPECT_EQ(std::string(stored->GetTextFieldByColumn(1, 0)), text);
+        EXPECT_EQ(RecordOf(*stored, 0x5A17C3E9), RecordOf(heap, 0x5A17C3E9));
+
+        // Read from a record, copied into a row of another row set, cloned.
+        std::unique_ptr<clsRowData> loaded(clsRowData::NewInStore(&table.rowSet));
+        records::File f = records::FileWith(RecordOf(heap, 0));
+        ASSERT_TRUE(loaded->LoadFrom(0, f.get(), false));
+        EXPECT_EQ(RecordOf(*loaded, 0), RecordOf(heap, 0));
+        copied->CopyFrom(loaded.get(), -1, false);
+        EXPECT_EQ(std::string(copied->GetTextFieldByColumn(0, 0)), text);
+        std::unique_ptr<clsField> clone(stored->GetFieldByColumn(1)->Clone());
+        stored->SetTextFieldByColumn(1, "changed after the clone", 0);
+        EXPECT_EQ(std::string(clone->GetString(0)), text);
+    }
+}
