@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsRandom.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -83,10 +84,7 @@ bool clsEngine::QueryBook() {
     if (!move) return false;
 
     // 6.-8. The record, the remark, a short pause.
-    if (bestMutex_.Lock()) {
-        StoreBestMove(*move);
-        bestMutex_.UnLock();
-    }
+    if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) StoreBestMove(*move);
     if (post_) sfout.Push("# book move " + chosen.move_, true);
     dorvbase::Sleep_ms(50);
     board_ = saved;

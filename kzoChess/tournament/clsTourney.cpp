@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/clsStrings.h"
@@ -70,10 +71,9 @@ bool clsTourney::Execute() {
     try {
         // 1.
         threads_ = 1;
-        if (logMutex_.Lock()) {
+        if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             timer_.Start();
             logLines_.Clear(true, false);
-            logMutex_.UnLock();
         }
         clock_ = clsTimeControl{};
         round_.store(0);
@@ -152,10 +152,9 @@ void clsTourney::ReadOptions(clsXML* options) {
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
         const bool writable = clsString("\r\n").SaveToFile(logFile, true);
         if (!writable) Fault("log folder " + logFolder_ + " cannot be created or written");
-        if (logMutex_.Lock()) {
+        if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             logFile_ = logFile;
             logLost_ = !writable;
-            logMutex_.UnLock();
         }
     }
     if (const clsXML* clock = tourney_->GetItemByPath("clock", clsString(), clsString())) {
@@ -201,12 +200,12 @@ void clsTourney::CreateGames() {
                                    GameFileName(round_.load(), number));
             game->SetEcho(echo_);
             // Cancel walks the games from another thread.
-            if (!gamesMutex_.Lock()) {
+            const dorvbase::clsMutexLock lock(gamesMutex_);
+            if (!lock.Locked()) {
                 delete game;
                 continue;
             }
             if (games_.Add(DecimalText(i) + "-" + DecimalText(j), game, false) < 0) delete game;
-            gamesMutex_.UnLock();
         }
     }
 }
@@ -330,10 +329,10 @@ int clsTourney::GetScore(int index) const {
 // ---------------------------------------------------------------- stopping
 
 void clsTourney::AbortGames() {
-    if (!gamesMutex_.Lock()) return;
+    const dorvbase::clsMutexLock lock(gamesMutex_);
+    if (!lock.Locked()) return;
     for (int i = 0; i < games_.Count(); ++i)
         if (clsTourneyGame* game = games_.GetItem(i)) game->Abort();
-    gamesMutex_.UnLock();
 }
 
 bool clsTourney::Cancel() {
@@ -349,26 +348,21 @@ void clsTourney::PushLog(int game, int colour, const clsString& text) {
     static constexpr char kColours[] = "WB-";
     const char letter = colour >= 0 && colour <= 2 ? kColours[colour] : '-';
     std::uint64_t elapsed = 0;
-    if (logMutex_.Lock()) {
-        elapsed = timer_.Elapsed();
-        logMutex_.UnLock();
-    }
+    if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) elapsed = timer_.Elapsed();
     const clsString line = DecimalText(number_) + "\t" + UnsignedText(elapsed) + "\t" +
                            DecimalText(round_.load()) + "\t" + DecimalText(game) + "\t" +
                            clsString(letter) + "\t" + text;
     sfout.Push(line, true);
-    if (logMutex_.Lock()) {
-        if (!logFile_.IsEmpty()) logLines_.cAdd(line, 1);
-        logMutex_.UnLock();
-    }
+    if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked() && !logFile_.IsEmpty())
+        logLines_.cAdd(line, 1);
 }
 
 bool clsTourney::SaveLog() {
-    if (!logMutex_.Lock()) return false;
+    const dorvbase::clsMutexLock lock(logMutex_);
+    if (!lock.Locked()) return false;
     const bool saved = logFile_.IsEmpty() || logLines_.SaveToFile(logFile_, "\r\n", true);
     if (!saved && !logLost_) sfout.Push("# cannot write " + logFile_, true);
     logLost_ = logLost_ || !saved;
-    logMutex_.UnLock();
     return saved;
 }
 
