@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsRandom.h"
@@ -43,8 +45,8 @@ int clsEngine::GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries
         board_ = saved;
         const clsBookEntry* entry = legal ? book_.Find(key) : nullptr;
         if (!entry) continue;
-        auto* found = new clsBookEntryExt(*entry, FormatMove(m, true));
-        if (entries.Add(found, -1) < 0) delete found;
+        dorvbase::HandOver(entries, std::make_unique<clsBookEntryExt>(*entry, FormatMove(m, true)),
+                           -1);
     }
 
     // 4. Lowest expected score first.

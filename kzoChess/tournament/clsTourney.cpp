@@ -4,8 +4,11 @@
 #include "kzoChess/tournament/clsTourney.h"
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
@@ -181,10 +184,11 @@ bool clsTourney::ReadEngines() {
         const clsString name = engine->GetParameter("name", false);
         clsString program = ValueBelow(engine, "filename", clsString());
         program.StripQuotes(true, 0);
-        auto* player = new clsPlayer(name, engine->GetParameter("protocol", false), program,
-                                     ValueBelow(engine, "parameters", clsString()));
+        auto player = std::make_unique<clsPlayer>(name, engine->GetParameter("protocol", false),
+                                                  program,
+                                                  ValueBelow(engine, "parameters", clsString()));
         PushLog(0, 2, "engine " + DecimalText(n) + "\t" + name + "\t" + program);
-        if (players_.Add(name, player, false) < 0) delete player;
+        dorvbase::HandOver(players_, name, std::move(player), false);
     }
     return true;
 }
@@ -195,17 +199,15 @@ void clsTourney::CreateGames() {
         for (int j = 0; j < n; ++j) {
             if (i == j || (kind_ != kAllPlayAll && i != 0 && j != 0)) continue;
             const int number = games_.Count() + 1;
-            auto* game =
-                new clsTourneyGame(number, clock_, players_.GetItem(i), players_.GetItem(j),
-                                   GameFileName(round_.load(), number));
+            auto game = std::make_unique<clsTourneyGame>(number, clock_, players_.GetItem(i),
+                                                         players_.GetItem(j),
+                                                         GameFileName(round_.load(), number));
             game->SetEcho(echo_);
             // Cancel walks the games from another thread.
             const dorvbase::clsMutexLock lock(gamesMutex_);
-            if (!lock.Locked()) {
-                delete game;
-                continue;
-            }
-            if (games_.Add(DecimalText(i) + "-" + DecimalText(j), game, false) < 0) delete game;
+            if (lock.Locked())
+                dorvbase::HandOver(games_, DecimalText(i) + "-" + DecimalText(j), std::move(game),
+                                   false);
         }
     }
 }
