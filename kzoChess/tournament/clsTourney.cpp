@@ -134,8 +134,10 @@ bool clsTourney::Execute() {
                 sfout.Push("# end", true);
             }
         }
-    } catch (...) {
-        // The steps end here; the log is still saved.
+    } catch (const char*) {
+        // A failure the libraries report with a thrown message (a description or a value
+        // past a limit) ends the steps here; the log is still saved. Other exceptions, such
+        // as bad_alloc, are not hidden.
     }
 
     // 11.-12.

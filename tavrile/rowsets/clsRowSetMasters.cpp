@@ -68,8 +68,8 @@ int clsRowSet::ReloadFromMasterSources(const clsString& statement, const clsStri
         // 5, 6.
         currentRow_ = kBof;
         return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
-    } catch (...) {
-        // 7.
+    } catch (const char*) {
+        // A failure the libraries throw as a message; other exceptions are not hidden.
         return -1;
     }
 }

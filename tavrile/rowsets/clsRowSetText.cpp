@@ -177,8 +177,8 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
         // 6.
         currentRow_ = kBof;
         return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
-    } catch (...) {
-        // 7.
+    } catch (const char*) {
+        // A failure the libraries throw as a message; other exceptions are not hidden.
         return -1;
     }
 }
