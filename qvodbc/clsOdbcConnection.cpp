@@ -5,6 +5,9 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <memory>
+
+#include "dorvbase/collections/HandOver.h"
 
 namespace qvodbc {
 
@@ -161,11 +164,10 @@ clsOdbcStatement* clsOdbcConnection::GetFreeStatement() {
             return statement;
         }
     }
-    auto* statement = new clsOdbcStatement(this);
-    if (statements_.Add(statement, -1) < 0) {
-        delete statement;
-        return nullptr;
-    }
+    const int index =
+        dorvbase::HandOver(statements_, std::make_unique<clsOdbcStatement>(this), -1);
+    if (index < 0) return nullptr;
+    clsOdbcStatement* statement = statements_[index];
     if (connected_) statement->Connect();
     statement->SetFree(false);
     return statement;

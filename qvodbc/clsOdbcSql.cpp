@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <utility>
 
+#include "dorvbase/collections/HandOver.h"
 #include "qvodbc/OdbcCalls.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "qvodbc/clsOdbcStatement.h"
@@ -69,11 +71,10 @@ bool clsOdbcSql::Connect() {
             return false;
         }
         const dorvbase::clsString name = column->GetName();
-        if (columns_.Add(name, column.get(), false) < 0) {
+        if (dorvbase::HandOver(columns_, name, std::move(column), false) < 0) {
             lastReturn_ = SQL_ERROR;
             return false;
         }
-        column.release();  // the collection owns it now
     }
     // 4. Bind them, after dropping what the pooled handle had bound.
     if (!Ok(SQLFreeStmt(handle, SQL_UNBIND))) return false;

@@ -11,6 +11,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "dorvbase/collections/HandOver.h"
 
 namespace dorvbase {
 
@@ -99,15 +102,13 @@ clsCStrings::clsCStrings(clsString const& text, char sep) {
 }
 
 bool clsCStrings::AppendPart(const char* text, int n) {
-    clsString* item = nullptr;
+    std::unique_ptr<clsString> item;
     try {
-        item = new clsString(text, n);
+        item = std::make_unique<clsString>(text, n);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (Add(item, -1) >= 0) return true;
-    delete item;
-    return false;
+    return HandOver(*this, std::move(item), -1) >= 0;
 }
 
 int clsCStrings::SetText(clsString const& text, char sep, bool trim) {

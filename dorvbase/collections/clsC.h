@@ -5,8 +5,11 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
 
@@ -136,12 +139,8 @@ int clsC<T>::cAdd(const T& value, int n) {
     if (n < 1) return -1;
     const int first = this->Count();
     for (int k = 0; k < n; ++k) {
-        T* copy = NewCopy(value);
-        if (!copy) return -1;
-        if (this->Add(copy, -1) < 0) {
-            delete copy;
-            return -1;
-        }
+        std::unique_ptr<T> copy(NewCopy(value));
+        if (!copy || HandOver(*this, std::move(copy), -1) < 0) return -1;
     }
     return first;
 }

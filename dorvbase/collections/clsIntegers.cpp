@@ -3,6 +3,10 @@
 // and copying a whole collection.
 #include "dorvbase/collections/clsIntegers.h"
 
+#include <memory>
+
+#include "dorvbase/collections/HandOver.h"
+
 #include "dorvbase/values/clsVariant.h"
 
 namespace dorvbase {
@@ -20,10 +24,7 @@ clsIntegers& clsIntegers::operator=(const clsIntegers& other) {
 }
 
 int clsIntegers::AddOwned(const clsVariant* key, int value) {
-    auto* item = new int(value);
-    const int index = Add(key, item, false);
-    if (index < 0) delete item;
-    return index;
+    return HandOver(*this, key, std::make_unique<int>(value), false);
 }
 
 int clsIntegers::AddInt(int value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dorvbase/concurrency/clsMutex.h"
+#include "dorvbase/concurrency/clsMutexLock.h"
 
 namespace dorvbase {
 
@@ -30,20 +31,13 @@ protected:
     // Derived classes reach these under the same rule: lock, skip on failure, unlock.
     T* object_ = nullptr;     // owned; made by the first write, written under mutex_
     mutable clsMutex mutex_;  // guards object_ and what it points to
-
-private:
-    // Unlocks on every way out of an access that locked, exceptions included.
-    struct UnLockOnExit {
-        clsMutex& mutex;
-        ~UnLockOnExit() { mutex.UnLock(); }
-    };
 };
 
 template <class T>
 template <class Writer>
 bool clsProtected<T>::Write(Writer&& write) {
-    if (!mutex_.Lock()) return false;
-    const UnLockOnExit unlock{mutex_};
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked()) return false;
     if (!object_) object_ = new T();
     write(*object_);
     return true;
@@ -52,8 +46,8 @@ bool clsProtected<T>::Write(Writer&& write) {
 template <class T>
 template <class Reader>
 bool clsProtected<T>::Read(Reader&& read) const {
-    if (!mutex_.Lock()) return false;
-    const UnLockOnExit unlock{mutex_};
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked()) return false;
     if (!object_) return false;
     read(static_cast<const T&>(*object_));
     return true;

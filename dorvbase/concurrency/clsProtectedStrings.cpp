@@ -5,32 +5,13 @@
 
 #include <cstring>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
+
 namespace dorvbase {
 
-namespace {
-
-// Holds a mutex for one operation when Lock succeeded; ok() tells whether it did.
-class ScopedLock {
-public:
-    explicit ScopedLock(clsMutex& mutex) : mutex_(mutex), locked_(mutex.Lock()) {}
-    ~ScopedLock() {
-        if (locked_) mutex_.UnLock();
-    }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-    bool ok() const { return locked_; }
-
-private:
-    clsMutex& mutex_;
-    const bool locked_;
-};
-
-}  // namespace
-
 void clsProtectedStrings::PushString(const clsString& s) {
-    const ScopedLock lock(mutex_);
-    if (!lock.ok()) return;
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked()) return;
     if (!object_) object_ = new clsCStrings();
     object_->cAdd(s, 1);  // -1 when it cannot grow: nothing appended
 }
@@ -44,33 +25,33 @@ clsString clsProtectedStrings::TakeAt(int i) {
 }
 
 clsString clsProtectedStrings::PopFirstString() {
-    const ScopedLock lock(mutex_);
-    if (!lock.ok()) return clsString();
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked()) return clsString();
     return TakeAt(0);
 }
 
 clsString clsProtectedStrings::PopLastString() {
-    const ScopedLock lock(mutex_);
-    if (!lock.ok() || !object_) return clsString();
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked() || !object_) return clsString();
     return TakeAt(object_->Count() - 1);
 }
 
 clsString clsProtectedStrings::GetString(int i) const {
-    const ScopedLock lock(mutex_);
-    if (!lock.ok() || !object_) return clsString();
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked() || !object_) return clsString();
     const clsString* item = object_->GetItem(i);
     return item ? clsString(*item) : clsString();
 }
 
 int clsProtectedStrings::Count() const {
-    const ScopedLock lock(mutex_);
-    if (!lock.ok() || !object_) return 0;
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked() || !object_) return 0;
     return object_->Count();
 }
 
 clsString clsProtectedString::PopLine() {
-    const ScopedLock lock(mutex_);
-    if (!lock.ok() || !object_) return clsString();
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked() || !object_) return clsString();
     // A byte search: NULs from a child must not hide the line feed behind them.
     const char* text = object_->c_str() + taken_;
     const int waiting = object_->Length() - taken_;
@@ -89,8 +70,8 @@ clsString clsProtectedString::PopLine() {
 }
 
 clsString clsProtectedString::Pop() const {
-    const ScopedLock lock(mutex_);
-    if (!lock.ok() || !object_) return clsString();
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked() || !object_) return clsString();
     return object_->xMid(taken_);
 }
 

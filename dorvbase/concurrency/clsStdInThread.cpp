@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/platform/platform.h"
 
@@ -73,10 +74,8 @@ clsString clsStdInThread::Pop(bool bWait) {
 }
 
 clsStdInThread& clsStdInThread::Push(const clsString& line) {
-    if (injectionMutex_.Lock()) {
-        lines_.PushString(line);
-        injectionMutex_.UnLock();
-    }
+    const clsMutexLock lock(injectionMutex_);
+    if (lock.Locked()) lines_.PushString(line);
     return *this;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
+
 namespace dorvbase {
 
 clsTSafeOutput::clsTSafeOutput(bool direct) : direct_(direct) {}
@@ -14,7 +16,8 @@ clsTSafeOutput::~clsTSafeOutput() {
 }
 
 clsTSafeOutput& clsTSafeOutput::Push(const clsString& text, bool bNewLine) {
-    if (!mutex_.Lock()) return *this;
+    const clsMutexLock lock(mutex_);
+    if (!lock.Locked()) return *this;
     try {
         if (direct_.load()) {
             std::cout.write(text.c_str(), static_cast<std::streamsize>(std::strlen(text.c_str())));
@@ -31,12 +34,12 @@ clsTSafeOutput& clsTSafeOutput::Push(const clsString& text, bool bNewLine) {
     } catch (...) {
         // A failed allocation: the text is lost, the mutex is not.
     }
-    mutex_.UnLock();
     return *this;
 }
 
 void clsTSafeOutput::Flush(std::ostream& out) {
-    if (!mutex_.TryLock()) return;
+    const clsMutexLock lock(mutex_, std::try_to_lock);
+    if (!lock.Locked()) return;
     if (pending_.Count() > 0) {
         for (int i = 0; i < pending_.Count(); ++i) {
             const clsString* line = pending_.GetItem(i);
@@ -45,17 +48,16 @@ void clsTSafeOutput::Flush(std::ostream& out) {
         out.flush();
         pending_.Clear(true, false);
     }
-    mutex_.UnLock();
 }
 
 clsString clsTSafeOutput::Pop() {
-    if (!mutex_.TryLock()) return clsString();
+    const clsMutexLock lock(mutex_, std::try_to_lock);
+    if (!lock.Locked()) return clsString();
     clsString first;
     if (const clsString* line = pending_.GetItem(0)) {
         first = *line;
         pending_.Remove(0, true);
     }
-    mutex_.UnLock();
     return first;
 }
 

@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
+
 namespace dorvbase {
 
 clsThread::clsThread(const clsString& name) : marker_(kMarker), name_(name) {}
@@ -20,8 +22,8 @@ void clsThread::ExitThread() {
 
 bool clsThread::RunJob() {
     bool started = false;
-    if (runMutex_.Lock()) {
-        if (GetState() == 0 && joinMutex_.Lock()) {
+    if (const clsMutexLock run(runMutex_); run.Locked() && GetState() == 0) {
+        if (const clsMutexLock join(joinMutex_); join.Locked()) {
             // A thread that ended or was cancelled is joined first, so that threads never pile
             // up and the old one has stopped writing the state before the new one runs.
             JoinStarted();
@@ -31,9 +33,7 @@ bool clsThread::RunJob() {
             } else {
                 state_.store(0);
             }
-            joinMutex_.UnLock();
         }
-        runMutex_.UnLock();
     }
     // A short job may be over already: a start by this call still counts as success.
     return started || IsRunning();
@@ -50,10 +50,10 @@ bool clsThread::Cancel() {
 
 bool clsThread::Join() {
     if (GetState() != 1) return false;
-    if (!joinMutex_.Lock()) return true;  // the wait could not take place
+    const clsMutexLock lock(joinMutex_);
+    if (!lock.Locked()) return true;  // the wait could not take place
     const bool waited = JoinStarted();
     state_.store(0);
-    joinMutex_.UnLock();
     return !waited;
 }
 
@@ -91,9 +91,8 @@ void* clsThread::RunExecute(void* arg) {
 
 void clsThread::CancelAndWait() {
     Cancel();
-    if (!joinMutex_.Lock()) return;
-    JoinStarted();
-    joinMutex_.UnLock();
+    const clsMutexLock lock(joinMutex_);
+    if (lock.Locked()) JoinStarted();
 }
 
 bool clsThread::JoinStarted() {
@@ -107,25 +106,31 @@ bool clsThread::JoinStarted() {
 
 bool clsThread::LockMutex(int i) {
     if (i < 0) return true;
-    if (!cllMutexesGuard_.Lock()) return false;
-    clsMutex* mutex = cllMutexes.GetItem(i);
-    if (!mutex) {
-        mutex = new (std::nothrow) clsMutex;
-        if (mutex && !cllMutexes.SetItem(i, mutex, true)) {
-            delete mutex;
-            mutex = nullptr;
+    clsMutex* mutex = nullptr;
+    {
+        const clsMutexLock guard(cllMutexesGuard_);
+        if (!guard.Locked()) return false;
+        mutex = cllMutexes.GetItem(i);
+        if (!mutex) {
+            mutex = new (std::nothrow) clsMutex;
+            if (mutex && !cllMutexes.SetItem(i, mutex, true)) {
+                delete mutex;
+                mutex = nullptr;
+            }
         }
     }
-    cllMutexesGuard_.UnLock();
     // Waited for outside the guard; the list never frees a mutex before the program ends.
     return mutex && mutex->Lock();
 }
 
 bool clsThread::UnLockMutex(int i) {
     if (i < 0) return true;
-    if (!cllMutexesGuard_.Lock()) return false;
-    clsMutex* mutex = cllMutexes.GetItem(i);
-    cllMutexesGuard_.UnLock();
+    clsMutex* mutex = nullptr;
+    {
+        const clsMutexLock guard(cllMutexesGuard_);
+        if (!guard.Locked()) return false;
+        mutex = cllMutexes.GetItem(i);
+    }
     return mutex ? mutex->UnLock() : true;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/Ascii.h"
 
 namespace dorvbase {
@@ -66,8 +67,7 @@ int OperatorPrecedence(char c) {
 
 // Inserts child into parent at pos (appends for pos < 0); parent owns it from then on.
 void AddChild(clsOper& parent, NodePtr child, int pos) {
-    if (parent.Add(child.get(), pos) < 0) throw "not enough memory";
-    child.release();
+    if (HandOver(parent, std::move(child), pos) < 0) throw "not enough memory";
 }
 
 // Takes the last child off parent without deleting it; null when there is none.

@@ -10,8 +10,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/platform/platform.h"
@@ -350,8 +352,7 @@ void clsFile::AddEntries(const clsString& folder, const clsString& filter,
         file->name_ = name;
         file->time_ = status.modified;
         file->size_ = status.size;
-        if (files.Add(path, file.get(), false) < 0) throw std::bad_alloc();
-        file.release();
+        if (HandOver(files, path, std::move(file), false) < 0) throw std::bad_alloc();
     }
     for (const clsString& sub : subFolders) AddEntries(sub, filter, files, type, bPrint, true);
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/platform/platform.h"
@@ -71,13 +72,12 @@ bool clsRedirectedChild::Execute() {
     while (GetState() == 1) {
         // 1. Has the child ended? Skipped while a writer or Terminate holds the lock, so that
         //    the output keeps flowing meanwhile.
-        if (writeLock_.TryLock()) {
-            if (!running_.load()) {  // closed by Terminate or ClosePipes
-                writeLock_.UnLock();
-                CloseOutput();
-                return false;
-            }
-            if (pid_ < 0 || platform::ChildEnded(pid_)) {
+        bool closed = false;  // closed by Terminate or ClosePipes
+        bool ended = false;   // ended on its own and reaped
+        if (const clsMutexLock lock(writeLock_, std::try_to_lock); lock.Locked()) {
+            if (!running_.load()) {
+                closed = true;
+            } else if (pid_ < 0 || platform::ChildEnded(pid_)) {
                 pid_ = -1;  // reaped
                 // Its last lines may still wait in the pipe: take them before reporting.
                 for (int i = 0; outputOpen && i < kMaxDrainReads && ReadWaiting(buffer.get());
@@ -86,12 +86,13 @@ bool clsRedirectedChild::Execute() {
                 platform::CloseFd(toChild_);
                 toChild_ = -1;
                 running_.store(false);
-                writeLock_.UnLock();
-                CloseOutput();
-                sfout.Push("# process terminated!", true);
-                return false;
+                ended = true;
             }
-            writeLock_.UnLock();
+        }
+        if (closed || ended) {
+            CloseOutput();
+            if (ended) sfout.Push("# process terminated!", true);
+            return false;
         }
         // 2. Wait for output; once the child has closed its output, only watch for its end.
         if (!outputOpen) {
@@ -115,15 +116,18 @@ bool clsRedirectedChild::Execute() {
 }
 
 bool clsRedirectedChild::Start() {
-    if (!writeLock_.Lock()) return false;
-    const clsString error = StartLocked();
-    // Lines that waited for the start are written or, after a failure, dropped.
-    if (running_.load() && pid_ > 0 && !waiting_.IsEmpty())
-        platform::WriteAll(toChild_, waiting_.Buffer(), static_cast<std::size_t>(waiting_.Length()),
-                           kWriteMs);
-    waiting_.ClearExt(true, false);
-    startDone_ = true;
-    writeLock_.UnLock();
+    clsString error;
+    {
+        const clsMutexLock lock(writeLock_);
+        if (!lock.Locked()) return false;
+        error = StartLocked();
+        // Lines that waited for the start are written or, after a failure, dropped.
+        if (running_.load() && pid_ > 0 && !waiting_.IsEmpty())
+            platform::WriteAll(toChild_, waiting_.Buffer(),
+                               static_cast<std::size_t>(waiting_.Length()), kWriteMs);
+        waiting_.ClearExt(true, false);
+        startDone_ = true;
+    }
     if (!error.IsEmpty()) sfout.Push(error, true);
     return error.IsEmpty();
 }
@@ -199,7 +203,8 @@ clsString clsRedirectedChild::PopLine() {
 }
 
 void clsRedirectedChild::PushLine(const clsString& line) {
-    if (!writeLock_.Lock()) return;
+    const clsMutexLock lock(writeLock_);
+    if (!lock.Locked()) return;
     if (running_.load() && toChild_ >= 0) {
         const clsString whole = line + "\n";
         platform::WriteAll(toChild_, whole.Buffer(), static_cast<std::size_t>(whole.Length()),
@@ -208,13 +213,11 @@ void clsRedirectedChild::PushLine(const clsString& line) {
         // RunJob has returned but the thread has not started the child yet.
         waiting_ += line + "\n";
     }
-    writeLock_.UnLock();
 }
 
 void clsRedirectedChild::ClosePipes() {
-    if (!writeLock_.Lock()) return;
-    ClosePipesLocked();
-    writeLock_.UnLock();
+    const clsMutexLock lock(writeLock_);
+    if (lock.Locked()) ClosePipesLocked();
 }
 
 void clsRedirectedChild::ClosePipesLocked() {
@@ -230,7 +233,8 @@ void clsRedirectedChild::ClosePipesLocked() {
 }
 
 bool clsRedirectedChild::Terminate(int ms) {
-    if (!writeLock_.Lock()) return false;
+    const clsMutexLock lock(writeLock_);
+    if (!lock.Locked()) return false;
     bool ended = false;
     if (running_.load() && pid_ > 0) {
         // 1. The polite request: the end of its input and SIGTERM.
@@ -249,7 +253,6 @@ bool clsRedirectedChild::Terminate(int ms) {
         pid_ = -1;
     }
     ClosePipesLocked();
-    writeLock_.UnLock();
     return ended;
 }
 

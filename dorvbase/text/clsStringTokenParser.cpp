@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/text/clsStrings.h"
 
@@ -16,9 +17,7 @@ namespace {
 
 // Appends the n bytes at p to out as one new token.
 void AddToken(clsCStrings& out, const char* p, int n) {
-    auto token = std::make_unique<clsString>(p, n);
-    if (out.Add(token.get(), -1) < 0) throw std::bad_alloc();
-    token.release();
+    if (HandOver(out, std::make_unique<clsString>(p, n), -1) < 0) throw std::bad_alloc();
 }
 
 // Appends the n bytes at p without leading and trailing spaces (byte 32 only).

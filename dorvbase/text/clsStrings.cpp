@@ -4,7 +4,9 @@
 #include "dorvbase/text/clsStrings.h"
 
 #include <cstring>
+#include <memory>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/values/clsVariant.h"
 
 namespace dorvbase {
@@ -54,10 +56,7 @@ clsStrings& clsStrings::Merge(const clsStrings& other) {
 // ---------------------------------------------------------------- adding
 
 int clsStrings::AddCopy(const clsVariant* key, const clsString& value) {
-    auto* copy = new clsString(value);
-    const int index = Add(key, copy, false);
-    if (index < 0) delete copy;
-    return index;
+    return HandOver(*this, key, std::make_unique<clsString>(value), false);
 }
 
 int clsStrings::AddString(const clsString& value) {

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -339,12 +342,12 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
             break;
         }
         if (!read.Passes(limit)) continue;
-        auto* entry = new (std::nothrow) clsBookEntry(read);
+        std::unique_ptr<clsBookEntry> entry(new (std::nothrow) clsBookEntry(read));
         if (!entry) continue;  // dropped, as when the array cannot grow
         if (append) {
-            if (Add(entry, -1) < 0) delete entry;
+            dorvbase::HandOver(*this, std::move(entry), -1);
         } else {
-            AddEntry(entry);
+            AddEntry(entry.release());
         }
     }
 
@@ -373,20 +376,20 @@ std::unique_ptr<clsBook> clsBook::MergeBooks(const clsBook& a, const clsBook& b)
             const clsBookEntry* x = a.GetItem(i);
             const clsBookEntry* y = b.GetItem(j);
             if (!x && !y) break;
-            clsBookEntry* entry;
+            std::unique_ptr<clsBookEntry> entry;
             if (x && (!y || x->key_ < y->key_)) {
-                entry = new clsBookEntry(*x);
+                entry = std::make_unique<clsBookEntry>(*x);
                 ++i;
             } else if (y && (!x || y->key_ < x->key_)) {
-                entry = new clsBookEntry(*y);
+                entry = std::make_unique<clsBookEntry>(*y);
                 ++j;
             } else {
-                entry = new clsBookEntry(*x);
+                entry = std::make_unique<clsBookEntry>(*x);
                 entry->Merge(y);
                 ++i;
                 ++j;
             }
-            if (merged->Add(entry, -1) < 0) delete entry;
+            dorvbase::HandOver(*merged, std::move(entry), -1);
         }
         return merged;
     } catch (const std::bad_alloc&) {

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
 
+#include "dorvbase/collections/HandOver.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -301,7 +304,7 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
         moves_ += " ";
         bookKeys_.push_back(engine->GetBookHash());
         if (fens) {
-            auto* record = new clsFENResult;
+            auto record = std::make_unique<clsFENResult>();
             switch (flags_ & 0x820F) {
                 case kDecisive | kWhiteWins:
                     record->whiteWins_ = 1;
@@ -318,7 +321,7 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
                 default:
                     break;
             }
-            if (fens->Add(before, record, false) < 0) delete record;
+            dorvbase::HandOver(*fens, before, std::move(record), false);
         }
     }
     if (depth > 0) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "kzoChess/engine/Bitboards.h"
@@ -45,10 +46,7 @@ bool clsEngine::Initialize(clsEngineShare* share, const clsStrings& args, bool q
 
     // 3. Tables, an invalid best move, empty nodes.
     if (!bStaticInitialized) bStaticInitialized = FillSlides();
-    if (bestMutex_.Lock()) {
-        best_.flags_ = kRemoved;
-        bestMutex_.UnLock();
-    }
+    if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) best_.flags_ = kRemoved;
     AllocNodes();
 
     // 4. The book named on the command line, else "velmora.vlk", when the file is there.

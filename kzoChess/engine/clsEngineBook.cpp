@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
+#include "dorvbase/collections/HandOver.h"
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsRandom.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -42,8 +45,8 @@ int clsEngine::GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries
         board_ = saved;
         const clsBookEntry* entry = legal ? book_.Find(key) : nullptr;
         if (!entry) continue;
-        auto* found = new clsBookEntryExt(*entry, FormatMove(m, true));
-        if (entries.Add(found, -1) < 0) delete found;
+        dorvbase::HandOver(entries, std::make_unique<clsBookEntryExt>(*entry, FormatMove(m, true)),
+                           -1);
     }
 
     // 4. Lowest expected score first.
@@ -83,10 +86,7 @@ bool clsEngine::QueryBook() {
     if (!move) return false;
 
     // 6.-8. The record, the remark, a short pause.
-    if (bestMutex_.Lock()) {
-        StoreBestMove(*move);
-        bestMutex_.UnLock();
-    }
+    if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) StoreBestMove(*move);
     if (post_) sfout.Push("# book move " + chosen.move_, true);
     dorvbase::Sleep_ms(50);
     board_ = saved;

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "kzoChess/engine/Bitboards.h"
 #include "kzoChess/engine/NumberText.h"
 
@@ -296,10 +297,7 @@ int clsEngine::IterativeDeepening(int) {
         if ((m->pieces_ >> 4) == kKing) {
             m->flags_ |= kWinning;
             m->score_ = Score16(kKingTaken);
-            if (bestMutex_.Lock()) {
-                best_ = *m;
-                bestMutex_.UnLock();
-            }
+            if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) best_ = *m;
             return kKingTaken;
         }
         // b. A move found losing is not searched again.
@@ -317,7 +315,7 @@ int clsEngine::IterativeDeepening(int) {
         // d.-e. Its score; the best move so far goes into the record.
         m->score_ = Score16(s);
         if (s < -kMateBound) m->flags_ |= kLosing;
-        if (bestMutex_.Lock()) {
+        if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) {
             if (SameMove(*m, best_)) {
                 root.score_ = s;
                 StoreBestMove(*m);
@@ -325,7 +323,6 @@ int clsEngine::IterativeDeepening(int) {
                 root.score_ = s;
                 if (m->score_ > best_.score_) StoreBestMove(*m);
             }
-            bestMutex_.UnLock();
         }
         // f. A mate ends the iteration.
         if (root.score_ > kMateBound || stop_.load(std::memory_order_relaxed)) return root.score_;
@@ -359,29 +356,30 @@ void clsEngine::StoreBestMove(const clsMove& move) {
 }
 
 void clsEngine::UserSetBestMove(const clsMove* move) {
-    if (!bestMutex_.Lock()) return;
+    const dorvbase::clsMutexLock lock(bestMutex_);
+    if (!lock.Locked()) return;
     if (move)
         best_ = *move;
     else
         best_.flags_ |= kRemoved;
-    bestMutex_.UnLock();
 }
 
 clsString clsEngine::UserGetBestMove(bool take, int& score) {
     clsString text;
-    if (!bestMutex_.Lock()) return text;
+    const dorvbase::clsMutexLock lock(bestMutex_);
+    if (!lock.Locked()) return text;
     if (!(best_.flags_ & kRemoved)) {
         text = FormatMove(&best_, false);
         score = best_.score_;
         if (take) best_.flags_ |= kRemoved;
     }
-    bestMutex_.UnLock();
     return text;
 }
 
 clsString clsEngine::GetPV() {
     clsString text;
-    if (!bestMutex_.Lock()) return text;
+    const dorvbase::clsMutexLock lock(bestMutex_);
+    if (!lock.Locked()) return text;
     if (!(best_.flags_ & kRemoved)) {
         int shown = best_.score_ * 100 / 105;
         if (best_.flags_ & kWinning)
@@ -392,7 +390,6 @@ clsString clsEngine::GetPV() {
                " " + UnsignedText(timer_.Elapsed() / 10) + " " + UnsignedText(GetNodes()) + " " +
                FormatMove(&best_, true);
     }
-    bestMutex_.UnLock();
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/values/clsRandom.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "kzoChess/engine/NumberText.h"
@@ -32,11 +33,10 @@ bool clsEngine::RunJob() {
 bool clsEngine::Execute() {
     // A fresh search: invalid record, clock and counters from zero.
     if (post_) sfout.Push("# engine's running", true);
-    if (bestMutex_.Lock()) {
+    if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) {
         best_.flags_ |= kRemoved;
         best_.score_ = -kInfinity;
         timer_.Reset();  // GetPV reads the clock under the same mutex
-        bestMutex_.UnLock();
     }
     nodeCount_ = 0;
     tableHits_ = repetitionHits_ = 0;
@@ -80,12 +80,11 @@ bool clsEngine::Execute() {
             SortMovesDescAlfa();
             int score = -kInfinity;
             const int moves = std::max(depth / 2 - 1, 0);
-            if (bestMutex_.Lock()) {
+            if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) {
                 best_.mateDistance_ = static_cast<std::uint8_t>(moves);
                 score = best_.score_;
                 if (score > kMateBound) best_.flags_ |= kWinning;
                 if (score < -kMateBound) best_.flags_ |= kLosing;
-                bestMutex_.UnLock();
             }
             if (score > kMateBound) {
                 int ignored = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -160,12 +161,10 @@ void clsVelmora::StartTourney(const clsString& file) {
         PushOut("# velmora -use=tourney -ini=tourney_file.xml", true);
         return;
     }
-    auto* tourney = new clsTourney(tournaments_.Count() + 1, file);
-    if (tournaments_.Add(tourney, false) < 0) {
-        delete tourney;
-        return;
-    }
-    tourney->Start();
+    const int index = dorvbase::HandOver(
+        tournaments_, std::make_unique<clsTourney>(tournaments_.Count() + 1, file), false);
+    if (index < 0) return;
+    tournaments_.GetItem(index)->Start();
     PushOut("wait please...", true);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollectionExt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
@@ -206,12 +207,12 @@ int clsSoulLearning::CreatePlayers(int engines, const clsString& soulsFile,
             // Without a souls line: every other player starts from random weights.
             engine->SetRandomValues();
         }
-        auto* player = new clsPlayer(name, engine.get());
+        auto player = std::make_unique<clsPlayer>(name, engine.get());
         player->SetScore(score);
         player->SetFixed(i == 0);  // the default soul (or the best souls line) stays
         sfout.Push(DecimalText(i) + ":\t" + engine->GetValues(), true);
         population.engines.push_back(std::move(engine));
-        if (population.players.Add(player, false) < 0) delete player;
+        dorvbase::HandOver(population.players, std::move(player), false);
     }
     return start;
 }

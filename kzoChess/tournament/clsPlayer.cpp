@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/values/clsRandom.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/engine/clsEngine.h"
@@ -19,23 +20,17 @@ clsPlayer::clsPlayer(const clsString& name, const clsString& protocol, const cls
     : name_(name), protocol_(protocol), program_(program), arguments_(arguments) {}
 
 void clsPlayer::SetScore(int score) {
-    if (!lock_.Lock()) return;
-    score_ = score;
-    lock_.UnLock();
+    if (const dorvbase::clsMutexLock lock(lock_); lock.Locked()) score_ = score;
 }
 
 int clsPlayer::GetScore() {
-    if (!lock_.Lock()) return 0;
-    const int score = score_;
-    lock_.UnLock();
-    return score;
+    const dorvbase::clsMutexLock lock(lock_);
+    return lock.Locked() ? score_ : 0;
 }
 
 int clsPlayer::UpdateScore(int delta) {
-    if (!lock_.Lock()) return 0;
-    const int score = score_ += delta;
-    lock_.UnLock();
-    return score;
+    const dorvbase::clsMutexLock lock(lock_);
+    return lock.Locked() ? score_ += delta : 0;
 }
 
 void clsPlayer::SetRandomValues(int count) {

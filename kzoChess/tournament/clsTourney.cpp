@@ -4,8 +4,12 @@
 #include "kzoChess/tournament/clsTourney.h"
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
+#include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/clsStrings.h"
@@ -70,10 +74,9 @@ bool clsTourney::Execute() {
     try {
         // A fresh start: one thread, an empty log, the clock and the board reset.
         threads_ = 1;
-        if (logMutex_.Lock()) {
+        if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             timer_.Start();
             logLines_.Clear(true, false);
-            logMutex_.UnLock();
         }
         clock_ = clsTimeControl{};
         round_.store(0);
@@ -131,8 +134,10 @@ bool clsTourney::Execute() {
                 sfout.Push("# end", true);
             }
         }
-    } catch (...) {
-        // The steps end here; the log is still saved.
+    } catch (const char*) {
+        // A failure the libraries report with a thrown message (a description or a value
+        // past a limit) ends the steps here; the log is still saved. Other exceptions, such
+        // as bad_alloc, are not hidden.
     }
 
     // The log is saved whatever happened.
@@ -152,10 +157,9 @@ void clsTourney::ReadOptions(clsXML* options) {
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
         const bool writable = clsString("\r\n").SaveToFile(logFile, true);
         if (!writable) Fault("log folder " + logFolder_ + " cannot be created or written");
-        if (logMutex_.Lock()) {
+        if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             logFile_ = logFile;
             logLost_ = !writable;
-            logMutex_.UnLock();
         }
     }
     if (const clsXML* clock = tourney_->GetItemByPath("clock", clsString(), clsString())) {
@@ -182,10 +186,11 @@ bool clsTourney::ReadEngines() {
         const clsString name = engine->GetParameter("name", false);
         clsString program = ValueBelow(engine, "filename", clsString());
         program.StripQuotes(true, 0);
-        auto* player = new clsPlayer(name, engine->GetParameter("protocol", false), program,
-                                     ValueBelow(engine, "parameters", clsString()));
+        auto player = std::make_unique<clsPlayer>(name, engine->GetParameter("protocol", false),
+                                                  program,
+                                                  ValueBelow(engine, "parameters", clsString()));
         PushLog(0, 2, "engine " + DecimalText(n) + "\t" + name + "\t" + program);
-        if (players_.Add(name, player, false) < 0) delete player;
+        dorvbase::HandOver(players_, name, std::move(player), false);
     }
     return true;
 }
@@ -196,17 +201,15 @@ void clsTourney::CreateGames() {
         for (int j = 0; j < n; ++j) {
             if (i == j || (kind_ != kAllPlayAll && i != 0 && j != 0)) continue;
             const int number = games_.Count() + 1;
-            auto* game =
-                new clsTourneyGame(number, clock_, players_.GetItem(i), players_.GetItem(j),
-                                   GameFileName(round_.load(), number));
+            auto game = std::make_unique<clsTourneyGame>(number, clock_, players_.GetItem(i),
+                                                         players_.GetItem(j),
+                                                         GameFileName(round_.load(), number));
             game->SetEcho(echo_);
             // Cancel walks the games from another thread.
-            if (!gamesMutex_.Lock()) {
-                delete game;
-                continue;
-            }
-            if (games_.Add(DecimalText(i) + "-" + DecimalText(j), game, false) < 0) delete game;
-            gamesMutex_.UnLock();
+            const dorvbase::clsMutexLock lock(gamesMutex_);
+            if (lock.Locked())
+                dorvbase::HandOver(games_, DecimalText(i) + "-" + DecimalText(j), std::move(game),
+                                   false);
         }
     }
 }
@@ -330,10 +333,10 @@ int clsTourney::GetScore(int index) const {
 // ---------------------------------------------------------------- stopping
 
 void clsTourney::AbortGames() {
-    if (!gamesMutex_.Lock()) return;
+    const dorvbase::clsMutexLock lock(gamesMutex_);
+    if (!lock.Locked()) return;
     for (int i = 0; i < games_.Count(); ++i)
         if (clsTourneyGame* game = games_.GetItem(i)) game->Abort();
-    gamesMutex_.UnLock();
 }
 
 bool clsTourney::Cancel() {
@@ -349,26 +352,21 @@ void clsTourney::PushLog(int game, int colour, const clsString& text) {
     static constexpr char kColours[] = "WB-";
     const char letter = colour >= 0 && colour <= 2 ? kColours[colour] : '-';
     std::uint64_t elapsed = 0;
-    if (logMutex_.Lock()) {
-        elapsed = timer_.Elapsed();
-        logMutex_.UnLock();
-    }
+    if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) elapsed = timer_.Elapsed();
     const clsString line = DecimalText(number_) + "\t" + UnsignedText(elapsed) + "\t" +
                            DecimalText(round_.load()) + "\t" + DecimalText(game) + "\t" +
                            clsString(letter) + "\t" + text;
     sfout.Push(line, true);
-    if (logMutex_.Lock()) {
-        if (!logFile_.IsEmpty()) logLines_.cAdd(line, 1);
-        logMutex_.UnLock();
-    }
+    if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked() && !logFile_.IsEmpty())
+        logLines_.cAdd(line, 1);
 }
 
 bool clsTourney::SaveLog() {
-    if (!logMutex_.Lock()) return false;
+    const dorvbase::clsMutexLock lock(logMutex_);
+    if (!lock.Locked()) return false;
     const bool saved = logFile_.IsEmpty() || logLines_.SaveToFile(logFile_, "\r\n", true);
     if (!saved && !logLost_) sfout.Push("# cannot write " + logFile_, true);
     logLost_ = logLost_ || !saved;
-    logMutex_.UnLock();
     return saved;
 }
 

@@ -116,8 +116,9 @@ bool clsTourneyGame::Execute() {
 
         // The result goes to the players' scores.
         ScorePlayers();
-    } catch (...) {
-        // The players went with the stack.
+    } catch (const char*) {
+        // A failure the libraries report with a thrown message; other exceptions, such as
+        // bad_alloc, are not hidden. The players went with the stack.
         PushLog(2, "game aborted do to software exception!");
         SetResult(kAborted);
     }

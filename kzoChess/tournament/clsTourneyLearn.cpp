@@ -3,6 +3,10 @@
 // scored by the rounds of the description's games, logged, and merged towards the first.
 #include "kzoChess/tournament/clsTourney.h"
 
+#include <memory>
+#include <utility>
+
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "kzoChess/engine/NumberText.h"
 
@@ -21,9 +25,9 @@ bool clsTourney::Learn() {
 
     // The learners start from random weights.
     for (int i = 0; i < kLearners; ++i) {
-        auto* learner = new clsPlayer("Player " + DecimalText(i), &engine_);
+        auto learner = std::make_unique<clsPlayer>("Player " + DecimalText(i), &engine_);
         learner->SetRandomValues(count);
-        if (learners_.Add(learner, false) < 0) delete learner;
+        dorvbase::HandOver(learners_, std::move(learner), false);
     }
 
     // A cancelled tournament starts no further generation.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/values/clsRandom.h"
 
 namespace tavrile {
@@ -47,9 +48,9 @@ int clsArchivio::Initialize() {
     corrupted_ = false;
     modified_ = false;
     // User 0 is made while no user is current, so its system variables come after.
-    auto main = std::make_unique<clsUser>(this, 0);
-    if (users_.Add(main.get(), -1) < 0) return 1;
-    mainUser_ = main.release();
+    const int index = dorvbase::HandOver(users_, std::make_unique<clsUser>(this, 0), -1);
+    if (index < 0) return 1;
+    mainUser_ = users_.GetItem(index);
     currentUser_ = mainUser_;
     LoadSysVars();
     AddUser();
@@ -63,10 +64,10 @@ int clsArchivio::ClearArchive() {
 }
 
 int clsArchivio::AddUser() {
-    auto user = std::make_unique<clsUser>(this, users_.Count());
-    const int index = users_.Add(user.get(), -1);
+    const int index =
+        dorvbase::HandOver(users_, std::make_unique<clsUser>(this, users_.Count()), -1);
     if (index < 0) return -1;
-    currentUser_ = user.release();
+    currentUser_ = users_.GetItem(index);
     LoadSysVars();
     return index;
 }

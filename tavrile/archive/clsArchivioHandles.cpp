@@ -25,7 +25,8 @@ int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, boo
         int result = -1;
         try {
             result = rowSet->Execute(statement, modified, firstOnly);
-        } catch (...) {
+        } catch (const char*) {
+            // A failure the libraries throw as a message; other exceptions are not hidden.
             result = -1;
         }
         if (result < 0) return -1;
@@ -64,7 +65,8 @@ int clsArchivio::SqlReload(int handle) {
     if (statement.GetFirst() != 's') return -1;
     try {
         return rowSet->ExecuteSelect(statement, false, false);
-    } catch (...) {
+    } catch (const char*) {
+        // A failure the libraries throw as a message; other exceptions are not hidden.
         return -1;
     }
 }

@@ -4,7 +4,9 @@
 #include "tavrile/archive/clsArchivio.h"
 
 #include <memory>
+#include <utility>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/clsStrings.h"
 
 namespace tavrile {
@@ -69,8 +71,7 @@ bool clsArchivio::LinkODBC() {
                                text("Password"), text("Database")))
             continue;
         // The link is kept under its name and the row marked linked.
-        if (odbcLinks_.Add(name, database.get(), false) < 0) continue;
-        database.release();
+        if (dorvbase::HandOver(odbcLinks_, name, std::move(database), false) < 0) continue;
         modified_ = true;
         if (hasStatus) links->SetIntFieldByName("Status", 1, row, -1);
     }

@@ -4,8 +4,10 @@
 // with a work stack of its own, so a reference chain of any length cannot exhaust the stack.
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/formula/clsFormula.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsComputeCell.h"
@@ -79,10 +81,10 @@ int clsArchivio::ComputeSheets() {
         if (formula.IsEmpty()) {
             user->AggiungiVariabile(name, clsOperando(value));
         } else {
-            list.Add(new clsComputeCell(cells->GetIntFieldByColumn(idColumn, slot, -1), name,
-                                        formula, value),
-                     -1);
-            slots.push_back(slot);
+            auto cell = std::make_unique<clsComputeCell>(
+                cells->GetIntFieldByColumn(idColumn, slot, -1), name, formula, value);
+            // A cell the list cannot take is left out, with its slot: slots stays in step.
+            if (dorvbase::HandOver(list, std::move(cell), -1) >= 0) slots.push_back(slot);
         }
         SetModified();
         cells->SetTextFieldByColumn(errorColumn, clsString(), slot, -1);

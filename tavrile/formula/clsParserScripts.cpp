@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsIntegers.h"
 #include "dorvbase/text/clsString.h"
@@ -85,7 +86,8 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
             const clsString name = line.Word(1);
             evaluate(line.Rest(3));
             if (name.IsEmpty() || line.Word(2) != "as" || result.IsEmpty() || !archive_) continue;
-            queries.Add(name, new clsScriptQuery(archive_, result, true), false);
+            dorvbase::HandOver(queries, name,
+                               std::make_unique<clsScriptQuery>(archive_, result, true), false);
         } else if (command == "close") {
             queries.Remove(queries.Search(line.Rest(1)), true, false, false);
         } else if (command == "loop") {

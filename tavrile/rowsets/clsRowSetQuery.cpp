@@ -206,7 +206,9 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
         // A delete deletes from one table only.
         if (deleteMode) return -1;
         return SelectWithJoins(table, joinText, clauses, deleteMode, firstOnly);
-    } catch (...) {
+    } catch (const char*) {
+        // The library's own failures (a row or field that cannot be made, a formula that
+        // would overwrite itself) are thrown as messages; other exceptions are not hidden.
         return -1;
     }
 }

@@ -176,7 +176,8 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
         // Before the first row; a row set made by a select query takes the rows again.
         currentRow_ = kBof;
         return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
-    } catch (...) {
+    } catch (const char*) {
+        // A failure the libraries throw as a message; other exceptions are not hidden.
         return -1;
     }
 }

@@ -5,21 +5,9 @@
 #include <thread>
 
 #include "dorvbase/concurrency/clsMutex.h"
+#include "support/OnOtherThread.h"
 
 using dorvbase::clsMutex;
-
-namespace {
-
-// Runs f on another thread and returns its result.
-template <class F>
-bool OnOtherThread(F f) {
-    bool result = false;
-    std::thread other([&] { result = f(); });
-    other.join();
-    return result;
-}
-
-}  // namespace
 
 TEST(clsMutex, RelockByHolderFailsAtOnce) {
     clsMutex m;
