@@ -151,8 +151,10 @@ char HexPairByte(char high, char low) {
 constexpr std::array<signed char, 256> MakeDigits() {
     std::array<signed char, 256> digits{};
     for (int c = 0; c < 256; ++c) {
-        digits[static_cast<std::size_t>(c)] = static_cast<signed char>(
-            c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+        digits[static_cast<std::size_t>(c)] =
+            static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1);
     }
     return digits;
 }
