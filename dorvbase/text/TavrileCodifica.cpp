@@ -3,7 +3,8 @@
 // moves on from the scrambled byte, so scrambling and unscrambling walk the same states. The
 // position's share of each step repeats every 105 bytes; the loops walk 15-byte groups whose
 // steps know their gain at compile time, so no step divides and steps that gain nothing skip
-// the add.
+// the add. The hexadecimal forms read and write their digits inside the same walks, where the
+// work hides behind the chain of state steps.
 #include "dorvbase/text/TavrileCodifica.h"
 
 #include <array>
