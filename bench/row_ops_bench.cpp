@@ -230,17 +230,10 @@ void BM_SQLite_Delete(benchmark::State& state) {
 
 // ---------------------------------------------------------------- closing note
 
-void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
-    const double a = report.Counter(ours, "items_per_second");
-    const double b = report.Counter(theirs, "items_per_second");
-    std::printf("  %s: row set %11.0f rows/s, SQLite %11.0f rows/s, time ratio %.1f\n", what, a, b,
-                Ratio(b, a));
-}
-
 void PrintNote(const NoteReporter& report) {
     std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
-    Line(report, "CountRows", "BM_RowSet_CountRows", "BM_SQLite_Count");
-    Line(report, "UpdateField", "BM_RowSet_UpdateField", "BM_SQLite_Update");
+    PrintRatioLine(report, "CountRows", "row set", "BM_RowSet_CountRows", "BM_SQLite_Count");
+    PrintRatioLine(report, "UpdateField", "row set", "BM_RowSet_UpdateField", "BM_SQLite_Update");
     const double deleted = report.Counter("BM_RowSet_DeleteWithView", "items_per_second");
     const double sqliteDeleted = report.Counter("BM_SQLite_Delete", "items_per_second");
     if (deleted > 0 && sqliteDeleted > 0)

@@ -136,18 +136,10 @@ void BM_SQLite_OrderBy(benchmark::State& state) {
 
 // ---------------------------------------------------------------- closing note
 
-// The closing note: rates and the time ratios to SQLite.
-void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
-    const double a = report.Counter(ours, "items_per_second");
-    const double b = report.Counter(theirs, "items_per_second");
-    std::printf("  %s: row set %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f\n", what, a, b,
-                Ratio(b, a));
-}
-
 void PrintNote(const NoteReporter& report) {
     std::printf("\nClosing note (time ratio: our time over SQLite's in this run; goal 2)\n");
-    Line(report, "scan", "BM_RowSet_Scan", "BM_SQLite_Sum");
-    Line(report, "sort", "BM_RowSet_Sort", "BM_SQLite_OrderBy");
+    PrintRatioLine(report, "scan", "row set", "BM_RowSet_Scan", "BM_SQLite_Sum");
+    PrintRatioLine(report, "sort", "row set", "BM_RowSet_Sort", "BM_SQLite_OrderBy");
     std::printf("  scan heap allocations per row: %.3f\n",
                 report.Counter("BM_RowSet_Scan", "allocs/row"));
 }

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -46,6 +47,16 @@ private:
 // a / b, or 0 when b is not positive (a benchmark that did not run).
 inline double Ratio(double a, double b) {
     return b > 0 ? a / b : 0;
+}
+
+// A line of a closing note: the rows per second (items_per_second) of the benchmark ours, by
+// side ("row set", "query", ...), and of SQLite's theirs, and the ratio of our time to SQLite's.
+inline void PrintRatioLine(const NoteReporter& report, const char* what, const char* side,
+                           const char* ours, const char* theirs) {
+    const double a = report.Counter(ours, "items_per_second");
+    const double b = report.Counter(theirs, "items_per_second");
+    std::printf("  %s: %s %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f\n", what, side, a, b,
+                Ratio(b, a));
 }
 
 // The body of a benchmark program's main: runs the benchmarks, then prints the closing note.

@@ -1,11 +1,17 @@
 // TavrileCodifica.cpp
 // The keyed byte scrambler: each byte is XORed with the low byte of a 32-bit state that then
 // moves on from the scrambled byte, so scrambling and unscrambling walk the same states. The
-// position's share of each step repeats every 105 bytes and comes from a table, so the loop
-// divides nothing.
+// position's share of each step repeats every 105 bytes; the loops walk 15-byte groups whose
+// steps know their gain at compile time, so no step divides and steps that gain nothing skip
+// the add. The hexadecimal forms read and write their digits inside the same walks, where the
+// work hides behind the chain of state steps.
 #include "dorvbase/text/TavrileCodifica.h"
 
 #include <array>
+#include <cstring>
+#include <utility>
+
+#include "dorvbase/text/TextTables.h"
 
 namespace dorvbase {
 
@@ -17,86 +23,223 @@ constexpr std::uint32_t kStateMask = 0x2B;
 constexpr int kFirstStepModulus = 3;   // off these positions the state gains 1
 constexpr int kSecondStepModulus = 5;  // off these positions the state loses 1
 constexpr int kThirdStepModulus = 7;   // at these positions the state mask is left out
-constexpr int kPeriod = kFirstStepModulus * kSecondStepModulus * kThirdStepModulus;
+constexpr int kGroup = kFirstStepModulus * kSecondStepModulus;  // the gains repeat with it
+constexpr int kPeriod = kGroup * kThirdStepModulus;
 
-// What position i adds to the state (modulo 2^32) and then XORs into it.
-struct PositionStep {
-    std::uint32_t add;
-    std::uint32_t mask;
-};
-
-constexpr std::array<PositionStep, kPeriod> MakeSteps() {
-    std::array<PositionStep, kPeriod> steps{};
-    for (int i = 0; i < kPeriod; ++i) {
-        std::uint32_t add = 0;
-        if (i % kFirstStepModulus != 0) ++add;
-        if (i % kSecondStepModulus != 0) --add;
-        steps[static_cast<std::size_t>(i)] = {add, i % kThirdStepModulus == 0 ? 0 : kStateMask};
-    }
-    return steps;
+// What position i adds to the state (modulo 2^32), then XORs into it.
+constexpr std::uint32_t GainAt(int i) {
+    std::uint32_t add = 0;
+    if (i % kFirstStepModulus != 0) ++add;
+    if (i % kSecondStepModulus != 0) --add;
+    return add;
+}
+constexpr std::uint32_t MaskAt(int i) {
+    return i % kThirdStepModulus == 0 ? 0 : kStateMask;
 }
 
-constexpr std::array<PositionStep, kPeriod> kSteps = MakeSteps();
+template <class F>
+constexpr std::array<std::uint32_t, kPeriod> Table(F at) {
+    std::array<std::uint32_t, kPeriod> table{};
+    for (int i = 0; i < kPeriod; ++i) table[static_cast<std::size_t>(i)] = at(i);
+    return table;
+}
+constexpr std::array<std::uint32_t, kPeriod> kGains = Table(GainAt);
+constexpr std::array<std::uint32_t, kPeriod> kMasks = Table(MaskAt);
 
-// Both walks keep m, the state before its position's mask is XORed in: the mask then joins
-// values known ahead (the key sum, the input byte) instead of lengthening the chain of
-// dependent operations from one byte's state to the next, which bounds the speed.
+// One step per byte i, with m the state before its position's mask is XORed in:
 //   state = m ^ mask(i - 1); t = state ^ (sext(scrambled) + key);
-//   m' = (t ^ ((t + kStateAddend) >> 1, arithmetic)) + add(i).
+//   m' = (t ^ ((t + kStateAddend) >> 1, arithmetic)) + gain(i).
+// The chain of dependent operations from one byte's t to the next bounds the speed, so both
+// walks keep t and join the masks and input bytes, known ahead, off that chain.
 
-inline std::uint32_t Mix(std::uint32_t t) {
-    // Arithmetic shift: the sign bit is repeated.
-    return t ^ static_cast<std::uint32_t>(static_cast<std::int32_t>(t + kStateAddend) >> 1);
+// The arithmetic shift of t + kStateAddend: the sign bit is repeated.
+inline std::uint32_t Shifted(std::uint32_t t) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(t + kStateAddend) >> 1);
 }
 
 inline std::uint32_t Extended(char c) {
     return static_cast<std::uint32_t>(static_cast<signed char>(c));
 }
 
-// Scrambling: each state step waits for the byte just scrambled.
-void Scramble(char* data, int n, std::uint32_t key) {
-    std::uint32_t m = key;
-    std::uint32_t mask = 0;  // the mask of the position before
-    for (int start = 0; start < n; start += kPeriod) {
-        const int run = n - start < kPeriod ? n - start : kPeriod;
-        char* block = data + start;
-        for (int p = 0; p < run; ++p) {
-            const PositionStep& step = kSteps[static_cast<std::size_t>(p)];
-            // The input meets the mask before the state arrives.
-            const char ahead = static_cast<char>(block[p] ^ static_cast<char>(mask));
-            const char out = static_cast<char>(ahead ^ static_cast<char>(m));
-            block[p] = out;
-            m = Mix((m ^ mask) ^ (Extended(out) + key)) + step.add;
-            mask = step.mask;
-        }
+// ---------------------------------------------------------------- scrambling
+
+// Where the scrambled bytes go: back in place, or as two upper-case hexadecimal digits each.
+struct PlainOut {
+    char* data;
+    void operator()(int i, char c) const { data[i] = c; }
+};
+struct HexOut {
+    char* text;  // two characters a byte
+    void operator()(int i, char c) const {
+        std::memcpy(text + 2 * i, shex[static_cast<unsigned char>(c)], 2);
+    }
+};
+
+// Each state step waits for the byte just scrambled. The walk keeps t of the byte before;
+// with its gain known to be 0, the low byte of the state splits into t's and Shifted(t)'s, so
+// the scrambled byte waits only for the shift. gain and mask are those of the byte before.
+template <std::uint32_t Gain, class Sink>
+inline void ScrambleStep(const char* in, int i, const Sink& sink, std::uint32_t& t,
+                         std::uint32_t mask, std::uint32_t key) {
+    const std::uint32_t shifted = Shifted(t);
+    // The input meets the mask before the state arrives; sign extension is linear in XOR.
+    const std::uint32_t ahead = Extended(static_cast<char>(in[i] ^ static_cast<char>(mask)));
+    std::uint32_t m;
+    std::uint32_t out;  // sign-extended
+    if constexpr (Gain == 0) {
+        m = t ^ shifted;
+        out = (ahead ^ Extended(static_cast<char>(t))) ^ Extended(static_cast<char>(shifted));
+    } else {
+        m = (t ^ shifted) + Gain;
+        out = ahead ^ Extended(static_cast<char>(m));
+    }
+    sink(i, static_cast<char>(out));
+    t = (m ^ mask) ^ (out + key);
+}
+
+// The 15 bytes from i, the byte before i at position q (a multiple of 15) of its period.
+template <class Sink, std::size_t... J>
+inline void ScrambleGroup(const char* in, int i, const Sink& sink, std::uint32_t& t, int q,
+                          std::uint32_t key, std::index_sequence<J...>) {
+    const std::uint32_t* masks = kMasks.data() + q;
+    (ScrambleStep<GainAt(J)>(in, i + static_cast<int>(J), sink, t, masks[J], key), ...);
+}
+
+// The n bytes at in, scrambled into sink; byte i is read before the sink takes byte i.
+template <class Sink>
+void Scramble(const char* in, int n, std::uint32_t key, const Sink& sink) {
+    if (n <= 0) return;
+    // The first byte: state key, no mask before.
+    const char first = static_cast<char>(in[0] ^ static_cast<char>(key));
+    sink(0, first);
+    std::uint32_t t = key ^ (Extended(first) + key);
+    int i = 1;
+    int q = 0;  // the position in the period of the byte before i
+    for (; n - i >= kGroup; i += kGroup) {
+        ScrambleGroup(in, i, sink, t, q, key, std::make_index_sequence<kGroup>{});
+        q = q + kGroup == kPeriod ? 0 : q + kGroup;
+    }
+    for (; i < n; ++i, ++q) {
+        const std::size_t b = static_cast<std::size_t>(q);
+        const std::uint32_t m = (t ^ Shifted(t)) + kGains[b];
+        const char out = static_cast<char>(in[i] ^ static_cast<char>(kMasks[b] ^ m));
+        sink(i, out);
+        t = (m ^ kMasks[b]) ^ (Extended(out) + key);
     }
 }
 
-// Unscrambling: the state steps on the stored bytes, known ahead, so only the mix waits.
-void Unscramble(char* data, int n, std::uint32_t key) {
-    std::uint32_t m = key;
-    std::uint32_t mask = 0;
-    for (int start = 0; start < n; start += kPeriod) {
-        const int run = n - start < kPeriod ? n - start : kPeriod;
-        char* block = data + start;
-        for (int p = 0; p < run; ++p) {
-            const PositionStep& step = kSteps[static_cast<std::size_t>(p)];
-            const char in = block[p];
-            block[p] = static_cast<char>(in ^ static_cast<char>(m ^ mask));
-            m = Mix(m ^ (mask ^ (Extended(in) + key))) + step.add;
-            mask = step.mask;
+// ---------------------------------------------------------------- unscrambling
+
+// Two characters read as a base-16 number the way numbers are read from text: a character up
+// to '9' counts code - '0', any other code - 55, and a '-' negates. Upper-case hexadecimal
+// digits give their byte; other characters give some byte, never an error.
+char HexPairByte(char high, char low) {
+    std::uint64_t value = 0;
+    bool negative = false;
+    for (const char c : {high, low}) {
+        if (c == '-') {
+            negative = true;
+            continue;
         }
+        const int digit = static_cast<signed char>(c) <= '9' ? c - '0' : c - 55;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    if (negative) value = ~value + 1;
+    return static_cast<char>(value);
+}
+
+// The value of an upper-case hexadecimal digit, -1 for any other character.
+constexpr std::array<signed char, 256> MakeDigits() {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c) {
+        digits[static_cast<std::size_t>(c)] =
+            static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1);
+    }
+    return digits;
+}
+
+constexpr std::array<signed char, 256> kDigits = MakeDigits();
+
+// The stored bytes the walk reads: as they are, or as the hexadecimal pairs of a text.
+struct PlainBytes {
+    const char* data;
+    char operator()(int i) const { return data[i]; }
+};
+struct HexPairs {
+    const char* text;  // two characters a byte
+    // HexPairByte, with the pair of two upper-case digits (all that Encode writes) looked up.
+    char operator()(int i) const {
+        const char high = text[2 * i];
+        const char low = text[2 * i + 1];
+        const int h = kDigits[static_cast<unsigned char>(high)];
+        const int l = kDigits[static_cast<unsigned char>(low)];
+        return (h | l) >= 0 ? static_cast<char>(h << 4 | l) : HexPairByte(high, low);
+    }
+};
+
+// The state steps on the stored bytes, known ahead, so the walk keeps t: with the next
+// byte's share x known, a step that gains nothing is t' = (t ^ x) ^ Shifted(t), only the
+// shift waiting for t. in is stored byte i, then i + 1, which must be there; mask is i's.
+// out[i] is written before byte i + 1 is read, so out may be where the source reads from.
+template <std::uint32_t Gain, class Source>
+inline void UnscrambleStep(char* out, int i, const Source& source, char& in, std::uint32_t& t,
+                           std::uint32_t mask, std::uint32_t key) {
+    out[i] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));  // the state
+    in = source(i + 1);
+    const std::uint32_t next = mask ^ (Extended(in) + key);
+    if constexpr (Gain == 0)
+        t = (t ^ next) ^ Shifted(t);
+    else
+        t = ((t ^ Shifted(t)) + Gain) ^ next;
+}
+
+template <class Source, std::size_t... J>
+inline void UnscrambleGroup(char* out, int i, const Source& source, char& in, std::uint32_t& t,
+                            int p, std::uint32_t key, std::index_sequence<J...>) {
+    const std::uint32_t* masks = kMasks.data() + p;
+    (UnscrambleStep<GainAt(J)>(out, i + static_cast<int>(J), source, in, t, masks[J], key), ...);
+}
+
+// The n bytes that source gives, unscrambled into out.
+template <class Source>
+void Unscramble(char* out, int n, std::uint32_t key, const Source& source) {
+    if (n <= 0) return;
+    char in = source(0);
+    std::uint32_t t = key ^ (Extended(in) + key);
+    int i = 0;
+    int p = 0;
+    // Whole groups while the byte after the group is there to be read.
+    for (; n - i > kGroup; i += kGroup) {
+        UnscrambleGroup(out, i, source, in, t, p, key, std::make_index_sequence<kGroup>{});
+        p = p + kGroup == kPeriod ? 0 : p + kGroup;
+    }
+    for (;; ++i, ++p) {
+        out[i] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));
+        if (i + 1 == n) return;
+        in = source(i + 1);
+        const std::size_t q = static_cast<std::size_t>(p);
+        t = ((t ^ Shifted(t)) + kGains[q]) ^ (kMasks[q] ^ (Extended(in) + key));
     }
 }
 
 }  // namespace
 
 void TavrileCodifica(char* data, int n, int key) {
-    Scramble(data, n, static_cast<std::uint32_t>(key));
+    Scramble(data, n, static_cast<std::uint32_t>(key), PlainOut{data});
+}
+
+void TavrileCodificaHex(const char* data, int n, int key, char* hex) {
+    Scramble(data, n, static_cast<std::uint32_t>(key), HexOut{hex});
 }
 
 void TavrileDecodifica(char* data, int n, int key) {
-    Unscramble(data, n, static_cast<std::uint32_t>(key));
+    Unscramble(data, n, static_cast<std::uint32_t>(key), PlainBytes{data});
+}
+
+void TavrileDecodificaHex(char* data, int n, int key) {
+    Unscramble(data, n, static_cast<std::uint32_t>(key), HexPairs{data});
 }
 
 }  // namespace dorvbase

@@ -12,8 +12,15 @@ namespace dorvbase {
 // Scrambles n bytes at data in place under key; nothing for n <= 0. The state starts afresh
 // from key on every call, so data must be unscrambled with the same key and the same n.
 void TavrileCodifica(char* data, int n, int key);
+// TavrileCodifica of the n bytes at data written as 2n upper-case hexadecimal digits to hex
+// (which must not overlap data); data stays as it was.
+void TavrileCodificaHex(const char* data, int n, int key, char* hex);
 // Restores in place what TavrileCodifica scrambled with the same key and length.
 void TavrileDecodifica(char* data, int n, int key);
+// TavrileDecodifica of the n bytes that the 2n characters at data give read in pairs as
+// base-16 numbers (clsString::Decode(key) of the hexadecimal text); the bytes go to the first
+// n places of data. One walk: the reading hides behind the state steps.
+void TavrileDecodificaHex(char* data, int n, int key);
 
 // The key table of clsString::GetIntKey, one word chosen by the text's length modulo 7.
 inline constexpr std::uint32_t codes[7] = {0x5A17C3E9, 0x8D2B4F61, 0x1E9A7C35, 0xC46B0D8F,

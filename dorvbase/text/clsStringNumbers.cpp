@@ -22,6 +22,7 @@ constexpr int kMaxDigits = 64;          // one conversion: the bits of a 64-bit 
 constexpr int kDoubleWork = 256;        // fixed-point texts shorter than this need no allocation
 constexpr int kTrimmedDecimals = 10;    // decimals of SetDouble(-1) before trimming
 constexpr int kMaxFractionDigits = 19;  // fraction digits read; 10^19 fits 64 bits
+constexpr int kExactDigits = 15;        // decimal digits any of which a double holds exactly
 constexpr int kMaxExponentDepth = 8;    // nested exponents ("1.e1.e1...") read at most
 
 // 10^0 to 10^19, all exact in long double.
@@ -407,7 +408,19 @@ std::int64_t clsString::GetInt64(std::int64_t def) const {
 double clsString::GetDouble(double def) const {
     if (!buffer_) return def;
     const char* p = SkipBlanks(buffer_);
-    return *p ? GetDoubleFrom(p) : def;
+    if (!*p) return def;
+    // A whole text of up to 15 decimal digits, maybe negative (a formula's integer column, a
+    // count): exact in a double, so read here without the general walk, with its result.
+    const char* q = p + (*p == '-');
+    std::uint64_t value = 0;
+    int digits = 0;
+    for (; IsAsciiDigit(*q) && digits <= kExactDigits; ++q, ++digits)
+        value = value * 10 + static_cast<unsigned>(*q - '0');
+    if (*q == 0 && digits > 0 && digits <= kExactDigits) {
+        const double d = static_cast<double>(value);
+        return *p == '-' ? -d : d;
+    }
+    return GetDoubleFrom(p);
 }
 
 int clsString::GetInteger(int base, bool bLetters) const {

@@ -3,6 +3,10 @@
 // and the answers of a detached proxy.
 #include "tavrile/fields/clsRowReference.h"
 
+#include <cassert>
+#include <new>
+
+#include "tavrile/fields/clsRowStore.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
@@ -14,6 +18,22 @@ clsRowReference::clsRowReference(clsRowSet* view, clsRow* target) : clsRow(view)
     if (!target) throw "Error in clsRowReference";
     Register(target);
     idObj_ = target->GetIdObj();
+}
+
+clsRowReference* clsRowReference::NewInStore(clsRowSet* view, clsRow* target) {
+    assert(view);
+    constexpr std::size_t bytes = clsRowStore::RoundUp(sizeof(clsRowReference));
+    clsRowStore& store = view->rowStore_;
+    void* block = store.Allocate(bytes);
+    clsRowReference* proxy;
+    try {
+        proxy = new (block) clsRowReference(view, target);
+    } catch (...) {
+        store.Release(block, bytes);
+        throw;
+    }
+    proxy->storeBytes_ = bytes;
+    return proxy;
 }
 
 clsRowReference& clsRowReference::operator=(const clsRowReference& other) {

@@ -24,6 +24,10 @@ public:
     // from the archive). Throws the C string "Error in clsRowReference" for a null target, and
     // "not enough memory" when view cannot be registered with the target's row set.
     clsRowReference(clsRowSet* view, clsRow* target);
+    // A proxy as the constructor makes it, in a block of view's row store (a query result
+    // costs no heap block per row); delete gives the block back. Throws as the constructor
+    // does, and std::bad_alloc.
+    static clsRowReference* NewInStore(clsRowSet* view, clsRow* target);
 // g++ 12 takes the destroying delete that clsRow declares for a mismatch with the plain new
 // of a proxy (a false -Wmismatched-new-delete wherever this destructor is inlined).
 #pragma GCC diagnostic push

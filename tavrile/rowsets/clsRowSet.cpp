@@ -180,7 +180,7 @@ bool clsRowSet::AddDataRow(const char* record) {
 }
 
 int clsRowSet::AddReference(clsRow* target) {
-    auto proxy = std::make_unique<clsRowReference>(this, target);
+    std::unique_ptr<clsRowReference> proxy(clsRowReference::NewInStore(this, target));
     const int slot = rows_.Add(proxy.get(), -1);
     if (slot >= 0) proxy.release();
     return slot;

@@ -618,7 +618,7 @@ private:
     // damaged and the rows read so far kept, at the first record that fails.
     bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);
 
-    clsRowStore rowStore_;                         // the data rows' blocks; outlives rows_
+    clsRowStore rowStore_;                         // its rows' blocks; outlives rows_
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending
     int currentRow_ = kBof;                        // a slot, kBof or kEof

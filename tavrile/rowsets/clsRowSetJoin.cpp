@@ -2,6 +2,7 @@
 // Joins: the select with joins (the first table's select, then each "left", "right" or
 // "inner" join of the from clause, then where and order by over the joined rows) and the
 // sort-merge Join that combines this row set with another table's rows on key fields.
+#include <climits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -95,7 +96,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
 
 int clsRowSet::Join(jType type, const clsString& selectList, const clsString& leftFields,
                     const clsString& rightFields, const clsString& table) {
-    // The key lists, this row set in key order, the joined table's rows in key order.
+    // 1 - 3. The key lists, this row set in key order, the joined table's rows in key order.
     clsCStrings lefts;
     clsCStrings rights;
     const clsString prefix = table + ".";
@@ -160,30 +161,38 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
                 if (const int c = l->CompareFields(lk, r, rk)) return c;
             return 0;
         };
-        const auto emit = [&](const clsRow* l, const clsRow* r) {
+        // Each pair of rows that meet, or a row that meets none where the type keeps it.
+        const auto merge = [&](const auto& emit) {
+            std::size_t start = 0;
+            if (type == jRight) {
+                for (const clsRow* r : others) {
+                    while (start < left.size() && compare(left[start].get(), r) < 0) ++start;
+                    std::size_t k = start;
+                    for (; k < left.size() && compare(left[k].get(), r) == 0; ++k)
+                        emit(left[k].get(), r);
+                    if (k == start) emit(nullptr, r);
+                }
+            } else {
+                for (const auto& l : left) {
+                    while (start < others.size() && compare(l.get(), others[start]) > 0) ++start;
+                    std::size_t k = start;
+                    for (; k < others.size() && compare(l.get(), others[k]) == 0; ++k)
+                        emit(l.get(), others[k]);
+                    if (k == start && type == jLeft) emit(l.get(), nullptr);
+                }
+            }
+        };
+        // The result's slots are made once: the rows are counted first.
+        std::size_t results = 0;
+        merge([&results](const clsRow*, const clsRow*) { ++results; });
+        if (results > static_cast<std::size_t>(INT_MAX) || !rows_.Resize(static_cast<int>(results)))
+            throw "not enough memory";
+        merge([&](const clsRow* l, const clsRow* r) {
             clsRow* row = NewResultRow();
             if (!row) throw "not enough memory";
             if (l) row->CopyFrom(l, 0, false);
             if (r) row->CopyFrom(r, leftColumns, false);
-        };
-        std::size_t start = 0;
-        if (type == jRight) {
-            for (const clsRow* r : others) {
-                while (start < left.size() && compare(left[start].get(), r) < 0) ++start;
-                std::size_t k = start;
-                for (; k < left.size() && compare(left[k].get(), r) == 0; ++k)
-                    emit(left[k].get(), r);
-                if (k == start) emit(nullptr, r);
-            }
-        } else {
-            for (const auto& l : left) {
-                while (start < others.size() && compare(l.get(), others[start]) > 0) ++start;
-                std::size_t k = start;
-                for (; k < others.size() && compare(l.get(), others[k]) == 0; ++k)
-                    emit(l.get(), others[k]);
-                if (k == start && type == jLeft) emit(l.get(), nullptr);
-            }
-        }
+        });
         // The rows set aside go with the list.
         archive_->SqlClose(handle);
         First();

@@ -23,6 +23,8 @@ namespace {
 // not).
 bool RowPasses(clsRowLoopFormula& loop, int slot, clsString& value) {
     loop.Evaluate(slot, value);
+    // A comparison's "0" or "1" answers at once.
+    if (value.Length() == 1 && (value[0] == '0' || value[0] == '1')) return value[0] == '1';
     return std::strtol(value.c_str(), nullptr, 10) != 0;
 }
 

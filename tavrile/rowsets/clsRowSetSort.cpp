@@ -12,6 +12,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
@@ -144,6 +145,18 @@ const clsString* PlainText(const clsField* cell) {
                : nullptr;
 }
 
+// Asks for the rows that the entries of the slots after slot read, so that building an
+// entry rarely waits for memory: the row kAhead slots on, and the target of the proxy half as
+// far on, whose own row arrived by now.
+void PrefetchAhead(clsRow* const* slots, int slot, int n) {
+    constexpr int kAhead = 16;
+    if (slot + kAhead < n && slots[slot + kAhead]) __builtin_prefetch(slots[slot + kAhead]);
+    if (slot + kAhead / 2 >= n) return;
+    const clsRow* near = slots[slot + kAhead / 2];
+    if (near && typeid(*near) == typeid(clsRowReference))
+        __builtin_prefetch(static_cast<const clsRowReference*>(near)->GetTarget());
+}
+
 }  // namespace
 
 void clsRowSet::SortSlots() {
@@ -163,6 +176,7 @@ void clsRowSet::SortSlots() {
     const int column = key > 0 ? key - 1 : -key - 1;
     const bool descending = key < 0;
     for (int slot = 0; slot < n; ++slot) {
+        PrefetchAhead(slots, slot, n);
         clsRow* row = slots[slot];
         const clsField* cell = row ? row->GetFieldByColumn(column) : nullptr;
         const clsString* text = PlainText(cell);

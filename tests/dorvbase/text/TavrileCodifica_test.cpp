@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/text/TavrileCodifica.h"
@@ -37,6 +38,23 @@ void ReferenceWalk(std::string& data, int key, bool scramble) {
         if (i % 5 != 0) --u;
         state = i % 7 == 0 ? u : u ^ 0x2B;
     }
+}
+
+// Decode reads any pair of characters as a byte the way numbers are read from text: a
+// character up to '9' counts code - '0', any other code - 55, and a '-' negates.
+char PairByte(char high, char low) {
+    std::uint64_t value = 0;
+    bool negative = false;
+    for (const char c : {high, low}) {
+        if (c == '-') {
+            negative = true;
+            continue;
+        }
+        const int digit = static_cast<signed char>(c) <= '9' ? c - '0' : c - 55;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    if (negative) value = ~value + 1;
+    return static_cast<char>(value);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -165,35 +183,59 @@ TEST(TavrileCodifica, MatchesTheReferenceStepAcrossPeriods) {
     }
 }
 
-// Decode reads any pair of characters as a byte the way numbers are read from text: a
-// character up to '9' counts code - '0', any other code - 55, and a '-' negates.
 TEST(TavrileCodifica, DecodeReadsEveryCharacterPair) {
-    const auto pairByte = [](char high, char low) {
-        std::uint64_t value = 0;
-        bool negative = false;
-        for (const char c : {high, low}) {
-            if (c == '-') {
-                negative = true;
-                continue;
-            }
-            const int digit = static_cast<signed char>(c) <= '9' ? c - '0' : c - 55;
-            value = value * 16 + static_cast<std::uint64_t>(digit);
-        }
-        if (negative) value = ~value + 1;
-        return static_cast<char>(value);
-    };
     const clsString key("key");
     const int k = static_cast<int>(clsString("x").GetIntKey(key));  // a one-byte text's key
     for (int high = 1; high < 256; ++high) {
         for (int low = 1; low < 256; ++low) {
             const char pair[2] = {static_cast<char>(high), static_cast<char>(low)};
-            char expected = pairByte(pair[0], pair[1]);
+            char expected = PairByte(pair[0], pair[1]);
             TavrileDecodifica(&expected, 1, k ^ static_cast<int>(dorvbase::kScrambleSecondPass));
             TavrileDecodifica(&expected, 1, k);
             clsString text(pair, 2);
             text.Decode(key);
             ASSERT_EQ(text.Length(), 1) << high << " " << low;
             ASSERT_EQ(text[0], expected) << high << " " << low;
+        }
+    }
+}
+
+// The key-text form is two reference walks with the first and last byte swapped between
+// them, written as hexadecimal; Decode reads any characters back through the same walks.
+TEST(TavrileCodifica, KeyTextFormMatchesTheReferenceWalks) {
+    std::mt19937 rng(4646);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const std::string odd = "0123456789ABCDEFabcz-G \xff";  // digits and other characters
+    std::uniform_int_distribution<std::size_t> pick(0, odd.size() - 1);
+    const int lengths[] = {1, 2, 15, 16, 17, 31, 104, 105, 106, 211, 1000, 4099};
+    for (const int length : lengths) {
+        for (int round = 0; round < 10; ++round) {
+            std::string keyText(static_cast<std::size_t>(round), '\0');
+            for (char& c : keyText) c = static_cast<char>(byte(rng));
+            const clsString key = Text(keyText);
+            const auto n = static_cast<std::size_t>(length);
+            const int k = static_cast<int>(clsString(std::string(n, 'x').c_str()).GetIntKey(key));
+            const int second = k ^ static_cast<int>(dorvbase::kScrambleSecondPass);
+            SCOPED_TRACE(testing::Message() << "length " << length << " round " << round);
+
+            std::string original(n, '\0');
+            for (char& c : original) c = static_cast<char>(byte(rng));
+            std::string expected = original;
+            ReferenceWalk(expected, k, true);
+            std::swap(expected[0], expected[n - 1]);
+            ReferenceWalk(expected, second, true);
+            clsString encoded = Text(original);
+            ASSERT_EQ(std::string(encoded.Encode(key)), Hex(expected));
+
+            std::string text(2 * n, '\0');
+            for (char& c : text) c = odd[pick(rng)];
+            std::string bytes(n, '\0');
+            for (std::size_t j = 0; j < n; ++j) bytes[j] = PairByte(text[2 * j], text[2 * j + 1]);
+            ReferenceWalk(bytes, second, false);
+            std::swap(bytes[0], bytes[n - 1]);
+            ReferenceWalk(bytes, k, false);
+            clsString decoded = Text(text);
+            ASSERT_EQ(Hex(std::string(decoded.Decode(key))), Hex(bytes));
         }
     }
 }

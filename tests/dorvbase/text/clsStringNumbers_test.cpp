@@ -298,6 +298,26 @@ TEST(clsStringNumbers, DoublesReadBackAsFromChars) {
     }
 }
 
+// GetDouble reads whole decimal texts of up to 15 digits itself: it must give what the
+// general reader gives, to the bit (the sign of -0 included), on both sides of that limit.
+TEST(clsStringNumbers, GetDoubleOfWholeNumbersAsTheGeneralReader) {
+    const char* const texts[] = {
+        "0", "-0", "7", "-7", "007", "-007", "  42", "42 ", "4 2", "-", "- 5", "--5", "+5",
+        "2147483647", "-2147483648", "999999999999999", "-999999999999999", "1000000000000000",
+        "9007199254740993", "12345678901234567890123", "0x1F", "70x1F", "10b", "1.5", "1,5",
+        "12e3", "5-",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const char* p = text;
+        while (*p == ' ') ++p;
+        const double expected = clsString::GetDoubleFrom(p);
+        const double got = clsString(text).GetDouble();
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected));
+    }
+}
+
 TEST(clsStringNumbers, TextReadersAndDefaults) {
     const clsString none;
     clsString empty("x");
