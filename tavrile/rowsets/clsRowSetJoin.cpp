@@ -96,7 +96,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
 
 int clsRowSet::Join(jType type, const clsString& selectList, const clsString& leftFields,
                     const clsString& rightFields, const clsString& table) {
-    // 1 - 3. The key lists, this row set in key order, the joined table's rows in key order.
+    // The key lists, this row set in key order, the joined table's rows in key order.
     clsCStrings lefts;
     clsCStrings rights;
     const clsString prefix = table + ".";

@@ -131,7 +131,10 @@ class EngineTranscriptTest : public TempFolderTest {};
 
 // What a recording engine hears for each game event, and what the player logs it sent.
 TEST_F(EngineTranscriptTest, GameEventsBecomeCommandLines) {
+    // The recorder ignores the SIGTERM that follows "quit", so on a busy machine it still
+    // reads the quit line from its closed input before the kill.
     const std::string recorder = enginetest::WriteScript(dir_, "recorder.sh", R"(
+trap '' TERM
 while IFS= read -r line; do
     printf '%s\n' "$line" >> heard.txt
     [ "$line" = quit ] && exit 0
