@@ -51,19 +51,31 @@ struct CaseLess {
     }
 };
 
+// The iterations per second as the counter name.
+void CountRate(benchmark::State& state, const char* name) {
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Calls lookup(i) once an iteration, i running over 0..kTables-1 in turn; the rate as
+// lookups/s.
+template <class Lookup>
+void TimeLookups(benchmark::State& state, Lookup lookup) {
+    int i = 0;
+    for (auto _ : state) {
+        lookup(i);
+        if (++i == kTables) i = 0;
+    }
+    CountRate(state, "lookups/s");
+}
+
 void BM_GetRowSet(benchmark::State& state) {
     Tables tables;
     clsArchivio& archive = *tables.archive;
     if (!archive.GetRowSet(tables.keys[7]) ||
         std::string(archive.GetRowSet(tables.keys[7])->GetTableName()) != TableName(217))
         state.SkipWithError("wrong table");
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(archive.GetRowSet(tables.keys[i]));
-        if (++i == kTables) i = 0;
-    }
-    state.counters["lookups/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    TimeLookups(state, [&](int i) { benchmark::DoNotOptimize(archive.GetRowSet(tables.keys[i])); });
 }
 BENCHMARK(BM_GetRowSet);
 
@@ -75,13 +87,7 @@ void BM_StdMapCaseBlind(benchmark::State& state) {
     std::vector<std::string> keys;
     for (const clsString& key : tables.keys) keys.emplace_back(key);
     if (map.find(keys[7]) == map.end()) state.SkipWithError("wrong table");
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(map.find(keys[i]));
-        if (++i == kTables) i = 0;
-    }
-    state.counters["lookups/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    TimeLookups(state, [&](int i) { benchmark::DoNotOptimize(map.find(keys[i])); });
 }
 BENCHMARK(BM_StdMapCaseBlind);
 
@@ -94,15 +100,11 @@ void BM_LookupBetweenNamedQueries(benchmark::State& state) {
     if (probe < 0 || archive.GetRowSet("probe") != archive.GetRowSet(probe))
         state.SkipWithError("no named query");
     archive.SqlClose(probe);
-    int i = 0;
-    for (auto _ : state) {
+    TimeLookups(state, [&](int i) {
         const int handle = archive.SqlQuery("", "Named", false);
         benchmark::DoNotOptimize(archive.GetRowSet(tables.keys[i]));
         archive.SqlClose(handle);
-        if (++i == kTables) i = 0;
-    }
-    state.counters["lookups/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    });
 }
 BENCHMARK(BM_LookupBetweenNamedQueries);
 
@@ -127,8 +129,7 @@ void BM_OneShotStatement(benchmark::State& state) {
         benchmark::DoNotOptimize(archive.SqlGetTextFieldByColumn(handle, 0, -1));
         archive.SqlClose(handle);
     }
-    state.counters["statements/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    CountRate(state, "statements/s");
 }
 BENCHMARK(BM_OneShotStatement);
 

@@ -50,11 +50,6 @@ struct Archive {
     tavrile::clsArchivio archive;
 };
 
-tavrile::clsArchivio& SharedArchive() {
-    static Archive shared;
-    return shared.archive;
-}
-
 // An in-memory database holding A, B, C and D with the same rows.
 struct Database {
     Database() {
@@ -66,26 +61,20 @@ struct Database {
     bool ok = false;  // filled
 };
 
-Database& SharedDatabase() {
-    static Database shared;
-    return shared;
-}
-
 // ---------------------------------------------------------------- benchmarks
 
 // Runs statement on our side, checked once against SQLite's row count of sql. Items are the
 // rows of both sides.
 void Ours(benchmark::State& state, const char* statement, const char* sql, int rows) {
-    tavrile::clsArchivio& archive = SharedArchive();
-    const int expected = CheckedRowCount(state, archive, SharedDatabase().sqlite, statement, sql);
+    tavrile::clsArchivio& archive = Shared<Archive>().archive;
+    const int expected = CheckedRowCount(state, archive, Shared<Database>().sqlite, statement, sql);
     if (expected < 0) return;
-    for (auto _ : state) benchmark::DoNotOptimize(CountRows(archive, statement));
-    state.SetItemsProcessed(state.iterations() * rows);
+    TimeArchiveRows(state, archive, statement, rows);
     state.counters["result rows"] = expected;
 }
 
 void Theirs(benchmark::State& state, const char* sql, int rows) {
-    Database& database = SharedDatabase();
+    Database& database = Shared<Database>();
     TimeSqliteRows(state, database.sqlite, database.ok, sql, rows);
 }
 

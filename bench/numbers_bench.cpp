@@ -68,55 +68,61 @@ std::vector<clsString> ToStrings(const std::vector<std::string>& texts) {
     return out;
 }
 
+// Formats every value, once an iteration; items: the values.
+template <typename T, class Format>
+void TimeFormat(benchmark::State& state, const std::vector<T>& values, Format format) {
+    for (auto _ : state)
+        for (T v : values) format(v);
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+// Reads every text, once an iteration, into a Sum of the values; items: the texts.
+template <typename Sum, class Text, class Read>
+void TimeRead(benchmark::State& state, const std::vector<Text>& texts, Read read) {
+    for (auto _ : state) {
+        Sum sum = 0;
+        for (const Text& t : texts) sum += read(t);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+template <typename T>
+T FromChars(const std::string& t) {
+    T v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
 // ---------------------------------------------------------------- integers
 
 void BM_FormatInt_clsString(benchmark::State& state) {
     clsString s;
     if (std::string(s.SetInt(-1234567).c_str()) != "-1234567") state.SkipWithError("wrong text");
-    for (auto _ : state) {
-        for (int v : Ints()) {
-            s.SetInt(v);
-            benchmark::DoNotOptimize(s.Buffer());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    TimeFormat(state, Ints(), [&](int v) {
+        s.SetInt(v);
+        benchmark::DoNotOptimize(s.Buffer());
+    });
 }
 
 void BM_FormatInt_to_chars(benchmark::State& state) {
     char buf[16];
-    for (auto _ : state) {
-        for (int v : Ints()) {
-            benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, v).ptr);
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    TimeFormat(state, Ints(), [&](int v) {
+        benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, v).ptr);
+        benchmark::ClobberMemory();
+    });
 }
 
 void BM_ReadInt_clsString(benchmark::State& state) {
     const std::vector<clsString> texts = ToStrings(Texts(Ints()));
     for (int i = 0; i < 1000; ++i)
         if (texts[i].GetInt64() != Ints()[i]) state.SkipWithError("wrong value");
-    for (auto _ : state) {
-        std::int64_t sum = 0;
-        for (const clsString& t : texts) sum += t.GetInt64();
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    TimeRead<std::int64_t>(state, texts, [](const clsString& t) { return t.GetInt64(); });
 }
 
 void BM_ReadInt_from_chars(benchmark::State& state) {
-    const std::vector<std::string>& texts = Texts(Ints());
-    for (auto _ : state) {
-        std::int64_t sum = 0;
-        for (const std::string& t : texts) {
-            int v = 0;
-            std::from_chars(t.data(), t.data() + t.size(), v);
-            sum += v;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    TimeRead<std::int64_t>(state, Texts(Ints()),
+                           [](const std::string& t) { return FromChars<int>(t); });
 }
 
 // ---------------------------------------------------------------- doubles
@@ -125,55 +131,32 @@ void BM_FormatDouble_clsString(benchmark::State& state) {
     clsString s;
     if (std::string(s.SetDouble(-1234.5, -1, false, false).c_str()) != "-1234.5")
         state.SkipWithError("wrong text");
-    for (auto _ : state) {
-        for (double v : Doubles()) {
-            s.SetDouble(v, -1, false, false);
-            benchmark::DoNotOptimize(s.Buffer());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    TimeFormat(state, Doubles(), [&](double v) {
+        s.SetDouble(v, -1, false, false);
+        benchmark::DoNotOptimize(s.Buffer());
+    });
 }
 
 void BM_FormatDouble_to_chars(benchmark::State& state) {
     char buf[64];
-    for (auto _ : state) {
-        for (double v : Doubles()) {
-            benchmark::DoNotOptimize(
-                std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, kDecimals).ptr);
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    TimeFormat(state, Doubles(), [&](double v) {
+        benchmark::DoNotOptimize(
+            std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, kDecimals).ptr);
+        benchmark::ClobberMemory();
+    });
 }
 
 void BM_ReadDouble_clsString(benchmark::State& state) {
     const std::vector<clsString> texts = ToStrings(Texts(Doubles()));
-    for (int i = 0; i < 1000; ++i) {
-        double expected = 0;
-        const std::string& t = Texts(Doubles())[i];
-        std::from_chars(t.data(), t.data() + t.size(), expected);
-        if (texts[i].GetDouble() != expected) state.SkipWithError("wrong value");
-    }
-    for (auto _ : state) {
-        double sum = 0;
-        for (const clsString& t : texts) sum += t.GetDouble();
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    for (int i = 0; i < 1000; ++i)
+        if (texts[i].GetDouble() != FromChars<double>(Texts(Doubles())[i]))
+            state.SkipWithError("wrong value");
+    TimeRead<double>(state, texts, [](const clsString& t) { return t.GetDouble(); });
 }
 
 void BM_ReadDouble_from_chars(benchmark::State& state) {
-    const std::vector<std::string>& texts = Texts(Doubles());
-    for (auto _ : state) {
-        double sum = 0;
-        for (const std::string& t : texts) {
-            double v = 0;
-            std::from_chars(t.data(), t.data() + t.size(), v);
-            sum += v;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    TimeRead<double>(state, Texts(Doubles()),
+                     [](const std::string& t) { return FromChars<double>(t); });
 }
 
 // ---------------------------------------------------------------- tokenising
@@ -190,25 +173,33 @@ std::string Line(int n) {
     return line;
 }
 
+// Times tokenise(), which splits the line text of n fields and returns the fields it found,
+// once an iteration; items: the fields.
+template <class Tokenise>
+void TimeTokenise(benchmark::State& state, const std::string& text, int n, Tokenise tokenise) {
+    for (auto _ : state)
+        if (tokenise() != n) state.SkipWithError("wrong field count");
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 void BM_Tokenise_clsString(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = Line(n);
     const clsString line(text.data(), static_cast<int>(text.size()));
     state.counters["line_bytes"] = static_cast<double>(text.size());
-    for (auto _ : state) {
+    TimeTokenise(state, text, n, [&] {
         int fields = 0;
         for (int pos = 0; pos >= 0; ++fields) benchmark::DoNotOptimize(line.Token(',', pos));
-        if (fields != n) state.SkipWithError("wrong field count");
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+        return fields;
+    });
     state.SetComplexityN(n);
 }
 
 void BM_Tokenise_string_view(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = Line(n);
-    for (auto _ : state) {
+    TimeTokenise(state, text, n, [&] {
         int fields = 0;
         std::string_view rest(text);
         while (!rest.empty()) {
@@ -218,10 +209,8 @@ void BM_Tokenise_string_view(benchmark::State& state) {
             rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
             ++fields;
         }
-        if (fields != n) state.SkipWithError("wrong field count");
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+        return fields;
+    });
 }
 
 }  // namespace

@@ -43,11 +43,6 @@ struct Archive {
     tavrile::clsArchivio archive;
 };
 
-tavrile::clsArchivio& SharedArchive() {
-    static Archive shared;
-    return shared.archive;
-}
-
 // ---------------------------------------------------------------- SQLite
 
 // An in-memory database holding T, A and B with the same rows.
@@ -61,29 +56,23 @@ struct Database {
     bool ok = false;  // filled
 };
 
-Database& SharedDatabase() {
-    static Database shared;
-    return shared;
-}
-
 // ---------------------------------------------------------------- benchmarks
 
 // Runs statement on our side, checked once against SQLite's row count of sql. Items are the
 // rows the statement reads (scanned for a select, both sides for a join).
 void Ours(benchmark::State& state, const char* statement, const char* sql, int scanned) {
-    tavrile::clsArchivio& archive = SharedArchive();
-    const int expected = CheckedRowCount(state, archive, SharedDatabase().sqlite, statement, sql);
+    tavrile::clsArchivio& archive = Shared<Archive>().archive;
+    const int expected = CheckedRowCount(state, archive, Shared<Database>().sqlite, statement, sql);
     if (expected < 0) return;
     const long long before = HeapAllocations();
-    for (auto _ : state) benchmark::DoNotOptimize(CountRows(archive, statement));
-    state.SetItemsProcessed(state.iterations() * scanned);
+    TimeArchiveRows(state, archive, statement, scanned);
     state.counters["result rows"] = expected;
     state.counters["allocs/row"] = static_cast<double>(HeapAllocations() - before) /
                                    (static_cast<double>(scanned) * state.iterations());
 }
 
 void Theirs(benchmark::State& state, const char* sql, int scanned) {
-    Database& database = SharedDatabase();
+    Database& database = Shared<Database>();
     TimeSqliteRows(state, database.sqlite, database.ok, sql, scanned);
 }
 

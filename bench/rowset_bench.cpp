@@ -172,17 +172,14 @@ void BM_SQLite_Select(benchmark::State& state) {
 
 // The closing note: rates, bytes per row and the time ratios to SQLite.
 void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
-    const double a = report.Counter(ours, "items_per_second");
-    const double b = report.Counter(theirs, "items_per_second");
     const double bytesA = report.Counter(ours, "bytes/row");
-    std::printf("  %s: row set %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f", what, a, b,
-                Ratio(b, a));
+    char bytes[160] = "";
     if (bytesA > 0)
-        std::printf("; bytes/row %.1f vs %.1f (ratio %.2f), heap blocks/row %.3f", bytesA,
-                    report.Counter(theirs, "bytes/row"),
-                    Ratio(bytesA, report.Counter(theirs, "bytes/row")),
-                    report.Counter(ours, "blocks/row"));
-    std::printf("\n");
+        std::snprintf(
+            bytes, sizeof bytes, "; bytes/row %.1f vs %.1f (ratio %.2f), heap blocks/row %.3f",
+            bytesA, report.Counter(theirs, "bytes/row"),
+            Ratio(bytesA, report.Counter(theirs, "bytes/row")), report.Counter(ours, "blocks/row"));
+    PrintRatioLine(report, what, "row set", ours, theirs, bytes);
 }
 
 void PrintNote(const NoteReporter& report) {

@@ -14,8 +14,10 @@
 #include <ctime>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "bench/support/WorstTime.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "tests/kzoChess/helpers/SearchPositions.h"
@@ -28,7 +30,7 @@ namespace {
 
 constexpr int kDepth = 6;
 
-// The searches of all positions: the nodes, the table hits, and per position the best move,
+// The searches of a list of positions: the nodes, the table hits, and per position the best move,
 // score and nodes as text.
 struct SearchRun {
     std::uint64_t nodes = 0;
@@ -36,9 +38,10 @@ struct SearchRun {
     std::string results;
 };
 
-SearchRun SearchAll(clsEngine& engine) {
+// Searches each of positions in turn.
+SearchRun SearchEach(clsEngine& engine, std::span<const char* const> positions) {
     SearchRun run;
-    for (const char* fen : kSearchPositions) {
+    for (const char* fen : positions) {
         engine.SetFEN(fen);
         engine.Execute();
         int score = 0;
@@ -63,11 +66,11 @@ void BM_Search(benchmark::State& state) {
     // run.
     const std::string expected = [] {
         auto alone = std::make_unique<clsEngine>(nullptr, clsStrings::ssEmpty, false, kDepth);
-        return SearchAll(*alone).results;
+        return SearchEach(*alone, kSearchPositions).results;
     }();
     for (int run = 0; run < 2; ++run) {
         share.Init(mib);
-        if (SearchAll(*engine).results != expected) {
+        if (SearchEach(*engine, kSearchPositions).results != expected) {
             state.SkipWithError("the search's results differ from those without a table");
             return;
         }
@@ -83,7 +86,7 @@ void BM_Search(benchmark::State& state) {
         share.Init(mib);  // a fresh table per run: cleared in place, outside the timing
         state.ResumeTiming();
         const std::clock_t begin = std::clock();
-        const SearchRun run = SearchAll(*engine);
+        const SearchRun run = SearchEach(*engine, kSearchPositions);
         const double seconds = static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
         benchmark::DoNotOptimize(run.nodes);
         nodes += run.nodes;
@@ -114,17 +117,8 @@ constexpr int kLongTables[] = {0, 64, 256};  // MiB; 0: no table
 
 // Searches every long position; the processor seconds, and the results as text in run.
 double SearchLong(clsEngine& engine, SearchRun& run) {
-    run = SearchRun();
     const std::clock_t begin = std::clock();
-    for (const char* fen : kLongPositions) {
-        engine.SetFEN(fen);
-        engine.Execute();
-        int score = 0;
-        const dorvbase::clsString move = engine.UserGetBestMove(false, score);
-        run.nodes += engine.GetNodes();
-        run.results += std::string(move.c_str()) + " " + std::to_string(score) + " " +
-                       std::to_string(engine.GetNodes()) + "\n";
-    }
+    run = SearchEach(engine, kLongPositions);
     return static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
 }
 
@@ -149,7 +143,8 @@ void BM_LongSearch(benchmark::State& state) {
                     state.SkipWithError("the search's results differ from those without a table");
                     return;
                 }
-                if (seconds > 0) rates[t] = std::max(rates[t], static_cast<double>(run.nodes) / seconds);
+                if (seconds > 0)
+                    rates[t] = std::max(rates[t], static_cast<double>(run.nodes) / seconds);
             }
         }
     }
@@ -163,13 +158,12 @@ void BM_LongSearch(benchmark::State& state) {
 void BM_StopLatency(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     auto engine = std::make_unique<clsEngine>();
-    double worst = 0;
     int position = 0;
-    for (auto _ : state) {
+    TimeEachWithWorst(state, [&] {
         engine->SetFEN(kSearchPositions[position++ % 20]);
         if (!engine->RunJob()) {
             state.SkipWithError("the search did not start");
-            return;
+            return -1.0;
         }
         dorvbase::Sleep_ms(100);
         const Clock::time_point asked = Clock::now();
@@ -177,12 +171,10 @@ void BM_StopLatency(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
         if (!stopped || engine->IsRunning()) {
             state.SkipWithError("the search did not stop");
-            return;
+            return -1.0;
         }
-        state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
-    }
-    state.counters["worst_ms"] = worst * 1000;
+        return seconds;
+    });
 }
 
 }  // namespace

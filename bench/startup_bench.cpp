@@ -4,29 +4,23 @@
 // of the runs.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "bench/ChildTimer.h"
+#include "bench/support/WorstTime.h"
 
 namespace {
 
 void BM_StartUp(benchmark::State& state) {
     const std::string memory = "memory=" + std::to_string(state.range(0));
     const std::string folder = std::filesystem::temp_directory_path().string();
-    double worst = 0;
-    for (auto _ : state) {
+    TimeEachWithWorst(state, [&] {
         const double seconds = TimeChild({VELMORA_PROGRAM, memory}, folder, "xboard\nprotover 2\n",
                                          "feature ", "quit\n");
-        if (seconds < 0) {
-            state.SkipWithError("velmora did not answer with its feature line");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
-    }
-    state.counters["worst_ms"] = worst * 1000;
+        if (seconds < 0) state.SkipWithError("velmora did not answer with its feature line");
+        return seconds;
+    });
 }
 
 }  // namespace

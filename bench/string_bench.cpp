@@ -62,77 +62,84 @@ int StdCompareI(const std::string& a, const std::string& b) {
     return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
 
+// The bytes and length of either string type.
+const char* Data(const clsString& s) {
+    return s.Buffer();
+}
+const char* Data(const std::string& s) {
+    return s.data();
+}
+std::size_t Size(const clsString& s) {
+    return static_cast<std::size_t>(s.Length());
+}
+std::size_t Size(const std::string& s) {
+    return s.size();
+}
+
+template <class String>
+void TimeAppends(benchmark::State& state) {
+    for (auto _ : state) {
+        String s;
+        for (int i = 0; i < kAppends; ++i) s += "0123456789";
+        if (Size(s) != kAppends * 10) state.SkipWithError("wrong length");
+        benchmark::DoNotOptimize(Data(s));
+    }
+    state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
+template <class String>
+void TimeAssignments(benchmark::State& state) {
+    std::vector<const char*> texts;
+    for (const std::string& t : MixedTexts()) texts.push_back(t.c_str());
+    for (auto _ : state) {
+        String s;
+        for (int i = 0; i < kAssignments; ++i) {
+            s = texts[i & 1023];
+            benchmark::DoNotOptimize(Data(s));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAssignments);
+}
+
+// Counts the pairs that equal(a, b) finds equal, kPairs of them once an iteration.
+template <class Pair, class Equal>
+void TimeComparisons(benchmark::State& state, const std::vector<Pair>& pairs, Equal equal) {
+    for (auto _ : state) {
+        int equalPairs = 0;
+        for (int i = 0; i < kPairs; ++i) {
+            const auto& [a, b] = pairs[i & 1023];
+            equalPairs += equal(a, b);
+        }
+        benchmark::DoNotOptimize(equalPairs);
+    }
+    state.SetItemsProcessed(state.iterations() * kPairs);
+}
+
 void BM_AppendClsString(benchmark::State& state) {
-    for (auto _ : state) {
-        clsString s;
-        for (int i = 0; i < kAppends; ++i) s += "0123456789";
-        if (s.Length() != kAppends * 10) state.SkipWithError("wrong length");
-        benchmark::DoNotOptimize(s.Buffer());
-    }
-    state.SetItemsProcessed(state.iterations() * kAppends);
+    TimeAppends<clsString>(state);
 }
-
 void BM_AppendStdString(benchmark::State& state) {
-    for (auto _ : state) {
-        std::string s;
-        for (int i = 0; i < kAppends; ++i) s += "0123456789";
-        benchmark::DoNotOptimize(s.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kAppends);
+    TimeAppends<std::string>(state);
 }
-
 void BM_AssignClsString(benchmark::State& state) {
-    std::vector<const char*> texts;
-    for (const std::string& t : MixedTexts()) texts.push_back(t.c_str());
-    for (auto _ : state) {
-        clsString s;
-        for (int i = 0; i < kAssignments; ++i) {
-            s = texts[i & 1023];
-            benchmark::DoNotOptimize(s.Buffer());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kAssignments);
+    TimeAssignments<clsString>(state);
 }
-
 void BM_AssignStdString(benchmark::State& state) {
-    std::vector<const char*> texts;
-    for (const std::string& t : MixedTexts()) texts.push_back(t.c_str());
-    for (auto _ : state) {
-        std::string s;
-        for (int i = 0; i < kAssignments; ++i) {
-            s = texts[i & 1023];
-            benchmark::DoNotOptimize(s.data());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kAssignments);
+    TimeAssignments<std::string>(state);
 }
 
 void BM_CompareIClsString(benchmark::State& state) {
     std::vector<std::pair<clsString, clsString>> pairs;
     for (const auto& [a, b] : Pairs()) pairs.emplace_back(a.c_str(), b.c_str());
     if (pairs[1].first.Confronta(pairs[1].second) != 0) state.SkipWithError("pair differs");
-    for (auto _ : state) {
-        int equal = 0;
-        for (int i = 0; i < kPairs; ++i) {
-            const auto& [a, b] = pairs[i & 1023];
-            equal += a.Confronta(b) == 0;
-        }
-        benchmark::DoNotOptimize(equal);
-    }
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    TimeComparisons(state, pairs,
+                    [](const clsString& a, const clsString& b) { return a.Confronta(b) == 0; });
 }
 
 void BM_CompareIStdString(benchmark::State& state) {
-    const auto& pairs = Pairs();
-    for (auto _ : state) {
-        int equal = 0;
-        for (int i = 0; i < kPairs; ++i) {
-            const auto& [a, b] = pairs[i & 1023];
-            equal += StdCompareI(a, b) == 0;
-        }
-        benchmark::DoNotOptimize(equal);
-    }
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    TimeComparisons(state, Pairs(), [](const std::string& a, const std::string& b) {
+        return StdCompareI(a, b) == 0;
+    });
 }
 
 }  // namespace

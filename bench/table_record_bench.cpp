@@ -39,17 +39,7 @@ struct Table {
         rowSet.SetTableInfo(
             tavrile::clsTableInfo("T", "Code(L),Name(T),Price(F),When(D)", "", "", ""));
     }
-    void Fill() {
-        char name[9];
-        for (int i = 0; i < kRows; ++i) {
-            tavrile::clsRow* row = rowSet.NewLocalDataRow();
-            row->SetIntFieldByColumn(0, Code(i), 0);
-            Name(i, name);
-            row->SetTextFieldByColumn(1, name, 0);
-            row->SetDoubleFieldByColumn(2, Price(i), 0);
-            row->SetDateFieldByColumn(3, Day(i), 0);
-        }
-    }
+    void Fill() { FillRowSet(rowSet, 0, true); }
     long long Sum() const {
         long long sum = 0;
         for (int r = 0; r < rowSet.GetRowsCount(); ++r) sum += rowSet.GetIntFieldByColumn(0, r, 0);

@@ -8,9 +8,9 @@
 #include <ctime>
 #include <thread>
 
-#include "dorvbase/text/BaseUtils.h"
-#include "dorvbase/process/clsRedirectedChild.h"
 #include "dorvbase/concurrency/clsThread.h"
+#include "dorvbase/process/clsRedirectedChild.h"
+#include "dorvbase/text/BaseUtils.h"
 
 namespace {
 
@@ -47,17 +47,25 @@ bool Start(benchmark::State& state, Thread& thread) {
     return true;
 }
 
-template <class Thread>
-void BM_StopToEnd(benchmark::State& state) {
+// Calls measure(thread) once an iteration on a new Thread, started and inside its loop.
+template <class Thread, class Measure>
+void WithRunningThread(benchmark::State& state, Measure measure) {
     for (auto _ : state) {
         Thread thread;
         if (!Start(state, thread)) break;
+        measure(thread);
+    }
+}
+
+template <class Thread>
+void BM_StopToEnd(benchmark::State& state) {
+    WithRunningThread<Thread>(state, [&](Thread& thread) {
         const Clock::time_point start = Clock::now();
         thread.Stop();  // Cancel, then wait for the thread's end
         const std::chrono::duration<double> took = Clock::now() - start;
         state.SetIterationTime(took.count());
         if (thread.IsRunning()) state.SkipWithError("still running after the stop");
-    }
+    });
 }
 BENCHMARK_TEMPLATE(BM_StopToEnd, Poller)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_StopToEnd, SilentChild)
@@ -69,9 +77,7 @@ BENCHMARK_TEMPLATE(BM_StopToEnd, SilentChild)
 // percentage of one core.
 template <class Thread>
 void BM_IdleCpu(benchmark::State& state) {
-    for (auto _ : state) {
-        Thread thread;
-        if (!Start(state, thread)) break;
+    WithRunningThread<Thread>(state, [&](Thread& thread) {
         const std::clock_t cpuStart = std::clock();
         const Clock::time_point start = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -80,7 +86,7 @@ void BM_IdleCpu(benchmark::State& state) {
         state.SetIterationTime(wall.count());
         state.counters["cpu_percent"] = 100.0 * cpu / wall.count();
         thread.Stop();
-    }
+    });
 }
 BENCHMARK_TEMPLATE(BM_IdleCpu, Poller)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_TEMPLATE(BM_IdleCpu, SilentChild)

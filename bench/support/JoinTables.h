@@ -15,6 +15,13 @@
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
+// The one T of a benchmark program, made on first use and kept for all its benchmarks.
+template <class T>
+T& Shared() {
+    static T shared;
+    return shared;
+}
+
 inline constexpr int kJoinRows = 100000;  // rows of A and of B
 
 // The keys of A and B: each key twice in each.
@@ -90,6 +97,13 @@ inline int CheckedRowCount(benchmark::State& state, tavrile::clsArchivio& archiv
         return -1;
     }
     return expected;
+}
+
+// Times statement run through archive's handles to its end; items a run.
+inline void TimeArchiveRows(benchmark::State& state, tavrile::clsArchivio& archive,
+                            const char* statement, int items) {
+    for (auto _ : state) benchmark::DoNotOptimize(CountRows(archive, statement));
+    state.SetItemsProcessed(state.iterations() * items);
 }
 
 // Times sql stepped to its end on database, filled when its tables were made; items a run.

@@ -50,13 +50,14 @@ inline double Ratio(double a, double b) {
 }
 
 // A line of a closing note: the rows per second (items_per_second) of the benchmark ours, by
-// side ("row set", "query", ...), and of SQLite's theirs, and the ratio of our time to SQLite's.
+// side ("row set", "query", ...), and of SQLite's theirs, and the ratio of our time to SQLite's;
+// then tail, if any, before the line's end.
 inline void PrintRatioLine(const NoteReporter& report, const char* what, const char* side,
-                           const char* ours, const char* theirs) {
+                           const char* ours, const char* theirs, const char* tail = "") {
     const double a = report.Counter(ours, "items_per_second");
     const double b = report.Counter(theirs, "items_per_second");
-    std::printf("  %s: %s %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f\n", what, side, a, b,
-                Ratio(b, a));
+    std::printf("  %s: %s %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f%s\n", what, side, a,
+                b, Ratio(b, a), tail);
 }
 
 // The body of a benchmark program's main: runs the benchmarks, then prints the closing note.

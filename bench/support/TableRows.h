@@ -39,15 +39,17 @@ inline constexpr const char* kRowSetColumns = "Id(+),Code(L),Name(T),Price(F)";
 inline constexpr const char* kSqliteTable =
     "CREATE TABLE T(Id INTEGER PRIMARY KEY, Code INTEGER, Name TEXT, Price REAL)";
 
-// The rows added to rowSet, which has the columns kRowSetColumns.
-inline void FillRowSet(tavrile::clsRowSet& rowSet) {
+// The rows added to rowSet: Code, Name and Price in its columns from first on (1 for the
+// columns kRowSetColumns), then Day where withDay.
+inline void FillRowSet(tavrile::clsRowSet& rowSet, int first = 1, bool withDay = false) {
     char name[9];
     for (int i = 0; i < kRows; ++i) {
         tavrile::clsRow* row = rowSet.NewLocalDataRow();
-        row->SetIntFieldByColumn(1, Code(i), 0);
+        row->SetIntFieldByColumn(first, Code(i), 0);
         Name(i, name);
-        row->SetTextFieldByColumn(2, name, 0);
-        row->SetDoubleFieldByColumn(3, Price(i), 0);
+        row->SetTextFieldByColumn(first + 1, name, 0);
+        row->SetDoubleFieldByColumn(first + 2, Price(i), 0);
+        if (withDay) row->SetDateFieldByColumn(first + 3, Day(i), 0);
     }
 }
 
