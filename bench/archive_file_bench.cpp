@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/ChildTimer.h"
+#include "bench/support/ChildTimer.h"
 #include "bench/support/NoteReporter.h"
 #include "bench/support/SqliteFileRows.h"
 #include "bench/support/TempPath.h"
@@ -196,8 +196,18 @@ void PrintNote(const NoteReporter& report) {
 
 }  // namespace
 
-BENCHMARK(BM_Archive_Save)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Archive_Load)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_Save)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_Load)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Write)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Read)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_ColdLoad)

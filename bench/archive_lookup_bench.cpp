@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/NoteReporter.h"
+#include "bench/support/NoteReporter.h"
 #include "tavrile/archive/clsArchivio.h"
 
 using dorvbase::clsString;

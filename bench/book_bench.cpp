@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ChildTimer.h"
+#include "bench/support/ChildTimer.h"
 #include "kzoChess/book/clsPGNFile.h"
 #include "kzoChess/engine/clsEngine.h"
 
@@ -108,14 +108,13 @@ double PeakMiB() {
     return 0;
 }
 
-// Builds the book (maxMoves half-moves a game, 0: all) and saves it beside the file, the engine's output swallowed; the number of
-// games read and whether any game was refused.
+// Builds the book (maxMoves half-moves a game, 0: all) and saves it beside the file, the engine's
+// output swallowed; the number of games read and whether any game was refused.
 int Build(kzoChess::clsPGNFile& pgn, const std::string& path, int maxMoves, clsEngine& engine,
           bool& refused) {
     std::ostringstream sink;
     std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
-    const int games =
-        pgn.BuildBook(path.c_str(), &engine, 0, maxMoves, false, true, false, false);
+    const int games = pgn.BuildBook(path.c_str(), &engine, 0, maxMoves, false, true, false, false);
     std::cout.rdbuf(previous);
     refused = sink.str().find("not added") != std::string::npos;
     return games;
@@ -235,8 +234,9 @@ void BM_BuildBookEngineGames(benchmark::State& state) {
     const char* const cache = std::getenv("VELMORA_BENCH_CACHE");
     const char* const home = std::getenv("HOME");
     const std::filesystem::path source =
-        cache && *cache ? std::filesystem::path(cache) / "engine_games.pgn"
-                        : std::filesystem::path(home ? home : "") / ".cache/velmora/engine_games.pgn";
+        cache && *cache
+            ? std::filesystem::path(cache) / "engine_games.pgn"
+            : std::filesystem::path(home ? home : "") / ".cache/velmora/engine_games.pgn";
     std::error_code error;
     if (!std::filesystem::exists(source, error)) {
         state.SkipWithError("no engine games: run bench/make_engine_games.py first");
@@ -266,7 +266,4 @@ void BM_BuildBookEngineGames(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();
-BENCHMARK(BM_BuildBookEngineGames)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kRuns)
-    ->UseRealTime();
+BENCHMARK(BM_BuildBookEngineGames)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();

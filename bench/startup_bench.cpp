@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/ChildTimer.h"
+#include "bench/support/ChildTimer.h"
 #include "bench/support/WorstTime.h"
 
 namespace {
