@@ -125,8 +125,11 @@ TEST_F(ExternalEngineTest, AMissingProgramNeverRuns) {
     EXPECT_NE(capture_.text().find("# error starting "), std::string::npos);
 }
 
+// The recorder ignores the SIGTERM that follows "quit", so on a busy machine it still reads
+// every line from its closed input before the kill.
 TEST_F(ExternalEngineTest, StopEngineQuitsAndMarksCrashed) {
     const std::string script = enginetest::WriteScript(dir_, "recorder.sh", R"(
+trap '' TERM
 while IFS= read -r line; do
     printf '%s\n' "$line" >> heard.txt
 done
