@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
+
 namespace dorvbase {
 
 // The ownership tag of clsVCollection: the collection owns its objects when the tag is 1.
@@ -186,9 +188,9 @@ int clsTArray<T>::Add(const T& value) {
     if (!target) {
         // Pages are only ever appended, so a missing page is the next one.
         assert(page == pages_.Count());
-        auto fresh = std::make_unique<clsTPage<T>>(pageSize_);
-        if (pages_.Add(fresh.get(), -1) < 0) return -1;
-        target = fresh.release();
+        const int added = HandOver(pages_, std::make_unique<clsTPage<T>>(pageSize_), -1);
+        if (added < 0) return -1;
+        target = static_cast<clsTPage<T>*>(pages_.GetItem(added));
     }
     const int position = next_ % pageSize_;
     if (position >= target->Size()) return -1;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 
 namespace dorvbase {
@@ -124,16 +125,16 @@ clsString clsXML::GetPath() const {
 
 // ---------------------------------------------------------------- building
 
-bool clsXML::Attach(clsXML* child) {
-    return childs_.Add(child->tag_, child, false) >= 0;
+clsXML* clsXML::Attach(std::unique_ptr<clsXML> child) {
+    clsXML* node = child.get();
+    return HandOver(childs_, node->tag_, std::move(child), false) >= 0 ? node : nullptr;
 }
 
 clsXML* clsXML::AddChild(xmlTypes kind, const clsString& tag) {
     if (static_cast<unsigned>(kind) > xmlText) return nullptr;
     auto child = std::make_unique<clsXML>(kind, this);
     child->tag_ = tag;
-    if (!Attach(child.get())) return nullptr;
-    return child.release();
+    return Attach(std::move(child));
 }
 
 clsXML* clsXML::AddElement(const clsString& tag) {
@@ -271,9 +272,7 @@ clsXML* clsXML::MergeChilds(const clsXML* source) {
     for (int i = 0; i < count; ++i) {
         const clsXML* child = source->childs_.GetItem(i);
         if (!child) continue;
-        std::unique_ptr<clsXML> copy(child->Clone(this));
-        if (!Attach(copy.get())) throw std::bad_alloc();
-        copy.release();
+        if (!Attach(std::unique_ptr<clsXML>(child->Clone(this)))) throw std::bad_alloc();
     }
     return this;
 }
@@ -300,9 +299,7 @@ clsXML* clsXML::MergeChilds(const clsXML* source, const clsString& keyName, bool
             target->value_ = child->value_;
             target->MergeChilds(child, keyName, false);
         } else if (!updateOnly) {
-            std::unique_ptr<clsXML> copy(child->Clone(this));
-            if (!Attach(copy.get())) throw std::bad_alloc();
-            copy.release();
+            if (!Attach(std::unique_ptr<clsXML>(child->Clone(this)))) throw std::bad_alloc();
         }
     }
     return this;
@@ -439,8 +436,7 @@ int clsXML::ReadContent(const clsCStrings& tokens, int& pos, ReadContext& contex
             continue;
         }
         if (result != -1) return result;
-        if (!Attach(child.get())) throw std::bad_alloc();
-        child.release();
+        if (!Attach(std::move(child))) throw std::bad_alloc();
     }
     return -1;
 }

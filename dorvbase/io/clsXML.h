@@ -4,6 +4,8 @@
 // from several files, a writer of indented text, path and tag searches, copies and merges.
 #pragma once
 
+#include <memory>
+
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
@@ -165,8 +167,9 @@ private:
     int ReadContent(const clsCStrings& tokens, int& pos, ReadContext& context);
     int ReadElement(const clsCStrings& tokens, int& pos, ReadContext& context);
     void AppendText(clsString& out, const clsString& indent, bool flat) const;
-    // Appends child under its tag; false (child not taken) when the array cannot grow.
-    bool Attach(clsXML* child);
+    // Appends child under its tag and returns it; null, with child freed, when the array
+    // cannot grow.
+    clsXML* Attach(std::unique_ptr<clsXML> child);
 
     // Directives (clsXMLDirectives.cpp)
     void ApplyDirective(Directive directive, const clsString& value, ReadContext& context);

@@ -247,7 +247,10 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
             shown = percent;
         }
         gameText.ClearExt(false, false);
-        if (keepGames) games_.Append(game.release());
+        if (keepGames) {
+            games_.Append(game.get());  // the list holds the game only once Append returns
+            static_cast<void>(game.release());
+        }
         inMoves = false;
     };
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
+
 namespace tavrile {
 
 using dorvbase::clsCInts;
@@ -554,8 +556,8 @@ int clsArchivio::SqlGetRecords(int handle, const clsString& fields,
     for (r->First(); !r->Eof(); r->Next()) {
         auto record = std::make_unique<dorvbase::clsStrings>();
         r->GetFieldValues(fields, *record);
-        if (out.Add(record.get(), false) < 0) break;
-        record.release();  // out's now; a list that does not own its items leaves it to the caller
+        // out's from here; a list that does not own its items leaves it to the caller.
+        if (dorvbase::HandOver(out, std::move(record), false) < 0) break;
     }
     return out.Count();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/platform/platform.h"
 
 namespace tavrile {
@@ -306,8 +307,10 @@ int clsArchivio::CreateUserTables(const clsString& names) {
         info.deleteRowsAtOnce = true;
         modified_ = true;
         auto copy = std::make_unique<clsRowSet>(this, this);
-        if (!copy->SetTableInfo(info) || handles_.Add(copy.get(), -1) < 0) continue;
-        mine.AddOrReplace(info.name, copy.release());
+        if (!copy->SetTableInfo(info)) continue;
+        // The handle table owns the copy; the user's index only names it.
+        const int handle = dorvbase::HandOver(handles_, std::move(copy), -1);
+        if (handle >= 0) mine.AddOrReplace(info.name, handles_.GetItem(handle));
     }
     return 1;
 }

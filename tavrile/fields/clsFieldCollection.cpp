@@ -6,6 +6,7 @@
 #include <cassert>
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/SmartInt.h"
 #include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsFieldValue.h"
@@ -19,11 +20,8 @@ using dorvbase::clsString;
 template <class T>
 T* clsFieldCollection<T>::Reach(int idx) {
     if (idx < 0 || idx > kMaxIndex) return nullptr;
-    while (elements_.Count() <= idx) {
-        auto gap = std::make_unique<T>();
-        if (elements_.Add(gap.get(), -1) < 0) return nullptr;
-        gap.release();
-    }
+    while (elements_.Count() <= idx)
+        if (dorvbase::HandOver(elements_, std::make_unique<T>(), -1) < 0) return nullptr;
     return elements_.GetItem(idx);
 }
 
@@ -43,10 +41,9 @@ clsField* clsFieldCollection<T>::Clone() const {
     auto copy = std::make_unique<clsFieldCollection<T>>();
     if (!copy->elements_.Resize(elements_.Count())) throw "not enough memory";
     for (int i = 0; i < elements_.Count(); ++i) {
-        auto element = std::make_unique<T>(*elements_.GetItem(i));
-        [[maybe_unused]] const int added = copy->elements_.Add(element.get(), -1);
+        [[maybe_unused]] const int added =
+            dorvbase::HandOver(copy->elements_, std::make_unique<T>(*elements_.GetItem(i)), -1);
         assert(added == i);  // the room was made above
-        element.release();
     }
     return copy.release();
 }
@@ -203,7 +200,7 @@ void clsFieldCollection<T>::LoadFrom(std::uint64_t code, std::FILE* file) {
             count = std::min<std::int64_t>(count, start >= 0 && end >= start ? end - start : i);
             if (i >= count) break;
         }
-        if (elements_.Add(element.get(), -1) >= 0) element.release();
+        dorvbase::HandOver(elements_, std::move(element), -1);
     }
 }
 

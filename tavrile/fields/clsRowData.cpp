@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsRowStore.h"
@@ -296,9 +297,9 @@ int clsRowData::AddField(clsField* cell) {
 
 clsField* clsRowData::AddField(char letter, const clsString& formula) {
     SetModified();
-    std::unique_ptr<clsField> cell(NewCell(letter, this, formula));
-    if (cells_.Add(cell.get(), -1) < 0) return nullptr;
-    return cell.release();
+    const int index =
+        dorvbase::HandOver(cells_, std::unique_ptr<clsField>(NewCell(letter, this, formula)), -1);
+    return index < 0 ? nullptr : cells_.GetItem(index);
 }
 
 bool clsRowData::RemoveField(int column) {

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
 #include "tavrile/formula/errori.h"
 
 namespace tavrile {
@@ -83,8 +84,7 @@ clsParser::clsParser(clsArchivio* archive) : archive_(archive) {
 clsParser::~clsParser() = default;
 
 void clsParser::CreaFunzione(const char* name, Function function) {
-    auto record = std::make_unique<Function>(function);
-    if (functions_.Add(clsString(name), record.get(), false) >= 0) record.release();
+    dorvbase::HandOver(functions_, clsString(name), std::make_unique<Function>(function), false);
 }
 
 // ---------------------------------------------------------------- expression levels

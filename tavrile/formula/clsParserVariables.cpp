@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
 
@@ -132,8 +133,7 @@ int clsParser::DiminuisciLivelloVariabili() {
 void clsParser::CancellaVariabili() {
     scopes_.Clear(true, false);
     variableLevel_ = 0;
-    auto system = std::make_unique<clsVariabili>();
-    if (scopes_.Add(system.get(), -1) >= 0) system.release();
+    dorvbase::HandOver(scopes_, std::make_unique<clsVariabili>(), -1);
     if (archive_) archive_->LoadSysVars();  // into the archive's current user, normally this
     AumentaLivelloVariabili();
 }

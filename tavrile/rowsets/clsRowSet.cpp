@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowReference.h"
@@ -117,17 +118,18 @@ int clsRowSet::FindRowByIdObj(unsigned int id) const {
 
 clsRow* clsRowSet::NewLocalDataRow() {
     // 1. The row with its cells.
-    std::unique_ptr<clsRowData> row(clsRowData::NewInStore(this));
+    std::unique_ptr<clsRowData> made(clsRowData::NewInStore(this));
     // 3. Appended (before the counter moves, so a failure leaves it alone).
-    const int slot = rows_.Add(row.get(), -1);
+    const int slot = dorvbase::HandOver(rows_, std::move(made), -1);
     if (slot < 0) {
         currentRow_ = kBof;
         return nullptr;
     }
     currentRow_ = slot;
+    clsRow* row = rows_.GetItem(slot);
     // 2. The base's next autoincrement value.
-    GetBaseRowSet()->StoreAutoIncField(row.get(), true);
-    return row.release();
+    GetBaseRowSet()->StoreAutoIncField(row, true);
+    return row;
 }
 
 clsRow* clsRowSet::NewDataRow() {
@@ -180,10 +182,8 @@ bool clsRowSet::AddDataRow(const char* record) {
 }
 
 int clsRowSet::AddReference(clsRow* target) {
-    std::unique_ptr<clsRowReference> proxy(clsRowReference::NewInStore(this, target));
-    const int slot = rows_.Add(proxy.get(), -1);
-    if (slot >= 0) proxy.release();
-    return slot;
+    return dorvbase::HandOver(
+        rows_, std::unique_ptr<clsRowReference>(clsRowReference::NewInStore(this, target)), -1);
 }
 
 // ---------------------------------------------------------------- deleting

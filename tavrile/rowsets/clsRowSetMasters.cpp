@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "dorvbase/collections/HandOver.h"
+
 namespace tavrile {
 
 using dorvbase::clsString;
@@ -12,9 +14,7 @@ using dorvbase::clsString;
 int clsRowSet::AddMasterSource(const clsMaster& master) {
     auto copy = std::make_unique<clsMaster>(master);
     copy->Bind(*archive_);
-    const int index = masters_.Add(copy.get(), -1);
-    if (index >= 0) copy.release();
-    return index;
+    return dorvbase::HandOver(masters_, std::move(copy), -1);
 }
 
 void clsRowSet::ClearMasterSources() {

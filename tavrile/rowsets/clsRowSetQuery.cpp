@@ -6,12 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsVariableLevel.h"
-#include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/QueryClauses.h"
+#include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
 
@@ -337,9 +338,9 @@ void clsRowSet::CloseUpSlots() {
 }
 
 clsRow* clsRowSet::NewResultRow() {
-    std::unique_ptr<clsRowData> row(clsRowData::NewInStore(this));
-    if (rows_.Add(row.get(), -1) < 0) return nullptr;
-    return row.release();
+    const int slot =
+        dorvbase::HandOver(rows_, std::unique_ptr<clsRowData>(clsRowData::NewInStore(this)), -1);
+    return slot < 0 ? nullptr : rows_.GetItem(slot);
 }
 
 // ---------------------------------------------------------------- delete and update
