@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -166,13 +166,15 @@ private:
     void Slide(int offset) {
         assert(offset >= base_ && offset <= base_ + filled_);  // the file is read in order
         const int kept = base_ + filled_ - offset;
-        if (kept) std::memmove(window_.data(), window_.data() + (offset - base_), kept);
+        if (kept > 0)
+            std::memmove(window_.data(), window_.data() + (offset - base_),
+                         static_cast<std::size_t>(kept));
         base_ = offset;
         filled_ = kept;
         if (filled_ == static_cast<int>(window_.size())) window_.resize(window_.size() * 2);
         if (base_ + filled_ < size_) {
-            const std::size_t wanted =
-                std::min(window_.size() - filled_, static_cast<std::size_t>(size_ - base_ - filled_));
+            const std::size_t wanted = std::min(window_.size() - filled_,
+                                                static_cast<std::size_t>(size_ - base_ - filled_));
             const std::size_t got = std::fread(window_.data() + filled_, 1, wanted, file_);
             filled_ += static_cast<int>(got);
             if (got < wanted) size_ = base_ + filled_;
