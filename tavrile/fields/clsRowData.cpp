@@ -148,19 +148,11 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
     for (int i = 0; i < n; ++i)
         if (IsScalarLetter(letters[i])) bytes += ScalarCellBytes(letters[i]);
     assert(bytes <= UINT32_MAX);
-    clsRowStore& store = owner->rowStore_;
-    void* block = store.Allocate(bytes);
-    clsRowData* row;
-    try {
-        row = new (block) clsRowData(owner, false);
-    } catch (...) {
-        store.Release(block, bytes);
-        throw;
-    }
+    clsRowData* const row = owner->rowStore_.Construct<clsRowData>(bytes, owner, false);
     row->storeBytes_ = static_cast<std::uint32_t>(bytes);
     // 2. The cells as CreateFields makes them; formula and array cells on the heap.
     try {
-        char* at = static_cast<char*>(block) + head;
+        char* at = reinterpret_cast<char*>(row) + head;
         if (n > 0) row->cells_.UseArray(reinterpret_cast<clsField**>(at), n);
         at += sizeof(clsField*) * static_cast<std::size_t>(n);
         for (int i = 0; i < n; ++i) {

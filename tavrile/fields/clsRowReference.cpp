@@ -23,15 +23,8 @@ clsRowReference::clsRowReference(clsRowSet* view, clsRow* target) : clsRow(view)
 clsRowReference* clsRowReference::NewInStore(clsRowSet* view, clsRow* target) {
     assert(view);
     constexpr std::size_t bytes = clsRowStore::RoundUp(sizeof(clsRowReference));
-    clsRowStore& store = view->rowStore_;
-    void* block = store.Allocate(bytes);
-    clsRowReference* proxy;
-    try {
-        proxy = new (block) clsRowReference(view, target);
-    } catch (...) {
-        store.Release(block, bytes);
-        throw;
-    }
+    clsRowReference* const proxy =
+        view->rowStore_.Construct<clsRowReference>(bytes, view, target);
     proxy->storeBytes_ = bytes;
     return proxy;
 }

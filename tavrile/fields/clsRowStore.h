@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace tavrile {
@@ -38,6 +40,18 @@ public:
     void* Allocate(std::size_t bytes);
     // Gives back a block of this store; bytes as passed to Allocate.
     void Release(void* block, std::size_t bytes);
+    // A T made in a block of bytes (at least sizeof(T)); the block goes back when the
+    // constructor throws.
+    template <class T, class... Args>
+    T* Construct(std::size_t bytes, Args&&... args) {
+        void* block = Allocate(bytes);
+        try {
+            return new (block) T(std::forward<Args>(args)...);
+        } catch (...) {
+            Release(block, bytes);
+            throw;
+        }
+    }
 
     // The heap blocks the store holds (chunks and large blocks).
     std::size_t HeapBlocks() const { return chunks_.size() + largeBlocks_; }
