@@ -117,17 +117,17 @@ void clsGame::SetResult(unsigned flags) {
 
 unsigned clsGame::SetResult(const clsString& text) {
     flags_ = kUnknown;
-    if (text == "1/2-1/2")
-        SetResult(kDraw);
-    else if (text == "1-0")
-        SetResult(kDecisive | kWhiteWins);
-    else if (text == "0-1")
-        SetResult(kDecisive | kBlackWins);
-    else if (text == "?")
-        SetResult(kUnknown);
-    else if (text == "*")
-        SetResult(kAborted);
+    if (const unsigned flags = ResultFlags(text)) SetResult(flags);
     return flags_;
+}
+
+unsigned clsGame::ResultFlags(const clsString& text) {
+    if (text == "1/2-1/2") return kDraw;
+    if (text == "1-0") return kDecisive | kWhiteWins;
+    if (text == "0-1") return kDecisive | kBlackWins;
+    if (text == "?") return kUnknown;
+    if (text == "*") return kAborted;
+    return 0;
 }
 
 clsString clsGame::GetResultString() const {
@@ -193,6 +193,17 @@ void clsGame::Reset(bool keepTags) {
 
 bool clsGame::SetGame(const clsString& text, clsEngine* engine,
                       dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves) {
+    return Read(text, engine, fens, maxMoves, true);
+}
+
+bool clsGame::ReadForBook(const clsString& text, clsEngine* engine,
+                          dorvbase::clsCollection<clsFENResult>* fens, int maxMoves) {
+    bookKeys_.clear();
+    return Read(text, engine, fens, maxMoves, false);
+}
+
+bool clsGame::Read(const clsString& text, clsEngine* engine,
+                   dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText) {
     flags_ = kUnknown;
     firstMove_ = 0;
     halfMoves_ = 0;
@@ -201,7 +212,9 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
 
     // 1.-2. Tag lines up to the first other line; escape lines ('%' first) are skipped.
     int position = 0;  // start of the movetext
+    // Without keepText only the result is taken from them.
     clsString line;
+    clsString name;
     while (position >= 0 && position < text.Length()) {
         int next = position;
         text.TokenInto(line, '\n', next);
@@ -209,10 +222,17 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
         position = next;
         if (line.GetFirst() == '%') continue;
         int after = 1;
-        const clsString name = line.Token(' ', after);
+        line.TokenInto(name, ' ', after);
+        const bool result = name == "RESULT";
+        if (!keepText) {
+            if (!result) continue;
+            flags_ = ResultFlags(TagValue(line, after));
+            if (flags_ == 0) flags_ = kUnknown;
+            continue;
+        }
         const clsString value = TagValue(line, after);
         tags_.AddString(name, value, false, false);
-        if (name == "RESULT") SetResult(value);
+        if (result) SetResult(value);
     }
 
     // 3.-5. The movetext, replayed from the start position. The buffers of the move texts are
@@ -247,7 +267,7 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
             // A brace comment ends at the first '}', a rest-of-line comment at the line end.
             const char* close = p + 1;
             while (close < end && *close != (c == '{' ? '}' : '\n')) ++close;
-            if (depth == 0)
+            if (depth == 0 && keepText)
                 comments_.AddString(clsString(halfMoves_, 0), CommentText(p + 1, close), false,
                                     false);
             for (const char* q = p; q < close; ++q)
@@ -300,8 +320,10 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
         move.Add(token, static_cast<int>(moveEnd - token));
         if (!engine->PlayAlgebraicMove(move, clean)) return fail(token, stop);
         ++halfMoves_;
-        moves_ += clean;
-        moves_ += " ";
+        if (keepText) {
+            moves_ += clean;
+            moves_ += " ";
+        }
         bookKeys_.push_back(engine->GetBookHash());
         if (fens) {
             auto record = std::make_unique<clsFENResult>();

@@ -102,13 +102,27 @@ public:
     // used.
     bool SetGame(const dorvbase::clsString& text, clsEngine* engine,
                  dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves);
-    // The text that stopped the last SetGame with false; empty after a true result.
+    // Reads one game's text as SetGame does for what a book takes from it: the result flags,
+    // the half-moves, the book keys (those held before are dropped, their buffer kept), the
+    // FEN records and the failed move. Tags, comments and movetext are not added, so one game
+    // can read the games of a file in turn.
+    bool ReadForBook(const dorvbase::clsString& text, clsEngine* engine,
+                     dorvbase::clsCollection<clsFENResult>* fens, int maxMoves);
+    // The text that stopped the last SetGame or ReadForBook with false; empty after a true
+    // result.
     const dorvbase::clsString& GetFailedMove() const { return failedMove_; }
 
     // Reset
     // Half-moves and first move number 0, movetext, comments and book keys freed, tags
     // cleared unless keepTags, result unknown.
     virtual void Reset(bool keepTags);
+
+private:
+    // The flags a result text sets with SetResult(text); 0 for a text that sets none.
+    static unsigned ResultFlags(const dorvbase::clsString& text);
+    // SetGame's reading; without keepText the tags, comments and movetext are not added.
+    bool Read(const dorvbase::clsString& text, clsEngine* engine,
+              dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText);
 
 protected:
     unsigned flags_ = kUnknown;       // result flags

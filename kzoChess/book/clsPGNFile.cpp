@@ -214,12 +214,16 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     int shown = -1;
     int position = 0;
 
-    // Finishing a game: read it, replay it into the pending entries, show the progress.
+    // Finishing a game: read it, replay it into the pending entries, show the progress. A
+    // game that is not kept is read by one game object for all, for its book keys only.
+    clsGame reader;
     const auto finish = [&] {
-        auto game = std::make_unique<clsGame>();
+        std::unique_ptr<clsGame> kept = keepGames ? std::make_unique<clsGame>() : nullptr;
+        clsGame* const game = kept ? kept.get() : &reader;
         const int fensBefore = fens_.Count();
-        const bool read =
-            game->SetGame(gameText, engine, buildFens ? &fens_ : nullptr, fenLimit, maxMoves);
+        dorvbase::clsCollection<clsFENResult>* const fens = buildFens ? &fens_ : nullptr;
+        const bool read = kept ? game->SetGame(gameText, engine, fens, fenLimit, maxMoves)
+                               : game->ReadForBook(gameText, engine, fens, maxMoves);
         ++games;
         if (read) {
             // The positions the game reached, from its reading.
@@ -249,9 +253,9 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
             shown = percent;
         }
         gameText.ClearExt(false, false);
-        if (keepGames) {
-            games_.Append(game.get());  // the list holds the game only once Append returns
-            static_cast<void>(game.release());
+        if (kept) {
+            games_.Append(kept.get());  // the list holds the game only once Append returns
+            static_cast<void>(kept.release());
         }
         inMoves = false;
     };

@@ -49,6 +49,20 @@ const char* const kComposedMoves =
     "e2e4 f7f5 e4f5 g7g6 f5g6 g8f6 g6h7 h8g8 h7g8q f6g8 g1f3 d7d5 f1e2 c8g4 e1g1 b8c6 "
     "d2d4 d8d6 c2c4 e8c8 c4c5 b7b5 c5b6 a7b6 d1a4 c8b8 a4a8 b8a8 b1c3 e7e5 ";
 
+// A game with every construct of the movetext, and the characters its mutations use.
+const std::string kFuzzSeed =
+    std::string("[Event \"Fuzz\"]\n[Result \"1-0\"]\n% escape\n\n") +
+    "{start} 1. e4 $1 e5!? (1... c5 {sicilian} 2. Nf3 (2. c3 d5)) 2. Nf3 ; "
+    "rest\n2... Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 "
+    "8. c3 O-O 9. h3 Nb8 10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 13. Nc3 Bb7 "
+    "14. Bg5 b4 15. Nb1 h6 16. Bh4 c5 17. dxe5 Nxe4 18. Bxe7 Qxe7 "
+    "19. exd6 Qf6 20. Nbd2 Nxd6 21. Nc4 Nxc4 22. Bxc4 Nb6 23. Ne5 Rae8 "
+    "24. Bxf7+ Rxf7 25. Nxf7 Rxe1+ 26. Qxe1 Kxf7 27. Qe3 Qg5 28. Qxg5 "
+    "hxg5 29. b3 Ke6 30. a3 Kd6 31. axb4 cxb4 32. Ra5 Nd5 33. f3 Bc8 "
+    "34. Kf2 Bf5 35. Ra7 g6 36. Ra6+ Kc5 37. Ke1 Nf4 38. g3 Nxh3 39. Kd2 "
+    "Kb5 40. Rd6 Kc5 41. Ra6 Nf2 42. g4 Bd3 43. Re6 1-0\n";
+const std::string kFuzzAlphabet = "{}();$!?.%[]\"\n\r\t 0123456789abcdefghKQRBNOx=+#-/*ep";
+
 }  // namespace
 
 TEST(clsGame, ResultFlagsGiveTheirTexts) {
@@ -300,21 +314,9 @@ TEST_F(GameReading, ResetKeepsTagsOnRequest) {
 // Mutated game texts: the reader stops cleanly, keeps what it read, and never records more
 // moves than it counts.
 TEST_F(GameReading, FuzzedGameTexts) {
-    const std::string seed =
-        std::string("[Event \"Fuzz\"]\n[Result \"1-0\"]\n% escape\n\n") +
-        "{start} 1. e4 $1 e5!? (1... c5 {sicilian} 2. Nf3 (2. c3 d5)) 2. Nf3 ; "
-        "rest\n2... Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 "
-        "8. c3 O-O 9. h3 Nb8 10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 13. Nc3 Bb7 "
-        "14. Bg5 b4 15. Nb1 h6 16. Bh4 c5 17. dxe5 Nxe4 18. Bxe7 Qxe7 "
-        "19. exd6 Qf6 20. Nbd2 Nxd6 21. Nc4 Nxc4 22. Bxc4 Nb6 23. Ne5 Rae8 "
-        "24. Bxf7+ Rxf7 25. Nxf7 Rxe1+ 26. Qxe1 Kxf7 27. Qe3 Qg5 28. Qxg5 "
-        "hxg5 29. b3 Ke6 30. a3 Kd6 31. axb4 cxb4 32. Ra5 Nd5 33. f3 Bc8 "
-        "34. Kf2 Bf5 35. Ra7 g6 36. Ra6+ Kc5 37. Ke1 Nf4 38. g3 Nxh3 39. Kd2 "
-        "Kb5 40. Rd6 Kc5 41. Ra6 Nf2 42. g4 Bd3 43. Re6 1-0\n";
-    const std::string alphabet = "{}();$!?.%[]\"\n\r\t 0123456789abcdefghKQRBNOx=+#-/*ep";
     Mutator mutator(21);
     for (int i = 0; i < 2000; ++i) {
-        const std::string text = mutator.Mutate(seed, alphabet, 6);
+        const std::string text = mutator.Mutate(kFuzzSeed, kFuzzAlphabet, 6);
         SCOPED_TRACE(text);
         dorvbase::clsCollection<clsFENResult> fens;
         clsGame& game = Read(text.c_str(), static_cast<int>(mutator.Below(3)) * 20, &fens);
@@ -332,5 +334,35 @@ TEST_F(GameReading, FuzzedGameTexts) {
                 ASSERT_EQ(replay->UserMove(move), 1) << Text(move);
             }
         }
+    }
+}
+
+// Reading for a book gives what SetGame gives of the same text (result, half-moves, book keys,
+// FEN records, failed move), into one game that reads text after text and keeps no tags,
+// comments or movetext.
+TEST_F(GameReading, ReadingForABookGivesWhatTheBookTakes) {
+    Mutator mutator(34);
+    clsGame reader;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string text =
+            i == 0 ? kFuzzSeed : mutator.Mutate(kFuzzSeed, kFuzzAlphabet, 6);
+        SCOPED_TRACE(text);
+        const int maxMoves = static_cast<int>(mutator.Below(3)) * 20;
+        dorvbase::clsCollection<clsFENResult> fens, readerFens;
+        const clsGame& game = Read(text.c_str(), maxMoves, &fens);
+        EXPECT_EQ(reader.ReadForBook(text.c_str(), engine_.get(), &readerFens, maxMoves), read_);
+        EXPECT_EQ(reader.GetResultFlags(), game.GetResultFlags());
+        EXPECT_EQ(reader.GetHalfMoves(), game.GetHalfMoves());
+        EXPECT_EQ(reader.GetBookKeys(), game.GetBookKeys());
+        EXPECT_EQ(Text(reader.GetFailedMove()), Text(game.GetFailedMove()));
+        ASSERT_EQ(readerFens.Count(), fens.Count());
+        for (int f = 0; f < fens.Count(); ++f) {
+            EXPECT_EQ(Text(readerFens.GetKeyAsString(f)), Text(fens.GetKeyAsString(f)));
+            EXPECT_EQ(readerFens.GetItem(f)->whiteWins_, fens.GetItem(f)->whiteWins_);
+            EXPECT_EQ(readerFens.GetItem(f)->blackWins_, fens.GetItem(f)->blackWins_);
+        }
+        EXPECT_EQ(reader.GetTags().Count(), 0);
+        EXPECT_EQ(reader.GetComments().Count(), 0);
+        EXPECT_TRUE(reader.GetMoves().IsEmpty());
     }
 }
