@@ -199,7 +199,10 @@ bool clsGame::SetGame(const clsString& text, clsEngine* engine,
 bool clsGame::ReadForBook(const clsString& text, clsEngine* engine,
                           dorvbase::clsCollection<clsFENResult>* fens, int maxMoves) {
     bookKeys_.clear();
-    return Read(text, engine, fens, maxMoves, false);
+    positionKeys_.clear();
+    const bool read = Read(text, engine, fens, maxMoves, false);
+    if (engine) engine->RecordGamePositions(positionKeys_.data(), positionKeys_.size());
+    return read;
 }
 
 bool clsGame::Read(const clsString& text, clsEngine* engine,
@@ -318,11 +321,13 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
         const clsString before = fens ? engine->GetFEN() : clsString();
         move.ClearExt(false, false);
         move.Add(token, static_cast<int>(moveEnd - token));
-        if (!engine->PlayAlgebraicMove(move, clean)) return fail(token, stop);
+        if (!engine->PlayAlgebraicMove(move, clean, keepText)) return fail(token, stop);
         ++halfMoves_;
         if (keepText) {
             moves_ += clean;
             moves_ += " ";
+        } else {
+            positionKeys_.push_back(engine->GetCurrentBoard().GetHash());
         }
         bookKeys_.push_back(engine->GetBookHash());
         if (fens) {

@@ -104,8 +104,9 @@ public:
                  dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves);
     // Reads one game's text as SetGame does for what a book takes from it: the result flags,
     // the half-moves, the book keys (those held before are dropped, their buffer kept), the
-    // FEN records and the failed move. Tags, comments and movetext are not added, so one game
-    // can read the games of a file in turn.
+    // FEN records and the failed move; the positions reached go into the engine's table after
+    // the reading, as SetGame's moves put them there. Tags, comments and movetext are not
+    // added, so one game can read the games of a file in turn.
     bool ReadForBook(const dorvbase::clsString& text, clsEngine* engine,
                      dorvbase::clsCollection<clsFENResult>* fens, int maxMoves);
     // The text that stopped the last SetGame or ReadForBook with false; empty after a true
@@ -120,7 +121,9 @@ public:
 private:
     // The flags a result text sets with SetResult(text); 0 for a text that sets none.
     static unsigned ResultFlags(const dorvbase::clsString& text);
-    // SetGame's reading; without keepText the tags, comments and movetext are not added.
+    // SetGame's reading; without keepText the tags, comments and movetext are not added and
+    // the positions reached are not written into the engine's table but their keys are
+    // collected in positionKeys_.
     bool Read(const dorvbase::clsString& text, clsEngine* engine,
               dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText);
 
@@ -134,6 +137,8 @@ protected:
     dorvbase::clsString failedMove_;  // the text SetGame could not play
     // One per move SetGame read.
     std::vector<std::uint64_t> bookKeys_;
+    // ReadForBook's: the table keys of the positions reached, recorded after the reading.
+    std::vector<std::uint64_t> positionKeys_;
 };
 
 }  // namespace kzoChess

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "dorvbase/concurrency/clsMutex.h"
@@ -251,7 +252,14 @@ public:
     // coordinate text, which is written into clean (its buffer reused); false, with the
     // position and clean unchanged, when the text is not such a move or names no legal move.
     // The moves are generated once and only those that match the text are tested for legality.
-    bool PlayAlgebraicMove(const dorvbase::clsString& text, dorvbase::clsString& clean);
+    // With record false the new position is not written into the table: the caller hands its
+    // key (GetCurrentBoard().GetHash()) to RecordGamePositions.
+    bool PlayAlgebraicMove(const dorvbase::clsString& text, dorvbase::clsString& clean,
+                           bool record = true);
+    // Writes the positions of count keys into the table in order, as the moves that reached
+    // them write them when played, their entries fetched before the first write: a replay
+    // that records its positions after the moves leaves the table as recording each would.
+    void RecordGamePositions(const std::uint64_t* keys, std::size_t count);
 
     // Diagnostic texts (one line each unless said otherwise).
     dorvbase::clsString DebugMoveText(const clsMove* move) const;

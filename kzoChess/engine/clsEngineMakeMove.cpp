@@ -148,13 +148,25 @@ int clsEngine::UserMove(const clsString& text) {
 }
 
 void clsEngine::RecordGamePosition() {
-    if (!share_) return;
+    const std::uint64_t key = board_.GetHash();
+    RecordGamePositions(&key, 1);
+}
+
+void clsEngine::RecordGamePositions(const std::uint64_t* keys, std::size_t count) {
+    if (!share_ || count == 0) return;
     current_->entry_ = nullptr;
     if (!share_->GetEntryCount()) return;
-    const std::uint64_t key = board_.GetHash();
-    clsTT* const entry = share_->GetEntry(key);
-    *entry = clsTT{key, 0, 1000, kDrawScore, clsTT::kPlayed | clsTT::kGame};
-    share_->SetMarks(entry, clsEngineShare::kWritten | clsEngineShare::kDeep);
+    // The entries are far apart in a large table: their misses overlap, not the writes.
+    for (std::size_t i = 0; i < count; ++i) {
+        __builtin_prefetch(share_->GetEntry(keys[i]), 1);
+        share_->PrefetchMarks(keys[i]);
+    }
+    clsTT* entry = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        entry = share_->GetEntry(keys[i]);
+        *entry = clsTT{keys[i], 0, 1000, kDrawScore, clsTT::kPlayed | clsTT::kGame};
+        share_->SetMarks(entry, clsEngineShare::kWritten | clsEngineShare::kDeep);
+    }
     current_->entry_ = entry;
 }
 

@@ -247,7 +247,7 @@ clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {
     return MaskedMoveToCleanMove(MoveMask(text));
 }
 
-bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean) {
+bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean, bool record) {
     char normal[12];
     const int length = NormaliseAlgebraic(text, normal);
     if (length == 0) return false;
@@ -269,7 +269,7 @@ bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean) {
     ExecuteMove(move);
     SetEnPassPawn(move);
     SwitchSides();
-    RecordGamePosition();
+    if (record) RecordGamePosition();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,6 +157,45 @@ TEST_F(PGNFiles, BookAndFENListOfTheRealGamesArePinned) {
         };
         EXPECT_EQ(md5(Read(Path("games.vlk"))), c.bookMd5);
         EXPECT_EQ(md5(Read(Path("games.txt"))), c.fensMd5);
+    }
+}
+
+// The positions of the games go into the engine's table as their moves are played: reading
+// the games it does not keep for their book keys leaves the table entry for entry and mark
+// for mark as reading them into kept games does, move limit, repeated positions and a game
+// cut short by a bad move included.
+TEST_F(PGNFiles, GamesNotKeptLeaveTheTableAsKeptGames) {
+    fs::copy_file(VELMORA_TEST_DATA "/games.pgn", Path("games.pgn"));
+    Write("bad.pgn",
+          "[Event \"a\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1/2-1/2\n\n"
+          "[Event \"b\"]\n\n1. e4 e5 2. Ke3 Nc6\n");
+    struct Case {
+        const char* file;
+        int maxMoves;
+    };
+    const Case cases[] = {{"games.pgn", 0}, {"games.pgn", 20}, {"bad.pgn", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.maxMoves));
+        kzoChess::clsEngineShare tables[2];
+        for (const bool keep : {false, true}) {
+            tables[keep].Init(1);
+            auto engine = std::make_unique<clsEngine>(&tables[keep], dorvbase::clsStrings::ssEmpty,
+                                                      false, 0);
+            clsPGNFile pgn;
+            CoutCapture capture;
+            pgn.BuildBook(Path(c.file).c_str(), engine.get(), 0, c.maxMoves, keep, false, false,
+                          false);
+        }
+        ASSERT_EQ(tables[0].GetEntryCount(), tables[1].GetEntryCount());
+        int written = 0;
+        for (std::uint64_t i = 0; i < tables[0].GetEntryCount(); ++i) {
+            const kzoChess::clsTT& got = *tables[0].GetEntry(i);
+            const kzoChess::clsTT& expected = *tables[1].GetEntry(i);
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "entry " << i;
+            ASSERT_EQ(tables[0].GetMarks(&got), tables[1].GetMarks(&expected)) << "entry " << i;
+            written += expected.flags_ != 0;
+        }
+        EXPECT_GT(written, 0);
     }
 }
 
