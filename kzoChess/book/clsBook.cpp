@@ -65,13 +65,22 @@ void SortByKey(std::vector<clsBookEntry>& entries) {
     std::vector<std::size_t> start(kBuckets + 1, 0);
     for (const clsBookEntry& e : entries) ++start[bucket(e) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
+    // The entries are dealt into their buckets in place, each swap putting one where it
+    // belongs: no second array, whose fresh pages would cost more than the dealing.
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    std::vector<clsBookEntry> dealt(entries.size());
-    for (const clsBookEntry& e : entries) dealt[next[bucket(e)]++] = e;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        while (next[b] < start[b + 1]) {
+            clsBookEntry& e = entries[next[b]];
+            const std::size_t home = bucket(e);
+            if (home == b)
+                ++next[b];
+            else
+                std::swap(e, entries[next[home]++]);
+        }
+    }
     for (std::size_t b = 0; b < kBuckets; ++b)
-        std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(start[b]),
-                  dealt.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), byKey);
-    entries.swap(dealt);
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                  entries.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), byKey);
 }
 
 void ReportError(int error) {

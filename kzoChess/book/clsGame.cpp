@@ -70,7 +70,8 @@ bool IsBlank(char c) {
 
 // Characters that end a move token and mean something of their own.
 bool IsDelimiter(char c) {
-    return c && std::strchr("{};()$!?", c);
+    return c == '{' || c == '}' || c == ';' || c == '(' || c == ')' || c == '$' || c == '!' ||
+           c == '?';
 }
 
 bool IsDigit(char c) {

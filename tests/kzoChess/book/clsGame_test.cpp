@@ -344,8 +344,7 @@ TEST_F(GameReading, ReadingForABookGivesWhatTheBookTakes) {
     Mutator mutator(34);
     clsGame reader;
     for (int i = 0; i < 1000; ++i) {
-        const std::string text =
-            i == 0 ? kFuzzSeed : mutator.Mutate(kFuzzSeed, kFuzzAlphabet, 6);
+        const std::string text = i == 0 ? kFuzzSeed : mutator.Mutate(kFuzzSeed, kFuzzAlphabet, 6);
         SCOPED_TRACE(text);
         const int maxMoves = static_cast<int>(mutator.Below(3)) * 20;
         dorvbase::clsCollection<clsFENResult> fens, readerFens;

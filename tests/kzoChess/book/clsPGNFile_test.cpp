@@ -179,8 +179,8 @@ TEST_F(PGNFiles, GamesNotKeptLeaveTheTableAsKeptGames) {
         kzoChess::clsEngineShare tables[2];
         for (const bool keep : {false, true}) {
             tables[keep].Init(1);
-            auto engine = std::make_unique<clsEngine>(&tables[keep], dorvbase::clsStrings::ssEmpty,
-                                                      false, 0);
+            auto engine =
+                std::make_unique<clsEngine>(&tables[keep], dorvbase::clsStrings::ssEmpty, false, 0);
             clsPGNFile pgn;
             CoutCapture capture;
             pgn.BuildBook(Path(c.file).c_str(), engine.get(), 0, c.maxMoves, keep, false, false,
