@@ -9,14 +9,9 @@ namespace {
 
 // Writes the seven-bit code of value (or only counts it when f is null).
 int SaveSevenBit(std::FILE* f, std::uint64_t value) {
-    int n = 0;
-    do {
-        int byte = static_cast<int>(value & 0x7F);
-        value >>= 7;
-        if (value != 0) byte |= 0x80;
-        if (f) std::fputc(byte, f);
-        ++n;
-    } while (value != 0);
+    unsigned char code[kSevenBitMaxBytes];
+    const int n = SmartWriteSevenBit(code, value);
+    if (f) std::fwrite(code, 1, static_cast<std::size_t>(n), f);
     return n;
 }
 
@@ -47,6 +42,17 @@ int SignificantBytes(std::uint64_t value) {
 }  // namespace
 
 // ---------------------------------------------------------------- seven-bit codes
+
+int SmartWriteSevenBit(unsigned char* buf, std::uint64_t value) {
+    int n = 0;
+    do {
+        unsigned char byte = static_cast<unsigned char>(value & 0x7F);
+        value >>= 7;
+        if (value != 0) byte |= 0x80;
+        buf[n++] = byte;
+    } while (value != 0);
+    return n;
+}
 
 int SmartSaveInt(std::FILE* f, int value) {
     return SaveSevenBit(f, static_cast<std::uint32_t>(value));

@@ -33,6 +33,12 @@ int SmartSaveBytes(std::FILE* f, std::uint64_t value);  // count + 1 bytes; null
 // 0 at end of file, for a count of 0 and for a refused count above 8 (nothing more is read).
 std::uint64_t SmartReadBytes(std::FILE* f);
 
+// Seven-bit codes in a buffer
+constexpr int kSevenBitMaxBytes = 10;
+// Writes the seven-bit code of value at buf (room for kSevenBitMaxBytes); returns the bytes
+// written. The file writers write the same bytes.
+int SmartWriteSevenBit(unsigned char* buf, std::uint64_t value);
+
 // Signed counted bytes in a buffer
 constexpr int kSmartIntMaxBytes = 9;
 // Writes value, taken as a signed 64-bit number, at buf (room for kSmartIntMaxBytes); returns

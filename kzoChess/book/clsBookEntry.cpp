@@ -37,12 +37,14 @@ int clsBookEntry::GetScore() const {
 }
 
 bool clsBookEntry::Save(std::FILE* f) const {
-    dorvbase::SmartSaveInt(f, wins_);
-    dorvbase::SmartSaveInt(f, losses_);
-    dorvbase::SmartSaveInt(f, draws_);
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(key_ >> (8 * i));
-    return std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    // The record is put together first and written at once: a book has many small records.
+    unsigned char record[3 * dorvbase::kSevenBitMaxBytes + 8];
+    int n = 0;
+    for (const int counter : {wins_, losses_, draws_})
+        n += dorvbase::SmartWriteSevenBit(record + n, static_cast<std::uint32_t>(counter));
+    for (int i = 0; i < 8; ++i) record[n + i] = static_cast<unsigned char>(key_ >> (8 * i));
+    const std::size_t counters = static_cast<std::size_t>(n);
+    return std::fwrite(record, 1, counters + 8, f) == counters + 8;
 }
 
 bool clsBookEntry::Load(std::FILE* f) {

@@ -62,6 +62,11 @@ TEST(SmartInt, SevenBitU64Codes) {
         EXPECT_EQ(SmartSaveU64(f.get(), c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(f.All(), c.bytes);
         EXPECT_EQ(SmartReadU64(f.get()), c.value);
+        // The same bytes in a buffer, nothing written past them.
+        Bytes buffer(kSevenBitMaxBytes + 1, 0xEE);
+        ASSERT_EQ(SmartWriteSevenBit(buffer.data(), c.value), static_cast<int>(c.bytes.size()));
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + c.bytes.size()), c.bytes);
+        EXPECT_EQ(buffer[c.bytes.size()], 0xEE);
     }
 }
 
