@@ -215,8 +215,8 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
     if (!engine) return false;
 
     // 1.-2. Tag lines up to the first other line; escape lines ('%' first) are skipped.
-    int position = 0;  // start of the movetext
     // Without keepText only the result is taken from them.
+    int position = 0;  // start of the movetext
     clsString line;
     clsString name;
     while (position >= 0 && position < text.Length()) {
