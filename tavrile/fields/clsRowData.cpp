@@ -143,6 +143,9 @@ clsField* NewCell(char letter, clsRow* row, const clsString& formula) {
 
 }  // namespace
 
+// The layout number lies in the tail padding of the cell collection: it costs no bytes.
+static_assert(sizeof(clsRowData) == sizeof(clsRow) + sizeof(dorvbase::clsPCollection<clsField>));
+
 clsRowData::clsRowData(clsRowSet* owner, bool createCells) : clsRow(owner) {
     if (createCells && owner) CreateFields(owner->TableInfo());
     flags_ = kModified;
