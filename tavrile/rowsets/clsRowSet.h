@@ -538,7 +538,7 @@ protected:
 
 private:
     friend class clsRow;           // gives its rows' blocks back to the row store
-    friend class clsRowData;       // stores widths in the definition of its owner
+    friend class clsRowData;       // stores widths in its definition; its layouts and store
     friend class clsRowReference;  // registers its view
 
     int Slot(int row) const { return row == kCurrentRow ? currentRow_ : row; }
