@@ -13,10 +13,12 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/fields/clsRowLayouts.h"
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -97,6 +99,19 @@ clsField* PlaceScalarCell(char letter, void* at) {
     });
 }
 
+// The standard layout of letters (all scalar) added to layouts: the row, then each column's
+// cell. Returns its number.
+std::uint32_t AddStandardLayout(clsRowLayouts& layouts, const clsString& letters) {
+    std::vector<std::uint32_t> offsets(static_cast<std::size_t>(letters.Length()));
+    std::size_t at = clsRowStore::RoundUp(sizeof(clsRowData));
+    for (int i = 0; i < letters.Length(); ++i) {
+        offsets[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(at);
+        at += ScalarCellBytes(letters.c_str()[i]);
+    }
+    assert(at <= UINT32_MAX);
+    return layouts.Add(letters, std::move(offsets), at);
+}
+
 // The value of from copied into cell when both are plain scalar cells of one element type,
 // as a clone of from would hold it; false, changing nothing, otherwise. The classes are told
 // apart by their type names' addresses, which one program shares: a class not recognised so
@@ -128,6 +143,9 @@ clsField* NewCell(char letter, clsRow* row, const clsString& formula) {
 
 }  // namespace
 
+// The layout number lies in the tail padding of the cell collection: it costs no bytes.
+static_assert(sizeof(clsRowData) == sizeof(clsRow) + sizeof(dorvbase::clsPCollection<clsField>));
+
 clsRowData::clsRowData(clsRowSet* owner, bool createCells) : clsRow(owner) {
     if (createCells && owner) CreateFields(owner->TableInfo());
     flags_ = kModified;
@@ -142,7 +160,12 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
     const clsTableInfo& info = owner->TableInfo();
     const int n = info.fieldTypes.Length();
     const char* letters = info.fieldTypes.c_str();
-    // 1. The block: the row, its cell array, its scalar cells.
+    // 1. All columns scalar: a row of the row set's standard layout.
+    std::uint32_t layout = owner->rowLayouts_.Last(info.fieldTypes);
+    if (layout == 0 && std::all_of(letters, letters + n, IsScalarLetter))
+        layout = AddStandardLayout(owner->rowLayouts_, info.fieldTypes);
+    if (layout != 0) return NewInLayout(owner, layout, letters);
+    // 2. Else the block: the row, its cell array, its scalar cells.
     const std::size_t head = clsRowStore::RoundUp(sizeof(clsRowData));
     std::size_t bytes = head + sizeof(clsField*) * static_cast<std::size_t>(n);
     for (int i = 0; i < n; ++i)
@@ -150,7 +173,7 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
     assert(bytes <= UINT32_MAX);
     clsRowData* const row = owner->rowStore_.Construct<clsRowData>(bytes, owner, false);
     row->storeBytes_ = static_cast<std::uint32_t>(bytes);
-    // 2. The cells as CreateFields makes them; formula and array cells on the heap.
+    // 3. The cells as CreateFields makes them; formula and array cells on the heap.
     try {
         char* at = reinterpret_cast<char*>(row) + head;
         if (n > 0) row->cells_.UseArray(reinterpret_cast<clsField**>(at), n);
@@ -173,6 +196,41 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
     return row;
 }
 
+clsRowData* clsRowData::NewInLayout(clsRowSet* owner, std::uint32_t layout, const char* letters) {
+    const clsRowLayouts& layouts = owner->rowLayouts_;
+    const std::size_t bytes = layouts.Bytes(layout);
+    clsRowData* const row = owner->rowStore_.Construct<clsRowData>(bytes, owner, false);
+    row->storeBytes_ = static_cast<std::uint32_t>(bytes);
+    // Scalar cells cannot throw on construction: the row is whole at once.
+    char* const base = reinterpret_cast<char*>(row);
+    for (int i = 0; i < layouts.Count(layout); ++i)
+        PlaceScalarCell(letters[i], base + layouts.Offset(layout, i));
+    row->layout_ = layout;
+    row->flags_ = kModified;
+    return row;
+}
+
+clsField* clsRowData::Cell(int column) const {
+    if (layout_ == 0) return cells_.GetItem(column);
+    const clsRowLayouts& layouts = owner_->rowLayouts_;
+    if (column < 0 || column >= layouts.Count(layout_)) return nullptr;
+    const char* base = reinterpret_cast<const char*>(this);
+    return reinterpret_cast<clsField*>(const_cast<char*>(base) + layouts.Offset(layout_, column));
+}
+
+int clsRowData::CellCount() const {
+    return layout_ == 0 ? cells_.Count() : owner_->rowLayouts_.Count(layout_);
+}
+
+bool clsRowData::UseCellArray() {
+    if (layout_ == 0) return true;
+    const int n = CellCount();
+    if (n > 0 && !cells_.Resize(n)) return false;
+    for (int column = 0; column < n; ++column) cells_.Add(Cell(column), -1);
+    layout_ = 0;
+    return true;
+}
+
 bool clsRowData::InBlock(const clsField* cell) const {
     const auto at = reinterpret_cast<std::uintptr_t>(cell);
     const auto start = reinterpret_cast<std::uintptr_t>(this);
@@ -187,6 +245,11 @@ void clsRowData::DestroyBlockCell(int column) {
 }
 
 void clsRowData::DestroyBlockCells() {
+    if (layout_ != 0) {
+        for (int column = 0; column < CellCount(); ++column) Cell(column)->~clsField();
+        layout_ = 0;
+        return;
+    }
     if (storeBytes_ == 0) return;
     for (int column = 0; column < cells_.Count(); ++column) DestroyBlockCell(column);
 }
@@ -215,6 +278,7 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
             if (const clsField* from = source->GetFieldByColumn(j)) {
                 if (CopyPlainValue(*from, *cell)) continue;
                 std::unique_ptr<clsField> copy(from->Clone());
+                if (!UseCellArray()) throw std::bad_alloc();
                 DestroyBlockCell(target);
                 cells_.SetItem(target, copy.release(), false);
             } else
@@ -284,11 +348,13 @@ void clsRowData::SetDateFieldByColumn(int column, const dorvbase::clsDateTime& v
 
 int clsRowData::AddField(clsField* cell) {
     SetModified();
+    if (!UseCellArray()) return -1;
     return cells_.Add(cell, -1);
 }
 
 clsField* clsRowData::AddField(char letter, const clsString& formula) {
     SetModified();
+    if (!UseCellArray()) return nullptr;
     const int index =
         dorvbase::HandOver(cells_, std::unique_ptr<clsField>(NewCell(letter, this, formula)), -1);
     return index < 0 ? nullptr : cells_.GetItem(index);
@@ -296,12 +362,14 @@ clsField* clsRowData::AddField(char letter, const clsString& formula) {
 
 bool clsRowData::RemoveField(int column) {
     SetModified();
+    if (!UseCellArray()) return false;
     DestroyBlockCell(column);
     return cells_.Remove(column, true);
 }
 
 bool clsRowData::ExchangeFields(int a, int b) {
     SetModified();
+    if (!UseCellArray()) return false;
     const int n = cells_.Count();
     if (a < 0 || b < 0 || a >= n || b >= n) return false;
     std::swap(cells_.Items()[a], cells_.Items()[b]);
@@ -310,6 +378,7 @@ bool clsRowData::ExchangeFields(int a, int b) {
 
 bool clsRowData::MoveField(int from, int to) {
     SetModified();
+    if (!UseCellArray()) return false;
     const int n = cells_.Count();
     if (from < 0 || to < 0 || from >= n || to >= n || from == to) return false;
     clsField** cells = cells_.Items();
@@ -340,8 +409,8 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
 
 bool clsRowData::TrimAll() {
     SetModified();
-    for (int i = 0; i < cells_.Count(); ++i) {
-        auto* cell = dynamic_cast<clsTField<clsString>*>(cells_.GetItem(i));
+    for (int i = 0; i < CellCount(); ++i) {
+        auto* cell = dynamic_cast<clsTField<clsString>*>(Cell(i));
         if (!cell) continue;
         clsString text = cell->GetString(0);
         cell->SetValueFromText(text.RTrim(), 0);
@@ -353,8 +422,8 @@ bool clsRowData::TrimAll() {
 
 void clsRowData::SetAllFieldValues(const dorvbase::clsCStrings& values,
                                    const dorvbase::clsCInts& skip) {
-    for (int i = 0; i < cells_.Count(); ++i) {
-        clsField* cell = cells_.GetItem(i);
+    for (int i = 0; i < CellCount(); ++i) {
+        clsField* cell = Cell(i);
         if (!cell) continue;
         bool skipped = false;
         for (int k = 0; k < skip.Count() && !skipped; ++k)
@@ -366,8 +435,8 @@ void clsRowData::SetAllFieldValues(const dorvbase::clsCStrings& values,
 }
 
 void clsRowData::GetAllFieldValues(dorvbase::clsCStrings& out) const {
-    for (int i = 0; i < cells_.Count(); ++i)
-        if (const clsField* cell = cells_.GetItem(i)) out.cAdd(cell->GetString(0), 1);
+    for (int i = 0; i < CellCount(); ++i)
+        if (const clsField* cell = Cell(i)) out.cAdd(cell->GetString(0), 1);
 }
 
 int clsRowData::GetFieldWidth(int column) const {

@@ -4,11 +4,15 @@
 // rows (clsRowSet::NewLocalDataRow) and keep them in step with their columns through the
 // structural operations here.
 //
-// Storage: a row made by NewInStore is one block of its row set's row store holding the row,
-// its cell array and its scalar cells, a text cell with room for a short text beside it (a
-// longer text moves to the heap). Every cell added later (AddField, CopyFrom's clones,
-// CreateFields) is a heap cell, and the array moves to the heap when it grows; a cell of the
-// block that is removed or replaced is destroyed in place, its bytes going back with the row.
+// Storage: a row made by NewInStore is one block of its row set's row store holding the row
+// and its scalar cells, a text cell with room for a short text beside it (a longer text moves
+// to the heap). When every column is scalar the row has no cell array: it finds its cells
+// through its row set's standard layout (clsRowLayouts), until the first structural operation
+// (AddField, RemoveField, ExchangeFields, MoveField, CopyFrom's clones) gives it a heap array
+// of them. A row with formula or array columns holds its cell array in the block, those cells
+// on the heap. Every cell added later (AddField, CopyFrom's clones, CreateFields) is a heap
+// cell, and the array moves to the heap when it grows; a cell of the block that is removed or
+// replaced is destroyed in place, its bytes going back with the row.
 //
 //   clsRowData row(&rowSet, true);           // the cells of rowSet's columns
 //   row.SetIntFieldByColumn(0, 7, 0);
@@ -33,7 +37,7 @@ public:
     static clsRowData* NewInStore(clsRowSet* owner);
 
     // clsRow, in its order
-    clsField* GetFieldByColumn(int column) const override { return cells_.GetItem(column); }
+    clsField* GetFieldByColumn(int column) const override { return Cell(column); }
     clsField* GetFieldByName(const dorvbase::clsString& name) const override;
     void Clear() override;
     // Modified. A deleted source marks this row deleted and copies no value; otherwise source
@@ -77,8 +81,8 @@ public:
                            const dorvbase::clsCInts& skip) override;
     // Appends each cell's text of element 0.
     void GetAllFieldValues(dorvbase::clsCStrings& out) const override;
-    int GetSourceFieldsCount() const override { return cells_.Count(); }
-    int GetFieldsCount() const override { return cells_.Count(); }
+    int GetSourceFieldsCount() const override { return CellCount(); }
+    int GetFieldsCount() const override { return CellCount(); }
     int GetFieldWidth(int column) const override;       // 80 without owner
     int SetFieldWidth(int column, int width) override;  // 0 without owner, else width
     const char* PosizioneCampo_Ottobre2002(const char* record, int i, int n) const override;
@@ -99,6 +103,15 @@ public:
     clsField* AddField(char letter, const dorvbase::clsString& formula);
 
 private:
+    // A row of owner's standard layout number layout, made of letters, in a block of owner's
+    // row store. Throws std::bad_alloc.
+    static clsRowData* NewInLayout(clsRowSet* owner, std::uint32_t layout, const char* letters);
+    // The cells as GetFieldByColumn and GetFieldsCount give them.
+    clsField* Cell(int column) const;
+    int CellCount() const;
+    // The cells of the standard layout moved into cells_, the layout left; false, the row
+    // unchanged, when the array cannot be allocated.
+    bool UseCellArray();
     // The cell of column, the row marked modified when there is one; null without.
     clsField* CellToWrite(int column);
     // The cell lies in the row's own block.
@@ -108,7 +121,11 @@ private:
     void DestroyBlockCell(int column);
     void DestroyBlockCells();
 
-    dorvbase::clsPCollection<clsField> cells_{true};  // one per column; owned
+    // One per column; owned. Empty while the row has a standard layout.
+    [[no_unique_address]] dorvbase::clsPCollection<clsField> cells_{true};
+    // The row's layout in its owner's rowLayouts_ (its cells where that layout puts them), 0
+    // for none. In the tail padding of cells_, so that it costs the row no bytes.
+    std::uint32_t layout_ = 0;
 };
 
 }  // namespace tavrile

@@ -23,7 +23,7 @@ bool IsPositiveNumber(const clsString& text) {
 
 bool clsRowData::SaveTo(clsString& line, bool trim, expFormat format,
                         const clsString& lineBreak) const {
-    return SaveColumnsTo(line, trim, format, lineBreak, cells_.Count());
+    return SaveColumnsTo(line, trim, format, lineBreak, CellCount());
 }
 
 bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lineBreak, bool useMap,
@@ -32,7 +32,7 @@ bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lin
         // Loading marks the row modified and resets its height.
         SetModified();
         height_ = 0;
-        const int fields = useMap ? columnMap.Count() : cells_.Count();
+        const int fields = useMap ? columnMap.Count() : CellCount();
         int pos = 0;
         for (int i = 0; i < fields; ++i) {
             // A field beyond the end of the line is empty.
@@ -43,7 +43,7 @@ bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lin
                 const int* mapped = columnMap.GetItem(i);
                 column = mapped ? *mapped : 0;
             }
-            clsField* cell = column >= 0 ? cells_.GetItem(column) : nullptr;
+            clsField* cell = column >= 0 ? Cell(column) : nullptr;
             if (!cell) continue;
             // A trimmed text fills the cell; an autoincrement column takes only a positive number.
             if (trim) field.Trim(' ', true, false);

@@ -45,8 +45,8 @@ bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) 
         // Kind, id, cells, height and end.
         std::fputc(kLiveRow, file);
         dorvbase::SmartSaveInt(file, static_cast<int>(idObj_));
-        for (int column = 0; column < cells_.Count(); ++column)
-            if (const clsField* cell = cells_.GetItem(column)) cell->SaveTo(code, file);
+        for (int column = 0; column < CellCount(); ++column)
+            if (const clsField* cell = Cell(column)) cell->SaveTo(code, file);
         if (height_ > 0) {
             std::fputc(kHeightMarker, file);
             dorvbase::SmartSaveInt(file, height_);
@@ -79,8 +79,8 @@ bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) 
         if (status != EOF && status > 1) SetDeleted();
     }
     // The cells.
-    for (int column = 0; column < cells_.Count(); ++column)
-        if (clsField* cell = cells_.GetItem(column)) cell->LoadFrom(code, file);
+    for (int column = 0; column < CellCount(); ++column)
+        if (clsField* cell = Cell(column)) cell->LoadFrom(code, file);
     // The height and the end byte.
     int last = std::fgetc(file);
     height_ = 0;
@@ -94,8 +94,8 @@ bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) 
 bool clsRowData::LoadFrom(std::uint64_t code, const char* data) {
     SetModified();
     height_ = 0;
-    for (int column = 0; column < cells_.Count(); ++column)
-        if (clsField* cell = cells_.GetItem(column)) data += cell->LoadFrom(code, data, 0);
+    for (int column = 0; column < CellCount(); ++column)
+        if (clsField* cell = Cell(column)) data += cell->LoadFrom(code, data, 0);
     return true;
 }
 
@@ -107,11 +107,11 @@ const char* clsRowData::PosizioneCampo_Ottobre2002(const char* record, int i, in
 
 bool clsRowData::LoadFrom_Ottobre2002(const char* record) {
     try {
-        const int n = cells_.Count();
+        const int n = CellCount();
         for (int column = 0; column < n; ++column) {
             const char* start = PosizioneCampo_Ottobre2002(record, column, n);
             const char* end = PosizioneCampo_Ottobre2002(record, column + 1, n);
-            clsField* cell = cells_.GetItem(column);
+            clsField* cell = Cell(column);
             if (cell && start != end) cell->LoadFrom(0, start, static_cast<int>(end - start));
         }
         return true;

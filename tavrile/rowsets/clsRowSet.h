@@ -45,6 +45,7 @@
 #include "dorvbase/values/clsVariant.h"
 #include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsRow.h"
+#include "tavrile/fields/clsRowLayouts.h"
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/formula/clsCompiledFormula.h"
 #include "tavrile/formula/clsOperando.h"
@@ -537,7 +538,7 @@ protected:
 
 private:
     friend class clsRow;           // gives its rows' blocks back to the row store
-    friend class clsRowData;       // stores widths in the definition of its owner
+    friend class clsRowData;       // stores widths in its definition; its layouts and store
     friend class clsRowReference;  // registers its view
 
     int Slot(int row) const { return row == kCurrentRow ? currentRow_ : row; }
@@ -618,6 +619,7 @@ private:
     // damaged and the rows read so far kept, at the first record that fails.
     bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);
 
+    clsRowLayouts rowLayouts_;                     // its store rows' layouts; outlives rows_
     clsRowStore rowStore_;                         // its rows' blocks; outlives rows_
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending

@@ -407,6 +407,36 @@ TEST(clsRowData, CellsOfAStoreRowCanBeReplacedRemovedAndAdded) {
     }
 }
 
+TEST(clsRowData, StoreRowsKeepTheLayoutTheyWereMadeWith) {
+    tables::Table table("A(L),B(T)");
+    std::unique_ptr<clsRowData> before(clsRowData::NewInStore(&table.rowSet));
+    before->SetIntFieldByColumn(0, 7, 0);
+    before->SetTextFieldByColumn(1, "seven", 0);
+    clsRowData heap(nullptr, false);
+    heap.CreateFields(table.rowSet.TableInfo());
+    heap.CopyFrom(before.get(), 0, true);
+    const std::string record = RecordOf(heap, 0x5A17C3E9);
+
+    // The row set's columns change: rows made now have the new layout, the older row its own.
+    table.rowSet.SetTableInfo(clsTableInfo("T", "X(D),A(L),B(T),Y(F)", "", "", ""));
+    std::unique_ptr<clsRowData> after(clsRowData::NewInStore(&table.rowSet));
+    ASSERT_EQ(after->GetFieldsCount(), 4);
+    after->SetTextFieldByColumn(2, "eight", 0);
+    EXPECT_EQ(Texts(*after), " 0 eight 0");
+    ASSERT_EQ(before->GetFieldsCount(), 2);
+    EXPECT_EQ(typeid(*before->GetFieldByColumn(1)), typeid(clsTField<clsString>));
+    EXPECT_EQ(before->GetFieldByColumn(2), nullptr);
+    EXPECT_EQ(before->GetFieldByColumn(-1), nullptr);
+    EXPECT_EQ(RecordOf(*before, 0x5A17C3E9), record);
+
+    // A structural operation moves the older row's cells into an array of their own.
+    before->AddField('F', "")->SetValueFromDouble(1.5, 0);
+    before->ExchangeFields(0, 2);
+    EXPECT_EQ(Texts(*before), "1.5 seven 7");
+    before->RemoveField(0);
+    EXPECT_EQ(Texts(*before), "seven 7");
+}
+
 TEST(clsRowData, StoreRowsHoldFormulaCellsOfTheirRow) {
     tables::Table table("Id(L),Name(T)");
     table.rowSet.SetTableInfo(clsTableInfo(nullptr, "T", "Id,Name,Total", "LT=", "", "",

@@ -9,6 +9,7 @@
 
 #include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/Records.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -114,6 +115,43 @@ TEST(clsRowSetColumns, RemoveRenameExchangeAndMoveKeepCellsInStep) {
         EXPECT_EQ(ColumnTexts(set, 0), "a0,a1");
     }
     EXPECT_EQ(set.MoveField(1, 1), 0);
+}
+
+TEST(clsRowSetColumns, RowsMadeBeforeAndAfterColumnChangesKeepTheirCells) {
+    // Each change is made on rows of every shape the table had so far; the saved table then
+    // reads back to the same bytes.
+    tables::Table table("A(L),B(T)");
+    clsRowSet& set = table.rowSet;
+    const auto addRow = [&](int value) {
+        tavrile::clsRow* row = set.NewLocalDataRow();
+        for (int column = 0; column < set.GetFieldsCount(); ++column)
+            row->SetTextFieldByColumn(column, std::to_string(value + column).c_str(), 0);
+    };
+    addRow(10);
+    addRow(20);
+    ASSERT_EQ(set.AddField("C", 'F', "", false), 2);
+    EXPECT_EQ(ColumnTexts(set, 2), "0,0");
+    addRow(30);
+    EXPECT_EQ(set.ExchangeFields(0, 2), 1);
+    addRow(40);
+    EXPECT_EQ(set.MoveField(0, 1), 1);
+    EXPECT_TRUE(set.RemoveField("C"));
+    addRow(50);
+    // Each row took value + column in the columns of its day: A,B; A,B,C; C,B,A; B,A.
+    EXPECT_EQ(std::string(set.GetFields()), "B,A");
+    EXPECT_EQ(ColumnTexts(set, 0), "11,21,31,41,50");
+    EXPECT_EQ(ColumnTexts(set, 1), "10,20,30,42,51");
+
+    const auto save = [](const clsRowSet& rowSet) {
+        records::File f = records::NewFile();
+        EXPECT_EQ(rowSet.SaveToKzo(f.get(), 0x5A17C3E9, false, false), 1);
+        return records::Bytes(f.get());
+    };
+    const std::string saved = save(set);
+    tables::Table loaded("X(T)");
+    records::File f = records::FileWith(saved);
+    ASSERT_EQ(loaded.rowSet.LoadFromKzo(f.get(), 0x5A17C3E9, 35, false), clsRowSet::kStartMarker);
+    EXPECT_EQ(save(loaded.rowSet), saved);
 }
 
 TEST(clsRowSetColumns, ViewIndexesGoThroughTheMapsToTheTable) {
