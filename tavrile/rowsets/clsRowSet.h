@@ -596,7 +596,7 @@ private:
                         const dorvbase::clsStrings& clauses, bool deleteMode, bool firstOnly);
     // A data row of this row set appended as a result row: no autoincrement value is drawn.
     // Null when the slots cannot grow.
-    clsRow* NewResultRow();
+    clsRowData* NewResultRow();
     // Empty slots out: the rows close up in their order.
     void CloseUpSlots();
     // The branches for tables linked to an ODBC database: the rows fetched for a select (false

@@ -3,11 +3,16 @@
 // "inner" join of the from clause, then where and order by over the joined rows) and the
 // sort-merge Join that combines this row set with another table's rows on key fields.
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
@@ -45,6 +50,110 @@ void ReadKeyPairs(const clsString& condition, clsString& lefts, clsString& right
         pos = end + 1;
     }
 }
+
+constexpr std::uint32_t kNone = UINT32_MAX;  // no row of that side
+
+// Two key cells as clsRow::CompareFields compares them for rows of a row set.
+int CompareKeys(const clsField* mine, const clsField* theirs) {
+    if (!mine) return theirs ? -1 : 0;
+    return mine->CompareTrusted(theirs);
+}
+
+// The value of a plain cell of T copied into another as CopyFrom's clone would hold it; false,
+// changing nothing, unless both are plain cells of T.
+using CellCopy = bool (*)(const clsField& from, clsField& cell);
+template <class T>
+bool CopyPlain(const clsField& from, clsField& cell) {
+    using Cell = clsTField<T>;
+    if (typeid(from) != typeid(Cell) || typeid(cell) != typeid(Cell)) return false;
+    static_cast<Cell&>(cell).Cell::SetValue(static_cast<const Cell&>(from).Cell::GetValue());
+    return true;
+}
+bool CopyNothing(const clsField&, clsField&) {
+    return false;
+}
+
+// Per column of row, the copy for its cell's class.
+std::vector<CellCopy> CellCopies(const clsRowData& row) {
+    std::vector<CellCopy> copies;
+    for (int column = 0; column < row.GetFieldsCount(); ++column) {
+        const clsField* cell = row.GetFieldByColumn(column);
+        CellCopy copy = CopyNothing;
+        const auto pick = [&](auto t) {
+            using T = typename decltype(t)::type;
+            if (cell && typeid(*cell) == typeid(clsTField<T>)) copy = CopyPlain<T>;
+        };
+        pick(std::type_identity<int>{});
+        pick(std::type_identity<short>{});
+        pick(std::type_identity<char>{});
+        pick(std::type_identity<bool>{});
+        pick(std::type_identity<std::uint64_t>{});
+        pick(std::type_identity<float>{});
+        pick(std::type_identity<double>{});
+        pick(std::type_identity<dorvbase::clsCurrency>{});
+        pick(std::type_identity<dorvbase::clsDateTime>{});
+        pick(std::type_identity<clsString>{});
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+// A side of a join, read once: each row's key cells, and each row's cells by its own columns
+// as clsRowData::CopyFrom reads them, so that the merge and the copies call no row.
+class BoundRows {
+public:
+    // The rows with their key cells, the left (mine) or right column of each key pair.
+    BoundRows(const std::vector<const clsRow*>& rows, const std::vector<std::pair<int, int>>& keys,
+              bool mine)
+        : rows_(rows), keyCount_(keys.size()) {
+        keys_.reserve(rows.size() * keys.size());
+        starts_.reserve(rows.size() + 1);
+        for (const clsRow* row : rows) {
+            for (const auto& [l, r] : keys) keys_.push_back(row->GetFieldByColumn(mine ? l : r));
+            starts_.push_back(cells_.size());
+            // A deleted row copies no value: CopyFrom marks the result deleted.
+            if (row->GetDeleted()) continue;
+            for (int j = 0; j < row->GetFieldsCount(); ++j)
+                cells_.push_back(row->GetFieldByColumn(j));
+        }
+        starts_.push_back(cells_.size());
+    }
+
+    const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
+
+    // Row's values into target's columns from startColumn on, as target.CopyFrom(row,
+    // startColumn, false) copies them: a plain cell's value by copies, anything else by
+    // CopyFrom itself.
+    void CopyRow(std::size_t row, clsRowData& target, int startColumn,
+                 const std::vector<CellCopy>& copies) const {
+        const std::size_t begin = starts_[row];
+        const std::size_t end = starts_[row + 1];
+        if (begin == end) {
+            target.CopyFrom(rows_[row], startColumn, false);
+            return;
+        }
+        target.SetModified();
+        for (std::size_t j = begin; j < end; ++j) {
+            const int column = startColumn + static_cast<int>(j - begin);
+            clsField* cell = target.clsRowData::GetFieldByColumn(column);
+            if (!cell) continue;
+            const clsField* from = cells_[j];
+            if (!from) {
+                cell->SetValueFromText(clsString(), 0);
+            } else if (!copies[static_cast<std::size_t>(column)](*from, *cell)) {
+                target.CopyFrom(rows_[row], startColumn, false);
+                return;
+            }
+        }
+    }
+
+private:
+    const std::vector<const clsRow*>& rows_;
+    std::size_t keyCount_;
+    std::vector<const clsField*> keys_;   // row i's key k at i * keyCount_ + k
+    std::vector<const clsField*> cells_;  // row i's cells from starts_[i] to starts_[i + 1]
+    std::vector<std::size_t> starts_;     // no cells: a deleted row (or one without cells)
+};
 
 }  // namespace
 
@@ -151,48 +260,53 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             }
             keys.emplace_back(l, r);
         }
-        // Merge: both sides are in key order, so each run of equal keys on the other side
-        // is read again only for rows with the same key.
+        // Both sides' rows with their key cells and their cells to copy, read once.
+        std::vector<const clsRow*> mine;
+        mine.reserve(left.size());
+        for (const auto& l : left) mine.push_back(l.get());
         std::vector<const clsRow*> others;
         for (int slot = 0; slot < right->rows_.Count(); ++slot)
             if (const clsRow* row = right->rows_.GetItem(slot)) others.push_back(row);
-        const auto compare = [&keys](const clsRow* l, const clsRow* r) {
-            for (const auto& [lk, rk] : keys)
-                if (const int c = l->CompareFields(lk, r, rk)) return c;
+        const BoundRows ours(mine, keys, true);
+        const BoundRows theirs(others, keys, false);
+        const auto compare = [&](std::size_t l, std::size_t r) {
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;
             return 0;
         };
-        // Each pair of rows that meet, or a row that meets none where the type keeps it.
-        const auto merge = [&](const auto& emit) {
-            std::size_t start = 0;
-            if (type == jRight) {
-                for (const clsRow* r : others) {
-                    while (start < left.size() && compare(left[start].get(), r) < 0) ++start;
-                    std::size_t k = start;
-                    for (; k < left.size() && compare(left[k].get(), r) == 0; ++k)
-                        emit(left[k].get(), r);
-                    if (k == start) emit(nullptr, r);
-                }
-            } else {
-                for (const auto& l : left) {
-                    while (start < others.size() && compare(l.get(), others[start]) > 0) ++start;
-                    std::size_t k = start;
-                    for (; k < others.size() && compare(l.get(), others[k]) == 0; ++k)
-                        emit(l.get(), others[k]);
-                    if (k == start && type == jLeft) emit(l.get(), nullptr);
-                }
+        // Merge: both sides are in key order, so each run of equal keys on the other side
+        // is read again only for rows with the same key. Each pair of rows that meet, or a
+        // row that meets none (kNone on the other side) where the type keeps it.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+        std::uint32_t start = 0;
+        if (type == jRight) {
+            for (std::uint32_t r = 0; r < others.size(); ++r) {
+                while (start < mine.size() && compare(start, r) < 0) ++start;
+                std::uint32_t k = start;
+                for (; k < mine.size() && compare(k, r) == 0; ++k) pairs.emplace_back(k, r);
+                if (k == start) pairs.emplace_back(kNone, r);
             }
-        };
-        // The result's slots are made once: the rows are counted first.
-        std::size_t results = 0;
-        merge([&results](const clsRow*, const clsRow*) { ++results; });
-        if (results > static_cast<std::size_t>(INT_MAX) || !rows_.Resize(static_cast<int>(results)))
+        } else {
+            for (std::uint32_t l = 0; l < mine.size(); ++l) {
+                while (start < others.size() && compare(l, start) > 0) ++start;
+                std::uint32_t k = start;
+                for (; k < others.size() && compare(l, k) == 0; ++k) pairs.emplace_back(l, k);
+                if (k == start && type == jLeft) pairs.emplace_back(l, kNone);
+            }
+        }
+        // The result's slots are made once. The cells are copied as the first result row's
+        // cells are typed.
+        if (pairs.size() > static_cast<std::size_t>(INT_MAX) ||
+            !rows_.Resize(static_cast<int>(pairs.size())))
             throw "not enough memory";
-        merge([&](const clsRow* l, const clsRow* r) {
-            clsRow* row = NewResultRow();
+        std::vector<CellCopy> copies;
+        for (const auto& [l, r] : pairs) {
+            clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
-            if (l) row->CopyFrom(l, 0, false);
-            if (r) row->CopyFrom(r, leftColumns, false);
-        });
+            if (copies.empty()) copies = CellCopies(*row);
+            if (l != kNone) ours.CopyRow(l, *row, 0, copies);
+            if (r != kNone) theirs.CopyRow(r, *row, leftColumns, copies);
+        }
         // The rows set aside go with the list.
         archive_->SqlClose(handle);
         First();

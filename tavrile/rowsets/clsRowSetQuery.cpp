@@ -4,6 +4,7 @@
 // insert, and the test that hands a statement on to a linked ODBC database.
 #include <cctype>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
@@ -337,10 +338,10 @@ void clsRowSet::CloseUpSlots() {
     tableInfo_.rowCount = rows_.Count();
 }
 
-clsRow* clsRowSet::NewResultRow() {
-    const int slot =
-        dorvbase::HandOver(rows_, std::unique_ptr<clsRowData>(clsRowData::NewInStore(this)), -1);
-    return slot < 0 ? nullptr : rows_.GetItem(slot);
+clsRowData* clsRowSet::NewResultRow() {
+    std::unique_ptr<clsRowData> row(clsRowData::NewInStore(this));
+    clsRowData* made = row.get();
+    return dorvbase::HandOver(rows_, std::move(row), -1) < 0 ? nullptr : made;
 }
 
 // ---------------------------------------------------------------- delete and update

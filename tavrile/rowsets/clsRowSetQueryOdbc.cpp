@@ -9,6 +9,7 @@
 
 #include "qvodbc/clsOdbcSql.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsRowData.h"
 
 namespace tavrile {
 

@@ -1,16 +1,21 @@
 // clsRowSetSort.cpp
 // Sorting the slots by an order text: the keys are column numbers kept on the row set, so the
 // row order (TestRows) needs no state beyond the rows themselves and qsort can call it. The
-// sort itself orders entries that carry the first key's cell and, for a text, its folded
-// 8-byte prefix, so most comparisons read no row at all.
+// sort itself orders small keys that carry the first key as a number where it has one (a
+// text's folded 8-byte prefix, a number's value): a radix sort on those numbers, then
+// TestRows within runs of equal numbers, so most rows are never read again after their key
+// is made.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
@@ -70,63 +75,18 @@ bool clsRowSet::Sort(const clsString& order) {
 
 namespace {
 
-// A slot as the sort sees it: the row with its cell of the first key, looked up once. Most
-// comparisons are decided by that cell and read nothing else of the rows.
-struct SortEntry {
-    const clsField* first;  // the row's cell of the first key, null without one
-    const clsString* text;  // that cell's text when it is a plain text cell, else null
-    std::uint64_t prefix;   // its first 8 bytes folded, big-endian (see Prefix)
-    bool prefixed;          // prefix orders the text: a text cell without NUL in 8 bytes
-    clsRow* row;            // null for an empty slot
-    bool own;               // the row is ordered by the keys the cell was taken for
-    bool descending;        // the first key descends
-};
-
-// What the sort moves: an entry's prefix and index, and whether two such keys with distinct
-// prefixes are ordered by them alone (a prefixed text of a row ordered by this row set).
+// What the sort moves: a slot with its first key as a number whose order is the key's order
+// (rising, or falling for a descending key), where the first key has such a number.
 struct SortKey {
-    std::uint64_t prefix;
-    std::uint32_t entry;  // index into the entries, the row's slot before the sort
-    bool byPrefix;
+    std::uint64_t order;  // see KeyOrder; 0 without one
+    std::uint32_t slot;   // the row's slot before the sort
+    bool byOrder;         // order ranks this row against every other row with byOrder
+    bool exact;           // equal orders mean equal first keys
 };
-
-// The order clsString::Confronta gives two texts (ASCII letters folded, a NUL ends the bytes
-// compared, then the longer text is greater; the empty text first), inlined for the sort.
-int CompareTexts(const clsString& a, const clsString& b) {
-    if (b.IsEmpty()) return a.IsEmpty() ? 0 : 1;
-    if (a.IsEmpty()) return -1;
-    const auto* p = reinterpret_cast<const unsigned char*>(a.c_str());
-    const auto* q = reinterpret_cast<const unsigned char*>(b.c_str());
-    const int n = a.Length() < b.Length() ? a.Length() : b.Length();
-    for (int i = 0; i < n; ++i) {
-        unsigned x = p[i];
-        unsigned y = q[i];
-        if (x - 'A' < 26u) x += 'a' - 'A';
-        if (y - 'A' < 26u) y += 'a' - 'A';
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) break;
-    }
-    return a.Length() < b.Length() ? -1 : a.Length() > b.Length() ? 1 : 0;
-}
-
-// TestRows of the entries' rows.
-int CompareEntries(const SortEntry& x, const SortEntry& y) {
-    if (x.own && y.row) {
-        // Distinct prefixes decide without reading the texts (no cache miss per compare).
-        const int order = x.prefixed && y.prefixed && x.prefix != y.prefix
-                              ? (x.prefix < y.prefix ? -1 : 1)
-                          : x.text && y.text   ? CompareTexts(*x.text, *y.text)
-                          : x.first        ? x.first->CompareTrusted(y.first)
-                          : y.first        ? -1
-                                           : 0;
-        if (order != 0) return x.descending ? -order : order;
-    }
-    return TestRows(x.row, y.row);
-}
 
 // The first 8 bytes of a text with ASCII letters folded, as a big-endian number padded with
-// zeros, so that different prefixes order as their texts do. False for a text with a NUL byte
-// among them (Confronta stops there).
+// zeros, so that different prefixes order as clsString::Confronta orders their texts. False
+// for a text with a NUL byte among them (Confronta stops there).
 bool Prefix(const clsString& text, std::uint64_t& prefix) {
     prefix = 0;
     for (int i = 0; i < 8; ++i) {
@@ -138,16 +98,48 @@ bool Prefix(const clsString& text, std::uint64_t& prefix) {
     return true;
 }
 
-// The text of a plain text cell, read without a copy; null for any other cell.
-const clsString* PlainText(const clsField* cell) {
-    return cell && typeid(*cell) == typeid(clsTField<clsString>)
-               ? &static_cast<const clsTField<clsString>*>(cell)->GetValue()
+// The value of a plain cell of T, read without a virtual call; null for any other cell (a
+// derived cell, such as a formula, keeps its own comparison).
+template <class T>
+const T* PlainValue(const clsField& cell) {
+    return typeid(cell) == typeid(clsTField<T>)
+               ? &static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue()
                : nullptr;
 }
 
-// Asks for the rows that the entries of the slots after slot read, so that building an
-// entry rarely waits for memory: the row kAhead slots on, and the target of the proxy half as
-// far on, whose own row arrived by now.
+// A number that orders cells as clsFieldValue<T>::Compare does where two numbers differ: a
+// plain text by its folded 8-byte prefix (exact up to 8 bytes), a plain int, unsigned 64-bit or
+// double (not NaN, whose comparison has no order; -0 as 0) by its value. False for any other
+// cell and for none.
+bool KeyOrder(const clsField* cell, std::uint64_t& order, bool& exact) {
+    if (!cell) return false;
+    exact = true;
+    if (const clsString* text = PlainValue<clsString>(*cell)) {
+        exact = text->Length() <= 8;
+        return Prefix(*text, order);
+    }
+    if (const int* value = PlainValue<int>(*cell)) {
+        order = static_cast<std::uint32_t>(*value) ^ 0x80000000u;
+        return true;
+    }
+    if (const std::uint64_t* value = PlainValue<std::uint64_t>(*cell)) {
+        order = *value;
+        return true;
+    }
+    if (const double* value = PlainValue<double>(*cell)) {
+        if (std::isnan(*value)) return false;
+        const double v = *value == 0 ? 0.0 : *value;
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        order = (bits >> 63) ? ~bits : bits | 1ull << 63;
+        return true;
+    }
+    return false;
+}
+
+// Asks for the rows that the keys of the slots after slot read, so that building a key rarely
+// waits for memory: the row kAhead slots on, and the target of the proxy half as far on,
+// whose own row arrived by now.
 void PrefetchAhead(clsRow* const* slots, int slot, int n) {
     constexpr int kAhead = 16;
     if (slot + kAhead < n && slots[slot + kAhead]) __builtin_prefetch(slots[slot + kAhead]);
@@ -157,44 +149,95 @@ void PrefetchAhead(clsRow* const* slots, int slot, int n) {
         __builtin_prefetch(static_cast<const clsRowReference*>(near)->GetTarget());
 }
 
+// Sorts n keys stably by order, eight bits a pass through scratch (n keys); a byte that every
+// key shares costs no pass.
+void RadixSort(SortKey* keys, SortKey* scratch, std::size_t n) {
+    std::uint32_t counts[8][256] = {};
+    for (std::size_t i = 0; i < n; ++i)
+        for (int b = 0; b < 8; ++b) ++counts[b][keys[i].order >> (8 * b) & 0xFF];
+    SortKey* from = keys;
+    SortKey* to = scratch;
+    for (int b = 0; b < 8; ++b) {
+        std::uint32_t* count = counts[b];
+        const int shift = 8 * b;
+        if (count[from[0].order >> shift & 0xFF] == n) continue;
+        std::uint32_t sum = 0;
+        for (int d = 0; d < 256; ++d) sum += std::exchange(count[d], sum);
+        for (std::size_t i = 0; i < n; ++i) to[count[from[i].order >> shift & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys) std::copy(from, from + n, keys);
+}
+
+// Sorts keys[first, last) stably by less: insertion for a short run, else std::stable_sort.
+template <class Less>
+void StableSortRun(SortKey* first, SortKey* last, Less less) {
+    constexpr std::ptrdiff_t kShortRun = 32;
+    if (last - first > kShortRun) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (SortKey* i = first + 1; i < last; ++i) {
+        const SortKey key = *i;
+        SortKey* j = i;
+        for (; j > first && less(key, j[-1]); --j) *j = j[-1];
+        *j = key;
+    }
+}
+
 }  // namespace
 
 void clsRowSet::SortSlots() {
+    // 1. One key per slot, with the first key's order where it has one.
     clsRow** slots = rows_.Items();
     const int n = rows_.Count();
-    std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[static_cast<std::size_t>(n)]);
-    if (!entries) {
+    std::unique_ptr<SortKey[]> buffer(new (std::nothrow) SortKey[2 * static_cast<std::size_t>(n)]);
+    if (!buffer) {
         std::qsort(slots, static_cast<std::size_t>(n), sizeof(clsRow*), SortRows);
         return;
     }
-    std::unique_ptr<SortKey[]> keys(new (std::nothrow) SortKey[static_cast<std::size_t>(n)]);
-    if (!keys) {
-        std::qsort(slots, static_cast<std::size_t>(n), sizeof(clsRow*), SortRows);
-        return;
-    }
+    SortKey* keys = buffer.get();
     const int key = *sortKeys_[0];
     const int column = key > 0 ? key - 1 : -key - 1;
     const bool descending = key < 0;
+    bool allByOrder = true;
+    bool allExact = sortKeys_.Count() == 1;
     for (int slot = 0; slot < n; ++slot) {
         PrefetchAhead(slots, slot, n);
-        clsRow* row = slots[slot];
-        const clsField* cell = row ? row->GetFieldByColumn(column) : nullptr;
-        const clsString* text = PlainText(cell);
-        std::uint64_t prefix = 0;
-        const bool prefixed = text && Prefix(*text, prefix);
-        const bool own = row && row->GetRowSet() == this;
-        entries[slot] = {cell, text, prefix, prefixed, row, own, descending};
-        keys[slot] = {prefix, static_cast<std::uint32_t>(slot), prefixed && own};
+        const clsRow* row = slots[slot];
+        std::uint64_t order = 0;
+        bool exact = false;
+        // Only a row that this row set orders ranks by its own first key.
+        const bool byOrder = row && row->GetRowSet() == this &&
+                             KeyOrder(row->GetFieldByColumn(column), order, exact);
+        keys[slot] = {descending ? ~order : order, static_cast<std::uint32_t>(slot), byOrder,
+                      exact};
+        allByOrder = allByOrder && byOrder;
+        allExact = allExact && exact;
     }
-    // Stable: rows equal in every key keep their order. The small keys move instead of the
-    // entries; CompareEntries' first test (distinct prefixes of own rows) is made on them.
-    std::stable_sort(keys.get(), keys.get() + n, [&entries, descending](const SortKey& a,
-                                                                        const SortKey& b) {
-        if (a.byPrefix && b.byPrefix && a.prefix != b.prefix)
-            return descending ? a.prefix > b.prefix : a.prefix < b.prefix;
-        return CompareEntries(entries[a.entry], entries[b.entry]) < 0;
-    });
-    for (int slot = 0; slot < n; ++slot) slots[slot] = entries[keys[slot].entry].row;
+    // 2. Stable: rows equal in every key keep their order. Two keys with distinct orders are
+    // ranked by them; any other pair by TestRows.
+    const auto less = [slots](const SortKey& a, const SortKey& b) {
+        if (a.byOrder && b.byOrder && a.order != b.order) return a.order < b.order;
+        return TestRows(slots[a.slot], slots[b.slot]) < 0;
+    };
+    if (!allByOrder) {
+        std::stable_sort(keys, keys + n, less);
+    } else {
+        // By the orders, then each run of one order by the remaining keys, unless an exact
+        // first key is the only one.
+        RadixSort(keys, keys + n, static_cast<std::size_t>(n));
+        for (int first = 0; first < n && !allExact;) {
+            int last = first + 1;
+            while (last < n && keys[last].order == keys[first].order) ++last;
+            if (last - first > 1) StableSortRun(keys + first, keys + last, less);
+            first = last;
+        }
+    }
+    // 3. The rows in their new slots: each key takes its row before any slot changes.
+    for (int i = 0; i < n; ++i)
+        keys[i].order = reinterpret_cast<std::uintptr_t>(slots[keys[i].slot]);
+    for (int i = 0; i < n; ++i) slots[i] = reinterpret_cast<clsRow*>(keys[i].order);
 }
 
 int clsRowSet::Test(const clsRow* a, const clsRow* b) const {

@@ -121,3 +121,40 @@ TEST(clsRowSetJoin, JoinedRowsCarryEveryKindOfCell) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(joined, expected);
 }
+
+TEST(clsRowSetJoin, SecondJoinCopiesLongTextsAndKeepsUnmatchedRows) {
+    // Texts past the room a row's block keeps for them, a second join whose left rows are
+    // the first join's own rows, and a left join where most rows meet nothing.
+    queries::Archive db;
+    db.Table("A", "Id(+),k(L),a(T)", "k,a",
+             {"1,'a text of more than twenty-four bytes'", "2,'a2'",
+              "5,'another text well past the room of a block'"});
+    db.Table("B", "Id(+),k(L),b(T),f(F)", "k,b,f",
+             {"1,'b text that is longer than the block keeps',1.5", "2,'b2',2.5", "1,'b3',3.5"});
+    db.Table("C", "Id(+),k(L),c(T)", "k,c",
+             {"2,'c text long enough to leave the block'", "9,'c9'"});
+    const Strings a = Lines(db.Table("A"));
+    const Strings b = Lines(db.Table("B"));
+    const Strings c = Lines(db.Table("C"));
+    const auto key = [](const std::string& line) { return line.substr(line.find('|') + 1, 1); };
+    Strings expected;
+    for (const std::string& l : a)
+        for (const std::string& m : b) {
+            if (key(l) != key(m)) continue;
+            bool met = false;
+            for (const std::string& r : c)
+                if (key(l) == key(r)) {
+                    expected.push_back(l + "|" + m + "|" + r);
+                    met = true;
+                }
+            if (!met) expected.push_back(l + "|" + m + "|0|0|");
+        }
+    ASSERT_EQ(expected.size(), 3u);
+
+    ASSERT_EQ(db.Run("select * from A inner join B on A.k=B.k left join C on A.k=C.k"), 3);
+    EXPECT_EQ(db.result->GetFieldTypes(), "LLTLLTFLLT");
+    Strings joined = Lines(*db.result);
+    std::sort(joined.begin(), joined.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(joined, expected);
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,4 +170,90 @@ TEST(clsRowSetSort, TextPrefixesKeepTheTextOrder) {
                       t.rowSet.GetIntFieldByColumn(0, r, 0));
         }
     }
+}
+
+// The first key is ranked by a number made from its value (int, unsigned 64-bit, double, text
+// prefix), then by the other keys within runs of equal numbers. The slots must come out as a
+// stable sort by the row order (TestRows) puts them: many equal values (runs long and short),
+// extremes, signed zeros, shared text prefixes, both directions, in a table and in a view.
+TEST(clsRowSetSort, NumberedKeysSortAsTheRowOrder) {
+    constexpr int kRows = 400;
+    const int ints[] = {INT_MIN, -3, -1, 0, 0, 1, 2, INT_MAX};
+    const std::uint64_t bigs[] = {0, 1, 1ull << 63, UINT64_MAX, 77};
+    const double reals[] = {-1.5,  -0.0,   0.0, 2.25, -std::numeric_limits<double>::infinity(),
+                            1e300, -1e-300};
+    const char* names[] = {"abcdefghX", "abcdefghy", "ABCDEFGH", "abcdefgh", "",
+                           "b",         "B",         "zz top",   "abcdefghX"};
+    tables::Table t("Id(L),Int(L),Big(U),Real(F),Name(T)");
+    std::vector<const tavrile::clsRow*> rows;
+    for (int i = 0; i < kRows; ++i) {
+        tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+        const unsigned h = static_cast<unsigned>(i) * 2654435761u >> 7;
+        row->SetIntFieldByColumn(0, i, 0);
+        row->SetIntFieldByColumn(1, ints[h % std::size(ints)], 0);
+        row->SetU64FieldByColumn(2, bigs[h / 8 % std::size(bigs)], 0);
+        row->SetDoubleFieldByColumn(3, reals[h / 64 % std::size(reals)], 0);
+        row->SetTextFieldByColumn(4, names[h / 512 % std::size(names)], 0);
+        rows.push_back(row);
+    }
+    const char* orders[] = {"Int",           "Int desc",          "Big,Id desc", "Big desc",
+                            "Real",          "Real desc,Name",    "Name",        "Name desc,Int",
+                            "Int,Name desc", "Name,Real desc,Big"};
+    // The ids of a row set's slots, and of rows stably sorted by its keys.
+    const auto ids = [](const clsRowSet& set, int idColumn) {
+        std::vector<int> out;
+        for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+            out.push_back(set.GetIntFieldByColumn(idColumn, slot, 0));
+        return out;
+    };
+    const auto expected = [](std::vector<const tavrile::clsRow*> sorted, int idColumn) {
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto* a, const auto* b) { return tavrile::TestRows(a, b) < 0; });
+        std::vector<int> out;
+        for (const tavrile::clsRow* row : sorted)
+            out.push_back(row->GetIntFieldByColumn(idColumn, 0));
+        return out;
+    };
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(t.rowSet.Sort("Id"));
+        ASSERT_TRUE(t.rowSet.Sort(order));
+        EXPECT_EQ(ids(t.rowSet, 0), expected(rows, 0));
+
+        // The same through proxies, the view's columns in another order.
+        tables::View view(t.rowSet, {4, 3, 2, 1, 0}, "Name(T),Real(F),Big(U),Int(L),Id(L)");
+        ASSERT_TRUE(t.rowSet.Sort("Id"));
+        std::vector<const tavrile::clsRow*> proxies;
+        for (int slot = 0; slot < kRows; ++slot) {
+            ASSERT_GE(view.AddReference(const_cast<tavrile::clsRow*>(rows[slot])), 0);
+            proxies.push_back(view.Row(slot));
+        }
+        ASSERT_TRUE(view.Sort(order));
+        EXPECT_EQ(ids(view, 4), expected(proxies, 4));
+    }
+}
+
+// A first key without a number for some row (a NaN, a NUL among a text's first bytes) sorts
+// every row by the row order alone; no row is lost.
+TEST(clsRowSetSort, KeysWithoutNumbersSortByTheRowOrder) {
+    tables::Table t("Id(L),Real(F),Name(T)");
+    const double reals[] = {2, std::numeric_limits<double>::quiet_NaN(), -1, 2, 0};
+    const std::string names[] = {"b", std::string("a\0c", 3), "a", "", "b"};
+    for (int i = 0; i < 5; ++i) {
+        tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+        row->SetIntFieldByColumn(0, i, 0);
+        row->SetDoubleFieldByColumn(1, reals[i], 0);
+        row->SetTextFieldByColumn(2, clsString(names[i].data(), static_cast<int>(names[i].size())),
+                                  0);
+    }
+    ASSERT_TRUE(t.rowSet.Sort("Name desc,Id"));
+    std::string order;
+    for (int slot = 0; slot < 5; ++slot)
+        order += std::to_string(t.rowSet.GetIntFieldByColumn(0, slot, 0));
+    EXPECT_EQ(order, "04123");
+    ASSERT_TRUE(t.rowSet.Sort("Real,Id"));
+    std::vector<int> ids;
+    for (int slot = 0; slot < 5; ++slot) ids.push_back(t.rowSet.GetIntFieldByColumn(0, slot, 0));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4}));
 }
