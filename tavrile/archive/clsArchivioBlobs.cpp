@@ -203,7 +203,7 @@ clsTavrBlob* clsArchivio::GetBlob(int id) {
     blob->SetFileName(table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1));
     clsString data;
     ExtractBlob(table, blob.get(), data);
-    blob->SetData(data, false);
+    blob->SwapData(data);
     return blob.release();
 }
 
