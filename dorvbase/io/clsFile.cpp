@@ -24,9 +24,8 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 32768;
 // ReplaceContent in pieces: a piece stays in the processor's cache between its making and its
-// write; each step of bytes written starts on its way to the disk.
+// write.
 constexpr std::size_t kReplacePiece = 64 * 1024;
-constexpr std::size_t kWriteBackStep = 1024 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -162,17 +161,11 @@ bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {
 bool clsFile::ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill) {
     return ReplaceThroughTemporary(path, [&fill](std::FILE* f) {
         const std::unique_ptr<char[]> piece(new char[kReplacePiece]);
-        std::size_t unsent = 0;  // bytes written since the last start of a write-back
         for (;;) {
             const int got = fill(piece.get(), static_cast<int>(kReplacePiece));
             if (got <= 0) return got == 0;
             const auto length = static_cast<std::size_t>(got);
             if (std::fwrite(piece.get(), 1, length, f) != length) return false;
-            unsent += length;
-            if (unsent >= kWriteBackStep) {
-                platform::StartWriteBack(f);
-                unsent = 0;
-            }
         }
     });
 }

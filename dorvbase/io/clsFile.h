@@ -73,8 +73,7 @@ public:
     static bool ReplaceContent(const clsString& path, const clsString& bytes);
     // As ReplaceContent, with the bytes made in pieces: fill(buffer, capacity) puts up to
     // capacity bytes at buffer and returns their count, 0 at the end, or -1 to give up (the
-    // file untouched). The pieces start on their way to the disk while the next are made, so
-    // no whole copy of the content is ever held.
+    // file untouched). No whole copy of the content is ever held.
     static bool ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be

@@ -58,10 +58,6 @@ bool CopyPermissions(const char* model, const char* path);
 [[nodiscard]] bool SameFile(const char* a, const char* b);
 // Flushes f and makes the system write its bytes to the disk (fsync); false when either fails.
 [[nodiscard]] bool FlushToDisk(std::FILE* f);
-// Flushes f and lets the system start writing its bytes to the disk without waiting for them
-// (sync_file_range on Linux, nothing elsewhere), so a later FlushToDisk waits less. A hint: it
-// promises nothing, and a failure only loses the head start.
-void StartWriteBack(std::FILE* f);
 // Makes to a second name of the existing file from (a hard link); false when the system
 // refuses (to exists, another file system, no links there).
 [[nodiscard]] bool MakeHardLink(const char* from, const char* to);

@@ -140,14 +140,6 @@ bool FlushToDisk(std::FILE* f) {
     return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
-void StartWriteBack(std::FILE* f) {
-    if (std::fflush(f) != 0) return;
-#ifdef __linux__
-    // Offset 0 and length 0: the whole file; pages already on their way are skipped.
-    (void)sync_file_range(fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-}
-
 bool MakeHardLink(const char* from, const char* to) {
     return link(from, to) == 0;
 }

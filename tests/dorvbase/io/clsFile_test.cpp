@@ -514,8 +514,8 @@ TEST_F(clsFileTest, RewritesKeepTheFileItsModeAndItsLinks) {
     EXPECT_EQ(Names(), (std::set<std::string>{"real.txt", "link.txt"}));
 }
 
-// Content made in pieces: the pieces in order, whatever their sizes, several write-back steps
-// long; a fill that gives up leaves the old file and no temporary behind.
+// Content made in pieces: the pieces in order, whatever their sizes, megabytes of them; a fill
+// that gives up leaves the old file and no temporary behind.
 TEST_F(clsFileTest, ReplacesContentMadeInPieces) {
     Write("out.bin", "old");
     const clsString path(Path("out.bin").c_str());
