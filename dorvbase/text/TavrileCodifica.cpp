@@ -4,7 +4,8 @@
 // position's share of each step repeats every 105 bytes; the loops walk 15-byte groups whose
 // steps know their gain at compile time, so no step divides and steps that gain nothing skip
 // the add. The hexadecimal forms read and write their digits inside the same walks, where the
-// work hides behind the chain of state steps.
+// work hides behind the chain of state steps. A walk may stop after any byte and go on at the
+// next call, so a stream passes through a small buffer.
 #include "dorvbase/text/TavrileCodifica.h"
 
 #include <array>
