@@ -6,12 +6,16 @@
 // and reads the same bytes as a blob of a database file in that folder (each write one
 // committed transaction, synchronous as it comes). The keyed scrambler alone scrambles and
 // unscrambles the 10 MB in memory. The closing note gives MB/s of each and the ratio of each
-// blob operation's time to the plain one's and to SQLite's.
+// blob operation's time to the plain one's and to SQLite's. Blocks of 10 MB are taken from the
+// heap, not from fresh pages, for every step alike (see main).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <random>
 #include <string>
@@ -229,5 +233,12 @@ BENCHMARK(BM_SQLite_ReadBlob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Scramble)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // glibc moves its threshold for blocks from fresh pages with every large block freed, so
+    // one benchmark's figure would hang on the blocks those before it freed (SQLite's read of
+    // the blob took 8 ms or 130 ms by that alone). Fixed, each step measures itself.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     return RunWithNote(argc, argv, PrintNote);
 }

@@ -23,6 +23,9 @@ namespace dorvbase {
 namespace {
 
 constexpr std::size_t kCopyChunk = 32768;
+// ReplaceContent in pieces: a piece stays in the processor's cache between its making and its
+// write.
+constexpr std::size_t kReplacePiece = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -53,10 +56,11 @@ bool SameBytes(const clsString& a, const clsString& b) {
            (a.Length() == 0 || std::memcmp(a.Buffer(), b.Buffer(), a.Length()) == 0);
 }
 
-// Replaces the file at path by bytes: a hidden temporary file in the same folder is written,
-// flushed to the disk and renamed over the file (whose links are followed), so the file is
-// always either the old or the new one. The temporary file goes on failure.
-bool ReplaceThroughTemporary(const clsString& path, const clsString& bytes) {
+// Replaces the file at path by what write puts in a hidden temporary file in the same folder
+// (false: a failure), flushed to the disk and renamed over the file (whose links are
+// followed), so the file is always either the old or the new one. The temporary file goes on
+// failure.
+bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std::FILE*)>& write) {
     std::string real;
     const clsString target = platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
     clsString folder = target.GetPath('/');
@@ -66,8 +70,7 @@ bool ReplaceThroughTemporary(const clsString& path, const clsString& bytes) {
 
     std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
     if (!f) return false;
-    const auto length = static_cast<std::size_t>(bytes.Length());
-    bool ok = length == 0 || std::fwrite(bytes.Buffer(), 1, length, f) == length;
+    bool ok = write(f);
     ok = platform::FlushToDisk(f) && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) platform::CopyPermissions(target.c_str(), temporary.c_str());
@@ -149,7 +152,22 @@ std::int64_t clsFile::Tell(std::FILE* f) {
 }
 
 bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {
-    return ReplaceThroughTemporary(path, bytes);
+    return ReplaceThroughTemporary(path, [&bytes](std::FILE* f) {
+        const auto length = static_cast<std::size_t>(bytes.Length());
+        return length == 0 || std::fwrite(bytes.Buffer(), 1, length, f) == length;
+    });
+}
+
+bool clsFile::ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill) {
+    return ReplaceThroughTemporary(path, [&fill](std::FILE* f) {
+        const std::unique_ptr<char[]> piece(new char[kReplacePiece]);
+        for (;;) {
+            const int got = fill(piece.get(), static_cast<int>(kReplacePiece));
+            if (got <= 0) return got == 0;
+            const auto length = static_cast<std::size_t>(got);
+            if (std::fwrite(piece.get(), 1, length, f) != length) return false;
+        }
+    });
 }
 
 bool clsFile::Copy(const clsString& from, const clsString& to) {
@@ -375,7 +393,7 @@ bool clsFile::ReplaceFileContent(const clsCStrings& pairs, bool bCaseSensitive) 
     }
     // Exact bytes: a change of letter case is a change too.
     if (SameBytes(result, text)) return false;
-    return ReplaceThroughTemporary(path, result);
+    return ReplaceContent(path, result);
 }
 
 int clsFile::ReplaceFilesContent(const clsString& folder, const clsString& filter,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
@@ -70,6 +71,10 @@ public:
     // folder, flushed to the disk and renamed over it, so the file is always either the old or
     // the new one. False, the file untouched, when any step fails.
     static bool ReplaceContent(const clsString& path, const clsString& bytes);
+    // As ReplaceContent, with the bytes made in pieces: fill(buffer, capacity) puts up to
+    // capacity bytes at buffer and returns their count, 0 at the end, or -1 to give up (the
+    // file untouched). No whole copy of the content is ever held.
+    static bool ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be
     // written or the file reports an error afterwards.

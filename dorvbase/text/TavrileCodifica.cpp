@@ -4,7 +4,8 @@
 // position's share of each step repeats every 105 bytes; the loops walk 15-byte groups whose
 // steps know their gain at compile time, so no step divides and steps that gain nothing skip
 // the add. The hexadecimal forms read and write their digits inside the same walks, where the
-// work hides behind the chain of state steps.
+// work hides behind the chain of state steps. A walk may stop after any byte and go on at the
+// next call, so a stream passes through a small buffer.
 #include "dorvbase/text/TavrileCodifica.h"
 
 #include <array>
@@ -105,27 +106,50 @@ inline void ScrambleGroup(const char* in, int i, const Sink& sink, std::uint32_t
     (ScrambleStep<GainAt(J)>(in, i + static_cast<int>(J), sink, t, masks[J], key), ...);
 }
 
-// The n bytes at in, scrambled into sink; byte i is read before the sink takes byte i.
+// The state word after a byte with gain and mask those of the byte before it (period place q):
+// the scrambled byte is the one that enters.
+inline std::uint32_t Enter(std::uint32_t t, int q, char scrambled, std::uint32_t key) {
+    const std::size_t b = static_cast<std::size_t>(q);
+    return ((t ^ Shifted(t)) + kGains[b]) ^ (kMasks[b] ^ (Extended(scrambled) + key));
+}
+
+inline int NextPlace(int q) {
+    return q + 1 == kPeriod ? 0 : q + 1;
+}
+
+// The walk's next n bytes at in, scrambled into sink; byte i is read before the sink takes
+// byte i. Single steps bring the walk to a group's start, then whole groups, then single steps.
 template <class Sink>
-void Scramble(const char* in, int n, std::uint32_t key, const Sink& sink) {
+void Scramble(TavrileWalk& walk, const char* in, int n, const Sink& sink) {
     if (n <= 0) return;
-    // The first byte: state key, no mask before.
-    const char first = static_cast<char>(in[0] ^ static_cast<char>(key));
-    sink(0, first);
-    std::uint32_t t = key ^ (Extended(first) + key);
-    int i = 1;
-    int q = 0;  // the position in the period of the byte before i
+    const std::uint32_t key = walk.key;
+    std::uint32_t t = walk.state;
+    int q = walk.position;  // the place in the period of the byte before i
+    int i = 0;
+    if (q < 0) {
+        // The first byte: state key, no mask before.
+        const char first = static_cast<char>(in[0] ^ static_cast<char>(key));
+        sink(0, first);
+        t = key ^ (Extended(first) + key);
+        q = 0;
+        i = 1;
+    }
+    const auto step = [&](int j) {
+        const std::size_t b = static_cast<std::size_t>(q);
+        const std::uint32_t m = (t ^ Shifted(t)) + kGains[b];
+        const char out = static_cast<char>(in[j] ^ static_cast<char>(kMasks[b] ^ m));
+        sink(j, out);
+        t = Enter(t, q, out, key);
+        q = NextPlace(q);
+    };
+    for (; i < n && q % kGroup != 0; ++i) step(i);
     for (; n - i >= kGroup; i += kGroup) {
         ScrambleGroup(in, i, sink, t, q, key, std::make_index_sequence<kGroup>{});
         q = q + kGroup == kPeriod ? 0 : q + kGroup;
     }
-    for (; i < n; ++i, ++q) {
-        const std::size_t b = static_cast<std::size_t>(q);
-        const std::uint32_t m = (t ^ Shifted(t)) + kGains[b];
-        const char out = static_cast<char>(in[i] ^ static_cast<char>(kMasks[b] ^ m));
-        sink(i, out);
-        t = (m ^ kMasks[b]) ^ (Extended(out) + key);
-    }
+    for (; i < n; ++i) step(i);
+    walk.state = t;
+    walk.position = q;
 }
 
 // ---------------------------------------------------------------- unscrambling
@@ -202,44 +226,85 @@ inline void UnscrambleGroup(char* out, int i, const Source& source, char& in, st
     (UnscrambleStep<GainAt(J)>(out, i + static_cast<int>(J), source, in, t, masks[J], key), ...);
 }
 
-// The n bytes that source gives, unscrambled into out.
+// The walk's next n bytes that source gives, unscrambled into out. The loops keep in, byte i
+// as stored, t, the state word after it, and p, its place in the period; single steps bring
+// the walk to a group's start, whole groups follow while the byte after them is there.
 template <class Source>
-void Unscramble(char* out, int n, std::uint32_t key, const Source& source) {
+void Unscramble(TavrileWalk& walk, char* out, int n, const Source& source) {
     if (n <= 0) return;
+    const std::uint32_t key = walk.key;
     char in = source(0);
-    std::uint32_t t = key ^ (Extended(in) + key);
+    std::uint32_t t;
+    int p;
+    if (walk.position < 0) {
+        t = key ^ (Extended(in) + key);
+        p = 0;
+    } else {
+        t = Enter(walk.state, walk.position, in, key);
+        p = NextPlace(walk.position);
+    }
+    const auto restore = [&](int j) {
+        out[j] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));
+    };
+    const auto step = [&](int j) {
+        restore(j);
+        in = source(j + 1);
+        t = Enter(t, p, in, key);
+        p = NextPlace(p);
+    };
     int i = 0;
-    int p = 0;
-    // Whole groups while the byte after the group is there to be read.
+    for (; i + 1 < n && p % kGroup != 0; ++i) step(i);
     for (; n - i > kGroup; i += kGroup) {
         UnscrambleGroup(out, i, source, in, t, p, key, std::make_index_sequence<kGroup>{});
         p = p + kGroup == kPeriod ? 0 : p + kGroup;
     }
-    for (;; ++i, ++p) {
-        out[i] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));
-        if (i + 1 == n) return;
-        in = source(i + 1);
-        const std::size_t q = static_cast<std::size_t>(p);
-        t = ((t ^ Shifted(t)) + kGains[q]) ^ (kMasks[q] ^ (Extended(in) + key));
-    }
+    for (; i + 1 < n; ++i) step(i);
+    restore(i);
+    walk.state = t;
+    walk.position = p;
 }
 
 }  // namespace
 
 void TavrileCodifica(char* data, int n, int key) {
-    Scramble(data, n, static_cast<std::uint32_t>(key), PlainOut{data});
-}
-
-void TavrileCodificaHex(const char* data, int n, int key, char* hex) {
-    Scramble(data, n, static_cast<std::uint32_t>(key), HexOut{hex});
+    TavrileWalk walk(key);
+    TavrileCodifica(walk, data, n, data);
 }
 
 void TavrileDecodifica(char* data, int n, int key) {
-    Unscramble(data, n, static_cast<std::uint32_t>(key), PlainBytes{data});
+    TavrileWalk walk(key);
+    Unscramble(walk, data, n, PlainBytes{data});
 }
 
-void TavrileDecodificaHex(char* data, int n, int key) {
-    Unscramble(data, n, static_cast<std::uint32_t>(key), HexPairs{data});
+void TavrileCodifica(TavrileWalk& walk, const char* data, int n, char* out) {
+    Scramble(walk, data, n, PlainOut{out});
+}
+
+void TavrileCodificaHex(TavrileWalk& walk, const char* data, int n, char* hex) {
+    Scramble(walk, data, n, HexOut{hex});
+}
+
+void TavrileDecodificaHex(TavrileWalk& walk, const char* hex, int n, char* data) {
+    Unscramble(walk, data, n, HexPairs{hex});
+}
+
+// ---------------------------------------------------------------- the key-text form
+
+void KeyTextFirstPass(const char* data, int n, std::uint32_t k, char* work) {
+    if (n <= 0) return;
+    TavrileWalk walk(static_cast<int>(k));
+    TavrileCodifica(walk, data, n, work);
+    std::swap(work[0], work[n - 1]);
+}
+
+TavrileWalk KeyTextSecondWalk(std::uint32_t k) {
+    return TavrileWalk(static_cast<int>(k ^ kScrambleSecondPass));
+}
+
+void KeyTextLastPass(char* data, int n, std::uint32_t k) {
+    if (n <= 0) return;
+    std::swap(data[0], data[n - 1]);
+    TavrileDecodifica(data, n, static_cast<int>(k));
 }
 
 }  // namespace dorvbase

@@ -12,15 +12,35 @@ namespace dorvbase {
 // Scrambles n bytes at data in place under key; nothing for n <= 0. The state starts afresh
 // from key on every call, so data must be unscrambled with the same key and the same n.
 void TavrileCodifica(char* data, int n, int key);
-// TavrileCodifica of the n bytes at data written as 2n upper-case hexadecimal digits to hex
-// (which must not overlap data); data stays as it was.
-void TavrileCodificaHex(const char* data, int n, int key, char* hex);
 // Restores in place what TavrileCodifica scrambled with the same key and length.
 void TavrileDecodifica(char* data, int n, int key);
-// TavrileDecodifica of the n bytes that the 2n characters at data give read in pairs as
-// base-16 numbers (clsString::Decode(key) of the hexadecimal text); the bytes go to the first
-// n places of data. One walk: the reading hides behind the state steps.
-void TavrileDecodificaHex(char* data, int n, int key);
+
+// A walk of the scrambler taken in pieces: each call goes on from the byte where the last one
+// stopped, so pieces of any lengths give the bytes of one call over the whole. A stream can
+// so be scrambled or unscrambled through a small buffer.
+struct TavrileWalk {
+    explicit TavrileWalk(int key) : key(static_cast<std::uint32_t>(key)) {}
+    std::uint32_t key;
+    std::uint32_t state = 0;  // the state word after the last byte walked
+    int position = -1;        // that byte's place in the period of the steps; -1 before any
+};
+// The walk's next n bytes at data scrambled to out, which may be data.
+void TavrileCodifica(TavrileWalk& walk, const char* data, int n, char* out);
+// The same, written as 2n upper-case hexadecimal digits to hex (which must not overlap data).
+void TavrileCodificaHex(TavrileWalk& walk, const char* data, int n, char* hex);
+// The walk's next n bytes unscrambled from the 2n characters at hex, read in pairs as base-16
+// numbers the way clsString::Decode(key) reads them (other characters give some byte, never
+// an error), to data, which may be hex itself. One walk: the reading hides behind the steps.
+void TavrileDecodificaHex(TavrileWalk& walk, const char* hex, int n, char* data);
+
+// The key-text form of clsString::Encode(key) and Decode(key) in steps, so that its
+// hexadecimal text can stream to or from a file; k is the key clsString::GetIntKey derives
+// for n bytes. Scrambling: KeyTextFirstPass from data to work (n bytes, which may be data),
+// then TavrileCodificaHex along KeyTextSecondWalk(k) over work. Unscrambling:
+// TavrileDecodificaHex along KeyTextSecondWalk(k), then KeyTextLastPass on the n bytes.
+void KeyTextFirstPass(const char* data, int n, std::uint32_t k, char* work);
+TavrileWalk KeyTextSecondWalk(std::uint32_t k);
+void KeyTextLastPass(char* data, int n, std::uint32_t k);
 
 // The key table of clsString::GetIntKey, one word chosen by the text's length modulo 7.
 inline constexpr std::uint32_t codes[7] = {0x5A17C3E9, 0x8D2B4F61, 0x1E9A7C35, 0xC46B0D8F,

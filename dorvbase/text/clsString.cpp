@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <utility>
 
 #include "dorvbase/text/Ascii.h"
 #include "dorvbase/values/clsRandom.h"
@@ -91,6 +92,19 @@ void clsString::UseBuffer(char* bytes, int capacity) {
     buffer_[0] = 0;
     length_ = 0;
     capacity_ = -capacity;
+}
+
+void clsString::Swap(clsString& other) {
+    if (this == &other) return;
+    if (capacity_ < 0 || other.capacity_ < 0) {
+        const clsString mine(*this);
+        *this = other;
+        other = mine;
+        return;
+    }
+    std::swap(buffer_, other.buffer_);
+    std::swap(length_, other.length_);
+    std::swap(capacity_, other.capacity_);
 }
 
 void clsString::FreeBuffer() {

@@ -67,6 +67,9 @@ public:
     // the caller's and must outlive the string or its move to the heap.
     void UseBuffer(char* bytes, int capacity);
     bool Realloc(int n, bool bKeep, bool bZero);
+    // Exchanges the texts of the two strings without copying a byte; a string on bytes it does
+    // not own (UseBuffer) gives and takes copies instead, so those bytes stay with it.
+    void Swap(clsString& other);
     char* ChangeLength(int n, bool bKeep);
     bool SetNull(int pos);
     void Compact() {}

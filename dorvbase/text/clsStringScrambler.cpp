@@ -47,9 +47,9 @@ clsString& clsString::Encode(const clsString& key) {
     hex.Realloc(2 * n, false, false);
 
     const std::uint32_t k = GetIntKey(key);
-    TavrileCodifica(buffer_, n, static_cast<int>(k));
-    std::swap(buffer_[0], buffer_[n - 1]);
-    TavrileCodificaHex(buffer_, n, static_cast<int>(k ^ kScrambleSecondPass), hex.buffer_);
+    KeyTextFirstPass(buffer_, n, k, buffer_);
+    TavrileWalk walk = KeyTextSecondWalk(k);
+    TavrileCodificaHex(walk, buffer_, n, hex.buffer_);
     hex.length_ = 2 * n;
     hex.buffer_[hex.length_] = 0;
     std::swap(buffer_, hex.buffer_);
@@ -64,11 +64,10 @@ clsString& clsString::Decode(const clsString& key) {
     // The key depends on the length of the bytes.
     length_ = n;
     const std::uint32_t k = GetIntKey(key);
-    TavrileDecodificaHex(buffer_, n, static_cast<int>(k ^ kScrambleSecondPass));
+    TavrileWalk walk = KeyTextSecondWalk(k);
+    TavrileDecodificaHex(walk, buffer_, n, buffer_);
     buffer_[n] = 0;
-    if (n == 0) return *this;
-    std::swap(buffer_[0], buffer_[n - 1]);
-    TavrileDecodifica(buffer_, n, static_cast<int>(k));
+    KeyTextLastPass(buffer_, n, k);
     return *this;
 }
 

@@ -22,6 +22,8 @@ public:
     // Takes a copy of the bytes; bReset first sets id -1, type 0 and state 1. The file name
     // is kept.
     void SetData(const clsString& data, bool bReset);
+    // Takes the bytes of data without copying them; data gets the blob's former bytes.
+    void SwapData(clsString& data) { data_.Swap(data); }
     const clsString& Data() const { return data_; }
     explicit operator clsString() const { return data_; }
 

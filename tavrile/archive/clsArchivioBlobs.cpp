@@ -5,12 +5,18 @@
 // are whole files copied into the Data text of ZSYSFILES rows under a key.
 #include "tavrile/archive/clsArchivio.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/text/TavrileCodifica.h"
 
 namespace tavrile {
 
@@ -48,6 +54,68 @@ bool Readable(const clsString& path) {
     return true;
 }
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Scrambled files are read in pieces of this many bytes (twice as many hexadecimal
+// characters), so their text never lies whole in memory.
+constexpr int kPieceBytes = 32 * 1024;
+
+// Writes bytes.Encode(key) to the file at path through a temporary file, as ReplaceContent
+// does, the hexadecimal text made piece by piece while the file is written. False, the file
+// untouched, when a step fails.
+bool WriteScrambled(const clsString& path, const clsString& bytes, const clsString& key) {
+    const int n = bytes.Length();
+    const std::uint32_t k = bytes.GetIntKey(key);
+    const std::unique_ptr<char[]> work(new char[static_cast<std::size_t>(std::max(n, 1))]);
+    dorvbase::KeyTextFirstPass(bytes.Buffer(), n, k, work.get());
+    dorvbase::TavrileWalk walk = dorvbase::KeyTextSecondWalk(k);
+    int done = 0;
+    return dorvbase::clsFile::ReplaceContent(path, [&](char* piece, int capacity) {
+        const int count = std::min(n - done, capacity / 2);
+        dorvbase::TavrileCodificaHex(walk, work.get() + done, count, piece);
+        done += count;
+        return 2 * count;
+    });
+}
+
+// data.LoadFromFile(path), then data.Decode(key), the hexadecimal text read and unscrambled
+// piece by piece: no byte when the file is missing, unreadable, too large for a string or
+// shorter than it said.
+void ReadScrambled(const clsString& path, const clsString& key, clsString& data) {
+    data.ClearExt(true, false);
+    if (path.IsEmpty() || std::memchr(path.Buffer(), 0, path.Length()) != nullptr) return;
+    const FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return;
+    const long size = std::ftell(file.get());
+    if (size < 2 || size > INT_MAX - 2 || std::fseek(file.get(), 0, SEEK_SET) != 0) return;
+    const int n = static_cast<int>(size / 2);  // an odd last character is dropped
+    char* out = nullptr;
+    std::unique_ptr<char[]> piece;
+    try {
+        out = data.ChangeLength(n, false);
+        piece.reset(new char[2 * kPieceBytes]);
+    } catch (const std::bad_alloc&) {
+        data.ClearExt(true, false);
+        return;
+    }
+    const std::uint32_t k = data.GetIntKey(key);
+    dorvbase::TavrileWalk walk = dorvbase::KeyTextSecondWalk(k);
+    for (int done = 0; done < n;) {
+        const int count = std::min(n - done, kPieceBytes);
+        const auto chars = static_cast<std::size_t>(2 * count);
+        if (std::fread(piece.get(), 1, chars, file.get()) != chars) {
+            data.ClearExt(true, false);
+            return;
+        }
+        dorvbase::TavrileDecodificaHex(walk, piece.get(), count, out + done);
+        done += count;
+    }
+    dorvbase::KeyTextLastPass(out, n, k);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- blob files
@@ -62,16 +130,19 @@ clsString clsArchivio::GetBlobPath(int id) const {
 bool clsArchivio::StoreBlob(clsRowSet* blobs, clsTavrBlob* blob) {
     if (!blobs || !blob) return false;
     const int code = CryptCode(blobs);
-    clsString data(blob->Data());
-    if (code != 0) data.Encode(clsString(code, 0) + blobKey_);
-    return dorvbase::clsFile::ReplaceContent(GetBlobPath(blob->GetId()), data);
+    const clsString path = GetBlobPath(blob->GetId());
+    if (code == 0) return dorvbase::clsFile::ReplaceContent(path, blob->Data());
+    return WriteScrambled(path, blob->Data(), clsString(code, 0) + blobKey_);
 }
 
 bool clsArchivio::ExtractBlob(clsRowSet* blobs, clsTavrBlob* blob, clsString& data) {
     if (!blobs || !blob) return false;
-    data.LoadFromFile(GetBlobPath(blob->GetId()));
     const int code = CryptCode(blobs);
-    if (code != 0) data.Decode(clsString(code, 0) + blobKey_);
+    const clsString path = GetBlobPath(blob->GetId());
+    if (code == 0)
+        data.LoadFromFile(path);
+    else
+        ReadScrambled(path, clsString(code, 0) + blobKey_, data);
     return true;
 }
 
@@ -132,7 +203,7 @@ clsTavrBlob* clsArchivio::GetBlob(int id) {
     blob->SetFileName(table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1));
     clsString data;
     ExtractBlob(table, blob.get(), data);
-    blob->SetData(data, false);
+    blob->SwapData(data);
     return blob.release();
 }
 

@@ -514,6 +514,36 @@ TEST_F(clsFileTest, RewritesKeepTheFileItsModeAndItsLinks) {
     EXPECT_EQ(Names(), (std::set<std::string>{"real.txt", "link.txt"}));
 }
 
+// Content made in pieces: the pieces in order, whatever their sizes, megabytes of them; a fill
+// that gives up leaves the old file and no temporary behind.
+TEST_F(clsFileTest, ReplacesContentMadeInPieces) {
+    Write("out.bin", "old");
+    const clsString path(Path("out.bin").c_str());
+    std::mt19937 rng(41);
+    std::string expected;
+    int calls = 0;
+    ASSERT_TRUE(clsFile::ReplaceContent(path, [&](char* buffer, int capacity) {
+        if (++calls > 100) return 0;
+        const int count = std::uniform_int_distribution<int>(1, capacity)(rng);
+        for (int i = 0; i < count; ++i) buffer[i] = static_cast<char>(rng());
+        expected.append(buffer, static_cast<std::size_t>(count));
+        return count;
+    }));
+    EXPECT_GT(expected.size(), 2u * 1024 * 1024);
+    EXPECT_EQ(Read("out.bin"), expected);
+
+    int left = 3;
+    EXPECT_FALSE(clsFile::ReplaceContent(path, [&left](char* buffer, int) {
+        buffer[0] = 'x';
+        return --left > 0 ? 1 : -1;
+    }));
+    EXPECT_EQ(Read("out.bin"), expected);
+    EXPECT_EQ(Names(), (std::set<std::string>{"out.bin"}));
+
+    EXPECT_TRUE(clsFile::ReplaceContent(path, [](char*, int) { return 0; }));
+    EXPECT_EQ(Read("out.bin"), "");
+}
+
 TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {
     Write("a.txt", "x marks");
     Write("b.txt", "nothing");

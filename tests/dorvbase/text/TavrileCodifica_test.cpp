@@ -2,6 +2,7 @@
 // the key-text form with its hexadecimal text, and fixed outputs that stored files depend on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -236,6 +237,54 @@ TEST(TavrileCodifica, KeyTextFormMatchesTheReferenceWalks) {
             ReferenceWalk(bytes, k, false);
             clsString decoded = Text(text);
             ASSERT_EQ(Hex(std::string(decoded.Decode(key))), Hex(bytes));
+        }
+    }
+}
+
+// A walk taken in pieces of any lengths, group and period boundaries crossed anywhere, gives
+// the bytes of one whole call, plain or hexadecimal, and unscrambles them back.
+TEST(TavrileCodifica, WalksInPiecesMatchTheWholeCall) {
+    std::mt19937 rng(4649);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const int lengths[] = {1, 2, 14, 15, 16, 104, 105, 106, 1000, 4099};
+    for (const int length : lengths) {
+        for (int round = 0; round < 20; ++round) {
+            const auto n = static_cast<std::size_t>(length);
+            std::string original(n, '\0');
+            for (char& c : original) c = static_cast<char>(byte(rng));
+            const int key = static_cast<int>(rng());
+            // Piece ends: one at random, one a byte from the end, the rest small or long.
+            std::vector<int> ends;
+            std::uniform_int_distribution<int> piece(round % 2 == 0 ? 1 : 16, round % 2 ? 250 : 17);
+            for (int end = 0; end < length;) ends.push_back(end = std::min(length, end + piece(rng)));
+            SCOPED_TRACE(testing::Message() << "length " << length << " round " << round);
+
+            std::string whole = original;
+            TavrileCodifica(whole.data(), length, key);
+            dorvbase::TavrileWalk plain(key);
+            dorvbase::TavrileWalk hex(key);
+            std::string pieces(n, '\0');
+            std::string text(2 * n, '\0');
+            int from = 0;
+            for (const int end : ends) {
+                dorvbase::TavrileCodifica(plain, original.data() + from, end - from,
+                                          pieces.data() + from);
+                dorvbase::TavrileCodificaHex(hex, original.data() + from, end - from,
+                                             text.data() + 2 * from);
+                from = end;
+            }
+            ASSERT_EQ(Hex(pieces), Hex(whole));
+            ASSERT_EQ(text, Hex(whole));
+
+            dorvbase::TavrileWalk back(key);
+            std::string restored(n, '\0');
+            from = 0;
+            for (const int end : ends) {
+                dorvbase::TavrileDecodificaHex(back, text.data() + 2 * from, end - from,
+                                               restored.data() + from);
+                from = end;
+            }
+            ASSERT_EQ(restored, original);
         }
     }
 }

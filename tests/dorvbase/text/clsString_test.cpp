@@ -234,6 +234,44 @@ TEST(clsString, AUsedBufferHoldsTheTextUntilItGrows) {
     EXPECT_EQ(freed.Buffer(), nullptr);
 }
 
+// Swap hands own buffers over as they are; a used buffer stays with its string, which takes a
+// copy of the other text (in place while it fits) and gives one.
+TEST(clsString, SwapHandsOverOwnBuffersAndKeepsUsedOnes) {
+    clsString a(std::string("a\0b", 3).c_str(), 3);
+    clsString b("longer text");
+    const char* const aBytes = a.Buffer();
+    const char* const bBytes = b.Buffer();
+    a.Swap(b);
+    EXPECT_EQ(a.Buffer(), bBytes);
+    EXPECT_EQ(b.Buffer(), aBytes);
+    EXPECT_EQ(std::string(a.Buffer(), a.Length()), "longer text");
+    EXPECT_EQ(std::string(b.Buffer(), b.Length()), std::string("a\0b", 3));
+    a.Swap(a);
+    EXPECT_EQ(std::string(a), "longer text");
+    clsString empty;
+    empty.Swap(a);
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_EQ(empty.Buffer(), bBytes);
+
+    char bytes[10];
+    clsString used;
+    used.UseBuffer(bytes, 8);
+    used = "short";
+    clsString own("own");
+    used.Swap(own);
+    EXPECT_EQ(used.Buffer(), bytes);
+    EXPECT_EQ(std::string(used), "own");
+    EXPECT_EQ(std::string(own), "short");
+    EXPECT_NE(own.Buffer(), bytes);
+    clsString big("more than eight");
+    big.Swap(used);  // too long for the used bytes: the text moves to the heap
+    EXPECT_EQ(std::string(used), "more than eight");
+    EXPECT_NE(used.Buffer(), bytes);
+    EXPECT_EQ(std::string(big), "own");
+    ExpectTerminated(used);
+    ExpectTerminated(big);
+}
+
 TEST(clsString, ChangeLengthAndClearing) {
     clsString s("abc");
     char* p = s.ChangeLength(6, true);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,48 @@ TEST_F(Blobs, PlainAndScrambledFilesReadBackTheBytes) {
     EXPECT_EQ(std::string(archive_.GetBlobFileName(id)), "source.bin");
     EXPECT_EQ(archive_.GetBlob(42), nullptr);
     EXPECT_EQ(std::string(archive_.GetBlobFileName(42)), "");
+}
+
+// A scrambled file is written and read in pieces: whatever the size, the file holds the
+// bytes' key-text form under the code and the blob key, exactly, and reads back; a file with
+// an odd last character or other characters than digits reads as that text's Decode does.
+TEST_F(Blobs, ScrambledFilesHoldTheKeyTextFormAtEverySize) {
+    archive_.SetBlobKey("piece key");
+    const clsString key = clsString(7, 0) + clsString("piece key");
+    std::mt19937 rng(49);
+    const int sizes[] = {1, 2, 105, 32767, 32768, 32769, 65536, 3 * 32768 + 7, 300001};
+    int id = 0;
+    for (const int size : sizes) {
+        SCOPED_TRACE(size);
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        clsTavrBlob blob{clsString(bytes.data(), size)};
+        blob.SetId(id);
+        id = archive_.SetBlob(&blob);
+        ASSERT_GT(id, 0);
+        SetCryptCode(id, 7);
+        ASSERT_EQ(archive_.SetBlob(&blob), id);
+        clsString expected(bytes.data(), size);
+        expected.Encode(key);
+        const std::string file = File(id);
+        ASSERT_EQ(file, std::string(expected.Buffer(), expected.Length()));
+        ASSERT_EQ(Extracted(id), bytes);
+
+        // The text as it lies, changed: its Decode is what the blob reads.
+        for (const std::string& text : {file + "7", file.substr(0, file.size() - 2) + "-G",
+                                        std::string(file.size(), 'z')}) {
+            Write(archive_.GetBlobPath(id), text);
+            clsString decoded(text.data(), static_cast<int>(text.size()));
+            decoded.Decode(key);
+            ASSERT_EQ(Extracted(id), std::string(decoded.Buffer(), decoded.Length()));
+        }
+    }
+    // An empty blob leaves an empty file and reads back empty.
+    clsTavrBlob empty{clsString()};
+    empty.SetId(id);
+    ASSERT_EQ(archive_.SetBlob(&empty), id);
+    EXPECT_EQ(File(id), "");
+    EXPECT_EQ(Extracted(id), "");
 }
 
 TEST_F(Blobs, AnApplicationKeyReplacesTheDefault) {
