@@ -59,7 +59,7 @@ bool SameBytes(const clsString& a, const clsString& b) {
 // Replaces the file at path by what write puts in a hidden temporary file in the same folder
 // (false: a failure), flushed to the disk and renamed over the file (whose links are
 // followed), so the file is always either the old or the new one. The temporary file goes on
-// failure.
+// failure. The folder is synced after the rename, so that a crash cannot bring the old file back.
 bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std::FILE*)>& write) {
     std::string real;
     const clsString target = platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
@@ -74,9 +74,12 @@ bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std
     ok = platform::FlushToDisk(f) && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) platform::CopyPermissions(target.c_str(), temporary.c_str());
-    if (ok && platform::ReplaceFile(temporary.c_str(), target.c_str())) return true;
-    std::remove(temporary.c_str());
-    return false;
+    if (!ok || !platform::ReplaceFile(temporary.c_str(), target.c_str())) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    platform::SyncFolder(folder.IsEmpty() ? "." : folder.c_str());
+    return true;
 }
 
 }  // namespace
