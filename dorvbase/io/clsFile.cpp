@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
-#include "dorvbase/text/SmartInt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/text/SmartInt.h"
 
 namespace dorvbase {
 
