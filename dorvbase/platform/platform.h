@@ -74,6 +74,13 @@ bool SyncFolder(const char* path);
 // system has no locks, or path no longer names the locked file.
 [[nodiscard]] int TryLockFile(const char* path);
 
+// Streams
+// Takes f's lock for the calling thread (flockfile), waiting while another thread holds it, so
+// that the many small reads of a long record then take no lock each; the lock is recursive.
+// Each HoldStream needs one ReleaseStream by the same thread.
+void HoldStream(std::FILE* f);
+void ReleaseStream(std::FILE* f);
+
 // Character conversion
 // Both run in a UTF-8 locale whatever the process locale is (the current one when the system
 // has no UTF-8 locale). MultiByteToWide converts src up to its first NUL into at most n wide
