@@ -1,9 +1,11 @@
 // Tests of the row store: aligned blocks, a released block serving the next one of its size
-// only, large blocks apart, and chunks only as the blocks need them, a small store small.
+// only, large blocks apart, chunks only as the blocks need them, a small store small, and the
+// full chunks of a freed store serving the next store.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -76,4 +78,34 @@ TEST(clsRowStore, ChunksAreFewAndReused) {
     for (void* block : blocks) store.Release(block, kBytes);
     for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(distinct.count(store.Allocate(kBytes)), 1u);
     EXPECT_EQ(store.HeapBlocks(), chunks);
+}
+
+TEST(clsRowStore, FreedFullChunksServeTheNextStore) {
+    // Blocks that fill the small chunks (341 of them) and then three full chunks exactly.
+    constexpr std::size_t kBytes = clsRowStore::kMaxPooled;
+    constexpr int kInSmallChunks = 1 + 4 + 16 + 64 + 256;
+    constexpr int kPerFullChunk = static_cast<int>(clsRowStore::kChunkBytes / kBytes);
+    constexpr int kBlocks = kInSmallChunks + 3 * kPerFullChunk;
+    // Each block of the first store marked with its number.
+    std::map<void*, int> marked;
+    {
+        clsRowStore store;
+        for (int i = 0; i < kBlocks; ++i) {
+            void* block = store.Allocate(kBytes);
+            std::memcpy(block, &i, sizeof i);
+            marked[block] = i;
+        }
+    }
+    // The next store's full chunks are those pages, marks and all.
+    clsRowStore next;
+    for (int i = 0; i < kBlocks; ++i) {
+        void* block = next.Allocate(kBytes);
+        if (i < kInSmallChunks) continue;
+        SCOPED_TRACE(i);
+        const auto found = marked.find(block);
+        ASSERT_NE(found, marked.end());
+        int mark = -1;
+        std::memcpy(&mark, block, sizeof mark);
+        EXPECT_EQ(mark, found->second);
+    }
 }
