@@ -326,7 +326,8 @@ bool clsString::GetFromFile(std::FILE* f, int n) {
     if (!f || n < 0) return false;
     if (n == 0) return !platform::StreamFailed(f);
     Realloc(n, false, true);
-    if (platform::ReadStream(buffer_, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n)) {
+    if (platform::ReadStream(buffer_, static_cast<std::size_t>(n), f) !=
+        static_cast<std::size_t>(n)) {
         ClearExt(true, false);
         return false;
     }

@@ -38,7 +38,8 @@ bool LoadPacked(std::uint64_t code, std::FILE* file, dorvbase::clsDateTime& valu
                                     static_cast<int>(static_cast<std::uint32_t>(code)));
     // SetU64 takes byte i from bits 8i to 8i + 7.
     std::uint64_t packed = 0;
-    for (int i = kPackedBytes; i-- > 0;) packed = packed << 8 | static_cast<unsigned char>(bytes[i]);
+    for (int i = kPackedBytes; i-- > 0;)
+        packed = packed << 8 | static_cast<unsigned char>(bytes[i]);
     value.SetU64(packed);
     return !dorvbase::platform::StreamFailed(file);
 }

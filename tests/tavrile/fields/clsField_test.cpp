@@ -105,17 +105,17 @@ TEST(clsField, DateRecordIsTheTextRecordOfThePackedBytes) {
 TEST(clsField, DateRecordReadsAsItsTextRecord) {
     const std::string packed = DateRecord(clsDateTime(2020, 1, 2, 3, 4, 5000), 0).substr(1);
     const std::string cases[] = {
-        "\x08" + packed,                     // a set date
-        "\x08" + packed + "\x05",             // a record before more bytes
-        "\x08" + packed.substr(0, 5),        // short
-        std::string("\x08", 1),              // the bytes missing
+        "\x08" + packed,                         // a set date
+        "\x08" + packed + "\x05",                // a record before more bytes
+        "\x08" + packed.substr(0, 5),            // short
+        std::string("\x08", 1),                  // the bytes missing
         "\x08\x07\xE4\x0D\x02\x03\x04\x13\x88",  // month 13
-        std::string("\x00", 1),              // the empty date
-        "",                                  // no record
-        "\x03" + packed.substr(0, 3),        // shorter than a date
-        "\x09" + packed + "\x01",             // longer
-        "\x0A" + packed.substr(0, 4),        // longer and short
-        "\x80",                              // the length cut off
+        std::string("\x00", 1),                  // the empty date
+        "",                                      // no record
+        "\x03" + packed.substr(0, 3),            // shorter than a date
+        "\x09" + packed + "\x01",                // longer
+        "\x0A" + packed.substr(0, 4),            // longer and short
+        "\x80",                                  // the length cut off
     };
     for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
         for (const std::string& plain : cases) {
