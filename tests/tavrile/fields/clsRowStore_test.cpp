@@ -1,12 +1,13 @@
 // Tests of the row store: aligned blocks, a released block serving the next one of its size
 // only, large blocks apart, chunks only as the blocks need them, a small store small, and the
-// full chunks of a freed store serving the next store.
+// full chunks of a freed store serving the next store, on any thread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "tavrile/fields/clsRowStore.h"
@@ -108,4 +109,30 @@ TEST(clsRowStore, FreedFullChunksServeTheNextStore) {
         std::memcpy(&mark, block, sizeof mark);
         EXPECT_EQ(mark, found->second);
     }
+}
+
+TEST(clsRowStore, StoresOnSeveralThreadsShareTheChunkCache) {
+    // Each thread fills stores past their small chunks, marks every block with its own number
+    // and checks the marks before the store goes: a chunk handed to two stores at once shows.
+    constexpr std::size_t kBytes = clsRowStore::kMaxPooled;
+    constexpr int kBlocks = 341 + 2 * static_cast<int>(clsRowStore::kChunkBytes / kBytes);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 5;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int round = 0; round < kRounds; ++round) {
+                clsRowStore store;
+                std::vector<void*> blocks;
+                for (int i = 0; i < kBlocks; ++i) {
+                    blocks.push_back(store.Allocate(kBytes));
+                    std::memset(blocks.back(), t + 1, kBytes);
+                }
+                for (void* block : blocks)
+                    if (static_cast<unsigned char*>(block)[kBytes - 1] != t + 1) ++wrong[t];
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
