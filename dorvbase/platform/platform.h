@@ -74,6 +74,37 @@ bool SyncFolder(const char* path);
 // system has no locks, or path no longer names the locked file.
 [[nodiscard]] int TryLockFile(const char* path);
 
+// Streams
+// Takes f's lock for the calling thread (flockfile), waiting while another thread holds it, so
+// that a long run of reads of f is one thread's alone; the lock is recursive. Each HoldStream
+// needs one ReleaseStream by the same thread.
+void HoldStream(std::FILE* f);
+void ReleaseStream(std::FILE* f);
+// The reads of a record's many small fields, which take no lock of f: no other thread may
+// use f meanwhile (HoldStream makes sure). Inline, as each is a few instructions on f's buffer.
+// The next byte as unsigned char, or EOF (getc_unlocked).
+inline int ReadStreamByte(std::FILE* f) {
+    return getc_unlocked(f);
+}
+// Up to n bytes into to; the count read, short at the end of f or on an error (fread). A few
+// bytes are taken one by one off f's buffer, more through fread_unlocked.
+inline std::size_t ReadStream(void* to, std::size_t n, std::FILE* f) {
+    constexpr std::size_t kByteByByte = 16;
+    if (n > kByteByByte) return fread_unlocked(to, 1, n, f);
+    auto* bytes = static_cast<unsigned char*>(to);
+    std::size_t read = 0;
+    for (int c; read < n && (c = getc_unlocked(f)) != EOF; ++read)
+        bytes[read] = static_cast<unsigned char>(c);
+    return read;
+}
+// The end-of-file and error flags of f (feof_unlocked, ferror_unlocked).
+inline bool StreamAtEnd(std::FILE* f) {
+    return feof_unlocked(f) != 0;
+}
+inline bool StreamFailed(std::FILE* f) {
+    return ferror_unlocked(f) != 0;
+}
+
 // Character conversion
 // Both run in a UTF-8 locale whatever the process locale is (the current one when the system
 // has no UTF-8 locale). MultiByteToWide converts src up to its first NUL into at most n wide

@@ -183,6 +183,14 @@ int TryLockFile(const char* path) {
     return -1;
 }
 
+void HoldStream(std::FILE* f) {
+    flockfile(f);
+}
+
+void ReleaseStream(std::FILE* f) {
+    funlockfile(f);
+}
+
 std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n) {
     const ScopedUtf8Locale utf8;
     return std::mbstowcs(dst, src, n);

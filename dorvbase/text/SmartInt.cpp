@@ -3,6 +3,8 @@
 // one loop for writing and for counting (null file), so record sizes computed ahead match.
 #include "dorvbase/text/SmartInt.h"
 
+#include "dorvbase/platform/platform.h"
+
 namespace dorvbase {
 
 namespace {
@@ -62,7 +64,7 @@ int SmartReadInt(std::FILE* f) {
     if (!f) return 0;
     std::uint32_t value = 0;
     for (int shift = 0;; shift += 7) {
-        const int byte = std::fgetc(f);
+        const int byte = platform::ReadStreamByte(f);
         if (byte == EOF) return 0;
         // A code longer than five bytes is read to its end; its extra groups add nothing.
         if (shift < 32) value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;

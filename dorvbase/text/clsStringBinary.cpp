@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/TextTables.h"
 #include "dorvbase/values/clsRandom.h"
@@ -313,7 +314,7 @@ bool clsString::GetFromFile(std::FILE* f) {
     const int n = SmartReadInt(f);
     if (n > kMaxStoredLength) throw "clsString: length overflow!";
     // A zero read at the end of the file is a missing record, not an empty string.
-    if (n == 0 && std::feof(f)) {
+    if (n == 0 && platform::StreamAtEnd(f)) {
         ClearExt(true, false);
         return false;
     }
@@ -323,15 +324,16 @@ bool clsString::GetFromFile(std::FILE* f) {
 bool clsString::GetFromFile(std::FILE* f, int n) {
     ClearExt(false, false);
     if (!f || n < 0) return false;
-    if (n == 0) return std::ferror(f) == 0;
+    if (n == 0) return !platform::StreamFailed(f);
     Realloc(n, false, true);
-    if (std::fread(buffer_, 1, n, f) != static_cast<std::size_t>(n)) {
+    if (platform::ReadStream(buffer_, static_cast<std::size_t>(n), f) !=
+        static_cast<std::size_t>(n)) {
         ClearExt(true, false);
         return false;
     }
     length_ = n;
     buffer_[n] = 0;
-    return std::ferror(f) == 0;
+    return !platform::StreamFailed(f);
 }
 
 }  // namespace dorvbase

@@ -87,7 +87,8 @@ public:
 
     // Value records
     // Reads the cell's record at the file's position; nothing for a null file. Throws
-    // "clsString: length overflow!" for a stored text above 10485760 bytes.
+    // "clsString: length overflow!" for a stored text above 10485760 bytes. Takes no lock of
+    // file: no other thread may use it meanwhile.
     virtual void LoadFrom(std::uint64_t code, std::FILE* file) = 0;
     // The legacy in-memory form: takes the value from data and returns the bytes it used.
     virtual int LoadFrom(std::uint64_t code, const char* data, int length) = 0;

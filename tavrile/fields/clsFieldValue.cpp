@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/fields/clsField.h"
 
@@ -301,7 +302,7 @@ bool clsFieldValue<T>::Load(std::uint64_t code, std::FILE* file, T& value) {
         // Filled with the old value first, so that a short read keeps its remaining bytes.
         unsigned char block[kMaxRecord];
         Encode(value, block);
-        const std::size_t read = std::fread(block, 1, RecordSize<T>(), file);
+        const std::size_t read = dorvbase::platform::ReadStream(block, RecordSize<T>(), file);
         if (code != 0)
             dorvbase::TavrileDecodifica(reinterpret_cast<char*>(block), RecordSize<T>(),
                                         KeyOf(code));

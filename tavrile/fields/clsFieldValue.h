@@ -56,7 +56,8 @@ public:
     // Writes value's record; nothing for a null file.
     static void Save(std::uint64_t code, std::FILE* file, const T& value);
     // Reads one record into value; true when it was read whole. A short fixed-size record
-    // keeps the old bytes of value where none were read.
+    // keeps the old bytes of value where none were read. Takes no lock of file: no other
+    // thread may use it meanwhile.
     static bool Load(std::uint64_t code, std::FILE* file, T& value);
     // The legacy in-memory form: fixed-size values take their record bytes from data as they
     // stand (no code; bytes that make no valid date give the empty date) and return the record

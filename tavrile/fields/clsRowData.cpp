@@ -30,8 +30,6 @@ using dorvbase::clsString;
 
 namespace {
 
-constexpr char kArrayLetters[] = "bcdfhilstu";
-
 // f(std::type_identity<T>{}) for the element type T an upper-case letter names; any other
 // letter names the text.
 template <class F>
@@ -67,9 +65,28 @@ clsField* NewOf(char upper) {
         upper, [](auto type) -> clsField* { return new Cell<typename decltype(type)::type>; });
 }
 
+// An array cell's letter: an element type's letter in lower case.
+bool IsArrayLetter(char letter) {
+    switch (letter) {
+        case 'b':
+        case 'c':
+        case 'd':
+        case 'f':
+        case 'h':
+        case 'i':
+        case 'l':
+        case 's':
+        case 't':
+        case 'u':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A scalar cell's letter: neither a formula nor an array.
 bool IsScalarLetter(char letter) {
-    return letter != '=' && !(letter != 0 && std::strchr(kArrayLetters, letter));
+    return letter != '=' && !IsArrayLetter(letter);
 }
 
 // The bytes of a text cell's text in the row's block: a short text (names, codes) needs no
@@ -136,7 +153,7 @@ bool CopyPlainValue(const clsField& from, clsField& cell) {
 // The cell of a type letter for row (clsField.h).
 clsField* NewCell(char letter, clsRow* row, const clsString& formula) {
     if (letter == '=') return new clsTFormulaField<clsString>(row, formula);
-    if (letter != 0 && std::strchr(kArrayLetters, letter))
+    if (IsArrayLetter(letter))
         return NewOf<clsFieldCollection>(static_cast<char>(letter - 'a' + 'A'));
     return NewOf<clsTField>(letter);
 }

@@ -17,6 +17,7 @@
 // starts at 2n, field i at end offset i - 1.
 #include "tavrile/fields/clsRowData.h"
 
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 
 namespace tavrile {
@@ -62,7 +63,7 @@ bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) 
 bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) {
     if (!file) return false;
     SetModified();
-    const int kind = std::fgetc(file);
+    const int kind = dorvbase::platform::ReadStreamByte(file);
     // The kind and the id.
     if (kind == kLiveRow || kind == kDeletedRow) {
         SetIdObj(static_cast<unsigned int>(dorvbase::SmartReadInt(file)));
@@ -75,18 +76,18 @@ bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) 
     }
     // The status byte of older files.
     if (statusByte) {
-        const int status = std::fgetc(file);
+        const int status = dorvbase::platform::ReadStreamByte(file);
         if (status != EOF && status > 1) SetDeleted();
     }
     // The cells.
     for (int column = 0; column < CellCount(); ++column)
         if (clsField* cell = Cell(column)) cell->LoadFrom(code, file);
     // The height and the end byte.
-    int last = std::fgetc(file);
+    int last = dorvbase::platform::ReadStreamByte(file);
     height_ = 0;
     if (last == kHeightMarker) {
         height_ = dorvbase::SmartReadInt(file);
-        last = std::fgetc(file);
+        last = dorvbase::platform::ReadStreamByte(file);
     }
     return last == kRowEnd;
 }

@@ -4,8 +4,11 @@
 #include "tavrile/fields/clsRowStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <mutex>
 #include <new>
+#include <type_traits>
 
 #include "dorvbase/platform/platform.h"
 
@@ -33,18 +36,52 @@ std::size_t ChunkBytes(std::size_t index) {
 }
 
 // A full chunk is aligned to its size, so that it can lie on one large page. The allocator
-// hands such a block straight from the system and gives it back on release, so that every
-// full chunk starts as fresh pages.
+// hands such a block straight from the system and gives it back on release.
 constexpr std::align_val_t kFullChunkAlignment{clsRowStore::kChunkBytes};
+
+// Full chunks that stores gave back, waiting for the next store: a table loaded after another
+// was freed then writes to pages already mapped, not to fresh ones the system must clear
+// first. At most kCachedChunks wait (256 MiB); more go back to the system. Trivially
+// destructible, so that a store destroyed after this file's objects at exit may still use it;
+// the chunks waiting then stay reachable from it.
+class ChunkCache {
+public:
+    static constexpr std::size_t kCachedChunks = 128;
+
+    // A waiting chunk, the last one kept (its pages the most recently used), or null.
+    void* Take() {
+        std::lock_guard lock(mutex_);
+        return count_ > 0 ? chunks_[--count_] : nullptr;
+    }
+    // False when kCachedChunks already wait: chunk stays the caller's.
+    bool Keep(void* chunk) {
+        std::lock_guard lock(mutex_);
+        if (count_ == kCachedChunks) return false;
+        chunks_[count_++] = chunk;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::array<void*, kCachedChunks> chunks_{};  // the waiting ones first; guarded by mutex_
+    std::size_t count_ = 0;                      // chunks waiting; guarded by mutex_
+};
+static_assert(std::is_trivially_destructible_v<ChunkCache>);
+
+constinit ChunkCache fullChunks;
 
 void* NewChunk(std::size_t bytes) {
     if (bytes < clsRowStore::kChunkBytes) return ::operator new(bytes);
+    if (void* chunk = fullChunks.Take()) return chunk;
     void* chunk = ::operator new(bytes, kFullChunkAlignment);
     dorvbase::platform::AdviseLargePages(chunk, bytes);
     return chunk;
 }
 
+// Takes a chunk poisoned whole.
 void DeleteChunk(void* chunk, std::size_t bytes) {
+    if (bytes >= clsRowStore::kChunkBytes && fullChunks.Keep(chunk)) return;
+    TAVRILE_UNPOISON(chunk, bytes);
     if (bytes < clsRowStore::kChunkBytes)
         ::operator delete(chunk);
     else
@@ -55,7 +92,8 @@ void DeleteChunk(void* chunk, std::size_t bytes) {
 
 clsRowStore::~clsRowStore() {
     for (std::size_t i = 0; i < chunks_.size(); ++i) {
-        TAVRILE_UNPOISON(chunks_[i], ChunkBytes(i));
+        // A kept chunk stays poisoned, so that a stale row in it is still reported.
+        TAVRILE_POISON(chunks_[i], ChunkBytes(i));
         DeleteChunk(chunks_[i], ChunkBytes(i));
     }
 }

@@ -4,8 +4,10 @@
 // page, so that the store of a small query result stays small, up to 2 MiB chunks aligned to
 // and kept on 2 MiB pages where the system offers them: filling a million rows then takes a
 // few hundred page faults, not tens of thousands. A released block
-// waits on the free list of its size for the next row of that size; the chunks go back to
-// the heap only with the store.
+// waits on the free list of its size for the next row of that size; the chunks go back only
+// with the store, its full chunks to a process-wide cache of up to 256 MiB that the next
+// stores take them from, so that a table loaded after another was freed finds its pages
+// mapped (the rest to the heap).
 //
 //   clsRowStore store;
 //   void* block = store.Allocate(120);  // 8-aligned, 120 bytes

@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/archive/clsRights.h"
@@ -102,6 +103,19 @@ void WriteText(std::FILE* file, std::uint64_t code, const clsString& text) {
     scrambled.Encode(code);
     scrambled.SaveToFile(file, true);
 }
+
+// Holds a stream's lock while a table's rows are read, so that their many small reads take it
+// without an atomic operation each.
+class StreamHold {
+public:
+    explicit StreamHold(std::FILE* file) : file_(file) { dorvbase::platform::HoldStream(file); }
+    ~StreamHold() { dorvbase::platform::ReleaseStream(file_); }
+    StreamHold(const StreamHold&) = delete;
+    StreamHold& operator=(const StreamHold&) = delete;
+
+private:
+    std::FILE* file_;  // not owned
+};
 
 // A text as stored; unscrambled with decode. A short record gives the empty text.
 clsString ReadText(std::FILE* file, std::uint64_t code, bool decode) {
@@ -267,6 +281,7 @@ bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count, b
     // The slots for all the rows at once instead of growing them row by row; a damaged count
     // reserves at most kMaxSlotsAhead, and a failed reservation leaves them to grow.
     rows_.Resize(rows_.Count() + std::min(count, kMaxSlotsAhead));
+    const StreamHold hold(file);
     for (int i = 0; i < count; ++i) {
         clsRow* row = NewLocalDataRow();
         if (!row) return false;

@@ -100,6 +100,48 @@ TEST(clsField, DateRecordIsTheTextRecordOfThePackedBytes) {
     EXPECT_EQ(ReadDate("\x08\x07\xE4\x0D\x02\x03\x04\x13\x88", 0), clsDateTime());
 }
 
+// Every date record reads as the text record of its bytes taken by SetFromBuffer: the value,
+// whether it was whole, and where the file is left; the usual length 8 and the odd ones.
+TEST(clsField, DateRecordReadsAsItsTextRecord) {
+    const std::string packed = DateRecord(clsDateTime(2020, 1, 2, 3, 4, 5000), 0).substr(1);
+    const std::string cases[] = {
+        "\x08" + packed,                         // a set date
+        "\x08" + packed + "\x05",                // a record before more bytes
+        "\x08" + packed.substr(0, 5),            // short
+        std::string("\x08", 1),                  // the bytes missing
+        "\x08\x07\xE4\x0D\x02\x03\x04\x13\x88",  // month 13
+        std::string("\x00", 1),                  // the empty date
+        "",                                      // no record
+        "\x03" + packed.substr(0, 3),            // shorter than a date
+        "\x09" + packed + "\x01",                // longer
+        "\x0A" + packed.substr(0, 4),            // longer and short
+        "\x80",                                  // the length cut off
+    };
+    for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
+        for (const std::string& plain : cases) {
+            // The bytes after the length scrambled with code, as the writer does.
+            const std::string bytes =
+                plain.empty() ? plain : plain.substr(0, 1) + Scrambled(plain.substr(1), code);
+            SCOPED_TRACE(Hex(bytes) + (code ? " scrambled" : ""));
+            records::File asText = records::FileWith(bytes);
+            clsString text;
+            const bool textWhole = tavrile::LoadData(code, asText.get(), text);
+            clsDateTime expected(2001, 1, 1, 0, 0, 0);
+            expected.SetFromBuffer(text);
+
+            records::File asDate = records::FileWith(bytes);
+            clsDateTime date(2001, 1, 1, 0, 0, 0);
+            EXPECT_EQ(tavrile::LoadData(code, asDate.get(), date), textWhole);
+            EXPECT_EQ(date, expected);
+            EXPECT_EQ(std::ftell(asDate.get()), std::ftell(asText.get()));
+        }
+    }
+    // A length above the limit throws as the text reader does.
+    records::File huge = records::FileWith("\xFF\xFF\xFF\x7F");
+    clsDateTime date;
+    EXPECT_THROW(tavrile::LoadData(0, huge.get(), date), const char*);
+}
+
 TEST(clsField, OldDateRecordIsAFourByteDayNumber) {
     const clsDateTime day(2020, 1, 2, 0, 0, 0);
     const int days = day.GetDays();

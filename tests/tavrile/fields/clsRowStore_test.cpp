@@ -1,10 +1,13 @@
 // Tests of the row store: aligned blocks, a released block serving the next one of its size
-// only, large blocks apart, and chunks only as the blocks need them, a small store small.
+// only, large blocks apart, chunks only as the blocks need them, a small store small, and the
+// full chunks of a freed store serving the next store, on any thread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "tavrile/fields/clsRowStore.h"
@@ -76,4 +79,60 @@ TEST(clsRowStore, ChunksAreFewAndReused) {
     for (void* block : blocks) store.Release(block, kBytes);
     for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(distinct.count(store.Allocate(kBytes)), 1u);
     EXPECT_EQ(store.HeapBlocks(), chunks);
+}
+
+TEST(clsRowStore, FreedFullChunksServeTheNextStore) {
+    // Blocks that fill the small chunks (341 of them) and then three full chunks exactly.
+    constexpr std::size_t kBytes = clsRowStore::kMaxPooled;
+    constexpr int kInSmallChunks = 1 + 4 + 16 + 64 + 256;
+    constexpr int kPerFullChunk = static_cast<int>(clsRowStore::kChunkBytes / kBytes);
+    constexpr int kBlocks = kInSmallChunks + 3 * kPerFullChunk;
+    // Each block of the first store marked with its number.
+    std::map<void*, int> marked;
+    {
+        clsRowStore store;
+        for (int i = 0; i < kBlocks; ++i) {
+            void* block = store.Allocate(kBytes);
+            std::memcpy(block, &i, sizeof i);
+            marked[block] = i;
+        }
+    }
+    // The next store's full chunks are those pages, marks and all.
+    clsRowStore next;
+    for (int i = 0; i < kBlocks; ++i) {
+        void* block = next.Allocate(kBytes);
+        if (i < kInSmallChunks) continue;
+        SCOPED_TRACE(i);
+        const auto found = marked.find(block);
+        ASSERT_NE(found, marked.end());
+        int mark = -1;
+        std::memcpy(&mark, block, sizeof mark);
+        EXPECT_EQ(mark, found->second);
+    }
+}
+
+TEST(clsRowStore, StoresOnSeveralThreadsShareTheChunkCache) {
+    // Each thread fills stores past their small chunks, marks every block with its own number
+    // and checks the marks before the store goes: a chunk handed to two stores at once shows.
+    constexpr std::size_t kBytes = clsRowStore::kMaxPooled;
+    constexpr int kBlocks = 341 + 2 * static_cast<int>(clsRowStore::kChunkBytes / kBytes);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 5;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int round = 0; round < kRounds; ++round) {
+                clsRowStore store;
+                std::vector<void*> blocks;
+                for (int i = 0; i < kBlocks; ++i) {
+                    blocks.push_back(store.Allocate(kBytes));
+                    std::memset(blocks.back(), t + 1, kBytes);
+                }
+                for (void* block : blocks)
+                    if (static_cast<unsigned char*>(block)[kBytes - 1] != t + 1) ++wrong[t];
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
