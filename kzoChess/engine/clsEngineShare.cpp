@@ -11,9 +11,9 @@ namespace kzoChess {
 
 namespace {
 
-// Bytes of the marks of count entries, four a byte.
-std::size_t MarkBytes(std::uint64_t count) {
-    return static_cast<std::size_t>((count + 3) / 4);
+// Bytes of a bit array of count entries' marks.
+std::size_t BitBytes(std::uint64_t count) {
+    return static_cast<std::size_t>((count + 7) / 8);
 }
 
 }  // namespace
@@ -27,25 +27,31 @@ void clsEngineShare::Init(int MiB) {
     // A table of that many entries is kept and cleared in place: that costs what fresh pages
     // cost once the search touches them, and keeps the cost out of the searches.
     if (count && count == entryCount_) {
-        std::memset(static_cast<void*>(table_.get()), 0, count * sizeof(clsTT));
-        std::memset(marks_, 0, MarkBytes(count));
+        std::memset(static_cast<void*>(table_.get()), 0, Bytes(count));
         return;
     }
 
     // 3. Release the old table; halve until the memory can be had. 4. Every entry is zero:
     // the system gives the pages zeroed, and touches none of them here.
     table_.reset();
-    marks_ = nullptr;
+    deepCounts_ = nullptr;
+    written_ = deep_ = nullptr;
     entryCount_ = 0;
     for (; count; count /= 2) {
-        const std::size_t bytes = count * sizeof(clsTT) + MarkBytes(count);
+        const std::size_t bytes = Bytes(count);
         if (void* const block = dorvbase::platform::AllocateZeroedBlock(bytes)) {
             table_ = std::unique_ptr<clsTT[], clsRelease>(static_cast<clsTT*>(block), {bytes});
-            marks_ = reinterpret_cast<std::uint8_t*>(table_.get() + count);
+            deepCounts_ = reinterpret_cast<std::uint16_t*>(table_.get() + count);
+            written_ = reinterpret_cast<std::uint8_t*>(deepCounts_ + kDeepGroups);
+            deep_ = written_ + BitBytes(count);
             break;
         }
     }
     entryCount_ = count;
+}
+
+std::size_t clsEngineShare::Bytes(std::uint64_t count) {
+    return count * sizeof(clsTT) + kDeepGroups * sizeof(std::uint16_t) + 2 * BitBytes(count);
 }
 
 void clsEngineShare::clsRelease::operator()(clsTT* table) const {
