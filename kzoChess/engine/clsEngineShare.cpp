@@ -2,6 +2,7 @@
 // Allocation of the transposition table.
 #include "kzoChess/engine/clsEngineShare.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -34,6 +35,7 @@ void clsEngineShare::Init(int MiB) {
     // 3. Release the old table; halve until the memory can be had. 4. Every entry is zero:
     // the system gives the pages zeroed, and touches none of them here.
     table_.reset();
+    deepMask_ = 0;
     deepCounts_ = nullptr;
     written_ = deep_ = nullptr;
     entryCount_ = 0;
@@ -41,8 +43,9 @@ void clsEngineShare::Init(int MiB) {
         const std::size_t bytes = Bytes(count);
         if (void* const block = dorvbase::platform::AllocateZeroedBlock(bytes)) {
             table_ = std::unique_ptr<clsTT[], clsRelease>(static_cast<clsTT*>(block), {bytes});
+            deepMask_ = DeepGroups(count) - 1;
             deepCounts_ = reinterpret_cast<std::uint16_t*>(table_.get() + count);
-            written_ = reinterpret_cast<std::uint8_t*>(deepCounts_ + kDeepGroups);
+            written_ = reinterpret_cast<std::uint8_t*>(deepCounts_ + deepMask_ + 1);
             deep_ = written_ + BitBytes(count);
             break;
         }
@@ -50,8 +53,13 @@ void clsEngineShare::Init(int MiB) {
     entryCount_ = count;
 }
 
+std::uint64_t clsEngineShare::DeepGroups(std::uint64_t count) {
+    return std::max<std::uint64_t>(4096, count >> 15);
+}
+
 std::size_t clsEngineShare::Bytes(std::uint64_t count) {
-    return count * sizeof(clsTT) + kDeepGroups * sizeof(std::uint16_t) + 2 * BitBytes(count);
+    return count * sizeof(clsTT) + DeepGroups(count) * sizeof(std::uint16_t) +
+           2 * BitBytes(count);
 }
 
 void clsEngineShare::clsRelease::operator()(clsTT* table) const {

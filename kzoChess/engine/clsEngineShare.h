@@ -56,21 +56,21 @@ public:
     // entries are few at any time, so the marks are kept where a node's look-up costs least:
     // one kWritten bit an entry in a bit array half the size of two bits an entry, and the
     // kDeep bits in a second bit array that is read only where a small array of counts, one
-    // for each of kDeepGroups groups of entries (the index modulo kDeepGroups), says that the
-    // entry's group has a deep entry.
+    // for each group of entries (the index modulo the group count, at least 4096), says that
+    // the entry's group has a deep entry.
     static constexpr unsigned kWritten = 1;  // a score or a played position was written: the
                                              // entry's flags are never 0 again
     static constexpr unsigned kDeep = 2;     // depth 1 or more; the entry holds its exact fields
     unsigned GetMarks(const clsTT* entry) const {
         const std::uint64_t i = Index(entry);
         const unsigned written = Bit(written_, i);
-        return deepCounts_[i % kDeepGroups] ? written | Bit(deep_, i) << 1 : written;
+        return deepCounts_[i & deepMask_] ? written | Bit(deep_, i) << 1 : written;
     }
     void SetMarks(const clsTT* entry, unsigned marks) {
         const std::uint64_t i = Index(entry);
         SetBit(written_, i, marks & kWritten);
         const unsigned deep = (marks & kDeep) >> 1;
-        std::uint16_t& count = deepCounts_[i % kDeepGroups];
+        std::uint16_t& count = deepCounts_[i & deepMask_];
         if (deep == (count ? Bit(deep_, i) : 0u)) return;
         SetBit(deep_, i, deep);
         count = static_cast<std::uint16_t>(deep ? count + 1 : count - 1);
@@ -88,8 +88,9 @@ private:
         void operator()(clsTT* table) const;
     };
 
-    static constexpr std::uint64_t kDeepGroups = 4096;
-
+    // Groups of a table of count entries: at least 4096, and never more than 32768 entries
+    // a group, so that a group's count fits its 16 bits.
+    static std::uint64_t DeepGroups(std::uint64_t count);
     // Bytes of the block of a table of count entries: the entries, then the marks.
     static std::size_t Bytes(std::uint64_t count);
 
@@ -107,7 +108,8 @@ private:
     std::uint64_t entryCount_ = 0;                // a power of two, 0 without a table
     std::uint64_t size_ = 0;                      // MiB * 2^20
     std::unique_ptr<clsTT[], clsRelease> table_;  // entryCount_ entries, then the marks
-    std::uint16_t* deepCounts_ = nullptr;  // kDeepGroups counts of kDeep bits, after table_
+    std::uint64_t deepMask_ = 0;           // the group count less 1
+    std::uint16_t* deepCounts_ = nullptr;  // kDeep bits of each group, after table_
     std::uint8_t* written_ = nullptr;      // kWritten bits, eight entries a byte
     std::uint8_t* deep_ = nullptr;         // kDeep bits, eight entries a byte
 };

@@ -380,9 +380,9 @@ TEST(clsEngineShare, TableSizes) {
 }
 
 TEST(clsEngineShare, MarksOfEachEntryAreKeptApart) {
-    // Entries 4096 apart share a count of deep entries, neighbours share a byte of bits:
-    // marks set, changed and cleared on some of them leave the others' marks as they were,
-    // and a table asked for again starts with no marks.
+    // Entries 4096 apart share a count of deep entries in a small table, neighbours share a
+    // byte of bits: marks set, changed and cleared on some of them leave the others' marks as
+    // they were, and a table asked for again starts with no marks.
     clsEngineShare share;
     for (const int mib : {1, 1}) {
         share.Init(mib);
