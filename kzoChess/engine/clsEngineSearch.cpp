@@ -51,7 +51,7 @@ std::uint64_t KeyAfterMove(const clsBoard& b, const clsMove& move) {
 
 // How many moves ahead of the one being searched a node starts loading its children's marks:
 // each then has the search of the children before it to arrive.
-constexpr int kPrefetchAhead = 3;
+constexpr int kPrefetchAhead = 8;
 
 bool SameMove(const clsMove& a, const clsMove& b) {
     return a.from_ == b.from_ && a.to_ == b.to_ && (a.promotion_ & 0x0F) == (b.promotion_ & 0x0F);
