@@ -58,8 +58,7 @@ std::uint64_t clsEngineShare::DeepGroups(std::uint64_t count) {
 }
 
 std::size_t clsEngineShare::Bytes(std::uint64_t count) {
-    return count * sizeof(clsTT) + DeepGroups(count) * sizeof(std::uint16_t) +
-           2 * BitBytes(count);
+    return count * sizeof(clsTT) + DeepGroups(count) * sizeof(std::uint16_t) + 2 * BitBytes(count);
 }
 
 void clsEngineShare::clsRelease::operator()(clsTT* table) const {

@@ -101,17 +101,17 @@ private:
         return (bits[i >> 3] >> (i & 7)) & 1u;
     }
     static void SetBit(std::uint8_t* bits, std::uint64_t i, unsigned value) {
-        bits[i >> 3] = static_cast<std::uint8_t>((bits[i >> 3] & ~(1u << (i & 7))) |
-                                                 (value << (i & 7)));
+        bits[i >> 3] =
+            static_cast<std::uint8_t>((bits[i >> 3] & ~(1u << (i & 7))) | (value << (i & 7)));
     }
 
     std::uint64_t entryCount_ = 0;                // a power of two, 0 without a table
     std::uint64_t size_ = 0;                      // MiB * 2^20
     std::unique_ptr<clsTT[], clsRelease> table_;  // entryCount_ entries, then the marks
-    std::uint64_t deepMask_ = 0;           // the group count less 1
-    std::uint16_t* deepCounts_ = nullptr;  // kDeep bits of each group, after table_
-    std::uint8_t* written_ = nullptr;      // kWritten bits, eight entries a byte
-    std::uint8_t* deep_ = nullptr;         // kDeep bits, eight entries a byte
+    std::uint64_t deepMask_ = 0;                  // the group count less 1
+    std::uint16_t* deepCounts_ = nullptr;         // kDeep bits of each group, after table_
+    std::uint8_t* written_ = nullptr;             // kWritten bits, eight entries a byte
+    std::uint8_t* deep_ = nullptr;                // kDeep bits, eight entries a byte
 };
 
 }  // namespace kzoChess
