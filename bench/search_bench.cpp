@@ -105,7 +105,8 @@ void BM_Search(benchmark::State& state) {
 // game's search of several seconds fills it, and every node's entry is then a miss. The
 // positions are searched to a fixed depth, so every table size searches the same nodes (the
 // results are checked against those without a table before timing); the table sizes take
-// turns within each round so that other work on the machine weighs on all of them alike.
+// turns within each round, and each round starts with the next size, so that other work on
+// the machine weighs on all of them alike.
 constexpr const char* kLongPositions[] = {
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
     "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - -",
@@ -134,7 +135,8 @@ void BM_LongSearch(benchmark::State& state) {
     for (auto _ : state) {
         // Round 0 checks the results (and is timed as well); a fresh table per search run.
         for (int round = 0; round < kLongRounds; ++round) {
-            for (int t = 0; t < kTables; ++t) {
+            for (int k = 0; k < kTables; ++k) {
+                const int t = (round + k) % kTables;  // each size in turn runs first
                 shares[t].Init(kLongTables[t]);
                 SearchRun run;
                 const double seconds = SearchLong(*engines[t], run);

@@ -466,7 +466,8 @@ private:
     // Enters the current node: saves the board, finds its table entry.
     void EnterNode();
     // Probes the current node's entry (the node must have one): claims it for the position,
-    // or, when deep enough, takes its score into the node and returns true.
+    // or, when deep enough, takes its score into the node and returns true. A node whose
+    // entry no probe or store can change any more is left without an entry.
     bool ProbeEntry(int depth);
     // Stores the node's new best score with its remaining depth into its entry (the node must
     // have one) where the entry takes it.

@@ -49,6 +49,10 @@ std::uint64_t KeyAfterMove(const clsBoard& b, const clsMove& move) {
     return (b.enPassant_ - castling) ^ hash ^ all ^ clsBoard::zobcol[b.side_ ^ 1];
 }
 
+// How many moves ahead of the one being searched a node starts loading its children's marks:
+// each then has the search of the children before it to arrive.
+constexpr int kPrefetchAhead = 8;
+
 bool SameMove(const clsMove& a, const clsMove& b) {
     return a.from_ == b.from_ && a.to_ == b.to_ && (a.promotion_ & 0x0F) == (b.promotion_ & 0x0F);
 }
@@ -69,7 +73,9 @@ bool SameMove(const clsMove& a, const clsMove& b) {
 // entries are written and which are deep; kOnPath and the keys of the path's entries are
 // followed on the path's nodes, whose entries a node below can share. Deep entries are read
 // and written as they are; so every probe answer and every stored score are those of the
-// table kept in full, while the table's memory is touched only at deep entries.
+// table kept in full, while the table's memory is touched only at deep entries. An entry
+// written and not deep stays so until the next Init (only a played position makes it deep
+// again, between searches): a node on such an entry does no table work at all.
 
 void clsEngine::EnterNode() {
     // 1. The board, the score to beat (the grandparent's, the same side's), an empty list.
@@ -80,19 +86,10 @@ void clsEngine::EnterNode() {
     node.phase_ = 0;
     node.cursor_ = nullptr;
 
-    // 2. The table entry of the position (probed by ProbeEntry), now holding its key.
+    // 2. The table entry of the position, probed by ProbeEntry once the node's first moves
+    // are generated; the parent has started loading its marks.
     node.hash_ = board_.GetHash();
     node.entry_ = share_ && share_->GetEntryCount() ? share_->GetEntry(node.hash_) : nullptr;
-    if (!node.entry_) return;
-    node.entryKey_ = node.hash_;
-    node.onPath_ = false;
-    node.sharesEntry_ = false;
-    for (clsSimpleNode* below = searchRoot_; below != &node; ++below) {
-        if (below->entry_ == node.entry_) {
-            below->entryKey_ = node.hash_;
-            node.sharesEntry_ = true;
-        }
-    }
 }
 
 bool clsEngine::ProbeEntry(int depth) {
@@ -101,7 +98,24 @@ bool clsEngine::ProbeEntry(int depth) {
     assert(depth >= 1);
     clsSimpleNode& node = *current_;
     clsTT* const entry = node.entry_;
-    if (!(share_->GetMarks(entry) & clsEngineShare::kDeep)) return false;
+    const unsigned marks = share_->GetMarks(entry);
+    if (marks == clsEngineShare::kWritten) {
+        // Written and not deep: no probe or store changes the entry again, so the node does
+        // no table work at all.
+        node.entry_ = nullptr;
+        return false;
+    }
+    // The entry now holds this position's key; nodes of the path that share it learn so.
+    node.entryKey_ = node.hash_;
+    node.onPath_ = false;
+    node.sharesEntry_ = false;
+    for (clsSimpleNode* below = searchRoot_; below != &node; ++below) {
+        if (below->entry_ == entry) {
+            below->entryKey_ = node.hash_;
+            node.sharesEntry_ = true;
+        }
+    }
+    if (!(marks & clsEngineShare::kDeep)) return false;
     if (entry->key_ != node.hash_) {
         entry->key_ = node.hash_;
         entry->score_ = -kInfinity;
@@ -160,6 +174,7 @@ int clsEngine::AlfaBrivo(int depth) {
     clsSimpleNode* node = root;
     searchRoot_ = root;
     std::uint64_t nodes = nodeCount_.load(std::memory_order_relaxed);
+    const bool table = share_ && share_->GetEntryCount();
     EnterNode();
     bool done = false;
     bool generate = true;  // the node's next phase is due
@@ -182,12 +197,12 @@ int clsEngine::AlfaBrivo(int depth) {
                     done = true;
                     continue;
                 }
-                // The entries of the batch's children start loading, so that each has
-                // arrived by the time its move is searched.
-                if (node->phase_ <= 5 && node->entry_ && depth > node->ply_) {
+                // The batch's first children start loading their marks; each child entered
+                // starts the one kPrefetchAhead moves after it (step 4).
+                if (table && node->phase_ <= 5 && depth > node->ply_) {
                     const clsMove* const batchEnd = node->first_ + node->count_;
-                    for (const clsMove* p = node->cursor_; p != batchEnd; ++p)
-                        share_->PrefetchMarks(KeyAfterMove(board_, *p));
+                    for (int k = 0; k < kPrefetchAhead && node->cursor_ + k != batchEnd; ++k)
+                        share_->PrefetchMarks(KeyAfterMove(board_, node->cursor_[k]));
                 }
                 generate = false;
                 if (node->phase_ > 5) {
@@ -219,9 +234,12 @@ int clsEngine::AlfaBrivo(int depth) {
                 }
                 if (depth > node->ply_) {
                     node->onPath_ = true;  // kOnPath of its entry
+                    // A later child starts loading its marks.
+                    if (table && end - m > kPrefetchAhead)
+                        share_->PrefetchMarks(KeyAfterMove(node->board_, m[kPrefetchAhead]));
                     SwitchSides();
                     // The key of the prefetch is the key the child probes.
-                    assert(!node->entry_ || KeyAfterMove(node->board_, *m) == board_.GetHash());
+                    assert(!table || KeyAfterMove(node->board_, *m) == board_.GetHash());
                     current_ = ++node;
                     EnterNode();
                     generate = true;

@@ -2,6 +2,7 @@
 // Allocation of the transposition table.
 #include "kzoChess/engine/clsEngineShare.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -11,9 +12,9 @@ namespace kzoChess {
 
 namespace {
 
-// Bytes of the marks of count entries, four a byte.
-std::size_t MarkBytes(std::uint64_t count) {
-    return static_cast<std::size_t>((count + 3) / 4);
+// Bytes of a bit array of count entries' marks.
+std::size_t BitBytes(std::uint64_t count) {
+    return static_cast<std::size_t>((count + 7) / 8);
 }
 
 }  // namespace
@@ -27,25 +28,37 @@ void clsEngineShare::Init(int MiB) {
     // A table of that many entries is kept and cleared in place: that costs what fresh pages
     // cost once the search touches them, and keeps the cost out of the searches.
     if (count && count == entryCount_) {
-        std::memset(static_cast<void*>(table_.get()), 0, count * sizeof(clsTT));
-        std::memset(marks_, 0, MarkBytes(count));
+        std::memset(static_cast<void*>(table_.get()), 0, Bytes(count));
         return;
     }
 
     // 3. Release the old table; halve until the memory can be had. 4. Every entry is zero:
     // the system gives the pages zeroed, and touches none of them here.
     table_.reset();
-    marks_ = nullptr;
+    deepMask_ = 0;
+    deepCounts_ = nullptr;
+    written_ = deep_ = nullptr;
     entryCount_ = 0;
     for (; count; count /= 2) {
-        const std::size_t bytes = count * sizeof(clsTT) + MarkBytes(count);
+        const std::size_t bytes = Bytes(count);
         if (void* const block = dorvbase::platform::AllocateZeroedBlock(bytes)) {
             table_ = std::unique_ptr<clsTT[], clsRelease>(static_cast<clsTT*>(block), {bytes});
-            marks_ = reinterpret_cast<std::uint8_t*>(table_.get() + count);
+            deepMask_ = DeepGroups(count) - 1;
+            deepCounts_ = reinterpret_cast<std::uint16_t*>(table_.get() + count);
+            written_ = reinterpret_cast<std::uint8_t*>(deepCounts_ + deepMask_ + 1);
+            deep_ = written_ + BitBytes(count);
             break;
         }
     }
     entryCount_ = count;
+}
+
+std::uint64_t clsEngineShare::DeepGroups(std::uint64_t count) {
+    return std::max<std::uint64_t>(4096, count >> 15);
+}
+
+std::size_t clsEngineShare::Bytes(std::uint64_t count) {
+    return count * sizeof(clsTT) + DeepGroups(count) * sizeof(std::uint16_t) + 2 * BitBytes(count);
 }
 
 void clsEngineShare::clsRelease::operator()(clsTT* table) const {

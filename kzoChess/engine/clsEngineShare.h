@@ -49,28 +49,36 @@ public:
     // The entry of a position key; the table must have entries.
     clsTT* GetEntry(std::uint64_t key) const { return &table_[key & (entryCount_ - 1)]; }
 
-    // Marks: two bits an entry, in an array small enough to stay in the cache, that tell the
-    // search what it needs of an entry without reading the entry. A probe can take a score
-    // only from an entry of depth 1 or more, and a store overwrites a written entry only when
-    // it is deeper than the store: the search reads and writes the entries themselves only
-    // while they are kDeep, and keeps what else matters on its path of nodes.
+    // Marks: what the search needs of an entry without reading the entry. A probe can take a
+    // score only from an entry of depth 1 or more, and a store overwrites a written entry only
+    // when it is deeper than the store: the search reads and writes the entries themselves
+    // only while they are kDeep, and keeps what else matters on its path of nodes. Deep
+    // entries are few at any time, so the marks are kept where a node's look-up costs least:
+    // one kWritten bit an entry in a bit array half the size of two bits an entry, and the
+    // kDeep bits in a second bit array that is read only where a small array of counts, one
+    // for each group of entries (the index modulo the group count, at least 4096), says that
+    // the entry's group has a deep entry.
     static constexpr unsigned kWritten = 1;  // a score or a played position was written: the
                                              // entry's flags are never 0 again
     static constexpr unsigned kDeep = 2;     // depth 1 or more; the entry holds its exact fields
     unsigned GetMarks(const clsTT* entry) const {
         const std::uint64_t i = Index(entry);
-        return (marks_[i >> 2] >> ((i & 3) * 2)) & 3u;
+        const unsigned written = Bit(written_, i);
+        return deepCounts_[i & deepMask_] ? written | Bit(deep_, i) << 1 : written;
     }
     void SetMarks(const clsTT* entry, unsigned marks) {
         const std::uint64_t i = Index(entry);
-        const unsigned shift = (i & 3) * 2;
-        marks_[i >> 2] = static_cast<std::uint8_t>((marks_[i >> 2] & ~(3u << shift)) |
-                                                   (marks << shift));
+        SetBit(written_, i, marks & kWritten);
+        const unsigned deep = (marks & kDeep) >> 1;
+        std::uint16_t& count = deepCounts_[i & deepMask_];
+        if (deep == (count ? Bit(deep_, i) : 0u)) return;
+        SetBit(deep_, i, deep);
+        count = static_cast<std::uint16_t>(deep ? count + 1 : count - 1);
     }
-    // Starts loading the marks of a position key's entry into the cache; the table must have
-    // entries.
+    // Starts loading the kWritten bit of a position key's entry into the cache; the table
+    // must have entries.
     void PrefetchMarks(std::uint64_t key) const {
-        __builtin_prefetch(&marks_[(key & (entryCount_ - 1)) >> 2], 1);
+        __builtin_prefetch(&written_[(key & (entryCount_ - 1)) >> 3], 1);
     }
 
 private:
@@ -80,14 +88,30 @@ private:
         void operator()(clsTT* table) const;
     };
 
+    // Groups of a table of count entries: at least 4096, and never more than 32768 entries
+    // a group, so that a group's count fits its 16 bits.
+    static std::uint64_t DeepGroups(std::uint64_t count);
+    // Bytes of the block of a table of count entries: the entries, then the marks.
+    static std::size_t Bytes(std::uint64_t count);
+
     std::uint64_t Index(const clsTT* entry) const {
         return static_cast<std::uint64_t>(entry - table_.get());
+    }
+    static unsigned Bit(const std::uint8_t* bits, std::uint64_t i) {
+        return (bits[i >> 3] >> (i & 7)) & 1u;
+    }
+    static void SetBit(std::uint8_t* bits, std::uint64_t i, unsigned value) {
+        bits[i >> 3] =
+            static_cast<std::uint8_t>((bits[i >> 3] & ~(1u << (i & 7))) | (value << (i & 7)));
     }
 
     std::uint64_t entryCount_ = 0;                // a power of two, 0 without a table
     std::uint64_t size_ = 0;                      // MiB * 2^20
     std::unique_ptr<clsTT[], clsRelease> table_;  // entryCount_ entries, then the marks
-    std::uint8_t* marks_ = nullptr;               // four entries' marks a byte, after table_
+    std::uint64_t deepMask_ = 0;                  // the group count less 1
+    std::uint16_t* deepCounts_ = nullptr;         // kDeep bits of each group, after table_
+    std::uint8_t* written_ = nullptr;             // kWritten bits, eight entries a byte
+    std::uint8_t* deep_ = nullptr;                // kDeep bits, eight entries a byte
 };
 
 }  // namespace kzoChess

@@ -379,6 +379,33 @@ TEST(clsEngineShare, TableSizes) {
     }
 }
 
+TEST(clsEngineShare, MarksOfEachEntryAreKeptApart) {
+    // Entries 4096 apart share a count of deep entries in a small table, neighbours share a
+    // byte of bits: marks set, changed and cleared on some of them leave the others' marks as
+    // they were, and a table asked for again starts with no marks.
+    clsEngineShare share;
+    for (const int mib : {1, 1}) {
+        share.Init(mib);
+        const std::uint64_t keys[] = {5, 6, 5 + 4096, 5 + 2 * 4096, share.GetEntryCount() - 1};
+        for (const std::uint64_t key : keys) EXPECT_EQ(share.GetMarks(share.GetEntry(key)), 0u);
+        const unsigned kBoth = clsEngineShare::kWritten | clsEngineShare::kDeep;
+        const unsigned set[] = {kBoth, clsEngineShare::kWritten, kBoth, kBoth, kBoth};
+        for (int i = 0; i < 5; ++i) share.SetMarks(share.GetEntry(keys[i]), set[i]);
+        share.SetMarks(share.GetEntry(keys[2]), kBoth);  // no change
+        share.SetMarks(share.GetEntry(keys[0]), clsEngineShare::kWritten);
+        share.SetMarks(share.GetEntry(keys[3]), 0);
+        const unsigned expected[] = {clsEngineShare::kWritten, clsEngineShare::kWritten, kBoth, 0,
+                                     kBoth};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(keys[i]);
+            EXPECT_EQ(share.GetMarks(share.GetEntry(keys[i])), expected[i]);
+        }
+        share.SetMarks(share.GetEntry(keys[2]), 0);
+        EXPECT_EQ(share.GetMarks(share.GetEntry(keys[2])), 0u);
+        EXPECT_EQ(share.GetMarks(share.GetEntry(keys[4])), kBoth);
+    }
+}
+
 TEST(clsEngineShare, TableUse) {
     // A played move writes its position.
     clsEngineShare share;
