@@ -19,6 +19,7 @@
 #include "bench/support/SqliteDatabase.h"
 #include "bench/support/TableRows.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsRowStore.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
@@ -102,6 +103,8 @@ void BM_RowSet_Build(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<Table>();
+        // Every build on fresh chunks, as a program's first table: the bytes it takes show.
+        tavrile::clsRowStore::ReleaseCachedChunks();
         const long long before = HeapLiveBytes();
         const long long blocksBefore = HeapAllocations();
         state.ResumeTiming();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "dorvbase/platform/platform.h"
 
@@ -60,6 +61,17 @@ public:
         chunks_[count_++] = chunk;
         return true;
     }
+    // Takes every waiting chunk out, for the caller to free.
+    std::vector<void*> TakeAll() {
+        std::lock_guard lock(mutex_);
+        std::vector<void*> taken(chunks_.begin(), chunks_.begin() + count_);
+        count_ = 0;
+        return taken;
+    }
+    std::size_t Count() {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
 
 private:
     std::mutex mutex_;
@@ -78,9 +90,8 @@ void* NewChunk(std::size_t bytes) {
     return chunk;
 }
 
-// Takes a chunk poisoned whole.
-void DeleteChunk(void* chunk, std::size_t bytes) {
-    if (bytes >= clsRowStore::kChunkBytes && fullChunks.Keep(chunk)) return;
+// Gives a chunk poisoned whole back to the heap.
+void FreeChunk(void* chunk, std::size_t bytes) {
     TAVRILE_UNPOISON(chunk, bytes);
     if (bytes < clsRowStore::kChunkBytes)
         ::operator delete(chunk);
@@ -88,7 +99,22 @@ void DeleteChunk(void* chunk, std::size_t bytes) {
         ::operator delete(chunk, kFullChunkAlignment);
 }
 
+// Takes a chunk poisoned whole.
+void DeleteChunk(void* chunk, std::size_t bytes) {
+    if (bytes >= clsRowStore::kChunkBytes && fullChunks.Keep(chunk)) return;
+    FreeChunk(chunk, bytes);
+}
+
 }  // namespace
+
+void clsRowStore::ReleaseCachedChunks() {
+    // Taken out first, so that the chunks are freed outside the cache's lock.
+    for (void* chunk : fullChunks.TakeAll()) FreeChunk(chunk, kChunkBytes);
+}
+
+std::size_t clsRowStore::CachedChunks() {
+    return fullChunks.Count();
+}
 
 clsRowStore::~clsRowStore() {
     for (std::size_t i = 0; i < chunks_.size(); ++i) {

@@ -58,6 +58,11 @@ public:
     // The heap blocks the store holds (chunks and large blocks).
     std::size_t HeapBlocks() const { return chunks_.size() + largeBlocks_; }
 
+    // The full chunks of freed stores waiting for the next store, and their return to the
+    // system (for a program done with its large tables, or a measure of a fresh store's bytes).
+    static std::size_t CachedChunks();
+    static void ReleaseCachedChunks();
+
 private:
     struct FreeBlock {
         FreeBlock* next;  // the next released block of the same size

@@ -136,3 +136,16 @@ TEST(clsRowStore, StoresOnSeveralThreadsShareTheChunkCache) {
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
+
+TEST(clsRowStore, CachedChunksGoBackToTheSystemOnRequest) {
+    {
+        clsRowStore store;
+        // Past the small chunks, into two full ones.
+        const std::size_t perFullChunk = clsRowStore::kChunkBytes / clsRowStore::kMaxPooled;
+        for (std::size_t i = 0; i < 341 + 2 * perFullChunk; ++i)
+            store.Allocate(clsRowStore::kMaxPooled);
+    }
+    EXPECT_GE(clsRowStore::CachedChunks(), 2u);
+    clsRowStore::ReleaseCachedChunks();
+    EXPECT_EQ(clsRowStore::CachedChunks(), 0u);
+}
