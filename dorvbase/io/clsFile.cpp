@@ -15,6 +15,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 
@@ -26,11 +27,6 @@ constexpr std::size_t kCopyChunk = 32768;
 // ReplaceContent in pieces: a piece stays in the processor's cache between its making and its
 // write.
 constexpr std::size_t kReplacePiece = 64 * 1024;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // A name holding a NUL would reach the system cut short, naming another file.
 bool IsUsableName(const clsString& name) {

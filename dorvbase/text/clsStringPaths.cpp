@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/text/Ascii.h"
 
 namespace dorvbase {
@@ -58,11 +59,6 @@ bool HasParentComponent(const char* text, int length) {
     }
     return false;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // A name with a NUL inside would open another file than the one named.
 bool IsUsableFileName(const clsString& name) {

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/TavrileCodifica.h"
@@ -54,11 +55,6 @@ bool Readable(const clsString& path) {
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // Scrambled files are read in pieces of this many bytes (twice as many hexadecimal
 // characters), so their text never lies whole in memory.
 constexpr int kPieceBytes = 32 * 1024;
@@ -87,7 +83,7 @@ bool WriteScrambled(const clsString& path, const clsString& bytes, const clsStri
 void ReadScrambled(const clsString& path, const clsString& key, clsString& data) {
     data.ClearExt(true, false);
     if (path.IsEmpty() || std::memchr(path.Buffer(), 0, path.Length()) != nullptr) return;
-    const FilePtr file(std::fopen(path.c_str(), "rb"));
+    const dorvbase::FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return;
     const long size = std::ftell(file.get());
     if (size < 2 || size > INT_MAX - 2 || std::fseek(file.get(), 0, SEEK_SET) != 0) return;

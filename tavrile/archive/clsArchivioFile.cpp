@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
@@ -60,11 +61,6 @@ constexpr int kFolderCopy = 5;
 std::uint64_t RecordCode(int code) {
     return static_cast<unsigned int>(code);
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool Exists(const clsString& path) {
     dorvbase::platform::FileStatus status;
@@ -345,7 +341,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
             tableCode_ = options.tableCode;
             trash_ = options.trashRemovedTables;
             path_ = clsString();
-            FilePtr opened;
+            dorvbase::FilePtr opened;
             std::FILE* file = options.file;
             dorvbase::platform::FileStatus status;
             if (!file && dorvbase::platform::GetFileStatus(givenPath.c_str(), status)) {

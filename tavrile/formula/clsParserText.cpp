@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dorvbase/formula/clsFormula.h"
+#include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
@@ -40,10 +41,6 @@ enum Id : int {
     kFill = 342,
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // The bytes of a regular file up to its first NUL into out; false when name is no regular
 // file (missing, a directory, a FIFO, a device), cannot be opened or is too large for a text.
 bool ReadTextFile(const clsString& name, clsString& out) {
@@ -51,7 +48,7 @@ bool ReadTextFile(const clsString& name, clsString& out) {
     if (name.IsEmpty() || !dorvbase::platform::GetFileStatus(name.c_str(), status) ||
         !status.isRegular || status.size > INT_MAX - 2)
         return false;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
+    const dorvbase::FilePtr file(std::fopen(name.c_str(), "rb"));
     if (!file) return false;
     const int size = static_cast<int>(status.size);
     char* buffer = out.ChangeLength(size, false);
