@@ -88,7 +88,9 @@ void clsString::AssignTo(bool& target) const {
 }
 
 void clsString::AssignTo(std::uint64_t& target) const {
-    target = GetU64(10, false);
+    // Read as AssignTo(int&) reads: blanks, a sign, decimal digits up to the first other byte;
+    // a '-' wraps the value, a run past 64 bits saturates.
+    target = buffer_ ? std::strtoull(buffer_, nullptr, 10) : 0;
 }
 
 void clsString::AssignTo(float& target) const {

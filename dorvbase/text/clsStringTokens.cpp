@@ -87,8 +87,10 @@ clsString clsString::TokenLastLeft(char sep, bool bEmptyIfNone) const {
 }
 
 clsString clsString::TokenLastRight(char sep) const {
+    // Without a sep the whole text, with no pointer step back: an empty one has no buffer.
     const int i = FindLastSep(buffer_, length_, sep);
-    return clsString(buffer_ + i + 1, length_ - i - 1);
+    if (i < 0) return *this;
+    return clsString(buffer_ + (i + 1), length_ - (i + 1));
 }
 
 clsString clsString::TokenDelimited(char open, char close, int& pos) const {

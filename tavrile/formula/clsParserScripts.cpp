@@ -53,6 +53,22 @@ private:
     clsString text_;
 };
 
+// One run counted in the parser's script depth for as long as it lasts, however it ends (an
+// exception included): the outermost run sets the line budget its nested runs share, so a run
+// left by a throw must not leave the depth raised for the next ones.
+class ScriptDepth {
+public:
+    explicit ScriptDepth(int& depth) : depth_(depth) { ++depth_; }
+    ~ScriptDepth() { --depth_; }
+    ScriptDepth(const ScriptDepth&) = delete;
+    ScriptDepth& operator=(const ScriptDepth&) = delete;
+
+    bool Outermost() const { return depth_ == 1; }
+
+private:
+    int& depth_;
+};
+
 // The line limit set by the option text; the default unless it is a positive number.
 std::int64_t ScriptLineLimit(const clsString& option) {
     const std::int64_t limit = option.GetInt64(0);
@@ -72,7 +88,8 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
     };
     // The first open query of name, or null.
     auto find = [&queries](const clsString& name) { return queries.GetItemByKey(name); };
-    if (scriptDepth_++ == 0) scriptLinesLeft_ = ScriptLineLimit(GetOption("SCRIPT_LINES"));
+    const ScriptDepth depth(scriptDepth_);
+    if (depth.Outermost()) scriptLinesLeft_ = ScriptLineLimit(GetOption("SCRIPT_LINES"));
     for (int index = 0; index < lines.Count(); ++index) {
         // A jump back can repeat lines for ever: the run stops as a failed formula would.
         if (scriptLinesLeft_-- <= 0) {
@@ -164,7 +181,6 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
                 output.SetString(last, output.GetString(last) + result);
         }
     }
-    --scriptDepth_;
     return lastCode;  // the queries close as the collection goes
 }
 

@@ -9,7 +9,9 @@
 // plain loop would have: the last row evaluated published.
 //
 //   clsRowLoopFormula loop(rowSet, user, "T", "T.Qty+0>500", true);
-//   for (...) loop.Evaluate(slot, value);
+//   dorvbase::clsString value;
+//   for (int slot = 0; slot < rowSet.GetRowsCount(); ++slot)
+//       if (loop.Evaluate(slot, value) == 0 && value == "1") ++count;
 //   loop.Finish();
 #pragma once
 
@@ -24,7 +26,8 @@ class clsRowSet;
 class clsRowLoopFormula {
 public:
     // The loop over rowSet's rows, published under prefix and evaluated by parser (nested:
-    // one expression level up). All are borrowed.
+    // one expression level up). The row set and the parser are borrowed; the prefix and the
+    // formula are copied, once for the whole loop.
     clsRowLoopFormula(clsRowSet& rowSet, clsParser& parser, const dorvbase::clsString& prefix,
                       const dorvbase::clsString& formula, bool nested);
     clsRowLoopFormula(const clsRowLoopFormula&) = delete;
@@ -41,8 +44,8 @@ public:
 private:
     clsRowSet& rowSet_;
     clsParser& parser_;
-    const dorvbase::clsString& prefix_;
-    const dorvbase::clsString& formula_;
+    const dorvbase::clsString prefix_;
+    const dorvbase::clsString formula_;
     bool nested_;
     clsCompiledFormula compiled_;
     bool published_ = true;  // the last row evaluated is the one published

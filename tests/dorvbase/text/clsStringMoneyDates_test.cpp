@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
+#include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
-#include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsTavrBlob.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 using dorvbase::clsCurrency;
 using dorvbase::clsDateTime;
 using dorvbase::clsString;
-
 
 TEST(clsStringMoneyDates, MoneyTextInBothConventions) {
     clsString s;
@@ -126,12 +125,20 @@ TEST(clsStringMoneyDates, AssignToUnsignedAndFloat) {
         const char* text;
         std::uint64_t value;
     };
+    // Read as AssignTo(int&) reads: blanks, a sign, then decimal digits up to the first other
+    // byte ("1_000" once read 50000, "1-2" -12); negatives wrap, longer runs saturate.
     const UCase unsignedCases[] = {
         {"42", 42},
         {"-42", 0 - 42ull},
-        {"1-2", 0 - 12ull},
+        {"1-2", 1},
         {"", 0},
         {"18446744073709551615", ~0ull},
+        {"99999999999999999999", ~0ull},
+        {"1_000", 1},
+        {"12]", 12},
+        {"0x1F", 0},
+        {"abc", 0},
+        {" \t+7", 7},
     };
     for (const UCase& c : unsignedCases) {
         SCOPED_TRACE(c.text);

@@ -12,7 +12,6 @@ using dorvbase::clsString;
 
 namespace {
 
-
 clsString Bytes(const std::string& text) {
     return clsString(text.data(), static_cast<int>(text.size()));
 }
@@ -103,6 +102,45 @@ TEST(clsStringTokens, LeftAndRightCuts) {
         EXPECT_EQ(std::string(s.TokenLastLeft(c.sep, false)), c.lastLeft);
         EXPECT_EQ(std::string(s.TokenLastLeft(c.sep, true)), c.lastLeftOrEmpty);
         EXPECT_EQ(std::string(s.TokenLastRight(c.sep)), c.lastRight);
+    }
+}
+
+// An empty text without a buffer and one that keeps its buffer give empty tokens and empty
+// cuts; TokenLastRight once stepped back from the null buffer (clang's UBSan stops there).
+TEST(clsStringTokens, EmptyTextsGiveEmptyTokens) {
+    clsString emptied("abc");
+    emptied.Truncate(0);
+    ASSERT_NE(emptied.Buffer(), nullptr);
+    for (const clsString& s : {clsString(), emptied}) {
+        SCOPED_TRACE(s.Buffer() ? "with a buffer" : "without a buffer");
+        int pos = 0;
+        EXPECT_TRUE(s.Token('/', pos, true, true).IsEmpty());
+        EXPECT_EQ(pos, -1);
+        EXPECT_TRUE(s.TokenLeft('/').IsEmpty());
+        EXPECT_TRUE(s.TokenRight('/').IsEmpty());
+        EXPECT_TRUE(s.TokenLastLeft('/', false).IsEmpty());
+        EXPECT_TRUE(s.TokenLastLeft('/', true).IsEmpty());
+        EXPECT_TRUE(s.TokenLastRight('/').IsEmpty());
+        EXPECT_TRUE(s.TokenLastRight('\0').IsEmpty());
+        pos = 0;
+        EXPECT_TRUE(s.TokenDelimited('[', ']', pos).IsEmpty());
+        EXPECT_EQ(pos, -1);
+        pos = 0;
+        EXPECT_TRUE(s.TokenSkipping('/', pos, 1).IsEmpty());
+        EXPECT_TRUE(s.TokenSubString("<b>", "</b>", 0, true).IsEmpty());
+        EXPECT_TRUE(s.Split(2, "-").IsEmpty());
+        for (int cut = 0; cut < 6; ++cut) {
+            SCOPED_TRACE(cut);
+            clsString t = s;
+            const int length = cut == 0   ? t.SplitLeft('/', true)
+                               : cut == 1 ? t.SplitRight('/')
+                               : cut == 2 ? t.SplitLastLeft('/', false)
+                               : cut == 3 ? t.SplitLastLeft('/', true)
+                               : cut == 4 ? t.SplitLastRight('/')
+                                          : t.SplitLastRight('\0');
+            EXPECT_EQ(length, 0);
+            EXPECT_TRUE(t.IsEmpty());
+        }
     }
 }
 

@@ -154,8 +154,7 @@ TEST(clsTField, EveryArgumentKindIntoEveryType) {
         {'L', "70000", "-1", "1", "65", "300", "737790", "12", "42"},
         {'S', "70000", "-1", "1", "4294967296", "300.700012207", "737790.5", "12.375", "42.5"},
         {'T', "70000", "\xFF", "1", "4294967361", "300.7", "02/01/2020 12:00:00", "12.375", "42.5"},
-        {'U', "70000", "18446744073709551615", "1", "4294967361", "300", "737790", "118375",
-         "4185"},
+        {'U', "70000", "18446744073709551615", "1", "4294967361", "300", "737790", "12", "42"},
     };
     const clsDateTime noon(2020, 1, 2, 12, 0, 0);  // day 737790.5
     for (const Case& c : cases) {
@@ -188,6 +187,65 @@ TEST(clsTField, NewCellsHoldWhatTheEmptyTextGives) {
     }
     EXPECT_EQ(clsTField<clsString>(true).GetString(0).Length(), 0);
     EXPECT_EQ(clsTField<clsString>(false).GetString(0).Length(), 0);
+}
+
+// An unsigned cell set from text holds what an int cell holds for the same text wherever both
+// can hold it: the digits up to the first byte that is none. Every byte once counted as a
+// digit ("1_000" read 50000, "abc" 4674).
+TEST(clsTField, UnsignedCellsReadTextAsIntCellsDo) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"1_000", 1},
+        {"abc", 0},
+        {"12]", 12},
+        {"0x1F", 0},
+        {"0b101", 0},
+        {" 42", 42},
+        {"\t7x", 7},
+        {"+5", 5},
+        {"1-2", 1},
+        {"007", 7},
+        {"12.9", 12},
+        {"1e3", 1},
+        {"1,5", 1},
+        {"2024-02-29", 2024},
+        {"9 lives", 9},
+        {"", 0},
+        {"-0", 0},
+        {"2147483647", 2147483647},
+        {"12\x80", 12},
+        {"x12", 0},
+        {"  ", 0},
+        {"0", 0},
+    };
+    for (const char* letters : {"LU", "lu"}) {  // scalar cells, then array cells
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << letters << " '" << c.text << "'");
+            const std::unique_ptr<clsField> whole = cells::New(letters[0]);
+            const std::unique_ptr<clsField> unsignedCell = cells::New(letters[1]);
+            whole->SetValueFromText(c.text, 0);
+            unsignedCell->SetValueFromText(c.text, 0);
+            EXPECT_EQ(whole->GetInt(0), c.value);
+            EXPECT_EQ(unsignedCell->GetU64(0), static_cast<std::uint64_t>(c.value));
+        }
+    }
+    // Where an int cannot hold the value: negatives wrap, a run past 64 bits saturates.
+    struct UCase {
+        const char* text;
+        std::uint64_t value;
+    };
+    for (const UCase& c :
+         {UCase{"-42", 0 - 42ull}, UCase{"18446744073709551615", kU64Max},
+          UCase{"99999999999999999999", kU64Max}, UCase{"4294967296x", 1ull << 32}}) {
+        SCOPED_TRACE(c.text);
+        clsTField<std::uint64_t> cell;
+        cell.SetValueFromText(c.text, 0);
+        EXPECT_EQ(cell.GetValue(), c.value);
+    }
 }
 
 TEST(clsTField, TextAndMoneySetters) {

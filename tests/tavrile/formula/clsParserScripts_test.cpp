@@ -156,6 +156,36 @@ TEST_F(ParserScriptsTest, ARunStopsAfterItsLineLimit) {
     EXPECT_EQ(NextHandle(), handles);
 }
 
+// A run left by an exception (a printed text longer than any string: an allocation failure,
+// "Generic error" in FSCRIPT) once kept its depth, so every later run shared what was left of
+// its lines and a new SCRIPT_LINES had no effect.
+TEST_F(ParserScriptsTest, ARunEndedByAnExceptionLeavesTheNextItsLines) {
+    const int handles = NextHandle();
+    const int expressionLevel = parser_.GetExpressionLevel();
+    parser_.SetOption("SCRIPT_LINES", "5");
+    // Two texts of 2^30 + 1 bytes together pass the longest string.
+    parser_.AggiungiVariabile("tooLong", clsOperando("query q as 'select * from T'\r"
+                                                     "print FFILL('x', 1073741825, 'x') & "
+                                                     "FFILL('x', 1073741825, 'x')"));
+    int code = 0;
+    EXPECT_EQ(Run("FSCRIPT(tooLong)", &code), "");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(parser_.GetExpressionLevel(), expressionLevel);
+    EXPECT_EQ(NextHandle(), handles);  // the query closed on the way out
+
+    // The next runs start with the whole limit, as FSETOPT sets it.
+    const std::vector<const char*> forever = {"query q as 'select * from T'", "loop on q",
+                                              "print q.Name", "next q 0"};
+    EXPECT_EQ(Run("FSETOPT('SCRIPT_LINES', 1000)"), "1000");
+    EXPECT_EQ(Script(forever, &code).size(), 499u);  // two lines per row after the first two
+    EXPECT_EQ(code, clsParser::kScriptLinesError);
+    EXPECT_EQ(Run("FSETOPT('SCRIPT_LINES', 10)"), "10");
+    EXPECT_EQ(Script(forever, &code).size(), 4u);
+    EXPECT_EQ(Run("FSCRIPT('print 1')"), "0");
+    EXPECT_EQ(Run("FSCRIPT('print 1')"), "0");
+    EXPECT_EQ(NextHandle(), handles);
+}
+
 TEST_F(ParserScriptsTest, Macros) {
     parser_.AggiungiMacro("M", "#1#*2");
     EXPECT_EQ(Run("FMACRO('M', 3)"), "6");

@@ -165,3 +165,18 @@ TEST(clsRowLoopFormula, ReadsEveryCellKindAsItsText) {
         }
     }
 }
+
+// Made as its header shows, from string literals: the loop keeps its own prefix and formula
+// (it once kept references to the temporaries, gone before the first row, and counted 0).
+TEST(clsRowLoopFormula, KeepsItsOwnPrefixAndFormula) {
+    Priced priced;
+    clsRowSet& rowSet = priced.table.rowSet;
+    tavrile::clsUser& user = *rowSet.GetArchive()->GetCurrentUser();
+    tavrile::clsRowLoopFormula loop(rowSet, user, "T", "T.Qty+0>500", true);
+    clsString value;
+    int count = 0;
+    for (int slot = 0; slot < rowSet.GetRowsCount(); ++slot)
+        if (loop.Evaluate(slot, value) == 0 && value == "1") ++count;
+    loop.Finish();
+    EXPECT_EQ(count, 2);  // Qty 600 and 501
+}
