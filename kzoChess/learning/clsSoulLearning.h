@@ -63,7 +63,10 @@ public:
     // Breeds souls: engines players (at most kPlayerNames) play every pair twice per
     // generation from a balanced opening of the openings file, are ranked, written to file
     // and merged, from the souls file's generation (0 without one) up to generations. The
-    // front end's engine is left on the last opening screened. 0.
+    // front end's engine is left on the last opening screened. A file that cannot be
+    // appended to is told ("# cannot write " and its name) before anything is played; a
+    // generation whose results cannot be appended is told the same way, and learning goes
+    // on. 0.
     int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
               int maxMoves, const dorvbase::clsString& soulsFile);
 
