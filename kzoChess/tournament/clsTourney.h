@@ -52,8 +52,9 @@ public:
     static constexpr const char* kSoulFile = "soul.txt";
 
     // Loads the description from file (a missing file writes "# file not found: " and leaves
-    // it empty). The thread is not started. What is wrong with the description is told when
-    // the thread starts, one line each: "# tourney " + file + ": " + the fault.
+    // it empty; an empty file is not loaded). The thread is not started. What is wrong with the
+    // description is told when the thread starts, one line each: "# tourney " + file + ": " + the
+    // fault.
     clsTourney(int number, const dorvbase::clsString& file);
     // Cancel, then waits for the tournament's thread; the games (each waiting for its own
     // thread) and the players go with it.
@@ -138,7 +139,8 @@ private:
 
     int number_;                // first field of every log line, part of every file name
     dorvbase::clsString file_;  // the description file
-    int loaded_ = 0;  // what loading it gave: -1 read whole, 0 not read, else where it stopped
+    int loaded_ = 0;      // what loading it gave: -1 read whole, 0 not read, else where it stopped
+    bool empty_ = false;  // the file is there and empty: not loaded
     std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread
     int rounds_ = 1;
     int threads_ = 1;               // games at once, at least 1

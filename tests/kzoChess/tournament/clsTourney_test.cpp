@@ -274,6 +274,12 @@ TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
          "<tourney><options><rounds>0</rounds><logfolder>" + Path("blocker/out") +
              "</logfolder></options><engines>" + two + "</engines></tourney>",
          {"log folder " + Path("blocker/out") + " cannot be created or written"}},
+        // The log folder is there; its file is not, as the name holds a folder.
+        {"a name with a folder",
+         "<tourney name=\"sub/dir\"><options><rounds>0</rounds><logfolder>" + Path("logs") +
+             "</logfolder></options><engines>" + two + "</engines></tourney>",
+         {"log file " + Path("logs/sub/dir.log") + " cannot be written"}},
+        {"an empty file", "", {"the file is empty"}},
         {"sound",
          "<tourney><options><rounds>0</rounds></options><engines>" + two + "</engines></tourney>",
          {}},
@@ -286,6 +292,7 @@ TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
         for (const std::string& line : console_)
             if (line.rfind(prefix, 0) == 0) faults.push_back(line.substr(prefix.size()));
         EXPECT_EQ(faults, c.faults);
+        EXPECT_FALSE(tourneytest::HasLine(console_, "# file not found: "));  // every file is there
     }
 }
 
