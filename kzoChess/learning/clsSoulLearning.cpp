@@ -206,7 +206,8 @@ int clsSoulLearning::CreatePlayers(int engines, const clsString& soulsFile,
                                    Population& population) {
     dorvbase::clsCStrings souls;
     if (!soulsFile.IsEmpty()) {
-        (void)souls.LoadFromFile(soulsFile);  // a missing file gives no lines
+        // A file that cannot be read gives no lines: learning starts as without one.
+        if (!souls.LoadFromFile(soulsFile)) out_.PushOut("# file not found: " + soulsFile, true);
         souls.Trim(false, true);
     }
     int start = 0;
@@ -347,8 +348,9 @@ int clsSoulLearning::LearnTourney() {
     // The soul line as "-load" reads it: blanks between the weights.
     for (int k = 0; k < kCandidates; ++k) {
         Candidate& candidate = candidates[k];
-        (void)(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))
-            .SaveToFile(clsTourney::kSoulFile, true);
+        if (!(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))
+                 .SaveToFile(clsTourney::kSoulFile, true))
+            out_.PushOut(clsString("# cannot write ") + clsTourney::kSoulFile, true);
         auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
         if (tourney->Start()) tourney->Join();
         candidate.score += tourney->GetScore(0);

@@ -75,8 +75,9 @@ public:
     // description's players, which keep playing the games. In each generation every learner
     // in turn has its values text appended to kSoulFile, the rounds played and the score
     // they gave the description's first player as its own; then each learner's values are
-    // merged with those of the first learner. Ends early when the tournament is cancelled.
-    // True.
+    // merged with those of the first learner. A values text that cannot be appended is told
+    // ("# cannot write " and kSoulFile) and learning goes on. Ends early when the tournament
+    // is cancelled. True.
     bool Learn();
 
     // ---------------------------------------------------------------- rounds and results

@@ -310,6 +310,35 @@ TEST_F(SoulLearningTest, FailedAppendIsToldAndLearningGoesOn) {
     EXPECT_EQ(Count(lines, "# cannot write " + Path("results.txt")), 2);
 }
 
+// A souls file that cannot be read is named; learning starts as without one.
+TEST_F(SoulLearningTest, UnreadableSoulsFileIsNamed) {
+    WriteOpenings();
+    std::filesystem::create_directory(Path("folder"));
+    for (const std::string& souls : {Path("missing.txt"), Path("folder")}) {
+        SCOPED_TRACE(souls);
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, 2, 5, 2, souls), 0);
+        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+        EXPECT_EQ(Count(lines, "# file not found: " + souls), 1);
+        EXPECT_EQ(Count(lines, "0:\t" + kDefaultWeights), 1);
+        EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 0"), 1);
+    }
+}
+
+// A soul file that cannot be written is told for each candidate; each tournament still runs.
+TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
+    Write(clsSoulLearning::kTourneyFile,
+          "<tourney name=\"t\"><options><rounds>0</rounds></options><engines>"
+          "<engine name=\"a\" active=\"true\"><filename>/nowhere/a</filename></engine>"
+          "<engine name=\"b\" active=\"true\"><filename>/nowhere/b</filename></engine>"
+          "</engines></tourney>");
+    std::filesystem::create_directory(Path("soul.txt"));
+    EXPECT_EQ(learning_->LearnTourney(), 0);
+    const std::vector<std::string> lines = Lines(capture_.text());
+    EXPECT_EQ(Count(lines, "# cannot write soul.txt"), 10);
+    EXPECT_EQ(Count(lines, "#=================> "), 10);
+}
+
 TEST(clsSoulLearning, DisplayNames) {
     EXPECT_STREQ(kzoChess::Players[0], "Velmora");
     for (int i = 1; i < kzoChess::kPlayerNames; ++i)

@@ -587,6 +587,18 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
 // A learning tournament of one real round (the description's first player wins both games):
 // the first learner's step saves its values, plays the round and takes the first player's
 // 4 points; cancelled during the second step, the tournament ends with its games whole.
+// A soul file that cannot be written is told at each learner's step, and learning goes on to
+// its end.
+TEST_F(TourneyTest, UnwritableSoulFileIsToldAndLearningGoesOn) {
+    std::filesystem::create_directory(Path("soul.txt"));
+    Run("<tourney name=\"l\" type=\"learning\"><options><rounds>0</rounds></options><engines>" +
+        Engine("a") + Engine("b") + "</engines></tourney>");
+    int told = 0;
+    for (const std::string& line : console_) told += line == "# cannot write soul.txt";
+    EXPECT_EQ(told, clsTourney::kGenerations * clsTourney::kLearners);
+    EXPECT_TRUE(tourneytest::HasLine(console_, "----------------- learning has finished"));
+}
+
 TEST_F(TourneyTest, LearningStepPlaysARealRound) {
     const std::string mover = tourneytest::WriteReplayScript(dir_, "mover", {"move e2e4"});
     const std::string quitter = tourneytest::WriteReplayScript(dir_, "quitter", {});
