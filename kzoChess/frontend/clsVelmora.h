@@ -83,8 +83,10 @@ public:
 
     // EPD test (clsVelmoraEpd.cpp)
     // Stops the engine, writes "# testing: " + line, sets the line's position (its
-    // operations kept by the engine) and starts the search of ComputeMove.
-    void TestPosition(const dorvbase::clsString& line);
+    // operations kept by the engine) and starts the search of ComputeMove. A position that
+    // "setboard" refuses gives "# illegal position: " and the reason, and false: it is
+    // neither set nor searched.
+    bool TestPosition(const dorvbase::clsString& line);
 
     // Expression console (clsVelmoraExpressions.cpp)
     // The bitboard masks the console defines first, and its eight sample formulas.
@@ -137,8 +139,11 @@ private:
     // A new game from the FEN (empty: the start position): position text, empty history, the
     // game's first move number (1 when the FEN has none) and its control period.
     void StartGame(const dorvbase::clsString& fen);
-    // "setboard": a FEN that gives no position to play is refused with "# illegal position: "
-    // and the reason (and "tellusererror Illegal position" to xboard); the position stays.
+    // A FEN that gives no position to play (clsEngine::FENFault) is refused: true, with
+    // "# illegal position: " and the reason written. The engine is not touched.
+    bool RefusePosition(const dorvbase::clsString& fen);
+    // "setboard": a refused FEN also tells xboard "tellusererror Illegal position"; the
+    // position stays.
     void SetBoard(const dorvbase::clsString& arguments);
     // The protocol commands; false when the word is none of them.
     bool ProtocolCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments,
@@ -170,6 +175,10 @@ private:
     void MergeBooks(const dorvbase::clsString& arguments);
     void ConvertBooks(const dorvbase::clsString& arguments);
     void BuildBooks(const dorvbase::clsString& arguments);
+    // "\\loadsoul": the last line of the file as the engine's soul ("# new soul: " and the
+    // line, tabs as blanks). A file that cannot be read gives "# file not found: ", one
+    // without a line "# no soul in ", and the name; the soul in use then stays.
+    void LoadSoul(const dorvbase::clsString& file);
     // "\\tourney": a new tournament from the file, numbered after those held, started on its
     // own thread; without a file name only the usage line.
     void StartTourney(const dorvbase::clsString& file);
@@ -189,8 +198,12 @@ private:
     // The collected move of an EPD search: scored against "bm" and "am", then the next
     // line, or the results line after the last.
     void EpdStep(const dorvbase::clsString& move);
+    // Tests the lines from the EPD index on until one is searched; refused ones count
+    // unsolved. After the last line, the results line. At least one line.
+    void TestNext();
     // Whether a move of the blank-separated list (EPD text) is the coordinate move played;
-    // counted gets the number of moves of the list that name a legal move.
+    // counted gets the number of moves of the list that name a legal move. One that names
+    // none gives "# bad move in EPD: " and its text.
     bool ListHolds(const dorvbase::clsString& list, const dorvbase::clsString& played,
                    int& counted);
 

@@ -124,12 +124,17 @@ void clsVelmora::StartGame(const clsString& fen) {
     creditedPeriod_ = ControlPeriod();
 }
 
+bool clsVelmora::RefusePosition(const clsString& fen) {
+    const clsString fault = engine_.FENFault(fen);  // reads only the text: a search may run
+    if (fault.IsEmpty()) return false;
+    PushOut("# illegal position: " + fault, true);
+    return true;
+}
+
 void clsVelmora::SetBoard(const clsString& arguments) {
     clsString fen(arguments);
     fen.LTrim(' ');
-    const clsString fault = engine_.FENFault(fen);  // reads only the text: a search may run
-    if (!fault.IsEmpty()) {
-        PushOut("# illegal position: " + fault, true);
+    if (RefusePosition(fen)) {
         if (xboard_) PushOut("tellusererror Illegal position", true);
         return;
     }

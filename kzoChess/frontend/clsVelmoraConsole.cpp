@@ -13,6 +13,7 @@
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/book/clsBookEntry.h"
 #include "kzoChess/book/clsPGNFile.h"
@@ -58,17 +59,7 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         XBoardCommand("go", clsString());
         result = rcDone;
     } else if (command == "\\loadsoul") {
-        StopSearch();
-        clsString text;
-        text.LoadFromFile(arguments);  // a missing file reads as an empty text
-        // Learning appends a line per learner to its soul file: the last line is the soul
-        // to play. It joins the weights with tabs, soul lines with blanks: both separate them.
-        text.ReplaceThis("\r", "");
-        text.RTrim('\n');
-        text = text.TokenLastRight('\n');
-        text.ReplaceThis("\t", " ");
-        PushOut("# new soul: " + text, true);
-        engine_.SetSoulParameters(text);
+        LoadSoul(arguments);
         result = rcDone;
     } else if (command == "\\epd") {
         StartEpd(arguments);
@@ -153,6 +144,28 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         return false;
     }
     return true;
+}
+
+void clsVelmora::LoadSoul(const clsString& file) {
+    // A file that cannot be read, or holds no line, leaves the soul in use as it is.
+    clsString text;
+    if (text.LoadFromFile(file) <= 0 && dorvbase::GetFileSize(file.c_str()) != 0) {
+        PushOut("# file not found: " + file, true);
+        return;
+    }
+    // Learning appends a line per learner to its soul file: the last line is the soul to
+    // play. It joins the weights with tabs, soul lines with blanks: both separate them.
+    text.ReplaceThis("\r", "");
+    text.RTrim('\n');
+    text = text.TokenLastRight('\n');
+    if (text.IsEmpty()) {
+        PushOut("# no soul in " + file, true);
+        return;
+    }
+    text.ReplaceThis("\t", " ");
+    StopSearch();
+    PushOut("# new soul: " + text, true);
+    engine_.SetSoulParameters(text);
 }
 
 void clsVelmora::StartTourney(const clsString& file) {

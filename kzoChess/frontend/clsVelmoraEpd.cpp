@@ -53,15 +53,28 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     mode_ = mdEpd;
 
     // The first position; each solved or failed test starts the next.
-    TestPosition(*epdLines_.GetItem(0));
+    TestNext();
 }
 
-void clsVelmora::TestPosition(const clsString& line) {
+bool clsVelmora::TestPosition(const clsString& line) {
     engine_.Stop();
     PushOut("# testing: " + line, true);
+    // A position that setboard refuses is not searched: the engine would take a king.
+    if (RefusePosition(line)) return false;
     SetFEN(line);  // the engine keeps the operations after the position
     epdPending_ = true;
     ComputeMove();
+    return true;
+}
+
+void clsVelmora::TestNext() {
+    // Refused positions are passed over, unsolved.
+    const int count = epdLines_.Count();
+    for (; epdIndex_ < count; ++epdIndex_)
+        if (TestPosition(*epdLines_.GetItem(epdIndex_))) return;
+    PushOut("# test results: " + DecimalText(epdScore_) + "/" + DecimalText(count) + " " +
+                clsString(epdScore_ * 100 / count, 2) + "%",
+            true);
 }
 
 void clsVelmora::EpdStep(const clsString& move) {
@@ -84,28 +97,25 @@ void clsVelmora::EpdStep(const clsString& move) {
 
     // The next position, or the results after the last.
     ++epdIndex_;
-    const int count = epdLines_.Count();
-    if (epdIndex_ < count) {
-        TestPosition(*epdLines_.GetItem(epdIndex_));
-        return;
-    }
-    PushOut("# test results: " + DecimalText(epdScore_) + "/" + DecimalText(count) + " " +
-                clsString(epdScore_ * 100 / count, 2) + "%",
-            true);
+    TestNext();
 }
 
 bool clsVelmora::ListHolds(const clsString& list, const clsString& played, int& counted) {
     counted = 0;
     bool holds = false;
     for (int pos = 0; pos >= 0;) {
-        clsString word = list.Token(' ', pos);
+        const clsString text = list.Token(' ', pos);
+        if (text.IsEmpty()) continue;
         // EPD writes promotions as e8=Q; the engine's masks have the letter in lower case.
+        clsString word = text;
         const int equals = word.FindChar('=');
         if (equals >= 0 && equals + 1 < word.Length())
             word = word.xLeft(equals + 1) + word.xMid(equals + 1).LCase();
-        const clsString clean =
-            word.IsEmpty() ? clsString() : engine_.ConvertToCleanMove(word, false);
-        if (clean.IsEmpty()) continue;
+        const clsString clean = engine_.ConvertToCleanMove(word, false);
+        if (clean.IsEmpty()) {
+            PushOut("# bad move in EPD: " + text, true);
+            continue;
+        }
         ++counted;
         if (Comparable(clean) == played) holds = true;
     }

@@ -4,6 +4,7 @@
 #include "kzoChess/learning/clsSoulLearning.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollectionExt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsRandom.h"
 #include "kzoChess/engine/NumberText.h"
@@ -38,6 +40,23 @@ const char* const Players[kPlayerNames] = {
     "Player 70", "Player 71", "Player 72", "Player 73", "Player 74", "Player 75", "Player 76",
     "Player 77", "Player 78", "Player 79", "Player 80",
 };
+
+namespace {
+
+// Whether text can be appended to the file. A file that is not there is made to try and
+// removed again: nothing is left before the first results.
+bool CanAppend(const clsString& path) {
+    std::error_code failed;
+    const bool there =
+        std::filesystem::exists(std::filesystem::symlink_status(path.c_str(), failed));
+    dorvbase::clsFile file;
+    if (!file.Open(path, "ab")) return false;
+    file.Close();
+    if (!there) dorvbase::RemoveFile(path.c_str());
+    return true;
+}
+
+}  // namespace
 
 int ComparePlayers(const void* a, const void* b) {
     clsPlayer* x = *static_cast<clsPlayer* const*>(a);
@@ -149,6 +168,12 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
     // The openings; without any there is nothing to learn from.
     ReadOpenings(file);
     if (openings_.Count() == 0) return 0;
+
+    // Hours of games must not end in rankings that cannot be kept.
+    if (!CanAppend(file)) {
+        out_.PushOut("# cannot write " + file, true);
+        return 0;
+    }
     out_.PushOut("# using " + DecimalText(openings_.Count()) + " book lines", true);
 
     // The players, from the souls file when one is named; its ranking is shown.
@@ -181,7 +206,8 @@ int clsSoulLearning::CreatePlayers(int engines, const clsString& soulsFile,
                                    Population& population) {
     dorvbase::clsCStrings souls;
     if (!soulsFile.IsEmpty()) {
-        (void)souls.LoadFromFile(soulsFile);  // a missing file gives no lines
+        // A file that cannot be read gives no lines: learning starts as without one.
+        if (!souls.LoadFromFile(soulsFile)) out_.PushOut("# file not found: " + soulsFile, true);
         souls.Trim(false, true);
     }
     int start = 0;
@@ -264,7 +290,7 @@ bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMov
         results += DecimalText(g) + "\t" + DecimalText(k + 1) + "\t" + player->Debug() + "\r\n";
     }
     results.ReplaceThis(".", ",");
-    (void)results.SaveToFile(file, false);
+    if (!results.SaveToFile(file, false)) out_.PushOut("# cannot write " + file, true);
 
     // The best player's weights are shown, then the souls merge and the scores start again.
     out_.PushOut("#----------------------------------", true);
@@ -322,8 +348,9 @@ int clsSoulLearning::LearnTourney() {
     // The soul line as "-load" reads it: blanks between the weights.
     for (int k = 0; k < kCandidates; ++k) {
         Candidate& candidate = candidates[k];
-        (void)(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))
-            .SaveToFile(clsTourney::kSoulFile, true);
+        if (!(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))
+                 .SaveToFile(clsTourney::kSoulFile, true))
+            out_.PushOut(clsString("# cannot write ") + clsTourney::kSoulFile, true);
         auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
         if (tourney->Start()) tourney->Join();
         candidate.score += tourney->GetScore(0);

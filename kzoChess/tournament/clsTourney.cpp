@@ -4,6 +4,7 @@
 #include "kzoChess/tournament/clsTourney.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,7 +60,9 @@ clsTourney::clsTourney(int number, const clsString& file)
       file_(file),
       timer_(clsString(), true, clsString()),
       description_(clsXML::xmlDocument, nullptr) {
-    loaded_ = description_.LoadFromFile(file);
+    // The loader would call an empty file not found; it is told as empty at the start.
+    empty_ = dorvbase::GetFileSize(file.c_str()) == 0;
+    if (!empty_) loaded_ = description_.LoadFromFile(file);
 }
 
 clsTourney::~clsTourney() {
@@ -84,7 +87,9 @@ bool clsTourney::Execute() {
 
         // The description; a file that could not be read was told by the loader.
         tourney_ = description_.SearchByTag("tourney");
-        if (loaded_ > 0)
+        if (empty_)
+            Fault("the file is empty");
+        else if (loaded_ > 0)
             Fault("not well-formed XML (an element not closed or closed out of order)");
         else if (!tourney_ && loaded_ < 0)
             Fault("no tourney element");
@@ -156,7 +161,12 @@ void clsTourney::ReadOptions(clsXML* options) {
         MakeFolders(logFolder_);
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
         const bool writable = clsString("\r\n").SaveToFile(logFile, true);
-        if (!writable) Fault("log folder " + logFolder_ + " cannot be created or written");
+        // A name with a folder in it may miss a folder below the log folder.
+        std::error_code failed;
+        if (!writable && std::filesystem::is_directory(logFolder_.c_str(), failed))
+            Fault("log file " + logFile + " cannot be written");
+        else if (!writable)
+            Fault("log folder " + logFolder_ + " cannot be created or written");
         if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             logFile_ = logFile;
             logLost_ = !writable;

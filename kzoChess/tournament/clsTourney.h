@@ -52,8 +52,9 @@ public:
     static constexpr const char* kSoulFile = "soul.txt";
 
     // Loads the description from file (a missing file writes "# file not found: " and leaves
-    // it empty). The thread is not started. What is wrong with the description is told when
-    // the thread starts, one line each: "# tourney " + file + ": " + the fault.
+    // it empty; an empty file is not loaded). The thread is not started. What is wrong with the
+    // description is told when the thread starts, one line each: "# tourney " + file + ": " + the
+    // fault.
     clsTourney(int number, const dorvbase::clsString& file);
     // Cancel, then waits for the tournament's thread; the games (each waiting for its own
     // thread) and the players go with it.
@@ -74,8 +75,9 @@ public:
     // description's players, which keep playing the games. In each generation every learner
     // in turn has its values text appended to kSoulFile, the rounds played and the score
     // they gave the description's first player as its own; then each learner's values are
-    // merged with those of the first learner. Ends early when the tournament is cancelled.
-    // True.
+    // merged with those of the first learner. A values text that cannot be appended is told
+    // ("# cannot write " and kSoulFile) and learning goes on. Ends early when the tournament
+    // is cancelled. True.
     bool Learn();
 
     // ---------------------------------------------------------------- rounds and results
@@ -138,7 +140,8 @@ private:
 
     int number_;                // first field of every log line, part of every file name
     dorvbase::clsString file_;  // the description file
-    int loaded_ = 0;  // what loading it gave: -1 read whole, 0 not read, else where it stopped
+    int loaded_ = 0;      // what loading it gave: -1 read whole, 0 not read, else where it stopped
+    bool empty_ = false;  // the file is there and empty: not loaded
     std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread
     int rounds_ = 1;
     int threads_ = 1;               // games at once, at least 1

@@ -56,7 +56,8 @@ void clsTourney::LearnGeneration(int g) {
 void clsTourney::LearnStep(int g, int i) {
     // Each text ends its line: appended texts would run together.
     clsPlayer* learner = learners_.GetItem(i);
-    (void)(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false);
+    if (!(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false))
+        dorvbase::sfout.Push(clsString("# cannot write ") + kSoulFile, true);
     PlayTourney();
     if (Aborting()) return;  // rounds cut short score nothing
     learner->SetScore(GetScore(0));

@@ -1,6 +1,7 @@
 // The EPD test of the velmora program: suites of mates in one scored by "bm" and "am" (all,
 // some, none solved; promotions as EPD writes them; several best moves; a position without
-// a legal move), the time per position and the default file, and files without lines.
+// a legal move; positions that "setboard" refuses; moves that name no legal move), the time
+// per position and the default file, and files without lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,12 +39,16 @@ std::vector<std::string> RunSuite(const std::filesystem::path& dir, const std::s
     return velmora.Finish();
 }
 
+// Suites of mates in one. A position that "setboard" refuses is not searched (the engine
+// would take a king): it is named with its reason, counts unsolved, and the suite goes on.
+// A "bm" or "am" move that names no legal move is told.
 TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
     struct Case {
         const char* name;
         std::vector<std::string> lines;
         std::vector<std::string> moves;  // the "# move " lines
         const char* results;
+        std::vector<std::string> told = {};  // the "# illegal position: ", "# bad move" lines
     };
     const Case cases[] = {
         {"bm, am only, no operation",
@@ -57,11 +62,27 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
         {"none solved; a position without a legal move",
          {kWhiteMates + " bm Ra2;", kBlackMates + " am Ra1#;", kWhiteMated + " bm Qh5;"},
          {"# move a1a8 bad!", "# move a8a1 bad!", "# move  bad!"},
-         "# test results: 0/3 00%"},
+         "# test results: 0/3 00%",
+         {"# bad move in EPD: Qh5"}},
         {"promotion as EPD writes it, several best moves",
          {kPromotionMates + " bm e8=Q;", kWhiteMates + " bm Ra2 Ra8#;"},
          {"# move e7e8=q ok ---> score : 1", "# move a1a8 ok ---> score : 2"},
          "# test results: 2/2 100%"},
+        {"refused positions among searched ones, bad moves",
+         {"4k3/8/8/8/7q/8/8/4K3 b - - bm Qxe1;", "6k1/5ppp/8/8/8/8/8/R5K1 x - - bm Ra8#;",
+          kWhiteMates + " bm Rb9 Ra8#;", "6k1/5ppp/8/8/8/8/8/R4K1 w - - bm Ra8#;",
+          kBlackMates + " am Zz1;"},
+         {"# move a1a8 ok ---> score : 1", "# move a8a1 bad!"},
+         "# test results: 1/5 20%",
+         {"# illegal position: white is in check with black to move",
+          "# illegal position: side to move 'x' is not w or b", "# bad move in EPD: Rb9",
+          "# illegal position: rank 1 does not have eight squares", "# bad move in EPD: Zz1"}},
+        {"every position refused",
+         {"4k3/8/8/8/7q/8/8/4K3 b - - bm Qxe1;", "8/8/8/8/8/8/8/4K3 w - - bm Ke2;"},
+         {},
+         "# test results: 0/2 00%",
+         {"# illegal position: white is in check with black to move",
+          "# illegal position: black has no king"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +100,12 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
         const std::vector<std::string> moves = Matching(lines, "# move ");
         EXPECT_EQ(moves, c.moves);
         EXPECT_EQ(Matching(lines, "# test results: "), std::vector<std::string>{c.results});
+        std::vector<std::string> told;
+        for (const std::string& line : lines)
+            if (line.rfind("# illegal position: ", 0) == 0 ||
+                line.rfind("# bad move in EPD: ", 0) == 0)
+                told.push_back(line);
+        EXPECT_EQ(told, c.told);
     }
 }
 

@@ -4,6 +4,7 @@
 // of 0 rounds under "-use=tourney".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -112,6 +113,24 @@ TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithTabs) {
     EXPECT_EQ(CountMatching(RunVelmora(dir_, "memory=0", "\\loadsoul soul.txt\nquit\n"), loaded),
               1);
     EXPECT_EQ(CountMatching(RunVelmora(dir_, "memory=0 -load=soul.txt", "quit\n"), loaded), 1);
+}
+
+// A soul file that gives no soul is named and loads nothing: the soul loaded before stays
+// (no "# new soul: " line of zeros).
+TEST_F(VelmoraLearningTest, LoadSoulOfNoSoulKeepsTheSoul) {
+    Write("soul.txt", "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n");
+    Write("empty.txt", "");
+    std::filesystem::create_directory(Path("folder"));
+    ExpectTranscript(RunVelmora(dir_, "memory=0",
+                                "\\loadsoul soul.txt\n"
+                                "\\loadsoul missing.txt\n"
+                                "\\loadsoul folder\n"
+                                "\\loadsoul empty.txt\n"
+                                "quit\n"),
+                     Join(kBanner, Join({"# new soul: Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
+                                         "# file not found: missing.txt",
+                                         "# file not found: folder", "# no soul in empty.txt"},
+                                        kLastLines)));
 }
 
 // The openings are screened on the front end's engine; its position comes back.

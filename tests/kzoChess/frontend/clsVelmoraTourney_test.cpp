@@ -4,6 +4,7 @@
 // the description examples of kzoChess/tournament/examples played as a user runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -260,8 +261,10 @@ TEST_F(VelmoraTourneyTest, RoundRobinExamplePlaysToItsEnd) {
 }
 
 // The learning example starts from the console, plays its first games (velmora, loading the
-// soul the learning wrote, against fairymax) and stops on "quit". The soul file's last line,
-// its weights joined by tabs, loads whole.
+// soul the learning wrote, against fairymax) and stops on "quit". Velmora runs in its own
+// folder, yet its game loads a line the tournament appended to soul.txt in the working
+// folder, with its weights. The soul file's last line, its weights joined by tabs, loads
+// whole.
 TEST_F(VelmoraTourneyTest, LearningExampleStartsAndStopsOnQuit) {
     std::string missing;
     if (!AllInstalled({"fairymax"}, missing)) GTEST_SKIP() << missing << " is missing";
@@ -287,11 +290,21 @@ TEST_F(VelmoraTourneyTest, LearningExampleStartsAndStopsOnQuit) {
 
     const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
     ASSERT_FALSE(soul.empty());
-    for (const std::string& line : soul)
+    std::vector<std::string> appended;  // as velmora says it loads them: blanks for tabs
+    for (const std::string& line : soul) {
         EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+=[0-9]+(\t[0-9]+){15}"))) << line;
-    std::string blanks = soul.back();
-    for (char& c : blanks)
-        if (c == '\t') c = ' ';
+        appended.push_back(std::regex_replace(line, std::regex("\t"), " "));
+    }
+    // The game of the first result line: velmora's "# new soul: " is in its log.
+    std::string gameLog = (dir_ / results[0][4]).string();
+    gameLog.replace(gameLog.size() - 3, 3, "log");
+    std::string loaded;
+    const std::regex newSoul("[WB]\t<---\t# new soul: (.*)");
+    for (const std::string& line : tourneytest::FileLines(gameLog))
+        if (std::smatch m; std::regex_match(line, m, newSoul)) loaded = m[1];
+    EXPECT_NE(std::find(appended.begin(), appended.end(), loaded), appended.end())
+        << "velmora loaded '" << loaded << "'";
+    const std::string blanks = appended.back();
     const std::vector<std::string> lines = RunVelmora(dir_, "memory=0 -load=soul.txt", "quit\n");
     EXPECT_TRUE(tourneytest::HasLine(lines, "# new soul: " + blanks));
     // What the engine takes: every weight of the line.

@@ -74,8 +74,22 @@ TEST_F(clsVelmora, StartUpLinesInOrder) {
         {"no soul file",
          "memory=0 -load=",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
+        // A soul file that gives no soul keeps the soul in use.
+        {"a missing soul file",
+         "memory=0 -load=missing.soul",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+          "# file not found: missing.soul"}},
+        {"a folder as soul file",
+         "memory=0 -load=folder.soul",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+          "# file not found: folder.soul"}},
+        {"a soul file without a line",
+         "memory=0 -load=empty.soul",
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# no soul in empty.soul"}},
     };
     Write("velmora_test.soul", "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
+    Write("empty.soul", "\r\n\r\n");
+    std::filesystem::create_directory(Path("folder.soul"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectTranscript(RunVelmora(dir_, c.args, "quit\n"), Join(c.lines, kLastLines));

@@ -279,6 +279,66 @@ TEST_F(SoulLearningTest, NothingIsLearnedWithoutOpenings) {
     }
 }
 
+// A results file that cannot be written is told before any game (a folder as the file; a
+// link to a file whose folder is a plain file, as the openings lie beside the results);
+// nothing is played, nothing is made.
+TEST_F(SoulLearningTest, UnwritableResultsFilePlaysNothing) {
+    WriteOpenings();
+    std::filesystem::create_directory(Path("folder"));
+    Write("plain.txt", "text");
+    std::filesystem::create_symlink(Path("plain.txt/results.txt"), Path("results.txt"));
+    for (const std::string& file : {Path("folder"), Path("results.txt")}) {
+        SCOPED_TRACE(file);
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(file, 1, 2, 5, 2, ""), 0);
+        EXPECT_EQ(Lines(capture_.text().substr(before)),
+                  std::vector<std::string>{"# cannot write " + file});
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+    EXPECT_EQ(Read("plain.txt"), "text");
+}
+
+// Results that open but cannot be appended (a full disk: the results file is a link to
+// /dev/full, where every write fails) are told for each generation, and learning goes on.
+TEST_F(SoulLearningTest, FailedAppendIsToldAndLearningGoesOn) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "/dev/full is missing";
+    WriteOpenings();
+    std::filesystem::create_symlink("/dev/full", Path("results.txt"));
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 2, 2, 5, 2, ""), 0);
+    const std::vector<std::string> lines = Lines(capture_.text());
+    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 2);
+    EXPECT_EQ(Count(lines, "# cannot write " + Path("results.txt")), 2);
+}
+
+// A souls file that cannot be read is named; learning starts as without one.
+TEST_F(SoulLearningTest, UnreadableSoulsFileIsNamed) {
+    WriteOpenings();
+    std::filesystem::create_directory(Path("folder"));
+    for (const std::string& souls : {Path("missing.txt"), Path("folder")}) {
+        SCOPED_TRACE(souls);
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, 2, 5, 2, souls), 0);
+        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+        EXPECT_EQ(Count(lines, "# file not found: " + souls), 1);
+        EXPECT_EQ(Count(lines, "0:\t" + kDefaultWeights), 1);
+        EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 0"), 1);
+    }
+}
+
+// A soul file that cannot be written is told for each candidate; each tournament still runs.
+TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
+    Write(clsSoulLearning::kTourneyFile,
+          "<tourney name=\"t\"><options><rounds>0</rounds></options><engines>"
+          "<engine name=\"a\" active=\"true\"><filename>/nowhere/a</filename></engine>"
+          "<engine name=\"b\" active=\"true\"><filename>/nowhere/b</filename></engine>"
+          "</engines></tourney>");
+    std::filesystem::create_directory(Path("soul.txt"));
+    EXPECT_EQ(learning_->LearnTourney(), 0);
+    const std::vector<std::string> lines = Lines(capture_.text());
+    EXPECT_EQ(Count(lines, "# cannot write soul.txt"), 10);
+    EXPECT_EQ(Count(lines, "#=================> "), 10);
+}
+
 TEST(clsSoulLearning, DisplayNames) {
     EXPECT_STREQ(kzoChess::Players[0], "Velmora");
     for (int i = 1; i < kzoChess::kPlayerNames; ++i)

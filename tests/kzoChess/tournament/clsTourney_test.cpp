@@ -274,6 +274,12 @@ TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
          "<tourney><options><rounds>0</rounds><logfolder>" + Path("blocker/out") +
              "</logfolder></options><engines>" + two + "</engines></tourney>",
          {"log folder " + Path("blocker/out") + " cannot be created or written"}},
+        // The log folder is there; its file is not, as the name holds a folder.
+        {"a name with a folder",
+         "<tourney name=\"sub/dir\"><options><rounds>0</rounds><logfolder>" + Path("logs") +
+             "</logfolder></options><engines>" + two + "</engines></tourney>",
+         {"log file " + Path("logs/sub/dir.log") + " cannot be written"}},
+        {"an empty file", "", {"the file is empty"}},
         {"sound",
          "<tourney><options><rounds>0</rounds></options><engines>" + two + "</engines></tourney>",
          {}},
@@ -286,6 +292,7 @@ TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
         for (const std::string& line : console_)
             if (line.rfind(prefix, 0) == 0) faults.push_back(line.substr(prefix.size()));
         EXPECT_EQ(faults, c.faults);
+        EXPECT_FALSE(tourneytest::HasLine(console_, "# file not found: "));  // every file is there
     }
 }
 
@@ -580,6 +587,18 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
 // A learning tournament of one real round (the description's first player wins both games):
 // the first learner's step saves its values, plays the round and takes the first player's
 // 4 points; cancelled during the second step, the tournament ends with its games whole.
+// A soul file that cannot be written is told at each learner's step, and learning goes on to
+// its end.
+TEST_F(TourneyTest, UnwritableSoulFileIsToldAndLearningGoesOn) {
+    std::filesystem::create_directory(Path("soul.txt"));
+    Run("<tourney name=\"l\" type=\"learning\"><options><rounds>0</rounds></options><engines>" +
+        Engine("a") + Engine("b") + "</engines></tourney>");
+    int told = 0;
+    for (const std::string& line : console_) told += line == "# cannot write soul.txt";
+    EXPECT_EQ(told, clsTourney::kGenerations * clsTourney::kLearners);
+    EXPECT_TRUE(tourneytest::HasLine(console_, "----------------- learning has finished"));
+}
+
 TEST_F(TourneyTest, LearningStepPlaysARealRound) {
     const std::string mover = tourneytest::WriteReplayScript(dir_, "mover", {"move e2e4"});
     const std::string quitter = tourneytest::WriteReplayScript(dir_, "quitter", {});
