@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
-#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -34,39 +34,6 @@ clsString Decimal(std::int64_t value) {
 bool SameBytes(const clsString& a, const clsString& b) {
     return a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0;
 }
-
-// A file written whole or not at all: lines go to a temporary beside it, which replaces the
-// file when everything was written.
-class clsWholeFile {
-public:
-    explicit clsWholeFile(const clsString& file)
-        : file_(file), temporary_(file + ".tmp"), f_(std::fopen(temporary_.c_str(), "wb")) {}
-    ~clsWholeFile() {
-        if (f_) std::fclose(f_);
-        if (!done_) dorvbase::RemoveFile(temporary_.c_str());
-    }
-    clsWholeFile(const clsWholeFile&) = delete;
-    clsWholeFile& operator=(const clsWholeFile&) = delete;
-
-    void Write(const clsString& text) {
-        if (f_) std::fwrite(text.c_str(), 1, text.Length(), f_);
-    }
-    // False when the file could not be written whole.
-    bool Commit() {
-        if (!f_) return false;
-        const bool good = std::ferror(f_) == 0;
-        const bool closed = std::fclose(f_) == 0;
-        f_ = nullptr;
-        done_ = good && closed && dorvbase::RenameFile(temporary_.c_str(), file_.c_str());
-        return done_;
-    }
-
-private:
-    clsString file_;
-    clsString temporary_;
-    std::FILE* f_;       // the temporary while open
-    bool done_ = false;  // renamed over the file
-};
 
 // Whether a brace comment is open at the end of a movetext line [p, end): '{' opens one (not
 // inside a rest-of-line comment after ';'), the first '}' closes it.
@@ -357,18 +324,24 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
     const int count = fens_.Compact();
     sfout.Push("...->" + Decimal(count), true);
 
-    // 5.-6. The file, replaced whole.
+    // 5.-6. The file, replaced whole or not at all.
     clsString listFile(file);
     listFile.ReplaceFileExtension(".txt");
     sfout.Push("# saving FENs book (" + Decimal(count) + ")", true);
-    clsWholeFile out(listFile);
-    for (int i = 0; i < count; ++i) {
-        if (i % 1000 == 0) sfout.Push("# " + Decimal(i + 1) + "/" + Decimal(count) + "\r", false);
-        const clsFENResult* record = fens_.GetItem(i);
-        out.Write(Decimal(record->whiteWins_) + "\t" + Decimal(record->draws_) + "\t" +
-                  Decimal(record->blackWins_) + "\t" + fens_.GetKeyAsString(i) + "\r\n");
-    }
-    if (!out.Commit()) sfout.Push("# can't save " + listFile, true);
+    const bool saved = dorvbase::clsFile::ReplaceContent(listFile, [&](std::FILE* f) {
+        for (int i = 0; i < count; ++i) {
+            if (i % 1000 == 0)
+                sfout.Push("# " + Decimal(i + 1) + "/" + Decimal(count) + "\r", false);
+            const clsFENResult* record = fens_.GetItem(i);
+            const clsString line = Decimal(record->whiteWins_) + "\t" + Decimal(record->draws_) +
+                                   "\t" + Decimal(record->blackWins_) + "\t" +
+                                   fens_.GetKeyAsString(i) + "\r\n";
+            const auto n = static_cast<std::size_t>(line.Length());
+            if (std::fwrite(line.c_str(), 1, n, f) != n) return false;
+        }
+        return true;
+    });
+    if (!saved) sfout.Push("# can't save " + listFile, true);
 
     // 7. The records stay until the next call.
     sfout.Push("# saved " + Decimal(count) + " fens - cleaning up...", true);

@@ -11,6 +11,7 @@
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollectionExt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsRandom.h"
 #include "kzoChess/engine/NumberText.h"
@@ -322,8 +323,8 @@ int clsSoulLearning::LearnTourney() {
     // The soul line as "-load" reads it: blanks between the weights.
     for (int k = 0; k < kCandidates; ++k) {
         Candidate& candidate = candidates[k];
-        (void)(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))
-            .SaveToFile(clsTourney::kSoulFile, true);
+        (void)dorvbase::clsFile::ReplaceContent(
+            clsTourney::kSoulFile, DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1));
         auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
         if (tourney->Start()) tourney->Join();
         candidate.score += tourney->GetScore(0);

@@ -11,6 +11,7 @@
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsDateTime.h"
@@ -364,7 +365,10 @@ void clsTourney::PushLog(int game, int colour, const clsString& text) {
 bool clsTourney::SaveLog() {
     const dorvbase::clsMutexLock lock(logMutex_);
     if (!lock.Locked()) return false;
-    const bool saved = logFile_.IsEmpty() || logLines_.SaveToFile(logFile_, "\r\n", true);
+    const bool saved =
+        logFile_.IsEmpty() || dorvbase::clsFile::ReplaceContent(logFile_, [this](std::FILE* f) {
+            return logLines_.SaveToFile(f, "\r\n");
+        });
     if (!saved && !logLost_) sfout.Push("# cannot write " + logFile_, true);
     logLost_ = logLost_ || !saved;
     return saved;

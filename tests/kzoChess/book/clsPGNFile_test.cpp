@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -348,6 +349,20 @@ TEST_F(PGNFiles, FENListKeepsPositionsOfEnoughGames) {
               std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(Path("fens.vlk")));
+}
+
+// The FEN list used to be written to the fixed name FILE.txt.tmp and renamed over the list: a
+// file of the user's of that name was overwritten and then gone.
+TEST_F(PGNFiles, FENListLeavesAFileNamedLikeItsTemporaryAlone) {
+    const std::string path = Write("fens.pgn", kTwoGames);
+    Write("fens.txt", "old list");
+    Write("fens.txt.tmp", "mine");
+    clsPGNFile pgn;
+    CoutCapture capture;
+    EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 1, 0, false, false, true, false), 2);
+    EXPECT_EQ(Read(Path("fens.txt.tmp")), "mine");
+    EXPECT_EQ(Count(Read(Path("fens.txt")), "\r\n"), 5u);  // the start, two of each game
+    EXPECT_EQ(Names(), (std::set<std::string>{"fens.pgn", "fens.txt", "fens.txt.tmp"}));
 }
 
 // Mutated files of several games: each is split and read to its end, and the book holds no
