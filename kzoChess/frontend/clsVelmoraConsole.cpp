@@ -271,7 +271,7 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     const bool extractFEN = NextWord(arguments, pos) == "1";
 
     // One book per PGN file, built by replaying its games on the engine, which gets its
-    // position back afterwards.
+    // position back afterwards. A file without a game saves no book over the one there.
     StopSearch();
     const clsString position = EnginePosition();
     dorvbase::clsCollection<dorvbase::clsFile> files;
@@ -283,7 +283,9 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
         PushOut("# reading file " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
                     path.GetFileName(true),
                 true);
-        games += pgn.BuildBook(path, &engine_, 0, moves, false, true, extractFEN, true);
+        const int read = pgn.BuildBook(path, &engine_, 0, moves, false, true, extractFEN, true);
+        if (read == 0) continue;
+        games += read;
         const clsString bookName = clsString(path).ReplaceFileExtension("vlk");
         sfout.Push("# saving book '" + bookName + "' with " + DecimalText(pgn.GetBook().Count()) +
                        " positions",

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "kzoChess/book/clsPGNFile.h"
 #include "support/CoutCapture.h"
 #include "kzoChess/engine/clsEngine.h"
-#include "kzoChess/book/clsPGNFile.h"
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
@@ -285,6 +285,18 @@ TEST_F(PGNFiles, EmptyOrMissingFileReadsNoGame) {
         EXPECT_EQ(out_, "# no PGN text in " + path + "\n");
         EXPECT_FALSE(fs::exists(Path("empty.vlk")));
     }
+}
+
+// A file over 2 GiB used to read as no text: its size did not fit the reader's offsets.
+TEST_F(PGNFiles, FileOverTwoGiBIsRead) {
+    const std::string path = Write("big.pgn", kTwoGames);
+    fs::resize_file(path, (std::uintmax_t{2} << 30) + 4096);  // a hole: no disk
+    clsPGNFile pgn;
+    EXPECT_EQ(Build(pgn, path), 2);
+    ASSERT_EQ(pgn.GetBook().Count(), 6);
+    EXPECT_EQ(After(pgn.GetBook(), "e2e4 e7e5 g1f3")->wins_, 1);
+    EXPECT_EQ(After(pgn.GetBook(), "d2d4 d7d5 c2c4")->draws_, 1);
+    EXPECT_NE(out_.find("100% done   \r#\n# pgn file loaded\n"), std::string::npos) << out_;
 }
 
 TEST_F(PGNFiles, MoveLimitCutsEveryGame) {
