@@ -13,6 +13,7 @@
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/platform.h"
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/book/clsBookEntry.h"
 #include "kzoChess/book/clsPGNFile.h"
@@ -31,6 +32,13 @@ constexpr const char* kDefaultBook = "D:\\velmora\\velmora.vlk";
 #else
 constexpr const char* kDefaultBook = "velmora.vlk";
 #endif
+
+// Whether the path names a folder (links followed).
+bool IsFolder(const clsString& path) {
+    dorvbase::platform::FileStatus status;
+    return !path.IsEmpty() && dorvbase::platform::GetFileStatus(path.c_str(), status) &&
+           status.isFolder;
+}
 
 // The files of the folder matching the mask, their paths as keys.
 int ListFolder(const clsString& folder, const char* mask,
@@ -192,13 +200,16 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
         return;
     }
 
-    // Every book of the folder but the new one, merged in list order.
+    // Every book of the folder but the new one, merged in list order. Without any, the new
+    // book is not written: a book already there stays.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     ListFolder(folder, "%.vlk", files);
     auto merged = std::make_unique<clsBook>();
+    int books = 0;
     for (int i = 0; i < files.Count(); ++i) {
         const clsString path = files.GetKeyAsString(i);
         if (path == newBook) continue;
+        ++books;
         clsBook loaded;
         loaded.LoadBook(path, 0);
         PushOut("# merging " + DecimalText(loaded.Count()) + " positions from " + path, true);
@@ -209,6 +220,10 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
         }
         PushOut("# total positions " + DecimalText(next->Count()), true);
         merged = std::move(next);
+    }
+    if (books == 0) {
+        PushOut("# no books in " + folder, true);
+        return;
     }
 
     PushOut("# saving " + DecimalText(merged->Count()) + " positions in " + newBook, true);
@@ -228,6 +243,10 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
     }
 
     // Each book saved as .vl2, that read back and saved as .vl3: both files must match.
+    if (!IsFolder(folder)) {
+        PushOut("# folder not found: " + folder, true);
+        return;
+    }
     dorvbase::clsCollection<dorvbase::clsFile> files;
     const int n = ListFolder(folder, "%.vlk", files);
     for (int i = 0; i < n; ++i) {
@@ -269,6 +288,10 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     const clsString movesWord = NextWord(arguments, pos);
     const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
     const bool extractFEN = NextWord(arguments, pos) == "1";
+    if (!IsFolder(folder)) {
+        PushOut("# folder not found: " + folder, true);
+        return;
+    }
 
     // One book per PGN file, built by replaying its games on the engine, which gets its
     // position back afterwards. A file without a game saves no book over the one there.

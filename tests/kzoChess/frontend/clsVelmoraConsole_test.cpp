@@ -1,6 +1,6 @@
 // The book commands of the velmora program on folders as a user meets them: PGN files over
-// 2 GiB and PGN files without a game beside a book of the same name; a book already there
-// stays as it was unless a new one was made.
+// 2 GiB, PGN files without a game beside a book of the same name, missing folders and folders
+// without books; a book already there stays as it was unless a new one was made.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -72,4 +72,32 @@ TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutGames) {
                      Framed({"# reading file 1 of 1 : g.pgn", "# no PGN text in none/g.pgn",
                              "# 0 games parsed!"}));
     EXPECT_EQ(Read("none/g.vlk"), before);
+}
+
+// Merging no book used to save an empty book over the new book's file; a missing folder went
+// unsaid.
+TEST_F(VelmoraConsoleTest, MissingFoldersAndFoldersWithoutBooksWriteNothing) {
+    fs::create_directory(dir_ / "nobooks");
+    fs::create_directory(dir_ / "itself");
+    const std::string merged = SaveSmallBook("merged.vlk");
+    const std::string itself = SaveSmallBook("itself/all.vlk");
+    const std::string script =
+        "\\mergebooks missing merged.vlk\n"
+        "\\mergebooks nobooks merged.vlk\n"
+        "\\mergebooks itself itself/all.vlk\n"
+        "\\buildbooks missing 10\n"
+        "\\buildbooks \"missing too\" 10\n"
+        "\\buildbooks nobooks 10\n"
+        "\\cvbooks missing\n"
+        "\\cvbooks merged.vlk\n"
+        "\\cvbooks nobooks\n"
+        "quit\n";
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script),
+                     Framed({"# no books in missing", "# no books in nobooks",
+                             "# no books in itself", "# folder not found: missing",
+                             "# folder not found: missing too", "# 0 games parsed!",
+                             "# folder not found: missing", "# folder not found: merged.vlk"}));
+    EXPECT_EQ(Read("merged.vlk"), merged);
+    EXPECT_EQ(Read("itself/all.vlk"), itself);
+    EXPECT_TRUE(fs::is_empty(dir_ / "nobooks"));
 }
