@@ -156,7 +156,7 @@ void clsTourney::ReadOptions(clsXML* options) {
         // written at once, so that a folder that cannot take files is told at the start.
         MakeFolders(logFolder_);
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
-        const bool writable = clsString("\r\n").SaveToFile(logFile, true);
+        const bool writable = dorvbase::clsFile::ReplaceContent(logFile, "\r\n");
         if (!writable) Fault("log folder " + logFolder_ + " cannot be created or written");
         if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             logFile_ = logFile;
