@@ -53,10 +53,12 @@ bool SameBytes(const clsString& a, const clsString& b) {
 }
 
 // Replaces the file at path by what write puts in a hidden temporary file in the same folder
-// (false: a failure), flushed to the disk and renamed over the file (whose links are
-// followed), so the file is always either the old or the new one. The temporary file goes on
-// failure. The folder is synced after the rename, so that a crash cannot bring the old file back.
+// (false, an exception or a write error: a failure), flushed to the disk and renamed over the
+// file (whose links are followed), so the file is always either the old or the new one. The
+// temporary file goes on failure. The folder is synced after the rename, so that a crash cannot
+// bring the old file back.
 bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std::FILE*)>& write) {
+    if (!IsUsableName(path)) return false;
     std::string real;
     const clsString target = platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
     clsString folder = target.GetPath('/');
@@ -66,7 +68,13 @@ bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std
 
     std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
     if (!f) return false;
-    bool ok = write(f);
+    bool ok = false;
+    try {
+        ok = write(f);
+    } catch (...) {
+        ok = false;  // the temporary file still goes below
+    }
+    ok = std::ferror(f) == 0 && ok;
     ok = platform::FlushToDisk(f) && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) platform::CopyPermissions(target.c_str(), temporary.c_str());
@@ -167,6 +175,10 @@ bool clsFile::ReplaceContent(const clsString& path, const std::function<int(char
             if (std::fwrite(piece.get(), 1, length, f) != length) return false;
         }
     });
+}
+
+bool clsFile::ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write) {
+    return ReplaceThroughTemporary(path, write);
 }
 
 bool clsFile::Copy(const clsString& from, const clsString& to) {
