@@ -213,8 +213,8 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
         return;
     }
 
-    // Every book of the folder but the new one, merged in list order. Without any, the new
-    // book is not written: a book already there stays.
+    // Every book of the folder but the new one, merged in list order. Without any book read,
+    // the new book is not written: a book already there stays.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     ListFolder(folder, "%.vlk", files);
     auto merged = std::make_unique<clsBook>();
@@ -222,10 +222,12 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
     for (int i = 0; i < files.Count(); ++i) {
         const clsString path = files.GetKeyAsString(i);
         if (path == newBook) continue;
-        ++books;
         clsBook loaded;
-        loaded.LoadBook(path, 0);
+        // A book cut short keeps the entries before the cut; one that gives none is not merged.
+        const bool read = loaded.LoadBook(path, 0) || loaded.Count() > 0;
         PushOut("# merging " + DecimalText(loaded.Count()) + " positions from " + path, true);
+        if (!read) continue;
+        ++books;
         std::unique_ptr<clsBook> next = clsBook::MergeBooks(*merged, loaded);
         if (!next) {
             PushOut("# error merging books", true);

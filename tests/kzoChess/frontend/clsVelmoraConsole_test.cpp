@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,17 +75,20 @@ TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutGames) {
     EXPECT_EQ(Read("none/g.vlk"), before);
 }
 
-// Merging no book used to save an empty book over the new book's file; a missing folder went
-// unsaid.
+// Merging no book used to save an empty book over the new book's file (a folder of books
+// that cannot be read merged none either); a missing folder went unsaid.
 TEST_F(VelmoraConsoleTest, MissingFoldersAndFoldersWithoutBooksWriteNothing) {
     fs::create_directory(dir_ / "nobooks");
     fs::create_directory(dir_ / "itself");
+    fs::create_directory(dir_ / "broken");
+    std::ofstream(dir_ / "broken" / "bad.vlk") << "not a book";
     const std::string merged = SaveSmallBook("merged.vlk");
     const std::string itself = SaveSmallBook("itself/all.vlk");
     const std::string script =
         "\\mergebooks missing merged.vlk\n"
         "\\mergebooks nobooks merged.vlk\n"
         "\\mergebooks itself itself/all.vlk\n"
+        "\\mergebooks broken merged.vlk\n"
         "\\buildbooks missing 10\n"
         "\\buildbooks \"missing too\" 10\n"
         "\\buildbooks nobooks 10\n"
@@ -94,7 +98,8 @@ TEST_F(VelmoraConsoleTest, MissingFoldersAndFoldersWithoutBooksWriteNothing) {
         "quit\n";
     ExpectTranscript(RunVelmora(dir_, "memory=0", script),
                      Framed({"# no books in missing", "# no books in nobooks",
-                             "# no books in itself", "# folder not found: missing",
+                             "# no books in itself", "# merging 0 positions from broken/bad.vlk",
+                             "# no books in broken", "# folder not found: missing",
                              "# folder not found: missing too", "# 0 games parsed!",
                              "# folder not found: missing", "# folder not found: merged.vlk"}));
     EXPECT_EQ(Read("merged.vlk"), merged);
