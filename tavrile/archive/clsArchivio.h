@@ -527,7 +527,8 @@ public:
     int LoadArchive(const dorvbase::clsString& path);
     int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7
     // 0 when every table of this archive equals the same-named table of the file at path,
-    // 2 at the first that differs, 1 when the file cannot be loaded as an archive.
+    // 2 at the first that differs (in a live row or in the number of live rows), 1 when the
+    // file cannot be loaded as an archive. A table missing on either side is no difference.
     int Compare(const dorvbase::clsString& path, int tableCode) const;
     int SaveToText(const dorvbase::clsString& path);  // no text form: writes nothing, 0
     // The file the archive was last loaded from or saved to; empty before.

@@ -181,6 +181,15 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
     return true;
 }
 
+// The rows of table that a save writes: neither deleted nor temporary (an empty slot reads as
+// both).
+int LiveRows(const clsRowSet& table) {
+    int count = 0;
+    for (int slot = 0; slot < table.GetRowsCount(); ++slot)
+        if (!table.GetDeleted(slot) && !table.GetTemporary(slot)) ++count;
+    return count;
+}
+
 // A seven-bit int of the header; false when the file ended or failed inside it.
 [[nodiscard]] bool ReadHeaderInt(std::FILE* file, int& value) {
     value = SmartReadInt(file);
@@ -484,8 +493,10 @@ int clsArchivio::Compare(const clsString& path, int tableCode) const {
     for (int i = 0; i < index.Count(); ++i) {
         const clsRowSet* table = index.GetItem(i);
         if (!table) continue;
+        // The pairs of live rows, and then rows that one side has beyond the other's.
         const clsRowSet* theirs = other.GetRowSet(table->GetTableName());
-        if (theirs && table->Compare(theirs) >= 0) return 2;
+        if (theirs && (table->Compare(theirs) >= 0 || LiveRows(*table) != LiveRows(*theirs)))
+            return 2;
     }
     return 0;
 }

@@ -370,6 +370,40 @@ TEST_F(ArchiveFile, CompareSkipsTheRowsASaveLeavesOut) {
     EXPECT_EQ(archive.Compare(path.c_str(), kCode), 2);
 }
 
+TEST_F(ArchiveFile, CompareCountsTheLiveRowsOfBothSides) {
+    struct Case {
+        const char* name;
+        void (*change)(clsArchivio& archive);
+        int result;
+    };
+    const Case cases[] = {
+        {"unchanged", [](clsArchivio&) {}, 0},
+        {"a row added",
+         [](clsArchivio& a) { ASSERT_GE(a.SqlExecute("insert into U(Name)values('new')"), 0); }, 2},
+        {"the last row deleted",
+         [](clsArchivio& a) { ASSERT_GE(a.SqlExecute("delete from U where TId=5"), 0); }, 2},
+        {"the first row deleted",
+         [](clsArchivio& a) { ASSERT_GE(a.SqlExecute("delete from U where TId=1"), 0); }, 2},
+        {"the last row destroyed", [](clsArchivio& a) { a.GetRowSet("U")->DeleteTheRow(4); }, 2},
+        {"a temporary row added", [](clsArchivio& a) { a.GetRowSet("U")->GetNewDataRow(true); }, 0},
+        // A table on one side only is no difference.
+        {"a table added", [](clsArchivio& a) { Fill(*AddTable(a, "V", "Id(+),Name(T)"), 2); }, 0},
+        {"a table removed", [](clsArchivio& a) { ASSERT_EQ(a.RemoveTable("U", false), 1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        Fill(*AddTable(archive, "U", "TId(+),Name(T)"), 5);
+        const std::string path = Path("a.kzo");
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+        c.change(archive);
+        EXPECT_EQ(archive.Compare(path.c_str(), kCode), c.result);
+        // A fresh save holds what the archive holds.
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+        EXPECT_EQ(archive.Compare(path.c_str(), kCode), 0);
+    }
+}
+
 TEST_F(ArchiveFile, SaveAsCopyAndNew) {
     clsArchivio archive;
     Fill(*AddTable(archive, "T", "Id(+),Name(T)"), 2);
