@@ -505,9 +505,10 @@ public:
     // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
     // temporary file beside the target that replaces it only when complete and on the disk;
     // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. A
-    // partial save writes only the modified rows, except to the archive's own file, which
-    // gets every row. 1; 0 with the old file untouched when there is no path or anything
-    // fails.
+    // partial save writes only the modified rows, and byFolder or tables select the tables,
+    // except to the archive's own file (an empty path, its path, or the same file through
+    // a link), which gets every table with every row. 1; 0 with the old file untouched when
+    // there is no path or anything fails.
     int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
                   bool byFolder, bool partial, const dorvbase::clsString& tables);
     // To the archive path with the archive's release and code; 0 without a path.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -266,12 +267,16 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
         version_ = kFormatVersion;
         tableCode_ = tableCode;
         tablesScrambled_ = tableCode != 0 ? 1 : 0;
-        // A partial save over the archive's own file writes every row: nothing would
-        // merge the changed rows back into the rows it replaces.
+        // A save over the archive's own file writes every table and every row: the file is
+        // the archive, and a partial save or a selection of tables would leave out what
+        // nothing merges back. The same file is the same device and inode (links followed);
+        // the very same text names it too before it exists.
         const bool ownFile =
-            !path_.IsEmpty() && (path.IsEmpty() || path == path_ ||
+            !path_.IsEmpty() && (path.IsEmpty() || std::strcmp(path.c_str(), path_.c_str()) == 0 ||
                                  dorvbase::platform::SameFile(path.c_str(), path_.c_str()));
         const bool modifiedRowsOnly = partial && !ownFile;
+        const bool selectByFolder = byFolder && !ownFile;
+        const clsString selection = ownFile ? clsString() : tables;
         if (!path.IsEmpty()) {
             path_ = path;
             userRelease_ = userRelease;
@@ -280,7 +285,8 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
         // Written to a temporary file that replaces the old one.
         const bool saved =
             ReplaceAtomically(path_, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
-                return WriteArchiveRecord(f, byFolder, partial, modifiedRowsOnly, tables) != 0;
+                return WriteArchiveRecord(f, selectByFolder, partial, modifiedRowsOnly,
+                                          selection) != 0;
             });
         if (saved && partial) modified_ = false;
         return saved ? 1 : 0;

@@ -245,6 +245,70 @@ TEST_F(ArchiveFile, PartialSaveToItsOwnFileKeepsEveryRow) {
     EXPECT_STREQ(copy.GetRowSet("T")->GetTextFieldByColumn(1, 0, 0).c_str(), "again");
 }
 
+TEST_F(ArchiveFile, ASelectionOverItsOwnFileWritesEveryTable) {
+    // P in Tables, Q in User (skipped by folder), R in Application (structure only).
+    {
+        clsArchivio archive;
+        const std::pair<const char*, int> tables[] = {{"P", 1}, {"Q", 2}, {"R", 3}};
+        for (const auto& [name, folder] : tables) {
+            clsRowSet* table = AddTable(archive, name, "Id(+),Name(T)");
+            Fill(*table, 3);
+            clsTableInfo info;
+            table->GetTableInfo(info);
+            info.folderId = folder;
+            table->SetTableInfo(info);
+        }
+        ASSERT_EQ(archive.SaveToKzo(Path("a.kzo").c_str(), 0, kCode, false, false, false, ""), 1);
+    }
+    const std::string saved = Read("a.kzo");
+    std::filesystem::create_symlink(Path("a.kzo"), Path("link.kzo"));
+    struct Case {
+        const char* name;
+        std::string target;  // "": the archive path
+        bool byFolder, partial;
+        const char* tables;
+        int p, q, r;  // the rows read back, -1 for a missing table
+    };
+    const Case cases[] = {
+        {"own path, a list", Path("a.kzo"), false, false, "P", 3, 3, 3},
+        {"own path, by folder", Path("a.kzo"), true, false, "", 3, 3, 3},
+        {"empty path, a list", "", false, false, "P", 3, 3, 3},
+        {"empty path, by folder, partial", "", true, true, "", 3, 3, 3},
+        {"through a link, a list", Path("link.kzo"), false, false, "P", 3, 3, 3},
+        {"through a link, by folder", Path("link.kzo"), true, false, "", 3, 3, 3},
+        {"another file, a list", Path("b.kzo"), false, false, "P", 3, -1, -1},
+        {"another file, by folder", Path("b.kzo"), true, false, "", 3, -1, 0},
+        // Another file where the file system tells letter case apart; a partial save there
+        // skips the unchanged tables.
+        {"a name differing in case, a list", Path("A.kzo"), false, false, "P", 3, -1, -1},
+        {"a name differing in case, partial", Path("A.kzo"), false, true, "", -1, -1, -1},
+    };
+    const bool caseBlind = std::filesystem::exists(Path("A.kzo"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (caseBlind && c.target == Path("A.kzo")) continue;
+        Write("a.kzo", saved);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), Options()), 1);
+        ASSERT_EQ(
+            loaded.SaveToKzo(c.target.c_str(), 0, kCode, false, c.byFolder, c.partial, c.tables),
+            1);
+        const std::string written = c.target.empty() ? Path("a.kzo") : c.target;
+        clsArchivio reread;
+        ASSERT_EQ(reread.LoadArchive(written.c_str(), Options()), 1);
+        EXPECT_FALSE(reread.IsCorrupted());
+        const auto rows = [&reread](const char* name) {
+            const clsRowSet* table = reread.GetRowSet(name);
+            return table ? table->GetRowsCount() : -1;
+        };
+        EXPECT_EQ(rows("P"), c.p);
+        EXPECT_EQ(rows("Q"), c.q);
+        EXPECT_EQ(rows("R"), c.r);
+        // The link stays a link to the file it names.
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("link.kzo")));
+    }
+}
+
 TEST_F(ArchiveFile, BackupsKeepEveryEarlierFile) {
     clsArchivio archive;
     clsRowSet* table = AddTable(archive, "T", "Id(+),Name(T)");
