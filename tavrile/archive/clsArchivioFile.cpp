@@ -33,7 +33,6 @@
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/clsStrings.h"
-#include "tavrile/fields/clsField.h"
 
 namespace tavrile {
 
@@ -46,7 +45,6 @@ namespace {
 constexpr int kMagic = 0x11AA22BB;
 constexpr int kEndOfArchive = 0x33774400;
 constexpr int kLastLegacyIntVersion = 9;  // up to here the header holds one more int
-constexpr int kOldDatesBelow = 26;        // files below this version store the old dates
 constexpr unsigned int kUnreadableId = 0xFFFFFFFFu;
 constexpr int kNotAnArchive = 7;
 constexpr std::size_t kFileBuffer = 1 << 20;  // stdio buffer of the files the archive opens
@@ -414,7 +412,6 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
         if (!ReadHeaderInt(file, version)) return damaged();
         version_ = version;
         if (version > kFormatVersion) return kNewerVersion;
-        bOld_clsDate = version < kOldDatesBelow;
         int code = 0;
         int deletedCount = 0;
         if (!ReadHeaderInt(file, userRelease_) || !ReadHeaderInt(file, incrementalRelease_) ||

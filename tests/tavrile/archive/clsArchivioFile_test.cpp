@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -108,11 +109,6 @@ std::string PlainTable(const std::string& name, const std::string& names,
 
 class ArchiveFile : public TempFolderTest {
 protected:
-    void TearDown() override {
-        tavrile::bOld_clsDate = false;  // an old file sets it for the whole process
-        TempFolderTest::TearDown();
-    }
-
     clsArchivio::clsLoadArchive Options(int code = kCode) const {
         clsArchivio::clsLoadArchive options;
         options.tableCode = code;
@@ -602,6 +598,54 @@ TEST_F(ArchiveFile, StylesGainDrawFormulaInAnyVersion) {
         ASSERT_NE(styles, nullptr);
         EXPECT_TRUE(styles->HasField("DrawFormula"));
     }
+}
+
+TEST_F(ArchiveFile, OldAndNewDatesLoadAtOnceOnTwoThreads) {
+    const dorvbase::clsDateTime days[] = {{1999, 12, 31, 0, 0, 0}, {2024, 2, 29, 0, 0, 0}};
+    // Version 25 stores a date as its 4-byte day number; the tables are not scrambled.
+    std::string rows;
+    for (int r = 0; r < 2; ++r)
+        rows +=
+            "T" + Int(r + 1) + records::RawInt(r + 1) + records::RawInt(days[r].GetDays()) + "\xAA";
+    const std::string table = Int(clsRowSet::kStartMarker) + Int(0) + records::Text("Days") +
+                              Int(2) + Int(2) + records::Text("Id,Day") + records::Text("LD") +
+                              rows + Int(1) + Int(clsRowSet::kEndMarker);
+    const std::string old = Write("old.kzo", ArchiveBytes(25, {}, {table}));
+    // The same rows in a file of today.
+    {
+        clsArchivio archive;
+        clsRowSet* dates = AddTable(archive, "Days", "Id(L),Day(D)");
+        for (int r = 0; r < 2; ++r) {
+            dates->NewLocalDataRow();
+            dates->SetIntFieldByColumn(0, r + 1, clsRowSet::kCurrentRow, 0);
+            dates->SetDateFieldByColumn(1, days[r], clsRowSet::kCurrentRow, 0);
+        }
+        ASSERT_EQ(archive.SaveToKzo(Path("new.kzo").c_str(), 0, kCode, false, false, false, ""), 1);
+    }
+    // Each thread loads its file again and again while the other loads its own.
+    std::atomic<int> ready{0};
+    const auto loads = [&](const std::string& path) {
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        int right = 0;
+        for (int round = 0; round < 20; ++round) {
+            clsArchivio archive;
+            if (archive.LoadArchive(path.c_str(), Options()) != 1 || archive.IsCorrupted())
+                continue;
+            const clsRowSet* dates = archive.GetRowSet("Days");
+            if (dates && dates->GetRowsCount() == 2 &&
+                dates->GetDateFieldByColumn(1, 0, 0) == days[0] &&
+                dates->GetDateFieldByColumn(1, 1, 0) == days[1])
+                ++right;
+        }
+        return right;
+    };
+    int oldRight = 0;
+    std::thread reader([&] { oldRight = loads(old); });
+    const int newRight = loads(Path("new.kzo"));
+    reader.join();
+    EXPECT_EQ(oldRight, 20);
+    EXPECT_EQ(newRight, 20);
 }
 
 TEST_F(ArchiveFile, FilterDropsTablesAndTargetSeesTheRest) {
