@@ -48,6 +48,22 @@ std::string Rows(const clsRowSet& set) {
     return out;
 }
 
+// Tables T and U of the text columns A, B, ... (columns of them), one row each: a1, b1, ... in
+// T and a2, b2, ... in U.
+void TwoTables(queries::Archive& db, int columns) {
+    for (const char* name : {"T", "U"}) {
+        std::string fields, names, values;
+        for (int c = 0; c < columns; ++c) {
+            const std::string column(1, static_cast<char>('A' + c));
+            fields.append(c ? "," : "").append(column).append("(T)");
+            names.append(c ? "," : "").append(column);
+            values.append(c ? ",'" : "'").append(1, static_cast<char>('a' + c));
+            values.append(name[0] == 'T' ? "1'" : "2'");
+        }
+        db.Table(name, fields.c_str(), names.c_str(), {values});
+    }
+}
+
 // A row list written in place: Ints{4, 2}.
 struct Ints : dorvbase::clsCInts {
     Ints(std::initializer_list<int> values) {
@@ -264,8 +280,7 @@ TEST(clsRowSetOperations, AMergedSetFollowsTheColumnChangesOfItsTables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         queries::Archive db;
-        db.Table("T", "A(T),B(T)", "A,B", {"'a1','b1'"});
-        db.Table("U", "A(T),B(T)", "A,B", {"'a2','b2'"});
+        TwoTables(db, 2);
         ASSERT_EQ(db.Run("select * from T"), 1);
         clsRowSet& merged = *db.result;
         ASSERT_EQ(merged.Merge("T,U"), 2);
@@ -281,8 +296,7 @@ TEST(clsRowSetOperations, AMergedSetFollowsTheColumnChangesOfItsTables) {
 
 TEST(clsRowSetOperations, AMergedSetsOwnColumnsKeepTheirCells) {
     queries::Archive db;
-    db.Table("T", "A(T),B(T),C(T)", "A,B,C", {"'a1','b1','c1'"});
-    db.Table("U", "A(T),B(T),C(T)", "A,B,C", {"'a2','b2','c2'"});
+    TwoTables(db, 3);
     clsRowSet merged(&db.archive, nullptr);
     ASSERT_EQ(merged.Merge("T,U"), 2);
     ASSERT_EQ(merged.ExchangeFields(0, 2), 1);
@@ -299,8 +313,7 @@ TEST(clsRowSetOperations, AMergedSetsOwnColumnsKeepTheirCells) {
 
 TEST(clsRowSetOperations, AMergedSetAndItsTablesGoInEitherOrder) {
     queries::Archive db;
-    db.Table("T", "A(T),B(T)", "A,B", {"'a1','b1'"});
-    db.Table("U", "A(T),B(T)", "A,B", {"'a2','b2'"});
+    TwoTables(db, 2);
     {
         // The merged set goes first; the tables' column changes then reach no one.
         clsRowSet merged(&db.archive, nullptr);
