@@ -9,7 +9,7 @@
 
 namespace tavrile {
 
-bool bOld_clsDate = false;
+thread_local bool bOld_clsDate = false;
 
 namespace {
 

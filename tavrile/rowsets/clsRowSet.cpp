@@ -376,6 +376,35 @@ void clsRowSet::UnregisterView(clsRowSet* view) {
     if (i < 0) return;
     views_.Remove(i, true);
     view->viewed_.Remove(IndexOf(view->viewed_, this), true);
+    std::erase_if(view->mergedMaps_, [this](const MergedTable& map) { return map.table == this; });
+}
+
+std::vector<int>* clsRowSet::MergedMap(const clsRowSet* table) {
+    for (MergedTable& map : mergedMaps_)
+        if (map.table == table) return &map.columns;
+    return nullptr;
+}
+
+int clsRowSet::ProxyColumn(int column, const clsRow* target) const {
+    if (!mergedMaps_.empty() && target) {
+        const clsRowSet* holder = target->GetRowSet();
+        for (const MergedTable& map : mergedMaps_)
+            if (map.table == holder)
+                return column >= 0 && column < static_cast<int>(map.columns.size())
+                           ? map.columns[static_cast<std::size_t>(column)]
+                           : -1;
+    }
+    return GetSourceFieldColumn(column);
+}
+
+void clsRowSet::ReorderMergedMaps(const std::vector<int>& order) {
+    for (MergedTable& map : mergedMaps_) {
+        std::vector<int> columns(order.size(), -1);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (order[i] >= 0 && order[i] < static_cast<int>(map.columns.size()))
+                columns[i] = map.columns[static_cast<std::size_t>(order[i])];
+        map.columns = std::move(columns);
+    }
 }
 
 void clsRowSet::DetachProxies(const clsRow* row) {
@@ -401,14 +430,17 @@ void clsRowSet::DetachProxies(const std::unordered_set<const clsRow*>& rows) {
 }
 
 void clsRowSet::RenumberViewColumns(const std::vector<int>& newNumbers) {
-    const int count = static_cast<int>(newNumbers.size());
+    const auto renumber = [&newNumbers](int& column) {
+        if (column >= 0 && column < static_cast<int>(newNumbers.size()))
+            column = newNumbers[static_cast<std::size_t>(column)];
+    };
     for (int v = 0; v < views_.Count(); ++v) {
         clsRowSet* view = views_[v];
-        if (view->source_ != this) continue;
-        for (int i = 0; i < view->selectMap_.Count(); ++i)
-            if (int* column = view->selectMap_.GetItem(i);
-                column && *column >= 0 && *column < count)
-                *column = newNumbers[static_cast<std::size_t>(*column)];
+        if (view->source_ == this)
+            for (int i = 0; i < view->selectMap_.Count(); ++i)
+                if (int* column = view->selectMap_.GetItem(i)) renumber(*column);
+        if (std::vector<int>* map = view->MergedMap(this))
+            for (int& column : *map) renumber(column);
     }
 }
 

@@ -577,10 +577,20 @@ private:
     // Detaches the proxies of the registered views that point at row, or at any row of this
     // row set when row is null.
     void DetachProxies(const clsRow* row);
-    // Carries the select maps of the views that have this row set as source through a change
-    // of its column numbers: column c becomes newNumbers[c], -1 when it was removed. A view
-    // of such a view reads through both maps and needs no change.
+    // Carries the select maps of the views that have this row set as source, and the maps
+    // the merged sets keep for it, through a change of its column numbers: column c becomes
+    // newNumbers[c], -1 when it was removed. A view of such a view reads through both maps
+    // and needs no change.
     void RenumberViewColumns(const std::vector<int>& newNumbers);
+    // The column of target's row set that column of this row set shows for target, a row
+    // that a proxy of this row set points at: through the merged map of target's row set in
+    // a merged set (-1 outside it), else GetSourceFieldColumn(column).
+    int ProxyColumn(int column, const clsRow* target) const;
+    // The merged map kept for table, null when there is none.
+    std::vector<int>* MergedMap(const clsRowSet* table);
+    // Puts the entries of every merged map in a new column order of this row set: entry i
+    // becomes the entry at order[i] (-1 past the map's end).
+    void ReorderMergedMaps(const std::vector<int>& order);
     // Detaches the proxies of the registered views that point at any of rows: one pass over
     // each view, whatever the number of rows.
     void DetachProxies(const std::unordered_set<const clsRow*>& rows);
@@ -634,6 +644,14 @@ private:
     // Registration, kept on both sides: a row set in views_ has this one in its viewed_.
     dorvbase::clsPCollection<clsRowSet> views_{false};   // hold proxies here or have it as source
     dorvbase::clsPCollection<clsRowSet> viewed_{false};  // whose rows or source this one uses
+    // A merged set's column maps, one per table it merged: columns[i] is the table's column
+    // shown as column i, -1 when gone. Each goes when this set's registration with its table
+    // ends, so no entry names a destroyed table.
+    struct MergedTable {
+        const clsRowSet* table;    // registered with: this set is in its views_
+        std::vector<int> columns;  // renumbered by the table's column changes
+    };
+    std::vector<MergedTable> mergedMaps_;
 
     // Row operations, lookups and masters
     // column of this row set as row's data row (GetKey) numbers it: the base column for a

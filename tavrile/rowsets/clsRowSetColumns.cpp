@@ -1,7 +1,8 @@
 // clsRowSetColumns.cpp
 // Column operations: each keeps the definition and the cells of the data rows in step, and
-// the select maps of the views shown from the table follow its new column numbers. Proxies
-// are left alone: their cells belong to the row set they point into.
+// the select maps of the views shown from the table, and the maps of the merged sets that
+// hold its rows, follow its new column numbers. Proxies are left alone: their cells belong to
+// the row set they point into; in a merged set, its own maps move with its columns.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
@@ -79,6 +80,7 @@ bool clsRowSet::RemoveField(const clsString& name) {
     base->tableInfo_.RemoveField(name);
     base->selectMap_.Remove(column, true);
     base->arrayIndexes_.Remove(column, true);
+    base->ReorderMergedMaps(numbers);
     base->RenumberViewColumns(NewNumbers(numbers, count));
     return true;
 }
@@ -96,6 +98,7 @@ int clsRowSet::ExchangeFields(int a, int b) {
     ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
     std::vector<int> numbers = Identity(base->GetFieldsCount());
     std::swap(numbers[static_cast<std::size_t>(a)], numbers[static_cast<std::size_t>(b)]);
+    base->ReorderMergedMaps(numbers);
     base->RenumberViewColumns(NewNumbers(numbers, base->GetFieldsCount()));
     return done;
 }
@@ -110,6 +113,7 @@ int clsRowSet::MoveField(int from, int to) {
     std::vector<int> numbers = Identity(base->GetFieldsCount());
     numbers.erase(numbers.begin() + from);
     numbers.insert(numbers.begin() + to, from);
+    base->ReorderMergedMaps(numbers);
     base->RenumberViewColumns(NewNumbers(numbers, base->GetFieldsCount()));
     return done;
 }
