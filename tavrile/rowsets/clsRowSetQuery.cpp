@@ -423,10 +423,8 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         // The table; an unknown one fails.
         const clsRowSet* found = archive_->GetRowSet(table);
         if (!found) return -1;
-        clsString fieldList;
-        clsString valueList;
-        fieldList.Set(fields, 1 | 2 | 4);
-        valueList.Set(values, 1 | 2 | 4);
+        clsString fieldList = CleanStatement(fields);
+        const clsString valueList = CleanStatement(values);
         // A linked table.
         if (!found->TableInfo().odbcDatabase.IsEmpty())
             return AddRecordOdbc(*found, table, fields, valueList);
