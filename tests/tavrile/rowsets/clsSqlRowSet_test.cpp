@@ -280,6 +280,33 @@ TEST(clsSqlRowSet, TabsAndLineBreaksReadAsBlanks) {
     }
 }
 
+// A braced formula naming a formula column once read that column's value in another row
+// (every row passed T.Fm>0, none T.Fm=2); an update naming one could not read it at all.
+TEST(clsSqlRowSet, FormulasReadTheFormulaColumnsOfTheirRow) {
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L),X(L)", "L", {"-1", "0", "1", "2"});
+    tavrile::clsRowSet& table = db.Table("T");
+    ASSERT_EQ(table.AddFormula("Fm", "T.L*2", false), 3);  // -2, 0, 2, 4
+    table.SetCurrentRow(3);                                // the cursor plays no part
+    struct Case {
+        const char* where;
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"Fm>0", {"3", "4"}},    {"{T.Fm>0}=1", {"3", "4"}},
+        {"{T.Fm=4}=1", {"4"}},   {"{T.Fm=2}=1", {"3"}},
+        {"{T.Fm+T.L}=3", {"3"}}, {"{t.fm * 10}='-20' or {T.Fm}=0", {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(db.Run((std::string("select Id from T where ") + c.where).c_str()),
+                  static_cast<int>(c.ids.size()));
+        EXPECT_EQ(Lines(*db.result), c.ids);
+    }
+    EXPECT_EQ(db.Run("update T set X=Fm*10+L where Fm#'2'"), 2);
+    EXPECT_EQ(Column(table, "X"), (Strings{"-21", "0", "21", "0"}));
+}
+
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
     WhereTable db;
     EXPECT_EQ(db.Run("select * from W where c=3", true), 1);
