@@ -351,11 +351,17 @@ public:
     // that is not a formula, Q being prefix + "." unless prefix is empty or starts with ".".
     // The column count, or -1 without a current user.
     int AddVariables(const dorvbase::clsString& prefix, int row);
+    // The same for a formula about to be evaluated for row: also each formula column whose
+    // Q<field> the formula names (outside quotes), with its value for row, so that the formula
+    // reads the row's own value of every column it names.
+    int AddVariables(const dorvbase::clsString& prefix, int row,
+                     const dorvbase::clsString& formula);
     // GetTextFieldByColumn(column, row, -1) written into out, reusing its buffer: a row loop's
     // read of a row variable. Int, double and text cells are read typed, without a new text.
     void ReadRowVariable(int column, int row, dorvbase::clsString& out) const;
-    // Binds each variable step of compiled that names what AddVariables(prefix, ...) defines
-    // (as the lookup would find it, case ignored) to the column, or to the row index.
+    // Binds each variable step of compiled that names what AddVariables(prefix, ..., formula)
+    // defines (as the lookup would find it, case ignored) to the column, formula columns
+    // included, or to the row index.
     void BindRowVariables(const dorvbase::clsString& prefix, clsCompiledFormula& compiled);
 
     // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp). Statements arrive normalised

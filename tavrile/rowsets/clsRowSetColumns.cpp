@@ -55,7 +55,7 @@ int clsRowSet::AddField(const clsString& name, char type, const clsString& formu
     const int column = tableInfo_.AddField(name, type, temporary);
     if (column < 0) return -1;
     ForEachDataRow(rows_, [&](int slot, clsRow& row) {
-        AddVariables(tableInfo_.name, slot);
+        AddVariables(tableInfo_.name, slot, formula);
         const int added =
             row.AddUpdateField(archive_, this, name, type, formula, true, false, column);
         if (source_ && slot == 0) selectMap_.cAdd(added, 1);

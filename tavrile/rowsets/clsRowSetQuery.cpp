@@ -374,18 +374,20 @@ int clsRowSet::Update(const clsStrings& clauses) {
         const int rows = ExecuteSelect(select, false, false);
         if (rows < 0) return -1;
         // Name=expression, split outside quotes; the columns found once.
+        const clsString expressions = Clause(clauses, "set ");
         clsStrings assignments;
-        assignments.SetText(Clause(clauses, "set "), ',', clsStrings::ssKeyEqualsValue, true, true,
-                            false, '\'', false, false);
+        assignments.SetText(expressions, ',', clsStrings::ssKeyEqualsValue, true, true, false, '\'',
+                            false, false);
         std::vector<int> columns;
         for (int i = 0; i < assignments.Count(); ++i)
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
-        // Row by row: the row's fields as variables, then each assignment in order.
+        // Row by row: the row's fields as variables (the formula columns that the assignments
+        // name with their values), then each assignment in order.
         clsString value;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
-            AddVariables(clsString::sEmpty, kCurrentRow);
+            AddVariables(clsString::sEmpty, kCurrentRow, expressions);
             for (int i = 0; i < assignments.Count(); ++i) {
                 if (user->Risolvi(assignments.GetString(i), value, true, true) != 0) {
                     currentRow_ = kEof;
@@ -423,10 +425,8 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         // The table; an unknown one fails.
         const clsRowSet* found = archive_->GetRowSet(table);
         if (!found) return -1;
-        clsString fieldList;
-        clsString valueList;
-        fieldList.Set(fields, 1 | 2 | 4);
-        valueList.Set(values, 1 | 2 | 4);
+        clsString fieldList = CleanStatement(fields);
+        const clsString valueList = CleanStatement(values);
         // A linked table.
         if (!found->TableInfo().odbcDatabase.IsEmpty())
             return AddRecordOdbc(*found, table, fields, valueList);

@@ -83,6 +83,36 @@ TEST(clsRowSetOperations, CountRowsTakesTheLeadingInteger) {
     EXPECT_EQ(table.rowSet.CountRows("nosuch(", false), 0);  // an error counts nothing
 }
 
+// A formula naming a formula column once read an unpublished (stale or missing) value.
+TEST(clsRowSetOperations, RowLoopsReadTheFormulaColumnsOfEachRow) {
+    struct Case {
+        const char* formula;
+        int count;
+        std::string kept;      // the Ids FilterRows keeps
+        std::string computed;  // UpdateField of X
+    };
+    const Case cases[] = {
+        {"T.Fm>0", 2, "3,4", "0,0,1,1"},
+        {"T.Fm=4", 1, "4", "0,0,0,1"},
+        {"T.Fm=2", 1, "3", "0,0,1,0"},
+        {"T.Fm", 3, "1,3,4", "-2,0,2,4"},  // -2, 2 and 4 count
+        {"t.fm+T.L", 3, "1,3,4", "-3,0,3,6"},
+        {"T.Fm&'T.Fm'", 3, "1,3,4", "-2T.Fm,0T.Fm,2T.Fm,4T.Fm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        tables::Table table("Id(+),L(L),X(T)");
+        for (const char* l : {"-1", "0", "1", "2"}) AddRow(table.rowSet, {l});
+        ASSERT_EQ(table.rowSet.AddFormula("Fm", "T.L*2", false), 3);  // -2, 0, 2, 4
+        EXPECT_EQ(table.rowSet.CountRows(c.formula, false), c.count);
+        EXPECT_EQ(table.rowSet.UpdateField("X", c.formula, true, false, false, Ints{}), 1);
+        EXPECT_EQ(Column(table.rowSet, 2), c.computed);
+        table.rowSet.SetCurrentRow(0);
+        EXPECT_EQ(table.rowSet.FilterRows(c.formula), c.count);
+        EXPECT_EQ(Column(table.rowSet, 0), c.kept);
+    }
+}
+
 TEST(clsRowSetOperations, FilterRowsKeepsThePassingRowsInOrder) {
     tables::Table table("Id(+),Name(T)");
     std::vector<tavrile::clsRow*> rows;
