@@ -33,6 +33,24 @@ int ProtectedEnd(const clsString& text, int i) {
     return n;
 }
 
+int SplitOutsideProtected(const clsString& text, char sep, dorvbase::clsStrings& out) {
+    const int n = text.Length();
+    int start = 0;
+    for (int i = 0; i < n;) {
+        if (const int end = ProtectedEnd(text, i); end != i) {
+            i = end;
+            continue;
+        }
+        if (text[i] == sep) {
+            out.AddString(clsString(text.c_str() + start, i - start));
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < n) out.AddString(clsString(text.c_str() + start, n - start));
+    return out.Count();
+}
+
 clsString CleanStatement(const clsString& statement) {
     const int n = statement.Length();
     clsString out;

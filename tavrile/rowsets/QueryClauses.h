@@ -22,6 +22,12 @@ int ProtectedEnd(const dorvbase::clsString& text, int i);
 // "select a,b from T where x=1", while 'a  b', "a  b" and {T.L and -1} keep their blanks.
 dorvbase::clsString CleanStatement(const dorvbase::clsString& statement);
 
+// Adds to out, as clsStrings::AddText adds parts in ssOnlyValue mode, the parts of text between
+// the separators sep outside protected sections: a sep inside single or double quotes or inside
+// braces does not split. Empty parts at the start or between separators are added, none after
+// a final sep. Returns the count.
+int SplitOutsideProtected(const dorvbase::clsString& text, char sep, dorvbase::clsStrings& out);
+
 // Cuts statement at the keywords, each searched (case ignored, outside ' and " quotes) after
 // the end of the last one found; one not found is skipped, so a keyword out of order stays in
 // the clause before it. Appends one entry per keyword found, keyed by it, holding the text up

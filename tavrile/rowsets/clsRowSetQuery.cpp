@@ -373,11 +373,20 @@ int clsRowSet::Update(const clsStrings& clauses) {
         if (!order.IsEmpty()) select += " order by " + order;
         const int rows = ExecuteSelect(select, false, false);
         if (rows < 0) return -1;
-        // Name=expression, split outside quotes; the columns found once.
+        // Name=expression, split outside quotes and braces; the columns found once.
         const clsString expressions = Clause(clauses, "set ");
         clsStrings assignments;
-        assignments.SetText(expressions, ',', clsStrings::ssKeyEqualsValue, true, true, false, '\'',
-                            false, false);
+        clsStrings parts;
+        SplitOutsideProtected(expressions, ',', parts);
+        for (int i = 0; i < parts.Count(); ++i) {
+            const clsString part = parts.GetString(i);
+            const int equals = part.FindChars("=");
+            clsString name = equals < 0 ? part : part.xLeft(equals);
+            clsString expression = equals < 0 ? clsString() : part.xMid(equals + 1);
+            name.Trim(' ', true, false);
+            expression.Trim(' ', true, false);
+            assignments.AddString(name, expression, false, false);
+        }
         std::vector<int> columns;
         for (int i = 0; i < assignments.Count(); ++i)
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
@@ -436,8 +445,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         clsCStrings names;
         names.SetText(fieldList, ',', false);
         clsStrings parts;
-        parts.SetText(valueList, ',', clsStrings::ssOnlyValue, false, true, false, '\'', false,
-                      false);
+        SplitOutsideProtected(valueList, ',', parts);
         clsRow* row = base->NewLocalDataRow();
         if (!row) return -1;
         for (int i = 0; i < names.Count(); ++i) {

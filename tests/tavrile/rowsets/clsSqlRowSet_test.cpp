@@ -233,6 +233,18 @@ TEST(clsSqlRowSet, CleaningLeavesQuotesAndBracesAlone) {
     EXPECT_EQ(db.Run("insert into T(Name,L)values(\"r  s\",7)"), 1);
     EXPECT_EQ(Column(table, "Name")[3], "p  q");
     EXPECT_EQ(Column(table, "Name")[6], "r  s");
+    // A comma inside either quote does not end a value or an assignment.
+    EXPECT_EQ(db.Run("insert into T(Name,L)values(\"t,u\",8)"), 1);
+    EXPECT_EQ(db.Run("insert into T(Name,L)values('v,w',9)"), 1);
+    EXPECT_EQ(Column(table, "Name")[7], "t,u");
+    EXPECT_EQ(Column(table, "L")[7], "8");
+    EXPECT_EQ(Column(table, "Name")[8], "v,w");
+    EXPECT_EQ(db.Run("update T set Name=\"c,d\" , L=10 where L=8"), 1);
+    EXPECT_EQ(db.Run("update T set Name='e,f',L=11 where L=9"), 1);
+    EXPECT_EQ(Column(table, "Name")[7], "c,d");
+    EXPECT_EQ(Column(table, "L")[7], "10");
+    EXPECT_EQ(Column(table, "Name")[8], "e,f");
+    EXPECT_EQ(Column(table, "L")[8], "11");
 }
 
 // A TAB, like a line break, reads as a blank: "where<TAB>(Qty>1)" once failed with -1.
