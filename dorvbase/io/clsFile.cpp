@@ -27,6 +27,9 @@ constexpr std::size_t kCopyChunk = 32768;
 // ReplaceContent in pieces: a piece stays in the processor's cache between its making and its
 // write.
 constexpr std::size_t kReplacePiece = 64 * 1024;
+// Pieces are handed on to the disk every this many bytes, so that it writes while the next
+// pieces are made and the final sync waits only for the last ones.
+constexpr std::size_t kStartWriteBytes = 1024 * 1024;
 
 // A name holding a NUL would reach the system cut short, naming another file.
 bool IsUsableName(const clsString& name) {
@@ -168,11 +171,16 @@ bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {
 bool clsFile::ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill) {
     return ReplaceThroughTemporary(path, [&fill](std::FILE* f) {
         const std::unique_ptr<char[]> piece(new char[kReplacePiece]);
+        std::size_t unstarted = 0;  // bytes written since the disk last got them
         for (;;) {
             const int got = fill(piece.get(), static_cast<int>(kReplacePiece));
             if (got <= 0) return got == 0;
             const auto length = static_cast<std::size_t>(got);
             if (std::fwrite(piece.get(), 1, length, f) != length) return false;
+            unstarted += length;
+            if (unstarted < kStartWriteBytes) continue;
+            if (!platform::StartWriteToDisk(f)) return false;
+            unstarted = 0;
         }
     });
 }

@@ -30,7 +30,8 @@ void TavrileCodifica(TavrileWalk& walk, const char* data, int n, char* out);
 void TavrileCodificaHex(TavrileWalk& walk, const char* data, int n, char* hex);
 // The walk's next n bytes unscrambled from the 2n characters at hex, read in pairs as base-16
 // numbers the way clsString::Decode(key) reads them (other characters give some byte, never
-// an error), to data, which may be hex itself. One walk: the reading hides behind the steps.
+// an error), to data, which may be hex itself. The pairs become bytes first, a block at once,
+// then the walk unscrambles them in place.
 void TavrileDecodificaHex(TavrileWalk& walk, const char* hex, int n, char* data);
 
 // The key-text form of clsString::Encode(key) and Decode(key) in steps, so that its

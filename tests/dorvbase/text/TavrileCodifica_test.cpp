@@ -201,6 +201,39 @@ TEST(TavrileCodifica, DecodeReadsEveryCharacterPair) {
     }
 }
 
+// The text is read a block of 64 pairs at a time where all are upper-case digits: any other
+// character (each of the 256 values) at a block's first or last place or in the tail gives
+// the bytes that reading pair by pair gives, written elsewhere or over the text itself.
+TEST(TavrileCodifica, DecodeReadsOtherCharactersInAnyBlock) {
+    std::mt19937 rng(4647);
+    const int n = 2 * 64 + 5;  // two whole blocks and a tail
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    const std::string digits = Hex(bytes);
+    const int key = 0x3C5A7E91;
+    for (const int place : {0, 1, 127, 128, 255, 256, 2 * n - 1}) {
+        for (int c = 0; c < 256; ++c) {
+            SCOPED_TRACE(testing::Message() << "place " << place << " character " << c);
+            std::string text = digits;
+            text[static_cast<std::size_t>(place)] = static_cast<char>(c);
+            std::string expected(static_cast<std::size_t>(n), '\0');
+            for (std::size_t j = 0; j < expected.size(); ++j)
+                expected[j] = PairByte(text[2 * j], text[2 * j + 1]);
+            ReferenceWalk(expected, key, false);
+
+            dorvbase::TavrileWalk walk(key);
+            if (c % 2 == 0) {
+                std::string out(static_cast<std::size_t>(n), '\0');
+                dorvbase::TavrileDecodificaHex(walk, text.data(), n, out.data());
+                ASSERT_EQ(Hex(out), Hex(expected));
+            } else {
+                dorvbase::TavrileDecodificaHex(walk, text.data(), n, text.data());
+                ASSERT_EQ(Hex(text.substr(0, expected.size())), Hex(expected));
+            }
+        }
+    }
+}
+
 // The key-text form is two reference walks with the first and last byte swapped between
 // them, written as hexadecimal; Decode reads any characters back through the same walks.
 TEST(TavrileCodifica, KeyTextFormMatchesTheReferenceWalks) {
