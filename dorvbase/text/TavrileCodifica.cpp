@@ -286,7 +286,66 @@ void Unscramble(TavrileWalk& walk, char* data, int n) {
     walk.position = p;
 }
 
+// ---------------------------------------------------------------- short pieces
+
+// A piece of N bytes from the walk's start, every step unrolled: the state before byte 0 is
+// the key, each gain and mask is known at compile time and x_j, byte j's share of the step,
+// is read ahead, so that only the shift and one or three more operations wait for the state.
+template <std::size_t... J>
+inline void UnscrambleFresh(char* data, std::uint32_t key, std::index_sequence<J...>) {
+    constexpr int kN = sizeof...(J);
+    std::uint32_t x[kN];
+    ((x[J] = Extended(data[J]) + key), ...);
+    std::uint32_t t = key ^ x[0];  // the state before byte j, XORed with x_j
+    const auto step = [&](auto j) {
+        constexpr int kJ = decltype(j)::value;
+        data[kJ] = static_cast<char>(data[kJ] ^ static_cast<char>(t ^ x[kJ]));
+        if constexpr (kJ + 1 < kN) {
+            const std::uint32_t next = MaskAt(kJ) ^ x[kJ + 1];
+            if constexpr (GainAt(kJ) == 0)
+                t = (t ^ next) ^ Shifted(t);
+            else
+                t = ((t ^ Shifted(t)) + GainAt(kJ)) ^ next;
+        }
+    };
+    (step(std::integral_constant<int, static_cast<int>(J)>{}), ...);
+}
+
+// A piece of up to a group's bytes from the walk's start, one step a byte.
+inline void UnscrambleShort(char* data, int n, std::uint32_t key) {
+    std::uint32_t state = key;
+    for (int j = 0; j < n; ++j) {
+        const std::uint32_t in = Extended(data[j]);
+        data[j] = static_cast<char>(in ^ state);
+        const std::uint32_t t = state ^ (in + key);
+        state = ((t ^ Shifted(t)) + kGains[static_cast<std::size_t>(j)]) ^
+                kMasks[static_cast<std::size_t>(j)];
+    }
+}
+
 }  // namespace
+
+void TavrileDecodifica(const TavrilePiece* pieces, int count, int key) {
+    const auto k = static_cast<std::uint32_t>(key);
+    for (int i = 0; i < count; ++i) {
+        char* data = pieces[i].data;
+        const int n = pieces[i].n;
+        // The sizes of the fixed-size values first.
+        switch (n) {
+            case 4:
+                UnscrambleFresh(data, k, std::make_index_sequence<4>{});
+                break;
+            case 8:
+                UnscrambleFresh(data, k, std::make_index_sequence<8>{});
+                break;
+            default:
+                if (n <= kGroup)
+                    UnscrambleShort(data, n, k);
+                else
+                    TavrileDecodifica(data, n, key);
+        }
+    }
+}
 
 void TavrileCodifica(char* data, int n, int key) {
     TavrileWalk walk(key);

@@ -118,5 +118,7 @@ int LoadData(std::uint64_t code, const char* data, dorvbase::clsString& text, in
 void SaveData(std::uint64_t code, std::FILE* file, const dorvbase::clsDateTime& value);
 // Bytes that make no valid date give the empty date.
 bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsDateTime& value);
+// The rest of a date record (not the old form) whose length was read.
+bool LoadData(std::uint64_t code, std::FILE* file, int length, dorvbase::clsDateTime& value);
 
 }  // namespace tavrile

@@ -17,6 +17,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsRowLayouts.h"
 #include "tavrile/fields/clsRowStore.h"
@@ -29,34 +30,6 @@ namespace tavrile {
 using dorvbase::clsString;
 
 namespace {
-
-// f(std::type_identity<T>{}) for the element type T an upper-case letter names; any other
-// letter names the text.
-template <class F>
-decltype(auto) WithElementType(char upper, F&& f) {
-    switch (upper) {
-        case 'B':
-            return f(std::type_identity<bool>{});
-        case 'C':
-            return f(std::type_identity<dorvbase::clsCurrency>{});
-        case 'D':
-            return f(std::type_identity<dorvbase::clsDateTime>{});
-        case 'F':
-            return f(std::type_identity<double>{});
-        case 'H':
-            return f(std::type_identity<char>{});
-        case 'I':
-            return f(std::type_identity<short>{});
-        case 'L':
-            return f(std::type_identity<int>{});
-        case 'S':
-            return f(std::type_identity<float>{});
-        case 'U':
-            return f(std::type_identity<std::uint64_t>{});
-        default:
-            return f(std::type_identity<clsString>{});
-    }
-}
 
 // An empty cell of the element type an upper-case letter names; any other letter a text cell.
 template <template <class> class Cell>

@@ -322,6 +322,34 @@ TEST(TavrileCodifica, WalksInPiecesMatchTheWholeCall) {
     }
 }
 
+// Pieces unscrambled in one call come out as each alone: every length from 0 to past two
+// groups (the fixed sizes 1, 2, 4, 8 and 16 among them), in mixed rows of pieces.
+TEST(TavrileCodifica, PiecesMatchSeparateCalls) {
+    std::mt19937 rng(5150);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int round = 0; round < 2000; ++round) {
+        const int key = static_cast<int>(rng());
+        const int count = round % 9;
+        std::vector<std::string> originals;
+        for (int i = 0; i < count; ++i) {
+            // Lengths in order at first, so that each one up to 40 is met; then at random.
+            std::string piece(round < 41 ? (round + i) % 41 : length(rng), '\0');
+            for (char& c : piece) c = static_cast<char>(byte(rng));
+            originals.push_back(piece);
+        }
+        std::vector<std::string> scrambled = originals;
+        std::vector<dorvbase::TavrilePiece> pieces;
+        for (std::string& piece : scrambled) {
+            ReferenceWalk(piece, key, true);
+            pieces.push_back({piece.data(), static_cast<int>(piece.size())});
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << " key " << key);
+        TavrileDecodifica(pieces.data(), count, key);
+        EXPECT_EQ(scrambled, originals);
+    }
+}
+
 // Stored files depend on these bytes: a change of any scrambler constant shows here.
 TEST(TavrileCodifica, FixedOutputs) {
     std::string data = "Velmora archive";
