@@ -24,6 +24,12 @@ public:
         return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
+    // Whether the database has a table of that name (case ignored).
+    bool HasTable(const char* name) {
+        return sqlite3_table_column_metadata(db_, nullptr, name, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr) == SQLITE_OK;
+    }
+
     // Runs the insert sql once for each of rows rows in one transaction, bind(statement, i)
     // first binding the values of row i (0-based); false on an error.
     template <class Bind>

@@ -170,9 +170,9 @@ int clsArchivio::CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owne
     modified_ = true;
     if (GetRowSet(info.name) || info.GetFieldsCount() != info.fieldTypes.Length()) return 0;
     auto table = std::make_unique<clsRowSet>(this, owner);
-    dorvbase::clsCollection<clsRowSet>* ownerIndex =
+    clsUser::RowSetIndex* ownerIndex =
         owner && owner->mainUser_ ? &owner->mainUser_->GetRowSetIndex() : nullptr;
-    if (ownerIndex) ownerIndex->AddIfNotExists(info.name, table.get(), true);
+    if (ownerIndex) ownerIndex->AddInOrder(info.name, table.get());
     if (AddNamedRowSet(info.name, table.get(), owner != nullptr) < 0) {
         if (ownerIndex) ownerIndex->RemoveItem(table.get(), true, true, false);
         return 0;
@@ -217,15 +217,10 @@ int clsArchivio::ListTables(dorvbase::clsStrings& list, int folder, bool corrupt
 
 void clsArchivio::WithdrawIndexEntries(const clsRowSet* rowSet) {
     clsArchivio* archives[] = {this, rowSet->GetOwnerArchive(), rowSet->GetArchive()};
-    auto* item = const_cast<clsRowSet*>(rowSet);
     for (clsArchivio* archive : archives) {
         if (!archive) continue;
-        for (int u = 0; u < archive->users_.Count(); ++u) {
-            clsUser* user = archive->users_.GetItem(u);
-            if (!user) continue;
-            while (user->GetRowSetIndex().RemoveItem(item, true, true, false) >= 0) {
-            }
-        }
+        for (int u = 0; u < archive->users_.Count(); ++u)
+            if (clsUser* user = archive->users_.GetItem(u)) user->GetRowSetIndex().Withdraw(rowSet);
     }
 }
 

@@ -479,7 +479,7 @@ bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options,
     if (AddNamedRowSet(name, table.get(), false) < 0) return false;
     clsRowSet* entered = table.release();
     if (inTarget && options.targetArchive->mainUser_)
-        options.targetArchive->mainUser_->GetRowSetIndex().Add(name, entered, true);
+        options.targetArchive->mainUser_->GetRowSetIndex().InsertInOrder(name, entered);
     return true;
 }
 

@@ -227,8 +227,8 @@ int clsArchivio::SqlSetSourceTableInfo(int handle, const clsTableInfo& info) {
     if (entry >= 0) {
         clsRowSet* item = index->GetItem(entry);
         index->Remove(entry, true, true, false);
-        index->Add(info.name, item, true);
-        index->Sort(false);
+        index->InsertInOrder(info.name, item);
+        if (!index->IsSorted()) index->Sort(false);
     }
     return 1;
 }
@@ -310,7 +310,7 @@ int clsArchivio::CreateUserTables(const clsString& names) {
         if (!copy->SetTableInfo(info)) continue;
         // The handle table owns the copy; the user's index only names it.
         const int handle = dorvbase::HandOver(handles_, std::move(copy), -1);
-        if (handle >= 0) mine.AddOrReplace(info.name, handles_.GetItem(handle));
+        if (handle >= 0) mine.AddInOrder(info.name, handles_.GetItem(handle));
     }
     return 1;
 }

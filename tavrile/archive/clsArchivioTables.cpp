@@ -1,7 +1,7 @@
 // clsArchivioTables.cpp
-// Renaming and removing tables: a rename re-keys the index that holds the table; a removal
-// records the table's object id, then moves it to the trash or deletes it, withdrawing every
-// index entry that points at it first.
+// Renaming and removing tables: a rename re-keys the index that holds the table, each entry
+// moving to its place in a sorted index; a removal records the table's object id, then moves
+// it to the trash or deletes it, withdrawing every index entry that points at it first.
 #include "tavrile/archive/clsArchivio.h"
 
 namespace tavrile {
@@ -10,9 +10,11 @@ using dorvbase::clsString;
 
 bool clsArchivio::RenameTable(const clsString& oldName, const clsString& newName) {
     modified_ = true;
-    dorvbase::clsCollection<clsRowSet>* index = nullptr;
-    clsRowSet* table = GetRowSet(oldName, index, false);
-    if (GetRowSet(newName) || !table || !index) return false;
+    dorvbase::clsCollection<clsRowSet>* found = nullptr;
+    clsRowSet* table = GetRowSet(oldName, found, false);
+    if (GetRowSet(newName) || !table || !found) return false;
+    // GetRowSet names the index of a user.
+    auto* index = static_cast<clsUser::RowSetIndex*>(found);
     table->SetTableName(newName);
     clsString key(oldName);
     key.Remove('\r');
@@ -20,7 +22,7 @@ bool clsArchivio::RenameTable(const clsString& oldName, const clsString& newName
     for (int entry; (entry = index->Search(key)) >= 0; renamed = true) {
         clsRowSet* item = index->GetItem(entry);
         index->Remove(entry, true, true, false);
-        index->Add(newName, item, true);  // unsorts the index
+        index->InsertInOrder(newName, item);
     }
     return renamed;
 }

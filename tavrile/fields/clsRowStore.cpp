@@ -26,14 +26,21 @@ namespace tavrile {
 
 namespace {
 
-// The size of the chunk of an index: growing fourfold from a page, so that the store of a
-// small result stays small, up to kChunkBytes. The first holds the largest pooled block.
+// The first chunk holds the largest pooled block; the later small ones at least kMinChunkBytes.
 constexpr std::size_t kFirstChunkBytes = clsRowStore::kMaxPooled;
+constexpr std::size_t kMinChunkBytes = 1024;
 static_assert(kFirstChunkBytes >= clsRowStore::kMaxPooled);
 
-std::size_t ChunkBytes(std::size_t index) {
-    return index >= 8 ? clsRowStore::kChunkBytes
-                      : std::min(clsRowStore::kChunkBytes, kFirstChunkBytes << (2 * index));
+// The size of the next chunk of a store that holds chunked bytes, made for a block of bytes:
+// an eighth of the store while it is small, then as much as it holds, up to kChunkBytes. Below
+// kChunkBytes a whole number of such blocks, so that no tail is left unused when the blocks
+// are of one size, as a table's rows are.
+std::size_t NextChunkBytes(std::size_t chunked, std::size_t bytes) {
+    if (chunked == 0) return kFirstChunkBytes;
+    const std::size_t wanted =
+        chunked < clsRowStore::kFineGrowthBytes ? std::max(kMinChunkBytes, chunked / 8) : chunked;
+    if (wanted >= clsRowStore::kChunkBytes) return clsRowStore::kChunkBytes;
+    return std::max(wanted / bytes, std::size_t{1}) * bytes;
 }
 
 // A full chunk is aligned to its size, so that it can lie on one large page. The allocator
@@ -117,10 +124,10 @@ std::size_t clsRowStore::CachedChunks() {
 }
 
 clsRowStore::~clsRowStore() {
-    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+    for (const Chunk& chunk : chunks_) {
         // A kept chunk stays poisoned, so that a stale row in it is still reported.
-        TAVRILE_POISON(chunks_[i], ChunkBytes(i));
-        DeleteChunk(chunks_[i], ChunkBytes(i));
+        TAVRILE_POISON(chunk.bytes, chunk.size);
+        DeleteChunk(chunk.bytes, chunk.size);
     }
 }
 
@@ -133,27 +140,33 @@ void* clsRowStore::Allocate(std::size_t bytes) {
         return block;
     }
     // 1. A released block of the size.
-    FreeBlock*& head = freeLists_[bytes / kAlignment];
-    if (head) {
-        FreeBlock* block = head;
-        TAVRILE_UNPOISON(block, bytes);
-        head = block->next;
-        return block;
+    if (freeLists_) {
+        FreeBlock*& head = freeLists_[bytes / kAlignment];
+        if (head) {
+            FreeBlock* block = head;
+            TAVRILE_UNPOISON(block, bytes);
+            head = block->next;
+            return block;
+        }
     }
     // 2. Cut from the last chunk, a new one when it is used up (its rest is left unused).
-    if (static_cast<std::size_t>(end_ - next_) < bytes) {
-        const std::size_t chunkBytes = ChunkBytes(chunks_.size());
-        chunks_.reserve(chunks_.size() + 1);
-        char* chunk = static_cast<char*>(NewChunk(chunkBytes));
-        chunks_.push_back(chunk);
-        TAVRILE_POISON(chunk, chunkBytes);
-        next_ = chunk;
-        end_ = chunk + chunkBytes;
-    }
+    if (static_cast<std::size_t>(end_ - next_) < bytes) AddChunk(bytes);
     char* block = next_;
     next_ += bytes;
     TAVRILE_UNPOISON(block, bytes);
     return block;
+}
+
+void clsRowStore::AddChunk(std::size_t bytes) {
+    const std::size_t size = NextChunkBytes(chunked_, bytes);
+    assert(size >= bytes);
+    chunks_.reserve(chunks_.size() + 1);
+    char* chunk = static_cast<char*>(NewChunk(size));
+    chunks_.push_back({chunk, size});
+    chunked_ += size;
+    TAVRILE_POISON(chunk, size);
+    next_ = chunk;
+    end_ = chunk + size;
 }
 
 void clsRowStore::Release(void* block, std::size_t bytes) {
@@ -162,6 +175,12 @@ void clsRowStore::Release(void* block, std::size_t bytes) {
     if (bytes > kMaxPooled) {
         ::operator delete(block);
         --largeBlocks_;
+        return;
+    }
+    // Without lists (their allocation failed) the block stays unused until the store goes.
+    if (!freeLists_) freeLists_.reset(new (std::nothrow) FreeBlock* [kFreeLists] {});
+    if (!freeLists_) {
+        TAVRILE_POISON(block, bytes);
         return;
     }
     FreeBlock*& head = freeLists_[bytes / kAlignment];

@@ -1,13 +1,16 @@
 // clsRowStore.h
 // The storage a row set keeps its data rows in: blocks carved from chunks, so that a row with
-// its cell array and scalar cells costs no heap block of its own. Chunks grow fourfold from a
-// page, so that the store of a small query result stays small, up to 2 MiB chunks aligned to
-// and kept on 2 MiB pages where the system offers them: filling a million rows then takes a
-// few hundred page faults, not tens of thousands. A released block
-// waits on the free list of its size for the next row of that size; the chunks go back only
-// with the store, its full chunks to a process-wide cache of up to 256 MiB that the next
-// stores take them from, so that a table loaded after another was freed finds its pages
-// mapped (the rest to the heap).
+// its cell array and scalar cells costs no heap block of its own. The first chunk holds a
+// page; a small store then grows by an eighth at a time, each chunk a whole number of the
+// blocks that asked for it, so that its unused tail stays within an eighth of what it holds
+// (a thousand small tables cost little more than their rows); past kFineGrowthBytes chunks
+// double the store up to 2 MiB chunks aligned to and kept on 2 MiB pages where the system
+// offers them: filling a million rows then takes a few hundred page faults, not tens of
+// thousands. A released block waits on the free list of its size (the lists are made by the
+// first release) for the next row of that size; the chunks go back only with the store, its
+// full chunks to a process-wide cache of up to 256 MiB that the next stores take them from,
+// so that a table loaded after another was freed finds its pages mapped (the rest to the
+// heap).
 //
 //   clsRowStore store;
 //   void* block = store.Allocate(120);  // 8-aligned, 120 bytes
@@ -15,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -27,6 +31,8 @@ public:
     static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;  // the largest chunk
     // Larger blocks come from the heap one by one.
     static constexpr std::size_t kMaxPooled = 4096;
+    // Below this many bytes of chunks a store grows by an eighth (at least 1 KiB) at a time.
+    static constexpr std::size_t kFineGrowthBytes = 64 * 1024;
 
     clsRowStore() = default;
     ~clsRowStore();  // frees every chunk: no block may be used after
@@ -57,6 +63,8 @@ public:
 
     // The heap blocks the store holds (chunks and large blocks).
     std::size_t HeapBlocks() const { return chunks_.size() + largeBlocks_; }
+    // The bytes of its chunks.
+    std::size_t ChunkedBytes() const { return chunked_; }
 
     // The full chunks of freed stores waiting for the next store, and their return to the
     // system (for a program done with its large tables, or a measure of a fresh store's bytes).
@@ -67,12 +75,21 @@ private:
     struct FreeBlock {
         FreeBlock* next;  // the next released block of the same size
     };
+    struct Chunk {
+        char* bytes;       // owned
+        std::size_t size;  // from a page up to kChunkBytes
+    };
+    static constexpr std::size_t kFreeLists = kMaxPooled / kAlignment + 1;  // one per size
 
-    std::vector<void*> chunks_;  // owned; growing from a page up to kChunkBytes
-    std::vector<FreeBlock*> freeLists_ = std::vector<FreeBlock*>(kMaxPooled / kAlignment + 1);
-    char* next_ = nullptr;         // the first free byte of the last chunk
-    char* end_ = nullptr;          // the end of the last chunk
-    std::size_t largeBlocks_ = 0;  // blocks above kMaxPooled allocated and not released
+    // Makes the chunk that the next block of bytes is cut from.
+    void AddChunk(std::size_t bytes);
+
+    std::vector<Chunk> chunks_;                // in the order made
+    std::unique_ptr<FreeBlock*[]> freeLists_;  // kFreeLists heads, or null before a release
+    char* next_ = nullptr;                     // the first free byte of the last chunk
+    char* end_ = nullptr;                      // the end of the last chunk
+    std::size_t chunked_ = 0;                  // the bytes of chunks_
+    std::size_t largeBlocks_ = 0;              // blocks above kMaxPooled not released
 };
 
 }  // namespace tavrile

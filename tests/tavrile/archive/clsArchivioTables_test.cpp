@@ -1,20 +1,42 @@
 // Tests of renaming and removing tables: the index entries follow a rename, a removed table
-// leaves no name behind in any index, and its id joins the deleted objects.
+// leaves no name behind in any index, and its id joins the deleted objects; the main index stays
+// sorted through making, renaming and removing many tables, so the listing is the sorted one.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
 using tavrile::clsRowSet;
+using tavrile::clsUser;
 
 namespace {
 
-int Create(clsArchivio& archive, const char* name) {
+int Create(clsArchivio& archive, const char* name, clsArchivio* owner = nullptr) {
     return archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),Name(T)", "", "", ""),
-                                       nullptr);
+                                       owner);
+}
+
+std::vector<std::string> Listing(const clsArchivio& archive) {
+    dorvbase::clsStrings list;
+    archive.ListTables(list, -1, false, false);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) names.emplace_back(list.GetString(i));
+    return names;
+}
+
+// The listing as it is, then after SortTables sorts the indexes: a sorted index lists alike.
+void ExpectSortedListing(clsArchivio& archive) {
+    const std::vector<std::string> listed = Listing(archive);
+    archive.SortTables();
+    EXPECT_EQ(listed, Listing(archive));
+}
+
+std::string Numbered(const char* prefix, int i) {
+    return prefix + std::to_string(i);
 }
 
 }  // namespace
@@ -87,4 +109,95 @@ TEST(clsArchivioTables, RemovedTableKeepingDeletedRowsIsRecorded) {
     EXPECT_EQ(archive.GetRowSet(first + 1), b);
     EXPECT_EQ(archive.RemoveTable("A", true), 1);  // gone: nothing more
     EXPECT_EQ(archive.GetDeletedObjects().Next(), 1);
+}
+
+TEST(clsArchivioTables, NewTablesJoinTheMainIndexesInOrderWhateverTheOwner) {
+    clsArchivio archive;
+    clsArchivio other;
+    const clsUser::RowSetIndex& index = archive.GetMainUser()->GetRowSetIndex();
+    const clsUser::RowSetIndex& otherIndex = other.GetMainUser()->GetRowSetIndex();
+    ASSERT_NE(other.GetRowSet("ZSYSVARS"), nullptr);  // the lookup sorted its index
+    struct Case {
+        const char* name;
+        clsArchivio* owner;
+    };
+    const Case cases[] = {{"mmm", nullptr},  {"Bbb", &archive}, {"zzz", &other},
+                          {"Aaa", &archive}, {"ppp", &other},   {"ccc", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Create(archive, c.name, c.owner), 1);
+        EXPECT_TRUE(index.IsSorted());
+        EXPECT_TRUE(otherIndex.IsSorted());
+    }
+    EXPECT_EQ(other.GetRowSet("ZZZ"), archive.GetRowSet("zzz"));
+    EXPECT_EQ(other.GetRowSet("PPP"), archive.GetRowSet("ppp"));
+    EXPECT_EQ(Create(archive, "AAA", &archive), 0);  // taken, in any case
+    ExpectSortedListing(archive);
+    ExpectSortedListing(other);
+}
+
+TEST(clsArchivioTables, RenamedTablesKeepTheIndexSorted) {
+    clsArchivio archive;
+    for (const char* name : {"Clients", "Orders", "Items"}) ASSERT_EQ(Create(archive, name), 1);
+    const clsUser::RowSetIndex& index = archive.GetMainUser()->GetRowSetIndex();
+    clsRowSet* clients = archive.GetRowSet("clients");
+    ASSERT_TRUE(archive.RenameTable("Clients", "Zzz"));
+    EXPECT_TRUE(index.IsSorted());
+    EXPECT_EQ(Listing(archive).back(), "Zzz");
+    ASSERT_TRUE(archive.RenameTable("zzz", "Accounts"));
+    EXPECT_TRUE(index.IsSorted());
+    EXPECT_EQ(Listing(archive).front(), "Accounts");
+    EXPECT_EQ(archive.GetRowSet("ACCOUNTS"), clients);
+    ExpectSortedListing(archive);
+}
+
+// Thousands of tables made in a shuffled order, some removed, renamed or made again: every
+// live name is found in any case, no removed one, and the listing stays the sorted one.
+TEST(clsArchivioTables, ManyTablesAreFoundThroughCreatesRemovesAndRenames) {
+    constexpr int kTables = 3000;
+    clsArchivio archive;
+    clsArchivio owner;
+    std::vector<std::string> live(kTables);
+    for (int k = 0; k < kTables; ++k) {
+        const int i = (k * 1009) % kTables;
+        live[i] = Numbered("Table", i);
+        ASSERT_EQ(Create(archive, live[i].c_str(), i % 7 == 0 ? &owner : nullptr), 1);
+    }
+    std::vector<std::string> gone;
+    for (int i = 0; i < kTables; i += 3) {
+        ASSERT_EQ(archive.RemoveTable(clsString(live[i].c_str()).LCase(), false), 1);
+        gone.push_back(live[i]);
+        live[i] = Numbered("Again", i);  // a new table under another name
+        ASSERT_EQ(Create(archive, live[i].c_str()), 1);
+    }
+    for (int i = 1; i < kTables; i += 5) {
+        const std::string renamed = Numbered("Renamed", i);
+        ASSERT_TRUE(archive.RenameTable(clsString(live[i].c_str()).UCase(), renamed.c_str()));
+        gone.push_back(live[i]);
+        live[i] = renamed;
+    }
+    ASSERT_EQ(Create(archive, "Table0"), 1);  // a removed name made again
+    live.push_back("Table0");
+    std::erase(gone, "Table0");
+
+    for (const std::string& name : live) {
+        SCOPED_TRACE(name);
+        const clsRowSet* table = archive.GetRowSet(name.c_str());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(std::string(table->GetTableName()), name);
+        EXPECT_EQ(archive.GetRowSet(clsString(name.c_str()).UCase()), table);
+        EXPECT_EQ(archive.GetRowSet(clsString(name.c_str()).LCase()), table);
+    }
+    for (const std::string& name : gone) EXPECT_EQ(archive.GetRowSet(name.c_str()), nullptr);
+    // The owner lists its tables until they are removed.
+    for (int i = 0; i < kTables; i += 7) {
+        const std::string made = Numbered("Table", i);
+        if (i % 3 == 0) {
+            EXPECT_EQ(owner.GetRowSet(made.c_str()), nullptr);
+        } else if (i % 5 != 1) {
+            EXPECT_EQ(owner.GetRowSet(made.c_str()), archive.GetRowSet(made.c_str()));
+        }
+    }
+    EXPECT_EQ(Listing(archive).size(), live.size() + clsArchivio::kSystemTableCount);
+    ExpectSortedListing(archive);
 }

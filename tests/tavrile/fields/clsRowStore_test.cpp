@@ -1,8 +1,10 @@
 // Tests of the row store: aligned blocks, a released block serving the next one of its size
-// only, large blocks apart, chunks only as the blocks need them, a small store small, and the
-// full chunks of a freed store serving the next store, on any thread.
+// only, large blocks apart, chunks only as the blocks need them, a small store small and its
+// unused tail within an eighth, and the full chunks of a freed store serving the next store,
+// on any thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -13,6 +15,20 @@
 #include "tavrile/fields/clsRowStore.h"
 
 using tavrile::clsRowStore;
+
+namespace {
+
+// The blocks of bytes a store cuts from its small chunks before its first full one.
+int BlocksBeforeFullChunks(std::size_t bytes) {
+    clsRowStore probe;
+    for (int blocks = 0;; ++blocks) {
+        const std::size_t before = probe.ChunkedBytes();
+        probe.Allocate(bytes);
+        if (probe.ChunkedBytes() - before == clsRowStore::kChunkBytes) return blocks;
+    }
+}
+
+}  // namespace
 
 TEST(clsRowStore, BlocksAreAlignedAndDisjoint) {
     clsRowStore store;
@@ -69,9 +85,10 @@ TEST(clsRowStore, ChunksAreFewAndReused) {
     constexpr int kBlocks = 100000;
     std::vector<void*> blocks;
     for (int i = 0; i < kBlocks; ++i) blocks.push_back(store.Allocate(kBytes));
-    // Chunks double from a page up to kChunkBytes: a few small ones, then full ones.
+    // Chunks grow from a page up to kChunkBytes: some small ones, then full ones.
     const std::size_t chunks = store.HeapBlocks();
-    EXPECT_LE(chunks, kBlocks * kBytes / clsRowStore::kChunkBytes + 8);
+    EXPECT_LE(chunks, kBlocks * kBytes / clsRowStore::kChunkBytes + 32);
+    EXPECT_LT(store.ChunkedBytes() - kBlocks * kBytes, clsRowStore::kChunkBytes);
     std::set<void*> distinct(blocks.begin(), blocks.end());
     EXPECT_EQ(distinct.size(), blocks.size());
 
@@ -81,12 +98,28 @@ TEST(clsRowStore, ChunksAreFewAndReused) {
     EXPECT_EQ(store.HeapBlocks(), chunks);
 }
 
+TEST(clsRowStore, ASmallStoreLeavesAtMostAnEighthUnused) {
+    // Rows of a few columns, as a thousand small tables hold them.
+    for (const std::size_t bytes : {152, 168, 440}) {
+        for (int blocks = 1; blocks <= 3000; blocks += 1 + blocks / 8) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, " << blocks << " blocks");
+            clsRowStore store;
+            for (int i = 0; i < blocks; ++i) store.Allocate(bytes);
+            const std::size_t used = bytes * static_cast<std::size_t>(blocks);
+            if (store.ChunkedBytes() >= clsRowStore::kFineGrowthBytes) break;
+            // The first chunk's tail, and less than the last chunk.
+            EXPECT_LE(store.ChunkedBytes(), std::max<std::size_t>(clsRowStore::kMaxPooled,
+                                                                  used + used / 8 + 1024 + bytes));
+        }
+    }
+}
+
 TEST(clsRowStore, FreedFullChunksServeTheNextStore) {
-    // Blocks that fill the small chunks (341 of them) and then three full chunks exactly.
+    // Blocks that fill the small chunks and then three full chunks exactly.
     constexpr std::size_t kBytes = clsRowStore::kMaxPooled;
-    constexpr int kInSmallChunks = 1 + 4 + 16 + 64 + 256;
+    const int kInSmallChunks = BlocksBeforeFullChunks(kBytes);
     constexpr int kPerFullChunk = static_cast<int>(clsRowStore::kChunkBytes / kBytes);
-    constexpr int kBlocks = kInSmallChunks + 3 * kPerFullChunk;
+    const int kBlocks = kInSmallChunks + 3 * kPerFullChunk;
     // Each block of the first store marked with its number.
     std::map<void*, int> marked;
     {
@@ -115,13 +148,14 @@ TEST(clsRowStore, StoresOnSeveralThreadsShareTheChunkCache) {
     // Each thread fills stores past their small chunks, marks every block with its own number
     // and checks the marks before the store goes: a chunk handed to two stores at once shows.
     constexpr std::size_t kBytes = clsRowStore::kMaxPooled;
-    constexpr int kBlocks = 341 + 2 * static_cast<int>(clsRowStore::kChunkBytes / kBytes);
+    const int kBlocks =
+        BlocksBeforeFullChunks(kBytes) + 2 * static_cast<int>(clsRowStore::kChunkBytes / kBytes);
     constexpr int kThreads = 4;
     constexpr int kRounds = 5;
     std::vector<int> wrong(kThreads, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t, &wrong] {
+        threads.emplace_back([t, kBlocks, &wrong] {
             for (int round = 0; round < kRounds; ++round) {
                 clsRowStore store;
                 std::vector<void*> blocks;
@@ -142,7 +176,8 @@ TEST(clsRowStore, CachedChunksGoBackToTheSystemOnRequest) {
         clsRowStore store;
         // Past the small chunks, into two full ones.
         const std::size_t perFullChunk = clsRowStore::kChunkBytes / clsRowStore::kMaxPooled;
-        for (std::size_t i = 0; i < 341 + 2 * perFullChunk; ++i)
+        const std::size_t blocks = BlocksBeforeFullChunks(clsRowStore::kMaxPooled);
+        for (std::size_t i = 0; i < blocks + 2 * perFullChunk; ++i)
             store.Allocate(clsRowStore::kMaxPooled);
     }
     EXPECT_GE(clsRowStore::CachedChunks(), 2u);

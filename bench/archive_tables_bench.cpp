@@ -1,0 +1,334 @@
+// archive_tables_bench.cpp
+// An archive of many tables beside an in-memory SQLite database in the same run:
+//   - making N empty tables (CreateFromTableInfo of "Id(+),Name(T),Price(F)", without an owner
+//     archive and with the archive itself as owner; SQLite's CREATE TABLE, one statement
+//     each), names in a shuffled order, for N from 500 to 8,000;
+//   - dropping them again in another order (RemoveTable; DROP TABLE);
+//   - 100,000 lookups by name in lower case over N tables (GetRowSet; SQLite's
+//     sqlite3_table_column_metadata, which finds a table by name in its schema);
+//   - 1,000 tables of 100 rows of (int, text of 8 letters, double): the heap bytes per row.
+// Times are the best iteration's. Our bytes are counted by the replaced global operator new
+// (requested sizes, live blocks, after the row store's chunk cache is emptied), SQLite's by
+// sqlite3_memory_used (all the memory it holds, page cache included), as rowset_bench counts.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/NoteReporter.h"
+#include "bench/support/SqliteDatabase.h"
+#include "bench/support/TableRows.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsRowStore.h"
+#include "tavrile/rowsets/clsTableInfo.h"
+
+namespace {
+
+using dorvbase::clsString;
+using tavrile::clsArchivio;
+
+constexpr int kTableCounts[] = {500, 1000, 2000, 4000, 8000};
+constexpr int kLookups = 100000;
+constexpr int kSmallTables = 1000;
+constexpr int kSmallRows = 100;
+
+constexpr const char* kColumns = "Id(+),Name(T),Price(F)";
+constexpr const char* kSqliteColumns = "(Id INTEGER PRIMARY KEY, Name TEXT, Price REAL)";
+constexpr const char* kSmallColumns = "Code(L),Name(T),Price(F)";
+constexpr const char* kSqliteSmallColumns = "(Code INTEGER, Name TEXT, Price REAL)";
+
+// Table i of n in the order made ("Table00042"): a permutation of 0..n-1 (7919 is a prime
+// above every n).
+std::string TableName(int i, int n, int step = 7919) {
+    char name[24];
+    std::snprintf(name, sizeof name, "Table%05d", static_cast<int>((1LL * i * step) % n));
+    return name;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Times work() as the iteration's time; the best iteration's milliseconds as "best ms".
+template <class Setup, class Work>
+void TimeBest(benchmark::State& state, Setup setup, Work work) {
+    double best = 0;
+    for (auto _ : state) {
+        auto subject = setup();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = work(*subject);
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        if (!ok) state.SkipWithError("wrong result");
+        if (best == 0 || seconds < best) best = seconds;
+    }
+    state.counters["best ms"] = best * 1e3;
+}
+
+// ---------------------------------------------------------------- archive
+
+std::unique_ptr<clsArchivio> NewArchive() {
+    return std::make_unique<clsArchivio>();
+}
+
+// n tables made in archive, owned by owner (may be null); false unless each was made.
+bool MakeTables(clsArchivio& archive, int n, clsArchivio* owner = nullptr) {
+    int made = 0;
+    for (int i = 0; i < n; ++i)
+        made += archive.CreateFromTableInfo(
+            tavrile::clsTableInfo(TableName(i, n).c_str(), kColumns, "", "", ""), owner);
+    return made == n && archive.GetRowSet(TableName(n - 1, n).c_str());
+}
+
+std::unique_ptr<clsArchivio> ArchiveWithTables(int n) {
+    auto archive = NewArchive();
+    if (!MakeTables(*archive, n)) archive.reset();
+    return archive;
+}
+
+void BM_Archive_MakeTables(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TimeBest(state, NewArchive, [n](clsArchivio& archive) { return MakeTables(archive, n); });
+}
+
+void BM_Archive_MakeOwnedTables(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TimeBest(state, NewArchive,
+             [n](clsArchivio& archive) { return MakeTables(archive, n, &archive); });
+}
+
+void BM_Archive_DropTables(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TimeBest(
+        state, [n] { return ArchiveWithTables(n); },
+        [n](clsArchivio& archive) {
+            for (int i = 0; i < n; ++i) archive.RemoveTable(TableName(i, n, 31).c_str(), false);
+            return !archive.GetRowSet(TableName(0, n).c_str());
+        });
+}
+
+// The lookup keys: every table's name in lower case, in another order.
+std::vector<clsString> LowerCaseKeys(int n) {
+    std::vector<clsString> keys;
+    for (int i = 0; i < n; ++i) keys.push_back(clsString(TableName(i, n, 31).c_str()).LCase());
+    return keys;
+}
+
+void BM_Archive_Lookups(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::unique_ptr<clsArchivio> archive = ArchiveWithTables(n);
+    const std::vector<clsString> keys = LowerCaseKeys(n);
+    TimeBest(
+        state, [&] { return archive.get(); },
+        [&](clsArchivio& subject) {
+            int found = 0;
+            for (int i = 0; i < kLookups; ++i)
+                found += subject.GetRowSet(keys[static_cast<std::size_t>(i % n)]) != nullptr;
+            return found == kLookups;
+        });
+}
+
+// ---------------------------------------------------------------- SQLite
+
+std::unique_ptr<SqliteDatabase> NewDatabase() {
+    return std::make_unique<SqliteDatabase>(":memory:", "");
+}
+
+bool CreateTables(SqliteDatabase& database, int n) {
+    bool ok = database.Ok();
+    for (int i = 0; i < n && ok; ++i)
+        ok = database.Run(("CREATE TABLE " + TableName(i, n) + kSqliteColumns).c_str());
+    return ok;
+}
+
+std::unique_ptr<SqliteDatabase> DatabaseWithTables(int n) {
+    auto database = NewDatabase();
+    if (!CreateTables(*database, n)) database.reset();
+    return database;
+}
+
+void BM_SQLite_CreateTables(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TimeBest(state, NewDatabase,
+             [n](SqliteDatabase& database) { return CreateTables(database, n); });
+}
+
+void BM_SQLite_DropTables(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TimeBest(
+        state, [n] { return DatabaseWithTables(n); },
+        [n](SqliteDatabase& database) {
+            bool ok = true;
+            for (int i = 0; i < n && ok; ++i)
+                ok = database.Run(("DROP TABLE " + TableName(i, n, 31)).c_str());
+            return ok;
+        });
+}
+
+void BM_SQLite_Lookups(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::unique_ptr<SqliteDatabase> database = DatabaseWithTables(n);
+    std::vector<std::string> keys;
+    for (const clsString& key : LowerCaseKeys(n)) keys.emplace_back(key);
+    TimeBest(
+        state, [&] { return database.get(); },
+        [&](SqliteDatabase& subject) {
+            int found = 0;
+            for (int i = 0; i < kLookups; ++i)
+                found += subject.HasTable(keys[static_cast<std::size_t>(i % n)].c_str());
+            return found == kLookups;
+        });
+}
+
+// ---------------------------------------------------------------- small tables
+
+// Row i of a small table: Code, an 8-letter Name and Price.
+void FillSmall(tavrile::clsRowSet& table) {
+    char name[9];
+    for (int i = 0; i < kSmallRows; ++i) {
+        tavrile::clsRow* row = table.NewLocalDataRow();
+        row->SetIntFieldByColumn(0, Code(i), 0);
+        Name(i, name);
+        row->SetTextFieldByColumn(1, name, 0);
+        row->SetDoubleFieldByColumn(2, Price(i), 0);
+    }
+}
+
+bool FillSmall(SqliteDatabase& database, const std::string& table) {
+    char name[9];
+    const std::string insert = "INSERT INTO " + table + "(Code, Name, Price) VALUES(?, ?, ?)";
+    return database.Insert(insert.c_str(), kSmallRows, [&](sqlite3_stmt* statement, int i) {
+        Name(i, name);
+        sqlite3_bind_int(statement, 1, Code(i));
+        sqlite3_bind_text(statement, 2, name, 8, SQLITE_TRANSIENT);
+        sqlite3_bind_double(statement, 3, Price(i));
+    });
+}
+
+void BM_Archive_SmallTables(benchmark::State& state) {
+    double bytesPerRow = 0;
+    TimeBest(
+        state,
+        [] {
+            tavrile::clsRowStore::ReleaseCachedChunks();
+            return NewArchive();
+        },
+        [&](clsArchivio& archive) {
+            const long long before = HeapLiveBytes();
+            bool ok = true;
+            for (int t = 0; t < kSmallTables && ok; ++t) {
+                const std::string name = TableName(t, kSmallTables);
+                ok = archive.CreateFromTableInfo(
+                    tavrile::clsTableInfo(name.c_str(), kSmallColumns, "", "", ""), nullptr);
+                if (ok) FillSmall(*archive.GetRowSet(name.c_str()));
+            }
+            bytesPerRow =
+                static_cast<double>(HeapLiveBytes() - before) / (kSmallTables * kSmallRows);
+            return ok && archive.GetRowSet("table00999")->GetRowsCount() == kSmallRows;
+        });
+    state.counters["bytes/row"] = bytesPerRow;
+}
+
+void BM_SQLite_SmallTables(benchmark::State& state) {
+    double bytesPerRow = 0;
+    TimeBest(state, NewDatabase, [&](SqliteDatabase& database) {
+        const long long before = sqlite3_memory_used();
+        bool ok = database.Ok();
+        for (int t = 0; t < kSmallTables && ok; ++t) {
+            const std::string name = TableName(t, kSmallTables);
+            ok = database.Run(("CREATE TABLE " + name + kSqliteSmallColumns).c_str()) &&
+                 FillSmall(database, name);
+        }
+        bytesPerRow =
+            static_cast<double>(sqlite3_memory_used() - before) / (kSmallTables * kSmallRows);
+        return ok;
+    });
+    state.counters["bytes/row"] = bytesPerRow;
+}
+
+// ---------------------------------------------------------------- note
+
+std::string RunName(const char* benchmark, int n) {
+    return std::string(benchmark) + "/" + std::to_string(n) + "/";
+}
+
+double BestMs(const NoteReporter& report, const char* benchmark, int n) {
+    return report.Counter(RunName(benchmark, n), "best ms");
+}
+
+// One line per table count: our time, SQLite's and the ratio; then the time per table at the
+// largest count over at the smallest, for both.
+void PrintSeries(const NoteReporter& report, const char* what, const char* ours,
+                 const char* theirs) {
+    std::printf("\n%s (best ms; ratio our time over SQLite's)\n", what);
+    for (const int n : kTableCounts) {
+        const double a = BestMs(report, ours, n);
+        const double b = BestMs(report, theirs, n);
+        std::printf(
+            "  %5d tables: archive %9.2f ms (%6.2f us/table), SQLite %9.2f ms "
+            "(%6.2f us/table), ratio %.2f\n",
+            n, a, a * 1e3 / n, b, b * 1e3 / n, Ratio(a, b));
+    }
+    const int first = kTableCounts[0];
+    const int last = std::end(kTableCounts)[-1];
+    const auto growth = [&](const char* benchmark) {
+        return Ratio(BestMs(report, benchmark, last) / last,
+                     BestMs(report, benchmark, first) / first);
+    };
+    std::printf("  time per table at %d over at %d: archive %.2f, SQLite %.2f\n", last, first,
+                growth(ours), growth(theirs));
+}
+
+void PrintLookups(const NoteReporter& report) {
+    std::printf("\n%d lookups by name in lower case (best ms)\n", kLookups);
+    for (const int n : kTableCounts) {
+        const double a = BestMs(report, "BM_Archive_Lookups", n);
+        const double b = BestMs(report, "BM_SQLite_Lookups", n);
+        std::printf("  %5d tables: GetRowSet %7.2f ms, SQLite %7.2f ms, ratio %.2f\n", n, a, b,
+                    Ratio(a, b));
+    }
+}
+
+void PrintNote(const NoteReporter& report) {
+    PrintSeries(report, "Making empty tables", "BM_Archive_MakeTables", "BM_SQLite_CreateTables");
+    PrintSeries(report, "Making empty tables, the archive their owner",
+                "BM_Archive_MakeOwnedTables", "BM_SQLite_CreateTables");
+    PrintSeries(report, "Dropping them", "BM_Archive_DropTables", "BM_SQLite_DropTables");
+    PrintLookups(report);
+    const double ours = report.Counter("BM_Archive_SmallTables", "bytes/row");
+    const double theirs = report.Counter("BM_SQLite_SmallTables", "bytes/row");
+    const double oursMs = report.Counter("BM_Archive_SmallTables", "best ms");
+    const double theirsMs = report.Counter("BM_SQLite_SmallTables", "best ms");
+    std::printf(
+        "\n%d tables of %d rows: bytes/row %.1f vs SQLite %.1f (ratio %.2f); made in "
+        "%.1f ms vs %.1f ms (ratio %.2f)\n",
+        kSmallTables, kSmallRows, ours, theirs, Ratio(ours, theirs), oursMs, theirsMs,
+        Ratio(oursMs, theirsMs));
+}
+
+void TableCounts(benchmark::internal::Benchmark* benchmark) {
+    for (const int n : kTableCounts) benchmark->Arg(n);
+    benchmark->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Archive_MakeTables)->Apply(TableCounts);
+BENCHMARK(BM_Archive_MakeOwnedTables)->Apply(TableCounts);
+BENCHMARK(BM_SQLite_CreateTables)->Apply(TableCounts);
+BENCHMARK(BM_Archive_DropTables)->Apply(TableCounts);
+BENCHMARK(BM_SQLite_DropTables)->Apply(TableCounts);
+BENCHMARK(BM_Archive_Lookups)->Apply(TableCounts);
+BENCHMARK(BM_SQLite_Lookups)->Apply(TableCounts);
+BENCHMARK(BM_Archive_SmallTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_SmallTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return RunWithNote(argc, argv, PrintNote);
+}
