@@ -259,6 +259,16 @@ bool clsRowSet::GetTemporary(int row) const {
 
 int clsRowSet::ClearLocalRows() {
     DetachProxies(nullptr);
+    // Slot by slot; after a sort that order is far from the rows' order in memory, so each row
+    // is asked for ahead of its turn.
+    constexpr int kAhead = 8;
+    clsRow** slots = rows_.Items();
+    const int n = rows_.IsOwner() ? rows_.Count() : 0;
+    for (int slot = 0; slot < n; ++slot) {
+        if (slot + kAhead < n && slots[slot + kAhead]) __builtin_prefetch(slots[slot + kAhead]);
+        delete slots[slot];
+        slots[slot] = nullptr;
+    }
     rows_.Clear(true, false);
     slotIndex_.clear();
     tableInfo_.rowCount = 0;
