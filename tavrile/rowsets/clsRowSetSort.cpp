@@ -77,13 +77,19 @@ bool clsRowSet::Sort(const clsString& order) {
 namespace {
 
 // What the sort moves: a slot with its first key as a number whose order is the key's order
-// (rising, or falling for a descending key), where the first key has such a number.
-struct SortKey {
+// (rising, or falling for a descending key), where the first key has such a number. Packed
+// into 12 bytes, a quarter less to move and to map than an aligned key.
+struct [[gnu::packed]] SortKey {
+    static constexpr std::uint32_t kNoOrder = 1u << 31;  // set in slot: order ranks nothing
+
+    std::uint32_t Slot() const { return slot & ~kNoOrder; }
+    // order ranks this row against every other row that has one.
+    bool ByOrder() const { return (slot & kNoOrder) == 0; }
+
     std::uint64_t order;  // see KeyOrder; 0 without one
-    std::uint32_t slot;   // the row's slot before the sort
-    bool byOrder;         // order ranks this row against every other row with byOrder
-    bool exact;           // equal orders mean equal first keys
+    std::uint32_t slot;   // the row's slot before the sort (below 2^31), and kNoOrder
 };
+static_assert(sizeof(SortKey) == 12);
 
 // The first 8 bytes of a text with ASCII letters folded, as a big-endian number padded with
 // zeros, so that different prefixes order as clsString::Confronta orders their texts. False
@@ -237,8 +243,8 @@ void clsRowSet::SortSlots() {
         // Only a row that this row set orders ranks by its own first key.
         const bool byOrder = row && row->GetRowSet() == this &&
                              KeyOrder(row->GetFieldByColumn(column), order, exact);
-        keys[slot] = {descending ? ~order : order, static_cast<std::uint32_t>(slot), byOrder,
-                      exact};
+        keys[slot] = {descending ? ~order : order,
+                      static_cast<std::uint32_t>(slot) | (byOrder ? 0 : SortKey::kNoOrder)};
         differ |= keys[slot].order ^ keys[0].order;
         allByOrder = allByOrder && byOrder;
         allExact = allExact && exact;
@@ -246,8 +252,8 @@ void clsRowSet::SortSlots() {
     // 2. Stable: rows equal in every key keep their order. Two keys with distinct orders are
     // ranked by them; any other pair by TestRows.
     const auto less = [slots](const SortKey& a, const SortKey& b) {
-        if (a.byOrder && b.byOrder && a.order != b.order) return a.order < b.order;
-        return TestRows(slots[a.slot], slots[b.slot]) < 0;
+        if (a.ByOrder() && b.ByOrder() && a.order != b.order) return a.order < b.order;
+        return TestRows(slots[a.Slot()], slots[b.Slot()]) < 0;
     };
     if (!allByOrder) {
         std::stable_sort(keys, keys + n, less);
@@ -268,8 +274,8 @@ void clsRowSet::SortSlots() {
     // slots are read out of order, so the reads are asked for ahead.
     constexpr int kAhead = 16;
     for (int i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(&slots[keys[i + kAhead].slot]);
-        keys[i].order = reinterpret_cast<std::uintptr_t>(slots[keys[i].slot]);
+        if (i + kAhead < n) __builtin_prefetch(&slots[keys[i + kAhead].Slot()]);
+        keys[i].order = reinterpret_cast<std::uintptr_t>(slots[keys[i].Slot()]);
     }
     for (int i = 0; i < n; ++i) slots[i] = reinterpret_cast<clsRow*>(keys[i].order);
 }
