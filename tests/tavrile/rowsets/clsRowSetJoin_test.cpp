@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 using queries::Lines;
 using Strings = std::vector<std::string>;
@@ -284,4 +285,29 @@ TEST(clsRowSetJoin, RandomRowsJoinAsANestedLoopOverTheStablySortedSides) {
             EXPECT_EQ(got, expected);
         }
     }
+}
+
+// A large join takes its arrays and its result's slots from work memory; run again, it takes
+// the same blocks back instead of new pages, and gives them back when closed.
+TEST(clsRowSetJoin, ALargeJoinRunAgainReusesItsWorkMemory) {
+    queries::Archive db;
+    constexpr int kRows = 140000;  // arrays past the work memory's large blocks
+    for (const char* name : {"A", "B"}) {
+        db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),k(L)", "", "", ""),
+                                       nullptr);
+        for (int i = 0; i < kRows; ++i)
+            db.Table(name).NewLocalDataRow()->SetIntFieldByColumn(1, kRows - i, 0);
+    }
+    tavrile::clsWorkMemory::ReleaseCached();
+    const auto run = [&] {
+        const int handle =
+            db.archive.SqlQuery("select * from A inner join B on A.k=B.k", "", false);
+        const tavrile::clsRowSet* result = db.archive.GetRowSet(handle);
+        EXPECT_EQ(result ? result->GetRowsCount() : 0, kRows);
+        db.archive.SqlClose(handle);
+        return tavrile::clsWorkMemory::CachedBytes();
+    };
+    const std::size_t first = run();
+    EXPECT_GE(first, 8 * 5 * static_cast<std::size_t>(kRows));  // slots, rows, keys, starts
+    EXPECT_EQ(run(), first);
 }

@@ -16,6 +16,7 @@
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 using dorvbase::clsString;
 using tavrile::clsRowSet;
@@ -387,4 +388,30 @@ TEST(clsRowSetSort, QueryOrderByOfRandomRowsIsTheTablesStableOrderFiltered) {
                 expected.push_back(table.GetIntFieldByColumn(0, slot, 0));
         EXPECT_EQ(got, expected);
     }
+}
+
+// A large sorted query takes its slots and its sort keys from work memory; run again, it takes
+// the same blocks back instead of new pages, and gives them back when closed.
+TEST(clsRowSetSort, ALargeQueryRunAgainReusesItsWorkMemory) {
+    queries::Archive db;
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "Id(+),k(L)", "", "", ""), nullptr);
+    clsRowSet& table = db.Table("T");
+    constexpr int kRows = 200000;  // slots past the work memory's large blocks
+    for (int i = 0; i < kRows; ++i)
+        table.NewLocalDataRow()->SetIntFieldByColumn(1, (i * 7919) % 1000, 0);
+    tavrile::clsWorkMemory::ReleaseCached();
+    const auto run = [&] {
+        const int handle = db.archive.SqlQuery("select * from T order by k", "", false);
+        const clsRowSet* result = db.archive.GetRowSet(handle);
+        EXPECT_EQ(result ? result->GetRowsCount() : 0, kRows);
+        const std::size_t whileOpen = tavrile::clsWorkMemory::CachedBytes();  // the keys' block
+        db.archive.SqlClose(handle);
+        return whileOpen;
+    };
+    const std::size_t keys = run();
+    EXPECT_GE(keys, 2 * 12 * static_cast<std::size_t>(kRows));
+    const std::size_t both = tavrile::clsWorkMemory::CachedBytes();
+    EXPECT_GE(both, keys + 8 * static_cast<std::size_t>(kRows));  // and the slots' block
+    EXPECT_EQ(run(), keys);
+    EXPECT_EQ(tavrile::clsWorkMemory::CachedBytes(), both);
 }
