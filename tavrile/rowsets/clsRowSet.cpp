@@ -181,6 +181,24 @@ bool clsRowSet::AddDataRow(const char* record) {
     return row && row->LoadFrom(0, record);
 }
 
+void DeleteRowsInOrder(clsRow* const* rows, std::size_t n) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && rows[i + kAhead]) __builtin_prefetch(rows[i + kAhead]);
+        delete rows[i];
+    }
+}
+
+bool clsRowSet::ReserveSlots(int n) {
+    if (n <= 0 || rows_.Capacity() > 0 ||
+        sizeof(clsRow*) * static_cast<std::size_t>(n) < clsWorkMemory::kLargeBytes)
+        return rows_.Resize(n);
+    clsRow** slots = slotMemory_.Array<clsRow*>(static_cast<std::size_t>(n));
+    if (!slots) return rows_.Resize(n);
+    rows_.UseArray(slots, n);
+    return true;
+}
+
 int clsRowSet::AddReference(clsRow* target) {
     return dorvbase::HandOver(
         rows_, std::unique_ptr<clsRowReference>(clsRowReference::NewInStore(this, target)), -1);
@@ -259,7 +277,13 @@ bool clsRowSet::GetTemporary(int row) const {
 
 int clsRowSet::ClearLocalRows() {
     DetachProxies(nullptr);
-    rows_.Clear(true, false);
+    if (rows_.IsOwner()) {
+        DeleteRowsInOrder(rows_.Items(), static_cast<std::size_t>(rows_.Count()));
+        rows_.Clear(false, false);
+    } else {
+        rows_.Clear(true, false);
+    }
+    slotMemory_.Release();  // rows_ has no array now
     slotIndex_.clear();
     tableInfo_.rowCount = 0;
     return 1;

@@ -52,6 +52,7 @@
 #include "tavrile/rowsets/clsLinkedField.h"
 #include "tavrile/rowsets/clsMaster.h"
 #include "tavrile/rowsets/clsTableInfo.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 namespace tavrile {
 
@@ -613,6 +614,9 @@ private:
     // A data row of this row set appended as a result row: no autoincrement value is drawn.
     // Null when the slots cannot grow.
     clsRowData* NewResultRow();
+    // Room for n slots, as rows_.Resize; slots without an array take a large one from work
+    // memory, which a query run again finds mapped.
+    bool ReserveSlots(int n);
     // Empty slots out: the rows close up in their order.
     void CloseUpSlots();
     // The branches for tables linked to an ODBC database: the rows fetched for a select (false
@@ -637,6 +641,7 @@ private:
 
     clsRowLayouts rowLayouts_;                     // its store rows' layouts; outlives rows_
     clsRowStore rowStore_;                         // its rows' blocks; outlives rows_
+    clsWorkMemory slotMemory_;                     // a large slot array lent to rows_
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending
     int currentRow_ = kBof;                        // a slot, kBof or kEof
@@ -694,5 +699,8 @@ private:
 int TestRows(const clsRow* a, const clsRow* b);
 // TestRows of two slots of a row array, as qsort hands them.
 int SortRows(const void* a, const void* b);
+// Destroys rows[0, n) (null entries skipped) in their order, each asked for ahead: rows in a
+// sorted order lie far from their order in memory.
+void DeleteRowsInOrder(clsRow* const* rows, std::size_t n);
 
 }  // namespace tavrile

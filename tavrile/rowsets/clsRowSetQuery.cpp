@@ -279,7 +279,7 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     const int count = filtered->rows_.Count();
     // The result's slots are made once; the rows to delete are deleted together at the end.
     const int room = firstOnly ? 1 : count;
-    if (!inPlace && !deleteMode && !rows_.Resize(rows_.Count() + room)) return false;
+    if (!inPlace && !deleteMode && !ReserveSlots(rows_.Count() + room)) return false;
     std::vector<int> doomed;
     // No condition: every row.
     if (condition.IsEmpty()) {
