@@ -3,6 +3,7 @@
 // sets, which borrows them from the archive, and the queries it holds open.
 #include "tavrile/archive/clsUser.h"
 
+#include "dorvbase/values/clsVariantString.h"
 #include "tavrile/archive/clsArchivio.h"
 
 namespace tavrile {

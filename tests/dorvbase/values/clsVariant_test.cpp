@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/values/clsVariantCurrency.h"
+#include "dorvbase/values/clsVariantDateTime.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantInt8.h"
+#include "dorvbase/values/clsVariantString.h"
+#include "dorvbase/values/clsVariantUInt16.h"
+
 namespace {
 
 using dorvbase::clsCurrency;
