@@ -5,6 +5,7 @@
 
 #include <cassert>
 
+#include "dorvbase/values/clsVariantString.h"
 #include "tavrile/archive/clsArchivio.h"
 
 namespace tavrile {

@@ -11,6 +11,13 @@
 
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/TavrileCodifica.h"
+#include "dorvbase/values/clsVariantBool.h"
+#include "dorvbase/values/clsVariantCurrency.h"
+#include "dorvbase/values/clsVariantDateTime.h"
+#include "dorvbase/values/clsVariantDouble.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantString.h"
+#include "dorvbase/values/clsVariantUInt64.h"
 #include "tavrile/fields/clsField.h"
 
 namespace tavrile {

@@ -17,7 +17,6 @@ using dorvbase::TavrileDecodifica;
 
 namespace {
 
-
 clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -41,21 +40,11 @@ void ReferenceWalk(std::string& data, int key, bool scramble) {
     }
 }
 
-// Decode reads any pair of characters as a byte the way numbers are read from text: a
-// character up to '9' counts code - '0', any other code - 55, and a '-' negates.
+// Decode reads each pair of characters as the text number reader reads a two-character text
+// in base 16: the reader, code of its own, is the oracle for every pair.
 char PairByte(char high, char low) {
-    std::uint64_t value = 0;
-    bool negative = false;
-    for (const char c : {high, low}) {
-        if (c == '-') {
-            negative = true;
-            continue;
-        }
-        const int digit = static_cast<signed char>(c) <= '9' ? c - '0' : c - 55;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-    }
-    if (negative) value = ~value + 1;
-    return static_cast<char>(value);
+    const char pair[2] = {high, low};
+    return static_cast<char>(clsString(pair, 2).GetU64(16, false));
 }
 
 std::string Hex(const std::string& bytes) {
@@ -154,7 +143,8 @@ TEST(TavrileCodifica, KeyTextFormGivesHexadecimal) {
     clsString odd("A");
     EXPECT_TRUE(odd.Decode(clsString("key")).IsEmpty());
     clsString trailing = clsString("abc").Encode(clsString("key")) + "F";
-    EXPECT_EQ(std::string(trailing.Decode(clsString("key"))), "abc");  // an odd last digit is dropped
+    // An odd last digit is dropped.
+    EXPECT_EQ(std::string(trailing.Decode(clsString("key"))), "abc");
 }
 
 TEST(TavrileCodifica, MatchesTheReferenceStepAcrossPeriods) {
@@ -181,6 +171,34 @@ TEST(TavrileCodifica, MatchesTheReferenceStepAcrossPeriods) {
             TavrileDecodifica(data.data(), length, key);
             ASSERT_EQ(data, original);
         }
+    }
+}
+
+// Pairs worked out by hand from the digit rule: a character up to '9' (as a signed byte)
+// counts its code - '0', any other its code - 55, a '-' anywhere negates, and the byte is the
+// low eight bits. So "ff" is 47 * 16 + 47 = 0x31F, "a0" 42 * 16 = 0x2A0, " 1" -16 * 16 + 1 =
+// -255, "z9" 67 * 16 + 9 = 0x439, and the byte 0xFF counts -49. Decode must give what the
+// upper-case pair of that byte gives.
+TEST(TavrileCodifica, DecodeReadsOtherPairsByTheDigitRule) {
+    struct Case {
+        const char* pair;
+        unsigned char byte;
+    };
+    const Case cases[] = {
+        {"00", 0x00}, {"7F", 0x7F}, {"ff", 0x1F}, {"a0", 0xA0},    {"0a", 0x2A}, {"-1", 0xFF},
+        {"1-", 0xFF}, {"--", 0x00}, {"-A", 0xF6}, {"G0", 0x00},    {"0G", 0x10}, {" 1", 0x01},
+        {"1 ", 0x00}, {"z9", 0x39}, {":0", 0x30}, {"\3770", 0xF0}, {"9:", 0x93}, {"@@", 0x99},
+    };
+    const clsString key("key");
+    const auto decoded = [&](const std::string& text) {
+        clsString s = Text(text);
+        return std::string(s.Decode(key));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        EXPECT_EQ(static_cast<unsigned char>(PairByte(c.pair[0], c.pair[1])), c.byte);
+        EXPECT_EQ(Hex(decoded(c.pair)),
+                  Hex(decoded(Hex(std::string(1, static_cast<char>(c.byte))))));
     }
 }
 
@@ -289,7 +307,8 @@ TEST(TavrileCodifica, WalksInPiecesMatchTheWholeCall) {
             // Piece ends: one at random, one a byte from the end, the rest small or long.
             std::vector<int> ends;
             std::uniform_int_distribution<int> piece(round % 2 == 0 ? 1 : 16, round % 2 ? 250 : 17);
-            for (int end = 0; end < length;) ends.push_back(end = std::min(length, end + piece(rng)));
+            for (int end = 0; end < length;)
+                ends.push_back(end = std::min(length, end + piece(rng)));
             SCOPED_TRACE(testing::Message() << "length " << length << " round " << round);
 
             std::string whole = original;
