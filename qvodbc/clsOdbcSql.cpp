@@ -56,13 +56,13 @@ bool clsOdbcSql::Connect(const dorvbase::clsString& sql) {
 
 bool clsOdbcSql::Connect() {
     connected_ = false;
-    // 1. and 2. Prepare and run.
+    // 1. Prepare and run.
     if (!Prepare(sql_)) return false;
     SQLHSTMT handle = Handle();
     SQLRETURN ret = listTables_ ? odbc::Tables(handle) : SQLExecute(handle);
     if (ret == SQL_NO_DATA && !listTables_) ret = SQL_SUCCESS;  // it changed no row
     if (!Ok(ret)) return false;
-    // 3. Describe the result columns.
+    // 2. Describe the result columns.
     SQLSMALLINT count = 0;
     if (!Ok(SQLNumResultCols(handle, &count))) return false;
     for (int number = 1; number <= count; ++number) {
@@ -77,7 +77,7 @@ bool clsOdbcSql::Connect() {
             return false;
         }
     }
-    // 4. Bind them, after dropping what the pooled handle had bound.
+    // 3. Bind them, after dropping what the pooled handle had bound.
     if (!Ok(SQLFreeStmt(handle, SQL_UNBIND))) return false;
     for (int i = 0; i < columns_.Count(); ++i) {
         clsOdbcColumn* column = columns_.GetItem(i);

@@ -299,7 +299,7 @@ bool clsBook::SaveBook(const clsString& file, int limit) const {
 }
 
 bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
-    // 1.-2. Header: magic, version, count.
+    // 1. Header: magic, version, count.
     const dorvbase::FilePtr f(std::fopen(file.GetForAPI().c_str(), "rb"));
     if (!f) return false;
     char magic[sizeof kMagic];
@@ -313,7 +313,7 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
         return false;
     }
 
-    // 3. Reserved codes. A count the file cannot hold is read until the file ends; room is
+    // 2. Reserved codes. A count the file cannot hold is read until the file ends; room is
     // made only for the entries that fit in it.
     sfout.Push("#     loading " + clsString(count, 0) + " positions\r", false);
     for (int i = 0; i < kReservedCodes; ++i) dorvbase::SmartReadInt(f.get());
@@ -323,7 +323,7 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
         Resize(static_cast<int>(std::min<std::int64_t>(room, std::numeric_limits<int>::max())));
     }
 
-    // 4. Entries.
+    // 3. Entries.
     bool whole = true;
     int shown = -1;
     for (int i = 0; i < count; ++i) {
@@ -347,7 +347,7 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
         }
     }
 
-    // 5.-6. Trailer.
+    // 4. Trailer.
     if (whole) {
         char trailer[sizeof kTrailer];
         whole = std::fread(trailer, 1, sizeof trailer, f.get()) == sizeof trailer &&

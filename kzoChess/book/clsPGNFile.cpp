@@ -323,7 +323,7 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
     const int count = fens_.Compact();
     sfout.Push("...->" + Decimal(count), true);
 
-    // 5.-6. The file, replaced whole or not at all.
+    // 5. The file, replaced whole or not at all.
     clsString listFile(file);
     listFile.ReplaceFileExtension(".txt");
     sfout.Push("# saving FENs book (" + Decimal(count) + ")", true);
@@ -342,7 +342,7 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
     });
     if (!saved) sfout.Push("# can't save " + listFile, true);
 
-    // 7. The records stay until the next call.
+    // 6. The records stay until the next call.
     sfout.Push("# saved " + Decimal(count) + " fens - cleaning up...", true);
 }
 

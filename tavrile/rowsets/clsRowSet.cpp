@@ -119,7 +119,7 @@ int clsRowSet::FindRowByIdObj(unsigned int id) const {
 clsRow* clsRowSet::NewLocalDataRow() {
     // 1. The row with its cells.
     std::unique_ptr<clsRowData> made(clsRowData::NewInStore(this));
-    // 3. Appended (before the counter moves, so a failure leaves it alone).
+    // 2. Appended (before the counter moves, so a failure leaves it alone).
     const int slot = dorvbase::HandOver(rows_, std::move(made), -1);
     if (slot < 0) {
         currentRow_ = kBof;
@@ -127,7 +127,7 @@ clsRow* clsRowSet::NewLocalDataRow() {
     }
     currentRow_ = slot;
     clsRow* row = rows_.GetItem(slot);
-    // 2. The base's next autoincrement value.
+    // 3. The base's next autoincrement value.
     GetBaseRowSet()->StoreAutoIncField(row, true);
     return row;
 }

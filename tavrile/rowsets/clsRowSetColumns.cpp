@@ -127,7 +127,7 @@ int clsRowSet::SplitColumn(const clsString& name, char separator, bool allRows,
         const int* listed = allRows ? &k : rows[k];
         const int row = listed ? Slot(*listed) : -1;
         if (!Row(row)) continue;
-        // 2-4. The first piece stays; every further one goes into a copy of the row.
+        // 2. The first piece stays; every further one goes into a copy of the row.
         const dorvbase::clsCStrings pieces(GetTextFieldByColumn(column, row, -1), separator);
         SetTextFieldByColumn(column, *pieces[0], row, -1);
         for (int p = 1; p < pieces.Count(); ++p) {

@@ -65,18 +65,17 @@ void RestoreBlankAfterConditionKeywords(clsString& text) {
 }  // namespace
 
 int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
-    // 1, 2. Line breaks and needless blanks outside quotes and braces go, the ends are
-    // trimmed.
+    // 1. Line breaks and needless blanks outside quotes and braces go, the ends are trimmed.
     if (statement.IsEmpty()) return -1;
     clsString text = CleanStatement(statement);
-    // 3. "select*from" lost its blanks around the star.
+    // 2. "select*from" lost its blanks around the star.
     if (text.Is("select*", dorvbase::scStartsWith)) {
         text.Insert(7, " ");
         text.Insert(6, " ");
     }
     RestoreBlanksBeforeAliases(text);
     RestoreBlankAfterConditionKeywords(text);
-    // 4. The first letter chooses.
+    // 3. The first letter chooses.
     switch (text.GetFirst() | 0x20) {
         case 'd': return ExecuteDelete(text);
         case 'i': return ExecuteInsertInto(text);
