@@ -14,28 +14,6 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
-# Not checked for now: other work is rewriting these files. Their step comments are reworded
-# once that work is in, and this list is then emptied. Patterns as bash matches them.
-skipped_for_now=(
-    'bench/*'
-    'dorvbase/io/clsFile.*'
-    'dorvbase/text/TavrileCodifica.cpp'
-    'dorvbase/text/clsStringScrambler.cpp'
-    'tavrile/archive/clsArchivio.cpp'
-    'tavrile/archive/clsArchivioBlobs.cpp'
-    'tavrile/archive/clsArchivioFile.cpp'
-    'tavrile/archive/clsArchivioTables.cpp'
-    'tavrile/fields/clsFieldCollection*'
-    'tavrile/fields/clsRowData*.cpp'
-    'tavrile/fields/clsRowLayouts.*'
-    'tavrile/fields/clsRowStore.*'
-    'tavrile/fields/clsTField*'
-    'tavrile/rowsets/clsRowSetJoin.cpp'
-    'tavrile/rowsets/clsRowSetQuery.cpp'
-    'tavrile/rowsets/clsRowSetRecord.cpp'
-    'tavrile/rowsets/clsRowSetSort.cpp'
-)
-
 folders=()
 for folder in dorvbase qvodbc tavrile kzoChess tests bench; do
     [[ -d $folder ]] && folders+=("$folder")
@@ -43,10 +21,6 @@ done
 files=()
 if ((${#folders[@]} > 0)); then
     while IFS= read -r file; do
-        for pattern in "${skipped_for_now[@]}"; do
-            # shellcheck disable=SC2053  # the pattern is a glob on purpose
-            [[ $file == $pattern ]] && continue 2
-        done
         files+=("$file")
     done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
 fi

@@ -58,7 +58,7 @@ void clsRowCellsReader::LoadScrambled(std::uint64_t code, std::FILE* file, const
     dorvbase::TavrilePiece pieces[kGroupColumns];
     int count = 0;
     int column = first;
-    // Step 2. The pieces unscrambled, then each staged block taken into its cell.
+    // Finishing a group: the pieces unscrambled, then each staged block taken into its cell.
     const auto finish = [&] {
         if (count > 0)
             dorvbase::TavrileDecodifica(pieces, count,
@@ -80,7 +80,7 @@ void clsRowCellsReader::LoadScrambled(std::uint64_t code, std::FILE* file, const
             });
         }
     };
-    // Step 1. Each record read as the cell's LoadFrom reads it, its unscrambling left as a piece.
+    // Reading a column: its record as the cell's LoadFrom reads it, unscrambling left as a piece.
     const auto read = [&](auto type) {
         using T = typename decltype(type)::type;
         T& value = CellAt<T>(row, offsets[column]).value_;

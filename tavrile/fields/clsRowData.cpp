@@ -380,15 +380,15 @@ bool clsRowData::MoveField(int from, int to) {
 }
 
 int clsRowData::CreateFields(const clsTableInfo& info) {
-    // 1, 2. Modified, no cells.
+    // 1. Modified, no cells.
     SetModified();
     DestroyBlockCells();
     cells_.Clear(true, false);
-    // 3, 4. No letters: no cells; else room for all of them at once.
+    // 2. No letters: no cells; else room for all of them at once.
     const int n = info.fieldTypes.Length();
     if (n == 0) return 0;
     cells_.Resize(n);
-    // 5. One cell per letter.
+    // 3. One cell per letter.
     for (int i = 0; i < n; ++i) {
         const char letter = info.fieldTypes.c_str()[i];
         AddField(letter,

@@ -54,7 +54,7 @@ bool clsRowSet::Sort(const clsString& order) {
         currentRow_ = 0;
         return true;
     }
-    // 2, 3. The keys: "Name", "Name desc"; an item without name is skipped.
+    // 2. The keys: "Name", "Name desc"; an item without name is skipped.
     sortKeys_.Clear(true, false);
     dorvbase::clsCStrings items;
     SplitOutsideQuotes(order, ',', items);
@@ -68,7 +68,7 @@ bool clsRowSet::Sort(const clsString& order) {
         const bool descending = blank >= 0 && item.xMid(blank + 1) == "desc";
         sortKeys_.cAdd(descending ? -(column + 1) : column + 1, 1);
     }
-    // 4. The slots in the row order.
+    // 3. The slots in the row order.
     if (sortKeys_.Count() > 0) SortSlots();
     currentRow_ = 0;
     return true;
