@@ -2,7 +2,7 @@
 // Archive cells on their hot paths: 1,000,000 GetInt and GetDouble calls on int, double and
 // text cells (every getter reads the value's text form), and the value records of 1,000,000
 // mixed cells written and read back through a temporary file. In the same run the same text
-// round trips are done with snprintf("%.10f") and strtod, and a closing note gives calls/s,
+// round trips are done with snprintf("%.10f") and strtod, and a summary gives calls/s,
 // MB/s and each ratio to its text round trip.
 #include <benchmark/benchmark.h>
 
@@ -200,12 +200,12 @@ void BM_TextFile_snprintf_strtod(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- summary
 
-// The closing note: one line per benchmark with its rate and its ratio to the text round trip
+// The summary: one line per benchmark with its rate and its ratio to the text round trip
 // it stands beside.
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note (speed: this rate over its text round trip's in this run)\n");
+    std::printf("\nSummary (speed: this rate over its text round trip's in this run)\n");
     const double calls = report.Counter("BM_TextRoundTrip_snprintf_strtod", "items_per_second");
     const double file = report.Counter("BM_TextFile_snprintf_strtod", "items_per_second");
     for (const auto& [name, counters] : report.Runs()) {

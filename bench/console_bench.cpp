@@ -62,7 +62,7 @@ void BM_Console_OnePlusOne(benchmark::State& state) {
 }
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note (evaluations per second through the console's user)\n");
+    std::printf("\nSummary (evaluations per second through the console's user)\n");
     std::printf("  the eight samples in turn: %12.0f evaluations/s\n",
                 report.Counter("BM_Console_EightSamples", "items_per_second"));
     for (int i = 1; i <= 8; ++i)

@@ -8,7 +8,7 @@
 // the system table ZSYSFOLDERS (one statement run and closed per call). Beside them, in the
 // same run, SQLite steps SELECT Code, Name over the same rows in memory, reading the columns by
 // index, and answers the folder's code from a table of the same folders with one statement
-// prepared, stepped and finalized per call. The closing note gives rows/s of every walk and
+// prepared, stepped and finalized per call. The summary gives rows/s of every walk and
 // the time ratios to the row set and to SQLite, and the calls/s of both single answers.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -191,7 +191,7 @@ void BM_SQLite_QueryInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
     const double facade = report.Counter("BM_Facade_Walk", "items_per_second");
@@ -199,7 +199,7 @@ void PrintNote(const NoteReporter& report) {
     const double rowSet = report.Counter("BM_RowSet_Walk", "items_per_second");
     const double sqlite = report.Counter("BM_SQLite_Walk", "items_per_second");
     std::printf(
-        "\nClosing note (time ratios: our time over the row set's by column, and over "
+        "\nSummary (time ratios: our time over the row set's by column, and over "
         "SQLite's)\n");
     std::printf("  walk by name:   facade %12.0f rows/s, ratio %.2f, to SQLite %.2f\n", facade,
                 Ratio(rowSet, facade), Ratio(sqlite, facade));

@@ -1,7 +1,7 @@
 // formula_lists_bench.cpp
 // The list functions FSORT and FNOREP through Risolvi over lists of 5,000 and 50,000 words,
 // beside std::sort of the same words with a case-insensitive compare in the same run. A
-// closing note gives items per second, the FSORT / std::sort time ratio per size, and for
+// summary gives items per second, the FSORT / std::sort time ratio per size, and for
 // each function the per-item cost at 50,000 over the per-item cost at 5,000 (near 1: no
 // quadratic step; a sort's n log n alone gives about 1.27).
 #include <benchmark/benchmark.h>
@@ -138,12 +138,12 @@ void BM_StdSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// The closing note of rates and ratios.
+// The summary of rates and ratios.
 void PrintNote(const NoteReporter& report) {
     auto rate = [&](const std::string& name, int n) {
         return report.Counter(name + "/" + std::to_string(n), "items_per_second");
     };
-    std::printf("\nClosing note\n");
+    std::printf("\nSummary\n");
     for (const int n : {kSmall, kLarge}) {
         const double fsort = rate("BM_FSORT", n);
         const double stdSort = rate("BM_StdSort", n);

@@ -7,8 +7,8 @@
 //     Name;
 //   - the inner join of two 100,000-row tables whose keys each occur twice on both sides
 //     (200,000 result rows).
-// Each result's row count is checked against SQLite's once before timing. The closing note
-// gives rows/s, the time ratios to SQLite (goal: 2 or below) and the heap allocations per
+// Each result's row count is checked against SQLite's once before timing. The summary
+// gives rows/s, the time ratios to SQLite and the heap allocations per
 // row of the where scan.
 #include <benchmark/benchmark.h>
 
@@ -95,12 +95,12 @@ void BM_SQLite_Join(benchmark::State& state) {
     Theirs(state, kSqlJoin, 2 * kJoinRows);
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
     std::printf(
-        "\nClosing note (rows read per second; time ratio: our time over SQLite's in "
-        "this run; goal 2)\n");
+        "\nSummary (rows read per second; time ratio: our time over SQLite's in "
+        "this run)\n");
     PrintRatioLine(report, "where over 1,000,000 rows      ", "query", "BM_Query_Where",
                    "BM_SQLite_Where");
     PrintRatioLine(report, "where and order by, 800,000 out", "query", "BM_Query_OrderBy",

@@ -6,7 +6,7 @@
 // existing row) into a table of 10,000 rows; and "delete from D where Code=1" destroying 20,000
 // of 400,000 rows at once while a select of the table stays open, beside SQLite's DELETE of the
 // same rows (each table made afresh outside the timed statement). Each result is checked once
-// before timing (the delete after each run). The closing note gives the time ratios to SQLite,
+// before timing (the delete after each run). The summary gives the time ratios to SQLite,
 // the merge and the delete in seconds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -228,10 +228,10 @@ void BM_SQLite_Delete(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDeleted);
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
+    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
     PrintRatioLine(report, "CountRows", "row set", "BM_RowSet_CountRows", "BM_SQLite_Count");
     PrintRatioLine(report, "UpdateField", "row set", "BM_RowSet_UpdateField", "BM_SQLite_Update");
     const double deleted = report.Counter("BM_RowSet_DeleteWithView", "items_per_second");

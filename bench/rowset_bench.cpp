@@ -171,9 +171,9 @@ void BM_SQLite_Select(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- summary
 
-// The closing note: rates, bytes per row and the time ratios to SQLite.
+// The summary: rates, bytes per row and the time ratios to SQLite.
 void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
     const double bytesA = report.Counter(ours, "bytes/row");
     char bytes[160] = "";
@@ -186,7 +186,7 @@ void Line(const NoteReporter& report, const char* what, const char* ours, const 
 }
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
+    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
     Line(report, "make", "BM_RowSet_Build", "BM_SQLite_Insert");
     Line(report, "walk", "BM_RowSet_Walk", "BM_SQLite_Select");
 }

@@ -3,7 +3,7 @@
 // evaluation order (two passes), and over 1,000 cells that each read the cell after them (a
 // pass per cell); FillSheet of a 200 x 50 grid that holds one cell. A plain cell of a last
 // sheet counts the passes (a formula cell after every other adds 1 to it and keeps its own
-// value). The closing note gives formula evaluations/s with the passes, and cells added/s.
+// value). The summary gives formula evaluations/s with the passes, and cells added/s.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -127,7 +127,7 @@ void BM_FillSheet(benchmark::State& state) {
 }
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note\n");
+    std::printf("\nSummary\n");
     for (const char* name : {"BM_ComputeSheets_InOrder", "BM_ComputeSheets_Reversed"})
         std::printf("  %-26s %12.0f formula evaluations/s, %.0f passes\n", name,
                     report.Counter(name, "items_per_second"), report.Counter(name, "passes"));

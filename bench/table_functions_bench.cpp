@@ -3,7 +3,7 @@
 // handles directly: FT on a 10,000-row Rates table (lookups/s), beside SqlQuery of the same
 // statement, SqlRowCount, SqlGetTextFieldByName and SqlClose; and FLIST over 10,000 rows kept
 // to the rows whose key lies in one of 100 ranges (rows/s), beside the same two statements,
-// SqlGetTextFieldByColumn, SqlFindRow and SqlNext called directly. The closing note gives the
+// SqlGetTextFieldByColumn, SqlFindRow and SqlNext called directly. The summary gives the
 // rates and the time ratio of each function over its direct form (the functions' own cost).
 #include <benchmark/benchmark.h>
 
@@ -171,7 +171,7 @@ void PrintNote(const NoteReporter& report) {
     const double ftDirect = report.Counter("BM_FT_Direct", "items_per_second");
     const double list = report.Counter("BM_FLIST_Function", "items_per_second");
     const double listDirect = report.Counter("BM_FLIST_Direct", "items_per_second");
-    std::printf("\nClosing note (ratio: the function's time over the direct calls')\n");
+    std::printf("\nSummary (ratio: the function's time over the direct calls')\n");
     std::printf("  FT:    %10.0f lookups/s, direct %10.0f lookups/s, ratio %.2f\n", ft, ftDirect,
                 Ratio(ftDirect, ft));
     std::printf("  FLIST: %10.0f rows/s,    direct %10.0f rows/s,    ratio %.2f\n", list,

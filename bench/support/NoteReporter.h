@@ -1,6 +1,6 @@
 // NoteReporter.h
 // The console report of a benchmark program that also keeps every counter of each run, so
-// that the program can print a closing note of rates and ratios once all runs are over.
+// that the program can print a summary of rates and ratios once all runs are over.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -49,7 +49,7 @@ inline double Ratio(double a, double b) {
     return b > 0 ? a / b : 0;
 }
 
-// A line of a closing note: the rows per second (items_per_second) of the benchmark ours, by
+// A line of a summary: the rows per second (items_per_second) of the benchmark ours, by
 // side ("row set", "query", ...), and of SQLite's theirs, and the ratio of our time to SQLite's;
 // then tail, if any, before the line's end.
 inline void PrintRatioLine(const NoteReporter& report, const char* what, const char* side,
@@ -60,7 +60,7 @@ inline void PrintRatioLine(const NoteReporter& report, const char* what, const c
                 b, Ratio(b, a), tail);
 }
 
-// The body of a benchmark program's main: runs the benchmarks, then prints the closing note.
+// The body of a benchmark program's main: runs the benchmarks, then prints the summary.
 inline int RunWithNote(int argc, char** argv,
                        const std::function<void(const NoteReporter&)>& printNote) {
     benchmark::Initialize(&argc, argv);

@@ -2,7 +2,7 @@
 // The yardstick of the file benchmarks (archive file, table record): their rows, Day included,
 // written to a SQLite database file in one transaction (prepared insert, the date as its 8
 // packed bytes) and read back with a SELECT of every column, as BM_SQLite_Write and
-// BM_SQLite_Read, which the including program registers; and the closing note's line comparing
+// BM_SQLite_Read, which the including program registers; and the summary's line comparing
 // a benchmark with them.
 #pragma once
 
@@ -84,7 +84,7 @@ inline void BM_SQLite_Read(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// A line of the closing note: MB/s and rows/s of the benchmark ours, SQLite's rows/s in theirs
+// A line of the summary: MB/s and rows/s of the benchmark ours, SQLite's rows/s in theirs
 // and the time ratio.
 inline void PrintFileNoteLine(const NoteReporter& report, const char* what, const char* ours,
                               const char* theirs) {
