@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -287,6 +289,154 @@ TEST(clsRowSetRecord, RecordsRoundTripOverEveryLetter) {
                         << "row " << row << " column " << column << " element " << element;
         }
     }
+}
+
+// ---------------------------------------------------------------- files of every shape
+
+namespace {
+
+// The shapes file (tests/tavrile/data/rows-every-shape.kzr) holds the records of ShapeTables,
+// each saved with code 0 and then with 1965, as a build before the typed cell reader wrote
+// them.
+constexpr const char* kShapesFile = VELMORA_TAVRILE_DATA "/rows-every-shape.kzr";
+constexpr std::uint64_t kShapeCodes[] = {0, 1965};
+
+// Letters of the wide table, more columns than the reader unscrambles at once.
+constexpr const char* kWideLetters = "LTFDBCHISULTFDBCHISULTFDBCHISULTFDBCHISU";
+
+// A text of n letters of seed.
+std::string Letters(int seed, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += static_cast<char>('a' + (seed * 31 + i * 7) % 26);
+    return text;
+}
+
+// Row r's value of a scalar letter in column c: ordinary values, extremes, a NaN, empty texts
+// and dates, texts of 100 to 1,000 letters in long columns.
+void SetScalar(clsRow& row, int c, char letter, int r, bool longText) {
+    const int v = r * 41 + c;
+    switch (letter) {
+        case 'D':
+            if (v % 4 != 3)
+                row.SetDateFieldByColumn(
+                    c,
+                    dorvbase::clsDateTime(1990 + v % 40, 1 + v % 12, 1 + v % 28, v % 24, v % 60,
+                                          v * 1237 % 60000),
+                    0);
+            break;
+        case 'F':
+            row.SetDoubleFieldByColumn(
+                c, v % 5 == 4 ? std::numeric_limits<double>::quiet_NaN() : v * 0.1 - 1e10, 0);
+            break;
+        case 'T':
+            row.SetTextFieldByColumn(c, Letters(v, longText ? 100 + v * 181 % 901 : v % 23).c_str(),
+                                     0);
+            break;
+        case 'U':
+            row.SetTextFieldByColumn(c, v % 3 == 0 ? "18446744073709551615" : "12345678901", 0);
+            break;
+        case 'C':
+            row.SetTextFieldByColumn(c, clsString(v * 12.34 - 20, -1, false), 0);
+            break;
+        case 'H':
+            row.SetCharFieldByColumn(c, static_cast<char>('a' + v % 26), 0);
+            break;
+        default:
+            row.SetIntFieldByColumn(c, v * 1000003 - 5 * (v % 7), 0);
+    }
+}
+
+// The tables of the shapes file, in its order.
+struct ShapeTables {
+    ShapeTables() {
+        // Every scalar letter, with long texts and dates twice.
+        Add("Scalars", "BCDFHILSTUTD", "", 6,
+            [](clsRow& row, int c, char letter, int r) { SetScalar(row, c, letter, r, c == 10); });
+        // Every array letter, row r with r elements, and an int.
+        Add("Arrays", "bcdfhilstuL", "", 4, [](clsRow& row, int c, char letter, int r) {
+            if (letter == 'L') return row.SetIntFieldByColumn(c, r, 0);
+            for (int e = 0; e < r; ++e) {
+                if (letter == 'd')
+                    row.SetDateFieldByColumn(c, dorvbase::clsDateTime(2000 + e, 1 + r, 2, 3, 4, 5),
+                                             e);
+                else if (letter == 't')
+                    row.SetTextFieldByColumn(c, Letters(r + e, e * 3).c_str(), e);
+                else
+                    row.SetIntFieldByColumn(c, r * 100 - e, e);
+            }
+        });
+        // A formula column among scalar ones.
+        Add("Formula", "L=T", "C1=C0*2", 3, [](clsRow& row, int c, char letter, int r) {
+            if (letter != '=') SetScalar(row, c, letter, r, false);
+        });
+        Add("Wide", kWideLetters, "", 3,
+            [](clsRow& row, int c, char letter, int r) { SetScalar(row, c, letter, r, false); });
+    }
+
+    template <class SetCell>
+    void Add(const char* name, const std::string& letters, const char* formulas, int rows,
+             SetCell set) {
+        std::string fields;
+        for (std::size_t c = 0; c < letters.size(); ++c) {
+            if (c > 0) fields += ',';
+            fields += 'C';
+            fields += std::to_string(c);
+        }
+        auto table = std::make_unique<tables::Table>("X(T)");
+        EXPECT_TRUE(table->rowSet.SetTableInfo(clsTableInfo(
+            nullptr, name, fields.c_str(), letters.c_str(), "", "", "", false, nullptr, 2, -1, 0,
+            false, nullptr, "", false, nullptr, nullptr, nullptr, formulas)));
+        for (int r = 0; r < rows; ++r) {
+            clsRow* row = table->rowSet.NewLocalDataRow();
+            for (std::size_t c = 0; c < letters.size(); ++c)
+                set(*row, static_cast<int>(c), letters[c], r);
+            row->SetHeight(r * 100);
+        }
+        all.push_back(std::move(table));
+    }
+
+    // Every table's record under each code in turn, as the shapes file holds them.
+    std::string Bytes() const {
+        std::string bytes;
+        for (const std::uint64_t code : kShapeCodes)
+            for (const auto& table : all) bytes += Save(table->rowSet, code, false, false);
+        return bytes;
+    }
+
+    std::vector<std::unique_ptr<tables::Table>> all;
+};
+
+std::string FileBytes(const char* path) {
+    records::File f(std::fopen(path, "rb"));
+    return f ? records::Bytes(f.get()) : std::string();
+}
+
+}  // namespace
+
+// The shapes file was saved before the typed cell reader: tables of every shape save to the
+// same bytes today, and the file loads into the same tables, which save its bytes again.
+TEST(clsRowSetRecord, FileOfEveryShapeSavesAndLoadsAsBefore) {
+    const std::string stored = FileBytes(kShapesFile);
+    ASSERT_FALSE(stored.empty());
+    const ShapeTables tables;
+    EXPECT_TRUE(tables.Bytes() == stored);
+
+    records::File f = records::FileWith(stored);
+    tavrile::clsArchivio archive;
+    for (const std::uint64_t code : kShapeCodes)
+        for (const auto& table : tables.all) {
+            SCOPED_TRACE(testing::Message() << table->rowSet.GetTableName() << " code " << code);
+            clsRowSet read(&archive, nullptr);
+            ASSERT_EQ(read.LoadFromKzo(f.get(), code, kCurrent, false), clsRowSet::kStartMarker);
+            ASSERT_EQ(read.GetRowsCount(), table->rowSet.GetRowsCount());
+            for (int r = 0; r < read.GetRowsCount(); ++r)
+                for (int c = 0; c < read.GetFieldsCount(); ++c)
+                    EXPECT_EQ(std::string(read.GetTextFieldByColumn(c, r, 0)),
+                              std::string(table->rowSet.GetTextFieldByColumn(c, r, 0)))
+                        << "row " << r << " column " << c;
+            EXPECT_TRUE(Save(read, code, false, false) == Save(table->rowSet, code, false, false));
+        }
+    EXPECT_EQ(std::fgetc(f.get()), EOF);
 }
 
 // ---------------------------------------------------------------- reading by version
