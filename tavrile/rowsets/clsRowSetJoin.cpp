@@ -109,26 +109,26 @@ public:
     BoundRows(const clsRow* const* rows, std::size_t n,
               const std::vector<std::pair<int, int>>& keys, bool mine)
         : rows_(rows), keyCount_(keys.size()) {
-        // The cells a row copies: none for a deleted row, CopyFrom marks the result deleted.
-        const auto copied = [](const clsRow* row) {
-            return row->GetDeleted() ? 0 : static_cast<std::size_t>(row->GetFieldsCount());
-        };
-        std::size_t cellCount = 0;
-        for (std::size_t i = 0; i < n; ++i) cellCount += copied(rows[i]);
+        // 1. Each row's key cells, and the number of cells it copies: none for a deleted
+        // row, CopyFrom marks the result deleted.
         keys_ = keyMemory_.Array<const clsField*>(n * keyCount_);
-        cells_ = cellMemory_.Array<const clsField*>(cellCount);
         starts_ = startMemory_.Array<std::size_t>(n + 1);
-        if (!keys_ || !cells_ || !starts_) throw "not enough memory";
+        if (!keys_ || !starts_) throw "not enough memory";
         std::size_t key = 0;
-        std::size_t cell = 0;
+        std::size_t cellCount = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const clsRow* row = rows[i];
             for (const auto& [l, r] : keys) keys_[key++] = row->GetFieldByColumn(mine ? l : r);
-            starts_[i] = cell;
-            const int count = static_cast<int>(copied(row));
-            for (int j = 0; j < count; ++j) cells_[cell++] = row->GetFieldByColumn(j);
+            starts_[i] = cellCount;
+            if (!row->GetDeleted()) cellCount += static_cast<std::size_t>(row->GetFieldsCount());
         }
-        starts_[n] = cell;
+        starts_[n] = cellCount;
+        // 2. The cells.
+        cells_ = cellMemory_.Array<const clsField*>(cellCount);
+        if (!cells_) throw "not enough memory";
+        for (std::size_t i = 0, cell = 0; i < n; ++i)
+            for (int j = 0; cell < starts_[i + 1]; ++j)
+                cells_[cell++] = rows[i]->GetFieldByColumn(j);
     }
 
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
@@ -201,7 +201,7 @@ private:
 // side that meets none where the type keeps it.
 template <class Compare, class Meet>
 void MergeSides(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others, Compare compare,
-           Meet meet) {
+                Meet meet) {
     std::uint32_t start = 0;
     if (type == clsRowSet::jRight) {
         for (std::uint32_t r = 0; r < others; ++r) {
@@ -341,7 +341,7 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         // copied as the first result row's cells are typed.
         std::size_t pairs = 0;
         MergeSides(type, mineCount, otherCount, compare,
-              [&pairs](std::uint32_t, std::uint32_t) { ++pairs; });
+                   [&pairs](std::uint32_t, std::uint32_t) { ++pairs; });
         if (pairs > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(pairs)))
             throw "not enough memory";
         std::vector<CellCopy> copies;

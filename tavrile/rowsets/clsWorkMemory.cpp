@@ -9,15 +9,7 @@
 #include <new>
 
 #include "dorvbase/platform/platform.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TAVRILE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define TAVRILE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define TAVRILE_POISON(p, n) ((void)(p), (void)(n))
-#define TAVRILE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "tavrile/fields/Poisoning.h"
 
 namespace tavrile {
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tavrile/helpers/Queries.h"
@@ -310,4 +311,37 @@ TEST(clsRowSetJoin, ALargeJoinRunAgainReusesItsWorkMemory) {
     const std::size_t first = run();
     EXPECT_GE(first, 8 * 5 * static_cast<std::size_t>(kRows));  // slots, rows, keys, starts
     EXPECT_EQ(run(), first);
+}
+
+// Archives on several threads, each its own, sort and join at once: their sort keys and join
+// arrays come from the one work memory cache (large blocks at these sizes), never shared.
+TEST(clsRowSetJoin, ArchivesOnSeveralThreadsJoinAtOnce) {
+    constexpr int kThreads = 3;
+    constexpr int kRows = 50000;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &wrong] {
+            queries::Archive db;
+            for (const char* name : {"A", "B"}) {
+                db.archive.CreateFromTableInfo(
+                    tavrile::clsTableInfo(name, "Id(+),k(L)", "", "", ""), nullptr);
+                for (int i = 0; i < kRows; ++i)
+                    db.Table(name).NewLocalDataRow()->SetIntFieldByColumn(1, (i * 7 + t) % kRows,
+                                                                          0);
+            }
+            for (int round = 0; round < 2; ++round) {
+                const int handle =
+                    db.archive.SqlQuery("select * from A inner join B on A.k=B.k", "", false);
+                const tavrile::clsRowSet* result = db.archive.GetRowSet(handle);
+                if (!result || result->GetRowsCount() != kRows) ++wrong[t];
+                for (int r = 0; result && r < result->GetRowsCount(); ++r)
+                    if (result->GetIntFieldByColumn(1, r, 0) != r ||
+                        result->GetIntFieldByColumn(3, r, 0) != r)
+                        ++wrong[t];
+                db.archive.SqlClose(handle);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
