@@ -4,8 +4,8 @@
 // loaded back with LoadArchive, with the table scrambling code 0 and with the default code. In
 // the same run the same rows go into a file-backed SQLite database in one transaction
 // (prepared insert, the date as its 8 packed bytes) and are read back with a SELECT stepped to
-// the end. Rates are per wall-clock second (the saves end with fsync). The closing note gives
-// MB/s and rows/s of the archive file and the time ratios to SQLite's.
+// the end. Rates are per wall-clock second (the saves end with fsync). The summary gives MB/s
+// and rows/s of the archive file and the time ratios to SQLite's.
 //
 // Loads are timed twice. Warm: in this process, after earlier loads have grown its heap.
 // Cold: a fresh process (this program started again with --cold-load) that reads the file as
@@ -180,10 +180,10 @@ void BM_SQLite_ColdRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note (time ratio: our time over SQLite's in this run; goal <= 2)\n");
+    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
     PrintFileNoteLine(report, "save, code 0        ", "BM_Archive_Save/0", "BM_SQLite_Write");
     PrintFileNoteLine(report, "save, code 1965     ", "BM_Archive_Save/1", "BM_SQLite_Write");
     PrintFileNoteLine(report, "warm load, code 0   ", "BM_Archive_Load/0", "BM_SQLite_Read");

@@ -5,9 +5,13 @@
 // temporary file flushed to the disk and renamed; fwrite only closes its file. SQLite stores
 // and reads the same bytes as a blob of a database file in that folder (each write one
 // committed transaction, synchronous as it comes). The keyed scrambler alone scrambles and
-// unscrambles the 10 MB in memory. The closing note gives MB/s of each and the ratio of each
-// blob operation's time to the plain one's and to SQLite's. Blocks of 10 MB are taken from the
-// heap, not from fresh pages, for every step alike (see main).
+// unscrambles the 10 MB in memory. A scrambled SetBlob is also taken apart: the two scrambler
+// passes of the key-text form in memory, and the save of their 20 MB text through
+// ReplaceContent (temporary file, sync, rename over the last one, folder sync) beside a plain
+// fwrite of that text. The summary at the end gives MB/s of each, the ratio of each blob
+// operation's time to the plain one's and to SQLite's, and the parts of a scrambled SetBlob.
+// Blocks of 10 MB are taken from the heap, not from fresh pages, for every step alike (see
+// main).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -22,6 +26,7 @@
 
 #include "bench/support/NoteReporter.h"
 #include "bench/support/SqliteDatabase.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/archive/clsArchivio.h"
 
@@ -197,13 +202,83 @@ void BM_Scramble(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// ---------------------------------------------------------------- a scrambled SetBlob in parts
+
+// The key of the blob's key-text form under CryptCode 7 and the default blob key.
+const dorvbase::clsString& BlobKey() {
+    static const dorvbase::clsString key =
+        dorvbase::clsString(7, 0) + dorvbase::clsString(tavrile::clsArchivio::kDefaultBlobKey);
+    return key;
+}
+
+// The 20 MB text that SetBlob writes for Bytes() under CryptCode 7.
+const dorvbase::clsString& KeyText() {
+    static const dorvbase::clsString text = [] {
+        dorvbase::clsString encoded = Bytes();
+        encoded.Encode(BlobKey());
+        return encoded;
+    }();
+    return text;
+}
+
+// The two scrambler passes of the key-text form in memory, as SetBlob runs them (range 0), or
+// the reading of the text back, as GetBlob runs it (range 1).
+void BM_KeyTextPasses(benchmark::State& state) {
+    const std::uint32_t k = Bytes().GetIntKey(BlobKey());
+    std::string work(kBytes, '\0');
+    std::string text(2 * static_cast<std::size_t>(kBytes), '\0');
+    const bool read = state.range(0) != 0;
+    const auto passes = [&] {
+        if (read) {
+            dorvbase::TavrileWalk walk = dorvbase::KeyTextSecondWalk(k);
+            dorvbase::TavrileDecodificaHex(walk, KeyText().Buffer(), kBytes, work.data());
+            dorvbase::KeyTextLastPass(work.data(), kBytes, k);
+        } else {
+            dorvbase::KeyTextFirstPass(Bytes().Buffer(), kBytes, k, work.data());
+            dorvbase::TavrileWalk walk = dorvbase::KeyTextSecondWalk(k);
+            dorvbase::TavrileCodificaHex(walk, work.data(), kBytes, text.data());
+        }
+    };
+    passes();
+    if (read ? work != std::string(Bytes().Buffer(), kBytes)
+             : text != std::string(KeyText().Buffer(), KeyText().Length()))
+        state.SkipWithError("the passes do not give the blob's text");
+    for (auto _ : state) {
+        passes();
+        benchmark::DoNotOptimize(work.data());
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// The save of the key-text form's 20 MB through ReplaceContent, over the last one.
+void BM_SaveKeyText(benchmark::State& state) {
+    const dorvbase::clsString path((BenchFolder().path / "text.blb").string());
+    if (!dorvbase::clsFile::ReplaceContent(path, KeyText())) state.SkipWithError("no save");
+    for (auto _ : state)
+        if (!dorvbase::clsFile::ReplaceContent(path, KeyText())) state.SkipWithError("no save");
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// The same 20 MB written with fwrite over the last one, closed without a sync.
+void BM_FwriteKeyText(benchmark::State& state) {
+    const std::string path = (BenchFolder().path / "text.bin").string();
+    const auto length = static_cast<std::size_t>(KeyText().Length());
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        const bool written = f && std::fwrite(KeyText().Buffer(), 1, length, f) == length;
+        if (!f || std::fclose(f) != 0 || !written) state.SkipWithError("fwrite failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
 void PrintNote(const NoteReporter& report) {
     const auto megabytes = [&report](const char* name) {
         return report.Counter(name, "bytes_per_second") / 1e6;
     };
     const double fwrite = megabytes("BM_Fwrite");
     const double fread = megabytes("BM_Fread");
-    std::printf("\nClosing note (10 MB blobs; MB/s, and time ratio to fwrite or fread)\n");
+    std::printf("\n10 MB blobs: MB/s, and time ratio to fwrite or fread\n");
     std::printf("  fwrite %8.1f   fread %8.1f\n", fwrite, fread);
     const double sqliteWrite = megabytes("BM_SQLite_WriteBlob");
     const double sqliteRead = megabytes("BM_SQLite_ReadBlob");
@@ -219,6 +294,25 @@ void PrintNote(const NoteReporter& report) {
     }
     std::printf("  scrambler alone: scramble %8.1f   unscramble %8.1f\n",
                 megabytes("BM_Scramble/0"), megabytes("BM_Scramble/1"));
+    // Milliseconds of each part of a scrambled SetBlob and GetBlob.
+    const auto ms = [&megabytes](const char* name) {
+        const double rate = megabytes(name);
+        return rate > 0 ? kBytes / 1e3 / rate : 0;
+    };
+    const double set = ms("BM_SetBlob/7");
+    const double passes = ms("BM_KeyTextPasses/0");
+    const double save = ms("BM_SaveKeyText");
+    const double fwriteText = ms("BM_FwriteKeyText");
+    std::printf(
+        "  CryptCode 7 SetBlob %.1f ms: scrambler passes in memory %.1f ms, save of the "
+        "20 MB text %.1f ms (fwrite of it %.1f ms; the sync and rename %.0f%% of the "
+        "SetBlob); passes + save %.1f ms = %.1f MB/s\n",
+        set, passes, save, fwriteText, 100 * Ratio(save - fwriteText, set), passes + save,
+        Ratio(kBytes / 1e3, passes + save));
+    const double get = ms("BM_GetBlob/7");
+    const double reading = ms("BM_KeyTextPasses/1");
+    std::printf("  CryptCode 7 GetBlob %.1f ms: unscrambler passes in memory %.1f ms\n", get,
+                reading);
 }
 
 }  // namespace
@@ -231,6 +325,9 @@ BENCHMARK(BM_GetBlob)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_SQLite_WriteBlob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SQLite_ReadBlob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Scramble)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTextPasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveKeyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FwriteKeyText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__

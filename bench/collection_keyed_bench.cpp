@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantString.h"
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;

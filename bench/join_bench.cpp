@@ -5,13 +5,18 @@
 //     (200,000 result rows): select * from A inner join B on A.k=B.k;
 //   - a left join of two 2,000-row tables with a where clause and an order by, where about a
 //     third of A's keys find four rows of B and the rest none:
-//     select * from C left join D on C.k=D.k where C.k<700 order by C.c.
-// Each result's row count is checked against SQLite's once before timing. The closing note
-// gives rows/s and the time ratios to SQLite's (goals: 1.5 for the inner join).
+//     select * from C left join D on C.k=D.k where C.k<700 order by C.c;
+//   - with --large, the same inner join of two tables of 1, 2 and 4 million rows each (2, 4
+//     and 8 million result rows), each pair of tables made for its run and dropped after. These
+//     take minutes and several GB, so a default run leaves them out.
+// Each result's row count is checked against SQLite's once before timing. The summary gives
+// rows/s and the time ratios to SQLite's.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
+#include "bench/support/BenchFlags.h"
 #include "bench/support/JoinTables.h"
 #include "bench/support/NoteReporter.h"
 
@@ -91,16 +96,76 @@ void BM_SQLite_LeftWhereOrder(benchmark::State& state) {
     Theirs(state, kSqlLeft, 2 * kSmallRows);
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- large inner joins
+
+// The keys of the large tables of Rows rows: each key twice in each, as KeyA and KeyB.
+template <int Rows>
+int LargeKeyA(int i) {
+    return i % (Rows / 2);
+}
+template <int Rows>
+int LargeKeyB(int i) {
+    return (i * 3) % (Rows / 2);
+}
+
+constexpr int kMillion = 1000000;
+
+// The large tables of rows rows: E and F.
+JoinTable LargeTable(int rows, bool first) {
+    switch (rows) {
+        case kMillion:
+            return {first ? "E" : "F", first ? "e" : "f", rows,
+                    first ? LargeKeyA<kMillion> : LargeKeyB<kMillion>};
+        case 2 * kMillion:
+            return {first ? "E" : "F", first ? "e" : "f", rows,
+                    first ? LargeKeyA<2 * kMillion> : LargeKeyB<2 * kMillion>};
+        default:
+            return {first ? "E" : "F", first ? "e" : "f", rows,
+                    first ? LargeKeyA<4 * kMillion> : LargeKeyB<4 * kMillion>};
+    }
+}
+
+constexpr const char* kLargeInner = "select * from E inner join F on E.k=F.k";
+constexpr const char* kSqlLargeInner = "SELECT * FROM E JOIN F ON E.k = F.k";
+
+void BM_Join_LargeInner(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    tavrile::clsArchivio archive;
+    AddJoinTable(archive, LargeTable(rows, true));
+    AddJoinTable(archive, LargeTable(rows, false));
+    if (CountRows(archive, kLargeInner) != 2 * rows) {
+        state.SkipWithError("the row count is not twice the rows");
+        return;
+    }
+    TimeArchiveRows(state, archive, kLargeInner, 2 * rows);
+}
+
+void BM_SQLite_LargeInner(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    SqliteDatabase database(":memory:", "");
+    const bool filled = database.Ok() && AddJoinTable(database, LargeTable(rows, true)) &&
+                        AddJoinTable(database, LargeTable(rows, false)) &&
+                        CountRows(database, kSqlLargeInner) == 2 * rows;
+    TimeSqliteRows(state, database, filled, kSqlLargeInner, 2 * rows);
+}
+
+// ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
     std::printf(
-        "\nClosing note (rows of both sides per second; time ratio: our time over "
-        "SQLite's in this run)\n");
+        "\nRows of both sides per second; time ratio: our time over SQLite's in this run\n");
     PrintRatioLine(report, "inner join, 100,000 x 100,000           ", "join", "BM_Join_Inner",
                    "BM_SQLite_Inner");
     PrintRatioLine(report, "left join, where, order by, 2,000 x 2,000", "join",
                    "BM_Join_LeftWhereOrder", "BM_SQLite_LeftWhereOrder");
+    const char* const sizes[][2] = {{"1000000", "inner join, 1M x 1M                      "},
+                                    {"2000000", "inner join, 2M x 2M                      "},
+                                    {"4000000", "inner join, 4M x 4M                      "}};
+    for (const auto& [rows, what] : sizes)
+        if (report.Counter("BM_Join_LargeInner/" + std::string(rows), "items_per_second") > 0)
+            PrintRatioLine(report, what, "join",
+                           ("BM_Join_LargeInner/" + std::string(rows)).c_str(),
+                           ("BM_SQLite_LargeInner/" + std::string(rows)).c_str());
 }
 
 }  // namespace
@@ -111,5 +176,15 @@ BENCHMARK(BM_Join_LeftWhereOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_LeftWhereOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (TakeFlag(argc, argv, "--large")) {
+        for (auto* run :
+             {benchmark::RegisterBenchmark("BM_Join_LargeInner", BM_Join_LargeInner),
+              benchmark::RegisterBenchmark("BM_SQLite_LargeInner", BM_SQLite_LargeInner)})
+            run->Arg(kMillion)
+                ->Arg(2 * kMillion)
+                ->Arg(4 * kMillion)
+                ->Iterations(2)
+                ->Unit(benchmark::kMillisecond);
+    }
     return RunWithNote(argc, argv, PrintNote);
 }

@@ -4,15 +4,30 @@
 // GetDoubleFieldByColumn, and Sort("Name desc,Id") from the insertion order (restored, untimed,
 // before each sort; the names are random, so that order is a shuffle for the sort). In the same
 // run the same rows in an in-memory SQLite table: SELECT sum(Code), sum(Price) FROM T, and
-// SELECT * FROM T ORDER BY Name DESC, Id stepped to the end. The closing note gives rows/s,
-// the scan's heap allocations per row and each time ratio to SQLite's (goal: 2 or below).
+// SELECT * FROM T ORDER BY Name DESC, Id stepped to the end.
+//
+// Then the where and order by of the query language, select * from T where Price>500 order by
+// Name (80 % of the rows out), through the archive's handles over a million rows (with --large
+// also over 2 and 4 million, which take a minute more), beside SQLite's SELECT stepped to the
+// end; and over a million rows as the first query of a fresh process (this program started
+// again with --first-query), timed from the child's line "filled" to its line "done", so that
+// making the table is not counted.
+//
+// The summary gives rows/s, the scan's heap allocations per row, each time ratio to SQLite's
+// and the time per row at 4 million rows over that at one million.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchFlags.h"
+#include "bench/support/ChildTimer.h"
+#include "bench/support/JoinTables.h"
 #include "bench/support/NoteReporter.h"
 #include "bench/support/SqliteDatabase.h"
 #include "bench/support/TableRows.h"
@@ -134,12 +149,128 @@ void BM_SQLite_OrderBy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- where and order by
+
+constexpr const char* kWhereOrder = "select * from T where Price>500 order by Name";
+constexpr const char* kSqlWhereOrder = "SELECT * FROM T WHERE Price > 500 ORDER BY Name";
+
+// The rows of T among the first rows that the where clause keeps.
+int Kept(int rows) {
+    int kept = 0;
+    for (int i = 0; i < rows; ++i) kept += Price(i) > 500;
+    return kept;
+}
+
+// An archive holding T with its first rows.
+struct QueryArchive {
+    explicit QueryArchive(int rows) {
+        archive.CreateFromTableInfo(tavrile::clsTableInfo("T", kRowSetColumns, "", "", ""),
+                                    nullptr);
+        FillRowSet(*archive.GetRowSet("T"), 1, false, rows);
+    }
+
+    tavrile::clsArchivio archive;
+};
+
+// The where and order by's result holds the rows kept, their names never falling.
+bool WhereOrderRight(tavrile::clsArchivio& archive, int rows) {
+    const int handle = archive.SqlQuery(kWhereOrder, dorvbase::clsString::sEmpty, false);
+    const tavrile::clsRowSet* result = archive.GetRowSet(handle);
+    bool right = result && result->GetRowsCount() == Kept(rows);
+    for (int r = 1; right && r < result->GetRowsCount(); ++r)
+        right = result->GetTextFieldByColumn(2, r - 1, 0) <= result->GetTextFieldByColumn(2, r, 0);
+    archive.SqlClose(handle);
+    return right;
+}
+
+void BM_Query_WhereOrderBy(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QueryArchive table(rows);
+    if (!WhereOrderRight(table.archive, rows)) state.SkipWithError("the result came out wrong");
+    TimeArchiveRows(state, table.archive, kWhereOrder, rows);
+}
+
+void BM_SQLite_WhereOrderBy(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    SqliteDatabase database(":memory:", kSqliteTable);
+    const bool filled = database.Ok() && FillSqlite(database, rows) &&
+                        CountRows(database, kSqlWhereOrder) == Kept(rows);
+    TimeSqliteRows(state, database, filled, kSqlWhereOrder, rows);
+}
+
+// ---------------------------------------------------------------- first query of a process
+
+// The child's side: T with kRows rows in an archive (kind "archive") or in SQLite (kind
+// "sqlite"), then "filled", the where and order by, and "done" ("failed" for a wrong count).
+int FirstQueryChild(std::string_view kind) {
+    const auto say = [](const char* line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    };
+    int count = -1;
+    if (kind == "archive") {
+        QueryArchive table(kRows);
+        say("filled");
+        count = CountRows(table.archive, kWhereOrder);
+    } else {
+        SqliteDatabase database(":memory:", kSqliteTable);
+        if (database.Ok() && FillSqlite(database)) {
+            say("filled");
+            count = CountRows(database, kSqlWhereOrder);
+        }
+    }
+    const bool right = count == Kept(kRows);
+    say(right ? "done" : "failed");
+    return right ? 0 : 1;
+}
+
+// Times the first query of a fresh child of kind.
+void TimeFirstQuery(benchmark::State& state, const char* kind) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (auto _ : state) {
+        const double seconds =
+            TimeChild({self, "--first-query", kind},
+                      std::filesystem::temp_directory_path().string(), "", "done", "", "filled");
+        if (seconds < 0) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Query_FirstWhereOrderBy(benchmark::State& state) {
+    TimeFirstQuery(state, "archive");
+}
+void BM_SQLite_FirstWhereOrderBy(benchmark::State& state) {
+    TimeFirstQuery(state, "sqlite");
+}
+
+// ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note (time ratio: our time over SQLite's in this run; goal 2)\n");
-    PrintRatioLine(report, "scan", "row set", "BM_RowSet_Scan", "BM_SQLite_Sum");
-    PrintRatioLine(report, "sort", "row set", "BM_RowSet_Sort", "BM_SQLite_OrderBy");
+    std::printf("\nRows per second; time ratio: our time over SQLite's in this run\n");
+    PrintRatioLine(report, "scan                         ", "row set", "BM_RowSet_Scan",
+                   "BM_SQLite_Sum");
+    PrintRatioLine(report, "sort                         ", "row set", "BM_RowSet_Sort",
+                   "BM_SQLite_OrderBy");
+    const char* const sizes[][2] = {{"1000000", "where + order by, 1M rows    "},
+                                    {"2000000", "where + order by, 2M rows    "},
+                                    {"4000000", "where + order by, 4M rows    "}};
+    for (const auto& [rows, what] : sizes)
+        PrintRatioLine(report, what, "query",
+                       ("BM_Query_WhereOrderBy/" + std::string(rows)).c_str(),
+                       ("BM_SQLite_WhereOrderBy/" + std::string(rows)).c_str());
+    PrintRatioLine(report, "first where + order by, 1M   ", "query", "BM_Query_FirstWhereOrderBy",
+                   "BM_SQLite_FirstWhereOrderBy");
+    const auto perRowGrowth = [&report](const char* side) {
+        const std::string name = std::string("BM_") + side + "_WhereOrderBy/";
+        return Ratio(report.Counter(name + "1000000", "items_per_second"),
+                     report.Counter(name + "4000000", "items_per_second"));
+    };
+    std::printf("  where + order by, time per row at 4M over at 1M: query %.2f, SQLite %.2f\n",
+                perRowGrowth("Query"), perRowGrowth("SQLite"));
     std::printf("  scan heap allocations per row: %.3f\n",
                 report.Counter("BM_RowSet_Scan", "allocs/row"));
 }
@@ -150,7 +281,24 @@ BENCHMARK(BM_RowSet_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Sum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_Sort)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_OrderBy)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query_WhereOrderBy)->Arg(kRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_WhereOrderBy)->Arg(kRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query_FirstWhereOrderBy)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_FirstWhereOrderBy)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--first-query") return FirstQueryChild(argv[2]);
+    if (TakeFlag(argc, argv, "--large")) {
+        for (auto* run :
+             {benchmark::RegisterBenchmark("BM_Query_WhereOrderBy", BM_Query_WhereOrderBy),
+              benchmark::RegisterBenchmark("BM_SQLite_WhereOrderBy", BM_SQLite_WhereOrderBy)})
+            run->Arg(2 * kRows)->Arg(4 * kRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+    }
     return RunWithNote(argc, argv, PrintNote);
 }

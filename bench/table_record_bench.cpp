@@ -3,20 +3,30 @@
 // SaveToKzo to a temporary file and read back with LoadFromKzo, with the table scrambling code
 // 0 and with a non-zero code. In the same run the same rows go into a file-backed SQLite
 // database in one transaction (prepared insert, the date as its 8 packed bytes) and are read
-// back with a SELECT of every column. The closing note gives MB/s of the record, the time
-// ratios to SQLite's and the heap blocks a load asks for per row (counted by the replaced
-// global operator new). The loads run in this process after the table was made: warm loads;
+// back with a SELECT of every column. The summary gives MB/s of the record, the time ratios
+// to SQLite's and the heap blocks a load asks for per row (counted by the replaced global
+// operator new). The loads run in this process after the table was made: warm loads;
 // archive_file_bench times cold ones in a fresh process.
+//
+// The row shapes of RowShapes.h (20 columns, long texts, a 10-int array) are saved and loaded
+// the same way, with code 0 and the code, beside SQLite copying the same rows from its file
+// into memory; the array's load is also given over its own save.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <memory>
+#include <string>
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/NoteReporter.h"
+#include "bench/support/RowShapes.h"
 #include "bench/support/SqliteFileRows.h"
+#include "bench/support/TempPath.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -69,21 +79,25 @@ File& Record(std::uint64_t code) {
     return f;
 }
 
-void BM_Record_Save(benchmark::State& state) {
-    const std::uint64_t code = kCodes[state.range(0)];
-    Table& table = Filled();
+// Times saves of rowSet's record under code to a temporary file.
+void TimeSaves(benchmark::State& state, const tavrile::clsRowSet& rowSet, std::uint64_t code,
+               int rows) {
     File f(std::tmpfile());
     long bytes = 0;
     for (auto _ : state) {
         std::rewind(f.get());
-        if (table.rowSet.SaveToKzo(f.get(), code, false, false) != 1) {
+        if (rowSet.SaveToKzo(f.get(), code, false, false) != 1) {
             state.SkipWithError("the save failed");
             break;
         }
         bytes = std::ftell(f.get());
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * rows);
     state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_Record_Save(benchmark::State& state) {
+    TimeSaves(state, Filled().rowSet, kCodes[state.range(0)], kRows);
 }
 
 void BM_Record_Load(benchmark::State& state) {
@@ -120,10 +134,115 @@ void BM_Record_Load(benchmark::State& state) {
     state.counters["blocks/row"] = blocksPerRow;
 }
 
-// ---------------------------------------------------------------- closing note
+// ---------------------------------------------------------------- row shapes
+
+// A table of a shape's columns in its own archive.
+struct ShapeTable {
+    explicit ShapeTable(RowShape shape) {
+        rowSet.SetTableInfo(tavrile::clsTableInfo("T", ShapeColumns(shape).c_str(), "", "", ""));
+    }
+
+    tavrile::clsArchivio archive;
+    tavrile::clsRowSet rowSet{&archive, nullptr};
+};
+
+RowShape ShapeOf(const benchmark::State& state) {
+    return kRowShapes[state.range(0)];
+}
+
+// The filled table of a shape, made once.
+ShapeTable& FilledShape(RowShape shape) {
+    static std::map<RowShape, std::unique_ptr<ShapeTable>> tables;
+    std::unique_ptr<ShapeTable>& table = tables[shape];
+    if (!table) {
+        table = std::make_unique<ShapeTable>(shape);
+        FillShape(table->rowSet, shape);
+    }
+    return *table;
+}
+
+// The record of a shape's filled table under code, written once per shape and code.
+File& ShapeRecord(RowShape shape, std::uint64_t code) {
+    static std::map<std::pair<RowShape, std::uint64_t>, File> records;
+    File& f = records[{shape, code}];
+    if (!f) {
+        f.reset(std::tmpfile());
+        if (f) FilledShape(shape).rowSet.SaveToKzo(f.get(), code, false, false);
+    }
+    return f;
+}
+
+void BM_Shape_Save(benchmark::State& state) {
+    const RowShape shape = ShapeOf(state);
+    TimeSaves(state, FilledShape(shape).rowSet, kCodes[state.range(1)], ShapeRows(shape));
+}
+
+void BM_Shape_Load(benchmark::State& state) {
+    const RowShape shape = ShapeOf(state);
+    const std::uint64_t code = kCodes[state.range(1)];
+    File& f = ShapeRecord(shape, code);
+    if (!f) state.SkipWithError("no temporary file");
+    const long long expected = ShapeSum(shape);
+    long bytes = 0;
+    double blocksPerRow = 0;
+    {
+        ShapeTable warm(shape);
+        std::rewind(f.get());
+        warm.rowSet.LoadFromKzo(f.get(), code, kVersion, false);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<ShapeTable>(shape);
+        std::rewind(f.get());
+        const long long blocksBefore = HeapAllocations();
+        state.ResumeTiming();
+        const int result = table->rowSet.LoadFromKzo(f.get(), code, kVersion, false);
+        state.PauseTiming();
+        blocksPerRow = static_cast<double>(HeapAllocations() - blocksBefore) / ShapeRows(shape);
+        bytes = std::ftell(f.get());
+        if (result != tavrile::clsRowSet::kStartMarker ||
+            table->rowSet.GetRowsCount() != ShapeRows(shape) || ShapeSum(table->rowSet) != expected)
+            state.SkipWithError("the rows came out wrong");
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ShapeRows(shape));
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["blocks/row"] = blocksPerRow;
+}
+
+// SQLite's rows copied into memory; the copy of each reading is dropped untimed, as the loaded
+// table is.
+void BM_SQLite_ShapeRead(benchmark::State& state) {
+    const RowShape shape = ShapeOf(state);
+    TempPath file(".db");
+    SqliteDatabase database(file.path.c_str(), ShapeSqliteTable(shape).c_str());
+    ShapeMemory memory;
+    if (!database.Ok() || !FillShapeSqlite(database, shape) ||
+        ReadShapeSqlite(database, shape, memory) != ShapeSum(shape))
+        state.SkipWithError("SQLite failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        memory.Clear();
+        state.ResumeTiming();
+        if (ReadShapeSqlite(database, shape, memory) != ShapeSum(shape)) {
+            state.SkipWithError("SQLite failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * ShapeRows(shape));
+}
+
+// ---------------------------------------------------------------- summary
+
+// The name of a shape benchmark's run: the shape's number and then the code's, where given.
+std::string Run(const char* benchmark, int shape, int code = -1) {
+    std::string name = std::string(benchmark) + "/" + std::to_string(shape);
+    return code < 0 ? name : name + "/" + std::to_string(code);
+}
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nClosing note (time ratio: our time over SQLite's in this run)\n");
+    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
     PrintFileNoteLine(report, "save, code 0     ", "BM_Record_Save/0", "BM_SQLite_Write");
     PrintFileNoteLine(report, "save, code       ", "BM_Record_Save/1", "BM_SQLite_Write");
     PrintFileNoteLine(report, "warm load, code 0", "BM_Record_Load/0", "BM_SQLite_Read");
@@ -131,6 +250,21 @@ void PrintNote(const NoteReporter& report) {
     std::printf("  heap blocks per row loaded: %.3f (code 0), %.3f (code)\n",
                 report.Counter("BM_Record_Load/0", "blocks/row"),
                 report.Counter("BM_Record_Load/1", "blocks/row"));
+    std::printf("Row shapes, warm load (time ratio: our time over SQLite's copy into memory)\n");
+    for (int shape = 0; shape < 3; ++shape) {
+        const std::string sqlite = Run("BM_SQLite_ShapeRead", shape);
+        for (int code = 0; code < 2; ++code) {
+            const std::string what =
+                std::string(ShapeName(kRowShapes[shape])) + (code == 0 ? ", code 0" : ", code  ");
+            const std::string load = Run("BM_Shape_Load", shape, code);
+            PrintFileNoteLine(report, what.c_str(), load.c_str(), sqlite.c_str());
+            const double save =
+                report.Counter(Run("BM_Shape_Save", shape, code), "items_per_second");
+            const double loaded = report.Counter(load, "items_per_second");
+            std::printf("      load over its own save %.2f, heap blocks per row %.3f\n",
+                        Ratio(save, loaded), report.Counter(load, "blocks/row"));
+        }
+    }
 }
 
 }  // namespace
@@ -139,7 +273,24 @@ BENCHMARK(BM_Record_Save)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMilli
 BENCHMARK(BM_Record_Load)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Write)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Read)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Shape_Save)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Shape_Load)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_ShapeRead)->DenseRange(0, 2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // glibc gives the top of its heap back to the system when a table's texts are freed, and
+    // moves its threshold for blocks from fresh pages with every large block freed; the next
+    // load would then time the kernel clearing pages. Fixed, a warm load finds the heap the
+    // load before it left, for both sides.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     return RunWithNote(argc, argv, PrintNote);
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "dorvbase/platform/FilePtr.h"
 #include "qvodbc/OdbcCalls.h"
 #include "qvodbc/clsOdbcStatement.h"
 
@@ -291,7 +292,7 @@ clsOdbcColumn& clsOdbcColumn::operator=(const char* value) {
 
 int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName) {
     // 1. The file.
-    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    dorvbase::FilePtr file(std::fopen(fileName.c_str(), "wb"));
     if (!file) return 0;
     // 2. Chunks until the driver has no more; SQL_SUCCESS means the rest came whole.
     const std::unique_ptr<char[]> chunk(new char[kChunk]);
@@ -308,7 +309,7 @@ int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fil
         }
         if (indicator == SQL_NULL_DATA) break;
         const SQLLEN size = indicator == SQL_NO_TOTAL || indicator > kChunk ? kChunk : indicator;
-        if (size > 0 && std::fwrite(chunk.get(), 1, static_cast<std::size_t>(size), file) !=
+        if (size > 0 && std::fwrite(chunk.get(), 1, static_cast<std::size_t>(size), file.get()) !=
                             static_cast<std::size_t>(size)) {
             failed = true;
             break;
@@ -317,7 +318,7 @@ int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fil
         if (ret == SQL_SUCCESS) break;
     }
     // 3. Nothing half-written is left behind.
-    if (std::fclose(file) != 0) failed = true;
+    if (std::fclose(file.release()) != 0) failed = true;
     if (failed || total > std::numeric_limits<int>::max()) {
         std::remove(fileName.c_str());
         return 0;
@@ -328,13 +329,12 @@ int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fil
 int clsOdbcColumn::SetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName) {
     lastReturn_ = SQL_ERROR;
     if (!handle) return 0;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    const dorvbase::FilePtr file(std::fopen(fileName.c_str(), "rb"));
     if (!file) return 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
     // 1. Before execution: the parameter, its length told in advance, waits for the file.
     if (waitingOn_ != handle) {
-        if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-        const long size = std::ftell(file);
+        if (std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
+        const long size = std::ftell(file.get());
         if (size <= 0 || size > std::numeric_limits<int>::max()) return 0;
         parameterLength_ = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(size));
         if (!Ok(SQLBindParameter(handle, number_, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
@@ -348,12 +348,13 @@ int clsOdbcColumn::SetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fil
     const std::unique_ptr<char[]> chunk(new char[kChunk]);
     std::int64_t total = 0;
     for (;;) {
-        const std::size_t n = std::fread(chunk.get(), 1, static_cast<std::size_t>(kChunk), file);
+        const std::size_t n =
+            std::fread(chunk.get(), 1, static_cast<std::size_t>(kChunk), file.get());
         if (n == 0) break;
         if (!Ok(SQLPutData(handle, chunk.get(), static_cast<SQLLEN>(n)))) return 0;
         total += static_cast<std::int64_t>(n);
     }
-    if (std::ferror(file) || total == 0 || total > std::numeric_limits<int>::max()) {
+    if (std::ferror(file.get()) || total == 0 || total > std::numeric_limits<int>::max()) {
         lastReturn_ = SQL_ERROR;
         return 0;
     }

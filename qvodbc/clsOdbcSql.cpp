@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
+#include "dorvbase/platform/FilePtr.h"
 #include "qvodbc/OdbcCalls.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "qvodbc/clsOdbcStatement.h"
@@ -55,13 +56,13 @@ bool clsOdbcSql::Connect(const dorvbase::clsString& sql) {
 
 bool clsOdbcSql::Connect() {
     connected_ = false;
-    // 1. and 2. Prepare and run.
+    // 1. Prepare and run.
     if (!Prepare(sql_)) return false;
     SQLHSTMT handle = Handle();
     SQLRETURN ret = listTables_ ? odbc::Tables(handle) : SQLExecute(handle);
     if (ret == SQL_NO_DATA && !listTables_) ret = SQL_SUCCESS;  // it changed no row
     if (!Ok(ret)) return false;
-    // 3. Describe the result columns.
+    // 2. Describe the result columns.
     SQLSMALLINT count = 0;
     if (!Ok(SQLNumResultCols(handle, &count))) return false;
     for (int number = 1; number <= count; ++number) {
@@ -76,7 +77,7 @@ bool clsOdbcSql::Connect() {
             return false;
         }
     }
-    // 4. Bind them, after dropping what the pooled handle had bound.
+    // 3. Bind them, after dropping what the pooled handle had bound.
     if (!Ok(SQLFreeStmt(handle, SQL_UNBIND))) return false;
     for (int i = 0; i < columns_.Count(); ++i) {
         clsOdbcColumn* column = columns_.GetItem(i);
@@ -182,12 +183,12 @@ int clsOdbcSql::SetBinaryData(const dorvbase::clsString& fileName) {
     // 1. The handle and the file, whose length the driver is told in advance.
     SQLHSTMT handle = Handle();
     if (!handle) return 0;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    const dorvbase::FilePtr file(std::fopen(fileName.c_str(), "rb"));
     if (!file) return 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
-    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-    const long size = std::ftell(file);
-    if (size <= 0 || size > std::numeric_limits<int>::max() || std::fseek(file, 0, SEEK_SET) != 0)
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
+    const long size = std::ftell(file.get());
+    if (size <= 0 || size > std::numeric_limits<int>::max() ||
+        std::fseek(file.get(), 0, SEEK_SET) != 0)
         return 0;
     // 2. Bind the parameter for data at execution and execute; the driver then asks for it.
     parameterLength_ = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(size));
@@ -213,7 +214,7 @@ int clsOdbcSql::SetBinaryData(const dorvbase::clsString& fileName) {
     std::int64_t total = 0;
     for (;;) {
         const std::size_t n =
-            std::fread(chunk.get(), 1, static_cast<std::size_t>(clsOdbcColumn::kChunk), file);
+            std::fread(chunk.get(), 1, static_cast<std::size_t>(clsOdbcColumn::kChunk), file.get());
         if (n == 0) break;
         if (!Ok(SQLPutData(handle, chunk.get(), static_cast<SQLLEN>(n)))) {
             SQLCancel(handle);
@@ -221,7 +222,7 @@ int clsOdbcSql::SetBinaryData(const dorvbase::clsString& fileName) {
         }
         total += static_cast<std::int64_t>(n);
     }
-    if (std::ferror(file) || total != size) {
+    if (std::ferror(file.get()) || total != size) {
         SQLCancel(handle);
         lastReturn_ = SQL_ERROR;
         return 0;

@@ -15,10 +15,11 @@
 // ends). Then writes `after` and closes the child's input, and reaps the child, killing it when
 // it has not ended within 10 s. Returns the seconds from just before the start to that line or
 // end; -1 when the program cannot be started, its output ends before the line, or it is silent
-// for 30 s.
+// for 30 s. With from (and until), the seconds run from the first line that begins with from
+// instead (-1 when the line `until` comes first), so that a child can do its set-up untimed.
 inline double TimeChild(const std::vector<std::string>& args, const std::string& workDir,
-                        const std::string& input, std::string_view until,
-                        const std::string& after) {
+                        const std::string& input, std::string_view until, const std::string& after,
+                        std::string_view from = {}) {
     namespace platform = dorvbase::platform;
     using Clock = std::chrono::steady_clock;
     int inRead = -1, inWrite = -1, outRead = -1, outWrite = -1;
@@ -29,11 +30,12 @@ inline double TimeChild(const std::vector<std::string>& args, const std::string&
     }
 
     // 1. Start and feed the child.
-    const Clock::time_point start = Clock::now();
+    Clock::time_point start = Clock::now();
+    bool started = from.empty();
     int pid = -1;
-    const int started = platform::SpawnChild(args, workDir, inRead, outWrite, pid);
+    const int spawned = platform::SpawnChild(args, workDir, inRead, outWrite, pid);
     for (const int fd : {inRead, outWrite}) platform::CloseFd(fd);
-    if (started != 0) {
+    if (spawned != 0) {
         for (const int fd : {inWrite, outRead}) platform::CloseFd(fd);
         return -1;
     }
@@ -54,10 +56,17 @@ inline double TimeChild(const std::vector<std::string>& args, const std::string&
         text.append(buffer, static_cast<std::size_t>(got));
         bool found = false;
         for (std::size_t end; !until.empty() && (end = text.find('\n', lineStart)) != text.npos;
-             lineStart = end + 1)
-            found = found || std::string_view(text).substr(lineStart).starts_with(until);
+             lineStart = end + 1) {
+            const std::string_view line = std::string_view(text).substr(lineStart);
+            if (!started && line.starts_with(from)) {
+                start = Clock::now();
+                started = true;
+            } else {
+                found = found || line.starts_with(until);
+            }
+        }
         if (found) {
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (started) seconds = std::chrono::duration<double>(Clock::now() - start).count();
             break;
         }
     }

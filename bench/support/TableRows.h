@@ -39,11 +39,12 @@ inline constexpr const char* kRowSetColumns = "Id(+),Code(L),Name(T),Price(F)";
 inline constexpr const char* kSqliteTable =
     "CREATE TABLE T(Id INTEGER PRIMARY KEY, Code INTEGER, Name TEXT, Price REAL)";
 
-// The rows added to rowSet: Code, Name and Price in its columns from first on (1 for the
-// columns kRowSetColumns), then Day where withDay.
-inline void FillRowSet(tavrile::clsRowSet& rowSet, int first = 1, bool withDay = false) {
+// The rows (kRows unless said) added to rowSet: Code, Name and Price in its columns from first
+// on (1 for the columns kRowSetColumns), then Day where withDay.
+inline void FillRowSet(tavrile::clsRowSet& rowSet, int first = 1, bool withDay = false,
+                       int rows = kRows) {
     char name[9];
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         tavrile::clsRow* row = rowSet.NewLocalDataRow();
         row->SetIntFieldByColumn(first, Code(i), 0);
         Name(i, name);
@@ -53,10 +54,11 @@ inline void FillRowSet(tavrile::clsRowSet& rowSet, int first = 1, bool withDay =
     }
 }
 
-// The rows inserted into SQLite's T (made by kSqliteTable); false on an error.
-inline bool FillSqlite(SqliteDatabase& database) {
+// The rows (kRows unless said) inserted into SQLite's T (made by kSqliteTable); false on an
+// error.
+inline bool FillSqlite(SqliteDatabase& database, int rows = kRows) {
     char name[9];
-    return database.Insert("INSERT INTO T(Code, Name, Price) VALUES(?, ?, ?)", kRows,
+    return database.Insert("INSERT INTO T(Code, Name, Price) VALUES(?, ?, ?)", rows,
                            [&](sqlite3_stmt* insert, int i) {
                                Name(i, name);
                                sqlite3_bind_int(insert, 1, Code(i));

@@ -145,16 +145,21 @@ clsString clsCStrings::GetText(clsString const& sep, char quote, int from, int t
 bool clsCStrings::SaveToFile(clsString const& name, clsString const& sep, bool overwrite) const {
     std::FILE* file = std::fopen(name.c_str(), overwrite ? "w+b" : "a+b");
     if (!file) return false;
-    const char* sepText = sep.c_str();
-    const std::size_t sepLength = std::strlen(sepText);
-    bool written = true;
-    for (int i = 0; i < Count() && written; ++i) {
-        const clsString* item = GetItem(i);
-        const char* text = item ? item->c_str() : "";
-        written = WriteBytes(file, text, std::strlen(text)) && WriteBytes(file, sepText, sepLength);
-    }
+    const bool written = SaveToFile(file, sep);
     const bool closed = std::fclose(file) == 0;
     return written && closed;
+}
+
+bool clsCStrings::SaveToFile(std::FILE* f, clsString const& sep) const {
+    const char* sepText = sep.c_str();
+    const std::size_t sepLength = std::strlen(sepText);
+    for (int i = 0; i < Count(); ++i) {
+        const clsString* item = GetItem(i);
+        const char* text = item ? item->c_str() : "";
+        if (!WriteBytes(f, text, std::strlen(text)) || !WriteBytes(f, sepText, sepLength))
+            return false;
+    }
+    return true;
 }
 
 bool clsCStrings::MergeFromFile(clsString const& name) {

@@ -4,6 +4,7 @@
 // and join items back into one text; clsCStrings also reads and writes files of lines.
 #pragma once
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <new>
@@ -82,6 +83,8 @@ public:
     // written or closed.
     [[nodiscard]] bool SaveToFile(clsString const& name, clsString const& sep,
                                   bool overwrite) const;
+    // The same lines written at f's position; false when a write fails.
+    [[nodiscard]] bool SaveToFile(std::FILE* f, clsString const& sep) const;
     // Appends the file's lines without their LF (a CR before it stays). A line longer than
     // kMaxLinePiece bytes arrives as several items. False when the file cannot be opened or
     // read, or an item cannot be appended; the items appended before stay.

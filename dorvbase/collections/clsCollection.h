@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "dorvbase/text/clsString.h"
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantString.h"
 
 namespace dorvbase {
 

@@ -7,7 +7,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantString.h"
 
 namespace dorvbase {
 

@@ -27,6 +27,9 @@ constexpr std::size_t kCopyChunk = 32768;
 // ReplaceContent in pieces: a piece stays in the processor's cache between its making and its
 // write.
 constexpr std::size_t kReplacePiece = 64 * 1024;
+// Pieces are handed on to the disk every this many bytes, so that it writes while the next
+// pieces are made and the final sync waits only for the last ones.
+constexpr std::size_t kStartWriteBytes = 1024 * 1024;
 
 // A name holding a NUL would reach the system cut short, naming another file.
 bool IsUsableName(const clsString& name) {
@@ -53,10 +56,12 @@ bool SameBytes(const clsString& a, const clsString& b) {
 }
 
 // Replaces the file at path by what write puts in a hidden temporary file in the same folder
-// (false: a failure), flushed to the disk and renamed over the file (whose links are
-// followed), so the file is always either the old or the new one. The temporary file goes on
-// failure. The folder is synced after the rename, so that a crash cannot bring the old file back.
+// (false, an exception or a write error: a failure), flushed to the disk and renamed over the
+// file (whose links are followed), so the file is always either the old or the new one. The
+// temporary file goes on failure. The folder is synced after the rename, so that a crash cannot
+// bring the old file back.
 bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std::FILE*)>& write) {
+    if (!IsUsableName(path)) return false;
     std::string real;
     const clsString target = platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
     clsString folder = target.GetPath('/');
@@ -66,7 +71,13 @@ bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std
 
     std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
     if (!f) return false;
-    bool ok = write(f);
+    bool ok = false;
+    try {
+        ok = write(f);
+    } catch (...) {
+        ok = false;  // the temporary file still goes below
+    }
+    ok = std::ferror(f) == 0 && ok;
     ok = platform::FlushToDisk(f) && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) platform::CopyPermissions(target.c_str(), temporary.c_str());
@@ -160,13 +171,22 @@ bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {
 bool clsFile::ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill) {
     return ReplaceThroughTemporary(path, [&fill](std::FILE* f) {
         const std::unique_ptr<char[]> piece(new char[kReplacePiece]);
+        std::size_t unstarted = 0;  // bytes written since the disk last got them
         for (;;) {
             const int got = fill(piece.get(), static_cast<int>(kReplacePiece));
             if (got <= 0) return got == 0;
             const auto length = static_cast<std::size_t>(got);
             if (std::fwrite(piece.get(), 1, length, f) != length) return false;
+            unstarted += length;
+            if (unstarted < kStartWriteBytes) continue;
+            if (!platform::StartWriteToDisk(f)) return false;
+            unstarted = 0;
         }
     });
+}
+
+bool clsFile::ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write) {
+    return ReplaceThroughTemporary(path, write);
 }
 
 bool clsFile::Copy(const clsString& from, const clsString& to) {

@@ -75,6 +75,10 @@ public:
     // capacity bytes at buffer and returns their count, 0 at the end, or -1 to give up (the
     // file untouched). No whole copy of the content is ever held.
     static bool ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill);
+    // As ReplaceContent, with the bytes written by write into the open temporary file, which
+    // it may also seek in; write returning false, or an error left on the file, gives up (the
+    // file untouched). For writers made for a stdio file.
+    static bool ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be
     // written or the file reports an error afterwards.

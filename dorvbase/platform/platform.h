@@ -58,6 +58,10 @@ bool CopyPermissions(const char* model, const char* path);
 [[nodiscard]] bool SameFile(const char* a, const char* b);
 // Flushes f and makes the system write its bytes to the disk (fsync); false when either fails.
 [[nodiscard]] bool FlushToDisk(std::FILE* f);
+// Flushes f and starts the system writing what f holds so far to the disk without waiting for
+// it (sync_file_range on Linux; elsewhere the flush alone), so that a later FlushToDisk waits
+// for less. False when the flush fails.
+[[nodiscard]] bool StartWriteToDisk(std::FILE* f);
 // Makes to a second name of the existing file from (a hard link); false when the system
 // refuses (to exists, another file system, no links there).
 [[nodiscard]] bool MakeHardLink(const char* from, const char* to);

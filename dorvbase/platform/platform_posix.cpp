@@ -140,6 +140,15 @@ bool FlushToDisk(std::FILE* f) {
     return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
+bool StartWriteToDisk(std::FILE* f) {
+    if (std::fflush(f) != 0) return false;
+#ifdef __linux__
+    // Only a start: where the system refuses it, FlushToDisk still writes everything.
+    sync_file_range(fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return true;
+}
+
 bool MakeHardLink(const char* from, const char* to) {
     return link(from, to) == 0;
 }

@@ -3,9 +3,10 @@
 // moves on from the scrambled byte, so scrambling and unscrambling walk the same states. The
 // position's share of each step repeats every 105 bytes; the loops walk 15-byte groups whose
 // steps know their gain at compile time, so no step divides and steps that gain nothing skip
-// the add. The hexadecimal forms read and write their digits inside the same walks, where the
-// work hides behind the chain of state steps. A walk may stop after any byte and go on at the
-// next call, so a stream passes through a small buffer.
+// the add. The hexadecimal form is written inside the scrambling walk, where the work hides
+// behind the chain of state steps, and read ahead of the unscrambling walk, a block of pairs
+// at once; unscrambling works in place. A walk may stop after any byte and go on at the next
+// call, so a stream passes through a small buffer.
 #include "dorvbase/text/TavrileCodifica.h"
 
 #include <array>
@@ -186,32 +187,54 @@ constexpr std::array<signed char, 256> MakeDigits() {
 
 constexpr std::array<signed char, 256> kDigits = MakeDigits();
 
-// The stored bytes the walk reads: as they are, or as the hexadecimal pairs of a text.
-struct PlainBytes {
-    const char* data;
-    char operator()(int i) const { return data[i]; }
-};
-struct HexPairs {
-    const char* text;  // two characters a byte
-    // HexPairByte, with the pair of two upper-case digits (all that Encode writes) looked up.
-    char operator()(int i) const {
-        const char high = text[2 * i];
-        const char low = text[2 * i + 1];
-        const int h = kDigits[static_cast<unsigned char>(high)];
-        const int l = kDigits[static_cast<unsigned char>(low)];
-        return (h | l) >= 0 ? static_cast<char>(h << 4 | l) : HexPairByte(high, low);
-    }
-};
+// HexPairByte, with a pair of two upper-case digits looked up.
+char PairByte(const char* pair) {
+    const int h = kDigits[static_cast<unsigned char>(pair[0])];
+    const int l = kDigits[static_cast<unsigned char>(pair[1])];
+    return (h | l) >= 0 ? static_cast<char>(h << 4 | l) : HexPairByte(pair[0], pair[1]);
+}
 
-// The state steps on the stored bytes, known ahead, so the walk keeps t: with the next
-// byte's share x known, a step that gains nothing is t' = (t ^ x) ^ Shifted(t), only the
+// Pairs read a block at a time, with plain arithmetic that runs many characters at once.
+constexpr int kHexBlock = 64;
+
+// The kHexBlock pairs at hex as bytes to out when every character lies from '0' to 'F': the
+// upper-case digits, all that Encode writes, and the seven between them, which HexPairByte
+// counts 3 to 9 just as this does. False, nothing written, when one does not. The characters
+// are taken before any byte is written, so out may overlap hex.
+bool UpperHexBlock(const char* hex, char* out) {
+    unsigned char values[2 * kHexBlock];
+    std::memcpy(values, hex, sizeof values);
+    unsigned char outside = 0;
+    for (unsigned char& v : values) {
+        const auto d = static_cast<unsigned char>(v - '0');
+        v = static_cast<unsigned char>(d > 9 ? d - 7 : d);  // code - '0' or code - 55
+        outside |= static_cast<unsigned char>(v > 15);
+    }
+    if (outside) return false;
+    for (int j = 0; j < kHexBlock; ++j)
+        out[j] = static_cast<char>(values[2 * j] << 4 | values[2 * j + 1]);
+    return true;
+}
+
+// The n pairs of characters at hex as bytes to out, which may be hex itself, each as
+// HexPairByte reads it.
+void HexBytes(const char* hex, int n, char* out) {
+    int i = 0;
+    for (; n - i >= kHexBlock; i += kHexBlock) {
+        if (UpperHexBlock(hex + 2 * i, out + i)) continue;
+        for (int j = i; j < i + kHexBlock; ++j) out[j] = PairByte(hex + 2 * j);
+    }
+    for (; i < n; ++i) out[i] = PairByte(hex + 2 * i);
+}
+
+// The walks unscramble in place, the stored bytes known ahead, so a walk keeps t: with the
+// next byte's share x known, a step that gains nothing is t' = (t ^ x) ^ Shifted(t), only the
 // shift waiting for t. in is stored byte i, then i + 1, which must be there; mask is i's.
-// out[i] is written before byte i + 1 is read, so out may be where the source reads from.
-template <std::uint32_t Gain, class Source>
-inline void UnscrambleStep(char* out, int i, const Source& source, char& in, std::uint32_t& t,
-                           std::uint32_t mask, std::uint32_t key) {
-    out[i] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));  // the state
-    in = source(i + 1);
+template <std::uint32_t Gain>
+inline void UnscrambleStep(char* data, int i, char& in, std::uint32_t& t, std::uint32_t mask,
+                           std::uint32_t key) {
+    data[i] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));  // the state
+    in = data[i + 1];
     const std::uint32_t next = mask ^ (Extended(in) + key);
     if constexpr (Gain == 0)
         t = (t ^ next) ^ Shifted(t);
@@ -219,21 +242,20 @@ inline void UnscrambleStep(char* out, int i, const Source& source, char& in, std
         t = ((t ^ Shifted(t)) + Gain) ^ next;
 }
 
-template <class Source, std::size_t... J>
-inline void UnscrambleGroup(char* out, int i, const Source& source, char& in, std::uint32_t& t,
-                            int p, std::uint32_t key, std::index_sequence<J...>) {
+template <std::size_t... J>
+inline void UnscrambleGroup(char* data, int i, char& in, std::uint32_t& t, int p, std::uint32_t key,
+                            std::index_sequence<J...>) {
     const std::uint32_t* masks = kMasks.data() + p;
-    (UnscrambleStep<GainAt(J)>(out, i + static_cast<int>(J), source, in, t, masks[J], key), ...);
+    (UnscrambleStep<GainAt(J)>(data, i + static_cast<int>(J), in, t, masks[J], key), ...);
 }
 
-// The walk's next n bytes that source gives, unscrambled into out. The loops keep in, byte i
-// as stored, t, the state word after it, and p, its place in the period; single steps bring
-// the walk to a group's start, whole groups follow while the byte after them is there.
-template <class Source>
-void Unscramble(TavrileWalk& walk, char* out, int n, const Source& source) {
+// The walk's next n bytes at data, unscrambled in place. The loops keep in, byte i as stored,
+// t, the state word after it, and p, its place in the period; single steps bring the walk to
+// a group's start, whole groups follow while the byte after them is there.
+void Unscramble(TavrileWalk& walk, char* data, int n) {
     if (n <= 0) return;
     const std::uint32_t key = walk.key;
-    char in = source(0);
+    char in = data[0];
     std::uint32_t t;
     int p;
     if (walk.position < 0) {
@@ -244,18 +266,18 @@ void Unscramble(TavrileWalk& walk, char* out, int n, const Source& source) {
         p = NextPlace(walk.position);
     }
     const auto restore = [&](int j) {
-        out[j] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));
+        data[j] = static_cast<char>(in ^ static_cast<char>(t ^ (Extended(in) + key)));
     };
     const auto step = [&](int j) {
         restore(j);
-        in = source(j + 1);
+        in = data[j + 1];
         t = Enter(t, p, in, key);
         p = NextPlace(p);
     };
     int i = 0;
     for (; i + 1 < n && p % kGroup != 0; ++i) step(i);
     for (; n - i > kGroup; i += kGroup) {
-        UnscrambleGroup(out, i, source, in, t, p, key, std::make_index_sequence<kGroup>{});
+        UnscrambleGroup(data, i, in, t, p, key, std::make_index_sequence<kGroup>{});
         p = p + kGroup == kPeriod ? 0 : p + kGroup;
     }
     for (; i + 1 < n; ++i) step(i);
@@ -264,7 +286,66 @@ void Unscramble(TavrileWalk& walk, char* out, int n, const Source& source) {
     walk.position = p;
 }
 
+// ---------------------------------------------------------------- short pieces
+
+// A piece of N bytes from the walk's start, every step unrolled: the state before byte 0 is
+// the key, each gain and mask is known at compile time and x_j, byte j's share of the step,
+// is read ahead, so that only the shift and one or three more operations wait for the state.
+template <std::size_t... J>
+inline void UnscrambleFresh(char* data, std::uint32_t key, std::index_sequence<J...>) {
+    constexpr int kN = sizeof...(J);
+    std::uint32_t x[kN];
+    ((x[J] = Extended(data[J]) + key), ...);
+    std::uint32_t t = key ^ x[0];  // the state before byte j, XORed with x_j
+    const auto step = [&](auto j) {
+        constexpr int kJ = decltype(j)::value;
+        data[kJ] = static_cast<char>(data[kJ] ^ static_cast<char>(t ^ x[kJ]));
+        if constexpr (kJ + 1 < kN) {
+            const std::uint32_t next = MaskAt(kJ) ^ x[kJ + 1];
+            if constexpr (GainAt(kJ) == 0)
+                t = (t ^ next) ^ Shifted(t);
+            else
+                t = ((t ^ Shifted(t)) + GainAt(kJ)) ^ next;
+        }
+    };
+    (step(std::integral_constant<int, static_cast<int>(J)>{}), ...);
+}
+
+// A piece of up to a group's bytes from the walk's start, one step a byte.
+inline void UnscrambleShort(char* data, int n, std::uint32_t key) {
+    std::uint32_t state = key;
+    for (int j = 0; j < n; ++j) {
+        const std::uint32_t in = Extended(data[j]);
+        data[j] = static_cast<char>(in ^ state);
+        const std::uint32_t t = state ^ (in + key);
+        state = ((t ^ Shifted(t)) + kGains[static_cast<std::size_t>(j)]) ^
+                kMasks[static_cast<std::size_t>(j)];
+    }
+}
+
 }  // namespace
+
+void TavrileDecodifica(const TavrilePiece* pieces, int count, int key) {
+    const auto k = static_cast<std::uint32_t>(key);
+    for (int i = 0; i < count; ++i) {
+        char* data = pieces[i].data;
+        const int n = pieces[i].n;
+        // The sizes of the fixed-size values first.
+        switch (n) {
+            case 4:
+                UnscrambleFresh(data, k, std::make_index_sequence<4>{});
+                break;
+            case 8:
+                UnscrambleFresh(data, k, std::make_index_sequence<8>{});
+                break;
+            default:
+                if (n <= kGroup)
+                    UnscrambleShort(data, n, k);
+                else
+                    TavrileDecodifica(data, n, key);
+        }
+    }
+}
 
 void TavrileCodifica(char* data, int n, int key) {
     TavrileWalk walk(key);
@@ -273,7 +354,7 @@ void TavrileCodifica(char* data, int n, int key) {
 
 void TavrileDecodifica(char* data, int n, int key) {
     TavrileWalk walk(key);
-    Unscramble(walk, data, n, PlainBytes{data});
+    Unscramble(walk, data, n);
 }
 
 void TavrileCodifica(TavrileWalk& walk, const char* data, int n, char* out) {
@@ -285,7 +366,9 @@ void TavrileCodificaHex(TavrileWalk& walk, const char* data, int n, char* hex) {
 }
 
 void TavrileDecodificaHex(TavrileWalk& walk, const char* hex, int n, char* data) {
-    Unscramble(walk, data, n, HexPairs{hex});
+    if (n <= 0) return;
+    HexBytes(hex, n, data);
+    Unscramble(walk, data, n);
 }
 
 // ---------------------------------------------------------------- the key-text form

@@ -15,6 +15,16 @@ void TavrileCodifica(char* data, int n, int key);
 // Restores in place what TavrileCodifica scrambled with the same key and length.
 void TavrileDecodifica(char* data, int n, int key);
 
+// Separate pieces unscrambled in one call, piece i its n bytes at data, each restored as
+// TavrileDecodifica(data, n, key) alone restores it. Pieces of a few bytes (a row's numbers,
+// dates and short texts) take no set-up of a walk, so that the steps of one piece overlap the
+// next one's.
+struct TavrilePiece {
+    char* data;
+    int n;
+};
+void TavrileDecodifica(const TavrilePiece* pieces, int count, int key);
+
 // A walk of the scrambler taken in pieces: each call goes on from the byte where the last one
 // stopped, so pieces of any lengths give the bytes of one call over the whole. A stream can
 // so be scrambled or unscrambled through a small buffer.
@@ -30,7 +40,8 @@ void TavrileCodifica(TavrileWalk& walk, const char* data, int n, char* out);
 void TavrileCodificaHex(TavrileWalk& walk, const char* data, int n, char* hex);
 // The walk's next n bytes unscrambled from the 2n characters at hex, read in pairs as base-16
 // numbers the way clsString::Decode(key) reads them (other characters give some byte, never
-// an error), to data, which may be hex itself. One walk: the reading hides behind the steps.
+// an error), to data, which may be hex itself. The pairs become bytes first, a block at once,
+// then the walk unscrambles them in place.
 void TavrileDecodificaHex(TavrileWalk& walk, const char* hex, int n, char* data);
 
 // The key-text form of clsString::Encode(key) and Decode(key) in steps, so that its

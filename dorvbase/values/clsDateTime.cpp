@@ -110,10 +110,21 @@ int clsDateTime::SetFromDouble(double days) {
 }
 
 int clsDateTime::SetU64(std::uint64_t packed) {
-    for (std::size_t i = 0; i < bytes_.size(); ++i) {
-        bytes_[i] = static_cast<std::uint8_t>(packed >> (8 * i));
+    // Validate's checks on the fields as they stand in packed: a valid value keeps its bytes.
+    const auto byte = [packed](int i) { return static_cast<int>(packed >> (8 * i) & 0xFF); };
+    const int year = byte(0) << 8 | byte(1);
+    const int month = byte(2);
+    const int day = byte(3);
+    const bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+                       day <= monthdays[TableIndex(year, month)] && byte(4) <= 23 &&
+                       byte(5) <= 59 && (byte(6) << 8 | byte(7)) < 60000;
+    if (!valid) {
+        Clear();
+        return 0;
     }
-    return Validate();
+    for (std::size_t i = 0; i < bytes_.size(); ++i)
+        bytes_[i] = static_cast<std::uint8_t>(packed >> (8 * i));
+    return 1;
 }
 
 int clsDateTime::SetFromBuffer(const clsString& buffer) {

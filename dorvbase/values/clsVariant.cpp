@@ -6,6 +6,21 @@
 #include <climits>
 #include <cstdint>
 
+#include "dorvbase/values/clsVariantBool.h"
+#include "dorvbase/values/clsVariantCurrency.h"
+#include "dorvbase/values/clsVariantDateTime.h"
+#include "dorvbase/values/clsVariantDouble.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantInt16.h"
+#include "dorvbase/values/clsVariantInt32.h"
+#include "dorvbase/values/clsVariantInt64.h"
+#include "dorvbase/values/clsVariantInt8.h"
+#include "dorvbase/values/clsVariantString.h"
+#include "dorvbase/values/clsVariantUInt16.h"
+#include "dorvbase/values/clsVariantUInt32.h"
+#include "dorvbase/values/clsVariantUInt64.h"
+#include "dorvbase/values/clsVariantUInt8.h"
+
 namespace dorvbase {
 
 namespace {

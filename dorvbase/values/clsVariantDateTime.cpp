@@ -1,7 +1,7 @@
 // clsVariantDateTime.cpp
 // The date-time variant: a clsDateTime whose number conversions use the 64-bit packed form,
 // compared chronologically, and stored as its eight packed bytes.
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantDateTime.h"
 
 #include <cassert>
 #include <cstdint>

@@ -14,9 +14,10 @@
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
-#include "dorvbase/text/BaseUtils.h"
-#include "dorvbase/text/SmartInt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/text/SmartInt.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -34,12 +35,6 @@ constexpr int kHeaderBytes = 14;    // magic, version, count
 constexpr int kMinEntryBytes = 11;  // three one-byte codes and the key
 constexpr int kLinearRange = 8;     // AddEntry scans ranges this small
 const char* const kStartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// Closes the file when the reader or writer leaves.
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Bytes from the current position to the end of the file; 0 when it cannot be told.
 std::int64_t BytesLeft(std::FILE* f) {
@@ -271,49 +266,41 @@ const clsBookEntry* clsBook::Find(std::uint64_t key) const {
 // ---------------------------------------------------------------- files
 
 bool clsBook::SaveBook(const clsString& file, int limit) const {
-    // 1. A temporary beside the file, renamed over it once complete.
+    // 1. The file is replaced whole: a temporary beside it, flushed, renamed over it.
     if (file.IsEmpty()) {
         ReportError(ENOENT);
         return false;
     }
-    const clsString temporary = file + ".tmp";
-    FilePtr f(std::fopen(temporary.GetForAPI().c_str(), "wb"));
-    if (!f) {
-        ReportError(errno);
-        return false;
-    }
-    // 2. Header with the book's count, overwritten below when the limit drops entries.
-    std::fwrite(kMagic, 1, sizeof kMagic, f.get());
-    dorvbase::SaveInt(f.get(), kVersion, 4);
-    const long countOffset = std::ftell(f.get());
-    dorvbase::SaveInt(f.get(), Count(), 4);
-    for (int i = 0; i < kReservedCodes; ++i) dorvbase::SmartSaveInt(f.get(), 0);
-    // 3. Entries.
-    int written = 0;
-    for (int i = 0; i < Count(); ++i) {
-        const clsBookEntry* entry = GetItem(i);
-        if (!entry || !entry->Passes(limit)) continue;
-        entry->Save(f.get());
-        ++written;
-    }
-    // 4. Trailer and the true count.
-    std::fwrite(kTrailer, 1, sizeof kTrailer, f.get());
-    if (written != Count() && std::fseek(f.get(), countOffset, SEEK_SET) == 0)
-        dorvbase::SaveInt(f.get(), written, 4);
-    const bool good = std::ferror(f.get()) == 0;
-    const int closed = std::fclose(f.release());
-    if (!good || closed != 0 ||
-        !dorvbase::RenameFile(temporary.GetForAPI().c_str(), file.GetForAPI().c_str())) {
-        ReportError(errno ? errno : EIO);
-        dorvbase::RemoveFile(temporary.GetForAPI().c_str());
-        return false;
-    }
-    return true;
+    errno = 0;
+    const bool saved = dorvbase::clsFile::ReplaceContent(file.GetForAPI(), [&](std::FILE* f) {
+        // 2. Header with the book's count, overwritten below when the limit drops entries.
+        std::fwrite(kMagic, 1, sizeof kMagic, f);
+        dorvbase::SaveInt(f, kVersion, 4);
+        const long countOffset = std::ftell(f);
+        dorvbase::SaveInt(f, Count(), 4);
+        for (int i = 0; i < kReservedCodes; ++i) dorvbase::SmartSaveInt(f, 0);
+        // 3. Entries.
+        int written = 0;
+        for (int i = 0; i < Count(); ++i) {
+            const clsBookEntry* entry = GetItem(i);
+            if (!entry || !entry->Passes(limit)) continue;
+            entry->Save(f);
+            ++written;
+        }
+        // 4. Trailer and the true count.
+        std::fwrite(kTrailer, 1, sizeof kTrailer, f);
+        if (written == Count()) return true;
+        if (std::fseek(f, countOffset, SEEK_SET) != 0) return false;
+        dorvbase::SaveInt(f, written, 4);
+        return true;  // a failed write shows on the file
+    });
+    if (!saved) ReportError(errno ? errno : EIO);
+    return saved;
 }
 
 bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
-    // 1.-2. Header: magic, version, count.
-    FilePtr f(std::fopen(file.GetForAPI().c_str(), "rb"));
+    // 1. Header: magic, version, count.
+    const dorvbase::FilePtr f(std::fopen(file.GetForAPI().c_str(), "rb"));
     if (!f) return false;
     char magic[sizeof kMagic];
     if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic ||
@@ -326,7 +313,7 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
         return false;
     }
 
-    // 3. Reserved codes. A count the file cannot hold is read until the file ends; room is
+    // 2. Reserved codes. A count the file cannot hold is read until the file ends; room is
     // made only for the entries that fit in it.
     sfout.Push("#     loading " + clsString(count, 0) + " positions\r", false);
     for (int i = 0; i < kReservedCodes; ++i) dorvbase::SmartReadInt(f.get());
@@ -336,7 +323,7 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
         Resize(static_cast<int>(std::min<std::int64_t>(room, std::numeric_limits<int>::max())));
     }
 
-    // 4. Entries.
+    // 3. Entries.
     bool whole = true;
     int shown = -1;
     for (int i = 0; i < count; ++i) {
@@ -360,7 +347,7 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
         }
     }
 
-    // 5.-6. Trailer.
+    // 4. Trailer.
     if (whole) {
         char trailer[sizeof kTrailer];
         whole = std::fread(trailer, 1, sizeof trailer, f.get()) == sizeof trailer &&

@@ -65,9 +65,9 @@ public:
     const clsBookEntry* Find(std::uint64_t key) const;
 
     // Files. A limit keeps only the entries with Passes(limit); 0 keeps all.
-    // Writes the book to file through a temporary beside it, so an old file stays whole until
-    // the new one is complete. False, after "# error <errno>: <text>" on sfout, when the file
-    // cannot be written.
+    // Replaces file by the book, whole or not at all (dorvbase::clsFile::ReplaceContent: a
+    // hidden temporary file of its own beside it, flushed, renamed over it). False, the old
+    // file untouched, after "# error <errno>: <text>" on sfout, when it cannot be written.
     bool SaveBook(const dorvbase::clsString& file, int limit) const;
     // Reads a book file into this book: through AddEntry, or with append at the end without
     // ordering or merging. True when the whole file and its trailer were read. A missing file,

@@ -214,7 +214,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
     failedMove_.ClearExt(true, false);
     if (!engine) return false;
 
-    // 1.-2. Tag lines up to the first other line; escape lines ('%' first) are skipped.
+    // 1. Tag lines up to the first other line; escape lines ('%' first) are skipped.
     // Without keepText only the result is taken from them.
     int position = 0;  // start of the movetext
     clsString line;
@@ -239,7 +239,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
         if (result) SetResult(value);
     }
 
-    // 3.-5. The movetext, replayed from the start position. The buffers of the move texts are
+    // 2. The movetext, replayed from the start position. The buffers of the move texts are
     // reused from move to move.
     engine->SetFEN(kStartFEN);
     clsString move;

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cassert>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
-#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/FilePtr.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -26,6 +27,8 @@ namespace {
 // as many as the book holds, so each merge pass over the book is paid for by as many new
 // entries.
 constexpr std::size_t kMinBatch = 1 << 20;
+// Bytes of the longest game text kept: the lines of a game past it are left out.
+constexpr int kMaxGameText = 1 << 28;
 
 clsString Decimal(std::int64_t value) {
     return clsString(value, 10, 0);
@@ -34,39 +37,6 @@ clsString Decimal(std::int64_t value) {
 bool SameBytes(const clsString& a, const clsString& b) {
     return a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0;
 }
-
-// A file written whole or not at all: lines go to a temporary beside it, which replaces the
-// file when everything was written.
-class clsWholeFile {
-public:
-    explicit clsWholeFile(const clsString& file)
-        : file_(file), temporary_(file + ".tmp"), f_(std::fopen(temporary_.c_str(), "wb")) {}
-    ~clsWholeFile() {
-        if (f_) std::fclose(f_);
-        if (!done_) dorvbase::RemoveFile(temporary_.c_str());
-    }
-    clsWholeFile(const clsWholeFile&) = delete;
-    clsWholeFile& operator=(const clsWholeFile&) = delete;
-
-    void Write(const clsString& text) {
-        if (f_) std::fwrite(text.c_str(), 1, text.Length(), f_);
-    }
-    // False when the file could not be written whole.
-    bool Commit() {
-        if (!f_) return false;
-        const bool good = std::ferror(f_) == 0;
-        const bool closed = std::fclose(f_) == 0;
-        f_ = nullptr;
-        done_ = good && closed && dorvbase::RenameFile(temporary_.c_str(), file_.c_str());
-        return done_;
-    }
-
-private:
-    clsString file_;
-    clsString temporary_;
-    std::FILE* f_;       // the temporary while open
-    bool done_ = false;  // renamed over the file
-};
 
 // Whether a brace comment is open at the end of a movetext line [p, end): '{' opens one (not
 // inside a rest-of-line comment after ';'), the first '}' closes it.
@@ -87,52 +57,50 @@ bool CommentRunsOn(const char* p, const char* end, bool inComment) {
 }
 
 // The lines of a PGN file, read in pieces into a window that slides over the file, so that a
-// file is never held whole. A line starts after its leading blanks and ends before the next
-// '\n'; a NUL byte ends the text, and so does the end of the file. Each line has the offset
-// at which the next one starts, -1 after the last.
+// file of any size is never held whole. A line starts after its leading blanks and ends
+// before the next '\n'; a NUL byte ends the text, and so does the end of the file. A line
+// longer than kMaxLine ends there, the rest being the next line. Each line has the offset at
+// which the next one starts, -1 after the last.
 class clsLineWindow {
 public:
+    static constexpr int kMaxLine = 1 << 24;  // bytes of the longest line
+
     // A name with a NUL inside would open another file than the one named: no text.
     explicit clsLineWindow(const clsString& file)
         : file_(file.IsEmpty() || std::memchr(file.c_str(), 0, file.Length())
                     ? nullptr
                     : std::fopen(file.c_str(), "rb")) {
-        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) return;
-        const long size = std::ftell(file_);
-        if (size <= 0 || size > INT_MAX - 2 || std::fseek(file_, 0, SEEK_SET) != 0) return;
-        size_ = static_cast<int>(size);
-        window_.resize(static_cast<std::size_t>(std::min(size_, kPiece)));
+        if (!file_ || !dorvbase::clsFile::SeekEnd(file_.get())) return;
+        const std::int64_t size = dorvbase::clsFile::Tell(file_.get());
+        if (size <= 0 || !dorvbase::clsFile::SeekStart(file_.get())) return;
+        size_ = size;
+        window_.resize(static_cast<std::size_t>(std::min<std::int64_t>(size_, kPiece)));
     }
-    ~clsLineWindow() {
-        if (file_) std::fclose(file_);
-    }
-    clsLineWindow(const clsLineWindow&) = delete;
-    clsLineWindow& operator=(const clsLineWindow&) = delete;
 
     // The file's bytes; 0 when it cannot be read or is empty.
-    int Size() const { return size_; }
+    std::int64_t Size() const { return size_; }
 
-    // The line at offset position (at least 0), its end and the next line's offset.
-    const char* Line(int position, int& length, int& next) {
+    // The line at offset position (at least 0), its length and the next line's offset.
+    const char* Line(std::int64_t position, int& length, std::int64_t& next) {
         while (position < size_ && At(position) == ' ') ++position;
         if (position >= size_) {
             length = 0;
             next = -1;
             return Window(position);
         }
-        for (int scanned = position;;) {
+        for (std::int64_t scanned = position;;) {
             const char* const from = Window(scanned);
-            const int end = base_ + filled_;
+            const std::int64_t end = std::min(base_ + filled_, position + kMaxLine);
             const char* const stop = FindEnd(from, end - scanned);
             if (stop) {
-                const int at = scanned + static_cast<int>(stop - from);
-                length = at - position;
+                const std::int64_t at = scanned + (stop - from);
+                length = static_cast<int>(at - position);
                 next = *stop == '\n' && at + 1 < size_ ? at + 1 : -1;
                 return Window(position);
             }
-            if (end >= size_) {
-                length = end - position;
-                next = -1;
+            if (end >= size_ || end == position + kMaxLine) {
+                length = static_cast<int>(end - position);
+                next = end < size_ ? end : -1;
                 return Window(position);
             }
             scanned = end;
@@ -144,7 +112,7 @@ private:
     static constexpr int kPiece = 1 << 20;  // bytes read at a time
 
     // The first '\n' or NUL of n bytes, null when none.
-    static const char* FindEnd(const char* p, int n) {
+    static const char* FindEnd(const char* p, std::int64_t n) {
         const auto count = static_cast<std::size_t>(n);
         const char* const newline = static_cast<const char*>(std::memchr(p, '\n', count));
         const char* const nul = static_cast<const char*>(
@@ -152,40 +120,38 @@ private:
         return nul ? nul : newline;
     }
 
-    char At(int offset) { return *Window(offset); }
+    char At(std::int64_t offset) { return *Window(offset); }
 
     // The window's bytes from offset on, read when they are not in it yet; offset must be
     // below the file's size.
-    const char* Window(int offset) {
+    const char* Window(std::int64_t offset) {
         if (offset >= base_ + filled_ && offset < size_) Slide(offset);
         return window_.data() + (offset - base_);
     }
 
     // Keeps the window's bytes from offset on, at its start, and reads as many more as fit;
     // a full window grows. A file that ends early ends the text there.
-    void Slide(int offset) {
+    void Slide(std::int64_t offset) {
         assert(offset >= base_ && offset <= base_ + filled_);  // the file is read in order
-        const int kept = base_ + filled_ - offset;
-        if (kept > 0)
-            std::memmove(window_.data(), window_.data() + (offset - base_),
-                         static_cast<std::size_t>(kept));
+        const auto kept = static_cast<std::size_t>(base_ + filled_ - offset);
+        if (kept > 0) std::memmove(window_.data(), window_.data() + (offset - base_), kept);
         base_ = offset;
-        filled_ = kept;
-        if (filled_ == static_cast<int>(window_.size())) window_.resize(window_.size() * 2);
+        filled_ = static_cast<std::int64_t>(kept);
+        if (kept == window_.size()) window_.resize(window_.size() * 2);
         if (base_ + filled_ < size_) {
-            const std::size_t wanted = std::min(window_.size() - filled_,
-                                                static_cast<std::size_t>(size_ - base_ - filled_));
-            const std::size_t got = std::fread(window_.data() + filled_, 1, wanted, file_);
-            filled_ += static_cast<int>(got);
+            const std::size_t wanted =
+                std::min(window_.size() - kept, static_cast<std::size_t>(size_ - base_ - filled_));
+            const std::size_t got = std::fread(window_.data() + kept, 1, wanted, file_.get());
+            filled_ += static_cast<std::int64_t>(got);
             if (got < wanted) size_ = base_ + filled_;
         }
     }
 
-    std::FILE* file_;
-    int size_ = 0;              // the file's bytes
+    dorvbase::FilePtr file_;
+    std::int64_t size_ = 0;     // the file's bytes
     std::vector<char> window_;  // the bytes from base_ on
-    int base_ = 0;              // offset of the window's first byte
-    int filled_ = 0;            // bytes in the window
+    std::int64_t base_ = 0;     // offset of the window's first byte
+    std::int64_t filled_ = 0;   // bytes in the window
 };
 
 }  // namespace
@@ -212,7 +178,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     bool inMoves = false;
     int games = 0;
     int shown = -1;
-    int position = 0;
+    std::int64_t position = 0;
 
     // Finishing a game: read it, replay it into the pending entries, show the progress. A
     // game that is not kept is read by one game object for all, for its book keys only.
@@ -243,10 +209,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         if (pending.size() >= std::max<std::size_t>(kMinBatch, book_.Count()))
             book_.AddEntries(pending);
 
-        const int percent =
-            position < 0
-                ? 100
-                : static_cast<int>(static_cast<std::int64_t>(position) * 100 / lines.Size());
+        const int percent = position < 0 ? 100 : static_cast<int>(position * 100 / lines.Size());
         if (position < 0 || percent > shown) {
             sfout.Push("# game " + Decimal(games) + " - " + Decimal(percent) + "% done   \r",
                        false);
@@ -258,6 +221,13 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
             static_cast<void>(kept.release());
         }
         inMoves = false;
+    };
+
+    // A line joins the game text with its '\n'.
+    const auto addLine = [&gameText](const char* text, int length) {
+        if (gameText.Length() > kMaxGameText - length) return;
+        gameText.Add(text, length);
+        gameText.AddChar('\n');
     };
 
     // Lines: tag lines gather into the game text until a movetext line has been met; the
@@ -275,17 +245,13 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         }
         if (first == '[' && !inComment) {
             if (inMoves) finish();
-            gameText.Add(text, length);
-            gameText.AddChar('\n');
+            addLine(text, length);
             if (position < 0) finish();  // a last game of tags alone is a game too
             continue;
         }
         inMoves = true;
         inComment = CommentRunsOn(text, text + length, inComment);
-        if (length > 0) {
-            gameText.Add(text, length);
-            gameText.AddChar('\n');
-        }
+        if (length > 0) addLine(text, length);
         if (position < 0) finish();
     }
     book_.AddEntries(pending);
@@ -357,20 +323,26 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
     const int count = fens_.Compact();
     sfout.Push("...->" + Decimal(count), true);
 
-    // 5.-6. The file, replaced whole.
+    // 5. The file, replaced whole or not at all.
     clsString listFile(file);
     listFile.ReplaceFileExtension(".txt");
     sfout.Push("# saving FENs book (" + Decimal(count) + ")", true);
-    clsWholeFile out(listFile);
-    for (int i = 0; i < count; ++i) {
-        if (i % 1000 == 0) sfout.Push("# " + Decimal(i + 1) + "/" + Decimal(count) + "\r", false);
-        const clsFENResult* record = fens_.GetItem(i);
-        out.Write(Decimal(record->whiteWins_) + "\t" + Decimal(record->draws_) + "\t" +
-                  Decimal(record->blackWins_) + "\t" + fens_.GetKeyAsString(i) + "\r\n");
-    }
-    if (!out.Commit()) sfout.Push("# can't save " + listFile, true);
+    const bool saved = dorvbase::clsFile::ReplaceContent(listFile, [&](std::FILE* f) {
+        for (int i = 0; i < count; ++i) {
+            if (i % 1000 == 0)
+                sfout.Push("# " + Decimal(i + 1) + "/" + Decimal(count) + "\r", false);
+            const clsFENResult* record = fens_.GetItem(i);
+            const clsString line = Decimal(record->whiteWins_) + "\t" + Decimal(record->draws_) +
+                                   "\t" + Decimal(record->blackWins_) + "\t" +
+                                   fens_.GetKeyAsString(i) + "\r\n";
+            const auto n = static_cast<std::size_t>(line.Length());
+            if (std::fwrite(line.c_str(), 1, n, f) != n) return false;
+        }
+        return true;
+    });
+    if (!saved) sfout.Push("# can't save " + listFile, true);
 
-    // 7. The records stay until the next call.
+    // 6. The records stay until the next call.
     sfout.Push("# saved " + Decimal(count) + " fens - cleaning up...", true);
 }
 

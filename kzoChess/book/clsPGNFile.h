@@ -30,7 +30,7 @@ public:
     //   maxMoves   half-moves read per game, 0 for all
     //   keepGames  keep the games read in GetGames(), else each is deleted after use
     //   saveBook   save the book as the file name with ".vlk" (only without keepBook)
-    //   buildFens  write the FEN list beside the file
+    //   buildFens  write the FEN list beside the file (replaced whole or not at all)
     //   keepBook   add to the book already held, else start from an empty one
     // A game with a move that cannot be played is reported and adds nothing to the book or the
     // FEN list. An empty or unreadable file reads no game and saves nothing.

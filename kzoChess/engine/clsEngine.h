@@ -19,6 +19,8 @@
 #include "kzoChess/engine/clsBoard.h"
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/engine/clsEngineShare.h"
+#include "kzoChess/engine/clsMove.h"
+#include "kzoChess/engine/clsSimpleNode.h"
 
 namespace kzoChess {
 
@@ -71,51 +73,9 @@ public:
     static constexpr std::uint8_t kDoubleStep = 0x20;
     static constexpr std::uint8_t kEnPassant = 0x40;
 
-    // One move of a list, of the search and of the best-move record; copied by value.
-    class clsMove {
-    public:
-        // Letters of the moving and of the captured piece, from "--PNBRQK".
-        char GetPiece() const { return kPieceLetters[pieces_ & 0x0F]; }
-        char GetPieceTaken() const { return kPieceLetters[pieces_ >> 4]; }
-
-        std::uint8_t pieces_;        // low nibble moving piece code, high nibble captured code
-        std::uint8_t promotion_;     // low nibble the promotion code (0 none); high kept as is
-        std::uint8_t flags_;         // kCastling ... kEnPassant
-        std::uint8_t mateDistance_;  // best-move record only
-        std::int16_t order_;         // material gained: sort key and change of the board value
-        std::int16_t score_;         // search result from the mover's view
-        std::uint64_t from_;         // start square (castling: the king's)
-        std::uint64_t to_;           // target square (castling: the king's)
-        std::uint64_t extra_;        // castling: rook from | to; en passant: the captured pawn
-    };
-
-    // One ply: a stretch of the move stack and what the search keeps about its position.
-    class clsSimpleNode {
-    public:
-        clsMove* first_;                // first move of the list; the list ends at next's first
-        clsMove* cursor_;               // move being searched, or start of the newest batch
-        std::uint64_t castling_;        // castling rights when the moves were first generated
-        std::uint64_t pawnKey_;         // pawns word of pawnScore_ (1: recompute)
-        std::uint64_t rookSquares_;     // read by the evaluation
-        std::uint64_t firstRankMask_;   // rank 2 or rank 7, set by InitNodes
-        std::uint64_t secondRankMask_;  // the other of the two
-        std::uint64_t kingZone_;        // squares next to the side to move's king
-        std::uint64_t kingSquare_;      // the side to move's king
-        std::uint64_t dangerLines_;     // lines of the king with an enemy slider on them
-        std::uint64_t hash_;            // position key
-        clsTT* entry_;                  // the node's table entry, null without a table
-        std::uint64_t entryKey_;        // key the entry holds: of the last node entered on it
-        bool onPath_;                   // kOnPath set on the entry by this node, not cleared
-        bool sharesEntry_;              // a node below it on the path has the same entry
-        std::uint8_t inCheck_;          // side to move's king attacked
-        int score_;                     // best score found
-        int pawnScore_;                 // cached pawn-structure score
-        int count_;                     // moves in the list
-        int ply_;                       // index in the node array
-        int legal_;                     // legal moves searched
-        int phase_;                     // generation phase reached
-        clsBoard board_;                // the board as the node was entered
-    };
+    // One move, and one ply of the node stack (clsMove.h, clsSimpleNode.h).
+    using clsMove = kzoChess::clsMove;
+    using clsSimpleNode = kzoChess::clsSimpleNode;
 
     // Construction
     // A new engine on the start position with the soul "Simple5", borrowing the table holder

@@ -27,7 +27,7 @@ std::uint64_t clsEngine::CompleteBookHash(const clsMove* move) {
 }
 
 int clsEngine::GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries, bool generate) {
-    // 1.-2. The board to come back to, the moves.
+    // 1. The board to come back to, the moves.
     entries.Clear(true, false);
     if (generate) {
         InitNodes();
@@ -37,7 +37,7 @@ int clsEngine::GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries
     const clsBoard saved = board_;
     const clsSimpleNode& node = *current_;
 
-    // 3. Each legal move whose position the book knows.
+    // 2. Each legal move whose position the book knows.
     for (const clsMove* m = node.first_; m != node.first_ + node.count_; ++m) {
         ExecuteMove(m);
         const bool legal = !OwnKingAttacked();
@@ -49,7 +49,7 @@ int clsEngine::GetBookEntries(dorvbase::clsPCollection<clsBookEntryExt>& entries
                            -1);
     }
 
-    // 4. Lowest expected score first.
+    // 3. Lowest expected score first.
     if (entries.Count() > 1)
         std::qsort(entries.Items(), static_cast<std::size_t>(entries.Count()),
                    sizeof(clsBookEntryExt*),
@@ -63,7 +63,7 @@ bool clsEngine::QueryBook() {
     dorvbase::clsPCollection<clsBookEntryExt> entries;
     if (GetBookEntries(entries, true) == 0) return false;
 
-    // 2.-3. Weights; a move under 2 % of the total leaves (every move, when nothing weighs).
+    // 2. Weights; a move under 2 % of the total leaves (every move, when nothing weighs).
     const auto weight = [](const clsBookEntry* entry) {
         return std::sqrt(static_cast<double>(std::max<std::int64_t>(entry->Games(), 0)));
     };
@@ -72,20 +72,20 @@ bool clsEngine::QueryBook() {
     for (int i = entries.Count() - 1; i >= 0; --i)
         if (!(weight(entries[i]) / total >= 0.02)) entries.Remove(i, true);
 
-    // 4. A uniform draw among the others.
+    // 3. A uniform draw among the others.
     const int count = entries.Count();
     const int r = objRandom.Rand(count);
     if (count == 0 || r < 0 || r >= count) return false;
     const clsBookEntryExt& chosen = *entries[r];
 
-    // 5. The generated move of that text.
+    // 4. The generated move of that text.
     const clsSimpleNode& node = *current_;
     const clsMove* move = nullptr;
     for (const clsMove* m = node.first_; m != node.first_ + node.count_ && !move; ++m)
         if (FormatMove(m, true) == chosen.move_) move = m;
     if (!move) return false;
 
-    // 6.-8. The record, the remark, a short pause.
+    // 5. The record, the remark, a short pause.
     if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) StoreBestMove(*move);
     if (post_) sfout.Push("# book move " + chosen.move_, true);
     dorvbase::Sleep_ms(50);
@@ -99,7 +99,7 @@ int clsEngine::ListBook() {
     const clsBoard saved = board_;
     const clsSimpleNode& root = *root_;
 
-    // 2.-4. One line per legal move; the first of the best scores is remembered.
+    // 2. One line per legal move; the first of the best scores is remembered.
     clsString best;
     double bestScore = 0.0;
     for (const clsMove* m = root.first_; m != root.first_ + root.count_; ++m) {
@@ -122,7 +122,7 @@ int clsEngine::ListBook() {
         sfout.Push(line, true);
     }
 
-    // 5. The best line again.
+    // 3. The best line again.
     sfout.Push(best + " <--- best entry", true);
     return 1;
 }

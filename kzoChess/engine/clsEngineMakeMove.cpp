@@ -109,11 +109,11 @@ void clsEngine::SetEnPassPawn(const clsMove* move) {
 }
 
 int clsEngine::Move(std::uint64_t from, std::uint64_t to, char promotion) {
-    // 1.-2. The moves of the position.
+    // 1. The moves of the position.
     SetPreviousMove();
     if (MakeMoves(-1) == 0) return 0;
 
-    // 3.-4. The first legal one with these squares and this promotion: only a move that
+    // 2. The first legal one with these squares and this promotion: only a move that
     // matches is tested.
     const int code = PromotionCode(promotion);
     clsSimpleNode& node = *current_;
@@ -125,7 +125,7 @@ int clsEngine::Move(std::uint64_t from, std::uint64_t to, char promotion) {
             board_ = node.board_;
             continue;
         }
-        // 5. Play it and hand the move to the other side.
+        // 3. Play it and hand the move to the other side.
         SetEnPassPawn(m);
         SwitchSides();
         return 1;

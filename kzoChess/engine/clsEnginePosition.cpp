@@ -34,12 +34,12 @@ int ReadCounter(const char* p, const char* stop) {
     return static_cast<int>(value);
 }
 
-// SetFEN steps 3 to 6 from p into b, whose words the caller has cleared: white's pieces go
-// into word_[kOwn], black's into word_[kOther]. Lenient: unknown placement characters take a
-// square each, anything but 'b' is white, unknown castling letters are ignored. Returns the
-// position after the en-passant field.
+// Reads the placement, side to move, castling and en-passant fields from p into b, whose words
+// the caller has cleared: white's pieces go into word_[kOwn], black's into word_[kOther].
+// Lenient: unknown placement characters take a square each, anything but 'b' is white, unknown
+// castling letters are ignored. Returns the position after the en-passant field.
 const char* ReadPosition(const char* p, const char* end, clsBoard& b, bool& blackToMove) {
-    // 3. Placement from a8 down to h1; unknown characters take one square each.
+    // 1. Placement from a8 down to h1; unknown characters take one square each.
     for (int cursor = 63; p < end && cursor >= 0 && *p != ' '; ++p) {
         const char c = *p;
         if (c == '/') continue;
@@ -55,12 +55,12 @@ const char* ReadPosition(const char* p, const char* end, clsBoard& b, bool& blac
     }
     while (p < end && *p != ' ') ++p;  // the rest of an over-long placement
 
-    // 4. Side to move: only the field's first character counts.
+    // 2. Side to move: only the field's first character counts.
     const char* stop = NextField(p, end);
     blackToMove = p < stop && *p == 'b';
     p = stop;
 
-    // 5. Castling rights, letter by letter.
+    // 3. Castling rights, letter by letter.
     for (stop = NextField(p, end); p < stop; ++p) {
         switch (*p) {
             case 'K':
@@ -80,7 +80,7 @@ const char* ReadPosition(const char* p, const char* end, clsBoard& b, bool& blac
         }
     }
 
-    // 6. En-passant square.
+    // 4. En-passant square.
     stop = NextField(p, end);
     if (stop - p >= 2 && p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')
         b.enPassant_ = squares[SquareIndex(p[1] - '1', p[0] - 'a')];
@@ -141,11 +141,11 @@ bool clsEngine::SetFEN(const clsString& fen) {
     const char* p = text.c_str();
     const char* const end = p + text.Length();
 
-    // 3.-6. Placement, side to move, castling rights and en-passant square.
+    // 3. Placement, side to move, castling rights and en-passant square.
     bool blackToMove = false;
     p = ReadPosition(p, end, b, blackToMove);
 
-    // 7. Counters, each only when its field starts with a digit.
+    // 4. Counters, each only when its field starts with a digit.
     const char* stop = NextField(p, end);
     if (p < stop && *p >= '0' && *p <= '9') {
         halfmoveClock_ = ReadCounter(p, stop);
@@ -157,7 +157,7 @@ bool clsEngine::SetFEN(const clsString& fen) {
         }
     }
 
-    // 8. EPD operations: the rest of the text, "key value" pieces between semicolons.
+    // 5. EPD operations: the rest of the text, "key value" pieces between semicolons.
     for (const char* piece = p; piece < end;) {
         const char* pieceEnd = piece;
         while (pieceEnd < end && *pieceEnd != ';') ++pieceEnd;
@@ -171,7 +171,7 @@ bool clsEngine::SetFEN(const clsString& fen) {
         piece = pieceEnd + 1;
     }
 
-    // 9. Colour roles, hash, counts and material.
+    // 6. Colour roles, hash, counts and material.
     if (blackToMove) {
         std::swap(b.word_[kOwn], b.word_[kOther]);
         b.side_ = 1;

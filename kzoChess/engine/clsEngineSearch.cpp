@@ -93,7 +93,7 @@ void clsEngine::EnterNode() {
 }
 
 bool clsEngine::ProbeEntry(int depth) {
-    // 2. Claim the entry for this position, or take its score when deep enough. Only a deep
+    // Claims the entry for this position, or takes its score when deep enough. Only a deep
     // entry can answer; claiming it leaves it at depth -1.
     assert(depth >= 1);
     clsSimpleNode& node = *current_;
@@ -182,14 +182,14 @@ int clsEngine::AlfaBrivo(int depth) {
     for (;;) {
         int s = 0;  // the score of the node's cursor move, once it has one
         if (!done) {
-            // 3. The next phase that has moves; past the last one the node is exhausted.
+            // 1. The next phase that has moves; past the last one the node is exhausted.
             if (generate) {
                 const bool entered = !node->cursor_;  // no phase generated yet
                 if (node->phase_ <= 5) {
                     MakeMoves(node->phase_);
                     while (node->count_ == 0 && node->phase_ <= 4) MakeMoves(++node->phase_);
                 }
-                // The table is probed (step 2) once the first moves are generated, which
+                // The table is probed (ProbeEntry) once the first moves are generated, which
                 // gives the entry, prefetched by the parent, time to arrive. The order
                 // changes nothing: the moves of a node that the table answers go unused.
                 if (entered && node->entry_ && ProbeEntry(depth)) {
@@ -198,7 +198,7 @@ int clsEngine::AlfaBrivo(int depth) {
                     continue;
                 }
                 // The batch's first children start loading their marks; each child entered
-                // starts the one kPrefetchAhead moves after it (step 4).
+                // starts the one kPrefetchAhead moves after it (step 2).
                 if (table && node->phase_ <= 5 && depth > node->ply_) {
                     const clsMove* const batchEnd = node->first_ + node->count_;
                     for (int k = 0; k < kPrefetchAhead && node->cursor_ + k != batchEnd; ++k)
@@ -206,12 +206,12 @@ int clsEngine::AlfaBrivo(int depth) {
                 }
                 generate = false;
                 if (node->phase_ > 5) {
-                    // 7. No legal move: mate or stalemate.
+                    // No legal move: mate or stalemate.
                     if (node->legal_ == 0) node->score_ = node->inCheck_ ? -kMated : kDrawScore;
                     done = true;
                 }
             }
-            // 4. The next legal move: scored here at the last ply, else searched below.
+            // 2. The next legal move: scored here at the last ply, else searched below.
             if (!done) {
                 clsMove* const end = node->first_ + node->count_;
                 clsMove* m = node->cursor_;
@@ -251,7 +251,7 @@ int clsEngine::AlfaBrivo(int depth) {
         }
 
         if (done) {
-            // 6. A finished node returns at the root of this search, or when stopped.
+            // 3. A finished node returns at the root of this search, or when stopped.
             // (Every node's kOnPath is cleared when the search returns: no later search
             // sees one.)
             if (node == root || stop_.load(std::memory_order_relaxed)) {
@@ -268,7 +268,7 @@ int clsEngine::AlfaBrivo(int depth) {
             done = false;
         }
 
-        // 5. The result of the node's cursor move.
+        // 4. The result of the node's cursor move.
         if (s > node->score_) {
             node->score_ = s;
             if (node->entry_) StoreEntry(*node, s, depth - node->ply_);
@@ -306,7 +306,7 @@ int clsEngine::IterativeDeepening(int) {
         m->flags_ &= ~kRefuted;
     }
 
-    // 2.-3. Each root move in turn.
+    // 2. Each root move in turn.
     if (stop_.load(std::memory_order_relaxed)) return root.score_;
     const int depth = depth_.load(std::memory_order_relaxed);
     for (clsMove* m = root.first_; m != end; ++m) {
@@ -330,7 +330,7 @@ int clsEngine::IterativeDeepening(int) {
         if (stop_.load(std::memory_order_relaxed)) return root.score_;
         // c. A refuted move only has a bound: it cannot be the best.
         if (m->flags_ & kRefuted) continue;
-        // d.-e. Its score; the best move so far goes into the record.
+        // d. Its score; the best move so far goes into the record.
         m->score_ = Score16(s);
         if (s < -kMateBound) m->flags_ |= kLosing;
         if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) {
@@ -342,7 +342,7 @@ int clsEngine::IterativeDeepening(int) {
                 if (m->score_ > best_.score_) StoreBestMove(*m);
             }
         }
-        // f. A mate ends the iteration.
+        // e. A mate ends the iteration.
         if (root.score_ > kMateBound || stop_.load(std::memory_order_relaxed)) return root.score_;
     }
     return root.score_;

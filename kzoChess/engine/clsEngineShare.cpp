@@ -2,7 +2,6 @@
 // Allocation of the transposition table.
 #include "kzoChess/engine/clsEngineShare.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -51,10 +50,6 @@ void clsEngineShare::Init(int MiB) {
         }
     }
     entryCount_ = count;
-}
-
-std::uint64_t clsEngineShare::DeepGroups(std::uint64_t count) {
-    return std::max<std::uint64_t>(4096, count >> 15);
 }
 
 std::size_t clsEngineShare::Bytes(std::uint64_t count) {

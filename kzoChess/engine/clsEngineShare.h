@@ -4,6 +4,7 @@
 // marks that let the search leave most entries untouched.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,12 @@ public:
     void PrefetchMarks(std::uint64_t key) const {
         __builtin_prefetch(&written_[(key & (entryCount_ - 1)) >> 3], 1);
     }
+    // The groups of a table of count entries, a power of two as count is: at least 4096, and
+    // never more than 32768 entries a group, so that a group's 16-bit count of deep entries
+    // cannot overflow.
+    static constexpr std::uint64_t DeepGroups(std::uint64_t count) {
+        return std::max<std::uint64_t>(4096, count >> 15);
+    }
 
 private:
     // Returns the table's block to the system.
@@ -88,9 +95,6 @@ private:
         void operator()(clsTT* table) const;
     };
 
-    // Groups of a table of count entries: at least 4096, and never more than 32768 entries
-    // a group, so that a group's count fits its 16 bits.
-    static std::uint64_t DeepGroups(std::uint64_t count);
     // Bytes of the block of a table of count entries: the entries, then the marks.
     static std::size_t Bytes(std::uint64_t count);
 

@@ -13,6 +13,7 @@
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/book/clsBookEntry.h"
@@ -32,6 +33,13 @@ constexpr const char* kDefaultBook = "D:\\velmora\\velmora.vlk";
 #else
 constexpr const char* kDefaultBook = "velmora.vlk";
 #endif
+
+// Whether the path names a folder (links followed).
+bool IsFolder(const clsString& path) {
+    dorvbase::platform::FileStatus status;
+    return !path.IsEmpty() && dorvbase::platform::GetFileStatus(path.c_str(), status) &&
+           status.isFolder;
+}
 
 // The files of the folder matching the mask, their paths as keys.
 int ListFolder(const clsString& folder, const char* mask,
@@ -205,16 +213,21 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
         return;
     }
 
-    // Every book of the folder but the new one, merged in list order.
+    // Every book of the folder but the new one, merged in list order. Without any book read,
+    // the new book is not written: a book already there stays.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     ListFolder(folder, "%.vlk", files);
     auto merged = std::make_unique<clsBook>();
+    int books = 0;
     for (int i = 0; i < files.Count(); ++i) {
         const clsString path = files.GetKeyAsString(i);
         if (path == newBook) continue;
         clsBook loaded;
-        loaded.LoadBook(path, 0);
+        // A book cut short keeps the entries before the cut; one that gives none is not merged.
+        const bool read = loaded.LoadBook(path, 0) || loaded.Count() > 0;
         PushOut("# merging " + DecimalText(loaded.Count()) + " positions from " + path, true);
+        if (!read) continue;
+        ++books;
         std::unique_ptr<clsBook> next = clsBook::MergeBooks(*merged, loaded);
         if (!next) {
             PushOut("# error merging books", true);
@@ -222,6 +235,10 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
         }
         PushOut("# total positions " + DecimalText(next->Count()), true);
         merged = std::move(next);
+    }
+    if (books == 0) {
+        PushOut("# no books in " + folder, true);
+        return;
     }
 
     PushOut("# saving " + DecimalText(merged->Count()) + " positions in " + newBook, true);
@@ -241,6 +258,10 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
     }
 
     // Each book saved as .vl2, that read back and saved as .vl3: both files must match.
+    if (!IsFolder(folder)) {
+        PushOut("# folder not found: " + folder, true);
+        return;
+    }
     dorvbase::clsCollection<dorvbase::clsFile> files;
     const int n = ListFolder(folder, "%.vlk", files);
     for (int i = 0; i < n; ++i) {
@@ -282,9 +303,13 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     const clsString movesWord = NextWord(arguments, pos);
     const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
     const bool extractFEN = NextWord(arguments, pos) == "1";
+    if (!IsFolder(folder)) {
+        PushOut("# folder not found: " + folder, true);
+        return;
+    }
 
     // One book per PGN file, built by replaying its games on the engine, which gets its
-    // position back afterwards.
+    // position back afterwards. A file without a game saves no book over the one there.
     StopSearch();
     const clsString position = EnginePosition();
     dorvbase::clsCollection<dorvbase::clsFile> files;
@@ -296,7 +321,9 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
         PushOut("# reading file " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
                     path.GetFileName(true),
                 true);
-        games += pgn.BuildBook(path, &engine_, 0, moves, false, true, extractFEN, true);
+        const int read = pgn.BuildBook(path, &engine_, 0, moves, false, true, extractFEN, true);
+        if (read == 0) continue;
+        games += read;
         const clsString bookName = clsString(path).ReplaceFileExtension("vlk");
         sfout.Push("# saving book '" + bookName + "' with " + DecimalText(pgn.GetBook().Count()) +
                        " positions",

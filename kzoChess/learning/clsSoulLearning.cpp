@@ -348,8 +348,9 @@ int clsSoulLearning::LearnTourney() {
     // The soul line as "-load" reads it: blanks between the weights.
     for (int k = 0; k < kCandidates; ++k) {
         Candidate& candidate = candidates[k];
-        if (!(DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))
-                 .SaveToFile(clsTourney::kSoulFile, true))
+        if (!dorvbase::clsFile::ReplaceContent(
+                clsTourney::kSoulFile,
+                DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1)))
             out_.PushOut(clsString("# cannot write ") + clsTourney::kSoulFile, true);
         auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
         if (tourney->Start()) tourney->Join();

@@ -12,6 +12,7 @@
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsDateTime.h"
@@ -160,7 +161,7 @@ void clsTourney::ReadOptions(clsXML* options) {
         // written at once, so that a folder that cannot take files is told at the start.
         MakeFolders(logFolder_);
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
-        const bool writable = clsString("\r\n").SaveToFile(logFile, true);
+        const bool writable = dorvbase::clsFile::ReplaceContent(logFile, "\r\n");
         // A name with a folder in it may miss a folder below the log folder.
         std::error_code failed;
         if (!writable && std::filesystem::is_directory(logFolder_.c_str(), failed))
@@ -374,7 +375,10 @@ void clsTourney::PushLog(int game, int colour, const clsString& text) {
 bool clsTourney::SaveLog() {
     const dorvbase::clsMutexLock lock(logMutex_);
     if (!lock.Locked()) return false;
-    const bool saved = logFile_.IsEmpty() || logLines_.SaveToFile(logFile_, "\r\n", true);
+    const bool saved =
+        logFile_.IsEmpty() || dorvbase::clsFile::ReplaceContent(logFile_, [this](std::FILE* f) {
+            return logLines_.SaveToFile(f, "\r\n");
+        });
     if (!saved && !logLost_) sfout.Push("# cannot write " + logFile_, true);
     logLost_ = logLost_ || !saved;
     return saved;

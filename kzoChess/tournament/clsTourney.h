@@ -93,9 +93,9 @@ public:
     // Writes the line number, elapsed ms, round, game, colour letter ("W", "B", "-" for 0, 1,
     // 2) and text, joined by tabs, through sfout, and keeps it when there is a log file.
     void PushLog(int game, int colour, const dorvbase::clsString& text);
-    // Writes the kept lines, CR LF each, over the log file; nothing without a log file. False
-    // when the file could not be written; the first such failure writes "# cannot write " and
-    // the file's name to the console.
+    // Replaces the log file, whole or not at all, by the kept lines, CR LF each; nothing
+    // without a log file. False when the file could not be written; the first such failure
+    // writes "# cannot write " and the file's name to the console.
     bool SaveLog();
 
     // ---------------------------------------------------------------- state (for the caller)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
@@ -356,10 +357,12 @@ void clsTourneyGame::SaveLog() {
     // A file that cannot be written is told; the tournament goes on.
     clsString file(fileName_);
     file.ReplaceFileExtension(".log");
-    if (!logLines_.SaveToFile(file, "\r\n", true))
+    const auto writeLog = [this](std::FILE* f) { return logLines_.SaveToFile(f, "\r\n"); };
+    if (!dorvbase::clsFile::ReplaceContent(file, writeLog))
         dorvbase::sfout.Push("# cannot write " + file, true);
     file.ReplaceFileExtension(".pgn");
-    if (!GetPGN().SaveToFile(file, true)) dorvbase::sfout.Push("# cannot write " + file, true);
+    if (!dorvbase::clsFile::ReplaceContent(file, GetPGN()))
+        dorvbase::sfout.Push("# cannot write " + file, true);
 }
 
 bool clsTourneyGame::CapturesKing(const clsEngine& position, const clsString& move) {

@@ -88,9 +88,9 @@ public:
     // "#\tG<number>\t" + that line through sfout when echo is on or the text holds "forfeit"
     // (any case). Called by the game thread only.
     void PushLog(int colour, const dorvbase::clsString& text);
-    // Writes the log lines (CR LF each) to the file name with ".log", then the PGN text to
-    // the file name; nothing without a file name. A file that cannot be written is told on
-    // the console ("# cannot write " + its name) and the game goes on.
+    // Replaces the file name with ".log" by the log lines (CR LF each), then the file name by
+    // the PGN text, each whole or not at all; nothing without a file name. A file that cannot
+    // be written is told on the console ("# cannot write " + its name) and the game goes on.
     void SaveLog();
     const dorvbase::clsCStrings& GetLogLines() const { return logLines_; }
     void SetEcho(bool echo) { echo_ = echo; }

@@ -506,9 +506,10 @@ public:
     // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
     // temporary file beside the target that replaces it only when complete and on the disk;
     // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. A
-    // partial save writes only the modified rows, except to the archive's own file, which
-    // gets every row. 1; 0 with the old file untouched when there is no path or anything
-    // fails.
+    // partial save writes only the modified rows, and byFolder or tables select the tables,
+    // except to the archive's own file (an empty path, its path, or the same file through
+    // a link), which gets every table with every row. 1; 0 with the old file untouched when
+    // there is no path or anything fails.
     int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
                   bool byFolder, bool partial, const dorvbase::clsString& tables);
     // To the archive path with the archive's release and code; 0 without a path.
@@ -528,7 +529,8 @@ public:
     int LoadArchive(const dorvbase::clsString& path);
     int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7
     // 0 when every table of this archive equals the same-named table of the file at path,
-    // 2 at the first that differs, 1 when the file cannot be loaded as an archive.
+    // 2 at the first that differs (in a live row or in the number of live rows), 1 when the
+    // file cannot be loaded as an archive. A table missing on either side is no difference.
     int Compare(const dorvbase::clsString& path, int tableCode) const;
     int SaveToText(const dorvbase::clsString& path);  // no text form: writes nothing, 0
     // The file the archive was last loaded from or saved to; empty before.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +33,6 @@
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/clsStrings.h"
-#include "tavrile/fields/clsField.h"
 
 namespace tavrile {
 
@@ -45,7 +45,6 @@ namespace {
 constexpr int kMagic = 0x11AA22BB;
 constexpr int kEndOfArchive = 0x33774400;
 constexpr int kLastLegacyIntVersion = 9;  // up to here the header holds one more int
-constexpr int kOldDatesBelow = 26;        // files below this version store the old dates
 constexpr unsigned int kUnreadableId = 0xFFFFFFFFu;
 constexpr int kNotAnArchive = 7;
 constexpr std::size_t kFileBuffer = 1 << 20;  // stdio buffer of the files the archive opens
@@ -181,6 +180,15 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
     return true;
 }
 
+// The rows of table that a save writes: neither deleted nor temporary (an empty slot reads as
+// both).
+int LiveRows(const clsRowSet& table) {
+    int count = 0;
+    for (int slot = 0; slot < table.GetRowsCount(); ++slot)
+        if (!table.GetDeleted(slot) && !table.GetTemporary(slot)) ++count;
+    return count;
+}
+
 // A seven-bit int of the header; false when the file ended or failed inside it.
 [[nodiscard]] bool ReadHeaderInt(std::FILE* file, int& value) {
     value = SmartReadInt(file);
@@ -257,12 +265,16 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
         version_ = kFormatVersion;
         tableCode_ = tableCode;
         tablesScrambled_ = tableCode != 0 ? 1 : 0;
-        // A partial save over the archive's own file writes every row: nothing would
-        // merge the changed rows back into the rows it replaces.
+        // A save over the archive's own file writes every table and every row: the file is
+        // the archive, and a partial save or a selection of tables would leave out what
+        // nothing merges back. The same file is the same device and inode (links followed);
+        // the very same text names it too before it exists.
         const bool ownFile =
-            !path_.IsEmpty() && (path.IsEmpty() || path == path_ ||
+            !path_.IsEmpty() && (path.IsEmpty() || std::strcmp(path.c_str(), path_.c_str()) == 0 ||
                                  dorvbase::platform::SameFile(path.c_str(), path_.c_str()));
         const bool modifiedRowsOnly = partial && !ownFile;
+        const bool selectByFolder = byFolder && !ownFile;
+        const clsString selection = ownFile ? clsString() : tables;
         if (!path.IsEmpty()) {
             path_ = path;
             userRelease_ = userRelease;
@@ -271,7 +283,8 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
         // Written to a temporary file that replaces the old one.
         const bool saved =
             ReplaceAtomically(path_, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
-                return WriteArchiveRecord(f, byFolder, partial, modifiedRowsOnly, tables) != 0;
+                return WriteArchiveRecord(f, selectByFolder, partial, modifiedRowsOnly,
+                                          selection) != 0;
             });
         if (saved && partial) modified_ = false;
         return saved ? 1 : 0;
@@ -399,7 +412,6 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
         if (!ReadHeaderInt(file, version)) return damaged();
         version_ = version;
         if (version > kFormatVersion) return kNewerVersion;
-        bOld_clsDate = version < kOldDatesBelow;
         int code = 0;
         int deletedCount = 0;
         if (!ReadHeaderInt(file, userRelease_) || !ReadHeaderInt(file, incrementalRelease_) ||
@@ -484,8 +496,10 @@ int clsArchivio::Compare(const clsString& path, int tableCode) const {
     for (int i = 0; i < index.Count(); ++i) {
         const clsRowSet* table = index.GetItem(i);
         if (!table) continue;
+        // The pairs of live rows, and then rows that one side has beyond the other's.
         const clsRowSet* theirs = other.GetRowSet(table->GetTableName());
-        if (theirs && table->Compare(theirs) >= 0) return 2;
+        if (theirs && (table->Compare(theirs) >= 0 || LiveRows(*table) != LiveRows(*theirs)))
+            return 2;
     }
     return 0;
 }

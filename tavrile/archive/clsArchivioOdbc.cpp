@@ -8,6 +8,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsVariantString.h"
 
 namespace tavrile {
 

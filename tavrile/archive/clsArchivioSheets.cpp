@@ -42,17 +42,17 @@ void ShiftDown(clsCInts& dims, int first, int n) {
 constexpr const char* kDeadReference = "#REF";
 
 // One cell name of a reference, moved when it lies at or after row and column; none when
-// it names a cell of the removed rows or columns by a coordinate that moves (a locked one
-// names a position, which stays). The formula language reads $s1.b5 as $S1.B5, so the
-// letters are read in upper case.
+// it names a cell of the removed rows or columns, locked or not: that cell is gone. A locked
+// coordinate outside the removed band names a position, which stays. The formula language
+// reads $s1.b5 as $S1.B5, so the letters are read in upper case.
 std::optional<clsString> MoveCellName(const clsString& name, int row, int rowDelta, int column,
                                       int columnDelta) {
     int cellRow = 0;
     int cellColumn = 0;
     const int locks = name.UCase().GetSheetRowCol(cellRow, cellColumn);
     if (cellRow < row || cellColumn < column) return name;
-    if ((rowDelta < 0 && cellRow < row - rowDelta && !(locks & clsString::lkRow)) ||
-        (columnDelta < 0 && cellColumn < column - columnDelta && !(locks & clsString::lkColumn)))
+    if ((rowDelta < 0 && cellRow < row - rowDelta) ||
+        (columnDelta < 0 && cellColumn < column - columnDelta))
         return std::nullopt;
     if (!(locks & clsString::lkRow)) cellRow += rowDelta;
     if (!(locks & clsString::lkColumn)) cellColumn += columnDelta;

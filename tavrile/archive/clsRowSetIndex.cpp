@@ -6,6 +6,7 @@
 
 #include <cassert>
 
+#include "dorvbase/values/clsVariantString.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {

@@ -9,7 +9,7 @@
 
 namespace tavrile {
 
-bool bOld_clsDate = false;
+thread_local bool bOld_clsDate = false;
 
 namespace {
 
@@ -76,21 +76,23 @@ void SaveData(std::uint64_t code, std::FILE* file, const dorvbase::clsDateTime& 
 
 bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsDateTime& value) {
     if (!file) return false;
-    if (!bOld_clsDate) {
-        // A set date's record, the length 8 and the packed bytes, goes straight into the
-        // value; any other length through a text, as SetFromBuffer reads it.
-        const int n = dorvbase::SmartReadInt(file);
-        if (n == kPackedBytes) return LoadPacked(code, file, value);
-        thread_local dorvbase::clsString packed;  // scratch: its buffer stays for the next date
-        const bool whole = ReadTextAfterLength(file, n, packed);
-        if (code != 0) packed.Decode(code);
-        value.SetFromBuffer(packed);
-        return whole;
-    }
+    if (!bOld_clsDate) return LoadData(code, file, dorvbase::SmartReadInt(file), value);
     // The old form: a 4-byte day number, exactly the record of an int.
     int days = 0;
     const bool whole = clsFieldValue<int>::Load(code, file, days);
     value.SetFromDays(days);
+    return whole;
+}
+
+bool LoadData(std::uint64_t code, std::FILE* file, int length, dorvbase::clsDateTime& value) {
+    if (!file) return false;
+    // A set date's record, the length 8 and the packed bytes, goes straight into the value;
+    // any other length through a text, as SetFromBuffer reads it.
+    if (length == kPackedBytes) return LoadPacked(code, file, value);
+    thread_local dorvbase::clsString packed;  // scratch: its buffer stays for the next date
+    const bool whole = ReadTextAfterLength(file, length, packed);
+    if (code != 0) packed.Decode(code);
+    value.SetFromBuffer(packed);
     return whole;
 }
 

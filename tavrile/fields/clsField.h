@@ -36,9 +36,10 @@
 
 namespace tavrile {
 
-// Selects the old date record on reading. Process-wide: the archive loader sets it for the
-// archive it reads (archives older than version 26), so two archives never load at once.
-extern bool bOld_clsDate;
+// Selects the old date record on reading, for the thread that reads. The table record reader
+// sets it from the version it is given (below 26: the old form) while it reads the record
+// and gives back the value before, so loads on two threads each read their own dates.
+extern thread_local bool bOld_clsDate;
 
 // The element index idx addresses one element of an array cell; scalar cells ignore it.
 // A code of 0 means no scrambling; otherwise its low 32 bits are the scrambler's key.
@@ -117,5 +118,7 @@ int LoadData(std::uint64_t code, const char* data, dorvbase::clsString& text, in
 void SaveData(std::uint64_t code, std::FILE* file, const dorvbase::clsDateTime& value);
 // Bytes that make no valid date give the empty date.
 bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsDateTime& value);
+// The rest of a date record (not the old form) whose length was read.
+bool LoadData(std::uint64_t code, std::FILE* file, int length, dorvbase::clsDateTime& value);
 
 }  // namespace tavrile

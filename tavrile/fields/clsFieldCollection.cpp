@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "dorvbase/collections/HandOver.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
+#include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsFieldValue.h"
 
@@ -187,6 +189,10 @@ template <class T>
 void clsFieldCollection<T>::LoadFrom(std::uint64_t code, std::FILE* file) {
     if (!file) return;
     std::int64_t count = dorvbase::SmartReadInt(file);
+    if constexpr (clsFieldValue<T>::kFixedSize) {
+        LoadFixed(code, file, count);
+        return;
+    }
     const long start = std::ftell(file);
     bool ended = false;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -201,6 +207,43 @@ void clsFieldCollection<T>::LoadFrom(std::uint64_t code, std::FILE* file) {
             if (i >= count) break;
         }
         dorvbase::HandOver(elements_, std::move(element), -1);
+    }
+}
+
+template <class T>
+void clsFieldCollection<T>::LoadFixed(std::uint64_t code, std::FILE* file,
+                                      std::int64_t count) requires clsFieldValue<T>::kFixedSize {
+    constexpr int kBytes = clsFieldValue<T>::kRecordBytes;
+    unsigned char records[kChunkElements * kBytes];
+    dorvbase::TavrilePiece pieces[kChunkElements];
+    std::int64_t read = 0;  // bytes read after the count
+    for (std::int64_t done = 0; done < count;) {
+        // Step 1. The next records in one read, each then unscrambled on its own.
+        const int want = static_cast<int>(std::min<std::int64_t>(count - done, kChunkElements));
+        const std::size_t got =
+            dorvbase::platform::ReadStream(records, static_cast<std::size_t>(want) * kBytes, file);
+        read += static_cast<std::int64_t>(got);
+        const int whole = static_cast<int>(got / kBytes);
+        if (code != 0) {
+            for (int i = 0; i < whole; ++i)
+                pieces[i] = {reinterpret_cast<char*>(records + i * kBytes), kBytes};
+            dorvbase::TavrileDecodifica(pieces, whole,
+                                        static_cast<int>(static_cast<std::uint32_t>(code)));
+        }
+        // Step 2. Their elements, the room for them made at once.
+        if (!elements_.Resize(elements_.Count() + whole)) return;
+        for (int i = 0; i < whole; ++i)
+            dorvbase::HandOver(
+                elements_, std::make_unique<T>(clsFieldValue<T>::FromRecord(records + i * kBytes)),
+                -1);
+        done += whole;
+        if (whole == want) continue;
+        // Step 3. The record ends early: the elements left hold gap values, but no more of them
+        // than there were bytes after the count (each element takes at least one byte); a
+        // stream without positions gives none.
+        if (std::ftell(file) < 0) return;
+        for (count = std::min(count, read); done < count; ++done)
+            dorvbase::HandOver(elements_, std::make_unique<T>(), -1);
     }
 }
 

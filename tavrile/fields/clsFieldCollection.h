@@ -16,6 +16,7 @@
 
 #include "dorvbase/collections/clsPCollection.h"
 #include "tavrile/fields/clsField.h"
+#include "tavrile/fields/clsFieldValue.h"
 
 namespace tavrile {
 
@@ -82,9 +83,16 @@ public:
     const dorvbase::clsPCollection<T>& Elements() const { return elements_; }
 
 private:
+    // The elements of fixed-size records read a chunk at a time.
+    static constexpr int kChunkElements = 256;
+
     // Element idx after appending gap elements up to it; null when idx is refused or memory
     // runs out.
     T* Reach(int idx);
+    // LoadFrom's elements after the count for a fixed-size type: read and unscrambled a chunk
+    // at a time.
+    void LoadFixed(std::uint64_t code, std::FILE* file,
+                   std::int64_t count) requires clsFieldValue<T>::kFixedSize;
     // reader(text form of element idx), or empty for a missing element.
     template <class R>
     R ReadText(int idx, R (*reader)(const dorvbase::clsString&), R empty) const;

@@ -6,10 +6,18 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/TavrileCodifica.h"
+#include "dorvbase/values/clsVariantBool.h"
+#include "dorvbase/values/clsVariantCurrency.h"
+#include "dorvbase/values/clsVariantDateTime.h"
+#include "dorvbase/values/clsVariantDouble.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantString.h"
+#include "dorvbase/values/clsVariantUInt64.h"
 #include "tavrile/fields/clsField.h"
 
 namespace tavrile {
@@ -25,15 +33,13 @@ constexpr int kMaxRecord = 16;  // the largest fixed-size record: money
 // Record bytes of a fixed-size type.
 template <class T>
 constexpr int RecordSize() {
-    if constexpr (std::same_as<T, clsCurrency>)
-        return 16;
-    else
-        return sizeof(T);
+    return clsFieldValue<T>::kRecordBytes;
 }
 
 static_assert(RecordSize<int>() == 4 && RecordSize<short>() == 2 && RecordSize<char>() == 1 &&
               RecordSize<bool>() == 1 && RecordSize<std::uint64_t>() == 8 &&
-              RecordSize<float>() == 4 && RecordSize<double>() == 8);
+              RecordSize<float>() == 4 && RecordSize<double>() == 8 &&
+              RecordSize<clsCurrency>() == kMaxRecord);
 
 int KeyOf(std::uint64_t code) {
     return static_cast<int>(static_cast<std::uint32_t>(code));
@@ -299,18 +305,33 @@ template <class T>
 bool clsFieldValue<T>::Load(std::uint64_t code, std::FILE* file, T& value) {
     if (!file) return false;
     if constexpr (kFixedSize) {
-        // Filled with the old value first, so that a short read keeps its remaining bytes.
         unsigned char block[kMaxRecord];
-        Encode(value, block);
-        const std::size_t read = dorvbase::platform::ReadStream(block, RecordSize<T>(), file);
+        const bool whole = ReadRecord(file, value, block);
         if (code != 0)
             dorvbase::TavrileDecodifica(reinterpret_cast<char*>(block), RecordSize<T>(),
                                         KeyOf(code));
-        value = Decode<T>(block);
-        return read == RecordSize<T>();
+        value = FromRecord(block);
+        return whole;
     } else {
         return LoadData(code, file, value);
     }
+}
+
+template <class T>
+bool clsFieldValue<T>::ReadRecord(std::FILE* file, const T& value,
+                                  unsigned char* block) requires kFixedSize {
+    const std::size_t read = dorvbase::platform::ReadStream(block, RecordSize<T>(), file);
+    if (read == RecordSize<T>()) return true;
+    // A short read keeps the old value's remaining bytes.
+    unsigned char old[kMaxRecord];
+    Encode(value, old);
+    std::memcpy(block + read, old + read, RecordSize<T>() - read);
+    return false;
+}
+
+template <class T>
+T clsFieldValue<T>::FromRecord(const unsigned char* block) requires kFixedSize {
+    return Decode<T>(block);
 }
 
 template <class T>

@@ -24,6 +24,10 @@ public:
     // Texts and dates are written as text records (SaveData); the others as a fixed block.
     static constexpr bool kFixedSize =
         !std::same_as<T, dorvbase::clsString> && !std::same_as<T, dorvbase::clsDateTime>;
+    // The bytes of a fixed-size value's record: money 16, the others their size; 0 otherwise.
+    static constexpr int kRecordBytes = std::same_as<T, dorvbase::clsCurrency> ? 16
+                                        : kFixedSize ? static_cast<int>(sizeof(T))
+                                                     : 0;
 
     // The text form every getter reads its result out of: decimal integers ('-' for negatives),
     // the character itself (empty for NUL), "1" or "0", doubles and floats and money amounts
@@ -59,6 +63,13 @@ public:
     // keeps the old bytes of value where none were read. Takes no lock of file: no other
     // thread may use it meanwhile.
     static bool Load(std::uint64_t code, std::FILE* file, T& value);
+    // Load of a fixed-size value in two halves, for a reader that unscrambles many records at
+    // once: ReadRecord reads the record into block (kRecordBytes; where the record is short, the
+    // rest is value's own bytes) and says whether it was whole; FromRecord is the value of the
+    // unscrambled block.
+    static bool ReadRecord(std::FILE* file, const T& value,
+                           unsigned char* block) requires kFixedSize;
+    static T FromRecord(const unsigned char* block) requires kFixedSize;
     // The legacy in-memory form: fixed-size values take their record bytes from data as they
     // stand (no code; bytes that make no valid date give the empty date) and return the record
     // size, 8 for a date; a text takes length bytes, unscrambled with a code, and returns its

@@ -17,6 +17,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsRowLayouts.h"
 #include "tavrile/fields/clsRowStore.h"
@@ -29,34 +30,6 @@ namespace tavrile {
 using dorvbase::clsString;
 
 namespace {
-
-// f(std::type_identity<T>{}) for the element type T an upper-case letter names; any other
-// letter names the text.
-template <class F>
-decltype(auto) WithElementType(char upper, F&& f) {
-    switch (upper) {
-        case 'B':
-            return f(std::type_identity<bool>{});
-        case 'C':
-            return f(std::type_identity<dorvbase::clsCurrency>{});
-        case 'D':
-            return f(std::type_identity<dorvbase::clsDateTime>{});
-        case 'F':
-            return f(std::type_identity<double>{});
-        case 'H':
-            return f(std::type_identity<char>{});
-        case 'I':
-            return f(std::type_identity<short>{});
-        case 'L':
-            return f(std::type_identity<int>{});
-        case 'S':
-            return f(std::type_identity<float>{});
-        case 'U':
-            return f(std::type_identity<std::uint64_t>{});
-        default:
-            return f(std::type_identity<clsString>{});
-    }
-}
 
 // An empty cell of the element type an upper-case letter names; any other letter a text cell.
 template <template <class> class Cell>
@@ -407,15 +380,15 @@ bool clsRowData::MoveField(int from, int to) {
 }
 
 int clsRowData::CreateFields(const clsTableInfo& info) {
-    // 1, 2. Modified, no cells.
+    // 1. Modified, no cells.
     SetModified();
     DestroyBlockCells();
     cells_.Clear(true, false);
-    // 3, 4. No letters: no cells; else room for all of them at once.
+    // 2. No letters: no cells; else room for all of them at once.
     const int n = info.fieldTypes.Length();
     if (n == 0) return 0;
     cells_.Resize(n);
-    // 5. One cell per letter.
+    // 3. One cell per letter.
     for (int i = 0; i < n; ++i) {
         const char letter = info.fieldTypes.c_str()[i];
         AddField(letter,

@@ -19,6 +19,9 @@
 
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
+#include "tavrile/fields/clsRowCellsReader.h"
+#include "tavrile/fields/clsRowLayouts.h"
+#include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
 
@@ -79,9 +82,15 @@ bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) 
         const int status = dorvbase::platform::ReadStreamByte(file);
         if (status != EOF && status > 1) SetDeleted();
     }
-    // The cells.
-    for (int column = 0; column < CellCount(); ++column)
-        if (clsField* cell = Cell(column)) cell->LoadFrom(code, file);
+    // The cells: those of a standard layout by their letters.
+    if (layout_ != 0) {
+        const clsRowLayouts& layouts = owner_->rowLayouts_;
+        clsRowCellsReader::Load(code, file, layouts.Letters(layout_), reinterpret_cast<char*>(this),
+                                layouts.Offsets(layout_), layouts.Count(layout_));
+    } else {
+        for (int column = 0; column < CellCount(); ++column)
+            if (clsField* cell = Cell(column)) cell->LoadFrom(code, file);
+    }
     // The height and the end byte.
     int last = dorvbase::platform::ReadStreamByte(file);
     height_ = 0;

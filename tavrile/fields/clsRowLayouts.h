@@ -34,6 +34,9 @@ public:
         return At(layout).offsets[static_cast<std::size_t>(column)];
     }
     std::size_t Bytes(std::uint32_t layout) const { return At(layout).bytes; }
+    // The type letters and the offsets of all columns, Count(layout) each.
+    const char* Letters(std::uint32_t layout) const { return At(layout).letters.c_str(); }
+    const std::uint32_t* Offsets(std::uint32_t layout) const { return At(layout).offsets.data(); }
 
 private:
     struct Layout {

@@ -41,7 +41,7 @@ void clsRowReference::Register(const clsRow* target) {
 }
 
 int clsRowReference::GetSourceColumn(int column) const {
-    return owner_ ? owner_->GetSourceFieldColumn(column) : column;
+    return owner_ ? owner_->ProxyColumn(column, target_) : column;
 }
 
 // ---------------------------------------------------------------- cells and identity

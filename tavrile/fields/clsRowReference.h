@@ -40,7 +40,8 @@ public:
 
     clsRow* GetTarget() const { return target_; }  // null once detached
     // The view's column for the target: column itself without a view, else the view's
-    // GetSourceFieldColumn (-1 outside its select map).
+    // GetSourceFieldColumn (-1 outside its select map); in a merged set, the column through
+    // the map it keeps for the target's row set.
     int GetSourceColumn(int column) const;
 
     // clsRow, in its order

@@ -78,6 +78,8 @@ public:
     virtual std::int64_t GetI64(int idx) const;
 
 private:
+    friend class clsRowCellsReader;  // reads row records straight into value_
+
     // reader(text form of the value), without copying a text value.
     template <class R>
     R ReadText(R (*reader)(const dorvbase::clsString&)) const;

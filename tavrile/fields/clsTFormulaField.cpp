@@ -32,24 +32,37 @@ bool BoundRow(clsUser& user, clsRowSet*& set, int& row) {
 
 template <class T>
 const T& clsTFormulaField<T>::GetValue() const {
+    // A formula that reads its own cell, directly or through other formula cells of the row,
+    // reads the empty value there.
+    if (computing_) {
+        static const T kNone{};
+        return kNone;
+    }
+    computing_ = true;
     shown_ = T{};
-    clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
-    clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
-    if (!user) return shown_;
-    // The row's own values, in a level of their own so that nothing stays behind.
-    const clsVariableLevel level(user);
     try {
-        const int slot = slot_ == kOutsideSlots ? -1 : set->GetRowSlot(row_, slot_);
-        if (slot_ != kOutsideSlots) slot_ = slot;
-        int row = slot;
-        if (slot >= 0 || BoundRow(*user, set, row))
-            Compute(*user, *set, row);
-        else if (user->Risolvi(formula_, shown_, false, true) != 0)
-            shown_ = T{};
+        ComputeShown();
     } catch (...) {
         shown_ = T{};
     }
+    computing_ = false;
     return shown_;
+}
+
+template <class T>
+void clsTFormulaField<T>::ComputeShown() const {
+    clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
+    clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
+    if (!user) return;
+    // The row's own values, in a level of their own so that nothing stays behind.
+    const clsVariableLevel level(user);
+    const int slot = slot_ == kOutsideSlots ? -1 : set->GetRowSlot(row_, slot_);
+    if (slot_ != kOutsideSlots) slot_ = slot;
+    int row = slot;
+    if (slot >= 0 || BoundRow(*user, set, row))
+        Compute(*user, *set, row);
+    else if (user->Risolvi(formula_, shown_, false, true) != 0)
+        shown_ = T{};
 }
 
 template <class T>
@@ -61,7 +74,7 @@ void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row) const 
         set.BindRowVariables(prefix, compiled_);
         code = user.RisolviCompiled(compiled_, set, row, shown_, false, true);
     } else {
-        set.AddVariables(prefix, row);
+        set.AddVariables(prefix, row, formula_);
         code = compiled_.Failed() ? user.Risolvi(formula_, shown_, false, true)
                                   : user.RisolviRecording(formula_, shown_, false, true, compiled_);
     }

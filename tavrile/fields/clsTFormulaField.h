@@ -2,15 +2,17 @@
 // The formula cell of a "=" column: a text cell that keeps its column's formula and the row
 // it belongs to. Its value is the formula's result, computed by the archive's current user
 // each time it is read, with the cell's own row published under the table name (T.Price*T.Qty)
-// in a variable level the cell opens and closes; "" on an error or when the row belongs to no
-// row set. For a row in no slot of its row set (a where clause's constant) the row bound to
-// the parser's innermost bound scope is published: the row under test. The formula is recorded
-// by its first evaluation and replayed by the later ones (clsRowLoopFormula's way), and the cell
-// remembers its row's slot, so a row loop or a sort over the column pays neither a new scan of
-// the text nor a search of the slots per value. Its value record carries the
-// formula text (a text record), never a value, and the setters that go through SetValue change
-// nothing. Clone gives a plain text cell holding the text that SetValueFromText stored. Made by the
-// cell factory (clsRowData::AddField with the letter "="), the only instance being clsString's.
+// in a variable level the cell opens and closes; the formula columns it names are published
+// with their values for the row, and a formula that reaches its own cell reads "" there; ""
+// on an error or when the row belongs to no row set. For a row in no slot of its row set (a where
+// clause's constant) the row bound to the parser's innermost bound scope is published: the row
+// under test. The formula is recorded by its first evaluation and replayed by the later ones
+// (clsRowLoopFormula's way), and the cell remembers its row's slot, so a row loop or a sort over
+// the column pays neither a new scan of the text nor a search of the slots per value. Its value
+// record carries the formula text (a text record), never a value, and the setters that go through
+// SetValue change nothing. Clone gives a plain text cell holding the text that SetValueFromText
+// stored. Made by the cell factory (clsRowData::AddField with the letter "="), the only instance
+// being clsString's.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +54,10 @@ public:
 private:
     static constexpr int kOutsideSlots = -2;
 
-    // The formula's value for row of set, published under its table name.
+    // The formula's value for the cell's row (or the bound row) into shown_.
+    void ComputeShown() const;
+    // The formula's value for row of set, published under its table name with the formula
+    // columns the formula names.
     void Compute(clsUser& user, clsRowSet& set, int row) const;
 
     clsRow* row_;                  // the row that made the cell
@@ -60,6 +65,8 @@ private:
     mutable T shown_{};            // the value last computed
     mutable int slot_ = -1;        // the slot the row was last found in, or kOutsideSlots
     mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
+    mutable bool computing_ = false;       // GetValue is running: a read of the cell from
+                                           // inside its own formula gives the empty value
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;

@@ -15,7 +15,7 @@
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantString.h"
 #include "tavrile/formula/clsCompiledFormula.h"
 #include "tavrile/formula/clsExpressionState.h"
 #include "tavrile/formula/clsOperando.h"

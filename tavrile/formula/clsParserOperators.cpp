@@ -208,7 +208,7 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
     return 0;
 }
 
-// 4. The function frame: an empty text room for the case, the case computes into the slot
+// The function frame: an empty text room for the case, the case computes into the slot
 // of the first argument, and the frame drops the other arguments. A result too large for a
 // text fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {

@@ -198,7 +198,7 @@ int clsParser::LookupFunction(clsStack& stack, const clsOperatore& op, int n, bo
         a[0].SetNull(op.position_);
         return 0;
     }
-    // 5. The statement itself; 6. and 7. its first row, or FLIST's list.
+    // 5. The statement itself; 6. its first row, or FLIST's list.
     if (statementOnly) {
         a[0] = statement;
         return 0;

@@ -1,12 +1,81 @@
 // QueryClauses.cpp
-// Clauses of a statement, keyed by the keyword that opens them.
+// A statement cleaned of needless blanks, and its clauses keyed by the keyword that opens them.
 #include "tavrile/rowsets/QueryClauses.h"
 
 #include "dorvbase/collections/clsC.h"
+#include "dorvbase/text/Ascii.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
+
+int ProtectedEnd(const clsString& text, int i) {
+    const int n = text.Length();
+    const char open = text[i];
+    if (open == '\'' || open == '"') {
+        // A doubled quote closes one section and opens the next.
+        for (int k = i + 1; k < n; ++k)
+            if (text[k] == open) return k + 1;
+        return n;
+    }
+    if (open != '{') return i;
+    int depth = 0;
+    for (int k = i; k < n;) {
+        const char c = text[k];
+        if (c == '\'' || c == '"') {
+            k = ProtectedEnd(text, k);
+            continue;
+        }
+        if (c == '{') ++depth;
+        if (c == '}' && --depth == 0) return k + 1;
+        ++k;
+    }
+    return n;
+}
+
+int SplitOutsideProtected(const clsString& text, char sep, dorvbase::clsStrings& out) {
+    const int n = text.Length();
+    int start = 0;
+    for (int i = 0; i < n;) {
+        if (const int end = ProtectedEnd(text, i); end != i) {
+            i = end;
+            continue;
+        }
+        if (text[i] == sep) {
+            out.AddString(clsString(text.c_str() + start, i - start));
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < n) out.AddString(clsString(text.c_str() + start, n - start));
+    return out.Count();
+}
+
+clsString CleanStatement(const clsString& statement) {
+    const int n = statement.Length();
+    clsString out;
+    out.Realloc(n + 1, false, false);
+    for (int i = 0; i < n;) {
+        const int end = ProtectedEnd(statement, i);
+        if (end > i) {
+            out.Add(statement.c_str() + i, end - i);
+            i = end;
+            continue;
+        }
+        const char c = statement[i++];
+        const char last = out.Length() > 0 ? out[out.Length() - 1] : 0;
+        if (c == '\r' || c == '\n') {
+            if (last != 0 && last != ' ') out.AddChar(' ');
+        } else if (c == ' ' || c == '\t') {
+            if (dorvbase::IsAsciiAlnum(last) && i < n && dorvbase::IsAsciiAlnum(statement[i]))
+                out.AddChar(' ');
+        } else {
+            out.AddChar(c);
+        }
+    }
+    out.RTrim();
+    return out;
+}
 
 int SplitClauses(const clsString& statement, const char* const* keywords, int count,
                  dorvbase::clsStrings& out) {

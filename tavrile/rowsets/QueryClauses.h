@@ -1,6 +1,6 @@
 // QueryClauses.h
-// Splitting a statement of the query language into its clauses, shared by the statements and
-// the joins: each statement kind cuts its text at a fixed sequence of keywords.
+// Cleaning a statement of the query language and splitting it into its clauses, shared by the
+// statements and the joins: each statement kind cuts its text at a fixed sequence of keywords.
 #pragma once
 
 #include "dorvbase/text/clsString.h"
@@ -10,6 +10,23 @@ namespace tavrile {
 
 inline constexpr const char* kSelectKeywords[] = {"select ", "from ", "where ", "order by ",
                                                   "having "};
+
+// The end of the section that opens at text[i] and passes the cleaning unchanged: a text in
+// single or double quotes, or a formula in braces (nested braces and quoted texts inside it);
+// an unclosed one runs to the end. i itself when no section opens there.
+int ProtectedEnd(const dorvbase::clsString& text, int i);
+
+// statement cleaned for splitting: outside protected sections a line break becomes a blank
+// (none after a blank), a TAB reads as a blank, and a blank stays only between two letters or
+// digits; the ends are trimmed. So "select a, b from T where x = 1" becomes
+// "select a,b from T where x=1", while 'a  b', "a  b" and {T.L and -1} keep their blanks.
+dorvbase::clsString CleanStatement(const dorvbase::clsString& statement);
+
+// Adds to out, as clsStrings::AddText adds parts in ssOnlyValue mode, the parts of text between
+// the separators sep outside protected sections: a sep inside single or double quotes or inside
+// braces does not split. Empty parts at the start or between separators are added, none after
+// a final sep. Returns the count.
+int SplitOutsideProtected(const dorvbase::clsString& text, char sep, dorvbase::clsStrings& out);
 
 // Cuts statement at the keywords, each searched (case ignored, outside ' and " quotes) after
 // the end of the last one found; one not found is skipped, so a keyword out of order stays in

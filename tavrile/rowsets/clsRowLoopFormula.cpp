@@ -20,7 +20,7 @@ int clsRowLoopFormula::Evaluate(int row, dorvbase::clsString& out) {
     }
     // Until a row records the formula completely, each row is published and evaluated.
     published_ = true;
-    rowSet_.AddVariables(prefix_, row);
+    rowSet_.AddVariables(prefix_, row, formula_);
     if (compiled_.Failed()) return parser_.Risolvi(formula_, out, false, nested_);
     const int code = parser_.RisolviRecording(formula_, out, false, nested_, compiled_);
     if (compiled_.Ready()) rowSet_.BindRowVariables(prefix_, compiled_);
@@ -28,13 +28,13 @@ int clsRowLoopFormula::Evaluate(int row, dorvbase::clsString& out) {
 }
 
 void clsRowLoopFormula::Publish(int row) {
-    rowSet_.AddVariables(prefix_, row);
+    rowSet_.AddVariables(prefix_, row, formula_);
     lastRow_ = row;
     published_ = true;
 }
 
 void clsRowLoopFormula::Finish() {
-    if (!published_) rowSet_.AddVariables(prefix_, lastRow_);
+    if (!published_) rowSet_.AddVariables(prefix_, lastRow_, formula_);
     published_ = true;
 }
 

@@ -33,10 +33,10 @@ public:
     clsRowLoopFormula(const clsRowLoopFormula&) = delete;
     clsRowLoopFormula& operator=(const clsRowLoopFormula&) = delete;
 
-    // AddVariables(prefix, row), then Risolvi of the formula without substitution: its
+    // AddVariables(prefix, row, formula), then Risolvi of the formula without substitution: its
     // error code, the result in out.
     int Evaluate(int row, dorvbase::clsString& out);
-    // AddVariables(prefix, row) alone, for a row the loop visits without evaluating.
+    // AddVariables(prefix, row, formula) alone, for a row the loop visits without evaluating.
     void Publish(int row);
     // Publishes the last row evaluated when the replay skipped its publication.
     void Finish();

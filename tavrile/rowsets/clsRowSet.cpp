@@ -119,7 +119,7 @@ int clsRowSet::FindRowByIdObj(unsigned int id) const {
 clsRow* clsRowSet::NewLocalDataRow() {
     // 1. The row with its cells.
     std::unique_ptr<clsRowData> made(clsRowData::NewInStore(this));
-    // 3. Appended (before the counter moves, so a failure leaves it alone).
+    // 2. Appended (before the counter moves, so a failure leaves it alone).
     const int slot = dorvbase::HandOver(rows_, std::move(made), -1);
     if (slot < 0) {
         currentRow_ = kBof;
@@ -127,7 +127,7 @@ clsRow* clsRowSet::NewLocalDataRow() {
     }
     currentRow_ = slot;
     clsRow* row = rows_.GetItem(slot);
-    // 2. The base's next autoincrement value.
+    // 3. The base's next autoincrement value.
     GetBaseRowSet()->StoreAutoIncField(row, true);
     return row;
 }
@@ -179,6 +179,24 @@ int clsRowSet::AddDataRow(clsRow* row) {
 bool clsRowSet::AddDataRow(const char* record) {
     clsRow* row = NewDataRow();
     return row && row->LoadFrom(0, record);
+}
+
+void DeleteRowsInOrder(clsRow* const* rows, std::size_t n) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && rows[i + kAhead]) __builtin_prefetch(rows[i + kAhead]);
+        delete rows[i];
+    }
+}
+
+bool clsRowSet::ReserveSlots(int n) {
+    if (n <= 0 || rows_.Capacity() > 0 ||
+        sizeof(clsRow*) * static_cast<std::size_t>(n) < clsWorkMemory::kLargeBytes)
+        return rows_.Resize(n);
+    clsRow** slots = slotMemory_.Array<clsRow*>(static_cast<std::size_t>(n));
+    if (!slots) return rows_.Resize(n);
+    rows_.UseArray(slots, n);
+    return true;
 }
 
 int clsRowSet::AddReference(clsRow* target) {
@@ -259,7 +277,13 @@ bool clsRowSet::GetTemporary(int row) const {
 
 int clsRowSet::ClearLocalRows() {
     DetachProxies(nullptr);
-    rows_.Clear(true, false);
+    if (rows_.IsOwner()) {
+        DeleteRowsInOrder(rows_.Items(), static_cast<std::size_t>(rows_.Count()));
+        rows_.Clear(false, false);
+    } else {
+        rows_.Clear(true, false);
+    }
+    slotMemory_.Release();  // rows_ has no array now
     slotIndex_.clear();
     tableInfo_.rowCount = 0;
     return 1;
@@ -376,6 +400,35 @@ void clsRowSet::UnregisterView(clsRowSet* view) {
     if (i < 0) return;
     views_.Remove(i, true);
     view->viewed_.Remove(IndexOf(view->viewed_, this), true);
+    std::erase_if(view->mergedMaps_, [this](const MergedTable& map) { return map.table == this; });
+}
+
+std::vector<int>* clsRowSet::MergedMap(const clsRowSet* table) {
+    for (MergedTable& map : mergedMaps_)
+        if (map.table == table) return &map.columns;
+    return nullptr;
+}
+
+int clsRowSet::ProxyColumn(int column, const clsRow* target) const {
+    if (!mergedMaps_.empty() && target) {
+        const clsRowSet* holder = target->GetRowSet();
+        for (const MergedTable& map : mergedMaps_)
+            if (map.table == holder)
+                return column >= 0 && column < static_cast<int>(map.columns.size())
+                           ? map.columns[static_cast<std::size_t>(column)]
+                           : -1;
+    }
+    return GetSourceFieldColumn(column);
+}
+
+void clsRowSet::ReorderMergedMaps(const std::vector<int>& order) {
+    for (MergedTable& map : mergedMaps_) {
+        std::vector<int> columns(order.size(), -1);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (order[i] >= 0 && order[i] < static_cast<int>(map.columns.size()))
+                columns[i] = map.columns[static_cast<std::size_t>(order[i])];
+        map.columns = std::move(columns);
+    }
 }
 
 void clsRowSet::DetachProxies(const clsRow* row) {
@@ -401,14 +454,17 @@ void clsRowSet::DetachProxies(const std::unordered_set<const clsRow*>& rows) {
 }
 
 void clsRowSet::RenumberViewColumns(const std::vector<int>& newNumbers) {
-    const int count = static_cast<int>(newNumbers.size());
+    const auto renumber = [&newNumbers](int& column) {
+        if (column >= 0 && column < static_cast<int>(newNumbers.size()))
+            column = newNumbers[static_cast<std::size_t>(column)];
+    };
     for (int v = 0; v < views_.Count(); ++v) {
         clsRowSet* view = views_[v];
-        if (view->source_ != this) continue;
-        for (int i = 0; i < view->selectMap_.Count(); ++i)
-            if (int* column = view->selectMap_.GetItem(i);
-                column && *column >= 0 && *column < count)
-                *column = newNumbers[static_cast<std::size_t>(*column)];
+        if (view->source_ == this)
+            for (int i = 0; i < view->selectMap_.Count(); ++i)
+                if (int* column = view->selectMap_.GetItem(i)) renumber(*column);
+        if (std::vector<int>* map = view->MergedMap(this))
+            for (int& column : *map) renumber(column);
     }
 }
 

@@ -52,6 +52,7 @@
 #include "tavrile/rowsets/clsLinkedField.h"
 #include "tavrile/rowsets/clsMaster.h"
 #include "tavrile/rowsets/clsTableInfo.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 namespace tavrile {
 
@@ -351,11 +352,17 @@ public:
     // that is not a formula, Q being prefix + "." unless prefix is empty or starts with ".".
     // The column count, or -1 without a current user.
     int AddVariables(const dorvbase::clsString& prefix, int row);
+    // The same for a formula about to be evaluated for row: also each formula column whose
+    // Q<field> the formula names (outside quotes), with its value for row, so that the formula
+    // reads the row's own value of every column it names.
+    int AddVariables(const dorvbase::clsString& prefix, int row,
+                     const dorvbase::clsString& formula);
     // GetTextFieldByColumn(column, row, -1) written into out, reusing its buffer: a row loop's
     // read of a row variable. Int, double and text cells are read typed, without a new text.
     void ReadRowVariable(int column, int row, dorvbase::clsString& out) const;
-    // Binds each variable step of compiled that names what AddVariables(prefix, ...) defines
-    // (as the lookup would find it, case ignored) to the column, or to the row index.
+    // Binds each variable step of compiled that names what AddVariables(prefix, ..., formula)
+    // defines (as the lookup would find it, case ignored) to the column, formula columns
+    // included, or to the row index.
     void BindRowVariables(const dorvbase::clsString& prefix, clsCompiledFormula& compiled);
 
     // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp). Statements arrive normalised
@@ -577,10 +584,20 @@ private:
     // Detaches the proxies of the registered views that point at row, or at any row of this
     // row set when row is null.
     void DetachProxies(const clsRow* row);
-    // Carries the select maps of the views that have this row set as source through a change
-    // of its column numbers: column c becomes newNumbers[c], -1 when it was removed. A view
-    // of such a view reads through both maps and needs no change.
+    // Carries the select maps of the views that have this row set as source, and the maps
+    // the merged sets keep for it, through a change of its column numbers: column c becomes
+    // newNumbers[c], -1 when it was removed. A view of such a view reads through both maps
+    // and needs no change.
     void RenumberViewColumns(const std::vector<int>& newNumbers);
+    // The column of target's row set that column of this row set shows for target, a row
+    // that a proxy of this row set points at: through the merged map of target's row set in
+    // a merged set (-1 outside it), else GetSourceFieldColumn(column).
+    int ProxyColumn(int column, const clsRow* target) const;
+    // The merged map kept for table, null when there is none.
+    std::vector<int>* MergedMap(const clsRowSet* table);
+    // Puts the entries of every merged map in a new column order of this row set: entry i
+    // becomes the entry at order[i] (-1 past the map's end).
+    void ReorderMergedMaps(const std::vector<int>& order);
     // Detaches the proxies of the registered views that point at any of rows: one pass over
     // each view, whatever the number of rows.
     void DetachProxies(const std::unordered_set<const clsRow*>& rows);
@@ -597,6 +614,9 @@ private:
     // A data row of this row set appended as a result row: no autoincrement value is drawn.
     // Null when the slots cannot grow.
     clsRowData* NewResultRow();
+    // Room for n slots, as rows_.Resize; slots without an array take a large one from work
+    // memory, which a query run again finds mapped.
+    bool ReserveSlots(int n);
     // Empty slots out: the rows close up in their order.
     void CloseUpSlots();
     // The branches for tables linked to an ODBC database: the rows fetched for a select (false
@@ -621,6 +641,7 @@ private:
 
     clsRowLayouts rowLayouts_;                     // its store rows' layouts; outlives rows_
     clsRowStore rowStore_;                         // its rows' blocks; outlives rows_
+    clsWorkMemory slotMemory_;                     // a large slot array lent to rows_
     dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending
     int currentRow_ = kBof;                        // a slot, kBof or kEof
@@ -634,6 +655,14 @@ private:
     // Registration, kept on both sides: a row set in views_ has this one in its viewed_.
     dorvbase::clsPCollection<clsRowSet> views_{false};   // hold proxies here or have it as source
     dorvbase::clsPCollection<clsRowSet> viewed_{false};  // whose rows or source this one uses
+    // A merged set's column maps, one per table it merged: columns[i] is the table's column
+    // shown as column i, -1 when gone. Each goes when this set's registration with its table
+    // ends, so no entry names a destroyed table.
+    struct MergedTable {
+        const clsRowSet* table;    // registered with: this set is in its views_
+        std::vector<int> columns;  // renumbered by the table's column changes
+    };
+    std::vector<MergedTable> mergedMaps_;
 
     // Row operations, lookups and masters
     // column of this row set as row's data row (GetKey) numbers it: the base column for a
@@ -670,5 +699,8 @@ private:
 int TestRows(const clsRow* a, const clsRow* b);
 // TestRows of two slots of a row array, as qsort hands them.
 int SortRows(const void* a, const void* b);
+// Destroys rows[0, n) (null entries skipped) in their order, each asked for ahead: rows in a
+// sorted order lie far from their order in memory.
+void DeleteRowsInOrder(clsRow* const* rows, std::size_t n);
 
 }  // namespace tavrile

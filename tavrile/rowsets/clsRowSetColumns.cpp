@@ -1,7 +1,8 @@
 // clsRowSetColumns.cpp
 // Column operations: each keeps the definition and the cells of the data rows in step, and
-// the select maps of the views shown from the table follow its new column numbers. Proxies
-// are left alone: their cells belong to the row set they point into.
+// the select maps of the views shown from the table, and the maps of the merged sets that
+// hold its rows, follow its new column numbers. Proxies are left alone: their cells belong to
+// the row set they point into; in a merged set, its own maps move with its columns.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ int clsRowSet::AddField(const clsString& name, char type, const clsString& formu
     const int column = tableInfo_.AddField(name, type, temporary);
     if (column < 0) return -1;
     ForEachDataRow(rows_, [&](int slot, clsRow& row) {
-        AddVariables(tableInfo_.name, slot);
+        AddVariables(tableInfo_.name, slot, formula);
         const int added =
             row.AddUpdateField(archive_, this, name, type, formula, true, false, column);
         if (source_ && slot == 0) selectMap_.cAdd(added, 1);
@@ -79,6 +80,7 @@ bool clsRowSet::RemoveField(const clsString& name) {
     base->tableInfo_.RemoveField(name);
     base->selectMap_.Remove(column, true);
     base->arrayIndexes_.Remove(column, true);
+    base->ReorderMergedMaps(numbers);
     base->RenumberViewColumns(NewNumbers(numbers, count));
     return true;
 }
@@ -96,6 +98,7 @@ int clsRowSet::ExchangeFields(int a, int b) {
     ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
     std::vector<int> numbers = Identity(base->GetFieldsCount());
     std::swap(numbers[static_cast<std::size_t>(a)], numbers[static_cast<std::size_t>(b)]);
+    base->ReorderMergedMaps(numbers);
     base->RenumberViewColumns(NewNumbers(numbers, base->GetFieldsCount()));
     return done;
 }
@@ -110,6 +113,7 @@ int clsRowSet::MoveField(int from, int to) {
     std::vector<int> numbers = Identity(base->GetFieldsCount());
     numbers.erase(numbers.begin() + from);
     numbers.insert(numbers.begin() + to, from);
+    base->ReorderMergedMaps(numbers);
     base->RenumberViewColumns(NewNumbers(numbers, base->GetFieldsCount()));
     return done;
 }
@@ -123,7 +127,7 @@ int clsRowSet::SplitColumn(const clsString& name, char separator, bool allRows,
         const int* listed = allRows ? &k : rows[k];
         const int row = listed ? Slot(*listed) : -1;
         if (!Row(row)) continue;
-        // 2-4. The first piece stays; every further one goes into a copy of the row.
+        // 2. The first piece stays; every further one goes into a copy of the row.
         const dorvbase::clsCStrings pieces(GetTextFieldByColumn(column, row, -1), separator);
         SetTextFieldByColumn(column, *pieces[0], row, -1);
         for (int p = 1; p < pieces.Count(); ++p) {

@@ -1,10 +1,11 @@
 // clsRowSetJoin.cpp
 // Joins: the select with joins (the first table's select, then each "left", "right" or
 // "inner" join of the from clause, then where and order by over the joined rows) and the
-// sort-merge Join that combines this row set with another table's rows on key fields.
+// sort-merge Join that combines this row set with another table's rows on key fields. The
+// join's arrays (both sides' rows, key cells and cells to copy) live in work memory, sized
+// before they are filled, so that a join run again writes no fresh pages.
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 namespace tavrile {
 
@@ -99,24 +101,34 @@ std::vector<CellCopy> CellCopies(const clsRowData& row) {
 }
 
 // A side of a join, read once: each row's key cells, and each row's cells by its own columns
-// as clsRowData::CopyFrom reads them, so that the merge and the copies call no row.
+// as clsRowData::CopyFrom reads them, so that the merge and the copies call no row. Throws
+// "not enough memory" when its arrays cannot be had.
 class BoundRows {
 public:
-    // The rows with their key cells, the left (mine) or right column of each key pair.
-    BoundRows(const std::vector<const clsRow*>& rows, const std::vector<std::pair<int, int>>& keys,
-              bool mine)
+    // rows[0, n) with their key cells, the left (mine) or right column of each key pair.
+    BoundRows(const clsRow* const* rows, std::size_t n,
+              const std::vector<std::pair<int, int>>& keys, bool mine)
         : rows_(rows), keyCount_(keys.size()) {
-        keys_.reserve(rows.size() * keys.size());
-        starts_.reserve(rows.size() + 1);
-        for (const clsRow* row : rows) {
-            for (const auto& [l, r] : keys) keys_.push_back(row->GetFieldByColumn(mine ? l : r));
-            starts_.push_back(cells_.size());
-            // A deleted row copies no value: CopyFrom marks the result deleted.
-            if (row->GetDeleted()) continue;
-            for (int j = 0; j < row->GetFieldsCount(); ++j)
-                cells_.push_back(row->GetFieldByColumn(j));
+        // The cells a row copies: none for a deleted row, CopyFrom marks the result deleted.
+        const auto copied = [](const clsRow* row) {
+            return row->GetDeleted() ? 0 : static_cast<std::size_t>(row->GetFieldsCount());
+        };
+        std::size_t cellCount = 0;
+        for (std::size_t i = 0; i < n; ++i) cellCount += copied(rows[i]);
+        keys_ = keyMemory_.Array<const clsField*>(n * keyCount_);
+        cells_ = cellMemory_.Array<const clsField*>(cellCount);
+        starts_ = startMemory_.Array<std::size_t>(n + 1);
+        if (!keys_ || !cells_ || !starts_) throw "not enough memory";
+        std::size_t key = 0;
+        std::size_t cell = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const clsRow* row = rows[i];
+            for (const auto& [l, r] : keys) keys_[key++] = row->GetFieldByColumn(mine ? l : r);
+            starts_[i] = cell;
+            const int count = static_cast<int>(copied(row));
+            for (int j = 0; j < count; ++j) cells_[cell++] = row->GetFieldByColumn(j);
         }
-        starts_.push_back(cells_.size());
+        starts_[n] = cell;
     }
 
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
@@ -148,12 +160,65 @@ public:
     }
 
 private:
-    const std::vector<const clsRow*>& rows_;
+    const clsRow* const* rows_;
     std::size_t keyCount_;
-    std::vector<const clsField*> keys_;   // row i's key k at i * keyCount_ + k
-    std::vector<const clsField*> cells_;  // row i's cells from starts_[i] to starts_[i + 1]
-    std::vector<std::size_t> starts_;     // no cells: a deleted row (or one without cells)
+    clsWorkMemory keyMemory_;
+    clsWorkMemory cellMemory_;
+    clsWorkMemory startMemory_;
+    const clsField** keys_ = nullptr;   // row i's key k at i * keyCount_ + k
+    const clsField** cells_ = nullptr;  // row i's cells from starts_[i] to starts_[i + 1]
+    std::size_t* starts_ = nullptr;     // no cells: a deleted row (or one without cells)
 };
+
+// The rows of a row set set aside while its slots take result rows: owned here, destroyed
+// when the join ends, however it ends. Throws "not enough memory", the rows still in the slots,
+// when they cannot be set aside.
+class RowsAside {
+public:
+    explicit RowsAside(dorvbase::clsPCollection<clsRow>& slots) {
+        rows_ = memory_.Array<clsRow*>(static_cast<std::size_t>(slots.Count()));
+        if (!rows_) throw "not enough memory";
+        for (int slot = 0; slot < slots.Count(); ++slot)
+            if (clsRow* row = slots.GetItem(slot)) rows_[count_++] = row;
+        slots.Clear(false, false);
+    }
+    ~RowsAside() { DeleteRowsInOrder(rows_, count_); }
+    RowsAside(const RowsAside&) = delete;
+    RowsAside& operator=(const RowsAside&) = delete;
+
+    const clsRow* const* Rows() const { return rows_; }
+    std::size_t Count() const { return count_; }
+
+private:
+    clsWorkMemory memory_;
+    clsRow** rows_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// The merge of two sides in key order: each run of equal keys on the other side is read again
+// only for rows with the same key. meet(l, r) for each pair of rows that meet, in the order of
+// the leading side (the right one for a right join), or with kNone for a row of the leading
+// side that meets none where the type keeps it.
+template <class Compare, class Meet>
+void MergeSides(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others, Compare compare,
+           Meet meet) {
+    std::uint32_t start = 0;
+    if (type == clsRowSet::jRight) {
+        for (std::uint32_t r = 0; r < others; ++r) {
+            while (start < mine && compare(start, r) < 0) ++start;
+            std::uint32_t k = start;
+            for (; k < mine && compare(k, r) == 0; ++k) meet(k, r);
+            if (k == start) meet(kNone, r);
+        }
+    } else {
+        for (std::uint32_t l = 0; l < mine; ++l) {
+            while (start < others && compare(l, start) > 0) ++start;
+            std::uint32_t k = start;
+            for (; k < others && compare(l, k) == 0; ++k) meet(l, k);
+            if (k == start && type == clsRowSet::jLeft) meet(l, kNone);
+        }
+    }
+}
 
 }  // namespace
 
@@ -236,13 +301,9 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         }
         // The joined table's columns get its prefix.
         right->tableInfo_.AddPrefix(prefix);
-        // This row set's rows aside, owned by the list.
+        // This row set's rows aside until the end.
         DetachProxies(nullptr);
-        std::vector<std::unique_ptr<clsRow>> left;
-        left.reserve(static_cast<std::size_t>(rows_.Count()));
-        for (int slot = 0; slot < rows_.Count(); ++slot)
-            if (clsRow* row = rows_.GetItem(slot)) left.emplace_back(row);
-        rows_.Clear(false, false);
+        const RowsAside left(rows_);
         // The joined columns after this row set's own.
         const int leftColumns = GetFieldsCount();
         for (int column = 0; column < right->GetFieldsCount(); ++column)
@@ -261,52 +322,36 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             keys.emplace_back(l, r);
         }
         // Both sides' rows with their key cells and their cells to copy, read once.
-        std::vector<const clsRow*> mine;
-        mine.reserve(left.size());
-        for (const auto& l : left) mine.push_back(l.get());
-        std::vector<const clsRow*> others;
+        clsWorkMemory othersMemory;
+        const clsRow** others =
+            othersMemory.Array<const clsRow*>(static_cast<std::size_t>(right->rows_.Count()));
+        if (!others) throw "not enough memory";
+        std::uint32_t otherCount = 0;
         for (int slot = 0; slot < right->rows_.Count(); ++slot)
-            if (const clsRow* row = right->rows_.GetItem(slot)) others.push_back(row);
-        const BoundRows ours(mine, keys, true);
-        const BoundRows theirs(others, keys, false);
+            if (const clsRow* row = right->rows_.GetItem(slot)) others[otherCount++] = row;
+        const auto mineCount = static_cast<std::uint32_t>(left.Count());
+        const BoundRows ours(left.Rows(), mineCount, keys, true);
+        const BoundRows theirs(others, otherCount, keys, false);
         const auto compare = [&](std::size_t l, std::size_t r) {
             for (std::size_t k = 0; k < keys.size(); ++k)
                 if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;
             return 0;
         };
-        // Merge: both sides are in key order, so each run of equal keys on the other side
-        // is read again only for rows with the same key. Each pair of rows that meet, or a
-        // row that meets none (kNone on the other side) where the type keeps it.
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-        std::uint32_t start = 0;
-        if (type == jRight) {
-            for (std::uint32_t r = 0; r < others.size(); ++r) {
-                while (start < mine.size() && compare(start, r) < 0) ++start;
-                std::uint32_t k = start;
-                for (; k < mine.size() && compare(k, r) == 0; ++k) pairs.emplace_back(k, r);
-                if (k == start) pairs.emplace_back(kNone, r);
-            }
-        } else {
-            for (std::uint32_t l = 0; l < mine.size(); ++l) {
-                while (start < others.size() && compare(l, start) > 0) ++start;
-                std::uint32_t k = start;
-                for (; k < others.size() && compare(l, k) == 0; ++k) pairs.emplace_back(l, k);
-                if (k == start && type == jLeft) pairs.emplace_back(l, kNone);
-            }
-        }
-        // The result's slots are made once. The cells are copied as the first result row's
-        // cells are typed.
-        if (pairs.size() > static_cast<std::size_t>(INT_MAX) ||
-            !rows_.Resize(static_cast<int>(pairs.size())))
+        // The pairs counted first, so that the result's slots are made once. The cells are
+        // copied as the first result row's cells are typed.
+        std::size_t pairs = 0;
+        MergeSides(type, mineCount, otherCount, compare,
+              [&pairs](std::uint32_t, std::uint32_t) { ++pairs; });
+        if (pairs > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(pairs)))
             throw "not enough memory";
         std::vector<CellCopy> copies;
-        for (const auto& [l, r] : pairs) {
+        MergeSides(type, mineCount, otherCount, compare, [&](std::uint32_t l, std::uint32_t r) {
             clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
             if (copies.empty()) copies = CellCopies(*row);
             if (l != kNone) ours.CopyRow(l, *row, 0, copies);
             if (r != kNone) theirs.CopyRow(r, *row, leftColumns, copies);
-        }
+        });
         // The rows set aside go with the list.
         archive_->SqlClose(handle);
         First();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -268,6 +269,14 @@ int clsRowSet::Merge(const clsString& tables) {
                                         table->GetFieldTypeByColumn(column), false);
                     selectMap_.cAdd(column, 1);
                 }
+            }
+            // Each table's rows are read by position through a map of their own, which
+            // follows that table's column changes as a view's select map does.
+            if (!MergedMap(table)) {
+                if (!table->RegisterView(this)) return -1;
+                std::vector<int> columns(static_cast<std::size_t>(GetFieldsCount()));
+                std::iota(columns.begin(), columns.end(), 0);
+                mergedMaps_.push_back(MergedTable{table, std::move(columns)});
             }
             for (int slot = 0; slot < table->rows_.Count(); ++slot)
                 if (clsRow* row = table->rows_[slot]; row && AddReference(row) < 0) return -1;

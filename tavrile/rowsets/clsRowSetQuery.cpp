@@ -279,7 +279,7 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     const int count = filtered->rows_.Count();
     // The result's slots are made once; the rows to delete are deleted together at the end.
     const int room = firstOnly ? 1 : count;
-    if (!inPlace && !deleteMode && !rows_.Resize(rows_.Count() + room)) return false;
+    if (!inPlace && !deleteMode && !ReserveSlots(rows_.Count() + room)) return false;
     std::vector<int> doomed;
     // No condition: every row.
     if (condition.IsEmpty()) {
@@ -373,19 +373,30 @@ int clsRowSet::Update(const clsStrings& clauses) {
         if (!order.IsEmpty()) select += " order by " + order;
         const int rows = ExecuteSelect(select, false, false);
         if (rows < 0) return -1;
-        // Name=expression, split outside quotes; the columns found once.
+        // Name=expression, split outside quotes and braces; the columns found once.
+        const clsString expressions = Clause(clauses, "set ");
         clsStrings assignments;
-        assignments.SetText(Clause(clauses, "set "), ',', clsStrings::ssKeyEqualsValue, true, true,
-                            false, '\'', false, false);
+        clsStrings parts;
+        SplitOutsideProtected(expressions, ',', parts);
+        for (int i = 0; i < parts.Count(); ++i) {
+            const clsString part = parts.GetString(i);
+            const int equals = part.FindChars("=");
+            clsString name = equals < 0 ? part : part.xLeft(equals);
+            clsString expression = equals < 0 ? clsString() : part.xMid(equals + 1);
+            name.Trim(' ', true, false);
+            expression.Trim(' ', true, false);
+            assignments.AddString(name, expression, false, false);
+        }
         std::vector<int> columns;
         for (int i = 0; i < assignments.Count(); ++i)
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
-        // Row by row: the row's fields as variables, then each assignment in order.
+        // Row by row: the row's fields as variables (the formula columns that the assignments
+        // name with their values), then each assignment in order.
         clsString value;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
-            AddVariables(clsString::sEmpty, kCurrentRow);
+            AddVariables(clsString::sEmpty, kCurrentRow, expressions);
             for (int i = 0; i < assignments.Count(); ++i) {
                 if (user->Risolvi(assignments.GetString(i), value, true, true) != 0) {
                     currentRow_ = kEof;
@@ -423,10 +434,8 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         // The table; an unknown one fails.
         const clsRowSet* found = archive_->GetRowSet(table);
         if (!found) return -1;
-        clsString fieldList;
-        clsString valueList;
-        fieldList.Set(fields, 1 | 2 | 4);
-        valueList.Set(values, 1 | 2 | 4);
+        clsString fieldList = CleanStatement(fields);
+        const clsString valueList = CleanStatement(values);
         // A linked table.
         if (!found->TableInfo().odbcDatabase.IsEmpty())
             return AddRecordOdbc(*found, table, fields, valueList);
@@ -436,8 +445,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         clsCStrings names;
         names.SetText(fieldList, ',', false);
         clsStrings parts;
-        parts.SetText(valueList, ',', clsStrings::ssOnlyValue, false, true, false, '\'', false,
-                      false);
+        SplitOutsideProtected(valueList, ',', parts);
         clsRow* row = base->NewLocalDataRow();
         if (!row) return -1;
         for (int i = 0; i < names.Count(); ++i) {

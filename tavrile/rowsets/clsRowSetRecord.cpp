@@ -89,6 +89,7 @@ constexpr int kHasFormulas = 0x800;
 constexpr int kMaxStoredWidth = 700;         // a wider column is stored and read as 80
 constexpr int kLastPlainVersion = 26;        // up to here texts but the formulas are stored plain
 constexpr int kLastBlobsRescueVersion = 22;  // up to here ZSYSBLOBS is always recovered
+constexpr int kOldDatesBelow = 26;           // below here dates are stored in the old form
 
 // Bit (letter - '=') is set for = B C D F H I L S T U b c d f h i l s t u.
 constexpr std::uint64_t kTypeLetterMask = 0x1C09AE001C09AE1ull;
@@ -115,6 +116,22 @@ public:
 
 private:
     std::FILE* file_;  // not owned
+};
+
+// Gives this thread's bOld_clsDate the date form of a record's version while a table record
+// is read, and the value it had back afterwards: each load, on each thread, reads its own
+// version's dates.
+class DateFormOfVersion {
+public:
+    explicit DateFormOfVersion(int version) : before_(bOld_clsDate) {
+        bOld_clsDate = version < kOldDatesBelow;
+    }
+    ~DateFormOfVersion() { bOld_clsDate = before_; }
+    DateFormOfVersion(const DateFormOfVersion&) = delete;
+    DateFormOfVersion& operator=(const DateFormOfVersion&) = delete;
+
+private:
+    bool before_;  // the flag as the caller had it
 };
 
 // A text as stored; unscrambled with decode. A short record gives the empty text.
@@ -296,6 +313,7 @@ bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count, b
 }
 
 int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int version, bool) {
+    const DateFormOfVersion dates(version);
     // Start empty: a failed read leaves no rows of an earlier load.
     ClearRowsAndSource();
     tableInfo_.damaged = 0;

@@ -2,23 +2,24 @@
 // Sorting the slots by an order text: the keys are column numbers kept on the row set, so the
 // row order (TestRows) needs no state beyond the rows themselves and qsort can call it. The
 // sort itself orders small keys that carry the first key as a number where it has one (a
-// text's folded 8-byte prefix, a number's value): a radix sort on those numbers, then
-// TestRows within runs of equal numbers, so most rows are never read again after their key
-// is made.
+// text's folded 8-byte prefix, a number's value): a radix sort on those numbers from their
+// highest byte, each bucket then on its own in cache, and TestRows within runs of equal
+// numbers, so most rows are never read again after their key is made. The keys live in work
+// memory, so a sort run again writes no fresh pages.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <typeinfo>
 #include <utility>
 
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 namespace tavrile {
 
@@ -53,7 +54,7 @@ bool clsRowSet::Sort(const clsString& order) {
         currentRow_ = 0;
         return true;
     }
-    // 2, 3. The keys: "Name", "Name desc"; an item without name is skipped.
+    // 2. The keys: "Name", "Name desc"; an item without name is skipped.
     sortKeys_.Clear(true, false);
     dorvbase::clsCStrings items;
     SplitOutsideQuotes(order, ',', items);
@@ -67,7 +68,7 @@ bool clsRowSet::Sort(const clsString& order) {
         const bool descending = blank >= 0 && item.xMid(blank + 1) == "desc";
         sortKeys_.cAdd(descending ? -(column + 1) : column + 1, 1);
     }
-    // 4. The slots in the row order.
+    // 3. The slots in the row order.
     if (sortKeys_.Count() > 0) SortSlots();
     currentRow_ = 0;
     return true;
@@ -76,13 +77,19 @@ bool clsRowSet::Sort(const clsString& order) {
 namespace {
 
 // What the sort moves: a slot with its first key as a number whose order is the key's order
-// (rising, or falling for a descending key), where the first key has such a number.
-struct SortKey {
+// (rising, or falling for a descending key), where the first key has such a number. Packed
+// into 12 bytes, a quarter less to move and to map than an aligned key.
+struct [[gnu::packed]] SortKey {
+    static constexpr std::uint32_t kNoOrder = 1u << 31;  // set in slot: order ranks nothing
+
+    std::uint32_t Slot() const { return slot & ~kNoOrder; }
+    // order ranks this row against every other row that has one.
+    bool ByOrder() const { return (slot & kNoOrder) == 0; }
+
     std::uint64_t order;  // see KeyOrder; 0 without one
-    std::uint32_t slot;   // the row's slot before the sort
-    bool byOrder;         // order ranks this row against every other row with byOrder
-    bool exact;           // equal orders mean equal first keys
+    std::uint32_t slot;   // the row's slot before the sort (below 2^31), and kNoOrder
 };
+static_assert(sizeof(SortKey) == 12);
 
 // The first 8 bytes of a text with ASCII letters folded, as a big-endian number padded with
 // zeros, so that different prefixes order as clsString::Confronta orders their texts. False
@@ -149,24 +156,49 @@ void PrefetchAhead(clsRow* const* slots, int slot, int n) {
         __builtin_prefetch(static_cast<const clsRowReference*>(near)->GetTarget());
 }
 
-// Sorts n keys stably by order, eight bits a pass through scratch (n keys); a byte that every
-// key shares costs no pass.
-void RadixSort(SortKey* keys, SortKey* scratch, std::size_t n) {
-    std::uint32_t counts[8][256] = {};
-    for (std::size_t i = 0; i < n; ++i)
-        for (int b = 0; b < 8; ++b) ++counts[b][keys[i].order >> (8 * b) & 0xFF];
-    SortKey* from = keys;
-    SortKey* to = scratch;
-    for (int b = 0; b < 8; ++b) {
-        std::uint32_t* count = counts[b];
-        const int shift = 8 * b;
-        if (count[from[0].order >> shift & 0xFF] == n) continue;
+// Sorts keys[0, n) stably by order, from byte byte of the orders (7 the highest) down,
+// through scratch (n keys): the keys go to scratch by this byte, in buckets, and each bucket is
+// sorted there by the lower bytes, back and forth with its part of keys, before the whole
+// comes back. Past the first bytes a bucket is small and stays in cache; a byte the keys share
+// costs a count only.
+void RadixSort(SortKey* keys, SortKey* scratch, std::size_t n, int byte) {
+    constexpr std::size_t kShortRun = 32;
+    for (; byte >= 0 && n > kShortRun; --byte) {
+        const int shift = 8 * byte;
+        std::uint32_t counts[256] = {};  // n is below 2^31: slots are ints
+        unsigned low = 255;              // the lowest and highest digits met
+        unsigned high = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned d = keys[i].order >> shift & 0xFF;
+            ++counts[d];
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+        if (low == high) continue;
+        // counts become the buckets' starts, heads their next free places.
+        std::uint32_t heads[256];
         std::uint32_t sum = 0;
-        for (int d = 0; d < 256; ++d) sum += std::exchange(count[d], sum);
-        for (std::size_t i = 0; i < n; ++i) to[count[from[i].order >> shift & 0xFF]++] = from[i];
-        std::swap(from, to);
+        for (unsigned d = low; d <= high; ++d) {
+            const std::uint32_t size = counts[d];
+            counts[d] = heads[d] = sum;
+            sum += size;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            scratch[heads[keys[i].order >> shift & 0xFF]++] = keys[i];
+        for (unsigned d = low; d <= high; ++d) {
+            const std::uint32_t size = heads[d] - counts[d];
+            if (size > 1) RadixSort(scratch + counts[d], keys + counts[d], size, byte - 1);
+        }
+        std::copy(scratch, scratch + n, keys);
+        return;
     }
-    if (from != keys) std::copy(from, from + n, keys);
+    // A short run (insertion sort), or orders equal in every byte (nothing to do).
+    for (std::size_t i = 1; byte >= 0 && i < n; ++i) {
+        const SortKey key = keys[i];
+        std::size_t j = i;
+        for (; j > 0 && key.order < keys[j - 1].order; --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
 }
 
 // Sorts keys[first, last) stably by less: insertion for a short run, else std::stable_sort.
@@ -191,17 +223,18 @@ void clsRowSet::SortSlots() {
     // 1. One key per slot, with the first key's order where it has one.
     clsRow** slots = rows_.Items();
     const int n = rows_.Count();
-    std::unique_ptr<SortKey[]> buffer(new (std::nothrow) SortKey[2 * static_cast<std::size_t>(n)]);
-    if (!buffer) {
+    clsWorkMemory memory;
+    SortKey* keys = memory.Array<SortKey>(2 * static_cast<std::size_t>(n));  // and scratch
+    if (!keys) {
         std::qsort(slots, static_cast<std::size_t>(n), sizeof(clsRow*), SortRows);
         return;
     }
-    SortKey* keys = buffer.get();
     const int key = *sortKeys_[0];
     const int column = key > 0 ? key - 1 : -key - 1;
     const bool descending = key < 0;
     bool allByOrder = true;
     bool allExact = sortKeys_.Count() == 1;
+    std::uint64_t differ = 0;  // the bits in which some order differs from the first
     for (int slot = 0; slot < n; ++slot) {
         PrefetchAhead(slots, slot, n);
         const clsRow* row = slots[slot];
@@ -210,23 +243,26 @@ void clsRowSet::SortSlots() {
         // Only a row that this row set orders ranks by its own first key.
         const bool byOrder = row && row->GetRowSet() == this &&
                              KeyOrder(row->GetFieldByColumn(column), order, exact);
-        keys[slot] = {descending ? ~order : order, static_cast<std::uint32_t>(slot), byOrder,
-                      exact};
+        keys[slot] = {descending ? ~order : order,
+                      static_cast<std::uint32_t>(slot) | (byOrder ? 0 : SortKey::kNoOrder)};
+        differ |= keys[slot].order ^ keys[0].order;
         allByOrder = allByOrder && byOrder;
         allExact = allExact && exact;
     }
     // 2. Stable: rows equal in every key keep their order. Two keys with distinct orders are
     // ranked by them; any other pair by TestRows.
     const auto less = [slots](const SortKey& a, const SortKey& b) {
-        if (a.byOrder && b.byOrder && a.order != b.order) return a.order < b.order;
-        return TestRows(slots[a.slot], slots[b.slot]) < 0;
+        if (a.ByOrder() && b.ByOrder() && a.order != b.order) return a.order < b.order;
+        return TestRows(slots[a.Slot()], slots[b.Slot()]) < 0;
     };
     if (!allByOrder) {
         std::stable_sort(keys, keys + n, less);
     } else {
-        // By the orders, then each run of one order by the remaining keys, unless an exact
-        // first key is the only one.
-        RadixSort(keys, keys + n, static_cast<std::size_t>(n));
+        // By the orders from the highest byte in which they differ, then each run of one
+        // order by the remaining keys, unless an exact first key is the only one.
+        if (differ != 0)
+            RadixSort(keys, keys + n, static_cast<std::size_t>(n),
+                      (63 - std::countl_zero(differ)) / 8);
         for (int first = 0; first < n && !allExact;) {
             int last = first + 1;
             while (last < n && keys[last].order == keys[first].order) ++last;
@@ -234,9 +270,13 @@ void clsRowSet::SortSlots() {
             first = last;
         }
     }
-    // 3. The rows in their new slots: each key takes its row before any slot changes.
-    for (int i = 0; i < n; ++i)
-        keys[i].order = reinterpret_cast<std::uintptr_t>(slots[keys[i].slot]);
+    // 3. The rows in their new slots: each key takes its row before any slot changes. The
+    // slots are read out of order, so the reads are asked for ahead.
+    constexpr int kAhead = 16;
+    for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&slots[keys[i + kAhead].Slot()]);
+        keys[i].order = reinterpret_cast<std::uintptr_t>(slots[keys[i].Slot()]);
+    }
     for (int i = 0; i < n; ++i) slots[i] = reinterpret_cast<clsRow*>(keys[i].order);
 }
 

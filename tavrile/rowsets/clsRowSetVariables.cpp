@@ -5,6 +5,7 @@
 #include <charconv>
 #include <typeinfo>
 
+#include "dorvbase/text/Ascii.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsTField.h"
@@ -24,11 +25,30 @@ const clsString& QualifiedName(clsString& name, const clsString& prefix, const c
     return name;
 }
 
+bool IsNameChar(char c) {
+    return dorvbase::IsAsciiAlnum(c) || c == '_' || c == '.' || c == '$';
+}
+
+// Whether formula names name: a match outside quotes, case ignored, that no name character
+// continues on either side.
+bool Names(const clsString& formula, const clsString& name) {
+    if (name.IsEmpty()) return false;
+    for (int at = 0; (at = formula.FindStringQ(name, at, '\'', '"')) >= 0; ++at) {
+        const bool starts = at == 0 || !IsNameChar(formula[at - 1]);
+        if (starts && !IsNameChar(formula[at + name.Length()])) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+int clsRowSet::AddVariables(const clsString& prefix, int row) {
+    return AddVariables(prefix, row, clsString::sEmpty);
+}
 
 // The name and value buffers are members, so that publishing the next row of the same columns
 // overwrites the variables in place and allocates only the cells' texts.
-int clsRowSet::AddVariables(const clsString& prefix, int row) {
+int clsRowSet::AddVariables(const clsString& prefix, int row, const clsString& formula) {
     clsUser* user = archive_->GetCurrentUser();
     if (!user) return -1;
     const int columns = GetFieldsCount();
@@ -38,13 +58,17 @@ int clsRowSet::AddVariables(const clsString& prefix, int row) {
         std::to_chars(digits, digits + sizeof digits, row == kCurrentRow ? currentRow_ : row).ptr;
     variableValue_.SetText(digits, static_cast<int>(end - digits));
     user->AggiungiVariabile(QualifiedName(variableName_, prefix, "$ROW_INDEX"), variableValue_);
-    // 2. Every column but the formulas, as text; a missing row gives empty texts.
+    // 2. Every column as text, a formula column only when the formula names it; a missing
+    // row gives empty texts.
     for (int column = 0; column < columns; ++column) {
-        if (tableInfo_.GetFieldTypeByColumn(column) == '=') continue;
-        variableValue_ = GetTextFieldByColumn(column, row, -1);
         const clsString* field = tableInfo_.fieldNames.GetItem(column);
-        user->AggiungiVariabile(QualifiedName(variableName_, prefix, field ? field->c_str() : ""),
-                                variableValue_);
+        const char* name = field ? field->c_str() : "";
+        if (tableInfo_.GetFieldTypeByColumn(column) == '=' &&
+            (formula.IsEmpty() || !Names(formula, QualifiedName(variableName_, prefix, name))))
+            continue;
+        // A formula cell computes its value with these buffers: the name is made after.
+        variableValue_ = GetTextFieldByColumn(column, row, -1);
+        user->AggiungiVariabile(QualifiedName(variableName_, prefix, name), variableValue_);
     }
     return columns;
 }
@@ -84,7 +108,6 @@ void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& co
         int bound = clsCompiledFormula::kUnbound;
         if (same(QualifiedName(variableName_, prefix, "$ROW_INDEX"))) bound = -1;
         for (int column = 0; column < columns; ++column) {
-            if (tableInfo_.GetFieldTypeByColumn(column) == '=') continue;
             const clsString* field = tableInfo_.fieldNames.GetItem(column);
             if (same(QualifiedName(variableName_, prefix, field ? field->c_str() : "")))
                 bound = column;

@@ -161,17 +161,17 @@ void clsTableInfo::Set(clsRowSet* ownerRowSet, const char* tableName, const char
     fieldNames.SetKeys();
     ++namesVersion_;
 
-    // 4, 5. Linked fields and formulas.
+    // 4. Linked fields and formulas.
     AddEntries(linkedFields, working, ',', true);
     AddEntries(formulas, clsString(formulaText), '\r', false);
 
-    // 6. One letter per column, or nothing at all.
+    // 5. One letter per column, or nothing at all.
     if (fieldTypes.Length() != fieldNames.Count()) {
         Clear();
         return;
     }
 
-    // 7. The rest.
+    // 6. The rest.
     keyFields = keys;
     orderBy = order;
     autoIncValue = autoValue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dorvbase/collections/clsC.h"
+#include "support/TempFile.h"
 
 using dorvbase::clsC;
 using dorvbase::clsC_GetSet_Interface;
@@ -337,6 +338,9 @@ TEST_F(clsCStringsFile, SavesAndLoadsLines) {
 
     ASSERT_TRUE(saved.SaveToFile(path_.c_str(), "|", false));  // appended
     EXPECT_EQ(ReadAll(), "a\r\n\r\nb c\r\na||b c|");
+    const TempFile<> file;  // the same lines at an open file's position
+    ASSERT_TRUE(saved.SaveToFile(file.get(), "|"));
+    EXPECT_EQ(file.All(), "a||b c|");
     clsCStrings empty;
     ASSERT_TRUE(empty.SaveToFile(path_.c_str(), "\n", true));
     EXPECT_EQ(ReadAll(), "");

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "dorvbase/collections/clsCollectionExt.h"
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantString.h"
 
 using dorvbase::clsCollection;
 using dorvbase::clsCollectionExt;

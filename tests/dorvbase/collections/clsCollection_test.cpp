@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "dorvbase/collections/clsCollection.h"
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantDouble.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantString.h"
 
 using dorvbase::clsCollection;
 using dorvbase::clsNodo;

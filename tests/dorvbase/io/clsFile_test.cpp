@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,13 +51,6 @@ protected:
     Bytes ReadBytes(const std::string& name) const {
         const std::string text = Read(name);
         return Bytes(text.begin(), text.end());
-    }
-    // Names in the folder, hidden ones included.
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
     }
 };
 
@@ -542,6 +537,47 @@ TEST_F(clsFileTest, ReplacesContentMadeInPieces) {
 
     EXPECT_TRUE(clsFile::ReplaceContent(path, [](char*, int) { return 0; }));
     EXPECT_EQ(Read("out.bin"), "");
+}
+
+// Content written by a writer made for a stdio file, which may seek back in it; a writer that
+// gives up, throws or leaves an error on the file leaves the old file and no temporary behind.
+TEST_F(clsFileTest, ReplacesContentWrittenToAFile) {
+    Write("out.bin", "old");
+    const clsString path(Path("out.bin").c_str());
+    ASSERT_TRUE(clsFile::ReplaceContent(path, [](std::FILE* f) {
+        return std::fputs("count ?, body", f) >= 0 && std::fseek(f, 6, SEEK_SET) == 0 &&
+               std::fputc('1', f) != EOF;
+    }));
+    EXPECT_EQ(Read("out.bin"), "count 1, body");
+
+    struct Case {
+        const char* name;
+        std::function<bool(std::FILE*)> write;
+    };
+    const Case cases[] = {
+        {"gives up",
+         [](std::FILE* f) {
+             std::fputs("half", f);
+             return false;
+         }},
+        {"throws",
+         [](std::FILE* f) -> bool {
+             std::fputs("half", f);
+             throw std::runtime_error("no more");
+         }},
+        {"error on the file",
+         [](std::FILE* f) {
+             std::fputs("half", f);
+             std::fgetc(f);  // a read from a file open for writing only
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(clsFile::ReplaceContent(path, c.write));
+        EXPECT_EQ(Read("out.bin"), "count 1, body");
+        EXPECT_EQ(Names(), (std::set<std::string>{"out.bin"}));
+    }
 }
 
 TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {

@@ -1,12 +1,15 @@
-// Tests of the platform layer's zeroed memory blocks: every byte zero and writable, large
-// blocks on large-page boundaries, nothing for an empty block.
+// Tests of the platform layer's zeroed memory blocks (every byte zero and writable, large blocks
+// on large-page boundaries, nothing for an empty block) and of starting a file's write to disk.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dorvbase/platform/platform.h"
+#include "support/TempFolder.h"
 
 namespace platform = dorvbase::platform;
 
@@ -26,4 +29,24 @@ TEST(platform, ZeroedBlocks) {
     }
     EXPECT_EQ(platform::AllocateZeroedBlock(0), nullptr);
     platform::FreeZeroedBlock(nullptr, 10);  // ignored
+}
+
+// The start hands the stream's buffered bytes to the system, so another reader sees them, and
+// reports a flush the system refuses.
+using platformFiles = TempFolderTest;
+
+TEST_F(platformFiles, StartWriteToDiskFlushesTheStream) {
+    std::FILE* f = std::fopen(Path("started.bin").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(std::fputs("buffered", f), 0);
+    EXPECT_TRUE(platform::StartWriteToDisk(f));
+    EXPECT_EQ(Read("started.bin"), "buffered");
+    EXPECT_TRUE(platform::FlushToDisk(f));
+    std::fclose(f);
+
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+    ASSERT_GE(std::fputs("no room", full), 0);
+    EXPECT_FALSE(platform::StartWriteToDisk(full));
+    std::fclose(full);
 }

@@ -17,7 +17,6 @@ using dorvbase::TavrileDecodifica;
 
 namespace {
 
-
 clsString Text(const std::string& bytes) {
     return clsString(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -41,21 +40,11 @@ void ReferenceWalk(std::string& data, int key, bool scramble) {
     }
 }
 
-// Decode reads any pair of characters as a byte the way numbers are read from text: a
-// character up to '9' counts code - '0', any other code - 55, and a '-' negates.
+// Decode reads each pair of characters as the text number reader reads a two-character text
+// in base 16: the reader, code of its own, is the oracle for every pair.
 char PairByte(char high, char low) {
-    std::uint64_t value = 0;
-    bool negative = false;
-    for (const char c : {high, low}) {
-        if (c == '-') {
-            negative = true;
-            continue;
-        }
-        const int digit = static_cast<signed char>(c) <= '9' ? c - '0' : c - 55;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-    }
-    if (negative) value = ~value + 1;
-    return static_cast<char>(value);
+    const char pair[2] = {high, low};
+    return static_cast<char>(clsString(pair, 2).GetU64(16, false));
 }
 
 std::string Hex(const std::string& bytes) {
@@ -154,7 +143,8 @@ TEST(TavrileCodifica, KeyTextFormGivesHexadecimal) {
     clsString odd("A");
     EXPECT_TRUE(odd.Decode(clsString("key")).IsEmpty());
     clsString trailing = clsString("abc").Encode(clsString("key")) + "F";
-    EXPECT_EQ(std::string(trailing.Decode(clsString("key"))), "abc");  // an odd last digit is dropped
+    // An odd last digit is dropped.
+    EXPECT_EQ(std::string(trailing.Decode(clsString("key"))), "abc");
 }
 
 TEST(TavrileCodifica, MatchesTheReferenceStepAcrossPeriods) {
@@ -184,6 +174,34 @@ TEST(TavrileCodifica, MatchesTheReferenceStepAcrossPeriods) {
     }
 }
 
+// Pairs worked out by hand from the digit rule: a character up to '9' (as a signed byte)
+// counts its code - '0', any other its code - 55, a '-' anywhere negates, and the byte is the
+// low eight bits. So "ff" is 47 * 16 + 47 = 0x31F, "a0" 42 * 16 = 0x2A0, " 1" -16 * 16 + 1 =
+// -255, "z9" 67 * 16 + 9 = 0x439, and the byte 0xFF counts -49. Decode must give what the
+// upper-case pair of that byte gives.
+TEST(TavrileCodifica, DecodeReadsOtherPairsByTheDigitRule) {
+    struct Case {
+        const char* pair;
+        unsigned char byte;
+    };
+    const Case cases[] = {
+        {"00", 0x00}, {"7F", 0x7F}, {"ff", 0x1F}, {"a0", 0xA0},    {"0a", 0x2A}, {"-1", 0xFF},
+        {"1-", 0xFF}, {"--", 0x00}, {"-A", 0xF6}, {"G0", 0x00},    {"0G", 0x10}, {" 1", 0x01},
+        {"1 ", 0x00}, {"z9", 0x39}, {":0", 0x30}, {"\3770", 0xF0}, {"9:", 0x93}, {"@@", 0x99},
+    };
+    const clsString key("key");
+    const auto decoded = [&](const std::string& text) {
+        clsString s = Text(text);
+        return std::string(s.Decode(key));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        EXPECT_EQ(static_cast<unsigned char>(PairByte(c.pair[0], c.pair[1])), c.byte);
+        EXPECT_EQ(Hex(decoded(c.pair)),
+                  Hex(decoded(Hex(std::string(1, static_cast<char>(c.byte))))));
+    }
+}
+
 TEST(TavrileCodifica, DecodeReadsEveryCharacterPair) {
     const clsString key("key");
     const int k = static_cast<int>(clsString("x").GetIntKey(key));  // a one-byte text's key
@@ -197,6 +215,39 @@ TEST(TavrileCodifica, DecodeReadsEveryCharacterPair) {
             text.Decode(key);
             ASSERT_EQ(text.Length(), 1) << high << " " << low;
             ASSERT_EQ(text[0], expected) << high << " " << low;
+        }
+    }
+}
+
+// The text is read a block of 64 pairs at a time where all are upper-case digits: any other
+// character (each of the 256 values) at a block's first or last place or in the tail gives
+// the bytes that reading pair by pair gives, written elsewhere or over the text itself.
+TEST(TavrileCodifica, DecodeReadsOtherCharactersInAnyBlock) {
+    std::mt19937 rng(4647);
+    const int n = 2 * 64 + 5;  // two whole blocks and a tail
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    const std::string digits = Hex(bytes);
+    const int key = 0x3C5A7E91;
+    for (const int place : {0, 1, 127, 128, 255, 256, 2 * n - 1}) {
+        for (int c = 0; c < 256; ++c) {
+            SCOPED_TRACE(testing::Message() << "place " << place << " character " << c);
+            std::string text = digits;
+            text[static_cast<std::size_t>(place)] = static_cast<char>(c);
+            std::string expected(static_cast<std::size_t>(n), '\0');
+            for (std::size_t j = 0; j < expected.size(); ++j)
+                expected[j] = PairByte(text[2 * j], text[2 * j + 1]);
+            ReferenceWalk(expected, key, false);
+
+            dorvbase::TavrileWalk walk(key);
+            if (c % 2 == 0) {
+                std::string out(static_cast<std::size_t>(n), '\0');
+                dorvbase::TavrileDecodificaHex(walk, text.data(), n, out.data());
+                ASSERT_EQ(Hex(out), Hex(expected));
+            } else {
+                dorvbase::TavrileDecodificaHex(walk, text.data(), n, text.data());
+                ASSERT_EQ(Hex(text.substr(0, expected.size())), Hex(expected));
+            }
         }
     }
 }
@@ -256,7 +307,8 @@ TEST(TavrileCodifica, WalksInPiecesMatchTheWholeCall) {
             // Piece ends: one at random, one a byte from the end, the rest small or long.
             std::vector<int> ends;
             std::uniform_int_distribution<int> piece(round % 2 == 0 ? 1 : 16, round % 2 ? 250 : 17);
-            for (int end = 0; end < length;) ends.push_back(end = std::min(length, end + piece(rng)));
+            for (int end = 0; end < length;)
+                ends.push_back(end = std::min(length, end + piece(rng)));
             SCOPED_TRACE(testing::Message() << "length " << length << " round " << round);
 
             std::string whole = original;
@@ -286,6 +338,34 @@ TEST(TavrileCodifica, WalksInPiecesMatchTheWholeCall) {
             }
             ASSERT_EQ(restored, original);
         }
+    }
+}
+
+// Pieces unscrambled in one call come out as each alone: every length from 0 to past two
+// groups (the fixed sizes 1, 2, 4, 8 and 16 among them), in mixed rows of pieces.
+TEST(TavrileCodifica, PiecesMatchSeparateCalls) {
+    std::mt19937 rng(5150);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int round = 0; round < 2000; ++round) {
+        const int key = static_cast<int>(rng());
+        const int count = round % 9;
+        std::vector<std::string> originals;
+        for (int i = 0; i < count; ++i) {
+            // Lengths in order at first, so that each one up to 40 is met; then at random.
+            std::string piece(round < 41 ? (round + i) % 41 : length(rng), '\0');
+            for (char& c : piece) c = static_cast<char>(byte(rng));
+            originals.push_back(piece);
+        }
+        std::vector<std::string> scrambled = originals;
+        std::vector<dorvbase::TavrilePiece> pieces;
+        for (std::string& piece : scrambled) {
+            ReferenceWalk(piece, key, true);
+            pieces.push_back({piece.data(), static_cast<int>(piece.size())});
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << " key " << key);
+        TavrileDecodifica(pieces.data(), count, key);
+        EXPECT_EQ(scrambled, originals);
     }
 }
 

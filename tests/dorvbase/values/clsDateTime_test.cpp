@@ -13,6 +13,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "dorvbase/values/clsCurrency.h"
 
@@ -277,6 +278,42 @@ TEST(clsDateTime, StoredFormsRoundTrip) {
     EXPECT_EQ(d.SetFromBuffer(dorvbase::clsString("\x07\xE8\x03", 3)), 0);
     EXPECT_EQ(d.SetU64(0xFFFFFFFFFFFFFFFFull), 0);
     ExpectEmpty(d);
+}
+
+// SetU64 validates as SetFromBuffer does over the same eight bytes: each field at and beyond
+// its bounds (February of leap and common years among them), and bytes at random.
+TEST(clsDateTime, PackedFormValidatesAsTheBuffer) {
+    std::vector<std::uint64_t> values;
+    const auto packed = [](int year, int month, int day, int hour, int minute, int ms) {
+        const unsigned char b[8] = {
+            static_cast<unsigned char>(year >> 8), static_cast<unsigned char>(year),
+            static_cast<unsigned char>(month),     static_cast<unsigned char>(day),
+            static_cast<unsigned char>(hour),      static_cast<unsigned char>(minute),
+            static_cast<unsigned char>(ms >> 8),   static_cast<unsigned char>(ms)};
+        std::uint64_t v = 0;
+        for (int i = 8; i-- > 0;) v = v << 8 | b[i];
+        return v;
+    };
+    for (const int year : {0, 1, 1900, 2000, 2023, 2024, 9999, 10000, 65535})
+        for (const int month : {0, 1, 2, 12, 13, 255})
+            for (const int day : {0, 1, 28, 29, 30, 31, 32})
+                values.push_back(packed(year, month, day, 12, 30, 1000));
+    for (const int hour : {0, 23, 24, 255})
+        for (const int minute : {0, 59, 60})
+            for (const int ms : {0, 59999, 60000, 65535})
+                values.push_back(packed(2024, 2, 29, hour, minute, ms));
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 2000; ++i) values.push_back(x = x * 6364136223846793005ull + 1);
+    for (const std::uint64_t v : values) {
+        SCOPED_TRACE(v);
+        char bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(v >> (8 * i));
+        clsDateTime expected(2020, 1, 1, 0, 0, 0);
+        const int valid = expected.SetFromBuffer(dorvbase::clsString(bytes, 8));
+        clsDateTime d(2020, 1, 1, 0, 0, 0);
+        EXPECT_EQ(d.SetU64(v), valid);
+        EXPECT_EQ(d.GetU64(), expected.GetU64());
+    }
 }
 
 TEST(clsDateTime, ByteOrderIsChronological) {

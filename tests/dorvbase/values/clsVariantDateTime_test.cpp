@@ -1,7 +1,7 @@
 // clsVariantDateTime_test.cpp
 // The date-time kind: numbers in and out as the 64-bit packed form, the bool setter, the
 // text and SQL forms, and the comparisons (bytes for ==, <, >; day numbers for <=, >=).
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantDateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantString.h"
 
 namespace {
 

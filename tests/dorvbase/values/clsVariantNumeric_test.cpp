@@ -2,7 +2,7 @@
 // The numeric kinds and the bool kind: two's-complement wrapping between integer widths,
 // doubles truncated and saturated (NaN as 0), texts read through a double, the decimal
 // texts, and the bool kind's own clone, assignment and SQL text.
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantNumeric.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,17 @@
 #include <limits>
 #include <memory>
 #include <string>
+
+#include "dorvbase/values/clsVariantBool.h"
+#include "dorvbase/values/clsVariantDouble.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantInt64.h"
+#include "dorvbase/values/clsVariantInt8.h"
+#include "dorvbase/values/clsVariantString.h"
+#include "dorvbase/values/clsVariantUInt16.h"
+#include "dorvbase/values/clsVariantUInt32.h"
+#include "dorvbase/values/clsVariantUInt64.h"
+#include "dorvbase/values/clsVariantUInt8.h"
 
 namespace {
 

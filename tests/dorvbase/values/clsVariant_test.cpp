@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/values/clsVariantCurrency.h"
+#include "dorvbase/values/clsVariantDateTime.h"
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantInt8.h"
+#include "dorvbase/values/clsVariantString.h"
+#include "dorvbase/values/clsVariantUInt16.h"
+
 namespace {
 
 using dorvbase::clsCurrency;
@@ -32,6 +39,15 @@ const double kNaN = std::nan("");
 VariantPtr Make(char letter) {
     return VariantPtr(clsVariant::GetVariant(static_cast<clsVariant::enVariantTypes>(letter)));
 }
+
+// A fresh variant of the kind of letter, given its value by set; Fresh leaves it as made.
+using Setter = void (*)(clsVariant&);
+VariantPtr Make(char letter, Setter set) {
+    VariantPtr v = Make(letter);
+    set(*v);
+    return v;
+}
+void Fresh(clsVariant&) {}
 
 // Bytes from hexadecimal pairs separated by blanks ("43 05 00").
 clsString Bytes(const std::string& hex) {
@@ -87,143 +103,50 @@ TEST(clsVariant, FactoryGivesEachKindByLetter) {
 
 struct FormCase {
     const char* name;
-    VariantPtr (*make)();
+    char letter;
+    Setter set;            // the value of a fresh variant of that kind
     const char* bytes;     // the exported form
     const char* imported;  // AsString of a fresh variant of the kind reading it back
 };
 
 const FormCase kForms[] = {
-    {"bool true",
-     [] {
-         auto v = Make('B');
-         v->SetFromBool(true);
-         return v;
-     },
-     "42 01 00 00 00", "1"},
-    {"bool holding 5",
-     [] {
-         auto v = Make('B');
-         v->SetFromInt(5);
-         return v;
-     },
-     "42 05 00 00 00", "5"},
-    {"int 5",
-     [] {
-         auto v = Make('C');
-         v->SetFromInt(5);
-         return v;
-     },
-     "43 05 00 00 00", "5"},
-    {"int -2",
-     [] {
-         auto v = Make('C');
-         v->SetFromInt(-2);
-         return v;
-     },
-     "43 fe ff ff ff", "-2"},
-    {"int64",
-     [] {
-         auto v = Make('D');
-         v->SetFromInt64(-9000000000);
-         return v;
-     },
-     "44 00 e6 8e e7 fd ff ff ff", "-9000000000"},
-    {"uint64 max",
-     [] {
-         auto v = Make('E');
-         v->SetFromUInt64(kU64Max);
-         return v;
-     },
+    {"bool true", 'B', [](clsVariant& v) { v.SetFromBool(true); }, "42 01 00 00 00", "1"},
+    {"bool holding 5", 'B', [](clsVariant& v) { v.SetFromInt(5); }, "42 05 00 00 00", "5"},
+    {"int 5", 'C', [](clsVariant& v) { v.SetFromInt(5); }, "43 05 00 00 00", "5"},
+    {"int -2", 'C', [](clsVariant& v) { v.SetFromInt(-2); }, "43 fe ff ff ff", "-2"},
+    {"int64", 'D', [](clsVariant& v) { v.SetFromInt64(-9000000000); }, "44 00 e6 8e e7 fd ff ff ff",
+     "-9000000000"},
+    {"uint64 max", 'E', [](clsVariant& v) { v.SetFromUInt64(kU64Max); },
      "45 ff ff ff ff ff ff ff ff", "18446744073709551615"},
-    {"int32 258",
-     [] {
-         auto v = Make('F');
-         v->SetFromInt32(258);
-         return v;
-     },
-     "46 02 01 00 00", "258"},
-    {"uint32",
-     [] {
-         auto v = Make('G');
-         v->SetFromUInt32(3000000000u);
-         return v;
-     },
-     "47 00 5e d0 b2", "3000000000"},
-    {"int16 -2",
-     [] {
-         auto v = Make('H');
-         v->SetFromInt16(-2);
-         return v;
-     },
-     "48 fe ff", "-2"},
-    {"uint16 258",
-     [] {
-         auto v = Make('I');
-         v->SetFromUInt16(258);
-         return v;
-     },
-     "49 02 01", "258"},
-    {"int8 -56",
-     [] {
-         auto v = Make('J');
-         v->SetFromInt8(-56);
-         return v;
-     },
-     "4a c8", "-56"},
-    {"uint8 200",
-     [] {
-         auto v = Make('K');
-         v->SetFromUInt8(200);
-         return v;
-     },
-     "4b c8", "200"},
-    {"double 1.5",
-     [] {
-         auto v = Make('L');
-         v->SetFromDouble(1.5);
-         return v;
-     },
-     "4c 00 00 00 00 00 00 f8 3f", "1.5"},
-    {"double -0.0",
-     [] {
-         auto v = Make('L');
-         v->SetFromDouble(-0.0);
-         return v;
-     },
-     "4c 00 00 00 00 00 00 00 80", "-0"},
-    {"text ab",
-     [] {
-         auto v = Make('M');
-         v->SetFromString("ab");
-         return v;
-     },
-     "4d 01 02 61 62", "ab"},
-    {"empty text", [] { return Make('M'); }, "4d 00", ""},
-    {"text with NUL",
-     [] {
-         auto v = Make('M');
-         v->SetFromString(clsString("a\0b", 3));
-         return v;
-     },
+    {"int32 258", 'F', [](clsVariant& v) { v.SetFromInt32(258); }, "46 02 01 00 00", "258"},
+    {"uint32", 'G', [](clsVariant& v) { v.SetFromUInt32(3000000000u); }, "47 00 5e d0 b2",
+     "3000000000"},
+    {"int16 -2", 'H', [](clsVariant& v) { v.SetFromInt16(-2); }, "48 fe ff", "-2"},
+    {"uint16 258", 'I', [](clsVariant& v) { v.SetFromUInt16(258); }, "49 02 01", "258"},
+    {"int8 -56", 'J', [](clsVariant& v) { v.SetFromInt8(-56); }, "4a c8", "-56"},
+    {"uint8 200", 'K', [](clsVariant& v) { v.SetFromUInt8(200); }, "4b c8", "200"},
+    {"double 1.5", 'L', [](clsVariant& v) { v.SetFromDouble(1.5); }, "4c 00 00 00 00 00 00 f8 3f",
+     "1.5"},
+    {"double -0.0", 'L', [](clsVariant& v) { v.SetFromDouble(-0.0); }, "4c 00 00 00 00 00 00 00 80",
+     "-0"},
+    {"text ab", 'M', [](clsVariant& v) { v.SetFromString("ab"); }, "4d 01 02 61 62", "ab"},
+    {"empty text", 'M', Fresh, "4d 00", ""},
+    {"text with NUL", 'M', [](clsVariant& v) { v.SetFromString(clsString("a\0b", 3)); },
      "4d 01 03 61 00 62", "a"},
     // The decimals are not written: the fresh receiver reads 123456 at its own 2 decimals.
-    {"money 4 decimals", [] { return MakeMoney(12.3456, 4); }, "4e 40 e2 01 00 00 00 00 00",
-     "1234.56"},
-    {"money -1", [] { return MakeMoney(-1, 2); }, "4e 9c ff ff ff ff ff ff ff", "-1"},
-    {"date-time",
-     [] {
-         auto v = Make('O');
-         v->SetFromDateTime(kNoon2000);
-         return v;
-     },
+    {"money 4 decimals", 'N', [](clsVariant& v) { v.SetFromCurrency(clsCurrency(12.3456, 4)); },
+     "4e 40 e2 01 00 00 00 00 00", "1234.56"},
+    {"money -1", 'N', [](clsVariant& v) { v.SetFromCurrency(clsCurrency(-1, 2)); },
+     "4e 9c ff ff ff ff ff ff ff", "-1"},
+    {"date-time", 'O', [](clsVariant& v) { v.SetFromDateTime(kNoon2000); },
      "4f 07 d0 01 01 0c 00 00 00", "01/01/2000 12:00:00"},
-    {"empty date-time", [] { return Make('O'); }, "4f 00 00 00 00 00 00 00 00", ""},
+    {"empty date-time", 'O', Fresh, "4f 00 00 00 00 00 00 00 00", ""},
 };
 
 TEST(clsVariant, ExportsEachKindByteExactAndImportsItBack) {
     for (const FormCase& c : kForms) {
         SCOPED_TRACE(c.name);
-        const VariantPtr v = c.make();
+        const VariantPtr v = Make(c.letter, c.set);
         clsString buffer;
         int pos = 0;
         ASSERT_TRUE(v->Export(buffer, pos));
@@ -362,7 +285,7 @@ TEST(clsVariant, ImportSurvivesRandomAndTruncatedBuffers) {
     for (const FormCase& c : kForms) {
         clsString form;
         int pos = 0;
-        ASSERT_TRUE(c.make()->Export(form, pos));
+        ASSERT_TRUE(Make(c.letter, c.set)->Export(form, pos));
         for (int n = 0; n <= form.Length(); ++n) inputs.push_back(form.xLeft(n));
     }
     for (int i = 0; i < 2000; ++i) {
@@ -427,7 +350,7 @@ TEST_F(clsVariantFile, SavesAndLoadsEveryKindBackToBack) {
     std::vector<clsString> forms;
     for (const FormCase& c : kForms) {
         SCOPED_TRACE(c.name);
-        const VariantPtr v = c.make();
+        const VariantPtr v = Make(c.letter, c.set);
         const int n = v->SaveToFile(file_, work_);
         EXPECT_EQ(Hex(work_), c.bytes);
         EXPECT_EQ(n, work_.Length());
@@ -497,7 +420,8 @@ TEST_F(clsVariantFile, NullStreamFails) {
 // Every As operation of one variant per kind.
 struct AsCase {
     const char* name;
-    VariantPtr (*make)();
+    char letter;
+    Setter set;  // the value of a fresh variant of that kind
     const char* text;
     int asInt;
     bool asBool;
@@ -516,136 +440,54 @@ struct AsCase {
 
 TEST(clsVariant, AsMatrix) {
     const AsCase cases[] = {
-        {"bool holding 5",
-         [] {
-             auto v = Make('B');
-             v->SetFromInt(5);
-             return v;
-         },
-         "5", 5, true, 5, 5, 5, 5, 5, 5, 5, 5.0, 0, 500, 2},
-        {"int -1",
-         [] {
-             auto v = Make('C');
-             v->SetFromInt(-1);
-             return v;
-         },
-         "-1", -1, true, -1, kU64Max, 4294967295u, -1, 65535, -1, 255, -1.0, 0, -100, 2},
-        {"int64",
-         [] {
-             auto v = Make('D');
-             v->SetFromInt64(-9000000000);
-             return v;
-         },
-         "-9000000000", -410065408, true, -9000000000, 18446744064709551616u, 3884901888u, -6656,
-         58880, 0, 0, -9e9, 0, -900000000000, 2},
-        {"uint64 max",
-         [] {
-             auto v = Make('E');
-             v->SetFromUInt64(kU64Max);
-             return v;
-         },
-         "18446744073709551615", -1, true, -1, kU64Max, 4294967295u, -1, 65535, -1, 255,
-         18446744073709551616.0, 0, std::numeric_limits<std::int64_t>::max(), 2},
-        {"int32 -70000",
-         [] {
-             auto v = Make('F');
-             v->SetFromInt32(-70000);
-             return v;
-         },
-         "-70000", -70000, true, -70000, kU64Max - 69999, 4294897296u, -4464, 61072, -112, 144,
-         -70000.0, 0, -7000000, 2},
-        {"uint32",
-         [] {
-             auto v = Make('G');
-             v->SetFromUInt32(3000000000u);
-             return v;
-         },
-         "3000000000", -1294967296, true, 3000000000, 3000000000, 3000000000u, 24064, 24064, 0, 0,
-         3e9, 0, 300000000000, 2},
-        {"int16 -2",
-         [] {
-             auto v = Make('H');
-             v->SetFromInt16(-2);
-             return v;
-         },
-         "-2", -2, true, -2, kU64Max - 1, 4294967294u, -2, 65534, -2, 254, -2.0, 0, -200, 2},
-        {"uint16 258",
-         [] {
-             auto v = Make('I');
-             v->SetFromUInt16(258);
-             return v;
-         },
-         "258", 258, true, 258, 258, 258, 258, 258, 2, 2, 258.0, 0, 25800, 2},
-        {"int8 -56",
-         [] {
-             auto v = Make('J');
-             v->SetFromInt8(-56);
-             return v;
-         },
-         "-56", -56, true, -56, kU64Max - 55, 4294967240u, -56, 65480, -56, 200, -56.0, 0, -5600,
-         2},
-        {"uint8 200",
-         [] {
-             auto v = Make('K');
-             v->SetFromUInt8(200);
-             return v;
-         },
-         "200", 200, true, 200, 200, 200, 200, 200, -56, 200, 200.0, 0, 20000, 2},
-        {"double",
-         [] {
-             auto v = Make('L');
-             v->SetFromDouble(730484.5);
-             return v;
-         },
-         "730484.5", 730484, true, 730484, 730484, 730484, 9588, 9588, 116, 116, 730484.5,
-         kNoon2000Packed, 73048450, 2},
-        {"double -1.5",
-         [] {
-             auto v = Make('L');
-             v->SetFromDouble(-1.5);
-             return v;
-         },
-         "-1.5", -1, true, -1, kU64Max, 4294967295u, -1, 65535, -1, 255, -1.5, 0, -150, 2},
-        {"text 300",
-         [] {
-             auto v = Make('M');
-             v->SetFromString("300");
-             return v;
-         },
-         "300", 300, true, 300, 300, 300, 300, 300, 44, 44, 300.0, 0, 30000, 2},
-        {"text ' -5'",
-         [] {
-             auto v = Make('M');
-             v->SetFromString(" -5");
-             return v;
-         },
-         " -5", -5, false, 0, 0, 4294967291u, -5, 65531, -5, 251, -5.0, 0, -500, 2},
-        {"text date",
-         [] {
-             auto v = Make('M');
-             v->SetFromString("01/01/2000 12:00");
-             return v;
-         },
+        {"bool holding 5", 'B', [](clsVariant& v) { v.SetFromInt(5); }, "5", 5, true, 5, 5, 5, 5, 5,
+         5, 5, 5.0, 0, 500, 2},
+        {"int -1", 'C', [](clsVariant& v) { v.SetFromInt(-1); }, "-1", -1, true, -1, kU64Max,
+         4294967295u, -1, 65535, -1, 255, -1.0, 0, -100, 2},
+        {"int64", 'D', [](clsVariant& v) { v.SetFromInt64(-9000000000); }, "-9000000000",
+         -410065408, true, -9000000000, 18446744064709551616u, 3884901888u, -6656, 58880, 0, 0,
+         -9e9, 0, -900000000000, 2},
+        {"uint64 max", 'E', [](clsVariant& v) { v.SetFromUInt64(kU64Max); }, "18446744073709551615",
+         -1, true, -1, kU64Max, 4294967295u, -1, 65535, -1, 255, 18446744073709551616.0, 0,
+         std::numeric_limits<std::int64_t>::max(), 2},
+        {"int32 -70000", 'F', [](clsVariant& v) { v.SetFromInt32(-70000); }, "-70000", -70000, true,
+         -70000, kU64Max - 69999, 4294897296u, -4464, 61072, -112, 144, -70000.0, 0, -7000000, 2},
+        {"uint32", 'G', [](clsVariant& v) { v.SetFromUInt32(3000000000u); }, "3000000000",
+         -1294967296, true, 3000000000, 3000000000, 3000000000u, 24064, 24064, 0, 0, 3e9, 0,
+         300000000000, 2},
+        {"int16 -2", 'H', [](clsVariant& v) { v.SetFromInt16(-2); }, "-2", -2, true, -2,
+         kU64Max - 1, 4294967294u, -2, 65534, -2, 254, -2.0, 0, -200, 2},
+        {"uint16 258", 'I', [](clsVariant& v) { v.SetFromUInt16(258); }, "258", 258, true, 258, 258,
+         258, 258, 258, 2, 2, 258.0, 0, 25800, 2},
+        {"int8 -56", 'J', [](clsVariant& v) { v.SetFromInt8(-56); }, "-56", -56, true, -56,
+         kU64Max - 55, 4294967240u, -56, 65480, -56, 200, -56.0, 0, -5600, 2},
+        {"uint8 200", 'K', [](clsVariant& v) { v.SetFromUInt8(200); }, "200", 200, true, 200, 200,
+         200, 200, 200, -56, 200, 200.0, 0, 20000, 2},
+        {"double", 'L', [](clsVariant& v) { v.SetFromDouble(730484.5); }, "730484.5", 730484, true,
+         730484, 730484, 730484, 9588, 9588, 116, 116, 730484.5, kNoon2000Packed, 73048450, 2},
+        {"double -1.5", 'L', [](clsVariant& v) { v.SetFromDouble(-1.5); }, "-1.5", -1, true, -1,
+         kU64Max, 4294967295u, -1, 65535, -1, 255, -1.5, 0, -150, 2},
+        {"text 300", 'M', [](clsVariant& v) { v.SetFromString("300"); }, "300", 300, true, 300, 300,
+         300, 300, 300, 44, 44, 300.0, 0, 30000, 2},
+        {"text ' -5'", 'M', [](clsVariant& v) { v.SetFromString(" -5"); }, " -5", -5, false, 0, 0,
+         4294967291u, -5, 65531, -5, 251, -5.0, 0, -500, 2},
+        {"text date", 'M', [](clsVariant& v) { v.SetFromString("01/01/2000 12:00"); },
          "01/01/2000 12:00", 1, false, 1, 1, 1, 1, 1, 1, 1, 1.0, kNoon2000Packed, 100, 2},
-        {"money -2.5", [] { return MakeMoney(-2.5, 2); }, "-2.5", -2, true, -2, kU64Max - 1,
-         4294967294u, -2, 65534, -2, 254, -2.5, 0, -250, 2},
-        {"money 4 decimals", [] { return MakeMoney(730484.5, 4); }, "730484.5", 730484, true,
-         730484, 730484, 730484, 9588, 9588, 116, 116, 730484.5, kNoon2000Packed, 7304845000, 4},
+        {"money -2.5", 'N', [](clsVariant& v) { v.SetFromCurrency(clsCurrency(-2.5, 2)); }, "-2.5",
+         -2, true, -2, kU64Max - 1, 4294967294u, -2, 65534, -2, 254, -2.5, 0, -250, 2},
+        {"money 4 decimals", 'N',
+         [](clsVariant& v) { v.SetFromCurrency(clsCurrency(730484.5, 4)); }, "730484.5", 730484,
+         true, 730484, 730484, 730484, 9588, 9588, 116, 116, 730484.5, kNoon2000Packed, 7304845000,
+         4},
         // The date-time kind's numbers are its packed form.
-        {"date-time",
-         [] {
-             auto v = Make('O');
-             v->SetFromDateTime(kNoon2000);
-             return v;
-         },
+        {"date-time", 'O', [](clsVariant& v) { v.SetFromDateTime(kNoon2000); },
          "01/01/2000 12:00:00", 16896007, true, 51556503559, 51556503559, 16896007, -12281, 53255,
          7, 7, 51556503559.0, kNoon2000Packed, 5155650355900, 2},
-        {"empty date-time", [] { return Make('O'); }, "", 0, false, 0, 0, 0, 0, 0, 0, 0, 0.0, 0, 0,
-         2},
+        {"empty date-time", 'O', Fresh, "", 0, false, 0, 0, 0, 0, 0, 0, 0, 0.0, 0, 0, 2},
     };
     for (const AsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const VariantPtr v = c.make();
+        const VariantPtr v = Make(c.letter, c.set);
         EXPECT_STREQ(v->AsString().c_str(), c.text);
         EXPECT_EQ(v->AsInt(), c.asInt);
         EXPECT_EQ(v->AsInt32(), c.asInt);
@@ -666,11 +508,11 @@ TEST(clsVariant, AsMatrix) {
 
 // Every setter into a fresh variant of every kind, seen through AsString.
 TEST(clsVariant, SetFromMatrix) {
-    struct Setter {
+    struct NamedSetter {
         const char* name;
-        void (*set)(clsVariant&);
+        Setter set;
     };
-    const Setter setters[] = {
+    const NamedSetter setters[] = {
         {"string 12.9", [](clsVariant& v) { v.SetFromString("12.9"); }},
         {"string date", [](clsVariant& v) { v.SetFromString("05/03/2024 09:07"); }},
         {"int -1", [](clsVariant& v) { v.SetFromInt(-1); }},
@@ -829,19 +671,9 @@ TEST(clsVariant, ComparisonMatrix) {
         {"uint64 max > int64 -1", number('E', 2e19), number('D', -1), 1, false, true, false, true,
          false},
         // Through doubles: 2^53 + 1 and 2^53 meet as one value.
-        {"int64 beyond 2^53",
-         [] {
-             auto v = Make('D');
-             v->SetFromInt64(9007199254740993);
-             return v;
-         }(),
+        {"int64 beyond 2^53", Make('D', [](clsVariant& v) { v.SetFromInt64(9007199254740993); }),
          number('D', 9007199254740992.0), 0, true, false, false, true, true},
-        {"bool holding 5 = int 5",
-         [] {
-             auto v = Make('B');
-             v->SetFromInt(5);
-             return v;
-         }(),
+        {"bool holding 5 = int 5", Make('B', [](clsVariant& v) { v.SetFromInt(5); }),
          number('C', 5), 0, true, false, false, true, true},
         {"money 3.0000 = money 3.00", MakeMoney(3, 4), MakeMoney(3, 2), 0, true, false, false, true,
          true},

@@ -6,13 +6,15 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/CoutCapture.h"
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/CoutCapture.h"
+#include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -197,7 +199,7 @@ TEST_F(BookFiles, EmptyBookIs52Bytes) {
     EXPECT_TRUE(book.LoadBook(Path("empty.vlk"), 0));
     EXPECT_EQ(book.Count(), 0);
     EXPECT_EQ(capture.text(), "#     loading 0 positions\r# ok  \n");
-    EXPECT_FALSE(fs::exists(Path("empty.vlk.tmp")));
+    EXPECT_EQ(Names(), std::set<std::string>{"empty.vlk"});  // no temporary file left
 }
 
 TEST_F(BookFiles, EntriesAreWrittenInKeyOrderByteForByte) {
@@ -317,13 +319,35 @@ TEST_F(BookFiles, SaveReportsAFileThatCannotBeWritten) {
     EXPECT_EQ(capture.text().rfind("# error ", 0), 0u);
     EXPECT_NE(capture.text().find(": No such file or directory\n"), std::string::npos);
 
-    // A failed save leaves the old file as it was.
+    // A failed save leaves the old file as it was, and no temporary file.
     ASSERT_TRUE(book.SaveBook(Path("keep.vlk"), 0));
     const Bytes before = Read(Path("keep.vlk"));
-    fs::create_directory(Path("keep.vlk.tmp"));  // the temporary cannot be made
-    book.AddEntry(new clsBookEntry(2, 1, 0, 0));
-    EXPECT_FALSE(book.SaveBook(Path("keep.vlk"), 0));
+    for (std::uint64_t key = 2; key < 100; ++key) book.AddEntry(new clsBookEntry(key, 1, 0, 0));
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(before.size() + 100);  // the new book does not fit
+        return book.SaveBook(Path("keep.vlk"), 0) ? 1 : 0;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(Read(Path("keep.vlk")), before);
+    EXPECT_EQ(Names(), std::set<std::string>{"keep.vlk"});
+}
+
+// Saves used to write the fixed name FILE.tmp and rename it over the book: a file of the
+// user's of that name was overwritten and then gone.
+TEST_F(BookFiles, SaveLeavesAFileNamedLikeItsTemporaryAlone) {
+    const Bytes mine = {'m', 'i', 'n', 'e'};
+    Write("book.vlk.tmp", mine);
+    clsBook book;
+    book.AddEntry(new clsBookEntry(7, 1, 0, 0));
+    ASSERT_TRUE(book.SaveBook(Path("book.vlk"), 0));
+    EXPECT_EQ(Read(Path("book.vlk.tmp")), mine);
+    EXPECT_EQ(Names(), (std::set<std::string>{"book.vlk", "book.vlk.tmp"}));
+
+    CoutCapture capture;
+    clsBook loaded;
+    ASSERT_TRUE(loaded.LoadBook(Path("book.vlk"), 0));
+    EXPECT_EQ(Contents(loaded), Contents(book));
 }
 
 TEST_F(BookFiles, DebugFlagsEntriesOutOfOrder) {

@@ -10,13 +10,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kzoChess/book/clsPGNFile.h"
 #include "support/CoutCapture.h"
 #include "kzoChess/engine/clsEngine.h"
-#include "kzoChess/book/clsPGNFile.h"
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
@@ -286,6 +287,18 @@ TEST_F(PGNFiles, EmptyOrMissingFileReadsNoGame) {
     }
 }
 
+// A file over 2 GiB used to read as no text: its size did not fit the reader's offsets.
+TEST_F(PGNFiles, FileOverTwoGiBIsRead) {
+    const std::string path = Write("big.pgn", kTwoGames);
+    fs::resize_file(path, (std::uintmax_t{2} << 30) + 4096);  // a hole: no disk
+    clsPGNFile pgn;
+    EXPECT_EQ(Build(pgn, path), 2);
+    ASSERT_EQ(pgn.GetBook().Count(), 6);
+    EXPECT_EQ(After(pgn.GetBook(), "e2e4 e7e5 g1f3")->wins_, 1);
+    EXPECT_EQ(After(pgn.GetBook(), "d2d4 d7d5 c2c4")->draws_, 1);
+    EXPECT_NE(out_.find("100% done   \r#\n# pgn file loaded\n"), std::string::npos) << out_;
+}
+
 TEST_F(PGNFiles, MoveLimitCutsEveryGame) {
     const std::string path = Path("games.pgn");
     fs::copy_file(VELMORA_TEST_DATA "/games.pgn", path);
@@ -348,6 +361,20 @@ TEST_F(PGNFiles, FENListKeepsPositionsOfEnoughGames) {
               std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(Path("fens.vlk")));
+}
+
+// The FEN list used to be written to the fixed name FILE.txt.tmp and renamed over the list: a
+// file of the user's of that name was overwritten and then gone.
+TEST_F(PGNFiles, FENListLeavesAFileNamedLikeItsTemporaryAlone) {
+    const std::string path = Write("fens.pgn", kTwoGames);
+    Write("fens.txt", "old list");
+    Write("fens.txt.tmp", "mine");
+    clsPGNFile pgn;
+    CoutCapture capture;
+    EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 1, 0, false, false, true, false), 2);
+    EXPECT_EQ(Read(Path("fens.txt.tmp")), "mine");
+    EXPECT_EQ(Count(Read(Path("fens.txt")), "\r\n"), 5u);  // the start, two of each game
+    EXPECT_EQ(Names(), (std::set<std::string>{"fens.pgn", "fens.txt", "fens.txt.tmp"}));
 }
 
 // Mutated files of several games: each is split and read to its end, and the book holds no

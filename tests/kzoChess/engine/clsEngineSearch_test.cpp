@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -376,6 +378,19 @@ TEST(clsEngineShare, TableSizes) {
             EXPECT_EQ(entry->depth_ | entry->score_, 0);
             *entry = kzoChess::clsTT{key + 1, 2, 3, 4, 5};
         }
+    }
+}
+
+TEST(clsEngineShare, DeepGroupCountsCannotOverflowAtAnyTableSize) {
+    // Every entry of a group can be deep at once, so a group holds no more entries than its
+    // 16-bit count can count; the group index is a mask. Init takes up to 2^31 - 1 MiB, which
+    // is up to 2^46 entries: all sizes are checked without allocating them.
+    for (int bits = 0; bits <= 46; ++bits) {
+        const std::uint64_t count = std::uint64_t{1} << bits;
+        SCOPED_TRACE(count);
+        const std::uint64_t groups = clsEngineShare::DeepGroups(count);
+        EXPECT_TRUE(std::has_single_bit(groups));
+        EXPECT_LE((count + groups - 1) / groups, std::numeric_limits<std::uint16_t>::max());
     }
 }
 

@@ -19,6 +19,7 @@
 #include "kzoChess/tournament/clsPlayer.h"
 #include "support/Chess.h"
 #include "support/CoutCapture.h"
+#include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
 
@@ -337,6 +338,23 @@ TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
     const std::vector<std::string> lines = Lines(capture_.text());
     EXPECT_EQ(Count(lines, "# cannot write soul.txt"), 10);
     EXPECT_EQ(Count(lines, "#=================> "), 10);
+}
+
+// The candidates' soul file used to be emptied before each was written: a write that failed
+// left a cut line, or none, where the last soul was.
+TEST_F(SoulLearningTest, LearnTourneyReplacesTheSoulFileWholeOrNotAtAll) {
+    Write("soul.txt", "old soul\r\n");
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(12);  // no candidate's line fits
+        learning_->LearnTourney();
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Read("soul.txt"), "old soul\r\n");
+
+    learning_->LearnTourney();
+    EXPECT_TRUE(std::regex_match(Read("soul.txt"), std::regex("9=[0-9]+( [0-9]+){15}")));
 }
 
 TEST(clsSoulLearning, DisplayNames) {

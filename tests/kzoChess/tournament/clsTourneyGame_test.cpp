@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
 #include "support/CoutCapture.h"
+#include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/EnginePlayers.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
@@ -59,6 +61,32 @@ TEST(clsTourneyGame, LogsByColourAndEchoesForfeitsAlways) {
                                         "B\tb forfeits on time (5051>5000)",
                                         "W\tA FORFEIT in capitals", "-\techoed"}));
     EXPECT_NE(capture.text().find("#\tG4\t-\techoed\n"), std::string::npos);
+}
+
+using TourneyGameFiles = TempFolderTest;
+
+// The game's log and PGN file used to be emptied before they were written: a write that
+// failed left them cut short. Each is replaced whole or not at all.
+TEST_F(TourneyGameFiles, SaveLogReplacesEachFileWholeOrNotAtAll) {
+    const CoutCapture capture;  // the arbiter engine names its soul; failures are told
+    clsTourneyGame game(1, {}, nullptr, nullptr, Path("g.pgn").c_str());
+    game.PushLog(2, "a line");
+    Write("g.log", "old log");
+    Write("g.pgn", "old pgn");
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(1);  // neither new file fits
+        game.SaveLog();
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Read("g.log"), "old log");
+    EXPECT_EQ(Read("g.pgn"), "old pgn");
+    EXPECT_EQ(Names(), (std::set<std::string>{"g.log", "g.pgn"}));
+
+    game.SaveLog();
+    EXPECT_EQ(Read("g.log"), "-\ta line\r\n");
+    EXPECT_EQ(Read("g.pgn"), std::string(game.GetPGN().c_str()));
 }
 
 // The fourth occurrence of a key ends the game; the first entry (after White's first move)

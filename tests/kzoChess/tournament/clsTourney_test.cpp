@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourney.h"
 #include "support/CoutCapture.h"
+#include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/EnginePlayers.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
@@ -336,6 +338,25 @@ TEST_F(TourneyTest, LogLinesAndTheLogFolder) {
         EXPECT_TRUE(std::regex_match(line, std::regex("7\t[0-9]+\t[0-9]+\t0\t-\t.*"))) << line;
     EXPECT_EQ(log.back().substr(log.back().rfind('\t') + 1), "-----------------");
     EXPECT_NE(tourneytest::ReadFile(folder + "/named.log").find("\r\n"), std::string::npos);
+}
+
+// The log used to be emptied before it was written: a write that failed left it cut short.
+TEST_F(TourneyTest, LogIsReplacedWholeOrNotAtAll) {
+    const auto tourney =
+        Run("<tourney name=\"whole\"><options><rounds>0</rounds><logfolder>" + Path("logs") +
+            "</logfolder></options><engines>" + Engine("a") + "</engines></tourney>");
+    const std::string log = Path("logs/whole.log");
+    const std::string before = tourneytest::ReadFile(log);
+    ASSERT_FALSE(before.empty());
+    ForkedChild child([&] {
+        const CoutCapture capture;                      // the failure is told
+        ForkedChild::LimitFileSize(before.size() - 1);  // the log no longer fits
+        return tourney->SaveLog() ? 1 : 0;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(tourneytest::ReadFile(log), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("logs")), {}), 1);
 }
 
 TEST_F(TourneyTest, GameKeysOfFourPlayers) {

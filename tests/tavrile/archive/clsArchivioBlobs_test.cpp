@@ -135,6 +135,46 @@ TEST_F(Blobs, ScrambledFilesHoldTheKeyTextFormAtEverySize) {
     EXPECT_EQ(Extracted(id), "");
 }
 
+// Scrambled blob files of earlier saves: a save writes them byte for byte again and they read
+// back. A small file is given whole, larger ones by the MD5 digests of their bytes and text
+// (the bytes from a seeded generator).
+TEST_F(Blobs, ScrambledFilesOfEarlierSavesStayAlike) {
+    const std::string small("Velmora keeps\0its\x01\xFE\xFF blobs", 26);
+    const std::string smallFile = "4DABE31FF2172A8B21E7BF01BDFDDB18DC395FC7FA658D310843";
+    clsTavrBlob blob{clsString(small.data(), static_cast<int>(small.size()))};
+    const int id = archive_.SetBlob(&blob);
+    ASSERT_GT(id, 0);
+    SetCryptCode(id, 7);
+    ASSERT_EQ(archive_.SetBlob(&blob), id);
+    EXPECT_EQ(File(id), smallFile);
+    Write(archive_.GetBlobPath(id), smallFile);
+    EXPECT_EQ(Extracted(id), small);
+
+    struct Case {
+        int size;
+        const char* bytesMd5;
+        const char* fileMd5;
+    };
+    const Case cases[] = {
+        {4 * 32768 + 17, "1DADB39693E5A41876DD028F7A2B2C89", "4E6752170B81F2AC5EADD7C40B12DDB7"},
+        {1000003, "73BE67D7C913F6948BA541D691083B2E", "362636C6F65365766413417BBDAAC29C"},
+    };
+    const auto md5 = [](const std::string& text) {
+        return std::string(clsString(text.data(), static_cast<int>(text.size())).GetMD5(false));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::mt19937 rng(55);
+        std::string bytes(static_cast<std::size_t>(c.size), '\0');
+        for (char& b : bytes) b = static_cast<char>(rng());
+        ASSERT_EQ(md5(bytes), c.bytesMd5);
+        blob.SetData(clsString(bytes.data(), c.size), false);
+        ASSERT_EQ(archive_.SetBlob(&blob), id);
+        EXPECT_EQ(md5(File(id)), c.fileMd5);
+        EXPECT_EQ(Extracted(id), bytes);
+    }
+}
+
 TEST_F(Blobs, AnApplicationKeyReplacesTheDefault) {
     clsTavrBlob blob{clsString(kBytes)};
     ASSERT_EQ(archive_.SetBlob(&blob), 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -108,11 +109,6 @@ std::string PlainTable(const std::string& name, const std::string& names,
 
 class ArchiveFile : public TempFolderTest {
 protected:
-    void TearDown() override {
-        tavrile::bOld_clsDate = false;  // an old file sets it for the whole process
-        TempFolderTest::TearDown();
-    }
-
     clsArchivio::clsLoadArchive Options(int code = kCode) const {
         clsArchivio::clsLoadArchive options;
         options.tableCode = code;
@@ -245,6 +241,70 @@ TEST_F(ArchiveFile, PartialSaveToItsOwnFileKeepsEveryRow) {
     EXPECT_STREQ(copy.GetRowSet("T")->GetTextFieldByColumn(1, 0, 0).c_str(), "again");
 }
 
+TEST_F(ArchiveFile, ASelectionOverItsOwnFileWritesEveryTable) {
+    // P in Tables, Q in User (skipped by folder), R in Application (structure only).
+    {
+        clsArchivio archive;
+        const std::pair<const char*, int> tables[] = {{"P", 1}, {"Q", 2}, {"R", 3}};
+        for (const auto& [name, folder] : tables) {
+            clsRowSet* table = AddTable(archive, name, "Id(+),Name(T)");
+            Fill(*table, 3);
+            clsTableInfo info;
+            table->GetTableInfo(info);
+            info.folderId = folder;
+            table->SetTableInfo(info);
+        }
+        ASSERT_EQ(archive.SaveToKzo(Path("a.kzo").c_str(), 0, kCode, false, false, false, ""), 1);
+    }
+    const std::string saved = Read("a.kzo");
+    std::filesystem::create_symlink(Path("a.kzo"), Path("link.kzo"));
+    struct Case {
+        const char* name;
+        std::string target;  // "": the archive path
+        bool byFolder, partial;
+        const char* tables;
+        int p, q, r;  // the rows read back, -1 for a missing table
+    };
+    const Case cases[] = {
+        {"own path, a list", Path("a.kzo"), false, false, "P", 3, 3, 3},
+        {"own path, by folder", Path("a.kzo"), true, false, "", 3, 3, 3},
+        {"empty path, a list", "", false, false, "P", 3, 3, 3},
+        {"empty path, by folder, partial", "", true, true, "", 3, 3, 3},
+        {"through a link, a list", Path("link.kzo"), false, false, "P", 3, 3, 3},
+        {"through a link, by folder", Path("link.kzo"), true, false, "", 3, 3, 3},
+        {"another file, a list", Path("b.kzo"), false, false, "P", 3, -1, -1},
+        {"another file, by folder", Path("b.kzo"), true, false, "", 3, -1, 0},
+        // Another file where the file system tells letter case apart; a partial save there
+        // skips the unchanged tables.
+        {"a name differing in case, a list", Path("A.kzo"), false, false, "P", 3, -1, -1},
+        {"a name differing in case, partial", Path("A.kzo"), false, true, "", -1, -1, -1},
+    };
+    const bool caseBlind = std::filesystem::exists(Path("A.kzo"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (caseBlind && c.target == Path("A.kzo")) continue;
+        Write("a.kzo", saved);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), Options()), 1);
+        ASSERT_EQ(
+            loaded.SaveToKzo(c.target.c_str(), 0, kCode, false, c.byFolder, c.partial, c.tables),
+            1);
+        const std::string written = c.target.empty() ? Path("a.kzo") : c.target;
+        clsArchivio reread;
+        ASSERT_EQ(reread.LoadArchive(written.c_str(), Options()), 1);
+        EXPECT_FALSE(reread.IsCorrupted());
+        const auto rows = [&reread](const char* name) {
+            const clsRowSet* table = reread.GetRowSet(name);
+            return table ? table->GetRowsCount() : -1;
+        };
+        EXPECT_EQ(rows("P"), c.p);
+        EXPECT_EQ(rows("Q"), c.q);
+        EXPECT_EQ(rows("R"), c.r);
+        // The link stays a link to the file it names.
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("link.kzo")));
+    }
+}
+
 TEST_F(ArchiveFile, BackupsKeepEveryEarlierFile) {
     clsArchivio archive;
     clsRowSet* table = AddTable(archive, "T", "Id(+),Name(T)");
@@ -368,6 +428,40 @@ TEST_F(ArchiveFile, CompareSkipsTheRowsASaveLeavesOut) {
     // A live row that differs is still found.
     table->SetTextFieldByColumn(1, "changed", 3, 0);
     EXPECT_EQ(archive.Compare(path.c_str(), kCode), 2);
+}
+
+TEST_F(ArchiveFile, CompareCountsTheLiveRowsOfBothSides) {
+    struct Case {
+        const char* name;
+        void (*change)(clsArchivio& archive);
+        int result;
+    };
+    const Case cases[] = {
+        {"unchanged", [](clsArchivio&) {}, 0},
+        {"a row added",
+         [](clsArchivio& a) { ASSERT_GE(a.SqlExecute("insert into U(Name)values('new')"), 0); }, 2},
+        {"the last row deleted",
+         [](clsArchivio& a) { ASSERT_GE(a.SqlExecute("delete from U where TId=5"), 0); }, 2},
+        {"the first row deleted",
+         [](clsArchivio& a) { ASSERT_GE(a.SqlExecute("delete from U where TId=1"), 0); }, 2},
+        {"the last row destroyed", [](clsArchivio& a) { a.GetRowSet("U")->DeleteTheRow(4); }, 2},
+        {"a temporary row added", [](clsArchivio& a) { a.GetRowSet("U")->GetNewDataRow(true); }, 0},
+        // A table on one side only is no difference.
+        {"a table added", [](clsArchivio& a) { Fill(*AddTable(a, "V", "Id(+),Name(T)"), 2); }, 0},
+        {"a table removed", [](clsArchivio& a) { ASSERT_EQ(a.RemoveTable("U", false), 1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        Fill(*AddTable(archive, "U", "TId(+),Name(T)"), 5);
+        const std::string path = Path("a.kzo");
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+        c.change(archive);
+        EXPECT_EQ(archive.Compare(path.c_str(), kCode), c.result);
+        // A fresh save holds what the archive holds.
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+        EXPECT_EQ(archive.Compare(path.c_str(), kCode), 0);
+    }
 }
 
 TEST_F(ArchiveFile, SaveAsCopyAndNew) {
@@ -504,6 +598,54 @@ TEST_F(ArchiveFile, StylesGainDrawFormulaInAnyVersion) {
         ASSERT_NE(styles, nullptr);
         EXPECT_TRUE(styles->HasField("DrawFormula"));
     }
+}
+
+TEST_F(ArchiveFile, OldAndNewDatesLoadAtOnceOnTwoThreads) {
+    const dorvbase::clsDateTime days[] = {{1999, 12, 31, 0, 0, 0}, {2024, 2, 29, 0, 0, 0}};
+    // Version 25 stores a date as its 4-byte day number; the tables are not scrambled.
+    std::string rows;
+    for (int r = 0; r < 2; ++r)
+        rows +=
+            "T" + Int(r + 1) + records::RawInt(r + 1) + records::RawInt(days[r].GetDays()) + "\xAA";
+    const std::string table = Int(clsRowSet::kStartMarker) + Int(0) + records::Text("Days") +
+                              Int(2) + Int(2) + records::Text("Id,Day") + records::Text("LD") +
+                              rows + Int(1) + Int(clsRowSet::kEndMarker);
+    const std::string old = Write("old.kzo", ArchiveBytes(25, {}, {table}));
+    // The same rows in a file of today.
+    {
+        clsArchivio archive;
+        clsRowSet* dates = AddTable(archive, "Days", "Id(L),Day(D)");
+        for (int r = 0; r < 2; ++r) {
+            dates->NewLocalDataRow();
+            dates->SetIntFieldByColumn(0, r + 1, clsRowSet::kCurrentRow, 0);
+            dates->SetDateFieldByColumn(1, days[r], clsRowSet::kCurrentRow, 0);
+        }
+        ASSERT_EQ(archive.SaveToKzo(Path("new.kzo").c_str(), 0, kCode, false, false, false, ""), 1);
+    }
+    // Each thread loads its file again and again while the other loads its own.
+    std::atomic<int> ready{0};
+    const auto loads = [&](const std::string& path) {
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        int right = 0;
+        for (int round = 0; round < 20; ++round) {
+            clsArchivio archive;
+            if (archive.LoadArchive(path.c_str(), Options()) != 1 || archive.IsCorrupted())
+                continue;
+            const clsRowSet* dates = archive.GetRowSet("Days");
+            if (dates && dates->GetRowsCount() == 2 &&
+                dates->GetDateFieldByColumn(1, 0, 0) == days[0] &&
+                dates->GetDateFieldByColumn(1, 1, 0) == days[1])
+                ++right;
+        }
+        return right;
+    };
+    int oldRight = 0;
+    std::thread reader([&] { oldRight = loads(old); });
+    const int newRight = loads(Path("new.kzo"));
+    reader.join();
+    EXPECT_EQ(oldRight, 20);
+    EXPECT_EQ(newRight, 20);
 }
 
 TEST_F(ArchiveFile, FilterDropsTablesAndTargetSeesTheRest) {

@@ -213,7 +213,7 @@ TEST(clsArchivioSheets, UpdateSheetFormulaMovesReferencesAtOrAfterTheCorner) {
 }
 
 // A reference to a removed cell once moved onto a live cell ($S1.A3 became $S1.A1 when rows
-// 3-4 went); it now names no cell. Locked coordinates name positions and stay.
+// 3-4 went); it now names no cell. Locked coordinates outside the removed band stay.
 TEST(clsArchivioSheets, ReferencesToRemovedCellsBecomeDead) {
     struct Case {
         const char* formula;
@@ -223,13 +223,13 @@ TEST(clsArchivioSheets, ReferencesToRemovedCellsBecomeDead) {
     const Case cases[] = {
         {"$S1.A3+1", 3, -2, 1, 0, "#REF+1"},
         {"$S1.A4+$S1.A5+$S1.A2", 3, -2, 1, 0, "#REF+$S1.A3+$S1.A2"},
-        {"$S1.A$3+$S1.$A3", 3, -2, 1, 0, "$S1.A$3+#REF"},
+        {"$S1.A$3+$S1.$A3", 3, -2, 1, 0, "#REF+#REF"},
         {"SUM($S1.A1:A4)", 3, -2, 1, 0, "SUM(#REF)"},
         {"SUM($S1.A3:B9)", 3, -2, 1, 0, "SUM(#REF)"},
         {"SUM($S1.A1:B9)", 3, -2, 1, 0, "SUM($S1.A1:B7)"},
         {"$S1.B3", 3, -2, 3, 0, "$S1.B3"},  // before the removed block's column
         {"$S1.C1*2+$S1.E1", 1, 0, 2, -2, "#REF*2+$S1.C1"},
-        {"$S1.$C1+$S1.B$1", 1, 0, 2, -2, "$S1.$C1+#REF"},
+        {"$S1.$C1+$S1.B$1", 1, 0, 2, -2, "#REF+#REF"},
         {"$S1.C3", 3, -1, 3, -1, "#REF"},
         {"$S1.D3", 3, -1, 3, -1, "#REF"},      // in the removed row
         {"$S1.A3+1", 3, 2, 1, 0, "$S1.A5+1"},  // inserting kills nothing
@@ -260,6 +260,64 @@ TEST(clsArchivioSheets, ReferencesToRemovedCellsBecomeDead) {
     EXPECT_NE(book.Cell(s1, 2, 1, "Error"), "");
     EXPECT_NE(book.Cell(s1, 2, 1, "Error"), clsArchivio::kNotSettled);
     EXPECT_NE(book.Cell(s1, 1, 1, "Error"), clsArchivio::kNotSettled);
+}
+
+// A locked coordinate names a position, but a cell of the removed band is gone whatever its
+// locks: $S1.A$3 once kept naming row 3 and read the cell that moved in from row 5.
+TEST(clsArchivioSheets, LockedReferencesToRemovedCellsBecomeDeadToo) {
+    struct Case {
+        const char* formula;
+        int row, rowDelta, column, columnDelta;
+        const char* result;
+    };
+    const Case cases[] = {
+        // Rows 3-4 removed.
+        {"$S1.A3+1", 3, -2, 1, 0, "#REF+1"},
+        {"$S1.A$3+1", 3, -2, 1, 0, "#REF+1"},
+        {"$S1.$A$3+1", 3, -2, 1, 0, "#REF+1"},
+        {"$S1.$A4+1", 3, -2, 1, 0, "#REF+1"},
+        {"$S1.A$4:A$6", 3, -2, 1, 0, "#REF"},
+        {"$S1.A$5+$S1.$A$2", 3, -2, 1, 0, "$S1.A$5+$S1.$A$2"},  // outside: positions stay
+        {"$S1.A5+$S1.$A5", 3, -2, 1, 0, "$S1.A3+$S1.$A3"},
+        // Column C removed.
+        {"$S1.C1", 1, 0, 3, -1, "#REF"},
+        {"$S1.$C1", 1, 0, 3, -1, "#REF"},
+        {"$S1.C$1", 1, 0, 3, -1, "#REF"},
+        {"$S1.$C$1", 1, 0, 3, -1, "#REF"},
+        {"$S1.$D1+$S1.D1+$S1.$B1", 1, 0, 3, -1, "$S1.$D1+$S1.C1+$S1.$B1"},
+        // Inserting removes nothing: locked coordinates stay.
+        {"$S1.A$3+$S1.$C1", 3, 2, 3, 1, "$S1.A$3+$S1.$C1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(std::string(clsArchivio::UpdateSheetFormula(c.formula, "$S1.", c.row, c.rowDelta,
+                                                              c.column, c.columnDelta)
+                                  .c_str()),
+                  c.result);
+    }
+
+    // A1 = 1, A3 = 10, A5 = 7: once rows 3-4 go, A2 and B2 read no cell and record an error.
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.AddCell(s1, 1, 1, "", "1");
+    book.AddCell(s1, 3, 1, "", "10");
+    book.AddCell(s1, 5, 1, "", "7");
+    book.AddCell(s1, 2, 1, "$S1.A$3+1", "");
+    book.AddCell(s1, 2, 2, "$S1.$A$3+1", "");
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    ASSERT_EQ(book.Cell(s1, 2, 1), "11");
+    ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 3, 2, 1, 0));
+    ASSERT_EQ(book.Cell(s1, 3, 1), "7");  // moved up from row 5
+    for (int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(book.Cell(s1, 2, column, "Formula"), "#REF+1");
+    }
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    for (int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(book.Cell(s1, 2, column), "");
+        EXPECT_NE(book.Cell(s1, 2, column, "Error"), "");
+    }
 }
 
 TEST(clsArchivioSheets, FontStylesOfAStyleRow) {

@@ -3,7 +3,11 @@
 // variables and substitutions, and the options in the users' lists and in ZSYSOPTIONS.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -14,58 +18,122 @@ using tavrile::clsRowSet;
 
 namespace {
 
+// The system tables written column by column, each a name and its type letter, with the
+// autoincrement column named: a form other than the library's own table, so that a slip in
+// either shows.
 struct Definition {
     const char* name;
-    const char* fields;
-    const char* types;
+    const char* columns;  // "Name T, Value T"
     const char* keys;
     const char* orderBy;
     int folder;
-    int autoInc;  // column and counter; -1 for none
-    const char* linked;
+    const char* autoInc;  // the autoincrement column, its counter from 0; "" for none
+    std::string linked;
 };
 
+// A linked field with fixed values, coded from '0' on: "Bold=|'0':'normal'|'1':'bold'".
+std::string Choices(const char* field, std::initializer_list<const char*> labels) {
+    std::string text = std::string(field) + "=";
+    int code = 0;
+    for (const char* label : labels) text += "|'" + std::to_string(code++) + "':'" + label + "'";
+    return text;
+}
+
+// The parts joined by ",".
+std::string Joined(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ",") + part;
+    return text;
+}
+
+// The column names of "Name T, Value T" joined by "," ("Name,Value"), their letters ("TT"),
+// and the place of one name among them (-1 when it is not there).
+std::vector<std::pair<std::string, char>> Columns(const char* columns) {
+    std::vector<std::pair<std::string, char>> list;
+    std::istringstream in(columns);
+    std::string name;
+    std::string letter;
+    while (in >> name >> letter) {
+        if (letter.back() == ',') letter.pop_back();
+        list.emplace_back(name, letter.at(0));
+    }
+    return list;
+}
+
+std::string Names(const char* columns) {
+    std::string names;
+    for (const auto& [name, letter] : Columns(columns)) names += (names.empty() ? "" : ",") + name;
+    return names;
+}
+
+std::string Letters(const char* columns) {
+    std::string letters;
+    for (const auto& column : Columns(columns)) letters += column.second;
+    return letters;
+}
+
+int Place(const char* columns, const std::string& name) {
+    const auto list = Columns(columns);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].first == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string kModuloLink = "idModulo=Moduli.idModulo:Nome";
+
 const Definition kExpected[] = {
-    {"ZSYSOPTIONS", "Name,Value", "TT", "Name", "Name", 4, -1, ""},
-    {"ZSYSFOLDERS", "Code,Name,Parent,Type", "LTLL", "Parent,Code", "Parent,Code", 4, 0, ""},
-    {"ZSYSARIANNA", "Table,Fields,KeyField,DescField", "TTTT", "Table", "Table", 4, -1, ""},
-    {"ZSYSSUBSTS", "Order,Macro,Value", "LTT", "Macro", "Order,Macro", 4, -1, ""},
-    {"ZSYSRULES", "idRule,Name,Entry,Text", "LTTT", "idRule", "Name,Entry", 4, 0, ""},
-    {"ZSYSPARS", "idPar,Key,Order,Name,Values,Note", "LTLTTT", "idPar", "Key,Order,Name", 4, 0, ""},
-    {"ZSYSVARS", "Name,Value", "TT", "Name", "Name", 4, 0, ""},
-    {"ZSYSUPDATES", "Batch,Table,Expression,ExpField,CopyField", "TTTTT", "Batch,Table",
-     "Batch,Table", 4, -1, ""},
-    {"ZSYSODBC", "idODBC,Name,Driver,Server,Options,DSN,User,Password,Database,Status",
-     "LTTTTTTTTL", "idODBC", "Name", 4, 0, ""},
-    {"ZSYSBLOBS", "idBlob,Type,FileName,CryptCode,BlobID", "LLTLU", "idBlob", "idBlob", 4, 0, ""},
-    {"ZSYSMAILS", "idMail,idUser,Type,Date,To,CC,CCN,Subject,Text,Extra", "LLLDTTTTTT", "idMail",
-     "idMail", 4, 0, ""},
-    {"ZSYSMAILATT", "idMailAtt,idMail,idBlob", "LLL", "idMailAtt", "idMailAtt", 4, 0, ""},
+    {"ZSYSOPTIONS", "Name T, Value T", "Name", "Name", 4, "", ""},
+    {"ZSYSFOLDERS", "Code L, Name T, Parent L, Type L", "Parent,Code", "Parent,Code", 4, "Code",
+     ""},
+    {"ZSYSARIANNA", "Table T, Fields T, KeyField T, DescField T", "Table", "Table", 4, "", ""},
+    {"ZSYSSUBSTS", "Order L, Macro T, Value T", "Macro", "Order,Macro", 4, "", ""},
+    {"ZSYSRULES", "idRule L, Name T, Entry T, Text T", "idRule", "Name,Entry", 4, "idRule", ""},
+    {"ZSYSPARS", "idPar L, Key T, Order L, Name T, Values T, Note T", "idPar", "Key,Order,Name", 4,
+     "idPar", ""},
+    {"ZSYSVARS", "Name T, Value T", "Name", "Name", 4, "Name", ""},
+    {"ZSYSUPDATES", "Batch T, Table T, Expression T, ExpField T, CopyField T", "Batch,Table",
+     "Batch,Table", 4, "", ""},
+    {"ZSYSODBC",
+     "idODBC L, Name T, Driver T, Server T, Options T, DSN T, User T, Password T, Database T, "
+     "Status L",
+     "idODBC", "Name", 4, "idODBC", ""},
+    {"ZSYSBLOBS", "idBlob L, Type L, FileName T, CryptCode L, BlobID U", "idBlob", "idBlob", 4,
+     "idBlob", ""},
+    {"ZSYSMAILS",
+     "idMail L, idUser L, Type L, Date D, To T, CC T, CCN T, Subject T, Text T, Extra T", "idMail",
+     "idMail", 4, "idMail", ""},
+    {"ZSYSMAILATT", "idMailAtt L, idMail L, idBlob L", "idMailAtt", "idMailAtt", 4, "idMailAtt",
+     ""},
     {"ZSYST_STYLES",
-     "idStyle,Name,Font,Size,Color,BackColor,Bold,Italic,Strikethrough,Underline,Margins,Align,"
-     "DrawFormula",
-     "LTTFLLLLLLLLT", "idStyle", "Name", 4, 0,
-     "Align=|'0':'predefined'|'1':'left'|'2':'center'|'3':'right',Bold=|'0':'normal'|'1':'bold',"
-     "Italic=|'0':'normal'|'1':'italic',Strikethrough=|'0':'normal'|'1':'strikethrough',"
-     "Underline=|'0':'normal'|'1':'underline'"},
-    {"ZSYST_SHEETS", "idSheet,idStyle,Name,Code,Order,ColumnWidths,RowWidths", "LLTTLll", "idSheet",
-     "Order,Name", 4, 0, "idStyle=ZSYST_STYLES.idStyle:Name"},
+     "idStyle L, Name T, Font T, Size F, Color L, BackColor L, Bold L, Italic L, Strikethrough L, "
+     "Underline L, Margins L, Align L, DrawFormula T",
+     "idStyle", "Name", 4, "idStyle",
+     Joined({Choices("Align", {"predefined", "left", "center", "right"}),
+             Choices("Bold", {"normal", "bold"}), Choices("Italic", {"normal", "italic"}),
+             Choices("Strikethrough", {"normal", "strikethrough"}),
+             Choices("Underline", {"normal", "underline"})})},
+    {"ZSYST_SHEETS", "idSheet L, idStyle L, Name T, Code T, Order L, ColumnWidths l, RowWidths l",
+     "idSheet", "Order,Name", 4, "idSheet", "idStyle=ZSYST_STYLES.idStyle:Name"},
     {"ZSYST_CELLS",
-     "idCell,idSheet,Row,Column,Protection,Type,Format,idStyle,Formula,Value,Validation,"
-     "Reference,Error,Width,Height",
-     "LLLLLLLTTTTTTLL", "idCell", "idSheet,Row,Column", 4, 0,
-     "idSheet=ZSYST_SHEETS.idSheet:Name,idStyle=ZSYST_STYLES.idStyle:Name,"
-     "Protection=|'0':'locked'|'1':'unlocked'|'2':'hidden',"
-     "Type=|'0':'text'|'1':'currency'|'2':'date'|'3':'decimal'|'4':'integer'"},
-    {"ZSYSMODULI", "idModulo,idSubKey,Nome,Note,Configurazione,Sistema,Sql,Rotture,Titolo",
-     "LLTTTLTTT", "idModulo", "Nome", 3, 0, ""},
-    {"ZSYSCELLEMODULO", "idCellaModulo,idModulo,X,Y,W,H,Stile,Ordine,Testo,Caratteri,Sfondo",
-     "LLLLLLTLTLT", "idCellaModulo", "idModulo,Ordine,Y,X,idCellaModulo", 4, 0,
-     "idModulo=Moduli.idModulo:Nome"},
-    {"ZSYSPAGINEMODULO", "idPaginaModulo,idModulo,Pagina,W,H,DX,DY,Rotazione", "LLLLLLLF",
-     "idPaginaModulo", "idModulo,Pagina", 4, 0, "idModulo=Moduli.idModulo:Nome"},
-    {"ZSYSFILES", "idFile,Key,Name,Source,Data,Size,UserId,Note", "LTTTTLLT", "idFile", "Key,Name",
-     4, 0, ""},
+     "idCell L, idSheet L, Row L, Column L, Protection L, Type L, Format L, idStyle T, Formula T, "
+     "Value T, Validation T, Reference T, Error T, Width L, Height L",
+     "idCell", "idSheet,Row,Column", 4, "idCell",
+     Joined({"idSheet=ZSYST_SHEETS.idSheet:Name", "idStyle=ZSYST_STYLES.idStyle:Name",
+             Choices("Protection", {"locked", "unlocked", "hidden"}),
+             Choices("Type", {"text", "currency", "date", "decimal", "integer"})})},
+    {"ZSYSMODULI",
+     "idModulo L, idSubKey L, Nome T, Note T, Configurazione T, Sistema L, Sql T, Rotture T, "
+     "Titolo T",
+     "idModulo", "Nome", 3, "idModulo", ""},
+    {"ZSYSCELLEMODULO",
+     "idCellaModulo L, idModulo L, X L, Y L, W L, H L, Stile T, Ordine L, Testo T, Caratteri L, "
+     "Sfondo T",
+     "idCellaModulo", "idModulo,Ordine,Y,X,idCellaModulo", 4, "idCellaModulo", kModuloLink},
+    {"ZSYSPAGINEMODULO",
+     "idPaginaModulo L, idModulo L, Pagina L, W L, H L, DX L, DY L, Rotazione F", "idPaginaModulo",
+     "idModulo,Pagina", 4, "idPaginaModulo", kModuloLink},
+    {"ZSYSFILES", "idFile L, Key T, Name T, Source T, Data T, Size L, UserId L, Note T", "idFile",
+     "Key,Name", 4, "idFile", ""},
 };
 
 }  // namespace
@@ -80,15 +148,15 @@ TEST(clsArchivioSystem, NewArchiveHoldsTheNineteenSystemTables) {
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(archive.GetRowSet(i), table);  // created in this order
         EXPECT_EQ(std::string(table->GetTableName()), expected.name);
-        EXPECT_EQ(std::string(table->GetFields()), expected.fields);
-        EXPECT_EQ(std::string(table->GetFieldTypes()), expected.types);
+        EXPECT_EQ(std::string(table->GetFields()), Names(expected.columns));
+        EXPECT_EQ(std::string(table->GetFieldTypes()), Letters(expected.columns));
         const tavrile::clsTableInfo& info = table->TableInfo();
         EXPECT_EQ(std::string(info.keyFields), expected.keys);
         EXPECT_EQ(std::string(info.orderBy), expected.orderBy);
         EXPECT_EQ(info.folderId, expected.folder);
-        EXPECT_EQ(info.autoIncIndex, expected.autoInc);
+        EXPECT_EQ(info.autoIncIndex, Place(expected.columns, expected.autoInc));
         // The six fixed folders drew the counter of ZSYSFOLDERS up to 6.
-        EXPECT_EQ(info.autoIncValue, i == 1 ? 6 : expected.autoInc);
+        EXPECT_EQ(info.autoIncValue, i == 1 ? 6 : *expected.autoInc ? 0 : -1);
         EXPECT_EQ(std::string(table->GetLinkedFields()), expected.linked);
         EXPECT_FALSE(info.deleteRowsAtOnce);
         EXPECT_FALSE(info.filterEnabled);

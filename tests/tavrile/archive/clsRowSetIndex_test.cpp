@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/values/clsVariantInt.h"
+#include "dorvbase/values/clsVariantString.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsRowSetIndex.h"
 

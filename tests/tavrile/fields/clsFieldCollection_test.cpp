@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/TavrileCodifica.h"
+#include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/Cells.h"
 #include "tavrile/helpers/Records.h"
@@ -364,6 +368,72 @@ TEST(clsFieldCollection, TruncatedAndLyingRecords) {
     clsFieldCollection<bool> flags;
     records::ReadInto(flags, lying, 0);
     EXPECT_EQ(flags.GetCount(), 15);
+}
+
+namespace {
+
+// The bytes of a value, exact where the text form is not (a double's bits, NaN).
+template <class T>
+std::string Bits(const T& value) {
+    if constexpr (std::same_as<T, clsCurrency>)
+        return std::to_string(value.GetValue()) + "/" + std::to_string(value.GetDecimals());
+    else
+        return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The elements an array record gives read one by one: each element's record read whole or
+// else a gap value, and no more elements than there were bytes after the count.
+template <class T>
+std::vector<std::string> ElementByElement(const std::string& bytes, std::uint64_t code) {
+    records::File f = records::FileWith(bytes);
+    std::int64_t count = dorvbase::SmartReadInt(f.get());
+    const long start = std::ftell(f.get());
+    std::vector<std::string> elements;
+    bool ended = false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        T element{};
+        if (!ended && !tavrile::clsFieldValue<T>::Load(code, f.get(), element)) {
+            ended = true;
+            element = T{};
+            count = std::min<std::int64_t>(count, std::ftell(f.get()) - start);
+            if (i >= count) break;
+        }
+        elements.push_back(Bits(element));
+    }
+    return elements;
+}
+
+template <class T>
+void ExpectCutsReadElementByElement(std::uint64_t code, int count) {
+    auto cell = std::make_unique<clsFieldCollection<T>>();
+    for (int i = 0; i < count; ++i) cell->SetValueFromInt(i * 7919 - 3, i);
+    const std::string record = records::RecordOf(*cell, code);
+    for (std::size_t cut = 0; cut <= record.size(); ++cut) {
+        SCOPED_TRACE(testing::Message() << "cut " << cut);
+        clsFieldCollection<T> back;
+        records::ReadInto(back, record.substr(0, cut), code);
+        std::vector<std::string> elements;
+        for (int i = 0; i < back.GetCount(); ++i) elements.push_back(Bits(*back.Elements()[i]));
+        ASSERT_EQ(elements, ElementByElement<T>(record.substr(0, cut), code));
+    }
+}
+
+}  // namespace
+
+// The fixed-size elements, read a chunk at a time, come out as read one by one from every cut
+// of the record, past a chunk's 256 elements too.
+TEST(clsFieldCollection, CutRecordsReadElementByElement) {
+    for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
+        SCOPED_TRACE(code);
+        ExpectCutsReadElementByElement<bool>(code, 300);
+        ExpectCutsReadElementByElement<char>(code, 5);
+        ExpectCutsReadElementByElement<short>(code, 5);
+        ExpectCutsReadElementByElement<int>(code, 10);
+        ExpectCutsReadElementByElement<float>(code, 5);
+        ExpectCutsReadElementByElement<double>(code, 5);
+        ExpectCutsReadElementByElement<std::uint64_t>(code, 3);
+        ExpectCutsReadElementByElement<clsCurrency>(code, 3);
+    }
 }
 
 TEST(clsFieldCollection, LegacyMemoryForm) {

@@ -93,6 +93,32 @@ TEST(clsTFormulaField, ValueComesFromItsOwnRow) {
     EXPECT_EQ(set.GetIntFieldByColumn(2, 3, 0), 2);
 }
 
+// A formula column naming another reads that column's value in its own row; one that reaches
+// its own cell, directly or through a cycle, reads "" there instead of recursing.
+TEST(clsTFormulaField, ReadsTheOtherFormulaColumnsOfItsRow) {
+    tables::Table table("Id(+),L(L)");
+    tavrile::clsRowSet& set = table.rowSet;
+    for (const char* l : {"-1", "0", "2"}) set.NewLocalDataRow()->SetTextFieldByColumn(1, l, 0);
+    ASSERT_EQ(set.AddFormula("Fm", "T.L*2", false), 2);
+    ASSERT_EQ(set.AddFormula("Gm", "T.Fm+1", false), 3);
+    ASSERT_EQ(set.AddFormula("Self", "T.Self&'x'", false), 4);
+    ASSERT_EQ(set.AddFormula("A", "T.B&'a'", false), 5);
+    ASSERT_EQ(set.AddFormula("B", "T.A&'b'", false), 6);
+    set.SetCurrentRow(0);  // the cursor's row does not decide
+    struct Case {
+        int column;
+        const char* values;
+    };
+    const Case cases[] = {{2, "-2;0;4;"}, {3, "-1;1;5;"}, {4, "x;x;x;"}, {5, "ba;ba;ba;"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        std::string values;
+        for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+            values += std::string(set.GetTextFieldByColumn(c.column, slot, 0).c_str()) + ";";
+        EXPECT_EQ(values, c.values);
+    }
+}
+
 TEST(clsTFormulaField, FailingFormulaShowsNothing) {
     tables::Table table("Id(+)");
     tavrile::clsRowSet& set = table.rowSet;

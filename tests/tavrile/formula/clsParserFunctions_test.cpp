@@ -4,12 +4,14 @@
 // meet the evaluator's limits.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
+#include "support/ParserCases.h"
+#include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
-#include "tests/support/TempFolder.h"
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
@@ -30,36 +32,17 @@ struct Case {
     int kind;  // kAnyKind: not checked
 };
 
-struct Outcome {
-    int code;
-    std::string result;
-    int kind;  // of the value left in the first stack slot
-};
-
-Outcome Evaluate(clsParser& parser, const std::string& formula) {
-    clsString out("stale");
-    Outcome outcome;
-    outcome.code = parser.Risolvi(clsString(formula), out, false, false);
-    outcome.result = std::string(out);
-    outcome.kind = parser.GetExpressionState()->stack_[0].GetType();
-    return outcome;
-}
-
 // A fresh archive per case; its current user also knows FE_RATE = 3.
-void RunCases(const Case* cases, int count) {
-    for (int k = 0; k < count; ++k) {
-        const Case& c = cases[k];
-        SCOPED_TRACE(c.formula);
-        clsArchivio archive;
-        clsParser& parser = *archive.GetCurrentUser();
-        parser.AggiungiVariabile("FE_RATE", clsOperando(3.0));
-        const Outcome got = Evaluate(parser, c.formula);
-        EXPECT_EQ(got.code, c.code);
-        EXPECT_EQ(got.result, c.result);
-        if (c.kind != kAnyKind && c.code == 0) {
-            EXPECT_EQ(got.kind, c.kind);
-        }
-    }
+template <std::size_t N>
+void RunCases(const Case (&cases)[N]) {
+    RunParserCases(
+        cases, [](clsParser& parser) { parser.AggiungiVariabile("FE_RATE", clsOperando(3.0)); },
+        [](clsParser& parser, const std::string& formula) { return Resolve(parser, formula); },
+        [](const Case& c, const ParserOutcome& got) {
+            if (c.kind != kAnyKind && c.code == 0) {
+                EXPECT_EQ(got.kind, c.kind);
+            }
+        });
 }
 
 const char* const kF64One =
@@ -349,7 +332,7 @@ const Case kCases[] = {
 }  // namespace
 
 TEST(clsParserFunctions, EveryExample) {
-    RunCases(kCases, static_cast<int>(std::size(kCases)));
+    RunCases(kCases);
 }
 
 // Text read as a number stops at the first byte that is no digit; [ \ ] ^ _ ` once counted 4-9.
@@ -363,7 +346,7 @@ TEST(clsParserFunctions, PunctuationInANumberEndsIt) {
         {"FSUM(',', '1_0,2')", "3", 0, kText},
         {"FSUM(',', '1^,2\\\\')", "3", 0, kText},
     };
-    RunCases(cases, static_cast<int>(std::size(cases)));
+    RunCases(cases);
 }
 
 // The error of a failing function names the function's position.

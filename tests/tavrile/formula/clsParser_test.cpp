@@ -4,9 +4,10 @@
 // and the limits of the operand stack, the operator table and nesting.
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <cstddef>
 #include <string>
 
+#include "support/ParserCases.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
 
@@ -16,36 +17,31 @@ using tavrile::clsParser;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string result;
-    std::string message;
-};
+using Outcome = ParserOutcome;
 
+// Resolve, checking that ErrorMessage keeps Risolvi's code and that RisolviStringa gives the
+// same text.
 Outcome Evaluate(clsParser& parser, const std::string& formula, bool substitute = false) {
-    clsString out("stale");
-    Outcome outcome;
-    outcome.code = parser.Risolvi(clsString(formula), out, substitute, false);
-    outcome.result = std::string(out);
-    clsString message;
-    const int stateCode = parser.ErrorMessage(message);
+    const Outcome outcome = Resolve(parser, formula, substitute);
     if (!formula.empty()) {
-        EXPECT_EQ(stateCode, outcome.code);  // "" keeps the last code
+        EXPECT_EQ(outcome.messageCode, outcome.code);  // "" keeps the last code
     }
-    outcome.message = std::string(message);
     EXPECT_EQ(std::string(parser.RisolviStringa(clsString(formula), substitute, false)),
               outcome.result);
     return outcome;
+}
+
+// Beside the system variables, a=1 and b=2.
+void AddAB(clsParser& parser) {
+    parser.AggiungiVariabile("a=1");
+    parser.AggiungiVariabile("b=2");
 }
 
 // A fresh archive per case, so that no error position carries over; its current user has
 // the system variables and a=1, b=2.
 class ParserTest : public ::testing::Test {
 protected:
-    ParserTest() {
-        parser_.AggiungiVariabile("a=1");
-        parser_.AggiungiVariabile("b=2");
-    }
+    ParserTest() { AddAB(parser_); }
     clsArchivio archive_;
     clsParser& parser_ = *archive_.GetCurrentUser();
 };
@@ -57,21 +53,16 @@ struct Case {
     const char* message;  // null: not checked
 };
 
-void RunCases(const Case* cases, int count) {
-    for (int k = 0; k < count; ++k) {
-        const Case& c = cases[k];
-        SCOPED_TRACE(c.formula);
-        clsArchivio archive;
-        clsParser& parser = *archive.GetCurrentUser();
-        parser.AggiungiVariabile("a=1");
-        parser.AggiungiVariabile("b=2");
-        const Outcome got = Evaluate(parser, c.formula);
-        EXPECT_EQ(got.code, c.code);
-        EXPECT_EQ(got.result, c.result);
-        if (c.message) {
-            EXPECT_EQ(got.message, c.message);
-        }
-    }
+template <std::size_t N>
+void RunCases(const Case (&cases)[N]) {
+    RunParserCases(
+        cases, AddAB,
+        [](clsParser& parser, const std::string& formula) { return Evaluate(parser, formula); },
+        [](const Case& c, const Outcome& got) {
+            if (c.message) {
+                EXPECT_EQ(got.message, c.message);
+            }
+        });
 }
 
 }  // namespace
@@ -100,7 +91,7 @@ TEST(clsParser, GrammarExamples) {
         {"a=-1", "", 8, nullptr},       // a binary minus takes the operand "=" needs
         {"2^-1", "", 16, "Missing some parameter or bad )(: 2^-1"},
     };
-    RunCases(cases, std::size(cases));
+    RunCases(cases);
 }
 
 TEST(clsParser, LiteralsNumbersAndWords) {
@@ -141,7 +132,7 @@ TEST(clsParser, LiteralsNumbersAndWords) {
         {"NOSUCH(1)", "", 3, "Unknown function: NOSUCH(1)"},
         {"1+nosuch(2)", "", 3, "Unknown function: nosuch(2)"},
     };
-    RunCases(cases, std::size(cases));
+    RunCases(cases);
 }
 
 TEST(clsParser, Operators) {
@@ -187,7 +178,7 @@ TEST(clsParser, Operators) {
         {"1/'abc'", "", 14, nullptr},
         {"0x1/0x0", "", 14, nullptr},
     };
-    RunCases(cases, std::size(cases));
+    RunCases(cases);
 }
 
 TEST_F(ParserTest, EmptyFormulaKeepsTheLastError) {

@@ -36,12 +36,13 @@ void ResetVariables(tavrile::clsUser& user) {
     user.AggiungiVariabile("X=7");
 }
 
-// The rows visited in order, the plain way: published under the set's name, then evaluated.
+// The rows visited in order, the plain way: published under the set's name for the formula,
+// then evaluated.
 std::vector<Outcome> Plain(clsRowSet& set, tavrile::clsUser& user, const clsString& formula,
                            const std::vector<int>& rows) {
     std::vector<Outcome> outcomes;
     for (const int row : rows) {
-        set.AddVariables(set.GetTableName(), row);
+        set.AddVariables(set.GetTableName(), row, formula);
         clsString out;
         const int code = user.Risolvi(formula, out, false, true);
         outcomes.push_back({code, out.c_str()});
@@ -73,7 +74,9 @@ void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
         "T.$ROW_INDEX*2",        //
         "$T.$Qty",               // looked up as "$T.Qty": no such variable
         "T.Missing+1",           // error 4 on every row
-        "T.Total",               // a formula column is not published
+        "T.Total",               // a formula column, computed for the row
+        "T.Total*2+T.Qty",       //
+        "'T.Total'",             // named in quotes only: not published
         "1/T.Qty",               // null (error 14) where Qty is 0
         "-T.Qty",                //
         "NOT T.Qty",             //

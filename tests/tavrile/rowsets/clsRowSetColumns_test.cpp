@@ -71,6 +71,15 @@ TEST(clsRowSetColumns, AddFieldFillsTheColumnFromAFormulaOverTheRow) {
     EXPECT_TRUE(view.GetTextFieldByColumn(1, 0, 0).IsEmpty());  // shown by no map entry
 }
 
+TEST(clsRowSetColumns, AddFieldReadsTheFormulaColumnsOfEachRow) {
+    tables::Table table("Id(+),Qty(L)");
+    clsRowSet& set = table.rowSet;
+    for (int qty : {1, 2, 3}) set.NewLocalDataRow()->SetIntFieldByColumn(1, qty, 0);
+    ASSERT_EQ(set.AddFormula("Twice", "T.Qty*2", false), 2);
+    EXPECT_EQ(set.AddField("More", 'L', "T.Twice+T.Qty", false), 3);
+    EXPECT_EQ(ColumnTexts(set, 3), "3,6,9");
+}
+
 TEST(clsRowSetColumns, AddFormulaRecordsTheFormulaEvenForAnExistingColumn) {
     tables::Table table("Id(+),Qty(L),Total(L)");
     clsRowSet& set = table.rowSet;

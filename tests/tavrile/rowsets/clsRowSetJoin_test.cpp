@@ -1,12 +1,17 @@
 // Tests of joins: the sort-merge Join and the select with joins, with keys 1, 1, 2 against
-// 1, 1, 3 on both sides of every join type.
+// 1, 1, 3 on both sides of every join type, and random rows with duplicate keys of every key
+// type joined as a nested loop over the stably sorted sides joins them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 using queries::Lines;
 using Strings = std::vector<std::string>;
@@ -29,17 +34,20 @@ TEST(clsRowSetJoin, EachJoinTypeMergesOnTheKeys) {
         Strings rows;
     };
     const Case cases[] = {
-        {"select * from A left join B on A.k=B.k", 5,
+        {"select * from A left join B on A.k=B.k",
+         5,
          {"1|1|a1|2|1|b2", "1|1|a1|3|1|b3", "3|1|a3|2|1|b2", "3|1|a3|3|1|b3", "2|2|a2|0|0|"}},
-        {"select * from A inner join B on A.k=B.k", 4,
+        {"select * from A inner join B on A.k=B.k",
+         4,
          {"1|1|a1|2|1|b2", "1|1|a1|3|1|b3", "3|1|a3|2|1|b2", "3|1|a3|3|1|b3"}},
-        {"select * from A right join B on A.k=B.k", 5,
+        {"select * from A right join B on A.k=B.k",
+         5,
          {"1|1|a1|2|1|b2", "3|1|a3|2|1|b2", "1|1|a1|3|1|b3", "3|1|a3|3|1|b3", "0|0||1|3|b1"}},
         // where and order by name prefixed columns, having the first table's own.
-        {"select * from A left join B on A.k=B.k where B.b#'3' order by A.a desc", 2,
+        {"select * from A left join B on A.k=B.k where B.b#'3' order by A.a desc",
+         2,
          {"3|1|a3|3|1|b3", "1|1|a1|3|1|b3"}},
-        {"select * from A inner B on A.k=B.k having a='a1'", 2,
-         {"1|1|a1|2|1|b2", "1|1|a1|3|1|b3"}},
+        {"select * from A inner B on A.k=B.k having a='a1'", 2, {"1|1|a1|2|1|b2", "1|1|a1|3|1|b3"}},
         {"select * from A join B on A.k=B.k", 3, {"1|1|a1", "2|2|a2", "3|1|a3"}},  // no type
         {"select * from A left join B A.k=B.k", -3, {"1|1|a1", "2|2|a2", "3|1|a3"}},
         {"select A.x,B.y from A left join B on A.k=B.k", 0, {}},
@@ -157,4 +165,149 @@ TEST(clsRowSetJoin, SecondJoinCopiesLongTextsAndKeepsUnmatchedRows) {
     std::sort(joined.begin(), joined.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(joined, expected);
+}
+
+namespace {
+
+// A side of the random joins: Id, a key column of every scalar type with few values (some on
+// one side only, texts equal but for letter case) and a text of its own.
+constexpr const char* kKeyColumns =
+    "Id(+),kL(L),kI(I),kH(H),kB(B),kU(U),kF(F),kS(S),kC(C),kD(D),kT(T),text(T)";
+constexpr const char* kKeyNames[] = {"kL", "kI", "kH", "kB", "kU", "kF", "kS", "kC", "kD", "kT"};
+
+// The rows made in name, in insertion order; seed picks the values.
+std::vector<const tavrile::clsRow*> FillKeys(queries::Archive& db, const char* name, int rows,
+                                             unsigned seed) {
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, kKeyColumns, "", "", ""), nullptr);
+    tavrile::clsRowSet& table = db.Table(name);
+    const int ints[] = {INT_MIN, -1, 0, 3, 3, 8, INT_MAX};
+    const int shorts[] = {-5, 0, 5, 9};
+    const char chars[] = {'a', 'B', 'z', '0'};
+    const std::uint64_t bigs[] = {0, 1ull << 63, UINT64_MAX, 77, 78};
+    const double reals[] = {-1.5, 0.0, 2.25, 1e300, 7};
+    const float floats[] = {-0.5f, 0.0f, 3.75f};
+    const double amounts[] = {-2.5, 0, 1.25, 9};
+    const char* texts[] = {"a", "A", "b", "ab", "AB", "abcdefghij", "ABCDEFGHIJ", "zz", ""};
+    std::mt19937 random(seed);
+    const auto pick = [&random](const auto& values) {
+        return values[random() % std::size(values)];
+    };
+    std::vector<const tavrile::clsRow*> made;
+    for (int i = 0; i < rows; ++i) {
+        tavrile::clsRow* row = table.NewLocalDataRow();
+        row->SetIntFieldByColumn(1, pick(ints), 0);
+        row->SetIntFieldByColumn(2, pick(shorts), 0);
+        row->SetCharFieldByColumn(3, pick(chars), 0);
+        row->SetBoolFieldByColumn(4, random() % 3 == 0, 0);
+        row->SetU64FieldByColumn(5, pick(bigs), 0);
+        row->SetDoubleFieldByColumn(6, pick(reals), 0);
+        row->SetDoubleFieldByColumn(7, pick(floats), 0);
+        row->SetCurrFieldByColumn(8, dorvbase::clsCurrency(pick(amounts), 2), 0);
+        dorvbase::clsDateTime day;
+        day.SetFromDays(739000 + static_cast<int>(random() % 5));
+        row->SetDateFieldByColumn(9, day, 0);
+        row->SetTextFieldByColumn(10, pick(texts), 0);
+        row->SetTextFieldByColumn(11, ("t" + std::to_string(i)).c_str(), 0);
+        made.push_back(row);
+    }
+    return made;
+}
+
+// A row's texts joined by "|", as queries::Lines writes a slot.
+std::string Line(const tavrile::clsRow& row, int columns) {
+    std::string line;
+    for (int column = 0; column < columns; ++column) {
+        if (column > 0) line += '|';
+        line += row.GetTextFieldByColumn(column, 0).c_str();
+    }
+    return line;
+}
+
+}  // namespace
+
+TEST(clsRowSetJoin, RandomRowsJoinAsANestedLoopOverTheStablySortedSides) {
+    queries::Archive db;
+    const std::vector<const tavrile::clsRow*> a = FillKeys(db, "A", 80, 1);
+    const std::vector<const tavrile::clsRow*> b = FillKeys(db, "B", 60, 2);
+    const int columns = db.Table("A").GetFieldsCount();
+    std::map<const tavrile::clsRow*, std::string> lines;
+    for (const auto* rows : {&a, &b})
+        for (const tavrile::clsRow* row : *rows) lines[row] = Line(*row, columns);
+    const char* types[] = {"inner", "left", "right"};
+    for (int key = 0; key < static_cast<int>(std::size(kKeyNames)); ++key) {
+        const int column = key + 1;
+        // Each side in the stable order of its key, as the join sorts it.
+        const auto sorted = [column](std::vector<const tavrile::clsRow*> rows) {
+            std::stable_sort(rows.begin(), rows.end(), [column](const auto* x, const auto* y) {
+                return x->CompareFields(column, y, column) < 0;
+            });
+            return rows;
+        };
+        const std::vector<const tavrile::clsRow*> left = sorted(a);
+        const std::vector<const tavrile::clsRow*> right = sorted(b);
+        const auto meet = [column](const tavrile::clsRow* x, const tavrile::clsRow* y) {
+            return x->CompareFields(column, y, column) == 0;
+        };
+        for (const char* type : types) {
+            const std::string statement = std::string("select * from A ") + type + " join B on A." +
+                                          kKeyNames[key] + "=B." + kKeyNames[key];
+            SCOPED_TRACE(statement);
+            // The nested loop: each row of the leading side with each row of the other that
+            // meets it, in the other's order; alone (its other half empty) where none does and
+            // the type keeps it.
+            const bool rightLeads = type[0] == 'r';
+            const std::vector<const tavrile::clsRow*>& leading = rightLeads ? right : left;
+            const std::vector<const tavrile::clsRow*>& other = rightLeads ? left : right;
+            Strings expected;
+            for (const tavrile::clsRow* l : leading) {
+                bool met = false;
+                for (const tavrile::clsRow* o : other) {
+                    if (!meet(l, o)) continue;
+                    met = true;
+                    expected.push_back(rightLeads ? lines[o] + "|" + lines[l]
+                                                  : lines[l] + "|" + lines[o]);
+                }
+                if (!met && type[0] != 'i')
+                    expected.push_back(rightLeads ? "-|" + lines[l] : lines[l] + "|-");
+            }
+            ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+            // A row with an empty half: that half's Id is 0, and the half is not compared.
+            Strings got;
+            for (std::string line : Lines(*db.result)) {
+                std::size_t half = 0;
+                for (int c = 0; c < columns; ++c) half = line.find('|', half) + 1;
+                if (line.compare(0, 2, "0|") == 0)
+                    line = "-|" + line.substr(half);
+                else if (line.compare(half, 2, "0|") == 0)
+                    line = line.substr(0, half) + "-";
+                got.push_back(line);
+            }
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
+// A large join takes its arrays and its result's slots from work memory; run again, it takes
+// the same blocks back instead of new pages, and gives them back when closed.
+TEST(clsRowSetJoin, ALargeJoinRunAgainReusesItsWorkMemory) {
+    queries::Archive db;
+    constexpr int kRows = 140000;  // arrays past the work memory's large blocks
+    for (const char* name : {"A", "B"}) {
+        db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),k(L)", "", "", ""),
+                                       nullptr);
+        for (int i = 0; i < kRows; ++i)
+            db.Table(name).NewLocalDataRow()->SetIntFieldByColumn(1, kRows - i, 0);
+    }
+    tavrile::clsWorkMemory::ReleaseCached();
+    const auto run = [&] {
+        const int handle =
+            db.archive.SqlQuery("select * from A inner join B on A.k=B.k", "", false);
+        const tavrile::clsRowSet* result = db.archive.GetRowSet(handle);
+        EXPECT_EQ(result ? result->GetRowsCount() : 0, kRows);
+        db.archive.SqlClose(handle);
+        return tavrile::clsWorkMemory::CachedBytes();
+    };
+    const std::size_t first = run();
+    EXPECT_GE(first, 8 * 5 * static_cast<std::size_t>(kRows));  // slots, rows, keys, starts
+    EXPECT_EQ(run(), first);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,30 @@ std::string Column(const clsRowSet& set, int column) {
     return out;
 }
 
+// The rows' texts as queries::Lines gives them, joined by ";".
+std::string Rows(const clsRowSet& set) {
+    const std::vector<std::string> lines = queries::Lines(set);
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out.append(i ? ";" : "").append(lines[i]);
+    return out;
+}
+
+// Tables T and U of the text columns A, B, ... (columns of them), one row each: a1, b1, ... in
+// T and a2, b2, ... in U.
+void TwoTables(queries::Archive& db, int columns) {
+    for (const char* name : {"T", "U"}) {
+        std::string fields, names, values;
+        for (int c = 0; c < columns; ++c) {
+            const std::string column(1, static_cast<char>('A' + c));
+            fields.append(c ? "," : "").append(column).append("(T)");
+            names.append(c ? "," : "").append(column);
+            values.append(c ? ",'" : "'").append(1, static_cast<char>('a' + c));
+            values.append(name[0] == 'T' ? "1'" : "2'");
+        }
+        db.Table(name, fields.c_str(), names.c_str(), {values});
+    }
+}
+
 // A row list written in place: Ints{4, 2}.
 struct Ints : dorvbase::clsCInts {
     Ints(std::initializer_list<int> values) {
@@ -56,6 +81,36 @@ TEST(clsRowSetOperations, CountRowsTakesTheLeadingInteger) {
     EXPECT_EQ(table.rowSet.CountRows("T.V='zz'", true), 0);
     EXPECT_EQ(table.rowSet.CountRows("T.$ROW_INDEX>3", false), 2);
     EXPECT_EQ(table.rowSet.CountRows("nosuch(", false), 0);  // an error counts nothing
+}
+
+// A formula naming a formula column once read an unpublished (stale or missing) value.
+TEST(clsRowSetOperations, RowLoopsReadTheFormulaColumnsOfEachRow) {
+    struct Case {
+        const char* formula;
+        int count;
+        std::string kept;      // the Ids FilterRows keeps
+        std::string computed;  // UpdateField of X
+    };
+    const Case cases[] = {
+        {"T.Fm>0", 2, "3,4", "0,0,1,1"},
+        {"T.Fm=4", 1, "4", "0,0,0,1"},
+        {"T.Fm=2", 1, "3", "0,0,1,0"},
+        {"T.Fm", 3, "1,3,4", "-2,0,2,4"},  // -2, 2 and 4 count
+        {"t.fm+T.L", 3, "1,3,4", "-3,0,3,6"},
+        {"T.Fm&'T.Fm'", 3, "1,3,4", "-2T.Fm,0T.Fm,2T.Fm,4T.Fm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        tables::Table table("Id(+),L(L),X(T)");
+        for (const char* l : {"-1", "0", "1", "2"}) AddRow(table.rowSet, {l});
+        ASSERT_EQ(table.rowSet.AddFormula("Fm", "T.L*2", false), 3);  // -2, 0, 2, 4
+        EXPECT_EQ(table.rowSet.CountRows(c.formula, false), c.count);
+        EXPECT_EQ(table.rowSet.UpdateField("X", c.formula, true, false, false, Ints{}), 1);
+        EXPECT_EQ(Column(table.rowSet, 2), c.computed);
+        table.rowSet.SetCurrentRow(0);
+        EXPECT_EQ(table.rowSet.FilterRows(c.formula), c.count);
+        EXPECT_EQ(Column(table.rowSet, 0), c.kept);
+    }
 }
 
 TEST(clsRowSetOperations, FilterRowsKeepsThePassingRowsInOrder) {
@@ -228,4 +283,84 @@ TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {
     // A failed grouping query leaves the rows as they were.
     EXPECT_EQ(sums.CreateSum("Totals", "Nosuch", "Amount", "City"), 2);
     EXPECT_EQ(sums.CreateSum("Totals", "Sales", "Nosuch", "City"), 2);
+}
+
+TEST(clsRowSetOperations, AMergedSetFollowsTheColumnChangesOfItsTables) {
+    // T(A,B) = a1,b1 and U(A,B) = a2,b2 merged; one of them changes its columns.
+    struct Case {
+        const char* name;
+        const char* table;  // the table that changes
+        int (*change)(clsRowSet& table);
+        const char* reads;       // the merged set's rows afterwards
+        int writtenA, writtenB;  // writing "new" to A of row 0 and B of row 1
+        const char *t, *u;       // the tables afterwards
+    };
+    const Case cases[] = {
+        {"remove T.A", "T", [](clsRowSet& t) { return t.RemoveField("A") ? 1 : 0; }, "|b1;a2|b2",
+         -1, 0, "b1", "a2|new"},
+        {"remove T.B", "T", [](clsRowSet& t) { return t.RemoveField("B") ? 1 : 0; }, "a1|;a2|b2", 0,
+         0, "new", "a2|new"},
+        {"remove U.A", "U", [](clsRowSet& t) { return t.RemoveField("A") ? 1 : 0; }, "a1|b1;|b2", 0,
+         0, "new|b1", "new"},
+        {"move T.B first", "T", [](clsRowSet& t) { return t.MoveField(1, 0); }, "a1|b1;a2|b2", 0, 0,
+         "b1|new", "a2|new"},
+        {"exchange U.A and U.B", "U", [](clsRowSet& t) { return t.ExchangeFields(0, 1); },
+         "a1|b1;a2|b2", 0, 0, "new|b1", "new|a2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queries::Archive db;
+        TwoTables(db, 2);
+        ASSERT_EQ(db.Run("select * from T"), 1);
+        clsRowSet& merged = *db.result;
+        ASSERT_EQ(merged.Merge("T,U"), 2);
+
+        ASSERT_EQ(c.change(db.Table(c.table)), 1);
+        EXPECT_EQ(Rows(merged), c.reads);
+        EXPECT_EQ(merged.SetTextFieldByName("A", "new", 0, 0), c.writtenA);
+        EXPECT_EQ(merged.SetTextFieldByName("B", "new", 1, 0), c.writtenB);
+        EXPECT_EQ(Rows(db.Table("T")), c.t);
+        EXPECT_EQ(Rows(db.Table("U")), c.u);
+    }
+}
+
+TEST(clsRowSetOperations, AMergedSetsOwnColumnsKeepTheirCells) {
+    queries::Archive db;
+    TwoTables(db, 3);
+    clsRowSet merged(&db.archive, nullptr);
+    ASSERT_EQ(merged.Merge("T,U"), 2);
+    ASSERT_EQ(merged.ExchangeFields(0, 2), 1);
+    EXPECT_EQ(std::string(merged.GetFields()), "C,B,A");
+    EXPECT_EQ(queries::Lines(merged), (std::vector<std::string>{"c1|b1|a1", "c2|b2|a2"}));
+    ASSERT_EQ(merged.MoveField(0, 1), 1);
+    EXPECT_EQ(std::string(merged.GetFields()), "B,C,A");
+    EXPECT_EQ(queries::Lines(merged), (std::vector<std::string>{"b1|c1|a1", "b2|c2|a2"}));
+    ASSERT_TRUE(merged.RemoveField("C"));
+    EXPECT_EQ(queries::Lines(merged), (std::vector<std::string>{"b1|a1", "b2|a2"}));
+    // The tables keep their columns.
+    EXPECT_EQ(queries::Lines(db.Table("U")), std::vector<std::string>{"a2|b2|c2"});
+}
+
+TEST(clsRowSetOperations, AMergedSetAndItsTablesGoInEitherOrder) {
+    queries::Archive db;
+    TwoTables(db, 2);
+    {
+        // The merged set goes first; the tables' column changes then reach no one.
+        clsRowSet merged(&db.archive, nullptr);
+        ASSERT_EQ(merged.Merge("T,U"), 2);
+    }
+    ASSERT_EQ(db.Table("T").MoveField(0, 1), 1);
+    auto merged = std::make_unique<clsRowSet>(&db.archive, nullptr);
+    ASSERT_EQ(merged->Merge("T,U"), 2);
+    EXPECT_EQ(queries::Lines(*merged), (std::vector<std::string>{"b1|a1", "a2|b2"}));
+    // A table dropped first: its row reads empty, the other table's still follows.
+    ASSERT_EQ(db.archive.RemoveTable("T", false), 1);
+    ASSERT_EQ(db.archive.GetRowSet("T"), nullptr);
+    ASSERT_TRUE(db.Table("U").RemoveField("A"));
+    EXPECT_EQ(queries::Lines(*merged), (std::vector<std::string>{"|", "|b2"}));
+    EXPECT_EQ(merged->SetTextFieldByColumn(0, "new", 1, 0), -1);
+    EXPECT_EQ(merged->SetTextFieldByColumn(1, "new", 1, 0), 0);
+    EXPECT_EQ(queries::Lines(db.Table("U")), std::vector<std::string>{"new"});
+    merged.reset();
+    ASSERT_TRUE(db.Table("U").RemoveField("B"));
 }

@@ -1,17 +1,22 @@
 // Tests of sorting by order texts: directions, the blank that makes a direction ascending, a
-// missing column, empty slots, and sorting a view by its own columns.
+// missing column, empty slots, sorting a view by its own columns, and many random rows of every
+// key type sorted as a stable sort by the row order sorts them, in a table and in a query.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
+#include "tavrile/rowsets/clsWorkMemory.h"
 
 using dorvbase::clsString;
 using tavrile::clsRowSet;
@@ -149,9 +154,20 @@ TEST(clsRowSetSort, RowsOfAnotherRowSetFollowItsKeys) {
 // Text keys are ordered first by their folded 8-byte prefixes: the order must stay the texts'
 // own, for shared and short prefixes, letter case, blanks, bytes above 127 and NUL bytes.
 TEST(clsRowSetSort, TextPrefixesKeepTheTextOrder) {
-    const std::string texts[] = {"abcdefghZ", "ABCDEFGHa", "abcdefgh", "abc", "Abd", "", "b",
-                                 std::string("ab\0z", 4), std::string("ab\0a", 4), "ab c",
-                                 "\xC3\xA9t\xC3\xA9", "Zz", "zZ", "abcdefg"};
+    const std::string texts[] = {"abcdefghZ",
+                                 "ABCDEFGHa",
+                                 "abcdefgh",
+                                 "abc",
+                                 "Abd",
+                                 "",
+                                 "b",
+                                 std::string("ab\0z", 4),
+                                 std::string("ab\0a", 4),
+                                 "ab c",
+                                 "\xC3\xA9t\xC3\xA9",
+                                 "Zz",
+                                 "zZ",
+                                 "abcdefg"};
     tables::Table t("Id(L),Name(T)");
     for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
         tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
@@ -256,4 +272,146 @@ TEST(clsRowSetSort, KeysWithoutNumbersSortByTheRowOrder) {
     for (int slot = 0; slot < 5; ++slot) ids.push_back(t.rowSet.GetIntFieldByColumn(0, slot, 0));
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+namespace {
+
+// Rows of every scalar key type with few values each (long runs of equal keys), extremes,
+// shared and long text prefixes, letter case, NaNs in a column of their own, and Shuffle, a
+// distinct number per row whose order is a shuffle of the insertion order.
+constexpr const char* kEveryType =
+    "Id(L),Shuffle(L),L(L),I(I),H(H),B(B),U(U),F(F),N(F),S(S),C(C),D(D),T(T)";
+
+// The rows made, in insertion order.
+std::vector<const tavrile::clsRow*> FillEveryType(tavrile::clsRowSet& table, int rows) {
+    const int ints[] = {INT_MIN, -7, -1, 0, 1, 7, INT_MAX};
+    const int shorts[] = {-32768, -5, 0, 5, 32767};
+    const char chars[] = {'a', 'B', 'z', '0', ' ', 'b'};
+    const std::uint64_t bigs[] = {0, 1, 1ull << 63, UINT64_MAX, 77};
+    const double reals[] = {-1.5,  -0.0,   0.0, 2.25, -std::numeric_limits<double>::infinity(),
+                            1e300, -1e-300};
+    const double withNaN[] = {1, std::numeric_limits<double>::quiet_NaN(), -2, 1};
+    const float floats[] = {-0.5f, 0.0f, 3.75f, 1e30f};
+    const double amounts[] = {-2.5, 0, 1.25, 1e6};
+    const char* texts[] = {
+        "",          "a",      "A", "abcdefgh",          "ABCDEFGHx", "abcdefghy",
+        "abcdefghY", "zz top", "b", "\xC3\xA9t\xC3\xA9", "ab c",      "abcdefghijklmnop"};
+    std::mt19937 random(55);
+    std::vector<int> shuffle(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) shuffle[static_cast<std::size_t>(i)] = i;
+    std::shuffle(shuffle.begin(), shuffle.end(), random);
+    std::vector<const tavrile::clsRow*> made;
+    const auto pick = [&random](const auto& values) {
+        return values[random() % std::size(values)];
+    };
+    for (int i = 0; i < rows; ++i) {
+        tavrile::clsRow* row = table.NewLocalDataRow();
+        row->SetIntFieldByColumn(0, i, 0);
+        row->SetIntFieldByColumn(1, shuffle[static_cast<std::size_t>(i)], 0);
+        row->SetIntFieldByColumn(2, pick(ints), 0);
+        row->SetIntFieldByColumn(3, pick(shorts), 0);
+        row->SetCharFieldByColumn(4, pick(chars), 0);
+        row->SetBoolFieldByColumn(5, random() % 2 == 0, 0);
+        row->SetU64FieldByColumn(6, pick(bigs), 0);
+        row->SetDoubleFieldByColumn(7, pick(reals), 0);
+        row->SetDoubleFieldByColumn(8, pick(withNaN), 0);
+        row->SetDoubleFieldByColumn(9, pick(floats), 0);
+        row->SetCurrFieldByColumn(10, dorvbase::clsCurrency(pick(amounts), 2), 0);
+        dorvbase::clsDateTime day;
+        day.SetFromDays(739000 + static_cast<int>(random() % 4));
+        row->SetDateFieldByColumn(11, day, 0);
+        row->SetTextFieldByColumn(12, pick(texts), 0);
+        made.push_back(row);
+    }
+    return made;
+}
+
+const char* const kEveryTypeOrders[] = {
+    "L",      "L desc",   "I",           "I desc",   "H",        "H desc",    "B",
+    "B desc", "U",        "U desc",      "F",        "F desc",   "N",         "N desc",
+    "S",      "S desc",   "C",           "C desc",   "D",        "D desc",    "T",
+    "T desc", "T,F desc", "D desc,T,Id", "U,L desc", "T desc,C", "B,H,I desc"};
+
+// The ids of the slots' rows, column 0.
+std::vector<int> Ids(const clsRowSet& set) {
+    std::vector<int> ids;
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+        ids.push_back(set.GetIntFieldByColumn(0, slot, 0));
+    return ids;
+}
+
+// The ids of rows stably sorted by the row order of their row set's current keys.
+std::vector<int> StablySorted(std::vector<const tavrile::clsRow*> rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto* a, const auto* b) { return tavrile::TestRows(a, b) < 0; });
+    std::vector<int> ids;
+    for (const tavrile::clsRow* row : rows) ids.push_back(row->GetIntFieldByColumn(0, 0));
+    return ids;
+}
+
+}  // namespace
+
+TEST(clsRowSetSort, RandomRowsOfEveryKeyTypeSortAsAStableSort) {
+    tables::Table t(kEveryType);
+    // The rows in the order of Shuffle, where each sort starts.
+    std::vector<const tavrile::clsRow*> shuffled = FillEveryType(t.rowSet, 6000);
+    std::sort(shuffled.begin(), shuffled.end(), [](const auto* a, const auto* b) {
+        return a->GetIntFieldByColumn(1, 0) < b->GetIntFieldByColumn(1, 0);
+    });
+    for (const char* order : kEveryTypeOrders) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(t.rowSet.Sort("Shuffle"));
+        ASSERT_TRUE(t.rowSet.Sort(order));
+        EXPECT_EQ(Ids(t.rowSet), StablySorted(shuffled));
+    }
+}
+
+TEST(clsRowSetSort, QueryOrderByOfRandomRowsIsTheTablesStableOrderFiltered) {
+    queries::Archive db;
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", kEveryType, "", "", ""), nullptr);
+    clsRowSet& table = db.Table("T");
+    FillEveryType(table, 6000);
+    for (const char* order : kEveryTypeOrders) {
+        // NaNs have no order: how they fall depends on the rows the sort is given.
+        if (order[0] == 'N') continue;
+        SCOPED_TRACE(order);
+        // The query's rows come in the table's slot order, then are sorted.
+        ASSERT_TRUE(table.Sort("Shuffle"));
+        const std::string statement = std::string("select * from T where L>-7 order by ") + order;
+        ASSERT_GT(db.Run(statement.c_str()), 0);
+        const std::vector<int> got = Ids(*db.result);
+        // The table's own stable order, filtered as the where clause filters.
+        ASSERT_TRUE(table.Sort(order));
+        std::vector<int> expected;
+        for (int slot = 0; slot < table.GetRowsCount(); ++slot)
+            if (table.GetIntFieldByColumn(2, slot, 0) > -7)
+                expected.push_back(table.GetIntFieldByColumn(0, slot, 0));
+        EXPECT_EQ(got, expected);
+    }
+}
+
+// A large sorted query takes its slots and its sort keys from work memory; run again, it takes
+// the same blocks back instead of new pages, and gives them back when closed.
+TEST(clsRowSetSort, ALargeQueryRunAgainReusesItsWorkMemory) {
+    queries::Archive db;
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "Id(+),k(L)", "", "", ""), nullptr);
+    clsRowSet& table = db.Table("T");
+    constexpr int kRows = 200000;  // slots past the work memory's large blocks
+    for (int i = 0; i < kRows; ++i)
+        table.NewLocalDataRow()->SetIntFieldByColumn(1, (i * 7919) % 1000, 0);
+    tavrile::clsWorkMemory::ReleaseCached();
+    const auto run = [&] {
+        const int handle = db.archive.SqlQuery("select * from T order by k", "", false);
+        const clsRowSet* result = db.archive.GetRowSet(handle);
+        EXPECT_EQ(result ? result->GetRowsCount() : 0, kRows);
+        const std::size_t whileOpen = tavrile::clsWorkMemory::CachedBytes();  // the keys' block
+        db.archive.SqlClose(handle);
+        return whileOpen;
+    };
+    const std::size_t keys = run();
+    EXPECT_GE(keys, 2 * 12 * static_cast<std::size_t>(kRows));
+    const std::size_t both = tavrile::clsWorkMemory::CachedBytes();
+    EXPECT_GE(both, keys + 8 * static_cast<std::size_t>(kRows));  // and the slots' block
+    EXPECT_EQ(run(), keys);
+    EXPECT_EQ(tavrile::clsWorkMemory::CachedBytes(), both);
 }

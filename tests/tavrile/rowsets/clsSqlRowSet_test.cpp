@@ -10,6 +10,7 @@
 #include "tavrile/rowsets/clsSqlRowSet.h"
 #include "tavrile/helpers/Queries.h"
 
+using dorvbase::clsString;
 using queries::Column;
 using queries::Lines;
 using Strings = std::vector<std::string>;
@@ -178,6 +179,144 @@ TEST(clsSqlRowSet, WhereBeforeANonLetterKeepsItsCondition) {
     EXPECT_EQ(db.result->GetQuery(), "select Id from T where Somewhere='where(x)'");
     EXPECT_EQ(db.Run("select Id from T where(Somewhere='b')"), 1);
     EXPECT_EQ(db.result->GetQuery(), "select Id from T where (Somewhere='b')");
+}
+
+// The cleaning once protected single-quoted text only: it joined 'ab' to "or" inside a braced
+// formula, "and" to "-1", and dropped blanks inside double quotes.
+TEST(clsSqlRowSet, CleaningLeavesQuotesAndBracesAlone) {
+    queries::Archive db;
+    db.Table("T", "Id(+),Name(T),L(L)", "Name,L",
+             {"'ab',1", "'a  b',2", "'a b',3", "' x',0", "'x',-1", "'}',4"});
+    tavrile::clsRowSet& table = db.Table("T");
+    tavrile::clsUser& user = *db.archive.GetCurrentUser();
+    // A braced formula selects the rows where it gives 1, evaluated row by row.
+    const char* const formulas[] = {
+        "T.Name='ab' or T.L=3",  //
+        "T.L and -1",            // an error on every row: no row
+        "T.Name='}' or T.L=1",   // a brace inside quotes inside the braces
+        "\"a  b\"=T.Name",       //
+        "T.Name = \" x\"",       //
+    };
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        Strings rowByRow;
+        for (int row = 0; row < table.GetRowsCount(); ++row) {
+            table.AddVariables("T", row);
+            clsString value;
+            user.Risolvi(formula, value, false, true);
+            if (value == "1") rowByRow.push_back(std::to_string(row + 1));
+        }
+        const std::string select = std::string("select Id from T where {") + formula + "}='1'";
+        EXPECT_EQ(db.Run(select.c_str()), static_cast<int>(rowByRow.size()));
+        EXPECT_EQ(Lines(*db.result), rowByRow);
+    }
+    struct Case {
+        const char* where;
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"{T.Name='ab' or T.L=3}='1'", {"1", "3"}},
+        {"{T.L and -1}='1'", {}},
+        {"{T.L and 0-1}='1'", {"1", "2", "3", "5", "6"}},
+        {"Name=\"a  b\"", {"2"}},
+        {"Name=\" x\"", {"4"}},
+        {"Name='a  b' or Name=\"}\"", {"2", "6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(db.Run((std::string("select Id from T where ") + c.where).c_str()),
+                  static_cast<int>(c.ids.size()));
+        EXPECT_EQ(Lines(*db.result), c.ids);
+    }
+    // Double-quoted values are stored as written.
+    EXPECT_EQ(db.Run("update T set Name=\"p  q\" where L=0"), 1);
+    EXPECT_EQ(db.Run("insert into T(Name,L)values(\"r  s\",7)"), 1);
+    EXPECT_EQ(Column(table, "Name")[3], "p  q");
+    EXPECT_EQ(Column(table, "Name")[6], "r  s");
+    // A comma inside either quote does not end a value or an assignment.
+    EXPECT_EQ(db.Run("insert into T(Name,L)values(\"t,u\",8)"), 1);
+    EXPECT_EQ(db.Run("insert into T(Name,L)values('v,w',9)"), 1);
+    EXPECT_EQ(Column(table, "Name")[7], "t,u");
+    EXPECT_EQ(Column(table, "L")[7], "8");
+    EXPECT_EQ(Column(table, "Name")[8], "v,w");
+    EXPECT_EQ(db.Run("update T set Name=\"c,d\" , L=10 where L=8"), 1);
+    EXPECT_EQ(db.Run("update T set Name='e,f',L=11 where L=9"), 1);
+    EXPECT_EQ(Column(table, "Name")[7], "c,d");
+    EXPECT_EQ(Column(table, "L")[7], "10");
+    EXPECT_EQ(Column(table, "Name")[8], "e,f");
+    EXPECT_EQ(Column(table, "L")[8], "11");
+}
+
+// A TAB, like a line break, reads as a blank: "where<TAB>(Qty>1)" once failed with -1.
+TEST(clsSqlRowSet, TabsAndLineBreaksReadAsBlanks) {
+    struct Case {
+        const char* statement;
+        int result;
+        Strings rows;
+    };
+    const Case cases[] = {
+        {"select Id from T where\t(Qty>1)", 2, {"2", "3"}},
+        {"select Id from T where\tQty>1", 2, {"2", "3"}},
+        {"select Id from T where\n(Qty>1)", 2, {"2", "3"}},
+        {"select Id from T where\r\n{T.Qty>1}=1", 2, {"2", "3"}},
+        {"select\tId\tfrom\tT\twhere\tName='b'\torder\tby\tId", 1, {"2"}},
+        {"select\t*\tfrom\tT\twhere\t\t'c'=Name", 1, {"3|c|3"}},
+        {"select Id,Qty from T where\tQty>1\norder by\tQty desc", 2, {"3|3", "2|2"}},
+        {"select Id from T where Name='\t'", 0, {}},  // a TAB inside quotes stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        queries::Archive db;
+        db.Table("T", "Id(+),Name(T),Qty(L)", "Name,Qty", {"'a',1", "'b',2", "'c',3"});
+        ASSERT_EQ(db.Run(c.statement), c.result);
+        EXPECT_EQ(Lines(*db.result), c.rows);
+    }
+    queries::Archive db;
+    db.Table("T", "Id(+),Name(T),Qty(L)", "Name,Qty", {"'a',1", "'b',2", "'c',3"});
+    EXPECT_EQ(db.Run("update\tT\tset\tQty=Qty*10\twhere\t(Qty>1)"), 2);
+    EXPECT_EQ(db.Run("insert\tinto\tT(Name,\tQty)\tvalues('d',\t4)"), 1);
+    EXPECT_EQ(Column(db.Table("T"), "Qty"), (Strings{"1", "20", "30", "4"}));
+    EXPECT_EQ(db.Run("delete\tfrom\tT\twhere\n(Qty>10)"), 0);
+    EXPECT_EQ(db.Run("select Id from T"), 2);
+
+    // The having clause of a join reads its condition as the where clause does.
+    queries::Archive joins;
+    joins.Table("A", "Id(+),k(L),a(T)", "k,a", {"1,'a1'", "2,'a2'"});
+    joins.Table("B", "Id(+),k(L),b(T)", "k,b", {"1,'b1'", "1,'b2'"});
+    for (const char* statement : {"select * from A inner B on A.k=B.k having(a='a1')",
+                                  "select * from A inner B on A.k=B.k having\ta='a1'",
+                                  "select * from A inner\tB\ton\tA.k=B.k\nhaving 'a1'=a"}) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(joins.Run(statement), 2);
+        EXPECT_EQ(Lines(*joins.result), (Strings{"1|1|a1|1|1|b1", "1|1|a1|2|1|b2"}));
+    }
+}
+
+// A braced formula naming a formula column once read that column's value in another row
+// (every row passed T.Fm>0, none T.Fm=2); an update naming one could not read it at all.
+TEST(clsSqlRowSet, FormulasReadTheFormulaColumnsOfTheirRow) {
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L),X(L)", "L", {"-1", "0", "1", "2"});
+    tavrile::clsRowSet& table = db.Table("T");
+    ASSERT_EQ(table.AddFormula("Fm", "T.L*2", false), 3);  // -2, 0, 2, 4
+    table.SetCurrentRow(3);                                // the cursor plays no part
+    struct Case {
+        const char* where;
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"Fm>0", {"3", "4"}},    {"{T.Fm>0}=1", {"3", "4"}},
+        {"{T.Fm=4}=1", {"4"}},   {"{T.Fm=2}=1", {"3"}},
+        {"{T.Fm+T.L}=3", {"3"}}, {"{t.fm * 10}='-20' or {T.Fm}=0", {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(db.Run((std::string("select Id from T where ") + c.where).c_str()),
+                  static_cast<int>(c.ids.size()));
+        EXPECT_EQ(Lines(*db.result), c.ids);
+    }
+    EXPECT_EQ(db.Run("update T set X=Fm*10+L where Fm#'2'"), 2);
+    EXPECT_EQ(Column(table, "X"), (Strings{"-21", "0", "21", "0"}));
 }
 
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {

@@ -1,8 +1,8 @@
-// clsVariantText_test.cpp
+// clsVariantString_test.cpp
 // The text kind: its number readers (strtol for the int widths, the clsString readers for
 // 64 bits and doubles), its truth test, the decimal texts of its setters, its SQL literal
 // and its case-blind comparison.
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantString.h"
 
 #include <gtest/gtest.h>
 

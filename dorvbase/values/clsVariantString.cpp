@@ -1,7 +1,7 @@
-// clsVariantText.cpp
+// clsVariantString.cpp
 // The text variant: a clsString compared without regard to ASCII case, read as numbers by
 // strtol or the clsString readers, and stored as a length code followed by its bytes.
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantString.h"
 
 #include <cassert>
 #include <cstdint>

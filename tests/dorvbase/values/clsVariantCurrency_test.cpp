@@ -1,8 +1,8 @@
-// clsVariantMoney_test.cpp
+// clsVariantCurrency_test.cpp
 // The money kind: setters rounding at the decimals it holds, the exact Compare beside the
 // double operators, integer readings through the amount as a double, and the decimals kept
 // by Clear, Clone and the byte form.
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantCurrency.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+
+#include "dorvbase/values/clsVariantDouble.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// clsVariantMoney.cpp
+// clsVariantCurrency.cpp
 // The money variant: a clsCurrency compared exactly by Compare and as a double by the
 // operators, converted to integers through its amount as a double, and stored as its scaled
 // 64-bit value without the decimals.
-#include "dorvbase/values/clsVariant.h"
+#include "dorvbase/values/clsVariantCurrency.h"
 
 #include <cassert>
 #include <cstdint>
