@@ -5,7 +5,8 @@
 //     each), names in a shuffled order, for N from 500 to 8,000;
 //   - dropping them again in another order (RemoveTable; DROP TABLE);
 //   - 100,000 lookups by name in lower case over N tables (GetRowSet; SQLite's
-//     sqlite3_table_column_metadata, which finds a table by name in its schema);
+//     sqlite3_table_column_metadata, which finds a table by name in its schema), of every
+//     table's name and of 500 of them, whose working set stays the same whatever N;
 //   - 1,000 tables of 100 rows of (int, text of 8 letters, double): the heap bytes per row.
 // Times are the best iteration's. Our bytes are counted by the replaced global operator new
 // (requested sizes, live blocks, after the row store's chunk cache is emptied), SQLite's by
@@ -35,6 +36,7 @@ using tavrile::clsArchivio;
 
 constexpr int kTableCounts[] = {500, 1000, 2000, 4000, 8000};
 constexpr int kLookups = 100000;
+constexpr int kFewNames = 500;  // looked up in the lookups of a fixed working set
 constexpr int kSmallTables = 1000;
 constexpr int kSmallRows = 100;
 
@@ -120,8 +122,8 @@ std::vector<clsString> LowerCaseKeys(int n) {
     return keys;
 }
 
-void BM_Archive_Lookups(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// kLookups lookups over n tables of names names in turn.
+void ArchiveLookups(benchmark::State& state, int n, int names) {
     const std::unique_ptr<clsArchivio> archive = ArchiveWithTables(n);
     const std::vector<clsString> keys = LowerCaseKeys(n);
     TimeBest(
@@ -129,9 +131,19 @@ void BM_Archive_Lookups(benchmark::State& state) {
         [&](clsArchivio& subject) {
             int found = 0;
             for (int i = 0; i < kLookups; ++i)
-                found += subject.GetRowSet(keys[static_cast<std::size_t>(i % n)]) != nullptr;
+                found += subject.GetRowSet(keys[static_cast<std::size_t>(i % names)]) != nullptr;
             return found == kLookups;
         });
+}
+
+void BM_Archive_Lookups(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ArchiveLookups(state, n, n);
+}
+
+void BM_Archive_LookupsOf500(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ArchiveLookups(state, n, std::min(n, kFewNames));
 }
 
 // ---------------------------------------------------------------- SQLite
@@ -171,8 +183,7 @@ void BM_SQLite_DropTables(benchmark::State& state) {
         });
 }
 
-void BM_SQLite_Lookups(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+void SqliteLookups(benchmark::State& state, int n, int names) {
     const std::unique_ptr<SqliteDatabase> database = DatabaseWithTables(n);
     std::vector<std::string> keys;
     for (const clsString& key : LowerCaseKeys(n)) keys.emplace_back(key);
@@ -181,9 +192,19 @@ void BM_SQLite_Lookups(benchmark::State& state) {
         [&](SqliteDatabase& subject) {
             int found = 0;
             for (int i = 0; i < kLookups; ++i)
-                found += subject.HasTable(keys[static_cast<std::size_t>(i % n)].c_str());
+                found += subject.HasTable(keys[static_cast<std::size_t>(i % names)].c_str());
             return found == kLookups;
         });
+}
+
+void BM_SQLite_Lookups(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    SqliteLookups(state, n, n);
+}
+
+void BM_SQLite_LookupsOf500(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    SqliteLookups(state, n, std::min(n, kFewNames));
 }
 
 // ---------------------------------------------------------------- small tables
@@ -285,14 +306,20 @@ void PrintSeries(const NoteReporter& report, const char* what, const char* ours,
                 growth(ours), growth(theirs));
 }
 
-void PrintLookups(const NoteReporter& report) {
-    std::printf("\n%d lookups by name in lower case (best ms)\n", kLookups);
+void PrintLookups(const NoteReporter& report, const char* names, const char* ours,
+                  const char* theirs) {
+    std::printf("\n%d lookups by name in lower case, %s (best ms)\n", kLookups, names);
     for (const int n : kTableCounts) {
-        const double a = BestMs(report, "BM_Archive_Lookups", n);
-        const double b = BestMs(report, "BM_SQLite_Lookups", n);
+        const double a = BestMs(report, ours, n);
+        const double b = BestMs(report, theirs, n);
         std::printf("  %5d tables: GetRowSet %7.2f ms, SQLite %7.2f ms, ratio %.2f\n", n, a, b,
                     Ratio(a, b));
     }
+    const int first = kTableCounts[0];
+    const int last = std::end(kTableCounts)[-1];
+    std::printf("  time at %d over at %d: GetRowSet %.2f, SQLite %.2f\n", last, first,
+                Ratio(BestMs(report, ours, last), BestMs(report, ours, first)),
+                Ratio(BestMs(report, theirs, last), BestMs(report, theirs, first)));
 }
 
 void PrintNote(const NoteReporter& report) {
@@ -300,7 +327,8 @@ void PrintNote(const NoteReporter& report) {
     PrintSeries(report, "Making empty tables, the archive their owner",
                 "BM_Archive_MakeOwnedTables", "BM_SQLite_CreateTables");
     PrintSeries(report, "Dropping them", "BM_Archive_DropTables", "BM_SQLite_DropTables");
-    PrintLookups(report);
+    PrintLookups(report, "every table's name", "BM_Archive_Lookups", "BM_SQLite_Lookups");
+    PrintLookups(report, "500 names", "BM_Archive_LookupsOf500", "BM_SQLite_LookupsOf500");
     const double ours = report.Counter("BM_Archive_SmallTables", "bytes/row");
     const double theirs = report.Counter("BM_SQLite_SmallTables", "bytes/row");
     const double oursMs = report.Counter("BM_Archive_SmallTables", "best ms");
@@ -326,6 +354,8 @@ BENCHMARK(BM_Archive_DropTables)->Apply(TableCounts);
 BENCHMARK(BM_SQLite_DropTables)->Apply(TableCounts);
 BENCHMARK(BM_Archive_Lookups)->Apply(TableCounts);
 BENCHMARK(BM_SQLite_Lookups)->Apply(TableCounts);
+BENCHMARK(BM_Archive_LookupsOf500)->Apply(TableCounts);
+BENCHMARK(BM_SQLite_LookupsOf500)->Apply(TableCounts);
 BENCHMARK(BM_Archive_SmallTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_SmallTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "tavrile/archive/clsArchivio.h"
 
 #include <memory>
+#include <new>
 #include <random>
 
 #include "dorvbase/collections/HandOver.h"
@@ -60,6 +61,7 @@ int clsArchivio::Initialize() {
 int clsArchivio::ClearArchive() {
     DeleteUsers();
     handles_.Clear(true, false);
+    handleOf_.clear();
     return Initialize();
 }
 
@@ -121,10 +123,9 @@ int clsArchivio::GetUserRelease(clsString& stamp) const {
 namespace {
 
 // The row set under key; a lookup sorts an index that an add left unsorted.
-clsRowSet* Lookup(dorvbase::clsCollection<clsRowSet>& index, const clsString& key) {
+clsRowSet* Lookup(clsRowSetIndex& index, const clsString& key) {
     if (!index.IsSorted()) index.Sort(false);
-    const int found = index.Search(key);
-    return found < 0 ? nullptr : index.GetItem(found);
+    return index.ItemByName(key);
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ clsRowSet* clsArchivio::GetRowSet(const clsString& name, dorvbase::clsCollection
     }
     if (currentOnly || !mainUser_ || mainUser_ == currentUser_) return nullptr;
     index = &mainUser_->GetRowSetIndex();
-    return Lookup(*index, *text);
+    return Lookup(mainUser_->GetRowSetIndex(), *text);
 }
 
 clsRowSet* clsArchivio::GetRowSet(const clsString& name) {
@@ -159,10 +160,11 @@ clsRowSet* clsArchivio::GetRowSet(int handle) {
 int clsArchivio::AddNamedRowSet(const clsString& name, clsRowSet* rowSet, bool) {
     if (!mainUser_ || !rowSet) return -1;
     clsUser::RowSetIndex& index = mainUser_->GetRowSetIndex();
-    const bool entered = index.Search(name) < 0;
+    const bool entered = !index.HasName(name);
     if (index.AddInOrder(name, rowSet) < 0) return -1;
     const int handle = handles_.Add(rowSet, -1);
     if (handle < 0 && entered) index.RemoveItem(rowSet, true, true, false);
+    if (handle >= 0) NoteHandle(handle);
     return handle;
 }
 
@@ -222,6 +224,28 @@ void clsArchivio::WithdrawIndexEntries(const clsRowSet* rowSet) {
         for (int u = 0; u < archive->users_.Count(); ++u)
             if (clsUser* user = archive->users_.GetItem(u)) user->GetRowSetIndex().Withdraw(rowSet);
     }
+}
+
+int clsArchivio::HandleOf(const clsRowSet* rowSet) const {
+    const auto noted = handleOf_.find(rowSet);
+    if (noted != handleOf_.end() && handles_.GetItem(noted->second) == rowSet) return noted->second;
+    for (int handle = 0; handle < handles_.Count(); ++handle)
+        if (handles_.GetItem(handle) == rowSet) return handle;
+    return -1;
+}
+
+void clsArchivio::NoteHandle(int handle) {
+    try {
+        handleOf_.try_emplace(handles_.GetItem(handle), handle);
+    } catch (const std::bad_alloc&) {
+        // Not noted: HandleOf walks the handle table for it.
+    }
+}
+
+void clsArchivio::DropHandle(int handle) {
+    const auto noted = handleOf_.find(handles_.GetItem(handle));
+    if (noted != handleOf_.end() && noted->second == handle) handleOf_.erase(noted);
+    handles_.Remove(handle, false);
 }
 
 // ---------------------------------------------------------------- log

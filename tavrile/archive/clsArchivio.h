@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
@@ -797,6 +798,13 @@ private:
     // Withdraws every index entry pointing at rowSet (every user's index here, its owner
     // archive's and its own archive's main index), so no name reaches it once it is deleted.
     void WithdrawIndexEntries(const clsRowSet* rowSet);
+    // The handle of rowSet, or -1: the one noted for it when it still holds it, else the
+    // first that does.
+    int HandleOf(const clsRowSet* rowSet) const;
+    // Notes the handle of the row set at handle, for HandleOf.
+    void NoteHandle(int handle);
+    // Empties the handle (the table deletes its row set) and forgets its note.
+    void DropHandle(int handle);
 
     // Declared first, destroyed last: the users close their queries before the row sets go.
     dorvbase::clsPCollection<clsRowSet> handles_;  // owned; the index is the handle
@@ -820,6 +828,9 @@ private:
     int logFlags_ = 0;                          // kLogStatements | kLogFormulas
     bool trash_ = false;                        // removed tables go to kTrashFolder
     dorvbase::clsString arraySeparator_{"\n"};  // between array elements in texts
+
+    // The handles of the named row sets, noted as they are entered: a hint HandleOf checks.
+    std::unordered_map<const clsRowSet*, int> handleOf_;
 
     // ---------------------------------------------------------------- archive file
     // The archive record as the FILE* SaveToKzo writes it; the header's release follows

@@ -53,7 +53,7 @@ int clsArchivio::SqlClose(int handle) {
     for (int i = 0; i < users_.Count(); ++i)
         if (clsUser* user = users_.GetItem(i)) user->RemoveQuery(handle);
     // The table owns the row set; empty slots at the end go.
-    handles_.Remove(handle, false);
+    DropHandle(handle);
     return 1;
 }
 

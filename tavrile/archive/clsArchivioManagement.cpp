@@ -220,7 +220,7 @@ int clsArchivio::SqlSetSourceTableInfo(int handle, const clsTableInfo& info) {
     const bool renamed = !old.name.IsEmpty() && old.name != info.name && mainUser_;
     clsUser::RowSetIndex* index = renamed ? &mainUser_->GetRowSetIndex() : nullptr;
     // A name that is taken would leave two tables of one name behind: nothing changes.
-    if (index && index->Search(info.name) >= 0) return 0;
+    if (index && index->HasName(info.name)) return 0;
     if (!rowSet->SetSourceTableInfo(info)) return 0;
     // The base was renamed: its entry in the main index follows.
     const int entry = index ? index->Search(old.name) : -1;
@@ -302,7 +302,7 @@ int clsArchivio::CreateUserTables(const clsString& names) {
     for (int pos = 0; pos >= 0;) {
         const clsString name = names.Token(',', pos);
         const clsRowSet* table = GetRowSet(name);
-        if (name.IsEmpty() || mine.Search(name) >= 0 || !table) continue;
+        if (name.IsEmpty() || mine.HasName(name) || !table) continue;
         clsTableInfo info(table->TableInfo());
         info.deleteRowsAtOnce = true;
         modified_ = true;
@@ -310,7 +310,9 @@ int clsArchivio::CreateUserTables(const clsString& names) {
         if (!copy->SetTableInfo(info)) continue;
         // The handle table owns the copy; the user's index only names it.
         const int handle = dorvbase::HandOver(handles_, std::move(copy), -1);
-        if (handle >= 0) mine.AddInOrder(info.name, handles_.GetItem(handle));
+        if (handle < 0) continue;
+        NoteHandle(handle);
+        mine.AddInOrder(info.name, handles_.GetItem(handle));
     }
     return 1;
 }

@@ -45,13 +45,8 @@ int clsArchivio::RemoveTable(const clsString& name, bool currentUserOnly) {
     }
     // 3. For good: no name reaches it any more, then the handle table deletes it.
     WithdrawIndexEntries(table);
-    dorvbase::clsPCollection<clsRowSet>& handles = table->GetArchive()->handles_;
-    for (int handle = 0; handle < handles.Count(); ++handle) {
-        if (handles.GetItem(handle) == table) {
-            handles.Remove(handle, false);
-            break;
-        }
-    }
+    clsArchivio* maker = table->GetArchive();
+    if (const int handle = maker->HandleOf(table); handle >= 0) maker->DropHandle(handle);
     return 1;
 }
 

@@ -201,3 +201,40 @@ TEST(clsArchivioTables, ManyTablesAreFoundThroughCreatesRemovesAndRenames) {
     EXPECT_EQ(Listing(archive).size(), live.size() + clsArchivio::kSystemTableCount);
     ExpectSortedListing(archive);
 }
+
+// Every table keeps its handle until it is removed, whatever was removed before it; handles
+// freed at the end of the table are used again and removed again from the right slot.
+TEST(clsArchivioTables, RemovedTablesEmptyTheirOwnHandles) {
+    constexpr int kTables = 60;
+    clsArchivio archive;
+    std::vector<std::string> names;
+    for (int i = 0; i < kTables; ++i) {
+        names.push_back(Numbered("T", i));
+        ASSERT_EQ(Create(archive, names.back().c_str()), 1);
+    }
+    const auto handleOf = [&archive](const std::string& name) {
+        const clsRowSet* table = archive.GetRowSet(name.c_str());
+        for (int handle = 0; table && handle < 1000; ++handle)
+            if (archive.GetRowSet(handle) == table) return handle;
+        return -1;
+    };
+    for (int k = 0; k < kTables; k += 2) {
+        const std::string& name = names[static_cast<std::size_t>((k * 7) % kTables)];
+        const int handle = handleOf(name);
+        ASSERT_GE(handle, 0);
+        ASSERT_EQ(archive.RemoveTable(name.c_str(), false), 1);
+        EXPECT_EQ(archive.GetRowSet(handle), nullptr);
+        // Made again: at the end of the table, perhaps in the slot just freed.
+        const std::string again = name + "b";
+        ASSERT_EQ(Create(archive, again.c_str()), 1);
+        const int newHandle = handleOf(again);
+        ASSERT_GE(newHandle, 0);
+        ASSERT_EQ(archive.RemoveTable(again.c_str(), false), 1);
+        EXPECT_EQ(archive.GetRowSet(newHandle), nullptr);
+    }
+    for (int k = 1; k < kTables; k += 2) {
+        const std::string& name = names[static_cast<std::size_t>((k * 7) % kTables)];
+        EXPECT_NE(archive.GetRowSet(name.c_str()), nullptr) << name;
+        EXPECT_GE(handleOf(name), 0) << name;
+    }
+}
