@@ -7,7 +7,9 @@
 //   - 100,000 lookups by name in lower case over N tables (GetRowSet; SQLite's
 //     sqlite3_table_column_metadata, which finds a table by name in its schema), of every
 //     table's name and of 500 of them, whose working set stays the same whatever N;
-//   - 1,000 tables of 100 rows of (int, text of 8 letters, double): the heap bytes per row.
+//   - 1,000 tables of 100 rows of (int, text of 8 letters, double): the heap bytes per row;
+//     also of 50 and 200 rows, where the rows fill the row store's chunks and SQLite's pages
+//     to other degrees.
 // Times are the best iteration's. Our bytes are counted by the replaced global operator new
 // (requested sizes, live blocks, after the row store's chunk cache is emptied), SQLite's by
 // sqlite3_memory_used (all the memory it holds, page cache included), as rowset_bench counts.
@@ -38,7 +40,7 @@ constexpr int kTableCounts[] = {500, 1000, 2000, 4000, 8000};
 constexpr int kLookups = 100000;
 constexpr int kFewNames = 500;  // looked up in the lookups of a fixed working set
 constexpr int kSmallTables = 1000;
-constexpr int kSmallRows = 100;
+constexpr int kSmallRows[] = {50, 100, 200};  // rows per small table
 
 constexpr const char* kColumns = "Id(+),Name(T),Price(F)";
 constexpr const char* kSqliteColumns = "(Id INTEGER PRIMARY KEY, Name TEXT, Price REAL)";
@@ -209,22 +211,11 @@ void BM_SQLite_LookupsOf500(benchmark::State& state) {
 
 // ---------------------------------------------------------------- small tables
 
-// Row i of a small table: Code, an 8-letter Name and Price.
-void FillSmall(tavrile::clsRowSet& table) {
-    char name[9];
-    for (int i = 0; i < kSmallRows; ++i) {
-        tavrile::clsRow* row = table.NewLocalDataRow();
-        row->SetIntFieldByColumn(0, Code(i), 0);
-        Name(i, name);
-        row->SetTextFieldByColumn(1, name, 0);
-        row->SetDoubleFieldByColumn(2, Price(i), 0);
-    }
-}
-
-bool FillSmall(SqliteDatabase& database, const std::string& table) {
+// The rows of FillRowSet in SQLite's table.
+bool FillSmall(SqliteDatabase& database, const std::string& table, int rows) {
     char name[9];
     const std::string insert = "INSERT INTO " + table + "(Code, Name, Price) VALUES(?, ?, ?)";
-    return database.Insert(insert.c_str(), kSmallRows, [&](sqlite3_stmt* statement, int i) {
+    return database.Insert(insert.c_str(), rows, [&](sqlite3_stmt* statement, int i) {
         Name(i, name);
         sqlite3_bind_int(statement, 1, Code(i));
         sqlite3_bind_text(statement, 2, name, 8, SQLITE_TRANSIENT);
@@ -233,6 +224,7 @@ bool FillSmall(SqliteDatabase& database, const std::string& table) {
 }
 
 void BM_Archive_SmallTables(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
     double bytesPerRow = 0;
     TimeBest(
         state,
@@ -247,16 +239,16 @@ void BM_Archive_SmallTables(benchmark::State& state) {
                 const std::string name = TableName(t, kSmallTables);
                 ok = archive.CreateFromTableInfo(
                     tavrile::clsTableInfo(name.c_str(), kSmallColumns, "", "", ""), nullptr);
-                if (ok) FillSmall(*archive.GetRowSet(name.c_str()));
+                if (ok) FillRowSet(*archive.GetRowSet(name.c_str()), 0, false, rows);
             }
-            bytesPerRow =
-                static_cast<double>(HeapLiveBytes() - before) / (kSmallTables * kSmallRows);
-            return ok && archive.GetRowSet("table00999")->GetRowsCount() == kSmallRows;
+            bytesPerRow = static_cast<double>(HeapLiveBytes() - before) / (kSmallTables * rows);
+            return ok && archive.GetRowSet("table00999")->GetRowsCount() == rows;
         });
     state.counters["bytes/row"] = bytesPerRow;
 }
 
 void BM_SQLite_SmallTables(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
     double bytesPerRow = 0;
     TimeBest(state, NewDatabase, [&](SqliteDatabase& database) {
         const long long before = sqlite3_memory_used();
@@ -264,10 +256,9 @@ void BM_SQLite_SmallTables(benchmark::State& state) {
         for (int t = 0; t < kSmallTables && ok; ++t) {
             const std::string name = TableName(t, kSmallTables);
             ok = database.Run(("CREATE TABLE " + name + kSqliteSmallColumns).c_str()) &&
-                 FillSmall(database, name);
+                 FillSmall(database, name, rows);
         }
-        bytesPerRow =
-            static_cast<double>(sqlite3_memory_used() - before) / (kSmallTables * kSmallRows);
+        bytesPerRow = static_cast<double>(sqlite3_memory_used() - before) / (kSmallTables * rows);
         return ok;
     });
     state.counters["bytes/row"] = bytesPerRow;
@@ -329,20 +320,30 @@ void PrintNote(const NoteReporter& report) {
     PrintSeries(report, "Dropping them", "BM_Archive_DropTables", "BM_SQLite_DropTables");
     PrintLookups(report, "every table's name", "BM_Archive_Lookups", "BM_SQLite_Lookups");
     PrintLookups(report, "500 names", "BM_Archive_LookupsOf500", "BM_SQLite_LookupsOf500");
-    const double ours = report.Counter("BM_Archive_SmallTables", "bytes/row");
-    const double theirs = report.Counter("BM_SQLite_SmallTables", "bytes/row");
-    const double oursMs = report.Counter("BM_Archive_SmallTables", "best ms");
-    const double theirsMs = report.Counter("BM_SQLite_SmallTables", "best ms");
-    std::printf(
-        "\n%d tables of %d rows: bytes/row %.1f vs SQLite %.1f (ratio %.2f); made in "
-        "%.1f ms vs %.1f ms (ratio %.2f)\n",
-        kSmallTables, kSmallRows, ours, theirs, Ratio(ours, theirs), oursMs, theirsMs,
-        Ratio(oursMs, theirsMs));
+    std::printf("\n%d small tables (heap bytes per row; best ms to make and fill them)\n",
+                kSmallTables);
+    for (const int rows : kSmallRows) {
+        const std::string ours = RunName("BM_Archive_SmallTables", rows);
+        const std::string theirs = RunName("BM_SQLite_SmallTables", rows);
+        const double bytes = report.Counter(ours, "bytes/row");
+        const double sqliteBytes = report.Counter(theirs, "bytes/row");
+        const double ms = report.Counter(ours, "best ms");
+        const double sqliteMs = report.Counter(theirs, "best ms");
+        std::printf(
+            "  %3d rows each: bytes/row %.1f vs SQLite %.1f (ratio %.2f); made in %.1f ms "
+            "vs %.1f ms (ratio %.2f)\n",
+            rows, bytes, sqliteBytes, Ratio(bytes, sqliteBytes), ms, sqliteMs, Ratio(ms, sqliteMs));
+    }
 }
 
 void TableCounts(benchmark::internal::Benchmark* benchmark) {
     for (const int n : kTableCounts) benchmark->Arg(n);
     benchmark->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void SmallTableRows(benchmark::internal::Benchmark* benchmark) {
+    for (const int rows : kSmallRows) benchmark->Arg(rows);
+    benchmark->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -356,8 +357,8 @@ BENCHMARK(BM_Archive_Lookups)->Apply(TableCounts);
 BENCHMARK(BM_SQLite_Lookups)->Apply(TableCounts);
 BENCHMARK(BM_Archive_LookupsOf500)->Apply(TableCounts);
 BENCHMARK(BM_SQLite_LookupsOf500)->Apply(TableCounts);
-BENCHMARK(BM_Archive_SmallTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLite_SmallTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_SmallTables)->Apply(SmallTableRows);
+BENCHMARK(BM_SQLite_SmallTables)->Apply(SmallTableRows);
 
 int main(int argc, char** argv) {
     return RunWithNote(argc, argv, PrintNote);
