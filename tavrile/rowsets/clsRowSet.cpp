@@ -182,7 +182,7 @@ bool clsRowSet::AddDataRow(const char* record) {
 }
 
 void DeleteRowsInOrder(clsRow* const* rows, std::size_t n) {
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n && rows[i + kAhead]) __builtin_prefetch(rows[i + kAhead]);
         delete rows[i];

@@ -152,8 +152,12 @@ void PrefetchAhead(clsRow* const* slots, int slot, int n) {
     if (slot + kAhead < n && slots[slot + kAhead]) __builtin_prefetch(slots[slot + kAhead]);
     if (slot + kAhead / 2 >= n) return;
     const clsRow* near = slots[slot + kAhead / 2];
-    if (near && typeid(*near) == typeid(clsRowReference))
-        __builtin_prefetch(static_cast<const clsRowReference*>(near)->GetTarget());
+    if (!near || typeid(*near) != typeid(clsRowReference)) return;
+    // The target's first cache lines: a row of a few cells spans two or three.
+    const char* target =
+        reinterpret_cast<const char*>(static_cast<const clsRowReference*>(near)->GetTarget());
+    if (!target) return;
+    for (int line = 0; line < 3; ++line) __builtin_prefetch(target + 64 * line);
 }
 
 // Sorts keys[0, n) stably by order, from byte byte of the orders (7 the highest) down,
@@ -272,7 +276,7 @@ void clsRowSet::SortSlots() {
     }
     // 3. The rows in their new slots: each key takes its row before any slot changes. The
     // slots are read out of order, so the reads are asked for ahead.
-    constexpr int kAhead = 16;
+    constexpr int kAhead = 64;  // a read costs far more than a step
     for (int i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(&slots[keys[i + kAhead].Slot()]);
         keys[i].order = reinterpret_cast<std::uintptr_t>(slots[keys[i].Slot()]);
