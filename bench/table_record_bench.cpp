@@ -285,11 +285,11 @@ BENCHMARK(BM_SQLite_ShapeRead)->DenseRange(0, 2)->Iterations(5)->Unit(benchmark:
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
-    // glibc gives the top of its heap back to the system when a table's texts are freed, and
-    // moves its threshold for blocks from fresh pages with every large block freed; the next
-    // load would then time the kernel clearing pages. Fixed, a warm load finds the heap the
-    // load before it left, for both sides.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    // glibc gives the top of its heap back to the system when a table's texts are freed; the
+    // next load would then time the kernel clearing pages. A fixed trim threshold keeps the
+    // heap for the next load, on both sides, and keeps glibc from moving its threshold for
+    // blocks on pages of their own: the row store's aligned chunks stay out of the heap, where
+    // their alignment would leave holes of untouched pages for the texts of later loads.
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
     return RunWithNote(argc, argv, PrintNote);

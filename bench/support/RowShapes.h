@@ -266,12 +266,13 @@ inline void ReadRow(sqlite3_stmt* statement, ArrayMemoryRow& row) {
     ColumnBlob(statement, 1, row.values.data(), sizeof row.values);
 }
 
-// SQLite's rows of each shape in memory; the rows of one reading, dropped by Clear.
+// SQLite's rows of each shape in memory; the rows of one reading, dropped by Clear, which keeps
+// the vectors' room for the next reading as the row store keeps its chunks.
 struct ShapeMemory {
     void Clear() {
-        wide = {};
-        longTexts = {};
-        arrays = {};
+        wide.clear();
+        longTexts.clear();
+        arrays.clear();
     }
 
     std::vector<WideMemoryRow> wide;
