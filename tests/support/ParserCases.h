@@ -1,7 +1,7 @@
 // ParserCases.h
 // Formulas through a parser for the parser tests: one formula's outcome (code, text, error
-// message, kind of the value left), and a runner that takes each case of a table on the
-// current user of a fresh archive.
+// message, kind of the value left), the case a table row gives for it, and a runner that
+// takes each case of a table on the current user of a fresh archive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,13 +34,25 @@ inline ParserOutcome Resolve(tavrile::clsParser& parser, const std::string& form
     return outcome;
 }
 
-// Each case of the table (formula, result and code, and what more check reads), under a trace
-// of its formula, on the current user of a fresh archive, so that no error position or state
-// carries over: prepare(parser), then evaluate(parser, formula) gives the outcome whose code
-// and result must be the case's, and check(case, outcome) tests the rest.
-template <class Case, std::size_t N, class Prepare, class Evaluate, class Check>
-void RunParserCases(const Case (&cases)[N], Prepare prepare, Evaluate evaluate, Check check) {
-    for (const Case& c : cases) {
+// A case's kind when it is not checked.
+inline constexpr int kAnyKind = -1;
+
+// A formula with the result text and code it must give and, where the row says, the kind of
+// the value left (checked on success only) and ErrorMessage's text.
+struct ParserCase {
+    const char* formula;
+    const char* result;
+    int code = 0;
+    int kind = kAnyKind;
+    const char* message = nullptr;  // null: not checked
+};
+
+// Each case of the table under a trace of its formula, on the current user of a fresh
+// archive, so that no error position or state carries over: prepare(parser), then
+// evaluate(parser, formula) gives the outcome that must match the case.
+template <std::size_t N, class Prepare, class Evaluate>
+void RunParserCases(const ParserCase (&cases)[N], Prepare prepare, Evaluate evaluate) {
+    for (const ParserCase& c : cases) {
         SCOPED_TRACE(c.formula);
         tavrile::clsArchivio archive;
         tavrile::clsParser& parser = *archive.GetCurrentUser();
@@ -48,6 +60,11 @@ void RunParserCases(const Case (&cases)[N], Prepare prepare, Evaluate evaluate, 
         const ParserOutcome got = evaluate(parser, std::string(c.formula));
         EXPECT_EQ(got.code, c.code);
         EXPECT_EQ(got.result, c.result);
-        check(c, got);
+        if (c.kind != kAnyKind && c.code == 0) {
+            EXPECT_EQ(got.kind, c.kind);
+        }
+        if (c.message) {
+            EXPECT_EQ(got.message, c.message);
+        }
     }
 }

@@ -20,29 +20,16 @@ using tavrile::clsParser;
 
 namespace {
 
-constexpr int kAnyKind = -1;
 constexpr int kText = clsOperando::kText;
 constexpr int kNumber = clsOperando::kNumber;
 constexpr int kUnsigned = clsOperando::kUnsigned;
 
-struct Case {
-    const char* formula;
-    const char* result;
-    int code;
-    int kind;  // kAnyKind: not checked
-};
-
 // A fresh archive per case; its current user also knows FE_RATE = 3.
 template <std::size_t N>
-void RunCases(const Case (&cases)[N]) {
+void RunCases(const ParserCase (&cases)[N]) {
     RunParserCases(
         cases, [](clsParser& parser) { parser.AggiungiVariabile("FE_RATE", clsOperando(3.0)); },
-        [](clsParser& parser, const std::string& formula) { return Resolve(parser, formula); },
-        [](const Case& c, const ParserOutcome& got) {
-            if (c.kind != kAnyKind && c.code == 0) {
-                EXPECT_EQ(got.kind, c.kind);
-            }
-        });
+        [](clsParser& parser, const std::string& formula) { return Resolve(parser, formula); });
 }
 
 const char* const kF64One =
@@ -50,15 +37,15 @@ const char* const kF64One =
 
 // A minus before any argument but the last fails with error 8 (it meets two operands at
 // ")"), so negative arguments in the middle are written (0-x); "3e10" reads as 3.
-const Case kCases[] = {
+const ParserCase kCases[] = {
     // Logic, conditional and aggregate functions
     {"IF('0', 'a', 'b')", "b", 0, kText},
     {"IF(0, 'a', 'b')", "b", 0, kText},
     {"IF('x', 'a', 'b')", "a", 0, kText},
     {"IF(2, 7, 'x')", "7", 0, kNumber},
     {"IF(1/0, 'a', 'b')", "b", 0, kText},  // a null condition is not unequal to 0
-    {"IF(1, 2)", "", 8, kAnyKind},
-    {"IF(1, 2, 3, 4)", "", 8, kAnyKind},
+    {"IF(1, 2)", "", 8},
+    {"IF(1, 2, 3, 4)", "", 8},
     {"AND(1, 0, 1)", "0", 0, kNumber},
     {"AND(2, 3)", "1", 0, kNumber},
     {"OR(0, 0)", "0", 0, kNumber},
@@ -69,24 +56,24 @@ const Case kCases[] = {
     {"NOT(0, 1)", "0", 0, kNumber},
     {"AND(1, 'abc')", "0", 0, kNumber},  // a text that is no number counts as 0
     {"OR('abc')", "0", 0, kNumber},
-    {"AND()", "", 8, kAnyKind},
-    {"OR()", "", 8, kAnyKind},
-    {"NOT()", "", 8, kAnyKind},
+    {"AND()", "", 8},
+    {"OR()", "", 8},
+    {"NOT()", "", 8},
     {"NEG(5)", "-5", 0, kNumber},
     {"NEG(1, 2)", "-2", 0, kNumber},
     {"5 + NEG(6)", "-1", 0, kNumber},
-    {"NEG()", "", 8, kAnyKind},
+    {"NEG()", "", 8},
     {"MIN(3, 1, 2)", "1", 0, kText},
     {"MAX(1.5, 2.25)", "2.25", 0, kText},
     {"MAX(2, -1)", "2", 0, kText},
     {"AVG(1, 2)", "1.5", 0, kText},
     {"AVG(1, 2, 3, 4)", "2.5", 0, kText},
-    {"MIN()", "", 6, kAnyKind},  // no argument leaves no value
-    {"AVG()", "", 6, kAnyKind},
+    {"MIN()", "", 6},  // no argument leaves no value
+    {"AVG()", "", 6},
     {"SUM(1, 2.5, '3')", "6.5", 0, kNumber},
     {"SUM(S.A1:B2)", "0", 0, kNumber},  // the archive stores no cells yet
     {"SUM(4, S.A1:B2, 1)", "5", 0, kNumber},
-    {"SUM()", "", 6, kAnyKind},
+    {"SUM()", "", 6},
     {"sum(1)+1", "2", 0, kNumber},
 
     // Text functions
@@ -94,12 +81,12 @@ const Case kCases[] = {
     {"FLEN(12)", "2", 0, kUnsigned},
     {"FLEN(2.5)", "3", 0, kUnsigned},
     {"FLEN(1/0)", "0", 0, kUnsigned},
-    {"FLEN('a', 'b')", "", 8, kAnyKind},
+    {"FLEN('a', 'b')", "", 8},
     {"FPARSE('P', 'a + b * 2')", "a,b,2", 0, kText},
     {"FPARSE('parameters', 'IF(x > 1, FVAR(\"Total\"), y)')", "x,1,Total,y", 0, kText},
     {"FPARSE('P', '')", "", 0, kText},
-    {"FPARSE('Q', 'a')", "", 8, kAnyKind},
-    {"FPARSE('P')", "", 8, kAnyKind},
+    {"FPARSE('Q', 'a')", "", 8},
+    {"FPARSE('P')", "", 8},
     {"FMID('abcdef', 2, 3)", "bcd", 0, kText},
     {"FMID('abcdef', 3)", "cdef", 0, kText},
     {"FMID('abc', 0)", "", 0, kText},
@@ -107,78 +94,78 @@ const Case kCases[] = {
     {"FMID('abcdef', 2, -1)", "bcdef", 0, kText},
     {"FMID('abcdef', 2, 0)", "", 0, kText},
     {"FMID('abcdef', 5, 9)", "ef", 0, kText},
-    {"FMID('abc')", "", 8, kAnyKind},
+    {"FMID('abc')", "", 8},
     {"FSUBST('aXbxc', 'x', '-')", "a-b-c", 0, kText},
     {"FSUBST('aaa', 'a', 'aa')", "aaaaaa", 0, kText},
     {"FSUBST('abc', '', 'x')", "abc", 0, kText},
     {"FSUBST(1212, 2, 0)", "1010", 0, kText},
-    {"FSUBST('a', 'b')", "", 8, kAnyKind},
+    {"FSUBST('a', 'b')", "", 8},
     {"FCASE('hello world', 3)", "Hello World", 0, kText},
     {"FCASE('ABC', 1)", "abc", 0, kText},
     {"FCASE('abc def', 0)", "ABC DEF", 0, kText},
     {"FCASE('abc def', 2)", "Abc def", 0, kText},
     {"FCASE(5, 9)", "5", 0, kNumber},
-    {"FCASE('x')", "", 8, kAnyKind},
+    {"FCASE('x')", "", 8},
     {"FCHAR(65)", "A", 0, kText},
     {"FCHAR(321)", "A", 0, kText},
     {"FCHAR(0)", "", 0, kText},
     {"FCHAR(-191)", "A", 0, kText},
-    {"FCHAR()", "", 8, kAnyKind},
+    {"FCHAR()", "", 8},
     {"FREVERSE('abcdef', 1)", "fedcba", 0, kText},
     {"FREVERSE('abcdef', 2)", "efcdab", 0, kText},
     {"FREVERSE('abc', 2)", "abc", 0, kText},
-    {"FREVERSE('abc')", "", 8, kAnyKind},
+    {"FREVERSE('abc')", "", 8},
     {"FINSTR('b', 'ABCB')", "1", 0, kNumber},
     {"FINSTR('b', 'ABCB', 2)", "3", 0, kNumber},
     {"FINSTR('z', 'abc')", "-1", 0, kNumber},
     {"FINSTR('b', 'abc', -1)", "-1", 0, kNumber},
-    {"FINSTR('b')", "", 8, kAnyKind},
+    {"FINSTR('b')", "", 8},
     {"FTRIM('xxaxx', 'x')", "a", 0, kText},
     {"FTRIML('xxaxx', 'x')", "axx", 0, kText},
     {"FTRIMR('xxaxx', 'x')", "xxa", 0, kText},
-    {"FTRIM('a', 'xy')", "", 12, kAnyKind},
-    {"FTRIML('a', '')", "", 12, kAnyKind},
-    {"FTRIMR('a')", "", 8, kAnyKind},
+    {"FTRIM('a', 'xy')", "", 12},
+    {"FTRIML('a', '')", "", 12},
+    {"FTRIMR('a')", "", 8},
     {"FFILL('7', 3, '0')", "007", 0, kText},
     {"FFILL('12345', 3, '0')", "345", 0, kText},
     {"FFILL('ab', (0-4), '.')", "ab..", 0, kText},
     {"FFILL('abcdef', (0-2), '.')", "ab", 0, kText},
     {"FFILL('abc', 0, '.')", "", 0, kText},
-    {"FFILL('ab', 3)", "", 8, kAnyKind},
+    {"FFILL('ab', 3)", "", 8},
     {"FONLYONE('a,,,b,,c', ',')", "a,b,c", 0, kText},
     {"FONLYONE('aXxXb', 'x')", "axb", 0, kText},
     {"FONLYONE('a,,b', '')", "a,,b", 0, kText},
-    {"FONLYONE('a')", "", 8, kAnyKind},
+    {"FONLYONE('a')", "", 8},
     {"FEQ('Abc', 'x', 'abc')", "1", 0, kText},
     {"FEQ(1, '1.0')", "0", 0, kText},
     {"FEQ('', '')", "1", 0, kText},
-    {"FEQ('a')", "", 8, kAnyKind},
+    {"FEQ('a')", "", 8},
     {"FNE('', '', 'x', 'y')", "x", 0, kText},
     {"FNE('', '')", "", 0, kText},
     {"FNE(5)", "5", 0, kText},
-    {"FNE()", "", 8, kAnyKind},
+    {"FNE()", "", 8},
     {"FSELECT('b', 'a', 1, 'B', 2)", "2", 0, kText},
     {"FSELECT('z', 'a', 1, 'b', 2)", "", 0, kText},
     {"FSELECT('b', 'a', 1, 'b')", "", 0, kText},  // a last key without value
-    {"FSELECT('b', 'a', 1)", "", 8, kAnyKind},
+    {"FSELECT('b', 'a', 1)", "", 8},
     {"FVALIDATE('1=0', 'first', '1=1', 'second')", "second", 0, kText},
     {"FVALIDATE('1=0', 'first')", "", 0, kText},
     {"FVALIDATE('1+', 'broken', 'FLEN($)=2', 'ok')", "ok", 0, kText},  // "$" is the message
-    {"FVALIDATE('1=1')", "", 8, kAnyKind},
-    {"FVALIDATE('1=1', 'a', '1=1')", "", 8, kAnyKind},
-    {"FTEXT('/no/such/file')", "", 22, kAnyKind},
-    {"FTEXT('')", "", 22, kAnyKind},
-    {"FTEXT()", "", 8, kAnyKind},
+    {"FVALIDATE('1=1')", "", 8},
+    {"FVALIDATE('1=1', 'a', '1=1')", "", 8},
+    {"FTEXT('/no/such/file')", "", 22},
+    {"FTEXT('')", "", 22},
+    {"FTEXT()", "", 8},
 
     // List and token functions
     {"FTOKEN('a,b,c', ',', 1)", "b", 0, kText},
     {"FTOKEN('a,b,c', ',', 5)", "", 0, kText},
     {"FTOKEN('a,,c', ',', 1, 0)", "a", 0, kText},
-    {"FTOKEN('a,b', ',', 0, 1)", "", 23, kAnyKind},
+    {"FTOKEN('a,b', ',', 0, 1)", "", 23},
     {"FTOKEN('a,b', ',', -1)", "", 0, kText},
     {"FTOKEN('a,b,', ',', 2)", "", 0, kText},   // a final separator ends the list
     {"FTOKEN('a,b', '', 0)", "a,b", 0, kText},  // NUL separator: one item
-    {"FTOKEN('a,b', ',')", "", 8, kAnyKind},
+    {"FTOKEN('a,b', ',')", "", 8},
     {"FTOKENLW('a,b,c', ',', 1)", "a,b", 0, kText},
     {"FTOKENLW('a,b,c', ',', 2)", "a,b,c", 0, kText},
     {"FTOKENRW('a,b,c', ',', 0)", "b,c", 0, kText},
@@ -188,46 +175,46 @@ const Case kCases[] = {
     {"FTOKENL('kvw', '=')", "kvw", 0, kText},
     {"FTOKENR('k=v=w', '=')", "v=w", 0, kText},
     {"FTOKENR('k=', '=')", "", 0, kText},
-    {"FTOKENR('k')", "", 8, kAnyKind},
+    {"FTOKENR('k')", "", 8},
     {"FSORT('pear,Apple,fig', ',')", "Apple,fig,pear", 0, kText},
     {"FSORT('b,,a', ',')", ",a,b", 0, kText},
     {"FSORT('b,a,', ',')", "a,b", 0, kText},
     {"FSORT('', ',')", "", 0, kText},
     {"FSORT('ab,a,B_,b', ',')", "a,ab,b,B_", 0, kText},  // a shorter text first
     {"FSORT('aa,A_', ',')", "A_,aa", 0, kText},          // letters compare in lower case
-    {"FSORT('a')", "", 8, kAnyKind},
+    {"FSORT('a')", "", 8},
     {"FNOREP('a,b,A,c', ',')", "a,b,,c", 0, kText},
-    {"FNOREP('a,b', ',,')", "", 12, kAnyKind},
-    {"FNOREP('a,b', ',', 'xy')", "", 13, kAnyKind},
+    {"FNOREP('a,b', ',,')", "", 12},
+    {"FNOREP('a,b', ',', 'xy')", "", 13},
     {"FNOREP('2x apple,3x pear,1x apple', ',', 'x')", "3x apple,3x pear,", 0, kText},
     {"FNOREP('2x a,1x A,4x a', ',', 'x')", "7x a,,", 0, kText},
     {"FNOREP('a,a,,b', ',')", "a,,,b", 0, kText},  // the empty key counts as seen
     {"FNOREP('', ',')", "", 0, kText},
-    {"FNOREP('a')", "", 8, kAnyKind},
+    {"FNOREP('a')", "", 8},
     {"FMIX('a,b', ',', '1;2;3', ';', '=', '&')", "a=1&b=2&=3", 0, kText},
     {"FMIX('', ',', '', ';', '=', '&')", "", 0, kText},
-    {"FMIX('a', '', 'b', ';', '=', '&')", "", 8, kAnyKind},
-    {"FMIX('a', ',', 'b', ';', '=')", "", 8, kAnyKind},
+    {"FMIX('a', '', 'b', ';', '=', '&')", "", 8},
+    {"FMIX('a', ',', 'b', ';', '=')", "", 8},
     {"FANY('1,2,3', ',', '#ANY#*2', '+')", "2+4+6", 0, kText},
     {"FANY('1', ',', '|x|&#any#', '+')", "x1", 0, kText},
     {"FANY('', ',', '#ANY#', '+')", "", 0, kText},
-    {"FANY('1,x', ',', '#ANY#*2', '+')", "", 4, kAnyKind},  // the item formula's error
-    {"FANY('1', ',,', '#ANY#', '+')", "", 8, kAnyKind},
+    {"FANY('1,x', ',', '#ANY#*2', '+')", "", 4},  // the item formula's error
+    {"FANY('1', ',,', '#ANY#', '+')", "", 8},
     {"FSUM(',', '1, 2,3')", "6", 0, kText},
     {"FMUL(',', '2,3')", "6", 0, kText},
     {"FSUM(',', '1,,3')", "0", 0, kText},
     {"FSUM(',', '2.5 ,1  ')", "3.5", 0, kText},
-    {"FSUM(',', '')", "", 24, kAnyKind},
-    {"FSUM(',', '   ')", "", 24, kAnyKind},
+    {"FSUM(',', '')", "", 24},
+    {"FSUM(',', '   ')", "", 24},
     {"FSUM(',')", "", 0, kText},
-    {"FSUM()", "", 8, kAnyKind},
+    {"FSUM()", "", 8},
     {"FSUM(',', ';', '1,2,3', '10,20,30')", "11;22;33", 0, kText},
     {"FSUM(',', ';', '1,2', '1,2,3')", "2;4", 0, kText},
     {"FSUM(',', ';', '1,2', '1,2,')", "2;4", 0, kText},
     {"FSUM(',', ';', '1', '1,,')", "2;", 0, kText},  // an empty item past the end adds one
     {"FMUL(',', ';', '1,,3', '2,2,2')", "2;;6", 0, kText},
     {"FMUL(',', ';', '1,2', ',3')", ";6", 0, kText},  // an empty item removes the number
-    {"FMUL(',', ';', '1,2', '')", "", 24, kAnyKind},
+    {"FMUL(',', ';', '1,2', '')", "", 24},
 
     // Numeric functions
     {"FABS(0-3.5)", "3.5", 0, kNumber},
@@ -238,7 +225,7 @@ const Case kCases[] = {
     {"FACOS(1)", "0", 0, kNumber},
     {"FATAN(1)", "0.7853981634", 0, kNumber},
     {"FASIN(2)", "nan", 0, kNumber},  // the library's value, no error
-    {"FSIN()", "", 8, kAnyKind},
+    {"FSIN()", "", 8},
     {"FINT(2.5)", "3", 0, kNumber},
     {"FINT(-2.5)", "-3", 0, kNumber},
     {"FINT(2.49)", "2", 0, kNumber},
@@ -249,84 +236,84 @@ const Case kCases[] = {
     {"FINT(2.5, 0, 9)", "3", 0, kNumber},
     {"FINT(3.0e10)", "-2147483648", 0, kNumber},
     {"FINT(3e10)", "3", 0, kNumber},  // "3e10" reads as 3
-    {"FINT()", "", 8, kAnyKind},
+    {"FINT()", "", 8},
     {"FROUND(2.5)", "3", 0, kNumber},
     {"FROUND(17, 5)", "15", 0, kNumber},
     {"FROUND((0-17), 5)", "-15", 0, kNumber},
-    {"FROUND(1, 0)", "", 20, kAnyKind},
-    {"FROUND(1, 2, 3)", "", 8, kAnyKind},
+    {"FROUND(1, 0)", "", 20},
+    {"FROUND(1, 2, 3)", "", 8},
     {"FMOD(7, 3)", "1", 0, kNumber},
     {"FMOD((0-7), 3)", "-1", 0, kNumber},
-    {"FMOD(7, 0)", "", 20, kAnyKind},
-    {"FMOD(7)", "", 8, kAnyKind},
+    {"FMOD(7, 0)", "", 20},
+    {"FMOD(7)", "", 8},
     {"ROUND(1.25, 1)", "1.3", 0, kNumber},
     {"ROUND(1.24, 1)", "1.2", 0, kNumber},
     {"ROUND((0-1.25), 1)", "-1.3", 0, kNumber},
     {"ROUND((0-2.5), 0)", "-3", 0, kNumber},
     {"ROUNDUP((0-2.5), 0)", "-2", 0, kNumber},
     {"ROUNDDOWN((0-2.5), 0)", "-3", 0, kNumber},
-    {"ROUND(1.5, 11)", "", 12, kAnyKind},
-    {"ROUND(1.5, -1)", "", 12, kAnyKind},
+    {"ROUND(1.5, 11)", "", 12},
+    {"ROUND(1.5, -1)", "", 12},
     {"ROUNDUP(1.21, 1)", "1.3", 0, kNumber},
-    {"ROUND(1.5)", "", 8, kAnyKind},
-    {"FSQR(-1)", "", 19, kAnyKind},
+    {"ROUND(1.5)", "", 8},
+    {"FSQR(-1)", "", 19},
     {"FSQR(0)", "0", 0, kNumber},
     {"FSQR(2.25)", "1.5", 0, kNumber},
     {"FRAD(180)", "3.1415926536", 0, kNumber},
     {"FRAD(180) = 3.141592653589793", "1", 0, kUnsigned},
     {"FDEG(3.141592653589793)", "180", 0, kNumber},
     {"FDIST(0, 0, 0, 3, 4, 0)", "5", 0, kNumber},
-    {"FDIST(0, 0, 0, 3, 4)", "", 8, kAnyKind},
+    {"FDIST(0, 0, 0, 3, 4)", "", 8},
 
     // Encoding and number-format functions
     {"FMD5('')", "D41D8CD98F00B204E9800998ECF8427E", 0, kText},
     {"FMD5('abc')", "900150983CD24FB0D6963F7D28E17F72", 0, kText},
-    {"FMD5()", "", 8, kAnyKind},
+    {"FMD5()", "", 8},
     {"FHEX(255)", "00000000000000FF", 0, kText},
     {"FHEX(-1)", "FFFFFFFFFFFFFFFF", 0, kText},
     {"FHEX(0xABC)", "0000000000000ABC", 0, kText},
     {"FBIN(5)", "101", 0, kText},
     {"FBIN(0)", "0", 0, kText},
-    {"FBIN(1, 2)", "", 8, kAnyKind},
+    {"FBIN(1, 2)", "", 8},
     {"F64(1)", kF64One, 0, kText},
     {"FLEN(F64(0))", "72", 0, kUnsigned},
     {"FDPIC(7)", "7", 0, kNumber},
-    {"FDPIC()", "", 8, kAnyKind},
+    {"FDPIC()", "", 8},
     {"FCURR(1234567.891)", "1,234,567.89", 0, kText},
     {"FCURR(1234567.891, 1)", "1234567.89", 0, kText},
     {"FCURR(1234.5, 0, 1)", "1.234,50", 0, kText},
     {"FCURR(1234.5, 0, 2, 9)", "1,234.50", 0, kText},
     {"FCURR(-0.005)", "-0.01", 0, kText},
     {"FCURR(0)", "0.00", 0, kText},
-    {"FCURR()", "", 8, kAnyKind},
+    {"FCURR()", "", 8},
 
     // Text and value functions
     {"FS('ab', 3, 'c')", "ab3c", 0, kText},
     {"FS(1/0)", "", 0, kText},
     {"FS(5)", "5", 0, kText},
     {"FS(2.50, 0x10)", "2.516", 0, kText},
-    {"FS()", "", 8, kAnyKind},
+    {"FS()", "", 8},
     {"FSS(', ', 'a', 'b', 'c')", "a, b, c", 0, kText},
     {"FSS(', ', 'a')", "a", 0, kText},
-    {"FSS(', ')", "", 8, kAnyKind},
+    {"FSS(', ')", "", 8},
     {"FP(2, 'x', 'y', 'z')", "y", 0, kText},
     {"FP(0, 'x')", "", 0, kText},
     {"FP(2, 'x')", "", 0, kText},
     {"FP(1, 7)", "7", 0, kText},
     {"1 + FP(1, 4)", "5", 0, kNumber},
-    {"FP()", "", 6, kAnyKind},
+    {"FP()", "", 6},
     {"FN('12.5')", "12.5", 0, kNumber},
     {"FN('abc')", "0", 0, kNumber},
     {"FN('3', 'x')", "3", 0, kNumber},
-    {"FN()", "", 6, kAnyKind},
+    {"FN()", "", 6},
     {"FE('RATE')", "3", 0, kNumber},
     {"FE('rate') * 2", "6", 0, kNumber},
-    {"FE('NONE')", "", 9, kAnyKind},
-    {"FE()", "", 10, kAnyKind},
-    {"FE('RATE', 'x')", "", 10, kAnyKind},
+    {"FE('NONE')", "", 9},
+    {"FE()", "", 10},
+    {"FE('RATE', 'x')", "", 10},
     {"FQ(\"O'K\")", "'O''K'", 0, kText},
     {"FQ('')", "''", 0, kText},
-    {"FQ()", "", 10, kAnyKind},
+    {"FQ()", "", 10},
 };
 
 }  // namespace
@@ -337,10 +324,10 @@ TEST(clsParserFunctions, EveryExample) {
 
 // Text read as a number stops at the first byte that is no digit; [ \ ] ^ _ ` once counted 4-9.
 TEST(clsParserFunctions, PunctuationInANumberEndsIt) {
-    const Case cases[] = {
-        {"1_000", "1", 0, kAnyKind},
-        {"'_' + 0", "0", 0, kAnyKind},
-        {"'7`' + 0", "7", 0, kAnyKind},
+    const ParserCase cases[] = {
+        {"1_000", "1"},
+        {"'_' + 0", "0"},
+        {"'7`' + 0", "7"},
         {"FINT('3]')", "3", 0, kNumber},
         {"FINT('0x1[')", "1", 0, kNumber},
         {"FSUM(',', '1_0,2')", "3", 0, kText},

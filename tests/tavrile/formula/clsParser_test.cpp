@@ -46,137 +46,125 @@ protected:
     clsParser& parser_ = *archive_.GetCurrentUser();
 };
 
-struct Case {
-    const char* formula;
-    const char* result;
-    int code;
-    const char* message;  // null: not checked
-};
-
 template <std::size_t N>
-void RunCases(const Case (&cases)[N]) {
-    RunParserCases(
-        cases, AddAB,
-        [](clsParser& parser, const std::string& formula) { return Evaluate(parser, formula); },
-        [](const Case& c, const Outcome& got) {
-            if (c.message) {
-                EXPECT_EQ(got.message, c.message);
-            }
-        });
+void RunCases(const ParserCase (&cases)[N]) {
+    RunParserCases(cases, AddAB, [](clsParser& parser, const std::string& formula) {
+        return Evaluate(parser, formula);
+    });
 }
 
 }  // namespace
 
 TEST(clsParser, GrammarExamples) {
-    const Case cases[] = {
-        {"12*-4", "-48", 0, "Ok"},
-        {"3-5", "-2", 0, nullptr},
-        {"3   -5", "-2", 0, nullptr},
-        {"2*3-4*5", "-14", 0, nullptr},
-        {"2-4*3-10", "-20", 0, nullptr},
-        {"(2-4)*3-10", "-16", 0, nullptr},
-        {"-8", "-8", 0, nullptr},
-        {"(3+4)*(3-4)-5", "-12", 0, nullptr},
-        {"(1*(2*(3/(4+2)+6)+7)+8)*9.4", "263.2", 0, nullptr},
-        {"2*-3+1", "-8", 0, nullptr},  // the unary minus binds loosely
-        {"2*(-3+1)+5", "-3", 0, nullptr},
-        {"(-3+1)", "-2", 0, nullptr},
-        {"2^3^2", "64", 0, nullptr},  // left to right
-        {"1 +\t2\r\n", "3", 0, nullptr},
-        {"   ", "", 6, nullptr},
-        {"1 2", "", 6, nullptr},
-        {"((1)", "", 5, nullptr},
-        {"1)", "", 5, nullptr},
-        {"MAX(-1,2)", "", 8, nullptr},  // the minus meets two operands at ")"
-        {"a=-1", "", 8, nullptr},       // a binary minus takes the operand "=" needs
-        {"2^-1", "", 16, "Missing some parameter or bad )(: 2^-1"},
+    const ParserCase cases[] = {
+        {"12*-4", "-48", 0, kAnyKind, "Ok"},
+        {"3-5", "-2"},
+        {"3   -5", "-2"},
+        {"2*3-4*5", "-14"},
+        {"2-4*3-10", "-20"},
+        {"(2-4)*3-10", "-16"},
+        {"-8", "-8"},
+        {"(3+4)*(3-4)-5", "-12"},
+        {"(1*(2*(3/(4+2)+6)+7)+8)*9.4", "263.2"},
+        {"2*-3+1", "-8"},  // the unary minus binds loosely
+        {"2*(-3+1)+5", "-3"},
+        {"(-3+1)", "-2"},
+        {"2^3^2", "64"},  // left to right
+        {"1 +\t2\r\n", "3"},
+        {"   ", "", 6},
+        {"1 2", "", 6},
+        {"((1)", "", 5},
+        {"1)", "", 5},
+        {"MAX(-1,2)", "", 8},  // the minus meets two operands at ")"
+        {"a=-1", "", 8},       // a binary minus takes the operand "=" needs
+        {"2^-1", "", 16, kAnyKind, "Missing some parameter or bad )(: 2^-1"},
     };
     RunCases(cases);
 }
 
 TEST(clsParser, LiteralsNumbersAndWords) {
-    const Case cases[] = {
-        {"'it''s'", "it's", 0, nullptr},
-        {"\"it's\"", "it's", 0, nullptr},
-        {"'a'x & 'b'", "ab", 0, nullptr},  // text after the closing quote is ignored
-        {"'abc", "", 17, "Missing last \": 'abc"},
-        {"0x10+1", "17", 0, nullptr},
-        {"(0x10+1)-0x20", "-15", 0, nullptr},  // a number
-        {"0x10+0x1", "17", 0, nullptr},
-        {"(0x10+0x1)-0x20", "18446744073709551601", 0, nullptr},  // unsigned
-        {"0b101", "5", 0, nullptr},
-        {"0b101-0x6", "18446744073709551615", 0, nullptr},
-        {"1.5e3", "1500", 0, nullptr},
-        {".5", "0.5", 0, nullptr},
-        {"1e3", "1", 0, nullptr},  // an exponent only after a fraction
-        {"1.5e-3", "-1.5", 0, nullptr},
-        {"not 0", "1", 0, nullptr},
-        {"NOT 5", "0", 0, nullptr},
-        {"NOT 1=2", "1", 0, nullptr},
-        {"NEG 5", "-5", 0, nullptr},
-        {"NEG 0", "-0", 0, nullptr},
-        {"NOT '0'", "1", 0, nullptr},
-        {"NOT ''", "0", 0, nullptr},
-        {"1 AND 0", "0", 0, nullptr},
-        {"1 OR 0", "1", 0, nullptr},
-        {"a=1 AND b=2", "1", 0, nullptr},
-        {"(a=1)AND (b=2)", "1", 0, nullptr},
-        {"a=1 and b=3", "0", 0, nullptr},
-        {"xyz", "", 4, "Unknown variable: xyz"},
-        {"1+zz", "", 4, "Unknown variable: zz"},
-        {"A & b", "12", 0, nullptr},
-        {"TAB & CRLF & NULL", "\t\r\n", 0, nullptr},
-        {"Sheet1.A1:B2", "Sheet1.A1:B2", 0, nullptr},
-        {"Sheet1.A1:B2=0", "1", 0, nullptr},  // a cell range compares as a number
-        {"'Sheet1.A1:B2'=0", "0", 0, nullptr},
-        {"NOSUCH(1)", "", 3, "Unknown function: NOSUCH(1)"},
-        {"1+nosuch(2)", "", 3, "Unknown function: nosuch(2)"},
+    const ParserCase cases[] = {
+        {"'it''s'", "it's"},
+        {"\"it's\"", "it's"},
+        {"'a'x & 'b'", "ab"},  // text after the closing quote is ignored
+        {"'abc", "", 17, kAnyKind, "Missing last \": 'abc"},
+        {"0x10+1", "17"},
+        {"(0x10+1)-0x20", "-15"},  // a number
+        {"0x10+0x1", "17"},
+        {"(0x10+0x1)-0x20", "18446744073709551601"},  // unsigned
+        {"0b101", "5"},
+        {"0b101-0x6", "18446744073709551615"},
+        {"1.5e3", "1500"},
+        {".5", "0.5"},
+        {"1e3", "1"},  // an exponent only after a fraction
+        {"1.5e-3", "-1.5"},
+        {"not 0", "1"},
+        {"NOT 5", "0"},
+        {"NOT 1=2", "1"},
+        {"NEG 5", "-5"},
+        {"NEG 0", "-0"},
+        {"NOT '0'", "1"},
+        {"NOT ''", "0"},
+        {"1 AND 0", "0"},
+        {"1 OR 0", "1"},
+        {"a=1 AND b=2", "1"},
+        {"(a=1)AND (b=2)", "1"},
+        {"a=1 and b=3", "0"},
+        {"xyz", "", 4, kAnyKind, "Unknown variable: xyz"},
+        {"1+zz", "", 4, kAnyKind, "Unknown variable: zz"},
+        {"A & b", "12"},
+        {"TAB & CRLF & NULL", "\t\r\n"},
+        {"Sheet1.A1:B2", "Sheet1.A1:B2"},
+        {"Sheet1.A1:B2=0", "1"},  // a cell range compares as a number
+        {"'Sheet1.A1:B2'=0", "0"},
+        {"NOSUCH(1)", "", 3, kAnyKind, "Unknown function: NOSUCH(1)"},
+        {"1+nosuch(2)", "", 3, kAnyKind, "Unknown function: nosuch(2)"},
     };
     RunCases(cases);
 }
 
 TEST(clsParser, Operators) {
-    const Case cases[] = {
-        {"1=1", "1", 0, nullptr},
-        {"1=2", "0", 0, nullptr},
-        {"\"a\"=\"A\"", "1", 0, nullptr},
-        {"10<9", "0", 0, nullptr},
-        {"\"10\"<9", "1", 0, nullptr},  // text comparison
-        {"2<=2", "1", 0, nullptr},
-        {"3>=4", "0", 0, nullptr},
-        {"1<>1", "0", 0, nullptr},
-        {"1<>2<>3", "1", 0, nullptr},
-        {"'Hello'#'ELL'", "1", 0, nullptr},
-        {"'Hello' #! 'xyz'", "1", 0, nullptr},
-        {"'Hello'#!'ell'", "0", 0, nullptr},
-        {"'Hello'#<'he'", "1", 0, nullptr},
-        {"'Hello'#>'LO'", "1", 0, nullptr},
-        {"'Hello'#%'h%l%O'", "1", 0, nullptr},
-        {"'Hello'#%'x%'", "0", 0, nullptr},
-        {"12.5#'2.'", "1", 0, nullptr},
-        {"0xF0#&0x3C", "48", 0, nullptr},
-        {"0xF0#^0x3C", "204", 0, nullptr},
-        {"0xF0#|0x0F", "255", 0, nullptr},
-        {"~0", "18446744073709551615", 0, nullptr},
-        {"1 & 2", "12", 0, nullptr},
-        {"'a' & 1.5", "a1.5", 0, nullptr},
-        {"7 \\ 2", "3", 0, nullptr},
-        {"(0-7) \\ 2", "-4", 0, nullptr},
-        {"-7 \\ 2", "-3", 0, nullptr},  // the leading minus comes last
-        {"0x7 \\ 0x2", "3", 0, nullptr},
-        {"7 / 2", "3.5", 0, nullptr},
-        {"2^10", "1024", 0, nullptr},
-        {"9^0.5", "3", 0, nullptr},
-        {"'2'+'3'", "5", 0, nullptr},
-        {"1>>2", "?", 0, nullptr},
-        {"1+", "", 16, nullptr},
-        {"+1", "", 16, nullptr},
-        {"-", "", 16, nullptr},
-        {"1 = 2 3", "", 8, "Too many or missing parameters: = 2 3"},
-        {"1/0", "", 14, "Error in Function: 1/0"},
-        {"1/0.0", "", 14, nullptr},
-        {"1/'abc'", "", 14, nullptr},
-        {"0x1/0x0", "", 14, nullptr},
+    const ParserCase cases[] = {
+        {"1=1", "1"},
+        {"1=2", "0"},
+        {"\"a\"=\"A\"", "1"},
+        {"10<9", "0"},
+        {"\"10\"<9", "1"},  // text comparison
+        {"2<=2", "1"},
+        {"3>=4", "0"},
+        {"1<>1", "0"},
+        {"1<>2<>3", "1"},
+        {"'Hello'#'ELL'", "1"},
+        {"'Hello' #! 'xyz'", "1"},
+        {"'Hello'#!'ell'", "0"},
+        {"'Hello'#<'he'", "1"},
+        {"'Hello'#>'LO'", "1"},
+        {"'Hello'#%'h%l%O'", "1"},
+        {"'Hello'#%'x%'", "0"},
+        {"12.5#'2.'", "1"},
+        {"0xF0#&0x3C", "48"},
+        {"0xF0#^0x3C", "204"},
+        {"0xF0#|0x0F", "255"},
+        {"~0", "18446744073709551615"},
+        {"1 & 2", "12"},
+        {"'a' & 1.5", "a1.5"},
+        {"7 \\ 2", "3"},
+        {"(0-7) \\ 2", "-4"},
+        {"-7 \\ 2", "-3"},  // the leading minus comes last
+        {"0x7 \\ 0x2", "3"},
+        {"7 / 2", "3.5"},
+        {"2^10", "1024"},
+        {"9^0.5", "3"},
+        {"'2'+'3'", "5"},
+        {"1>>2", "?"},
+        {"1+", "", 16},
+        {"+1", "", 16},
+        {"-", "", 16},
+        {"1 = 2 3", "", 8, kAnyKind, "Too many or missing parameters: = 2 3"},
+        {"1/0", "", 14, kAnyKind, "Error in Function: 1/0"},
+        {"1/0.0", "", 14},
+        {"1/'abc'", "", 14},
+        {"0x1/0x0", "", 14},
     };
     RunCases(cases);
 }
