@@ -20,6 +20,27 @@ using dorvbase::clsString;
 using kzoChess::clsEngine;
 using clsMove = kzoChess::clsEngine::clsMove;
 
+namespace {
+
+// Positions of several tests.
+const char* const kOpen = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";  // 1. e4 e5
+const char* const kE4D5 = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
+// exf6 takes en passant.
+const char* const kEnPassant = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6";
+const char* const kPromote = "3r3k/4P3/8/8/8/8/8/4K3 w - -";
+const char* const kCastle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+// The knight on g3 comes first in the list but is pinned by the bishop on e1.
+const char* const kPinned = "k7/8/8/8/7K/2N3N1/8/4b3 w - -";
+
+// A move text in a position and the coordinate text it stands for ("" for no move).
+struct TextCase {
+    const char* fen;
+    const char* text;
+    const char* clean;
+};
+
+}  // namespace
+
 TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
     struct Case {
         const char* fen;
@@ -28,7 +49,6 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
         const char* after;  // GetFEN afterwards
     };
     const char* const promote = "k7/4P3/8/8/8/8/8/4K3 w - -";
-    const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
     const Case cases[] = {
         {kStart, "e2e4", 1, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
         {kStart, "g1f3", 1, "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -"},
@@ -52,9 +72,9 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
         {promote, "e7e8=", 0, promote},
         {promote, "e7e8qq", 0, promote},
         {promote, "e7e8=Q", 1, "k3Q3/8/8/8/8/8/8/4K3 b - -"},
-        {castle, "e1g1", 1, "r3k2r/8/8/8/8/8/8/R4RK1 b kq -"},
-        {castle, "e1c1", 1, "r3k2r/8/8/8/8/8/8/2KR3R b kq -"},
-        {castle, "h1h8", 1, "r3k2R/8/8/8/8/8/8/R3K3 b Qq -"},
+        {kCastle, "e1g1", 1, "r3k2r/8/8/8/8/8/8/R4RK1 b kq -"},
+        {kCastle, "e1c1", 1, "r3k2r/8/8/8/8/8/8/2KR3R b kq -"},
+        {kCastle, "h1h8", 1, "r3k2R/8/8/8/8/8/8/R3K3 b Qq -"},
         {"4k3/4r3/8/8/8/8/8/4K3 w - -", "e1e2", 0, "4k3/4r3/8/8/8/8/8/4K3 w - -"},
         {"4k3/4r3/8/8/8/8/8/4K3 w - -", "e1d2", 1, "4k3/4r3/8/8/8/8/3K4/8 b - -"},
     };
@@ -67,7 +87,7 @@ TEST(clsEngineNotation, UserMovePlaysLegalCoordinateText) {
     }
 
     // Castling adds the soul's castling bonus (20 for the default soul) to the value.
-    ASSERT_TRUE(engine->SetFEN(castle));
+    ASSERT_TRUE(engine->SetFEN(kCastle));
     ASSERT_EQ(engine->UserMove("e1g1"), 1);
     EXPECT_EQ(engine->GetCurrentBoard().value_, -20);  // seen from black, now to move
 
@@ -94,9 +114,9 @@ TEST(clsEngineNotation, FormatMoveShortAndLong) {
         {kStart, "e2", "e4", 0, "e2e4", "Pe2-e4"},
         {kStart, "g1", "f3", 0, "g1f3", "Ng1-f3"},
         {"8/8/8/4k3/3P4/8/8/4K3 w - -", "d4", "e5", 0, "d4e5", "Pd4xKe5"},
-        {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7", "d8", kzoChess::kQueen, "e7d8=q", "Pe7xRd8=q"},
-        {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7", "e8", kzoChess::kKnight, "e7e8=n", "Pe7-e8=n"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1", "g1", 0, "e1g1", "Ke1-g1"},
+        {kPromote, "e7", "d8", kzoChess::kQueen, "e7d8=q", "Pe7xRd8=q"},
+        {kPromote, "e7", "e8", kzoChess::kKnight, "e7e8=n", "Pe7-e8=n"},
+        {kCastle, "e1", "g1", 0, "e1g1", "Ke1-g1"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5", "d6", 0, "e5d6", "Pe5xPd6"},
     };
     auto engine = std::make_unique<clsEngine>();
@@ -169,7 +189,7 @@ TEST(clsEngineNotation, PlayAlgebraicMoveAgreesWithConvertAndUserMove) {
         kStart,
         "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R w KQkq c6",
         "4k3/8/8/8/1N3N2/8/1N3N2/R3K2R w KQ -",
-        "k7/8/8/8/7K/2N3N1/8/4b3 w - -",
+        kPinned,
     };
     int compared = 0;
     for (const char* start : starts) {
@@ -227,43 +247,33 @@ TEST(clsEngineNotation, PlayAlgebraicMoveAgreesWithConvertAndUserMove) {
 }
 
 TEST(clsEngineNotation, ConvertToCleanMove) {
-    struct Case {
-        const char* fen;
-        const char* text;
-        const char* clean;
-    };
-    const char* const open = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
-    const char* const promote = "3r3k/4P3/8/8/8/8/8/4K3 w - -";
-    const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
-    // The knight on g3 comes first in the list but is pinned by the bishop on e1.
-    const char* const pinned = "k7/8/8/8/7K/2N3N1/8/4b3 w - -";
-    const Case cases[] = {
+    const TextCase cases[] = {
         {kStart, "Nf3", "g1f3"},
         {kStart, "e4", "e2e4"},
         {kStart, "Nd2", ""},
         {kStart, "O-O", ""},
         {kStart, "", ""},
-        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -", "exd5", "e4d5"},
-        {open, "Qh5", "d1h5"},
-        {open, "Qh5+", "d1h5"},
-        {open, "Qh5#", "d1h5"},
-        {open, "Bc4", "f1c4"},
-        {open, "Ke2", "e1e2"},
-        {promote, "e8=q", "e7e8q"},
-        {promote, "e8=Q", ""},  // promotion letters are lower case
-        {promote, "e8=b", "e7e8b"},
-        {promote, "exd8=n", "e7d8n"},
-        {promote, "e8", "e7e8q"},  // no letter: the first promotion, the queen
-        {castle, "O-O", "e1g1"},
-        {castle, "O-O-O", "e1c1"},
-        {castle, "O-O-O+", "e1c1"},
-        {pinned, "Ne4", "c3e4"},
-        {pinned, "Nge4", ""},
-        {pinned, "Nxe4", ""},
-        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6", "e5f6"},
+        {kE4D5, "exd5", "e4d5"},
+        {kOpen, "Qh5", "d1h5"},
+        {kOpen, "Qh5+", "d1h5"},
+        {kOpen, "Qh5#", "d1h5"},
+        {kOpen, "Bc4", "f1c4"},
+        {kOpen, "Ke2", "e1e2"},
+        {kPromote, "e8=q", "e7e8q"},
+        {kPromote, "e8=Q", ""},  // promotion letters are lower case
+        {kPromote, "e8=b", "e7e8b"},
+        {kPromote, "exd8=n", "e7d8n"},
+        {kPromote, "e8", "e7e8q"},  // no letter: the first promotion, the queen
+        {kCastle, "O-O", "e1g1"},
+        {kCastle, "O-O-O", "e1c1"},
+        {kCastle, "O-O-O+", "e1c1"},
+        {kPinned, "Ne4", "c3e4"},
+        {kPinned, "Nge4", ""},
+        {kPinned, "Nxe4", ""},
+        {kEnPassant, "exf6", "e5f6"},
     };
     auto engine = std::make_unique<clsEngine>();
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.text);
         ASSERT_TRUE(engine->SetFEN(c.fen));
         EXPECT_EQ(Text(engine->ConvertToCleanMove(c.text, true)), c.clean);
@@ -271,12 +281,12 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
     }
 
     // A list generated without the legality test: the pinned knight first in it is passed over.
-    ASSERT_TRUE(engine->SetFEN(pinned));
+    ASSERT_TRUE(engine->SetFEN(kPinned));
     engine->GetRootMoves(true);
     EXPECT_EQ(Text(engine->MaskedMoveToCleanMove(engine->MoveMask("Ne4"))), "c3e4");
 
     // The node counter holds the number of legal moves; without generate the list is reused.
-    ASSERT_TRUE(engine->SetFEN(pinned));
+    ASSERT_TRUE(engine->SetFEN(kPinned));
     EXPECT_EQ(Text(engine->ConvertToCleanMove("Kh5", true)), "h4h5");
     EXPECT_EQ(engine->GetNodes(), 12u);
     EXPECT_EQ(Text(engine->ConvertToCleanMove("Nce2", false)), "c3e2");
@@ -289,46 +299,36 @@ TEST(clsEngineNotation, ConvertToCleanMove) {
 }
 
 TEST(clsEngineNotation, PlayAlgebraicMoveTakesStandardNotationOnly) {
-    struct Case {
-        const char* fen;
-        const char* text;
-        const char* clean;
-    };
-    const char* const open = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
-    const char* const promote = "3r3k/4P3/8/8/8/8/8/4K3 w - -";
-    const char* const castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
     const char* const rooks = "7k/8/8/8/8/8/8/R3K2R w - -";      // two rooks reach d1 and f1
     const char* const knights = "7k/8/8/8/8/5N2/8/4K1N1 w - -";  // two knights reach e2 and h2
-    // The knight on g3 comes first in the list but is pinned by the bishop on e1.
-    const char* const pinned = "k7/8/8/8/7K/2N3N1/8/4b3 w - -";
-    const Case cases[] = {
+    const TextCase cases[] = {
         {kStart, "Nf3", "g1f3"},
         {kStart, "e4", "e2e4"},
         {kStart, "e2e4", "e2e4"},
         {kStart, "e2-e4", "e2e4"},
         {kStart, "Ng1f3", "g1f3"},
         {kStart, "Ng1-f3", "g1f3"},
-        {open, "Qh5+", "d1h5"},
-        {open, "Qh5#", "d1h5"},
-        {open, "Qh5++", "d1h5"},
-        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -", "exd5", "e4d5"},
-        {promote, "e8=Q", "e7e8q"},
-        {promote, "e8=q", "e7e8q"},
-        {promote, "e8Q", "e7e8q"},
-        {promote, "exd8=N+", "e7d8n"},
-        {promote, "exd8R", "e7d8r"},
-        {castle, "O-O", "e1g1"},
-        {castle, "0-0", "e1g1"},
-        {castle, "O-O-O+", "e1c1"},
-        {castle, "0-0-0", "e1c1"},
+        {kOpen, "Qh5+", "d1h5"},
+        {kOpen, "Qh5#", "d1h5"},
+        {kOpen, "Qh5++", "d1h5"},
+        {kE4D5, "exd5", "e4d5"},
+        {kPromote, "e8=Q", "e7e8q"},
+        {kPromote, "e8=q", "e7e8q"},
+        {kPromote, "e8Q", "e7e8q"},
+        {kPromote, "exd8=N+", "e7d8n"},
+        {kPromote, "exd8R", "e7d8r"},
+        {kCastle, "O-O", "e1g1"},
+        {kCastle, "0-0", "e1g1"},
+        {kCastle, "O-O-O+", "e1c1"},
+        {kCastle, "0-0-0", "e1c1"},
         {rooks, "Rad1", "a1d1"},
         {rooks, "Rhf1", "h1f1"},
         {knights, "Nge2", "g1e2"},
         {knights, "N1e2", "g1e2"},
         {knights, "N3h2", "f3h2"},
-        {pinned, "Ne4", "c3e4"},
-        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6", "e5f6"},
-        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "exf6+", "e5f6"},
+        {kPinned, "Ne4", "c3e4"},
+        {kEnPassant, "exf6", "e5f6"},
+        {kEnPassant, "exf6+", "e5f6"},
         // Not standard algebraic notation, or no legal move.
         {kStart, "", ""},
         {kStart, "e", ""},
@@ -344,15 +344,15 @@ TEST(clsEngineNotation, PlayAlgebraicMoveTakesStandardNotationOnly) {
         {kStart, "O-0", ""},
         {kStart, "O-O-O-O", ""},
         {kStart, "Nf-3", ""},
-        {promote, "e8=", ""},
-        {promote, "e8=K", ""},
-        {castle, "OO", ""},
-        {pinned, "Nge4", ""},
-        {pinned, "Nxe4", ""},
+        {kPromote, "e8=", ""},
+        {kPromote, "e8=K", ""},
+        {kCastle, "OO", ""},
+        {kPinned, "Nge4", ""},
+        {kPinned, "Nxe4", ""},
     };
     auto engine = std::make_unique<clsEngine>();
     auto reference = std::make_unique<clsEngine>();
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.text);
         ASSERT_TRUE(engine->SetFEN(c.fen));
         ASSERT_TRUE(reference->SetFEN(c.fen));
@@ -375,8 +375,8 @@ TEST(clsEngineNotation, FuzzedMoveTexts) {
     const char* const positions[] = {
         kStart,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-        "3r3k/4P3/8/8/8/8/8/4K3 w - -",
-        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+        kPromote,
+        kEnPassant,
     };
     const std::regex exactlyAMove("[a-h][1-8][a-h][1-8](=?[NBRQSMnbrqsm])?");
     const std::string alphabet = std::string("abcdefgh12345678KQRBNOxo0=+#-.!? pq\r") + '\0';
