@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,25 @@ V Read(clsArchivio& archive, int sheet, bool bColumns, int defaultDim) {
     for (int i = 0; i < dims.Count(); ++i) out.push_back(*dims.GetItem(i));
     EXPECT_EQ(count, dims.Count());
     return out;
+}
+
+// A formula rewritten for the rows or columns inserted (a positive delta) or removed (a
+// negative one) at row and column of the sheet its references name by prefix.
+struct Rewrite {
+    const char* formula;
+    int row, rowDelta, column, columnDelta;
+    const char* result;
+};
+
+template <std::size_t N>
+void ExpectRewrites(const Rewrite (&cases)[N], const char* prefix = "$S1.") {
+    for (const Rewrite& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(std::string(clsArchivio::UpdateSheetFormula(c.formula, prefix, c.row, c.rowDelta,
+                                                              c.column, c.columnDelta)
+                                  .c_str()),
+                  c.result);
+    }
 }
 
 }  // namespace
@@ -182,45 +202,28 @@ TEST(clsArchivioSheets, FillSheetAddsTheMissingCells) {
 }
 
 TEST(clsArchivioSheets, UpdateSheetFormulaMovesReferencesAtOrAfterTheCorner) {
-    struct Case {
-        const char* formula;
-        const char* prefix;
-        int row, rowDelta, column, columnDelta;
-        const char* result;
+    const Rewrite cases[] = {
+        {"$S1.B5+$S1.B$2", 3, 2, 1, 0, "$S1.B7+$S1.B$2"},
+        {"$S1.$B$5", 3, 2, 1, 0, "$S1.$B$5"},
+        {"$S1.$B5*$S1.B$5", 1, 1, 1, 1, "$S1.$B6*$S1.C$5"},
+        {"SUM($S1.A1:C4)", 2, 1, 2, 0, "SUM($S1.A1:C5)"},
+        {"$S1.A1:B2:C3", 1, 0, 1, 1, "$S1.B1:C2"},  // past a second ':' dropped
+        {"$s1.d1 - 1", 1, 0, 2, -1, "$S1.C1 - 1"},
+        {"$S2.B5+$S1", 1, 1, 1, 1, "$S2.B5+$S1"},
+        {"'$S1.B5'&\"$S1.B5\"", 1, 1, 1, 1, "'$S1.B5'&\"$S1.B5\""},
+        {"'it''s'+$S1.A1", 1, 1, 1, 1, "'it''s'+$S1.B2"},
+        {"$S1.B5+'open", 1, 1, 1, 1, "$S1.C6+'open"},  // an unterminated quote
+        {"", 1, 1, 1, 1, ""},
     };
-    const Case cases[] = {
-        {"$S1.B5+$S1.B$2", "$S1.", 3, 2, 1, 0, "$S1.B7+$S1.B$2"},
-        {"$S1.$B$5", "$S1.", 3, 2, 1, 0, "$S1.$B$5"},
-        {"$S1.$B5*$S1.B$5", "$S1.", 1, 1, 1, 1, "$S1.$B6*$S1.C$5"},
-        {"SUM($S1.A1:C4)", "$S1.", 2, 1, 2, 0, "SUM($S1.A1:C5)"},
-        {"$S1.A1:B2:C3", "$S1.", 1, 0, 1, 1, "$S1.B1:C2"},  // past a second ':' dropped
-        {"$s1.d1 - 1", "$S1.", 1, 0, 2, -1, "$S1.C1 - 1"},
-        {"$S2.B5+$S1", "$S1.", 1, 1, 1, 1, "$S2.B5+$S1"},
-        {"'$S1.B5'&\"$S1.B5\"", "$S1.", 1, 1, 1, 1, "'$S1.B5'&\"$S1.B5\""},
-        {"'it''s'+$S1.A1", "$S1.", 1, 1, 1, 1, "'it''s'+$S1.B2"},
-        {"$S1.B5+'open", "$S1.", 1, 1, 1, 1, "$S1.C6+'open"},  // an unterminated quote
-        {"$S1.B5", "", 1, 1, 1, 1, "$S1.B5"},
-        {"", "$S1.", 1, 1, 1, 1, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.formula);
-        EXPECT_EQ(std::string(clsArchivio::UpdateSheetFormula(c.formula, c.prefix, c.row,
-                                                              c.rowDelta, c.column,
-                                                              c.columnDelta)
-                                  .c_str()),
-                  c.result);
-    }
+    ExpectRewrites(cases);
+    const Rewrite noPrefix[] = {{"$S1.B5", 1, 1, 1, 1, "$S1.B5"}};
+    ExpectRewrites(noPrefix, "");
 }
 
 // A reference to a removed cell once moved onto a live cell ($S1.A3 became $S1.A1 when rows
 // 3-4 went); it now names no cell. Locked coordinates outside the removed band stay.
 TEST(clsArchivioSheets, ReferencesToRemovedCellsBecomeDead) {
-    struct Case {
-        const char* formula;
-        int row, rowDelta, column, columnDelta;
-        const char* result;
-    };
-    const Case cases[] = {
+    const Rewrite cases[] = {
         {"$S1.A3+1", 3, -2, 1, 0, "#REF+1"},
         {"$S1.A4+$S1.A5+$S1.A2", 3, -2, 1, 0, "#REF+$S1.A3+$S1.A2"},
         {"$S1.A$3+$S1.$A3", 3, -2, 1, 0, "#REF+#REF"},
@@ -234,13 +237,7 @@ TEST(clsArchivioSheets, ReferencesToRemovedCellsBecomeDead) {
         {"$S1.D3", 3, -1, 3, -1, "#REF"},      // in the removed row
         {"$S1.A3+1", 3, 2, 1, 0, "$S1.A5+1"},  // inserting kills nothing
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.formula);
-        EXPECT_EQ(std::string(clsArchivio::UpdateSheetFormula(c.formula, "$S1.", c.row, c.rowDelta,
-                                                              c.column, c.columnDelta)
-                                  .c_str()),
-                  c.result);
-    }
+    ExpectRewrites(cases);
 
     // A chain A1 <- A2 <- ... <- A6: removing rows 3-4 once closed A1 <-> A2 into a cycle.
     sheets::Book book;
@@ -265,12 +262,7 @@ TEST(clsArchivioSheets, ReferencesToRemovedCellsBecomeDead) {
 // A locked coordinate names a position, but a cell of the removed band is gone whatever its
 // locks: $S1.A$3 once kept naming row 3 and read the cell that moved in from row 5.
 TEST(clsArchivioSheets, LockedReferencesToRemovedCellsBecomeDeadToo) {
-    struct Case {
-        const char* formula;
-        int row, rowDelta, column, columnDelta;
-        const char* result;
-    };
-    const Case cases[] = {
+    const Rewrite cases[] = {
         // Rows 3-4 removed.
         {"$S1.A3+1", 3, -2, 1, 0, "#REF+1"},
         {"$S1.A$3+1", 3, -2, 1, 0, "#REF+1"},
@@ -288,13 +280,7 @@ TEST(clsArchivioSheets, LockedReferencesToRemovedCellsBecomeDeadToo) {
         // Inserting removes nothing: locked coordinates stay.
         {"$S1.A$3+$S1.$C1", 3, 2, 3, 1, "$S1.A$3+$S1.$C1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.formula);
-        EXPECT_EQ(std::string(clsArchivio::UpdateSheetFormula(c.formula, "$S1.", c.row, c.rowDelta,
-                                                              c.column, c.columnDelta)
-                                  .c_str()),
-                  c.result);
-    }
+    ExpectRewrites(cases);
 
     // A1 = 1, A3 = 10, A5 = 7: once rows 3-4 go, A2 and B2 read no cell and record an error.
     sheets::Book book;
@@ -323,12 +309,9 @@ TEST(clsArchivioSheets, LockedReferencesToRemovedCellsBecomeDeadToo) {
 TEST(clsArchivioSheets, FontStylesOfAStyleRow) {
     sheets::Book book;
     clsArchivio& archive = book.archive;
-    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Bold,Underline,Align",
-                                "'first',1,1,2"),
-              1);
-    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Italic,Strikethrough,Align",
-                                "'second',1,1,3"),
-              1);
+    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Bold,Underline,Align", "'first',1,1,2"), 1);
+    ASSERT_EQ(
+        archive.AddRecord("ZSYST_STYLES", "Name,Italic,Strikethrough,Align", "'second',1,1,3"), 1);
     ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Align", "'third',1"), 1);
     EXPECT_EQ(archive.GetSheetFontStyles(1), 0x10000 | 0x40000 | 0x800);
     EXPECT_EQ(archive.GetSheetFontStyles(0), 0x10000 | 0x40000 | 0x800);  // read as 1
