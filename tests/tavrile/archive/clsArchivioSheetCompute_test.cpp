@@ -3,6 +3,7 @@
 // references (cells solved first, visited cells, cycles, long chains).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tavrile/helpers/Sheets.h"
@@ -112,18 +113,30 @@ struct Solver {
     clsStrings solved;
 };
 
+// Sheet S1 with the cells A1, B1 and C1 of the formulas given (C1 with a value too), and a
+// solver made after them with the three in its index.
+struct SolvedRow {
+    SolvedRow(const char* a1, const char* b1, const char* c1, const char* c1Value) {
+        const int ids[] = {book.AddCell(s1, 1, 1, a1, ""), book.AddCell(s1, 1, 2, b1, ""),
+                           book.AddCell(s1, 1, 3, c1, c1Value)};
+        solver.emplace(book);
+        solver->Index("$S1.A1", ids[0]);
+        solver->Index("$S1.B1", ids[1]);
+        solver->Index("$S1.C1", ids[2]);
+    }
+
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    std::optional<Solver> solver;
+};
+
 }  // namespace
 
 TEST(clsArchivioSheetCompute, SolveComputesTheReferencedCellsFirst) {
-    sheets::Book book;
-    const int s1 = book.AddSheet("S1");
-    const int a1 = book.AddCell(s1, 1, 1, "2+3", "");
-    const int b1 = book.AddCell(s1, 1, 2, "$S1.$A$1*2", "");
-    const int c1 = book.AddCell(s1, 1, 3, "1/0", "");
-    Solver solver(book);
-    solver.Index("$S1.A1", a1);
-    solver.Index("$S1.B1", b1);
-    solver.Index("$S1.C1", c1);
+    SolvedRow row("2+3", "$S1.$A$1*2", "1/0", "");
+    sheets::Book& book = row.book;
+    const int s1 = row.s1;
+    Solver& solver = *row.solver;
 
     EXPECT_EQ(solver.Solve("$S1.B1"), 1);
     EXPECT_EQ(book.Cell(s1, 1, 1), "5");
@@ -144,15 +157,10 @@ TEST(clsArchivioSheetCompute, SolveComputesTheReferencedCellsFirst) {
 }
 
 TEST(clsArchivioSheetCompute, SolveSkipsVisitedAndUnknownCellsAndCutsCycles) {
-    sheets::Book book;
-    const int s1 = book.AddSheet("S1");
-    const int a1 = book.AddCell(s1, 1, 1, "$S1.B1+1", "");
-    const int b1 = book.AddCell(s1, 1, 2, "$S1.A1+1", "");
-    const int c1 = book.AddCell(s1, 1, 3, "7", "old");
-    Solver solver(book);
-    solver.Index("$S1.A1", a1);
-    solver.Index("$S1.B1", b1);
-    solver.Index("$S1.C1", c1);
+    SolvedRow row("$S1.B1+1", "$S1.A1+1", "7", "old");
+    sheets::Book& book = row.book;
+    const int s1 = row.s1;
+    Solver& solver = *row.solver;
 
     solver.solved.AddString(clsString("$S1.C1"), clsString(), false, false);
     EXPECT_EQ(solver.Solve("$S1.C1"), 1);  // visited: not evaluated
