@@ -3,6 +3,7 @@
 // typed formulas with their results and messages, the variables S, H and DP, leaving it back
 // to the xboard loop, the end of the input inside it, CR LF input, the archive it saves and
 // a save that fails.
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,49 +22,44 @@ const std::vector<std::string> kFirstLines = {"# soul: Simple5", "# Velmora 3.1.
                                               "~# PopCount .*"};
 const std::vector<std::string> kLastLines = {"# end", "# stop", "# bye bye"};
 
-// The eight sample boards, each eight ranks from the eighth down and the empty line that
-// follows the board's own last line end; then the nine help lines.
-const std::vector<std::string> kOpening = {
-    // 1
-    "00000000", "00000000", "00000001", "00000010", "00000100", "00000000", "00000000", "00000000",
-    "",
-    // 2
-    "00000000", "10000000", "01000000", "00100000", "00010000", "00000000", "00000000", "00000000",
-    "",
-    // 3
-    "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00000100", "00000010",
-    "",
-    // 4
-    "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00010000", "00100000",
-    "",
-    // 5: the e-file above e3, BIT (e3) times E1
-    "00001000", "00001000", "00001000", "00001000", "00001000", "00000000", "00000000", "00000000",
-    "",
-    // 6
-    "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00001000", "00001000",
-    "",
-    // 7
-    "00000000", "00000000", "00000000", "00000000", "00000000", "11110000", "00000000", "00000000",
-    "",
-    // 8
-    "00000000", "00000000", "00000000", "00000000", "00000000", "00000111", "00000000", "00000000",
-    "",
-    "sample of commands",
-    "compute             : (1 + 2) * 3 / 4",
-    "set variables       : FSET('X',0x00[,'Y',0x01..-])",
-    "display hexadecimal : FHEX(255)",
-    "display binary      : FBIN(31)",
-    "display 64 bit board: F64(0xffff00000000ffff)",
-    "(return value string -> S)",
-    "(return value 64 bit -> H)",
-    "to exit the console : exit",
-};
+// A sample board as the console shows it: the ranks from the eighth down, one line each, and
+// the empty line that follows the board's own last line end.
+std::vector<std::string> Board(const std::string& ranks) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < ranks.size(); at += 9) lines.push_back(ranks.substr(at, 8));
+    lines.push_back("");
+    return lines;
+}
 
 std::vector<std::string> Transcript(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
+
+// The eight sample boards, then the nine help lines.
+const std::vector<std::string> kOpening = Transcript({
+    Board("00000000 00000000 00000001 00000010 00000100 00000000 00000000 00000000"),
+    Board("00000000 10000000 01000000 00100000 00010000 00000000 00000000 00000000"),
+    Board("00000000 00000000 00000000 00000000 00000000 00000000 00000100 00000010"),
+    Board("00000000 00000000 00000000 00000000 00000000 00000000 00010000 00100000"),
+    // The fifth: the e-file above e3, BIT (e3) times E1
+    Board("00001000 00001000 00001000 00001000 00001000 00000000 00000000 00000000"),
+    Board("00000000 00000000 00000000 00000000 00000000 00000000 00001000 00001000"),
+    Board("00000000 00000000 00000000 00000000 00000000 11110000 00000000 00000000"),
+    Board("00000000 00000000 00000000 00000000 00000000 00000111 00000000 00000000"),
+    {
+        "sample of commands",
+        "compute             : (1 + 2) * 3 / 4",
+        "set variables       : FSET('X',0x00[,'Y',0x01..-])",
+        "display hexadecimal : FHEX(255)",
+        "display binary      : FBIN(31)",
+        "display 64 bit board: F64(0xffff00000000ffff)",
+        "(return value string -> S)",
+        "(return value 64 bit -> H)",
+        "to exit the console : exit",
+    },
+});
 
 }  // namespace
 
