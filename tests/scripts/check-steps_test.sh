@@ -2,9 +2,8 @@
 # check-steps_test.sh: the step-comment check names a range, a pair, a step out of order and
 # steps that start past 1, and passes a tree whose functions count 1, 2, 3.
 set -u
-check=$(realpath -e "$(dirname "$0")/../../scripts/check-steps.sh") || exit 1
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+source "$(dirname "$0")/../support/script-check.sh"
+use_check check-steps.sh
 
 mkdir -p "$tree"/{dorvbase/text,kzoChess/engine,tavrile/rowsets,tests/qvodbc}
 cat > "$tree/kzoChess/engine/Range.cpp" <<'EOF'
@@ -85,7 +84,6 @@ inline int Free() {
 }  // namespace dorvbase
 EOF
 
-out=$("$check" "$tree") && { echo "FAIL: a tree with faulty steps passed"; exit 1; }
 expected=(
     'kzoChess/engine/Range.cpp:4: range of steps 2-3: // 2.-3. The weights.'
     'kzoChess/engine/Range.cpp:11: range of sub-steps b-c: // b.-c. The score.'
@@ -95,12 +93,9 @@ expected=(
     'tests/qvodbc/Start_test.cpp:5: first step is 2: // 2. Claim the entry.'
     'FAIL: 6 numbered step comment(s) out of the order 1, 2, 3'
 )
-for line in "${expected[@]}"; do
-    grep -qxF "$line" <<<"$out" || { echo "FAIL: missing line: $line"; echo "$out"; exit 1; }
-done
+expect_failure "a tree with faulty steps" "${expected[@]}"
 [[ $(wc -l <<<"$out") == "${#expected[@]}" ]] || { echo "FAIL: extra lines"; echo "$out"; exit 1; }
 
 rm "$tree/kzoChess/engine/Range.cpp" "$tree/tavrile/rowsets/"{Pair,Order}.cpp \
     "$tree/tests/qvodbc/Start_test.cpp"
-"$check" "$tree" || { echo "FAIL: a tree that counts 1, 2, 3 failed"; exit 1; }
-echo "PASS"
+expect_pass "a tree that counts 1, 2, 3"
