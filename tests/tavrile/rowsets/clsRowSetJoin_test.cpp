@@ -8,9 +8,9 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/OnThreads.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
@@ -318,30 +318,27 @@ TEST(clsRowSetJoin, ALargeJoinRunAgainReusesItsWorkMemory) {
 TEST(clsRowSetJoin, ArchivesOnSeveralThreadsJoinAtOnce) {
     constexpr int kThreads = 3;
     constexpr int kRows = 50000;
-    std::vector<int> wrong(kThreads, 0);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t, &wrong] {
-            queries::Archive db;
-            for (const char* name : {"A", "B"}) {
-                db.archive.CreateFromTableInfo(
-                    tavrile::clsTableInfo(name, "Id(+),k(L)", "", "", ""), nullptr);
-                for (int i = 0; i < kRows; ++i)
-                    db.Table(name).NewLocalDataRow()->SetIntFieldByColumn(1, (i * 7 + t) % kRows,
-                                                                          0);
-            }
-            for (int round = 0; round < 2; ++round) {
-                const int handle =
-                    db.archive.SqlQuery("select * from A inner join B on A.k=B.k", "", false);
-                const tavrile::clsRowSet* result = db.archive.GetRowSet(handle);
-                if (!result || result->GetRowsCount() != kRows) ++wrong[t];
-                for (int r = 0; result && r < result->GetRowsCount(); ++r)
-                    if (result->GetIntFieldByColumn(1, r, 0) != r ||
-                        result->GetIntFieldByColumn(3, r, 0) != r)
-                        ++wrong[t];
-                db.archive.SqlClose(handle);
-            }
-        });
-    for (std::thread& thread : threads) thread.join();
+    const std::vector<int> wrong = OnThreads(kThreads, [](int t) {
+        int faults = 0;
+        queries::Archive db;
+        for (const char* name : {"A", "B"}) {
+            db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),k(L)", "", "", ""),
+                                           nullptr);
+            for (int i = 0; i < kRows; ++i)
+                db.Table(name).NewLocalDataRow()->SetIntFieldByColumn(1, (i * 7 + t) % kRows, 0);
+        }
+        for (int round = 0; round < 2; ++round) {
+            const int handle =
+                db.archive.SqlQuery("select * from A inner join B on A.k=B.k", "", false);
+            const tavrile::clsRowSet* result = db.archive.GetRowSet(handle);
+            if (!result || result->GetRowsCount() != kRows) ++faults;
+            for (int r = 0; result && r < result->GetRowsCount(); ++r)
+                if (result->GetIntFieldByColumn(1, r, 0) != r ||
+                    result->GetIntFieldByColumn(3, r, 0) != r)
+                    ++faults;
+            db.archive.SqlClose(handle);
+        }
+        return faults;
+    });
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }

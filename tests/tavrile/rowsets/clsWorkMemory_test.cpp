@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "support/OnThreads.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 using tavrile::clsWorkMemory;
@@ -128,23 +128,21 @@ TEST_F(clsWorkMemoryTest, HoldersOnSeveralThreadsNeverShareABlock) {
     // it back: a block handed to two holders at once shows.
     constexpr int kThreads = 4;
     constexpr int kRounds = 20;
-    std::vector<int> wrong(kThreads, 0);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t, &wrong] {
-            for (int round = 0; round < kRounds; ++round) {
-                clsWorkMemory memory;
-                const std::size_t bytes = (1 + (round + t) % 3) * kPage;
-                auto* block = memory.Array<unsigned char>(bytes);
-                if (!block) {
-                    ++wrong[t];
-                    continue;
-                }
-                std::memset(block, t + 1, bytes);
-                for (std::size_t i = 0; i < bytes; i += 4096)
-                    if (block[i] != t + 1) ++wrong[t];
+    const std::vector<int> wrong = OnThreads(kThreads, [](int t) {
+        int faults = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            clsWorkMemory memory;
+            const std::size_t bytes = (1 + (round + t) % 3) * kPage;
+            auto* block = memory.Array<unsigned char>(bytes);
+            if (!block) {
+                ++faults;
+                continue;
             }
-        });
-    for (std::thread& thread : threads) thread.join();
+            std::memset(block, t + 1, bytes);
+            for (std::size_t i = 0; i < bytes; i += 4096)
+                if (block[i] != t + 1) ++faults;
+        }
+        return faults;
+    });
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
