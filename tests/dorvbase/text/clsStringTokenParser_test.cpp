@@ -24,119 +24,74 @@ Texts Tokens(const clsCStrings& out) {
 }
 
 TEST(clsStringTokenParser, SplitsAtSeparatorsQuotesAndBlocks) {
+    // TokenParser's arguments after the separators: quote tokens kept whole, the two quote
+    // characters and the bounds of a block, as the case says.
+    struct Options {
+        bool quoteTokens = false;
+        char q1 = '"', q2 = '"';
+        const char* blockStart = "";
+        const char* blockEnd = "";
+    };
     struct Case {
         const char* name;
         std::string text;
         const char* seps;
-        bool quoteTokens;
-        char q1, q2;
-        const char *blockStart, *blockEnd;
+        Options options;
         Texts tokens;
     };
-    const char* cdata = "<![CDATA[";
+    const Options cdata{.blockStart = "<![CDATA[", .blockEnd = "]]>"};
     const Case cases[] = {
-        {"tags",
-         "<a>x</a>",
-         "<>",
-         false,
-         '"',
-         '"',
-         "",
-         "",
-         {"<", "a", ">", "x", "<", "/a", ">", ""}},
+        {"tags", "<a>x</a>", "<>", {}, {"<", "a", ">", "x", "<", "/a", ">", ""}},
         {"CDATA block",
          "<a>x<![CDATA[<y>]]></a>",
          "<>",
-         false,
-         '"',
-         '"',
          cdata,
-         "]]>",
          {"<", "a", ">", "x", "<y>", "<", "/a", ">", ""}},
         {"empty block, untrimmed block",
          "<![CDATA[]]>< ![CDATA[ b ]]>",
          "<>",
-         false,
-         '"',
-         '"',
          cdata,
-         "]]>",
          {"", "<", "![CDATA[ b ]]", ">", ""}},
         {"quote tokens",
          "a,'b,c' ,d",
          ",",
-         true,
-         '\'',
-         '"',
-         "",
-         "",
+         {.quoteTokens = true, .q1 = '\''},
          {"a", ",", "'b,c'", "", ",", "d", ""}},
         {"quote token from the token start",
          "a, 'b,c' ,d",
          ",",
-         true,
-         '\'',
-         '"',
-         "",
-         "",
+         {.quoteTokens = true, .q1 = '\''},
          {"a", ",", " 'b,c'", "", ",", "d", ""}},
-        {"quotes only protect",
-         "k=\"a b\" x",
-         " ",
-         false,
-         '"',
-         '"',
-         "",
-         "",
-         {"k=\"a b\"", " ", "x", ""}},
+        {"quotes only protect", "k=\"a b\" x", " ", {}, {"k=\"a b\"", " ", "x", ""}},
         {"doubled quote stays inside",
          "'it''s',x",
          ",",
-         true,
-         '\'',
-         0,
-         "",
-         "",
+         {.quoteTokens = true, .q1 = '\'', .q2 = 0},
          {"'it''s'", ",", "x", ""}},
-        {"pending text is trimmed",
-         "  a  ,   ,",
+        {"pending text is trimmed", "  a  ,   ,", ",", {.q1 = 0, .q2 = 0}, {"a", ",", "", ",", ""}},
+        {"unterminated quote token",
+         "a,'bc",
          ",",
-         false,
-         0,
-         0,
-         "",
-         "",
-         {"a", ",", "", ",", ""}},
-        {"unterminated quote token", "a,'bc", ",", true, '\'', 0, "", "", {"a", ",", "'bc"}},
-        {"unterminated quote dropped", "a,'bc", ",", false, '\'', 0, "", "", {"a", ","}},
-        {"unterminated block", "a<![CDATA[xyz", "<>", false, '"', '"', cdata, "]]>", {"a"}},
-        {"empty block end", "a<![CDATA[x]]>", "<>", false, '"', '"', cdata, "", {"a"}},
-        {"block start inside quotes",
-         "\"a<![CDATA[b]]>",
-         "<>",
-         false,
-         '"',
-         '"',
-         cdata,
-         "]]>",
-         {"\"a", "b", ""}},
+         {.quoteTokens = true, .q1 = '\'', .q2 = 0},
+         {"a", ",", "'bc"}},
+        {"unterminated quote dropped", "a,'bc", ",", {.q1 = '\'', .q2 = 0}, {"a", ","}},
+        {"unterminated block", "a<![CDATA[xyz", "<>", cdata, {"a"}},
+        {"empty block end", "a<![CDATA[x]]>", "<>", {.blockStart = "<![CDATA["}, {"a"}},
+        {"block start inside quotes", "\"a<![CDATA[b]]>", "<>", cdata, {"\"a", "b", ""}},
         {"NUL acts as a separator",
          std::string("a\0b", 3),
          ",",
-         false,
-         0,
-         0,
-         "",
-         "",
+         {.q1 = 0, .q2 = 0},
          {"a", "", "b", ""}},
-        {"null seps", "a,b", nullptr, false, 0, 0, "", "", {"a,b", ""}},
+        {"null seps", "a,b", nullptr, {.q1 = 0, .q2 = 0}, {"a,b", ""}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
         clsCStrings out;
         out.cAdd(clsString("stale"), 2);
+        const Options& o = t.options;
         const int count = clsString(t.text).TokenParser(
-            t.seps, out, t.quoteTokens, t.q1, t.q2, clsString(t.blockStart), clsString(t.blockEnd));
+            t.seps, out, o.quoteTokens, o.q1, o.q2, clsString(o.blockStart), clsString(o.blockEnd));
         EXPECT_EQ(Tokens(out), t.tokens);
         EXPECT_EQ(count, out.Count());
     }

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
 #include "support/TempFile.h"
+#include "support/TempFolder.h"
 #include "support/Texts.h"
 
 using dorvbase::clsString;
@@ -21,176 +20,73 @@ namespace {
 using Texts = std::vector<std::string>;
 
 TEST(clsStringsText, AddTextSplitsPartsAsTheModeSays) {
+    // AddText's arguments after the text: a plain split at commas unless the case says.
+    struct Split {
+        char sep = ',';
+        clsStrings::ssSetVars mode = clsStrings::ssOnlyValue;
+        bool trim = false, quotes = false, stripQuotes = false;
+        char quote = 0;
+        bool prefixKey = false, unescapeURL = false;
+    };
     struct Case {
         const char* name;
         const char* text;
-        char sep;
-        clsStrings::ssSetVars mode;
-        bool trim, quotes, stripQuotes;
-        char quote;
-        bool prefixKey, unescapeURL;
+        Split split;
         Texts entries;
     };
     using S = clsStrings;
     const Case cases[] = {
-        {"empty part kept",
-         "a,b,,c",
-         ',',
-         S::ssOnlyValue,
-         false,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {"a", "b", "", "c"}},
-        {"final separator",
-         "a,b,",
-         ',',
-         S::ssOnlyValue,
-         false,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {"a", "b"}},
-        {"leading separator",
-         ",a",
-         ',',
-         S::ssOnlyValue,
-         false,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {"", "a"}},
+        {"empty part kept", "a,b,,c", {}, {"a", "b", "", "c"}},
+        {"final separator", "a,b,", {}, {"a", "b"}},
+        {"leading separator", ",a", {}, {"", "a"}},
         {"quotes protect separators",
          "x='1,2',y=3",
-         ',',
-         S::ssKeyEqualsValue,
-         false,
-         true,
-         false,
-         0,
-         false,
-         false,
+         {.mode = S::ssKeyEqualsValue, .quotes = true},
          {"x='1,2'", "y=3"}},
         {"quotes stripped",
          "x='1,2',y=3",
-         ',',
-         S::ssKeyEqualsValue,
-         false,
-         true,
-         true,
-         0,
-         false,
-         false,
+         {.mode = S::ssKeyEqualsValue, .quotes = true, .stripQuotes = true},
          {"x=1,2", "y=3"}},
-        {"quotes unset split anyway",
-         "x='1,2'",
-         ',',
-         S::ssKeyEqualsValue,
-         false,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {"x='1", "2'="}},
+        {"quotes unset split anyway", "x='1,2'", {.mode = S::ssKeyEqualsValue}, {"x='1", "2'="}},
         {"trimmed",
          "  a = 1 ,  b = 2  ",
-         ',',
-         S::ssKeyEqualsValue,
-         true,
-         false,
-         false,
-         0,
-         false,
-         false,
+         {.mode = S::ssKeyEqualsValue, .trim = true},
          {"a=1", "b=2"}},
-        {"tail of spaces",
-         "a,   ",
-         ',',
-         S::ssOnlyValue,
-         true,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {"a"}},
-        {"value as key",
-         "p,q",
-         ',',
-         S::ssValueAsKey,
-         false,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {"p=p", "q=q"}},
+        {"tail of spaces", "a,   ", {.trim = true}, {"a"}},
+        {"value as key", "p,q", {.mode = S::ssValueAsKey}, {"p=p", "q=q"}},
         {"key from value",
          "name=x;y",
-         ';',
-         S::ssKeyFromValue,
-         false,
-         false,
-         false,
-         0,
-         true,
-         false,
+         {.sep = ';', .mode = S::ssKeyFromValue, .prefixKey = true},
          {";name=name=x", ";y=y"}},
-        {"no equals", "k", ',', S::ssKeyEqualsValue, false, false, false, 0, false, false, {"k="}},
+        {"no equals", "k", {.mode = S::ssKeyEqualsValue}, {"k="}},
         {"prefix and URL decoding",
          "a=%41%20",
-         '&',
-         S::ssKeyEqualsValue,
-         false,
-         false,
-         false,
-         0,
-         true,
-         true,
+         {.sep = '&', .mode = S::ssKeyEqualsValue, .prefixKey = true, .unescapeURL = true},
          {"&a=A "}},
         {"double quote",
          "a=\"1;2\";b",
-         ';',
-         S::ssKeyEqualsValue,
-         false,
-         true,
-         true,
-         '"',
-         false,
-         false,
+         {.sep = ';',
+          .mode = S::ssKeyEqualsValue,
+          .quotes = true,
+          .stripQuotes = true,
+          .quote = '"'},
          {"a=1;2", "b="}},
-        {"unknown mode adds nothing",
-         "a,b",
-         ',',
-         static_cast<S::ssSetVars>(7),
-         false,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {}},
-        {"empty text", "", ',', S::ssOnlyValue, false, false, false, 0, false, false, {}},
+        {"unknown mode adds nothing", "a,b", {.mode = static_cast<S::ssSetVars>(7)}, {}},
+        {"empty text", "", {}, {}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
         clsStrings list;
         list.AddString(clsString("kept"));
-        const int count = list.AddText(clsString(t.text), t.sep, t.mode, t.trim, t.quotes,
-                                       t.stripQuotes, t.quote, t.prefixKey, t.unescapeURL);
+        const Split& o = t.split;
+        const int count = list.AddText(clsString(t.text), o.sep, o.mode, o.trim, o.quotes,
+                                       o.stripQuotes, o.quote, o.prefixKey, o.unescapeURL);
         Texts expected{"kept"};
         expected.insert(expected.end(), t.entries.begin(), t.entries.end());
         EXPECT_EQ(Entries(list), expected);
         EXPECT_EQ(count, list.Count());
-        list.SetText(clsString(t.text), t.sep, t.mode, t.trim, t.quotes, t.stripQuotes, t.quote,
-                     t.prefixKey, t.unescapeURL);
+        list.SetText(clsString(t.text), o.sep, o.mode, o.trim, o.quotes, o.stripQuotes, o.quote,
+                     o.prefixKey, o.unescapeURL);
         EXPECT_EQ(Entries(list), t.entries);
     }
 }
@@ -219,13 +115,11 @@ TEST(clsStringsText, KeysEndAtTheFirstEqualsSignEvenPastANul) {
                          false, false, false, 0, false, false);
             ASSERT_EQ(2 * list.Count(), static_cast<int>(c.keysAndValues.size()));
             for (int i = 0; i < list.Count(); ++i) {
-                const clsString key = list.GetKeyAsString(i);
-                EXPECT_EQ(std::string(key.c_str(), key.Length()), c.keysAndValues[2 * i]);
+                EXPECT_EQ(Text(list.GetKeyAsString(i)), c.keysAndValues[2 * i]);
                 if (mode != clsStrings::ssKeyEqualsValue) continue;
                 const clsString* value = list.GetItem(i);
                 ASSERT_NE(value, nullptr);
-                EXPECT_EQ(std::string(value->c_str(), value->Length()),
-                          c.keysAndValues[2 * i + 1]);
+                EXPECT_EQ(Text(*value), c.keysAndValues[2 * i + 1]);
             }
         }
         clsStrings list;
@@ -235,8 +129,7 @@ TEST(clsStringsText, KeysEndAtTheFirstEqualsSignEvenPastANul) {
         list.SetText(once, ',', clsStrings::ssKeyEqualsValue, false, false, false, 0, false,
                      false);
         const clsString twice = list.GetText(",", true, true, 0, -1);
-        EXPECT_EQ(std::string(twice.c_str(), twice.Length()),
-                  std::string(once.c_str(), once.Length()));
+        EXPECT_EQ(Text(twice), Text(once));
     }
 }
 
@@ -249,13 +142,19 @@ TEST(clsStringsText, SetTextLinesReplacesTheListWithLines) {
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST(clsStringsText, GetTextJoinsARange) {
+// The entries a=1 and the keyless 2, the empty slot of a removed entry, then c=value.
+clsStrings ListWithAGap(const char* value) {
     clsStrings list;
     list.AddString("a", clsString("1"), false, false);
     list.AddString(clsString("2"));
     list.AddString(clsString("gone"));
-    list.AddString("c", clsString("3"), false, false);
+    list.AddString("c", clsString(value), false, false);
     list.Remove(2, false, false, false);
+    return list;
+}
+
+TEST(clsStringsText, GetTextJoinsARange) {
+    const clsStrings list = ListWithAGap("3");
 
     struct Case {
         const char* sep;
@@ -356,33 +255,17 @@ TEST(clsStringsText, SetFromSQLInsertIntoPairsColumnsWithValues) {
     }
 }
 
-// A file in the test folder, removed afterwards.
-class clsStringsFile : public testing::Test {
+// The list's file in the test's folder.
+class clsStringsFile : public TempFolderTest {
 protected:
-    void TearDown() override { std::remove(path_.c_str()); }
-
-    void Write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
-    std::string Read() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-    clsString Name() const { return clsString(path_.c_str()); }
-
-    const std::string path_ = testing::TempDir() + "clsStrings_" +
-                              testing::UnitTest::GetInstance()->current_test_info()->name();
+    static constexpr const char* kFile = "list.txt";
+    clsString Name() const { return clsString(Path(kFile).c_str()); }
 };
 
 TEST_F(clsStringsFile, TextFormRoundTripsThroughTheIniReader) {
-    clsStrings list;
-    list.AddString("a", clsString("1"), false, false);
-    list.AddString(clsString("2"));
-    list.AddString(clsString("popped"));
-    list.AddString("c", clsString("x=y"), false, false);
-    list.Remove(2, false, false, false);
+    const clsStrings list = ListWithAGap("x=y");
     ASSERT_TRUE(list.SaveToIni(clsString(), Name(), false));
-    EXPECT_EQ(Read(), "a=1\r\n=2\r\nc=x=y\r\n");
+    EXPECT_EQ(Read(kFile), "a=1\r\n=2\r\nc=x=y\r\n");
 
     clsStrings back;
     EXPECT_EQ(back.LoadFromIni(clsString(), Name()), 3);
@@ -406,12 +289,12 @@ TEST_F(clsStringsFile, TextFormWritesEachVariant) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.bytes);
         ASSERT_TRUE(list.SaveToFile(Name(), t.withKeys, t.quoted, true, t.sep));
-        EXPECT_EQ(Read(), t.bytes);
+        EXPECT_EQ(Read(kFile), t.bytes);
     }
     ASSERT_TRUE(list.SaveToFile(Name(), false, false, false, 0));  // appends
-    EXPECT_EQ(Read(), std::string(cases[3].bytes) + "v\"w\r\n");
+    EXPECT_EQ(Read(kFile), std::string(cases[3].bytes) + "v\"w\r\n");
     ASSERT_TRUE(clsStrings().SaveToFile(Name(), true, false, true, '='));
-    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(Read(kFile), "");
 }
 
 TEST_F(clsStringsFile, SavingWhereNoFileCanBeMadeFails) {
@@ -423,18 +306,18 @@ TEST_F(clsStringsFile, SavingWhereNoFileCanBeMadeFails) {
 }
 
 TEST_F(clsStringsFile, LoadFromFileReadsLinesOrChunks) {
-    Write("abcdefghij");
+    Write(kFile, "abcdefghij");
     clsStrings list("old", ',');
     ASSERT_TRUE(list.LoadFromFile(Name(), 4));
     EXPECT_EQ(Entries(list), (Texts{"abcd", "efgh", "ij"}));
     ASSERT_TRUE(list.MergeFromFile(Name(), 20));
     EXPECT_EQ(list.Count(), 4);
 
-    Write("one\r\ntwo\n\nthree\n");
+    Write(kFile, "one\r\ntwo\n\nthree\n");
     ASSERT_TRUE(list.LoadFromFile(Name(), 0));
     EXPECT_EQ(Entries(list), (Texts{"one", "two", "", "three"}));
 
-    Write("");
+    Write(kFile, "");
     ASSERT_TRUE(list.MergeFromFile(Name(), 0));
     EXPECT_EQ(list.Count(), 0);
 }
