@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "dorvbase/collections/clsC.h"
 #include "support/TempFile.h"
+#include "support/TempFolder.h"
 
 using dorvbase::clsC;
 using dorvbase::clsC_GetSet_Interface;
@@ -299,21 +299,15 @@ TEST(clsCStrings, TrimsLineEndsAndSpaces) {
 
 // ---------------------------------------------------------------- files of lines
 
-class clsCStringsFile : public testing::Test {
+// A file of lines in the test's folder.
+class clsCStringsFile : public TempFolderTest {
 protected:
-    void TearDown() override { std::remove(path_.c_str()); }
-
-    std::string ReadAll() const {
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void WriteAll(const std::string& bytes) const {
-        std::ofstream(path_, std::ios::binary) << bytes;
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        path_ = Path("lines.txt");
     }
 
-    const std::string path_ = testing::TempDir() + "clsCStrings_" +
-                              testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              ".txt";
+    std::string path_;
 };
 
 TEST_F(clsCStringsFile, SavesAndLoadsLines) {
@@ -337,13 +331,13 @@ TEST_F(clsCStringsFile, SavesAndLoadsLines) {
     }
 
     ASSERT_TRUE(saved.SaveToFile(path_.c_str(), "|", false));  // appended
-    EXPECT_EQ(ReadAll(), "a\r\n\r\nb c\r\na||b c|");
+    EXPECT_EQ(Read(path_), "a\r\n\r\nb c\r\na||b c|");
     const TempFile<> file;  // the same lines at an open file's position
     ASSERT_TRUE(saved.SaveToFile(file.get(), "|"));
     EXPECT_EQ(file.All(), "a||b c|");
     clsCStrings empty;
     ASSERT_TRUE(empty.SaveToFile(path_.c_str(), "\n", true));
-    EXPECT_EQ(ReadAll(), "");
+    EXPECT_EQ(Read(path_), "");
 }
 
 TEST_F(clsCStringsFile, MergesLines) {
@@ -364,7 +358,7 @@ TEST_F(clsCStringsFile, MergesLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(c.bytes);
+        Write(path_, c.bytes);
         clsCStrings merged;
         Fill(merged, {"kept"});
         ASSERT_TRUE(merged.MergeFromFile(path_.c_str()));

@@ -114,14 +114,6 @@ protected:
         options.tableCode = code;
         return options;
     }
-
-    // The names in the folder, temporary files included.
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
 };
 
 // ---------------------------------------------------------------- writing
@@ -311,13 +303,13 @@ TEST_F(ArchiveFile, BackupsKeepEveryEarlierFile) {
     Fill(*table, 1);
     const std::string path = Path("a.kzo");
     ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, true, false, false, ""), 1);
-    EXPECT_EQ(Files(), (std::set<std::string>{"a.kzo"}));  // nothing to back up yet
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.kzo"}));  // nothing to back up yet
     const std::string first = Read("a.kzo");
     Fill(*table, 1, 5);
     ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, true, false, false, ""), 1);
     const std::string second = Read("a.kzo");
     ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, true, false, false, ""), 1);
-    EXPECT_EQ(Files(), (std::set<std::string>{"a.kzo", "a.~0_1", "a.~0_2"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.kzo", "a.~0_1", "a.~0_2"}));
     EXPECT_EQ(Read("a.~0_1"), first);
     EXPECT_EQ(Read("a.~0_2"), second);
 }
@@ -328,9 +320,9 @@ TEST_F(ArchiveFile, SaveWithoutPathOrFolderFails) {
     EXPECT_EQ(archive.SaveToKzo(nullptr, 0, 0, false, false, false, ""), 0);
     EXPECT_EQ(archive.SaveToKzo(Path("missing/a.kzo").c_str(), 0, 0, false, false, false, ""),
               0);
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(Names().empty());
     EXPECT_EQ(archive.SaveToText(Path("a.txt").c_str()), 0);
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(Names().empty());
 }
 
 // ---------------------------------------------------------------- round trips
@@ -806,13 +798,13 @@ TEST_F(ArchiveFile, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
     ASSERT_EQ(save(), 1);
     std::set<std::string> expected = others;
     expected.insert({"big.kzo", live});
-    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(Names(), expected);
     EXPECT_EQ(big.Compare(path.c_str(), kCode), 0);
     // Once its save is gone, it is stale too.
     writer.Kill();
     ASSERT_EQ(save(), 1);
     expected.erase(live);
-    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(Names(), expected);
 }
 
 TEST_F(ArchiveFile, FileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
@@ -830,7 +822,7 @@ TEST_F(ArchiveFile, FileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     ASSERT_TRUE(saver.Started());
     EXPECT_EQ(saver.Wait(), 0);
     EXPECT_EQ(Read("a.kzo"), old);
-    EXPECT_EQ(Files(), (std::set<std::string>{"a.kzo"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.kzo"}));
 }
 
 }  // namespace
