@@ -38,6 +38,19 @@ VariantPtr Make(char letter) {
     return VariantPtr(clsVariant::GetVariant(static_cast<clsVariant::enVariantTypes>(letter)));
 }
 
+// A double set on a variant of a numeric kind and the text the variant then gives.
+struct DoubleCase {
+    char kind;
+    double value;
+    const char* text;
+};
+
+VariantPtr FromDouble(const DoubleCase& c) {
+    VariantPtr v = Make(c.kind);
+    v->SetFromDouble(c.value);
+    return v;
+}
+
 TEST(clsVariantNumeric, IntegerWidthsWrap) {
     dorvbase::clsVariantUInt8 u8;
     u8.SetFromInt(300);
@@ -64,12 +77,7 @@ TEST(clsVariantNumeric, IntegerWidthsWrap) {
 
 // A double becomes each integer width through a truncated, saturated intermediate.
 TEST(clsVariantNumeric, DoublesTruncateAndSaturate) {
-    struct Case {
-        char kind;
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
+    const DoubleCase cases[] = {
         {'H', 70000.9, "4464"},
         {'I', -1.5, "65535"},
         {'G', -1.0, "4294967295"},
@@ -99,11 +107,9 @@ TEST(clsVariantNumeric, DoublesTruncateAndSaturate) {
         {'K', kNaN, "0"},
         {'L', kNaN, "nan"},
     };
-    for (const Case& c : cases) {
+    for (const DoubleCase& c : cases) {
         SCOPED_TRACE(std::string(1, c.kind) + " from " + std::to_string(c.value));
-        const VariantPtr v = Make(c.kind);
-        v->SetFromDouble(c.value);
-        EXPECT_EQ(v->AsString(), c.text);
+        EXPECT_EQ(FromDouble(c)->AsString(), c.text);
     }
 }
 
@@ -166,12 +172,7 @@ TEST(clsVariantNumeric, TextsPassThroughADouble) {
 }
 
 TEST(clsVariantNumeric, DecimalTexts) {
-    struct Case {
-        char kind;
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
+    const DoubleCase cases[] = {
         {'J', -5, "-5"},
         {'L', 2.5, "2.5"},
         {'L', 3.0, "3"},
@@ -180,10 +181,9 @@ TEST(clsVariantNumeric, DecimalTexts) {
         {'L', 1e20, "100000000000000000000"},
         {'D', -9e18, "-9000000000000000000"},
     };
-    for (const Case& c : cases) {
+    for (const DoubleCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const VariantPtr v = Make(c.kind);
-        v->SetFromDouble(c.value);
+        const VariantPtr v = FromDouble(c);
         EXPECT_EQ(v->AsString(), c.text);
         EXPECT_EQ(v->GetSqlString(), c.text);
     }
