@@ -2,20 +2,17 @@
 // a message longer than 2^32 bits, whose length needs the full 64-bit field.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "dorvbase/text/Md5.h"
 #include "dorvbase/text/clsString.h"
+#include "support/Digests.h"
 
 using dorvbase::clsString;
 
 namespace {
-
-std::string LowerHex(const unsigned char* bytes, int n) {
-    return std::string(
-        clsString(reinterpret_cast<const char*>(bytes), n).GetHex(clsString(), true));
-}
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -23,20 +20,21 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string Final(dorvbase::Md5Context& ctx) {
-    unsigned char digest[16];
-    dorvbase::Md5Final(ctx, digest);
-    return LowerHex(digest, 16);
-}
-
-struct Vector {
-    std::string message;
-    const char* digest;
+// An MD5 context from start to digest.
+struct Md5Digest {
+    Md5Digest() { dorvbase::Md5Init(ctx); }
+    void Update(const unsigned char* bytes, std::size_t n) { dorvbase::Md5Update(ctx, bytes, n); }
+    std::string Hex() {
+        unsigned char digest[16];
+        dorvbase::Md5Final(ctx, digest);
+        return LowerHex(digest, 16);
+    }
+    dorvbase::Md5Context ctx;
 };
 
 // RFC 1321 appendix A.5, then lengths around the 56-byte padding limit and the block size.
-const std::vector<Vector>& Vectors() {
-    static const std::vector<Vector> vectors = {
+const std::vector<DigestVector>& Vectors() {
+    static const std::vector<DigestVector> vectors = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -62,7 +60,7 @@ const std::vector<Vector>& Vectors() {
 }  // namespace
 
 TEST(Md5, MatchesReferenceDigests) {
-    for (const Vector& v : Vectors()) {
+    for (const DigestVector& v : Vectors()) {
         SCOPED_TRACE(v.message.size());
         const clsString text(v.message.data(), static_cast<int>(v.message.size()));
         EXPECT_EQ(std::string(text.GetMD5(true)), v.digest);
@@ -71,30 +69,14 @@ TEST(Md5, MatchesReferenceDigests) {
 }
 
 TEST(Md5, PiecesGiveTheSameDigest) {
-    for (const Vector& v : Vectors()) {
-        SCOPED_TRACE(v.message.size());
-        const auto* bytes = reinterpret_cast<const unsigned char*>(v.message.data());
-        const std::size_t n = v.message.size();
-        for (std::size_t split = 0; split <= n; ++split) {
-            dorvbase::Md5Context ctx;
-            dorvbase::Md5Init(ctx);
-            dorvbase::Md5Update(ctx, bytes, split);
-            dorvbase::Md5Update(ctx, bytes + split, n - split);
-            ASSERT_EQ(Final(ctx), v.digest) << "split at " << split;
-        }
-        dorvbase::Md5Context ctx;
-        dorvbase::Md5Init(ctx);
-        for (std::size_t i = 0; i < n; ++i) dorvbase::Md5Update(ctx, bytes + i, 1);
-        EXPECT_EQ(Final(ctx), v.digest);
-    }
+    ExpectPiecesGiveTheDigest<Md5Digest>(Vectors());
 }
 
 // 2^29 + 5 bytes: their bit count does not fit 32 bits.
 TEST(Md5, KeepsTheFull64BitLength) {
     const std::vector<unsigned char> zeros(1 << 20);
-    dorvbase::Md5Context ctx;
-    dorvbase::Md5Init(ctx);
-    for (int i = 0; i < 512; ++i) dorvbase::Md5Update(ctx, zeros.data(), zeros.size());
-    dorvbase::Md5Update(ctx, zeros.data(), 5);
-    EXPECT_EQ(Final(ctx), "53f83c490b7435d7e205466bfd984882");
+    Md5Digest md5;
+    for (int i = 0; i < 512; ++i) md5.Update(zeros.data(), zeros.size());
+    md5.Update(zeros.data(), 5);
+    EXPECT_EQ(md5.Hex(), "53f83c490b7435d7e205466bfd984882");
 }

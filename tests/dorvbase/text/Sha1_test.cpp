@@ -2,20 +2,17 @@
 // boundaries, the RFC 6455 handshake example and input fed in pieces.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "dorvbase/text/Sha1.h"
 #include "dorvbase/text/clsString.h"
+#include "support/Digests.h"
 
 using dorvbase::clsString;
 
 namespace {
-
-std::string LowerHex(const unsigned char* bytes, int n) {
-    return std::string(
-        clsString(reinterpret_cast<const char*>(bytes), n).GetHex(clsString(), true));
-}
 
 std::string Sha1Hex(const clsString& text) {
     const clsString digest = text.GetSHA1();
@@ -23,13 +20,8 @@ std::string Sha1Hex(const clsString& text) {
     return LowerHex(reinterpret_cast<const unsigned char*>(digest.Buffer()), digest.Length());
 }
 
-struct Vector {
-    std::string message;
-    const char* digest;
-};
-
-const std::vector<Vector>& Vectors() {
-    static const std::vector<Vector> vectors = {
+const std::vector<DigestVector>& Vectors() {
+    static const std::vector<DigestVector> vectors = {
         {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
         {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
@@ -52,16 +44,24 @@ const std::vector<Vector>& Vectors() {
     return vectors;
 }
 
-std::string Final(dorvbase::SHA1_CTX& ctx) {
-    unsigned char digest[20];
-    dorvbase::_sha1_final(&ctx, digest);
-    return LowerHex(digest, 20);
-}
+// A SHA-1 context from start to digest.
+struct Sha1Digest {
+    Sha1Digest() { dorvbase::_sha1_init(&ctx); }
+    void Update(const unsigned char* bytes, std::size_t n) {
+        dorvbase::_sha1_update(&ctx, bytes, n);
+    }
+    std::string Hex() {
+        unsigned char digest[20];
+        dorvbase::_sha1_final(&ctx, digest);
+        return LowerHex(digest, 20);
+    }
+    dorvbase::SHA1_CTX ctx;
+};
 
 }  // namespace
 
 TEST(Sha1, MatchesReferenceDigests) {
-    for (const Vector& v : Vectors()) {
+    for (const DigestVector& v : Vectors()) {
         SCOPED_TRACE(v.message);
         EXPECT_EQ(Sha1Hex(clsString(v.message.data(), static_cast<int>(v.message.size()))),
                   v.digest);
@@ -72,22 +72,7 @@ TEST(Sha1, MatchesReferenceDigests) {
 }
 
 TEST(Sha1, PiecesGiveTheSameDigest) {
-    for (const Vector& v : Vectors()) {
-        SCOPED_TRACE(v.message);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(v.message.data());
-        const std::size_t n = v.message.size();
-        for (std::size_t split = 0; split <= n; ++split) {
-            dorvbase::SHA1_CTX ctx;
-            dorvbase::_sha1_init(&ctx);
-            dorvbase::_sha1_update(&ctx, bytes, split);
-            dorvbase::_sha1_update(&ctx, bytes + split, n - split);
-            ASSERT_EQ(Final(ctx), v.digest) << "split at " << split;
-        }
-        dorvbase::SHA1_CTX ctx;
-        dorvbase::_sha1_init(&ctx);
-        for (std::size_t i = 0; i < n; ++i) dorvbase::_sha1_update(&ctx, bytes + i, 1);
-        EXPECT_EQ(Final(ctx), v.digest);
-    }
+    ExpectPiecesGiveTheDigest<Sha1Digest>(Vectors());
 }
 
 TEST(Sha1, ContextCountsBlocksAndBits) {
