@@ -17,6 +17,11 @@ int OpenCount(clsArchivio& archive, int user) {
     return archive.GetCurrentUser()->GetOpenHandles().Count();
 }
 
+// An archive whose table T holds the names a and b.
+struct NamesAB : queries::Archive {
+    NamesAB() { Table("T", "Id(+),Name(T)", "Name", {"'a'", "'b'"}); }
+};
+
 }  // namespace
 
 TEST(clsArchivioHandles, OnlyTheHighestHandlesComeBack) {
@@ -47,8 +52,7 @@ TEST(clsArchivioHandles, OnlyTheHighestHandlesComeBack) {
 }
 
 TEST(clsArchivioHandles, ANamedQueryIsFoundUntilClosed) {
-    queries::Archive db;
-    db.Table("T", "Id(+),Name(T)", "Name", {"'a'", "'b'"});
+    NamesAB db;
     clsArchivio& archive = db.archive;
     const int handle = archive.SqlQuery("select Name from T where Name='b'", "Bees", false);
     ASSERT_GE(handle, 0);
@@ -70,8 +74,7 @@ TEST(clsArchivioHandles, ANamedQueryIsFoundUntilClosed) {
 }
 
 TEST(clsArchivioHandles, ReloadRunsTheSelectAgain) {
-    queries::Archive db;
-    db.Table("T", "Id(+),Name(T)", "Name", {"'a'", "'b'"});
+    NamesAB db;
     clsArchivio& archive = db.archive;
     const int handle = archive.SqlQuery("select * from T where Name#'a'", "", false);
     ASSERT_GE(handle, 0);
