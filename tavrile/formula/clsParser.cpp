@@ -8,6 +8,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/formula/FunctionCode.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/errori.h"
 
 namespace tavrile {
@@ -131,18 +132,6 @@ constexpr Registration kFunctions[clsParser::kFunctionCount] = {
     {"ROUNDUP", FunctionCode::kRoundUp},
     {"ROUNDDOWN", FunctionCode::kRoundDown}};
 
-// Lowers the expression level again when a nested evaluation ends, thrown out or not.
-class NestedLevel {
-public:
-    explicit NestedLevel(clsParser& parser) : parser_(parser) {}
-    ~NestedLevel() { parser_.DecrementaExpressionState(); }
-    NestedLevel(const NestedLevel&) = delete;
-    NestedLevel& operator=(const NestedLevel&) = delete;
-
-private:
-    clsParser& parser_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -194,11 +183,11 @@ void clsParser::DecrementaExpressionState() {
 
 int clsParser::Risolvi(const clsString& formula, clsString& out, bool substitute, bool nested) {
     if (!nested) return RisolviEx(formula, out, substitute);
-    if (IncrementaExpressionState() < 0) {
+    const clsExpressionLevel level(*this);
+    if (!level.Raised()) {
         out.ClearExt(false, false);
         return Errore(1);
     }
-    const NestedLevel level(*this);
     return RisolviEx(formula, out, substitute);
 }
 

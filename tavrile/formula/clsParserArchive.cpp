@@ -7,6 +7,7 @@
 #include "dorvbase/text/clsStrings.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/FunctionCode.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/formula/clsVariableLevel.h"
 
@@ -28,7 +29,8 @@ clsString clsParser::TablesHolding(const clsString& field, const clsStrings& val
 // their own, so that no table's fields answer while the next one is counted. False when the
 // level cannot rise.
 bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
-    if (IncrementaExpressionState() < 0) return false;
+    const clsExpressionLevel up(*this);
+    if (!up.Raised()) return false;
     clsStrings tables;
     archive_->ListTables(tables, -1, false, true);
     clsStrings found;
@@ -40,7 +42,6 @@ bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
         const clsVariableLevel level(user);
         if (rowSet->CountRows(condition, true) != 0) found.AddString(name);
     }
-    DecrementaExpressionState();
     out = found.GetText(",", true, false, 0, -1);
     return true;
 }

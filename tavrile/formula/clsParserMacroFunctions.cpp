@@ -5,6 +5,7 @@
 #include "dorvbase/text/clsString.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/FunctionCode.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -89,7 +90,8 @@ int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, boo
 // Evaluates each line of text (cut at line feeds) one level up; the results of the lines
 // that succeed, joined by line feeds, go to joined. The error code of the last line.
 int clsParser::ExecuteLines(const clsString& text, clsString& joined, bool substitute) {
-    if (IncrementaExpressionState() < 0) return 1;
+    const clsExpressionLevel level(*this);
+    if (!level.Raised()) return 1;
     int error = 0;
     bool first = true;
     clsString result;
@@ -102,7 +104,6 @@ int clsParser::ExecuteLines(const clsString& text, clsString& joined, bool subst
         joined += result;
         first = false;
     } while (position >= 0);
-    DecrementaExpressionState();
     return error;
 }
 
