@@ -183,29 +183,27 @@ void BM_SQLite_ColdRead(benchmark::State& state) {
 // ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
-    PrintFileNoteLine(report, "save, code 0        ", "BM_Archive_Save/0", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "save, code 1965     ", "BM_Archive_Save/1", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "warm load, code 0   ", "BM_Archive_Load/0", "BM_SQLite_Read");
-    PrintFileNoteLine(report, "warm load, code 1965", "BM_Archive_Load/1", "BM_SQLite_Read");
-    PrintFileNoteLine(report, "cold load, code 0   ", "BM_Archive_ColdLoad/0",
-                      "BM_SQLite_ColdRead");
-    PrintFileNoteLine(report, "cold load, code 1965", "BM_Archive_ColdLoad/1",
-                      "BM_SQLite_ColdRead");
+    std::vector<Comparison> lines =
+        SaveLoadComparisons(report, "archive", "BM_Archive_Save", "BM_Archive_Load", "1965");
+    lines.push_back(FileComparison(report, "cold load, code 0", "archive", "BM_Archive_ColdLoad/0",
+                                   "BM_SQLite_ColdRead"));
+    lines.push_back(FileComparison(report, "cold load, code 1965", "archive",
+                                   "BM_Archive_ColdLoad/1", "BM_SQLite_ColdRead"));
+    PrintComparisons(report, "Summary (time ratio: our time over SQLite's in this run)", lines);
+}
+
+// Three runs without a code (argument 0) and three with one (1).
+void BothCodes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(0)->Arg(1)->Iterations(3);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Archive_Save)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Archive_Load)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_Save)->Apply(BothCodes)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_Load)->Apply(BothCodes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Write)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Read)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Archive_ColdLoad)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_ColdLoad)->Apply(BothCodes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_ColdRead)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

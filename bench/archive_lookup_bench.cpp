@@ -133,17 +133,14 @@ void BM_OneShotStatement(benchmark::State& state) {
 }
 BENCHMARK(BM_OneShotStatement);
 
-void PrintNote(const NoteReporter& reporter) {
-    const double archive = reporter.Counter("BM_GetRowSet", "lookups/s");
-    const double map = reporter.Counter("BM_StdMapCaseBlind", "lookups/s");
-    const double named = reporter.Counter("BM_LookupBetweenNamedQueries", "lookups/s");
-    const double statements = reporter.Counter("BM_OneShotStatement", "statements/s");
-    std::printf(
-        "\nGetRowSet over %d tables: %.2f M lookups/s; std::map case-blind %.2f M/s; "
-        "ratio %.2f\n",
-        kTables, archive / 1e6, map / 1e6, map > 0 ? archive / map : 0.0);
-    std::printf("Lookups between named queries: %.0f k/s; one-shot statements: %.0f k/s\n",
-                named / 1e3, statements / 1e3);
+void PrintNote(const NoteReporter& report) {
+    const std::string what = "GetRowSet over " + std::to_string(kTables) + " tables";
+    PrintComparisons(report, "Summary (time ratio: our time over std::map's in this run)",
+                     {{what, "archive", "BM_GetRowSet", "BM_StdMapCaseBlind", "std::map case-blind",
+                       "lookups/s", "lookups/s"}});
+    std::printf("  lookups between named queries: %.0f k/s; one-shot statements: %.0f k/s\n",
+                report.Counter("BM_LookupBetweenNamedQueries", "lookups/s") / 1e3,
+                report.Counter("BM_OneShotStatement", "statements/s") / 1e3);
 }
 
 }  // namespace

@@ -194,23 +194,15 @@ void BM_SQLite_QueryInt(benchmark::State& state) {
 // ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    const double facade = report.Counter("BM_Facade_Walk", "items_per_second");
-    const double byColumn = report.Counter("BM_Facade_WalkByColumn", "items_per_second");
-    const double rowSet = report.Counter("BM_RowSet_Walk", "items_per_second");
-    const double sqlite = report.Counter("BM_SQLite_Walk", "items_per_second");
-    std::printf(
-        "\nSummary (time ratios: our time over the row set's by column, and over "
-        "SQLite's)\n");
-    std::printf("  walk by name:   facade %12.0f rows/s, ratio %.2f, to SQLite %.2f\n", facade,
-                Ratio(rowSet, facade), Ratio(sqlite, facade));
-    std::printf("  walk by column: facade %12.0f rows/s, ratio %.2f, to SQLite %.2f\n", byColumn,
-                Ratio(rowSet, byColumn), Ratio(sqlite, byColumn));
-    std::printf("  row set by column %12.0f rows/s, to SQLite %.2f;  SQLite %12.0f rows/s\n",
-                rowSet, Ratio(sqlite, rowSet), sqlite);
-    const double queryInt = report.Counter("BM_QueryInt", "items_per_second");
-    const double sqliteInt = report.Counter("BM_SQLite_QueryInt", "items_per_second");
-    std::printf("  QueryInt: %.0f calls/s, SQLite %.0f calls/s, time ratio %.2f\n", queryInt,
-                sqliteInt, Ratio(sqliteInt, queryInt));
+    PrintComparisons(
+        report, "Summary (time ratio: our time over the peer's in this run)",
+        {{"walk by name", "facade", "BM_Facade_Walk", "BM_RowSet_Walk", "row set by column"},
+         {"walk by column", "facade", "BM_Facade_WalkByColumn", "BM_RowSet_Walk",
+          "row set by column"},
+         {"walk by name", "facade", "BM_Facade_Walk", "BM_SQLite_Walk"},
+         {"walk by column", "facade", "BM_Facade_WalkByColumn", "BM_SQLite_Walk"},
+         {"walk by column", "row set", "BM_RowSet_Walk", "BM_SQLite_Walk"},
+         {"QueryInt", "facade", "BM_QueryInt", "BM_SQLite_QueryInt", "SQLite", "calls/s"}});
 }
 
 }  // namespace

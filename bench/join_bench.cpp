@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/support/BenchFlags.h"
 #include "bench/support/JoinTables.h"
@@ -152,20 +153,19 @@ void BM_SQLite_LargeInner(benchmark::State& state) {
 // ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf(
-        "\nRows of both sides per second; time ratio: our time over SQLite's in this run\n");
-    PrintRatioLine(report, "inner join, 100,000 x 100,000           ", "join", "BM_Join_Inner",
-                   "BM_SQLite_Inner");
-    PrintRatioLine(report, "left join, where, order by, 2,000 x 2,000", "join",
-                   "BM_Join_LeftWhereOrder", "BM_SQLite_LeftWhereOrder");
-    const char* const sizes[][2] = {{"1000000", "inner join, 1M x 1M                      "},
-                                    {"2000000", "inner join, 2M x 2M                      "},
-                                    {"4000000", "inner join, 4M x 4M                      "}};
-    for (const auto& [rows, what] : sizes)
-        if (report.Counter("BM_Join_LargeInner/" + std::string(rows), "items_per_second") > 0)
-            PrintRatioLine(report, what, "join",
-                           ("BM_Join_LargeInner/" + std::string(rows)).c_str(),
-                           ("BM_SQLite_LargeInner/" + std::string(rows)).c_str());
+    std::vector<Comparison> lines = {
+        {"inner join, 100,000 x 100,000", "join", "BM_Join_Inner", "BM_SQLite_Inner"},
+        {"left join, where, order by, 2,000 x 2,000", "join", "BM_Join_LeftWhereOrder",
+         "BM_SQLite_LeftWhereOrder"}};
+    for (const int millions : {1, 2, 4}) {  // with --large
+        const std::string size = std::to_string(millions) + "M";
+        const std::string rows = std::to_string(millions * kMillion);
+        lines.push_back({"inner join, " + size + " x " + size, "join", "BM_Join_LargeInner/" + rows,
+                         "BM_SQLite_LargeInner/" + rows});
+    }
+    PrintComparisons(
+        report, "Rows of both sides per second; time ratio: our time over SQLite's in this run",
+        lines);
 }
 
 }  // namespace

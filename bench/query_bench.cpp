@@ -98,15 +98,11 @@ void BM_SQLite_Join(benchmark::State& state) {
 // ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf(
-        "\nSummary (rows read per second; time ratio: our time over SQLite's in "
-        "this run)\n");
-    PrintRatioLine(report, "where over 1,000,000 rows      ", "query", "BM_Query_Where",
-                   "BM_SQLite_Where");
-    PrintRatioLine(report, "where and order by, 800,000 out", "query", "BM_Query_OrderBy",
-                   "BM_SQLite_OrderBy");
-    PrintRatioLine(report, "join of 2 x 100,000 rows       ", "query", "BM_Query_Join",
-                   "BM_SQLite_Join");
+    PrintComparisons(
+        report, "Summary (rows read per second; time ratio: our time over SQLite's in this run)",
+        {{"where over 1,000,000 rows", "query", "BM_Query_Where", "BM_SQLite_Where"},
+         {"where and order by, 800,000 out", "query", "BM_Query_OrderBy", "BM_SQLite_OrderBy"},
+         {"join of 2 x 100,000 rows", "query", "BM_Query_Join", "BM_SQLite_Join"}});
     std::printf("  heap allocations per row read by the where scan: %.4f\n",
                 report.Counter("BM_Query_Where", "allocs/row"));
 }

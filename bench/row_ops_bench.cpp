@@ -231,9 +231,9 @@ void BM_SQLite_Delete(benchmark::State& state) {
 // ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
-    PrintRatioLine(report, "CountRows", "row set", "BM_RowSet_CountRows", "BM_SQLite_Count");
-    PrintRatioLine(report, "UpdateField", "row set", "BM_RowSet_UpdateField", "BM_SQLite_Update");
+    PrintComparisons(report, "Summary (time ratio: our time over SQLite's in this run)",
+                     {{"CountRows", "row set", "BM_RowSet_CountRows", "BM_SQLite_Count"},
+                      {"UpdateField", "row set", "BM_RowSet_UpdateField", "BM_SQLite_Update"}});
     const double deleted = report.Counter("BM_RowSet_DeleteWithView", "items_per_second");
     const double sqliteDeleted = report.Counter("BM_SQLite_Delete", "items_per_second");
     if (deleted > 0 && sqliteDeleted > 0)

@@ -173,22 +173,26 @@ void BM_SQLite_Select(benchmark::State& state) {
 
 // ---------------------------------------------------------------- summary
 
-// The summary: rates, bytes per row and the time ratios to SQLite.
-void Line(const NoteReporter& report, const char* what, const char* ours, const char* theirs) {
-    const double bytesA = report.Counter(ours, "bytes/row");
-    char bytes[160] = "";
-    if (bytesA > 0)
-        std::snprintf(
-            bytes, sizeof bytes, "; bytes/row %.1f vs %.1f (ratio %.2f), heap blocks/row %.3f",
-            bytesA, report.Counter(theirs, "bytes/row"),
-            Ratio(bytesA, report.Counter(theirs, "bytes/row")), report.Counter(ours, "blocks/row"));
-    PrintRatioLine(report, what, "row set", ours, theirs, bytes);
+// line with our bytes per row beside SQLite's and our heap blocks per row at its end, when
+// the benchmarks count them.
+Comparison WithBytes(const NoteReporter& report, Comparison line) {
+    const double ours = report.Counter(line.ours, "bytes/row");
+    const double theirs = report.Counter(line.theirs, "bytes/row");
+    if (ours > 0) {
+        char bytes[128];
+        std::snprintf(bytes, sizeof bytes,
+                      "; bytes/row %.1f vs %.1f (ratio %.2f), heap blocks/row %.3f", ours, theirs,
+                      Ratio(ours, theirs), report.Counter(line.ours, "blocks/row"));
+        line.tail = bytes;
+    }
+    return line;
 }
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
-    Line(report, "make", "BM_RowSet_Build", "BM_SQLite_Insert");
-    Line(report, "walk", "BM_RowSet_Walk", "BM_SQLite_Select");
+    PrintComparisons(
+        report, "Summary (time ratio: our time over SQLite's in this run)",
+        {WithBytes(report, {"make", "row set", "BM_RowSet_Build", "BM_SQLite_Insert"}),
+         WithBytes(report, {"walk", "row set", "BM_RowSet_Walk", "BM_SQLite_Select"})});
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "bench/support/AllocationCounter.h"
@@ -250,27 +251,25 @@ void BM_SQLite_FirstWhereOrderBy(benchmark::State& state) {
 // ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nRows per second; time ratio: our time over SQLite's in this run\n");
-    PrintRatioLine(report, "scan                         ", "row set", "BM_RowSet_Scan",
-                   "BM_SQLite_Sum");
-    PrintRatioLine(report, "sort                         ", "row set", "BM_RowSet_Sort",
-                   "BM_SQLite_OrderBy");
-    const char* const sizes[][2] = {{"1000000", "where + order by, 1M rows    "},
-                                    {"2000000", "where + order by, 2M rows    "},
-                                    {"4000000", "where + order by, 4M rows    "}};
-    for (const auto& [rows, what] : sizes)
-        PrintRatioLine(report, what, "query",
-                       ("BM_Query_WhereOrderBy/" + std::string(rows)).c_str(),
-                       ("BM_SQLite_WhereOrderBy/" + std::string(rows)).c_str());
-    PrintRatioLine(report, "first where + order by, 1M   ", "query", "BM_Query_FirstWhereOrderBy",
-                   "BM_SQLite_FirstWhereOrderBy");
+    std::vector<Comparison> lines = {{"scan", "row set", "BM_RowSet_Scan", "BM_SQLite_Sum"},
+                                     {"sort", "row set", "BM_RowSet_Sort", "BM_SQLite_OrderBy"}};
+    for (const int millions : {1, 2, 4}) {  // 2M and 4M with --large
+        const std::string rows = std::to_string(millions * kRows);
+        lines.push_back({"where + order by, " + std::to_string(millions) + "M rows", "query",
+                         "BM_Query_WhereOrderBy/" + rows, "BM_SQLite_WhereOrderBy/" + rows});
+    }
+    lines.push_back({"first where + order by, 1M", "query", "BM_Query_FirstWhereOrderBy",
+                     "BM_SQLite_FirstWhereOrderBy"});
+    PrintComparisons(report, "Rows per second; time ratio: our time over SQLite's in this run",
+                     lines);
     const auto perRowGrowth = [&report](const char* side) {
         const std::string name = std::string("BM_") + side + "_WhereOrderBy/";
-        return Ratio(report.Counter(name + "1000000", "items_per_second"),
-                     report.Counter(name + "4000000", "items_per_second"));
+        return Ratio(report.Counter(name + std::to_string(kRows), "items_per_second"),
+                     report.Counter(name + std::to_string(4 * kRows), "items_per_second"));
     };
-    std::printf("  where + order by, time per row at 4M over at 1M: query %.2f, SQLite %.2f\n",
-                perRowGrowth("Query"), perRowGrowth("SQLite"));
+    if (perRowGrowth("Query") > 0)
+        std::printf("  where + order by, time per row at 4M over at 1M: query %.2f, SQLite %.2f\n",
+                    perRowGrowth("Query"), perRowGrowth("SQLite"));
     std::printf("  scan heap allocations per row: %.3f\n",
                 report.Counter("BM_RowSet_Scan", "allocs/row"));
 }

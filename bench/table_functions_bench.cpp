@@ -167,15 +167,9 @@ void BM_FLIST_Direct(benchmark::State& state) {
 }
 
 void PrintNote(const NoteReporter& report) {
-    const double ft = report.Counter("BM_FT_Function", "items_per_second");
-    const double ftDirect = report.Counter("BM_FT_Direct", "items_per_second");
-    const double list = report.Counter("BM_FLIST_Function", "items_per_second");
-    const double listDirect = report.Counter("BM_FLIST_Direct", "items_per_second");
-    std::printf("\nSummary (ratio: the function's time over the direct calls')\n");
-    std::printf("  FT:    %10.0f lookups/s, direct %10.0f lookups/s, ratio %.2f\n", ft, ftDirect,
-                Ratio(ftDirect, ft));
-    std::printf("  FLIST: %10.0f rows/s,    direct %10.0f rows/s,    ratio %.2f\n", list,
-                listDirect, Ratio(listDirect, list));
+    PrintComparisons(report, "Summary (time ratio: the function's time over the direct calls')",
+                     {{"FT", "function", "BM_FT_Function", "BM_FT_Direct", "direct", "lookups/s"},
+                      {"FLIST", "function", "BM_FLIST_Function", "BM_FLIST_Direct", "direct"}});
 }
 
 }  // namespace

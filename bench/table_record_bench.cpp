@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/NoteReporter.h"
@@ -35,6 +37,7 @@ namespace {
 
 constexpr int kVersion = 35;
 constexpr std::uint64_t kCodes[] = {0, 0x5A17C3E9};
+constexpr const char* kCodeName = "0x5A17C3E9";  // kCodes[1] in the summary
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -242,29 +245,33 @@ std::string Run(const char* benchmark, int shape, int code = -1) {
 }
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nSummary (time ratio: our time over SQLite's in this run)\n");
-    PrintFileNoteLine(report, "save, code 0     ", "BM_Record_Save/0", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "save, code       ", "BM_Record_Save/1", "BM_SQLite_Write");
-    PrintFileNoteLine(report, "warm load, code 0", "BM_Record_Load/0", "BM_SQLite_Read");
-    PrintFileNoteLine(report, "warm load, code  ", "BM_Record_Load/1", "BM_SQLite_Read");
-    std::printf("  heap blocks per row loaded: %.3f (code 0), %.3f (code)\n",
+    PrintComparisons(
+        report, "Summary (time ratio: our time over SQLite's in this run)",
+        SaveLoadComparisons(report, "table record", "BM_Record_Save", "BM_Record_Load", kCodeName));
+    std::printf("  heap blocks per row loaded: %.3f (code 0), %.3f (code %s)\n",
                 report.Counter("BM_Record_Load/0", "blocks/row"),
-                report.Counter("BM_Record_Load/1", "blocks/row"));
-    std::printf("Row shapes, warm load (time ratio: our time over SQLite's copy into memory)\n");
+                report.Counter("BM_Record_Load/1", "blocks/row"), kCodeName);
+    const std::string codes[] = {", code 0", std::string(", code ") + kCodeName};
+    std::vector<Comparison> shapes;
     for (int shape = 0; shape < 3; ++shape) {
-        const std::string sqlite = Run("BM_SQLite_ShapeRead", shape);
         for (int code = 0; code < 2; ++code) {
-            const std::string what =
-                std::string(ShapeName(kRowShapes[shape])) + (code == 0 ? ", code 0" : ", code  ");
             const std::string load = Run("BM_Shape_Load", shape, code);
-            PrintFileNoteLine(report, what.c_str(), load.c_str(), sqlite.c_str());
-            const double save =
-                report.Counter(Run("BM_Shape_Save", shape, code), "items_per_second");
-            const double loaded = report.Counter(load, "items_per_second");
-            std::printf("      load over its own save %.2f, heap blocks per row %.3f\n",
-                        Ratio(save, loaded), report.Counter(load, "blocks/row"));
+            Comparison line =
+                FileComparison(report, std::string(ShapeName(kRowShapes[shape])) + codes[code],
+                               "table record", load, Run("BM_SQLite_ShapeRead", shape));
+            char more[96];
+            std::snprintf(
+                more, sizeof more, "; load over its own save %.2f, heap blocks/row %.3f",
+                Ratio(report.Counter(Run("BM_Shape_Save", shape, code), "items_per_second"),
+                      report.Counter(load, "items_per_second")),
+                report.Counter(load, "blocks/row"));
+            line.tail += more;
+            shapes.push_back(std::move(line));
         }
     }
+    PrintComparisons(report,
+                     "Row shapes, warm load (time ratio: our time over SQLite's copy into memory)",
+                     shapes);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // OdbcCalls.cpp
 // Narrow text calls everywhere but Windows; there the wide calls, converting through the
-// platform layer (wchar_t is UTF-16 there, the same type as SQLWCHAR).
+// platform layer (wchar_t is UTF-16 there, the same type as SQLWCHAR). The calls are written
+// once over the platform's text unit and set of functions, Prepare aside.
 #include "qvodbc/OdbcCalls.h"
 
 #ifdef _WIN32
@@ -16,6 +17,12 @@ namespace {
 constexpr SQLSMALLINT kTextBuffer = 256;  // bytes (or wide characters) for names and messages
 
 #ifdef _WIN32
+using TextUnit = SQLWCHAR;  // UTF-16
+constexpr auto kSQLTables = SQLTablesW;
+constexpr auto kSQLDescribeCol = SQLDescribeColW;
+constexpr auto kSQLGetDiagRec = SQLGetDiagRecW;
+constexpr auto kSQLSetStmtAttr = SQLSetStmtAttrW;
+
 std::wstring Wide(const dorvbase::clsString& text) {
     // UTF-8 never takes fewer bytes than UTF-16 takes code units.
     std::wstring wide(static_cast<std::size_t>(text.Length()) + 1, L'\0');
@@ -25,7 +32,7 @@ std::wstring Wide(const dorvbase::clsString& text) {
     return wide;
 }
 
-dorvbase::clsString Narrow(const SQLWCHAR* text) {
+dorvbase::clsString Text(const SQLWCHAR* text) {
     const wchar_t* wide = reinterpret_cast<const wchar_t*>(text);
     const std::size_t n = dorvbase::platform::WideToMultiByte(nullptr, wide, 0);
     if (n == static_cast<std::size_t>(-1)) return dorvbase::clsString();
@@ -34,86 +41,62 @@ dorvbase::clsString Narrow(const SQLWCHAR* text) {
     narrow.resize(n);
     return dorvbase::clsString(narrow);
 }
+#else
+using TextUnit = SQLCHAR;  // UTF-8
+constexpr auto kSQLTables = SQLTables;
+constexpr auto kSQLDescribeCol = SQLDescribeCol;
+constexpr auto kSQLGetDiagRec = SQLGetDiagRec;
+constexpr auto kSQLSetStmtAttr = SQLSetStmtAttr;
+
+dorvbase::clsString Text(const SQLCHAR* text) {
+    return dorvbase::clsString(reinterpret_cast<const char*>(text));
+}
 #endif
 
 }  // namespace
 
 #ifdef _WIN32
-
 SQLRETURN Prepare(SQLHSTMT statement, const dorvbase::clsString& sql) {
     std::wstring text = Wide(sql);
     return SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(text.data()),
                        static_cast<SQLINTEGER>(text.size()));
 }
-
-SQLRETURN Tables(SQLHSTMT statement) {
-    return SQLTablesW(statement, nullptr, 0, nullptr, SQL_NTS, nullptr, SQL_NTS, nullptr, 0);
-}
-
-SQLRETURN DescribeCol(SQLHSTMT statement, SQLUSMALLINT number, dorvbase::clsString& name,
-                      SQLSMALLINT& nameLength, SQLSMALLINT& type, SQLULEN& size,
-                      SQLSMALLINT& digits, SQLSMALLINT& nullable) {
-    SQLWCHAR buffer[kTextBuffer] = {};
-    const SQLRETURN ret = SQLDescribeColW(statement, number, buffer, kTextBuffer, &nameLength,
-                                          &type, &size, &digits, &nullable);
-    name = Narrow(buffer);
-    return ret;
-}
-
-SQLRETURN GetDiagRec(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT record,
-                     dorvbase::clsString& state, SQLINTEGER& native, dorvbase::clsString& message) {
-    SQLWCHAR stateBuffer[6] = {};
-    SQLWCHAR messageBuffer[kTextBuffer] = {};
-    SQLSMALLINT length = 0;
-    const SQLRETURN ret = SQLGetDiagRecW(handleType, handle, record, stateBuffer, &native,
-                                         messageBuffer, kTextBuffer, &length);
-    state = Narrow(stateBuffer);
-    message = Narrow(messageBuffer);
-    return ret;
-}
-
-SQLRETURN SetStmtAttr(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN value) {
-    return SQLSetStmtAttrW(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
-}
-
 #else
-
 SQLRETURN Prepare(SQLHSTMT statement, const dorvbase::clsString& sql) {
     // The driver only reads the text; the narrow interface is not const-correct.
     return SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
                       static_cast<SQLINTEGER>(sql.Length()));
 }
+#endif
 
 SQLRETURN Tables(SQLHSTMT statement) {
-    return SQLTables(statement, nullptr, 0, nullptr, SQL_NTS, nullptr, SQL_NTS, nullptr, 0);
+    return kSQLTables(statement, nullptr, 0, nullptr, SQL_NTS, nullptr, SQL_NTS, nullptr, 0);
 }
 
 SQLRETURN DescribeCol(SQLHSTMT statement, SQLUSMALLINT number, dorvbase::clsString& name,
                       SQLSMALLINT& nameLength, SQLSMALLINT& type, SQLULEN& size,
                       SQLSMALLINT& digits, SQLSMALLINT& nullable) {
-    SQLCHAR buffer[kTextBuffer] = {};
-    const SQLRETURN ret = SQLDescribeCol(statement, number, buffer, kTextBuffer, &nameLength, &type,
-                                         &size, &digits, &nullable);
-    name = reinterpret_cast<const char*>(buffer);
+    TextUnit buffer[kTextBuffer] = {};
+    const SQLRETURN ret = kSQLDescribeCol(statement, number, buffer, kTextBuffer, &nameLength,
+                                          &type, &size, &digits, &nullable);
+    name = Text(buffer);
     return ret;
 }
 
 SQLRETURN GetDiagRec(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT record,
                      dorvbase::clsString& state, SQLINTEGER& native, dorvbase::clsString& message) {
-    SQLCHAR stateBuffer[6] = {};
-    SQLCHAR messageBuffer[kTextBuffer] = {};
+    TextUnit stateBuffer[6] = {};
+    TextUnit messageBuffer[kTextBuffer] = {};
     SQLSMALLINT length = 0;
-    const SQLRETURN ret = SQLGetDiagRec(handleType, handle, record, stateBuffer, &native,
-                                        messageBuffer, kTextBuffer, &length);
-    state = reinterpret_cast<const char*>(stateBuffer);
-    message = reinterpret_cast<const char*>(messageBuffer);
+    const SQLRETURN ret = kSQLGetDiagRec(handleType, handle, record, stateBuffer, &native,
+                                         messageBuffer, kTextBuffer, &length);
+    state = Text(stateBuffer);
+    message = Text(messageBuffer);
     return ret;
 }
 
 SQLRETURN SetStmtAttr(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN value) {
-    return SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
+    return kSQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
 }
-
-#endif
 
 }  // namespace qvodbc::odbc

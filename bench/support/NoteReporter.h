@@ -1,10 +1,12 @@
 // NoteReporter.h
 // The console report of a benchmark program that also keeps every counter of each run, so
-// that the program can print a summary of rates and ratios once all runs are over.
+// that the program can print a summary of rates and ratios once all runs are over, and the
+// printer of the summary's comparisons with a peer.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -49,15 +51,35 @@ inline double Ratio(double a, double b) {
     return b > 0 ? a / b : 0;
 }
 
-// A line of a summary: the rows per second (items_per_second) of the benchmark ours, by
-// side ("row set", "query", ...), and of SQLite's theirs, and the ratio of our time to SQLite's;
-// then tail, if any, before the line's end.
-inline void PrintRatioLine(const NoteReporter& report, const char* what, const char* side,
-                           const char* ours, const char* theirs, const char* tail = "") {
-    const double a = report.Counter(ours, "items_per_second");
-    const double b = report.Counter(theirs, "items_per_second");
-    std::printf("  %s: %s %12.0f rows/s, SQLite %12.0f rows/s, time ratio %.2f%s\n", what, side, a,
-                b, Ratio(b, a), tail);
+// One line of a summary: the rate of our benchmark beside the peer's, and the time ratio.
+struct Comparison {
+    std::string what;                          // the measure
+    const char* side;                          // our label: "row set", "query", "facade", ...
+    std::string ours;                          // our benchmark, a name Counter takes
+    std::string theirs;                        // the peer's benchmark
+    const char* peer = "SQLite";               // the peer's label
+    const char* unit = "rows/s";               // of the counter
+    const char* counter = "items_per_second";  // the rate, in both benchmarks
+    std::string tail{};                        // printed at the line's end
+};
+
+// Prints title, then a line per comparison of which a side ran (a series' larger sizes may
+// not): "  what: side N unit, peer M unit, time ratio R", the measures aligned, R our time
+// over the peer's (the peer's rate over ours).
+inline void PrintComparisons(const NoteReporter& report, const char* title,
+                             const std::vector<Comparison>& lines) {
+    std::printf("\n%s\n", title);
+    int width = 0;
+    for (const Comparison& line : lines)
+        width = std::max(width, static_cast<int>(line.what.size()));
+    for (const Comparison& line : lines) {
+        const double ours = report.Counter(line.ours, line.counter);
+        const double theirs = report.Counter(line.theirs, line.counter);
+        if (ours == 0 && theirs == 0) continue;
+        std::printf("  %-*s: %s %12.0f %s, %s %12.0f %s, time ratio %.2f%s\n", width,
+                    line.what.c_str(), line.side, ours, line.unit, line.peer, theirs, line.unit,
+                    Ratio(theirs, ours), line.tail.c_str());
+    }
 }
 
 // The body of a benchmark program's main: runs the benchmarks, then prints the summary.

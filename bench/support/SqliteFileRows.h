@@ -2,7 +2,7 @@
 // The yardstick of the file benchmarks (archive file, table record): their rows, Day included,
 // written to a SQLite database file in one transaction (prepared insert, the date as its 8
 // packed bytes) and read back with a SELECT of every column, as BM_SQLite_Write and
-// BM_SQLite_Read, which the including program registers; and the summary's line comparing
+// BM_SQLite_Read, which the including program registers; and the summary's lines comparing
 // a benchmark with them.
 #pragma once
 
@@ -11,6 +11,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/support/NoteReporter.h"
 #include "bench/support/SqliteDatabase.h"
@@ -84,13 +87,24 @@ inline void BM_SQLite_Read(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// A line of the summary: MB/s and rows/s of the benchmark ours, SQLite's rows/s in theirs
-// and the time ratio.
-inline void PrintFileNoteLine(const NoteReporter& report, const char* what, const char* ours,
-                              const char* theirs) {
-    const double rows = report.Counter(ours, "items_per_second");
-    const double bytes = report.Counter(ours, "bytes_per_second");
-    const double sqlite = report.Counter(theirs, "items_per_second");
-    std::printf("  %s: %7.1f MB/s, %10.0f rows/s; SQLite %10.0f rows/s; time ratio %.2f\n", what,
-                bytes / 1e6, rows, sqlite, Ratio(sqlite, rows));
+// The summary's comparison of the benchmark ours with SQLite's theirs, our MB/s at the end.
+inline Comparison FileComparison(const NoteReporter& report, std::string what, const char* side,
+                                 const std::string& ours, const std::string& theirs) {
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "; %.1f MB/s",
+                  report.Counter(ours, "bytes_per_second") / 1e6);
+    return {
+        .what = std::move(what), .side = side, .ours = ours, .theirs = theirs, .tail = megabytes};
+}
+
+// The comparisons of the runs of save and load without a code (/0) and with code (/1) with
+// SQLite's file writes and reads, in that order.
+inline std::vector<Comparison> SaveLoadComparisons(const NoteReporter& report, const char* side,
+                                                   const std::string& save, const std::string& load,
+                                                   const char* code) {
+    const std::string coded = std::string(", code ") + code;
+    return {FileComparison(report, "save, code 0", side, save + "/0", "BM_SQLite_Write"),
+            FileComparison(report, "save" + coded, side, save + "/1", "BM_SQLite_Write"),
+            FileComparison(report, "warm load, code 0", side, load + "/0", "BM_SQLite_Read"),
+            FileComparison(report, "warm load" + coded, side, load + "/1", "BM_SQLite_Read")};
 }

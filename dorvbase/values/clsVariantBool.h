@@ -3,19 +3,15 @@
 // or 1 (the inherited int setters still store any int, and AsString shows it).
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantBool : public clsVariantNumeric<int> {
+// Clone and operator= go through AsBool, so they store 1 or 0.
+class clsVariantBool
+    : public clsVariantNumericKind<clsVariantBool, int, clsVariant::vtBool, &clsVariant::AsBool> {
 public:
-    clsVariantBool() = default;
-    clsVariantBool(const clsVariantBool&) = default;
-    ~clsVariantBool() override = default;
-    enVariantTypes GetType() const override { return vtBool; }
-    clsVariant* Clone() const override;                       // 1 or 0
-    clsVariant& operator=(const clsVariant& other) override;  // AsBool as 1 or 0
-    clsVariantBool& operator=(const clsVariantBool& other);
+    using clsVariantNumericKind::operator=;
     clsString GetSqlString() const override;  // "true" or "false"
 };
 

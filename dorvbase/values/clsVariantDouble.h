@@ -1,21 +1,16 @@
 // clsVariantDouble.h
-// The numeric variant of letter 'L', a double. It adds to clsVariantNumeric<double> its letter, its
-// clone and its assignment, which between two of its own goes through the virtual operator= too.
+// The numeric variant of letter 'L', a double: clsVariantNumeric<double> with its letter, its
+// clone and its assignment through AsDouble.
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantDouble : public clsVariantNumeric<double> {
+class clsVariantDouble : public clsVariantNumericKind<clsVariantDouble, double,
+                                                      clsVariant::vtDouble, &clsVariant::AsDouble> {
 public:
-    clsVariantDouble() = default;
-    clsVariantDouble(const clsVariantDouble&) = default;
-    ~clsVariantDouble() override = default;
-    enVariantTypes GetType() const override { return vtDouble; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsDouble
-    clsVariantDouble& operator=(const clsVariantDouble& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

@@ -1,21 +1,16 @@
 // clsVariantInt.h
-// The numeric variant of letter 'C', an int. It adds to clsVariantNumeric<int> its letter, its
-// clone and its assignment, which between two of its own goes through the virtual operator= too.
+// The numeric variant of letter 'C', an int: clsVariantNumeric<int> with its letter, its
+// clone and its assignment through AsInt.
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantInt : public clsVariantNumeric<int> {
+class clsVariantInt
+    : public clsVariantNumericKind<clsVariantInt, int, clsVariant::vtInt, &clsVariant::AsInt> {
 public:
-    clsVariantInt() = default;
-    clsVariantInt(const clsVariantInt&) = default;
-    ~clsVariantInt() override = default;
-    enVariantTypes GetType() const override { return vtInt; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsInt
-    clsVariantInt& operator=(const clsVariantInt& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

@@ -1,22 +1,16 @@
 // clsVariantInt32.h
-// The numeric variant of letter 'F', a signed 32-bit integer. It adds to clsVariantNumeric<int> its
-// letter, its clone and its assignment, which between two of its own goes through the virtual
-// operator= too.
+// The numeric variant of letter 'F', a signed 32-bit integer: clsVariantNumeric<int> with its
+// letter, its clone and its assignment through AsInt32.
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantInt32 : public clsVariantNumeric<int> {
+class clsVariantInt32 : public clsVariantNumericKind<clsVariantInt32, int, clsVariant::vtInt32,
+                                                     &clsVariant::AsInt32> {
 public:
-    clsVariantInt32() = default;
-    clsVariantInt32(const clsVariantInt32&) = default;
-    ~clsVariantInt32() override = default;
-    enVariantTypes GetType() const override { return vtInt32; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsInt32
-    clsVariantInt32& operator=(const clsVariantInt32& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

@@ -1,22 +1,16 @@
 // clsVariantInt8.h
-// The numeric variant of letter 'J', a signed 8-bit integer. It adds to
-// clsVariantNumeric<signed char> its letter, its clone and its assignment, which between two of its
-// own goes through the virtual operator= too.
+// The numeric variant of letter 'J', a signed 8-bit integer: clsVariantNumeric<signed char> with
+// its letter, its clone and its assignment through AsInt8.
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantInt8 : public clsVariantNumeric<signed char> {
+class clsVariantInt8 : public clsVariantNumericKind<clsVariantInt8, signed char, clsVariant::vtInt8,
+                                                    &clsVariant::AsInt8> {
 public:
-    clsVariantInt8() = default;
-    clsVariantInt8(const clsVariantInt8&) = default;
-    ~clsVariantInt8() override = default;
-    enVariantTypes GetType() const override { return vtInt8; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsInt8
-    clsVariantInt8& operator=(const clsVariantInt8& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

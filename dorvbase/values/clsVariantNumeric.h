@@ -1,7 +1,8 @@
 // clsVariantNumeric.h
 // The numeric variant template: one field of an integer type or double behind the whole
 // variant interface. Its instances for the nine field types are compiled once, in
-// clsVariantNumeric.cpp; the eleven numeric kinds (bool included) derive from them.
+// clsVariantNumeric.cpp; the eleven numeric kinds (bool included) derive from them through
+// clsVariantNumericKind, which adds the letter, the clone and the assignment.
 #pragma once
 
 #include <cstdint>
@@ -73,14 +74,6 @@ public:
 protected:
     clsVariantNumeric() = default;
     clsVariantNumeric(const clsVariantNumeric&) = default;
-
-    // A new Kind holding value, for the concrete classes' Clone.
-    template <typename Kind>
-    static clsVariant* CloneHolding(T value) {
-        auto* copy = new Kind;
-        copy->value_ = value;
-        return copy;
-    }
 
     T value_ = 0;
 };

@@ -1,22 +1,16 @@
 // clsVariantUInt16.h
-// The numeric variant of letter 'I', an unsigned 16-bit integer. It adds to
-// clsVariantNumeric<unsigned short> its letter, its clone and its assignment, which between two of
-// its own goes through the virtual operator= too.
+// The numeric variant of letter 'I', an unsigned 16-bit integer: clsVariantNumeric<unsigned short>
+// with its letter, its clone and its assignment through AsUInt16.
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantUInt16 : public clsVariantNumeric<unsigned short> {
+class clsVariantUInt16 : public clsVariantNumericKind<clsVariantUInt16, unsigned short,
+                                                      clsVariant::vtUInt16, &clsVariant::AsUInt16> {
 public:
-    clsVariantUInt16() = default;
-    clsVariantUInt16(const clsVariantUInt16&) = default;
-    ~clsVariantUInt16() override = default;
-    enVariantTypes GetType() const override { return vtUInt16; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsUInt16
-    clsVariantUInt16& operator=(const clsVariantUInt16& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

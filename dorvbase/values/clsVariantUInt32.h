@@ -1,22 +1,16 @@
 // clsVariantUInt32.h
-// The numeric variant of letter 'G', an unsigned 32-bit integer. It adds to
-// clsVariantNumeric<unsigned int> its letter, its clone and its assignment, which between two of
-// its own goes through the virtual operator= too.
+// The numeric variant of letter 'G', an unsigned 32-bit integer: clsVariantNumeric<unsigned int>
+// with its letter, its clone and its assignment through AsUInt32.
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantUInt32 : public clsVariantNumeric<unsigned int> {
+class clsVariantUInt32 : public clsVariantNumericKind<clsVariantUInt32, unsigned int,
+                                                      clsVariant::vtUInt32, &clsVariant::AsUInt32> {
 public:
-    clsVariantUInt32() = default;
-    clsVariantUInt32(const clsVariantUInt32&) = default;
-    ~clsVariantUInt32() override = default;
-    enVariantTypes GetType() const override { return vtUInt32; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsUInt32
-    clsVariantUInt32& operator=(const clsVariantUInt32& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

@@ -1,24 +1,18 @@
 // clsVariantUInt64.h
-// The numeric variant of letter 'E', an unsigned 64-bit integer. It adds to
-// clsVariantNumeric<std::uint64_t> its letter, its clone and its assignment, which between two of
-// its own goes through the virtual operator= too.
+// The numeric variant of letter 'E', an unsigned 64-bit integer: clsVariantNumeric<std::uint64_t>
+// with its letter, its clone and its assignment through AsUInt64.
 #pragma once
 
 #include <cstdint>
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantUInt64 : public clsVariantNumeric<std::uint64_t> {
+class clsVariantUInt64 : public clsVariantNumericKind<clsVariantUInt64, std::uint64_t,
+                                                      clsVariant::vtUInt64, &clsVariant::AsUInt64> {
 public:
-    clsVariantUInt64() = default;
-    clsVariantUInt64(const clsVariantUInt64&) = default;
-    ~clsVariantUInt64() override = default;
-    enVariantTypes GetType() const override { return vtUInt64; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsUInt64
-    clsVariantUInt64& operator=(const clsVariantUInt64& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

@@ -1,22 +1,16 @@
 // clsVariantUInt8.h
-// The numeric variant of letter 'K', an unsigned 8-bit integer. It adds to
-// clsVariantNumeric<unsigned char> its letter, its clone and its assignment, which between two of
-// its own goes through the virtual operator= too.
+// The numeric variant of letter 'K', an unsigned 8-bit integer: clsVariantNumeric<unsigned char>
+// with its letter, its clone and its assignment through AsUInt8.
 #pragma once
 
-#include "dorvbase/values/clsVariantNumeric.h"
+#include "dorvbase/values/clsVariantNumericKind.h"
 
 namespace dorvbase {
 
-class clsVariantUInt8 : public clsVariantNumeric<unsigned char> {
+class clsVariantUInt8 : public clsVariantNumericKind<clsVariantUInt8, unsigned char,
+                                                     clsVariant::vtUInt8, &clsVariant::AsUInt8> {
 public:
-    clsVariantUInt8() = default;
-    clsVariantUInt8(const clsVariantUInt8&) = default;
-    ~clsVariantUInt8() override = default;
-    enVariantTypes GetType() const override { return vtUInt8; }
-    clsVariant* Clone() const override;
-    clsVariant& operator=(const clsVariant& other) override;  // AsUInt8
-    clsVariantUInt8& operator=(const clsVariantUInt8& other);
+    using clsVariantNumericKind::operator=;
 };
 
 }  // namespace dorvbase

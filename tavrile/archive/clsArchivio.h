@@ -795,6 +795,8 @@ private:
     clsRowSet* Handle(int handle) const { return handles_.GetItem(handle); }
     // Handle(), marking the archive modified when the handle is valid (the setters).
     clsRowSet* HandleForWrite(int handle);
+    // Handle(), or else the table name (the definitions by handle).
+    clsRowSet* HandleOrTable(int handle, const dorvbase::clsString& name);
     // Withdraws every index entry pointing at rowSet (every user's index here, its owner
     // archive's and its own archive's main index), so no name reaches it once it is deleted.
     void WithdrawIndexEntries(const clsRowSet* rowSet);

@@ -186,23 +186,25 @@ int clsArchivio::AddRecords(const clsString& table, const clsString& fields,
 
 // ---------------------------------------------------------------- definitions by handle
 
-bool clsArchivio::SqlGetTableInfo(int handle, clsTableInfo& info) {
+clsRowSet* clsArchivio::HandleOrTable(int handle, const clsString& name) {
     clsRowSet* rowSet = Handle(handle);
-    if (!rowSet) rowSet = GetRowSet(info.name);
+    return rowSet ? rowSet : GetRowSet(name);
+}
+
+bool clsArchivio::SqlGetTableInfo(int handle, clsTableInfo& info) {
+    clsRowSet* rowSet = HandleOrTable(handle, info.name);
     if (!rowSet) return false;
     rowSet->GetTableInfo(info);
     return true;
 }
 
 int clsArchivio::SqlSetTableInfo(int handle, const clsTableInfo& info) {
-    clsRowSet* rowSet = Handle(handle);
-    if (!rowSet) rowSet = GetRowSet(info.name);
+    clsRowSet* rowSet = HandleOrTable(handle, info.name);
     return rowSet && rowSet->SetTableInfo(info) ? 1 : 0;
 }
 
 bool clsArchivio::SqlGetSourceTableInfo(int handle, clsTableInfo& info) {
-    clsRowSet* rowSet = Handle(handle);
-    if (!rowSet) rowSet = GetRowSet(info.name);
+    clsRowSet* rowSet = HandleOrTable(handle, info.name);
     if (!rowSet) return false;
     rowSet->GetSourceTableInfo(info);
     return true;

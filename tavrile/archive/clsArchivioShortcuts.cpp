@@ -88,34 +88,37 @@ int clsArchivio::SqlExecuteCount(const clsString& statement) {
     }
 }
 
-int clsArchivio::QueryInt(const clsString& statement, int value, bool store) {
-    const int handle = SqlQuery(statement, "", true);
-    clsRowSet* result = Handle(handle);
+namespace {
+
+// The one-value queries: column 0 of row 0 of statement's result read by get, then with store
+// value written there by set; value when the statement gives no result.
+template <typename T, typename Get, typename Set>
+T QueryValue(clsArchivio& archive, const clsString& statement, const T& value, bool store, Get get,
+             Set set) {
+    const int handle = archive.SqlQuery(statement, "", true);
+    clsRowSet* result = archive.GetRowSet(handle);
     if (!result) return value;
-    const int read = result->GetIntFieldByColumn(0, 0, -1);
-    if (store) result->SetIntFieldByColumn(0, value, 0, 0);
-    SqlClose(handle);
+    T read = (result->*get)(0, 0, -1);
+    if (store) (result->*set)(0, value, 0, 0);
+    archive.SqlClose(handle);
     return read;
+}
+
+}  // namespace
+
+int clsArchivio::QueryInt(const clsString& statement, int value, bool store) {
+    return QueryValue(*this, statement, value, store, &clsRowSet::GetIntFieldByColumn,
+                      &clsRowSet::SetIntFieldByColumn);
 }
 
 double clsArchivio::QueryDouble(const clsString& statement, double value, bool store) {
-    const int handle = SqlQuery(statement, "", true);
-    clsRowSet* result = Handle(handle);
-    if (!result) return value;
-    const double read = result->GetDoubleFieldByColumn(0, 0, -1);
-    if (store) result->SetDoubleFieldByColumn(0, value, 0, 0);
-    SqlClose(handle);
-    return read;
+    return QueryValue(*this, statement, value, store, &clsRowSet::GetDoubleFieldByColumn,
+                      &clsRowSet::SetDoubleFieldByColumn);
 }
 
 clsString clsArchivio::QueryStr(const clsString& statement, const clsString& value, bool store) {
-    const int handle = SqlQuery(statement, "", true);
-    clsRowSet* result = Handle(handle);
-    if (!result) return value;
-    clsString read = result->GetTextFieldByColumn(0, 0, -1);
-    if (store) result->SetTextFieldByColumn(0, value, 0, 0);
-    SqlClose(handle);
-    return read;
+    return QueryValue(*this, statement, value, store, &clsRowSet::GetTextFieldByColumn,
+                      &clsRowSet::SetTextFieldByColumn);
 }
 
 // ---------------------------------------------------------------- result-building queries

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "dorvbase/collections/HandOver.h"
+#include "tavrile/formula/FunctionCode.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/errori.h"
 
 namespace tavrile {
@@ -17,51 +19,118 @@ namespace {
 
 struct Registration {
     const char* name;
-    int id;
+    FunctionCode code;
 };
 
-// The built-in functions by id. 276 is not used; 352 to 355 are the word operators.
+// The built-in functions, in the order of their codes.
 constexpr Registration kFunctions[clsParser::kFunctionCount] = {
-    {"FT", 257},        {"FTY", 258},         {"FMIN", 259},      {"FMAX", 260},
-    {"FINTER", 261},    {"FP", 262},          {"FN", 263},        {"FE", 264},
-    {"FQ", 265},        {"FS", 266},          {"FSS", 267},       {"FGET", 268},
-    {"FGETX", 269},     {"FGETF", 270},       {"FGETV", 271},     {"FLIST", 272},
-    {"FSORT", 273},     {"FSEARCH", 274},     {"FTSEARCH", 275},  {"FSUBST", 277},
-    {"FMID", 278},      {"FMUL", 279},        {"FSUM", 280},      {"FNOREP", 281},
-    {"FANY", 282},      {"FONLYONE", 283},    {"FMIX", 284},      {"FTRIM", 285},
-    {"FTRIML", 286},    {"FTRIMR", 287},      {"IF", 288},        {"AND", 289},
-    {"OR", 290},        {"NOT", 291},         {"NEG", 292},       {"MIN", 293},
-    {"MAX", 294},       {"AVG", 295},         {"FLEN", 296},      {"FCASE", 297},
-    {"FTEXT", 298},     {"FCHAR", 299},       {"FMD5", 300},      {"FHEX", 301},
-    {"FBIN", 302},      {"F64", 303},         {"FREVERSE", 304},  {"FNOTA", 305},
-    {"FV", 306},        {"FVAR", 307},        {"FVARN", 308},     {"FVARNAMES", 309},
-    {"FVAROK", 310},    {"FVARKO", 311},      {"FSET", 312},      {"FSETVARS", 313},
-    {"FSWAP", 314},     {"FSETOPT", 315},     {"FGETOPT", 316},   {"FPARSE", 317},
-    {"FINSTR", 318},    {"FNE", 319},         {"FSELECT", 320},   {"FVALIDATE", 321},
-    {"FEQ", 322},       {"FTOKEN", 323},      {"FTOKENL", 324},   {"FTOKENR", 325},
-    {"FTOKENLW", 326},  {"FTOKENRW", 327},    {"FABS", 328},      {"FSIN", 329},
-    {"FCOS", 330},      {"FTAN", 331},        {"FASIN", 332},     {"FACOS", 333},
-    {"FATAN", 334},     {"FRAD", 335},        {"FDEG", 336},      {"FSQR", 337},
-    {"FINT", 338},      {"FMOD", 339},        {"FROUND", 340},    {"FDIST", 341},
-    {"FFILL", 342},     {"FMACRO", 343},      {"FMACROGET", 344}, {"FMACROADD", 345},
-    {"FMACRODEL", 346}, {"FMACROCLEAR", 347}, {"FEXECUTE", 348},  {"FSCRIPT", 349},
-    {"FDPIC", 350},     {"FCURR", 351},       {"FRADD", 356},     {"FRADDM", 357},
-    {"FRADDM2", 358},   {"FRMAX", 359},       {"FRMIN", 360},     {"FRMED", 361},
-    {"FRCOUNT", 362},   {"FRNOZERO", 363},    {"FRZERO", 364},    {"SUM", 365},
-    {"ROUND", 366},     {"ROUNDUP", 367},     {"ROUNDDOWN", 368},
-};
-
-// Lowers the expression level again when a nested evaluation ends, thrown out or not.
-class NestedLevel {
-public:
-    explicit NestedLevel(clsParser& parser) : parser_(parser) {}
-    ~NestedLevel() { parser_.DecrementaExpressionState(); }
-    NestedLevel(const NestedLevel&) = delete;
-    NestedLevel& operator=(const NestedLevel&) = delete;
-
-private:
-    clsParser& parser_;
-};
+    {"FT", FunctionCode::kFT},
+    {"FTY", FunctionCode::kFTy},
+    {"FMIN", FunctionCode::kFMin},
+    {"FMAX", FunctionCode::kFMax},
+    {"FINTER", FunctionCode::kFInter},
+    {"FP", FunctionCode::kFP},
+    {"FN", FunctionCode::kFN},
+    {"FE", FunctionCode::kFE},
+    {"FQ", FunctionCode::kFQ},
+    {"FS", FunctionCode::kFS},
+    {"FSS", FunctionCode::kFSs},
+    {"FGET", FunctionCode::kFGet},
+    {"FGETX", FunctionCode::kFGetX},
+    {"FGETF", FunctionCode::kFGetF},
+    {"FGETV", FunctionCode::kFGetV},
+    {"FLIST", FunctionCode::kFList},
+    {"FSORT", FunctionCode::kFSort},
+    {"FSEARCH", FunctionCode::kFSearch},
+    {"FTSEARCH", FunctionCode::kFTSearch},
+    {"FSUBST", FunctionCode::kFSubst},
+    {"FMID", FunctionCode::kFMid},
+    {"FMUL", FunctionCode::kFMul},
+    {"FSUM", FunctionCode::kFSum},
+    {"FNOREP", FunctionCode::kFNoRep},
+    {"FANY", FunctionCode::kFAny},
+    {"FONLYONE", FunctionCode::kFOnlyOne},
+    {"FMIX", FunctionCode::kFMix},
+    {"FTRIM", FunctionCode::kFTrim},
+    {"FTRIML", FunctionCode::kFTrimL},
+    {"FTRIMR", FunctionCode::kFTrimR},
+    {"IF", FunctionCode::kIf},
+    {"AND", FunctionCode::kAnd},
+    {"OR", FunctionCode::kOr},
+    {"NOT", FunctionCode::kNot},
+    {"NEG", FunctionCode::kNeg},
+    {"MIN", FunctionCode::kMin},
+    {"MAX", FunctionCode::kMax},
+    {"AVG", FunctionCode::kAvg},
+    {"FLEN", FunctionCode::kFLen},
+    {"FCASE", FunctionCode::kFCase},
+    {"FTEXT", FunctionCode::kFText},
+    {"FCHAR", FunctionCode::kFChar},
+    {"FMD5", FunctionCode::kFMd5},
+    {"FHEX", FunctionCode::kFHex},
+    {"FBIN", FunctionCode::kFBin},
+    {"F64", FunctionCode::kF64},
+    {"FREVERSE", FunctionCode::kFReverse},
+    {"FNOTA", FunctionCode::kFNota},
+    {"FV", FunctionCode::kFV},
+    {"FVAR", FunctionCode::kFVar},
+    {"FVARN", FunctionCode::kFVarN},
+    {"FVARNAMES", FunctionCode::kFVarNames},
+    {"FVAROK", FunctionCode::kFVarOk},
+    {"FVARKO", FunctionCode::kFVarKo},
+    {"FSET", FunctionCode::kFSet},
+    {"FSETVARS", FunctionCode::kFSetVars},
+    {"FSWAP", FunctionCode::kFSwap},
+    {"FSETOPT", FunctionCode::kFSetOpt},
+    {"FGETOPT", FunctionCode::kFGetOpt},
+    {"FPARSE", FunctionCode::kFParse},
+    {"FINSTR", FunctionCode::kFInstr},
+    {"FNE", FunctionCode::kFNe},
+    {"FSELECT", FunctionCode::kFSelect},
+    {"FVALIDATE", FunctionCode::kFValidate},
+    {"FEQ", FunctionCode::kFEq},
+    {"FTOKEN", FunctionCode::kFToken},
+    {"FTOKENL", FunctionCode::kFTokenL},
+    {"FTOKENR", FunctionCode::kFTokenR},
+    {"FTOKENLW", FunctionCode::kFTokenLW},
+    {"FTOKENRW", FunctionCode::kFTokenRW},
+    {"FABS", FunctionCode::kFAbs},
+    {"FSIN", FunctionCode::kFSin},
+    {"FCOS", FunctionCode::kFCos},
+    {"FTAN", FunctionCode::kFTan},
+    {"FASIN", FunctionCode::kFAsin},
+    {"FACOS", FunctionCode::kFAcos},
+    {"FATAN", FunctionCode::kFAtan},
+    {"FRAD", FunctionCode::kFRad},
+    {"FDEG", FunctionCode::kFDeg},
+    {"FSQR", FunctionCode::kFSqr},
+    {"FINT", FunctionCode::kFInt},
+    {"FMOD", FunctionCode::kFMod},
+    {"FROUND", FunctionCode::kFRound},
+    {"FDIST", FunctionCode::kFDist},
+    {"FFILL", FunctionCode::kFFill},
+    {"FMACRO", FunctionCode::kFMacro},
+    {"FMACROGET", FunctionCode::kFMacroGet},
+    {"FMACROADD", FunctionCode::kFMacroAdd},
+    {"FMACRODEL", FunctionCode::kFMacroDel},
+    {"FMACROCLEAR", FunctionCode::kFMacroClear},
+    {"FEXECUTE", FunctionCode::kFExecute},
+    {"FSCRIPT", FunctionCode::kFScript},
+    {"FDPIC", FunctionCode::kFDpic},
+    {"FCURR", FunctionCode::kFCurr},
+    {"FRADD", FunctionCode::kFRAdd},
+    {"FRADDM", FunctionCode::kFRAddM},
+    {"FRADDM2", FunctionCode::kFRAddM2},
+    {"FRMAX", FunctionCode::kFRMax},
+    {"FRMIN", FunctionCode::kFRMin},
+    {"FRMED", FunctionCode::kFRMed},
+    {"FRCOUNT", FunctionCode::kFRCount},
+    {"FRNOZERO", FunctionCode::kFRNoZero},
+    {"FRZERO", FunctionCode::kFRZero},
+    {"SUM", FunctionCode::kSum},
+    {"ROUND", FunctionCode::kRound},
+    {"ROUNDUP", FunctionCode::kRoundUp},
+    {"ROUNDDOWN", FunctionCode::kRoundDown}};
 
 }  // namespace
 
@@ -71,7 +140,9 @@ clsParser::clsParser(clsArchivio* archive) : archive_(archive) {
     // 1. The fields start as declared. 2. Scopes 0 and 1.
     CancellaVariabili();
     // 3. The registry, 4. sorted so that names are found in any case.
-    for (const Registration& f : kFunctions) CreaFunzione(f.name, Function{f.id});
+    for (const Registration& f : kFunctions) {
+        CreaFunzione(f.name, Function{static_cast<int>(f.code)});
+    }
     functions_.Sort(false);
     assert(functions_.Count() == kFunctionCount && functions_.IsSorted());
     // 5. Level 0. 6. The field option of the table functions.
@@ -112,11 +183,11 @@ void clsParser::DecrementaExpressionState() {
 
 int clsParser::Risolvi(const clsString& formula, clsString& out, bool substitute, bool nested) {
     if (!nested) return RisolviEx(formula, out, substitute);
-    if (IncrementaExpressionState() < 0) {
+    const clsExpressionLevel level(*this);
+    if (!level.Raised()) {
         out.ClearExt(false, false);
         return Errore(1);
     }
-    const NestedLevel level(*this);
     return RisolviEx(formula, out, substitute);
 }
 

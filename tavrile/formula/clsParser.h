@@ -16,6 +16,7 @@
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsVariantString.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsCompiledFormula.h"
 #include "tavrile/formula/clsExpressionState.h"
 #include "tavrile/formula/clsOperando.h"
@@ -219,16 +220,16 @@ private:
     bool TablesMeeting(const dorvbase::clsString& condition, dorvbase::clsString& out);
     // clsParserTables.cpp: the frame of the table and query functions; FINTER
     int LookupFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
-    bool BuildTableLookup(int id, const dorvbase::clsString& table, const clsOperando* a, int n,
-                          dorvbase::clsString& statement);
+    bool BuildTableLookup(FunctionCode id, const dorvbase::clsString& table, const clsOperando* a,
+                          int n, dorvbase::clsString& statement);
     int InterFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     // clsParserQueries.cpp: the statements of FGET to FLIST and FLIST's list
     bool BuildSelect(const dorvbase::clsString& table, const clsOperando* a, int n,
                      dorvbase::clsString& statement);
     bool BuildGet(const dorvbase::clsString& table, const clsOperando* a, int n,
                   dorvbase::clsString& statement, dorvbase::clsString& column);
-    bool BuildConditions(int id, const dorvbase::clsString& table, const clsOperando* a, int n,
-                         dorvbase::clsString& statement);
+    bool BuildConditions(FunctionCode id, const dorvbase::clsString& table, const clsOperando* a,
+                         int n, dorvbase::clsString& statement);
     dorvbase::clsString RangeStatement(const clsOperando* a) const;
     dorvbase::clsString ListRows(int handle, int ranges, const clsOperando* a);
 

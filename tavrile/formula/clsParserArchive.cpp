@@ -6,6 +6,8 @@
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/text/clsStrings.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/FunctionCode.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/formula/clsVariableLevel.h"
 
@@ -13,16 +15,6 @@ namespace tavrile {
 
 using dorvbase::clsString;
 using dorvbase::clsStrings;
-
-namespace {
-
-enum Id : int {
-    kSearch = 274,
-    kTSearch = 275,
-    kRCount = 362,
-};
-
-}  // namespace
 
 // The names of the tables in which field holds one of values, joined by ",".
 clsString clsParser::TablesHolding(const clsString& field, const clsStrings& values) const {
@@ -37,7 +29,8 @@ clsString clsParser::TablesHolding(const clsString& field, const clsStrings& val
 // their own, so that no table's fields answer while the next one is counted. False when the
 // level cannot rise.
 bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
-    if (IncrementaExpressionState() < 0) return false;
+    const clsExpressionLevel up(*this);
+    if (!up.Raised()) return false;
     clsStrings tables;
     archive_->ListTables(tables, -1, false, true);
     clsStrings found;
@@ -49,24 +42,25 @@ bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
         const clsVariableLevel level(user);
         if (rowSet->CountRows(condition, true) != 0) found.AddString(name);
     }
-    DecrementaExpressionState();
     out = found.GetText(",", true, false, 0, -1);
     return true;
 }
 
 int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
-    if (op.code_ != kSearch && op.code_ != kTSearch && op.code_ != kRCount) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
+    if (id != kFSearch && id != kFTSearch && id != kFRCount) {
         return 0;  // the row family: the first argument as it is (no slot with none)
     }
-    if (n == 0 || (op.code_ == kRCount && n != 2)) return Errore(8, op.position_);
+    if (n == 0 || (id == kFRCount && n != 2)) return Errore(8, op.position_);
     clsOperando* a = &stack[op.operandStart_];
-    if (op.code_ == kTSearch) {
+    if (id == kFTSearch) {
         clsStrings values;
         for (int k = 0; k < n; ++k) values.AddString(a[k].c_str());
         a[0] = TablesHolding(fieldOption_, values);
         return 0;
     }
-    if (op.code_ == kRCount) {
+    if (id == kFRCount) {
         // "select * from T[ where W]": T must be a name; W is a condition by design.
         const clsString table = a[0].c_str();
         if (!IsStatementName(table, false)) return Errore(8, op.position_);

@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
@@ -39,18 +40,6 @@ private:
     int& level_;
     clsCompiledFormula* outerTarget_;
     int outerLevel_;
-};
-
-// Leaves the expression level raised for a nested replay however the replay ends.
-class LevelScope {
-public:
-    explicit LevelScope(clsParser& parser) : parser_(parser) {}
-    ~LevelScope() { parser_.DecrementaExpressionState(); }
-    LevelScope(const LevelScope&) = delete;
-    LevelScope& operator=(const LevelScope&) = delete;
-
-private:
-    clsParser& parser_;
 };
 
 }  // namespace
@@ -102,11 +91,11 @@ int clsParser::RisolviCompiled(const clsCompiledFormula& compiled, const clsRowS
                                clsString& out, bool substitute, bool nested) {
     assert(compiled.Ready());
     if (!nested) return Replay(compiled, rowSet, row, out, substitute);
-    if (IncrementaExpressionState() < 0) {
+    const clsExpressionLevel level(*this);
+    if (!level.Raised()) {
         out.ClearExt(false, false);
         return Errore(1);
     }
-    const LevelScope level(*this);
     return Replay(compiled, rowSet, row, out, substitute);
 }
 

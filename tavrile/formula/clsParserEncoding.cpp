@@ -4,48 +4,38 @@
 // two decimals, whose separators the parser's number style (set by FDPIC) chooses.
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsCurrency.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
 
-namespace {
-
-enum Id : int {
-    kMd5 = 300,
-    kHex = 301,
-    kBin = 302,
-    k64 = 303,
-    kDpic = 350,
-    kCurr = 351,
-};
-
-}  // namespace
-
 int clsParser::EncodingFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     clsString& out = reserve_;
-    if (op.code_ == kCurr ? n == 0 : n != 1) return Errore(8, op.position_);
-    switch (op.code_) {
-        case kMd5: {
+    if (id == kFCurr ? n == 0 : n != 1) return Errore(8, op.position_);
+    switch (id) {
+        case kFMd5: {
             clsString scratch;
             out = a[0].TextOf(scratch).GetMD5(false);
             break;
         }
-        case kHex:
+        case kFHex:
             out.SetUInteger(a[0].GetUInt64(), false, 16, 16, false);
             break;
-        case kBin:
+        case kFBin:
             out.SetUInteger(a[0].GetUInt64(), false, 2, 0, false);
             break;
-        case k64:  // eight lines of eight digits, bits 63 to 0, each ended by a line feed
+        case kF64:  // eight lines of eight digits, bits 63 to 0, each ended by a line feed
             out = clsString().SetUInteger(a[0].GetUInt64(), false, 2, 64, false).Split(8, "\n");
             break;
-        case kDpic:
+        case kFDpic:
             numberStyle_ = a[0].GetInt() != 0;
             return 0;  // the argument is the value
-        default: {     // kCurr
+        default: {     // kFCurr
             const bool grouping = n == 1 || a[1].GetInt() == 0;
             bool comma = numberStyle_;
             if (n >= 3 && a[2].GetInt() == 1) comma = true;

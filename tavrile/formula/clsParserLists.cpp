@@ -11,6 +11,7 @@
 
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/clsString.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -18,20 +19,6 @@ namespace tavrile {
 using dorvbase::clsString;
 
 namespace {
-
-enum Id : int {
-    kSort = 273,
-    kMul = 279,
-    kSum = 280,
-    kNoRep = 281,
-    kAny = 282,
-    kMix = 284,
-    kToken = 323,
-    kTokenL = 324,
-    kTokenR = 325,
-    kTokenLW = 326,
-    kTokenRW = 327,
-};
 
 // Reads a list item by item as clsString::Token(separator, position, false, false) does:
 // an item runs to the next separator or the end; a separator as the last character ends the
@@ -298,13 +285,15 @@ bool CombineLists(bool multiply, const clsOperando* a, int n, clsString& out) {
 }  // namespace
 
 int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     clsString scratch1, scratch2;
     clsString& out = reserve_;
-    switch (op.code_) {
-        case kToken:
-        case kTokenLW:
-        case kTokenRW: {
+    switch (id) {
+        case kFToken:
+        case kFTokenLW:
+        case kFTokenRW: {
             if (n < 3) return Errore(8, op.position_);
             const int index = a[2].GetInt();
             const int defaultIndex = n >= 4 ? a[3].GetInt() : index;
@@ -318,9 +307,9 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
                 if (k == defaultIndex) fallback = item;
                 if (k < index) continue;
                 const int after = reader.Position();  // past the item's separator
-                if (op.code_ == kToken)
+                if (id == kFToken)
                     Append(out, item);
-                else if (op.code_ == kTokenLW)
+                else if (id == kFTokenLW)
                     Append(out, after < 0 ? list : list.substr(0, after - 1));
                 else if (after >= 0)
                     Append(out, list.substr(after));
@@ -328,23 +317,23 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             }
             break;
         }
-        case kTokenL:
-        case kTokenR: {
+        case kFTokenL:
+        case kFTokenR: {
             if (n != 2) return Errore(8, op.position_);
             const std::string_view list = View(a[0].TextOf(scratch1));
             const char separator = a[1].TextOf(scratch2).GetFirst();
             const std::size_t at = separator ? list.find(separator) : list.npos;
-            if (op.code_ == kTokenL)
+            if (id == kFTokenL)
                 Append(out, at == list.npos ? list : list.substr(0, at));
             else if (at != list.npos)
                 Append(out, list.substr(at + 1));
             break;
         }
-        case kSort:
+        case kFSort:
             if (n != 2) return Errore(8, op.position_);
             SortList(View(a[0].TextOf(scratch1)), a[1].TextOf(scratch2).GetFirst(), out);
             break;
-        case kNoRep: {
+        case kFNoRep: {
             if (n != 2 && n != 3) return Errore(8, op.position_);
             const char separator = SingleSeparator(a[1].TextOf(scratch2));
             if (!separator) return Errore(12, op.position_);
@@ -354,10 +343,10 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             NoRepeats(View(a[0].TextOf(scratch1)), separator, merge, out);
             break;
         }
-        case kMix:
+        case kFMix:
             if (n != 6 || !MixLists(a, out)) return Errore(8, op.position_);
             break;
-        case kAny: {
+        case kFAny: {
             // The value is built apart: the nested evaluations use the text room.
             const char separator = n == 4 ? SingleSeparator(a[1].TextOf(scratch2)) : 0;
             if (!separator) return Errore(8, op.position_);
@@ -380,10 +369,9 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             a[0] = result;
             return 0;
         }
-        default:  // kSum, kMul
+        default:  // kFSum, kFMul
             if (n == 0) return Errore(8, op.position_);
-            if (n > 1 && !CombineLists(op.code_ == kMul, a, n, out))
-                return Errore(24, op.position_);
+            if (n > 1 && !CombineLists(id == kFMul, a, n, out)) return Errore(24, op.position_);
             break;
     }
     a[0] = out;

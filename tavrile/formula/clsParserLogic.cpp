@@ -6,6 +6,7 @@
 
 #include "dorvbase/text/clsString.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
@@ -15,28 +16,17 @@ using dorvbase::clsString;
 
 namespace {
 
-enum Id : int {
-    kIf = 288,
-    kAndF = 289,
-    kOrF = 290,
-    kNotF = 291,
-    kNegF = 292,
-    kMin = 293,
-    kMax = 294,
-    kAvg = 295,
-    kSum = 365,
-};
-
 // AND, OR and NOT scan the numbers from the first and stop once the answer is known; NaN
 // counts as not 0.
-int Truth(int id, const clsOperando* a, int n) {
+int Truth(FunctionCode id, const clsOperando* a, int n) {
+    using enum FunctionCode;
     for (int k = 0; k < n; ++k) {
         const bool nonZero = a[k].GetDouble() != 0;
-        if (id == kAndF && !nonZero) return 0;
-        if (id == kOrF && nonZero) return 1;
-        if (id == kNotF && nonZero) return 0;
+        if (id == kAnd && !nonZero) return 0;
+        if (id == kOr && nonZero) return 1;
+        if (id == kNot && nonZero) return 0;
     }
-    return id == kOrF ? 0 : 1;
+    return id == kOr ? 0 : 1;
 }
 
 // slot becomes the text form of d, as a number value prints.
@@ -92,8 +82,10 @@ clsParser::CellRange clsParser::ReadCellRange(const clsString& text) {
 }
 
 int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
-    switch (op.code_) {
+    switch (id) {
         case kIf: {
             if (n != 3) return Errore(8, op.position_);
             static const clsOperando kZero(0.0);
@@ -101,13 +93,13 @@ int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, boo
             a[0] = a[chosen];
             return 0;
         }
-        case kAndF:
-        case kOrF:
-        case kNotF:
+        case kAnd:
+        case kOr:
+        case kNot:
             if (n == 0) return Errore(8, op.position_);
-            a[0] = Truth(op.code_, a, n);
+            a[0] = Truth(id, a, n);
             return 0;
-        case kNegF: {
+        case kNeg: {
             if (n == 0) return Errore(8, op.position_);
             a[0] = -a[n - 1].GetDouble();
             return 0;
@@ -119,12 +111,12 @@ int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, boo
             double result = a[0].GetDouble();
             for (int k = 1; k < n; ++k) {
                 const double x = a[k].GetDouble();
-                if (op.code_ == kAvg)
+                if (id == kAvg)
                     result += x;
-                else if (op.code_ == kMin ? x < result : x > result)
+                else if (id == kMin ? x < result : x > result)
                     result = x;
             }
-            if (op.code_ == kAvg) result /= n;
+            if (id == kAvg) result /= n;
             SetNumberText(a[0], result);
             return 0;
         }

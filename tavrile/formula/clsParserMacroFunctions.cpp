@@ -4,6 +4,8 @@
 // rows of a query.
 #include "dorvbase/text/clsString.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/FunctionCode.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -12,22 +14,14 @@ using dorvbase::clsString;
 
 namespace {
 
-enum Id : int {
-    kMacro = 343,
-    kMacroGet = 344,
-    kMacroAdd = 345,
-    kMacroDel = 346,
-    kMacroClear = 347,
-    kExecute = 348,
-};
-
-bool CountFits(int id, int n) {
+bool CountFits(FunctionCode id, int n) {
+    using enum FunctionCode;
     switch (id) {
-        case kMacroAdd:
+        case kFMacroAdd:
             return n == 2;
-        case kMacroDel:
+        case kFMacroDel:
             return n == 1;
-        case kMacroClear:
+        case kFMacroClear:
             return n == 0;
         default:  // FMACRO, FMACROGET, FEXECUTE
             return n >= 1;
@@ -44,20 +38,22 @@ clsString UnescapeMacroBody(const clsString& body) {
 }  // namespace
 
 int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
-    if (!CountFits(op.code_, n)) return Errore(18, op.position_);
-    if (op.code_ == kMacroClear) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
+    if (!CountFits(id, n)) return Errore(18, op.position_);
+    if (id == kFMacroClear) {
         CancellaLeMacro();
         return 0;  // no slot, no value
     }
     clsOperando* a = &stack[op.operandStart_];
     const clsString name = a[0].c_str();
-    switch (op.code_) {
-        case kMacro:
-        case kMacroGet: {
+    switch (id) {
+        case kFMacro:
+        case kFMacroGet: {
             const clsString body = LeggiMacro(name);
             if (body.IsEmpty()) return 0;  // an unknown macro gives its name
             const clsString expanded = EspandiMacro(body, a + 1, n - 1);
-            if (op.code_ == kMacroGet) {
+            if (id == kFMacroGet) {
                 a[0] = expanded;
                 return 0;
             }
@@ -66,15 +62,15 @@ int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, boo
             a[0] = result;
             return 0;
         }
-        case kMacroAdd:
+        case kFMacroAdd:
             if (!name.IsEmpty()) AggiungiMacro(name, UnescapeMacroBody(a[1].c_str()));
             a[0] = name;
             return 0;
-        case kMacroDel:
+        case kFMacroDel:
             if (!name.IsEmpty()) CancellaMacro(name);
             a[0] = name;
             return 0;
-        default: {  // kExecute
+        default: {  // kFExecute
             if (name.IsEmpty()) {
                 a[0] = name;
                 return 0;
@@ -94,7 +90,8 @@ int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, boo
 // Evaluates each line of text (cut at line feeds) one level up; the results of the lines
 // that succeed, joined by line feeds, go to joined. The error code of the last line.
 int clsParser::ExecuteLines(const clsString& text, clsString& joined, bool substitute) {
-    if (IncrementaExpressionState() < 0) return 1;
+    const clsExpressionLevel level(*this);
+    if (!level.Raised()) return 1;
     int error = 0;
     bool first = true;
     clsString result;
@@ -107,7 +104,6 @@ int clsParser::ExecuteLines(const clsString& text, clsString& joined, bool subst
         joined += result;
         first = false;
     } while (position >= 0);
-    DecrementaExpressionState();
     return error;
 }
 

@@ -6,31 +6,12 @@
 #include <climits>
 #include <cmath>
 
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
 
 namespace {
-
-enum Id : int {
-    kAbs = 328,
-    kSin = 329,
-    kCos = 330,
-    kTan = 331,
-    kAsin = 332,
-    kAcos = 333,
-    kAtan = 334,
-    kRad = 335,
-    kDeg = 336,
-    kSqr = 337,
-    kInt = 338,
-    kMod = 339,
-    kRound = 340,
-    kDist = 341,
-    kRoundDigits = 366,
-    kRoundUp = 367,
-    kRoundDown = 368,
-};
 
 constexpr double kPi = 3.141592653589793;
 
@@ -51,10 +32,11 @@ int Nearest(double x) {
 }
 
 // x rounded to digits decimals by ROUND, ROUNDUP or ROUNDDOWN.
-double RoundDigits(int id, double x, int digits) {
+double RoundDigits(FunctionCode id, double x, int digits) {
+    using enum FunctionCode;
     const double p = kPowers[digits];
     if (p > 1) x *= p;
-    if (id == kRoundDigits) {
+    if (id == kRound) {
         const double f = std::fmod(x, 1.0);
         if (f >= 0.5)
             x += 1;
@@ -69,18 +51,19 @@ double RoundDigits(int id, double x, int digits) {
 }
 
 // FINT ignores arguments after its second.
-bool CountFits(int id, int n) {
+bool CountFits(FunctionCode id, int n) {
+    using enum FunctionCode;
     switch (id) {
-        case kInt:
+        case kFInt:
             return n > 0;
-        case kRound:
+        case kFRound:
             return n == 1 || n == 2;
-        case kMod:
-        case kRoundDigits:
+        case kFMod:
+        case kRound:
         case kRoundUp:
         case kRoundDown:
             return n == 2;
-        case kDist:
+        case kFDist:
             return n == 6;
         default:
             return n == 1;
@@ -90,45 +73,46 @@ bool CountFits(int id, int n) {
 }  // namespace
 
 int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    using enum FunctionCode;
     clsOperando* a = &stack[op.operandStart_];
-    const int id = op.code_;
+    const FunctionCode id{op.code_};
     // 1. The argument count.
     if (!CountFits(id, n)) return Errore(8, op.position_);
     // 2. The value.
     const double x = a[0].GetDouble();
     switch (id) {
-        case kAbs:
+        case kFAbs:
             a[0] = std::fabs(x);
             break;
-        case kSin:
+        case kFSin:
             a[0] = std::sin(x);
             break;
-        case kCos:
+        case kFCos:
             a[0] = std::cos(x);
             break;
-        case kTan:
+        case kFTan:
             a[0] = std::tan(x);
             break;
-        case kAsin:
+        case kFAsin:
             a[0] = std::asin(x);
             break;
-        case kAcos:
+        case kFAcos:
             a[0] = std::acos(x);
             break;
-        case kAtan:
+        case kFAtan:
             a[0] = std::atan(x);
             break;
-        case kRad:
+        case kFRad:
             a[0] = x * kPi / 180;
             break;
-        case kDeg:
+        case kFDeg:
             a[0] = x * 180 / kPi;
             break;
-        case kSqr:
+        case kFSqr:
             if (x < 0) return Errore(19, op.position_);
             a[0] = std::sqrt(x);
             break;
-        case kInt: {
+        case kFInt: {
             const int mode = n == 2 ? a[1].GetInt() : 0;
             if (mode == 0)
                 a[0] = Nearest(x);
@@ -140,13 +124,13 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
                 a[0] = 0;
             break;
         }
-        case kMod: {
+        case kFMod: {
             const double y = a[1].GetDouble();
             if (y == 0) return Errore(20, op.position_);
             a[0] = std::fmod(x, y);
             break;
         }
-        case kRound: {
+        case kFRound: {
             if (n == 1) {
                 a[0] = Nearest(x);
                 break;
@@ -156,7 +140,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
             a[0] = x - std::fmod(x, step);
             break;
         }
-        case kDist: {
+        case kFDist: {
             const double dx = x - a[3].GetDouble();
             const double dy = a[1].GetDouble() - a[4].GetDouble();
             const double dz = a[2].GetDouble() - a[5].GetDouble();

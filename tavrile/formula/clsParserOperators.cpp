@@ -228,125 +228,126 @@ int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, b
 // The function cases by id, one family per source file. Every registered id has one; any
 // other id gives null (error 1).
 clsParser::FunctionCase clsParser::CaseOf(int id) {
-    switch (id) {
-        case 288:  // IF
-        case 289:  // AND
-        case 290:  // OR
-        case 291:  // NOT
-        case 292:  // NEG
-        case 293:  // MIN
-        case 294:  // MAX
-        case 295:  // AVG
-        case 365:  // SUM
+    using enum FunctionCode;
+    switch (FunctionCode{id}) {
+        case kIf:
+        case kAnd:
+        case kOr:
+        case kNot:
+        case kNeg:
+        case kMin:
+        case kMax:
+        case kAvg:
+        case kSum:
             return &clsParser::LogicFunction;
-        case 296:  // FLEN
-        case 278:  // FMID
-        case 277:  // FSUBST
-        case 297:  // FCASE
-        case 299:  // FCHAR
-        case 304:  // FREVERSE
-        case 318:  // FINSTR
-        case 285:  // FTRIM
-        case 286:  // FTRIML
-        case 287:  // FTRIMR
-        case 342:  // FFILL
-        case 283:  // FONLYONE
-        case 322:  // FEQ
-        case 319:  // FNE
-        case 320:  // FSELECT
-        case 321:  // FVALIDATE
-        case 298:  // FTEXT
-        case 317:  // FPARSE
+        case kFLen:
+        case kFMid:
+        case kFSubst:
+        case kFCase:
+        case kFChar:
+        case kFReverse:
+        case kFInstr:
+        case kFTrim:
+        case kFTrimL:
+        case kFTrimR:
+        case kFFill:
+        case kFOnlyOne:
+        case kFEq:
+        case kFNe:
+        case kFSelect:
+        case kFValidate:
+        case kFText:
+        case kFParse:
             return &clsParser::TextFunction;
-        case 323:  // FTOKEN
-        case 324:  // FTOKENL
-        case 325:  // FTOKENR
-        case 326:  // FTOKENLW
-        case 327:  // FTOKENRW
-        case 273:  // FSORT
-        case 281:  // FNOREP
-        case 284:  // FMIX
-        case 282:  // FANY
-        case 280:  // FSUM
-        case 279:  // FMUL
+        case kFToken:
+        case kFTokenL:
+        case kFTokenR:
+        case kFTokenLW:
+        case kFTokenRW:
+        case kFSort:
+        case kFNoRep:
+        case kFMix:
+        case kFAny:
+        case kFSum:
+        case kFMul:
             return &clsParser::ListFunction;
-        case 328:  // FABS
-        case 329:  // FSIN
-        case 330:  // FCOS
-        case 331:  // FTAN
-        case 332:  // FASIN
-        case 333:  // FACOS
-        case 334:  // FATAN
-        case 335:  // FRAD
-        case 336:  // FDEG
-        case 337:  // FSQR
-        case 338:  // FINT
-        case 339:  // FMOD
-        case 340:  // FROUND
-        case 341:  // FDIST
-        case 366:  // ROUND
-        case 367:  // ROUNDUP
-        case 368:  // ROUNDDOWN
+        case kFAbs:
+        case kFSin:
+        case kFCos:
+        case kFTan:
+        case kFAsin:
+        case kFAcos:
+        case kFAtan:
+        case kFRad:
+        case kFDeg:
+        case kFSqr:
+        case kFInt:
+        case kFMod:
+        case kFRound:
+        case kFDist:
+        case kRound:
+        case kRoundUp:
+        case kRoundDown:
             return &clsParser::NumericFunction;
-        case 300:  // FMD5
-        case 301:  // FHEX
-        case 302:  // FBIN
-        case 303:  // F64
-        case 350:  // FDPIC
-        case 351:  // FCURR
+        case kFMd5:
+        case kFHex:
+        case kFBin:
+        case kF64:
+        case kFDpic:
+        case kFCurr:
             return &clsParser::EncodingFunction;
-        case 262:  // FP
-        case 263:  // FN
-        case 264:  // FE
-        case 265:  // FQ
-        case 266:  // FS
-        case 267:  // FSS
+        case kFP:
+        case kFN:
+        case kFE:
+        case kFQ:
+        case kFS:
+        case kFSs:
             return &clsParser::ValueFunction;
-        case 305:  // FNOTA
-        case 306:  // FV
-        case 307:  // FVAR
-        case 308:  // FVARN
-        case 309:  // FVARNAMES
-        case 310:  // FVAROK
-        case 311:  // FVARKO
-        case 312:  // FSET
-        case 313:  // FSETVARS
-        case 314:  // FSWAP
-        case 315:  // FSETOPT
-        case 316:  // FGETOPT
+        case kFNota:
+        case kFV:
+        case kFVar:
+        case kFVarN:
+        case kFVarNames:
+        case kFVarOk:
+        case kFVarKo:
+        case kFSet:
+        case kFSetVars:
+        case kFSwap:
+        case kFSetOpt:
+        case kFGetOpt:
             return &clsParser::VariableFunction;
-        case 343:  // FMACRO
-        case 344:  // FMACROGET
-        case 345:  // FMACROADD
-        case 346:  // FMACRODEL
-        case 347:  // FMACROCLEAR
-        case 348:  // FEXECUTE
+        case kFMacro:
+        case kFMacroGet:
+        case kFMacroAdd:
+        case kFMacroDel:
+        case kFMacroClear:
+        case kFExecute:
             return &clsParser::MacroFunction;
-        case 349:  // FSCRIPT
+        case kFScript:
             return &clsParser::ScriptFunction;
-        case 257:  // FT
-        case 258:  // FTY
-        case 259:  // FMIN
-        case 260:  // FMAX
-        case 268:  // FGET
-        case 269:  // FGETX
-        case 270:  // FGETF
-        case 271:  // FGETV
-        case 272:  // FLIST
+        case kFT:
+        case kFTy:
+        case kFMin:
+        case kFMax:
+        case kFGet:
+        case kFGetX:
+        case kFGetF:
+        case kFGetV:
+        case kFList:
             return &clsParser::LookupFunction;
-        case 261:  // FINTER
+        case kFInter:
             return &clsParser::InterFunction;
-        case 274:  // FSEARCH
-        case 275:  // FTSEARCH
-        case 362:  // FRCOUNT
-        case 356:  // FRADD
-        case 357:  // FRADDM
-        case 358:  // FRADDM2
-        case 359:  // FRMAX
-        case 360:  // FRMIN
-        case 361:  // FRMED
-        case 363:  // FRNOZERO
-        case 364:  // FRZERO
+        case kFSearch:
+        case kFTSearch:
+        case kFRCount:
+        case kFRAdd:
+        case kFRAddM:
+        case kFRAddM2:
+        case kFRMax:
+        case kFRMin:
+        case kFRMed:
+        case kFRNoZero:
+        case kFRZero:
             return &clsParser::ArchiveFunction;
         default:
             return nullptr;

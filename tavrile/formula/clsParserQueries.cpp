@@ -7,6 +7,7 @@
 #include "dorvbase/text/clsStrings.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsTField.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -15,12 +16,6 @@ using dorvbase::clsString;
 using dorvbase::clsStrings;
 
 namespace {
-
-enum Id : int {
-    kGetX = 269,
-    kGetF = 270,
-    kGetV = 271,
-};
 
 constexpr int kListReserve = 16384;  // FLIST's text room
 
@@ -105,18 +100,19 @@ bool clsParser::BuildGet(const clsString& table, const clsOperando* a, int n, cl
 // joined to its value; a condition text that begins with "_" repeats the previous item in
 // front of the rest. False for a name that is none, and when the table's conditions (FGETF)
 // or columns (FGETV) ask for more values than the call gives.
-bool clsParser::BuildConditions(int id, const clsString& table, const clsOperando* a, int n,
-                                clsString& statement) {
+bool clsParser::BuildConditions(FunctionCode id, const clsString& table, const clsOperando* a,
+                                int n, clsString& statement) {
+    using enum FunctionCode;
     if (!IsStatementName(table, false)) return false;
-    const clsRowSet* rowSet = archive_ && id != kGetX ? archive_->GetRowSet(table) : nullptr;
+    const clsRowSet* rowSet = archive_ && id != kFGetX ? archive_->GetRowSet(table) : nullptr;
     clsString field = a[1].c_str();
     clsStrings list;  // the condition texts, when the table gives them
     bool hasList = false;
     int next = 2;  // the next argument of the walk
-    if (id == kGetF) {
+    if (id == kFGetF) {
         hasList = true;
         if (rowSet) list.AddStrings(rowSet->TableInfo().externalName.c_str(), ',');
-    } else if (id == kGetV) {
+    } else if (id == kFGetV) {
         next = 1;
         if (rowSet) {
             const clsTableInfo& info = rowSet->TableInfo();
@@ -128,7 +124,7 @@ bool clsParser::BuildConditions(int id, const clsString& table, const clsOperand
         }
     }
     if (!IsStatementName(field, false)) return false;
-    const bool quoteAll = id == kGetV;
+    const bool quoteAll = id == kFGetV;
     statement = "select ";
     statement += field;
     statement += " from ";

@@ -4,6 +4,7 @@
 // running it, the null arguments, and the running of the statement with the reading of its
 // first row. Keys go into statements quoted; names inserted as they are must be names.
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -12,33 +13,21 @@ using dorvbase::clsString;
 
 namespace {
 
-enum Id : int {
-    kT = 257,
-    kTy = 258,
-    kMin = 259,
-    kMax = 260,
-    kInter = 261,
-    kGet = 268,
-    kGetX = 269,
-    kGetF = 270,
-    kGetV = 271,
-    kList = 272,
-};
-
 constexpr int kMaxKeyText = 8191;  // a longer X text fails FINTER
 
 // The argument counts of the shared frame.
-bool CountFits(int id, int n) {
+bool CountFits(FunctionCode id, int n) {
+    using enum FunctionCode;
     switch (id) {
-        case kT:
-        case kMin:
-        case kMax:
+        case kFT:
+        case kFMin:
+        case kFMax:
             return n == 2 || n == 3;
-        case kTy:
+        case kFTy:
             return n >= 2 && n <= 4;
-        case kGet:
+        case kFGet:
             return n >= 1;
-        case kList:
+        case kFList:
             return n == 4 || n == 7;
         default:  // FGETX, FGETF, FGETV
             return n >= 2;
@@ -121,16 +110,17 @@ void clsParser::AppendQuoted(clsString& out, const clsOperando& value) {
 
 // FT, FTY, FMIN, FMAX: "select V[i],X[,Y] from T where X op 'x' [and Y op 'y']" with the
 // ordering FMIN and FMAX need. False for a name that is none or FTY without a key.
-bool clsParser::BuildTableLookup(int id, const clsString& table, const clsOperando* a, int n,
-                                 clsString& statement) {
-    const int keyAt = id == kTy ? 2 : 1;  // FTY's second argument is the element
+bool clsParser::BuildTableLookup(FunctionCode id, const clsString& table, const clsOperando* a,
+                                 int n, clsString& statement) {
+    using enum FunctionCode;
+    const int keyAt = id == kFTy ? 2 : 1;  // FTY's second argument is the element
     if (keyAt >= n || !IsStatementName(table, false) || !IsStatementName(fieldOption_, false))
         return false;
     const bool withY = n == keyAt + 2;
-    const char* compare = id == kMin ? "<=" : id == kMax ? ">=" : "=";
+    const char* compare = id == kFMin ? "<=" : id == kFMax ? ">=" : "=";
     statement = "select ";
     statement += fieldOption_;
-    if (id == kTy) {
+    if (id == kFTy) {
         statement.AddChar('[');
         statement += clsString(a[1].GetInt(), 0);
         statement.AddChar(']');
@@ -145,17 +135,19 @@ bool clsParser::BuildTableLookup(int id, const clsString& table, const clsOperan
         statement += compare;
         AppendQuoted(statement, a[keyAt + 1]);
     }
-    if (id == kMin) statement += withY ? " order by X desc,Y desc" : " order by X desc";
-    if (id == kMax) statement += withY ? " order by X asc,Y asc" : " order by X asc";
+    if (id == kFMin) statement += withY ? " order by X desc,Y desc" : " order by X desc";
+    if (id == kFMax) statement += withY ? " order by X asc,Y asc" : " order by X asc";
     return true;
 }
 
 // ---------------------------------------------------------------- the shared frame
 
 int clsParser::LookupFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     // 1. Counts; 2. the table name and its "?"; 3. the null arguments.
-    if (!CountFits(op.code_, n)) {
+    if (!CountFits(id, n)) {
         a[0].SetNull(op.position_);
         return 0;
     }
@@ -172,26 +164,26 @@ int clsParser::LookupFunction(clsStack& stack, const clsOperatore& op, int n, bo
     clsString column;
     bool firstOnly = true;
     bool built = false;
-    switch (op.code_) {
-        case kT:
-        case kTy:
-        case kMin:
-        case kMax:
-            built = BuildTableLookup(op.code_, table, a, n, statement);
+    switch (id) {
+        case kFT:
+        case kFTy:
+        case kFMin:
+        case kFMax:
+            built = BuildTableLookup(id, table, a, n, statement);
             column = fieldOption_;
-            firstOnly = op.code_ == kT || op.code_ == kTy;
+            firstOnly = id == kFT || id == kFTy;
             break;
-        case kGet:
+        case kFGet:
             built = BuildGet(table, a, n, statement, column);
             break;
-        case kList:
+        case kFList:
             built = BuildSelect(table, a, n, statement) &&
                     (n == 4 || (IsStatementName(a[5].c_str(), false) &&
                                 IsStatementName(fieldOption_, false)));
             firstOnly = false;
             break;
         default:
-            built = BuildConditions(op.code_, table, a, n, statement);
+            built = BuildConditions(id, table, a, n, statement);
             break;
     }
     if (!built) {
@@ -213,7 +205,7 @@ int clsParser::LookupFunction(clsStack& stack, const clsOperatore& op, int n, bo
         a[0].SetNull(op.position_);
         return 0;
     }
-    if (op.code_ == kList) {
+    if (id == kFList) {
         const int ranges = n == 7 ? archive_->SqlQuery(RangeStatement(a), clsString(), false) : -1;
         const HandleCloser rangeCloser(*archive_, ranges);  // a failed one filters nothing
         a[0] = ListRows(handle, ranges, a);

@@ -12,6 +12,7 @@
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -19,27 +20,6 @@ namespace tavrile {
 using dorvbase::clsString;
 
 namespace {
-
-enum Id : int {
-    kSubst = 277,
-    kMid = 278,
-    kOnlyOne = 283,
-    kTrim = 285,
-    kTrimL = 286,
-    kTrimR = 287,
-    kLen = 296,
-    kCase = 297,
-    kText = 298,
-    kChar = 299,
-    kReverse = 304,
-    kParse = 317,
-    kInstr = 318,
-    kNe = 319,
-    kSelect = 320,
-    kValidate = 321,
-    kEq = 322,
-    kFill = 342,
-};
 
 // The bytes of a regular file up to its first NUL into out; false when name is no regular
 // file (missing, a directory, a FIFO, a device), cannot be opened or is too large for a text.
@@ -62,16 +42,18 @@ bool ReadTextFile(const clsString& name, clsString& out) {
 }  // namespace
 
 int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     clsString scratch1, scratch2;
     auto text = [&](int k, clsString& scratch) -> const clsString& { return a[k].TextOf(scratch); };
     clsString& out = reserve_;
-    switch (op.code_) {
-        case kLen:
+    switch (id) {
+        case kFLen:
             if (n != 1) return Errore(8, op.position_);
             a[0] = static_cast<std::uint64_t>(a[0].Length());
             return 0;
-        case kMid: {
+        case kFMid: {
             if (n != 2 && n != 3) return Errore(8, op.position_);
             const clsString& s = text(0, scratch1);
             const int start = a[1].GetInt();
@@ -81,12 +63,12 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             }
             break;
         }
-        case kSubst:
+        case kFSubst:
             if (n != 3) return Errore(8, op.position_);
             out = text(0, scratch1);
             if (!out.IsEmpty()) out.ReplaceThis(text(1, scratch1), text(2, scratch2));
             break;
-        case kCase: {
+        case kFCase: {
             if (n != 2) return Errore(8, op.position_);
             const clsString& s = text(0, scratch1);
             switch (a[1].GetInt()) {
@@ -107,37 +89,37 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             }
             break;
         }
-        case kChar:
+        case kFChar:
             if (n != 1) return Errore(8, op.position_);
             if (const char c = static_cast<char>(a[0].GetInt() & 0xFF)) out.AddChar(c);
             break;
-        case kReverse:
+        case kFReverse:
             if (n != 2) return Errore(8, op.position_);
             out = text(0, scratch1);
             out.Reverse(a[1].GetInt());
             break;
-        case kInstr: {
+        case kFInstr: {
             if (n != 2 && n != 3) return Errore(8, op.position_);
             const int start = n == 3 ? a[2].GetInt() : 0;
             a[0] = text(1, scratch2).FindStringQ(text(0, scratch1), start, 0, 0);
             return 0;
         }
-        case kTrim:
-        case kTrimL:
-        case kTrimR: {
+        case kFTrim:
+        case kFTrimL:
+        case kFTrimR: {
             if (n != 2) return Errore(8, op.position_);
             const clsString& c = text(1, scratch2);
             if (c.Length() != 1 || c[0] == 0) return Errore(12, op.position_);
             out = text(0, scratch1);
-            if (op.code_ == kTrim)
+            if (id == kFTrim)
                 out.Trim(c[0], true, false);
-            else if (op.code_ == kTrimL)
+            else if (id == kFTrimL)
                 out.Trim(c[0], false, false);
             else
                 out.Trim(c[0], false, true);
             break;
         }
-        case kFill: {
+        case kFFill: {
             if (n != 3) return Errore(8, op.position_);
             const int width = a[1].GetInt();
             const char fill = text(2, scratch2).GetFirst();
@@ -148,7 +130,7 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
                 out.FillRight(fill, width == INT_MIN ? INT_MAX : -width);
             break;
         }
-        case kOnlyOne: {
+        case kFOnlyOne: {
             if (n != 2) return Errore(8, op.position_);
             out = text(0, scratch1);
             const clsString& single = text(1, scratch2);
@@ -160,7 +142,7 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             }
             break;
         }
-        case kEq: {
+        case kFEq: {
             if (n < 2) return Errore(8, op.position_);
             const clsString& x = text(0, scratch1);
             bool equal = false;
@@ -168,11 +150,11 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             out = equal ? "1" : "0";
             break;
         }
-        case kNe:
+        case kFNe:
             if (n == 0) return Errore(8, op.position_);
             for (int k = 0; k < n && out.IsEmpty(); ++k) out = text(k, scratch1);
             break;
-        case kSelect: {
+        case kFSelect: {
             // A last key without value gives the empty text.
             if (n < 4) return Errore(8, op.position_);
             const clsString& x = text(0, scratch1);
@@ -183,7 +165,7 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             }
             break;
         }
-        case kValidate: {
+        case kFValidate: {
             // Each condition is evaluated one level up, with "$" holding its message; its
             // errors stay there. The conditions' functions use the text room, so the value is
             // put there only afterwards.
@@ -201,7 +183,7 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             if (holds >= 0) out = text(holds + 1, scratch2);
             break;
         }
-        case kParse: {
+        case kFParse: {
             // The names the formula refers to, as the analyser lists them.
             if (n != 2) return Errore(8, op.position_);
             const clsString& mode = text(0, scratch1);
@@ -213,7 +195,7 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             out = names.GetText(",", true, false, 0, -1);
             break;
         }
-        default:  // kText
+        default:  // kFText
             if (n != 1) return Errore(8, op.position_);
             if (!ReadTextFile(text(0, scratch1), out)) return Errore(22, op.position_);
             break;

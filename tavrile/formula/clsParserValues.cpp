@@ -2,57 +2,47 @@
 // The text and value functions: picking one argument, the number of a value, the "FE_"
 // variables, quoting for a statement and joining the text forms of the arguments.
 #include "dorvbase/text/clsString.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
 
-namespace {
-
-enum Id : int {
-    kP = 262,
-    kN = 263,
-    kE = 264,
-    kQ = 265,
-    kS = 266,
-    kSs = 267,
-};
-
-}  // namespace
-
 int clsParser::ValueFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     clsString& out = reserve_;
-    switch (op.code_) {
-        case kP: {
+    switch (id) {
+        case kFP: {
             if (n == 0) return 0;  // no slot, no value
             const int chosen = a[0].GetInt();
             if (chosen >= 1 && chosen < n) a[chosen].AppendTo(out);
             break;
         }
-        case kN:
+        case kFN:
             if (n == 0) return 0;
             a[0] = a[0].GetDouble();
             return 0;
-        case kE: {
+        case kFE: {
             if (n != 1) return Errore(10, op.position_);
             clsString name("FE_");
             a[0].AppendTo(name);
             if (!CalcolaVariabile(name, a[0])) return Errore(9, op.position_);
             return 0;
         }
-        case kQ: {
+        case kFQ: {
             if (n != 1) return Errore(10, op.position_);
             clsString scratch;
             out = a[0].TextOf(scratch).Quote('\'');
             break;
         }
-        case kS:
+        case kFS:
             if (n == 0) return Errore(8, op.position_);
             for (int k = 0; k < n; ++k) a[k].AppendTo(out);
             break;
-        default: {  // kSs
+        default: {  // kFSs
             if (n < 2) return Errore(8, op.position_);
             clsString scratch;
             const clsString& separator = a[0].TextOf(scratch);

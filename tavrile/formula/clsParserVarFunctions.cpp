@@ -3,6 +3,7 @@
 // parser's scopes, and its options. Names are the texts of their arguments; definitions go
 // into the innermost scope.
 #include "dorvbase/text/clsString.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -11,34 +12,20 @@ using dorvbase::clsString;
 
 namespace {
 
-enum Id : int {
-    kNota = 305,
-    kV = 306,
-    kVar = 307,
-    kVarN = 308,
-    kVarNames = 309,
-    kVarOk = 310,
-    kVarKo = 311,
-    kSet = 312,
-    kSetVars = 313,
-    kSwap = 314,
-    kSetOpt = 315,
-    kGetOpt = 316,
-};
-
 // Whether the function takes n arguments.
-bool CountFits(int id, int n) {
+bool CountFits(FunctionCode id, int n) {
+    using enum FunctionCode;
     switch (id) {
-        case kNota:
+        case kFNota:
             return n >= 1;
-        case kVarNames:
+        case kFVarNames:
             return n == 1 || n == 2;
-        case kSet:
+        case kFSet:
             return n >= 2 && n % 2 == 0;
-        case kSetVars:
+        case kFSetVars:
             return n == 3;
-        case kSwap:
-        case kSetOpt:
+        case kFSwap:
+        case kFSetOpt:
             return n == 2;
         default:
             return n == 1;
@@ -92,57 +79,59 @@ int clsParser::SetVariables(const clsString& text, const clsString& separatorTex
 }
 
 int clsParser::VariableFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
-    if (!CountFits(op.code_, n)) return Errore(8, op.position_);
+    using enum FunctionCode;
+    const FunctionCode id{op.code_};
+    if (!CountFits(id, n)) return Errore(8, op.position_);
     clsOperando* a = &stack[op.operandStart_];
     int index = -1;
-    switch (op.code_) {
-        case kNota:
+    switch (id) {
+        case kFNota:
             a[0] = AnyNote(a, n) ? 1 : 0;
             return 0;
-        case kV:
-        case kVar:
-        case kVarN: {
+        case kFV:
+        case kFVar:
+        case kFVarN: {
             clsString name = a[0].c_str();
-            if (!CalcolaVariabile(name, a[0])) a[0] = op.code_ == kV ? "" : "0";
-            if (op.code_ == kVarN) a[0] = a[0].GetDouble();
+            if (!CalcolaVariabile(name, a[0])) a[0] = id == kFV ? "" : "0";
+            if (id == kFVarN) a[0] = a[0].GetDouble();
             return 0;
         }
-        case kVarNames:
+        case kFVarNames:
             a[0] = VariableNames(a, n);
             return 0;
-        case kVarOk:
-        case kVarKo: {
+        case kFVarOk:
+        case kFVarKo: {
             clsString name = a[0].c_str();
             const bool found = CercaVariabile(name, index) != nullptr;
-            a[0] = found == (op.code_ == kVarOk) ? 1 : 0;
+            a[0] = found == (id == kFVarOk) ? 1 : 0;
             return 0;
         }
-        case kSet:
+        case kFSet:
             for (int k = 0; k < n; k += 2) {
                 const clsString name = a[k].c_str();
                 if (!name.IsEmpty()) AggiungiVariabile(name, a[k + 1]);
             }
             a[0] = a[n - 1];
             return 0;
-        case kSetVars: {
+        case kFSetVars: {
             if (a[2].GetDouble() == 0) CancellaVariabili();
             a[0] = SetVariables(a[0].c_str(), a[1].c_str());
             return 0;
         }
-        case kSwap: {
+        case kFSwap: {
             clsString name = a[0].c_str();
             const clsOperando value(a[1].c_str());
             if (!CalcolaVariabile(name, a[0])) a[0] = 0;
             AggiungiVariabile(name, value);
             return 0;
         }
-        case kSetOpt: {
+        case kFSetOpt: {
             const clsString value = a[1].c_str();
             SetOption(a[0].c_str(), value);
             a[0] = value;
             return 0;
         }
-        default:  // kGetOpt
+        default:  // kFGetOpt
             a[0] = GetOption(a[0].c_str());
             return 0;
     }
