@@ -18,19 +18,22 @@ namespace tavrile {
 
 namespace {
 
-// The first chunk holds the largest pooled block; the later small ones at least kMinChunkBytes.
+// The first chunk holds as many blocks of the size that asked for it as a page does (one at
+// least, up to the largest pooled block); the later small ones at least kMinChunkBytes.
 constexpr std::size_t kFirstChunkBytes = clsRowStore::kMaxPooled;
 constexpr std::size_t kMinChunkBytes = 1024;
 static_assert(kFirstChunkBytes >= clsRowStore::kMaxPooled);
 
 // The size of the next chunk of a store that holds chunked bytes, made for a block of bytes:
-// an eighth of the store while it is small, then as much as it holds, up to kChunkBytes. Below
-// kChunkBytes a whole number of such blocks, so that no tail is left unused when the blocks
-// are of one size, as a table's rows are.
+// a page, then a sixteenth of the store while it is small, then as much as it holds, up to
+// kChunkBytes. Below kChunkBytes a whole number of such blocks, so that no tail is left unused
+// when the blocks are of one size, as a table's rows are.
 std::size_t NextChunkBytes(std::size_t chunked, std::size_t bytes) {
-    if (chunked == 0) return kFirstChunkBytes;
-    const std::size_t wanted =
-        chunked < clsRowStore::kFineGrowthBytes ? std::max(kMinChunkBytes, chunked / 8) : chunked;
+    std::size_t wanted = kFirstChunkBytes;
+    if (chunked >= clsRowStore::kFineGrowthBytes)
+        wanted = chunked;
+    else if (chunked > 0)
+        wanted = std::max(kMinChunkBytes, chunked / 16);
     if (wanted >= clsRowStore::kChunkBytes) return clsRowStore::kChunkBytes;
     return std::max(wanted / bytes, std::size_t{1}) * bytes;
 }

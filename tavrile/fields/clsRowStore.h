@@ -1,16 +1,16 @@
 // clsRowStore.h
 // The storage a row set keeps its data rows in: blocks carved from chunks, so that a row with
-// its cell array and scalar cells costs no heap block of its own. The first chunk holds a
-// page; a small store then grows by an eighth at a time, each chunk a whole number of the
-// blocks that asked for it, so that its unused tail stays within an eighth of what it holds
-// (a thousand small tables cost little more than their rows); past kFineGrowthBytes chunks
-// double the store up to 2 MiB chunks aligned to and kept on 2 MiB pages where the system
-// offers them: filling a million rows then takes a few hundred page faults, not tens of
-// thousands. A released block waits on the free list of its size (the lists are made by the
-// first release) for the next row of that size; the chunks go back only with the store, its
-// full chunks to a process-wide cache of up to 256 MiB that the next stores take them from,
-// so that a table loaded after another was freed finds its pages mapped (the rest to the
-// heap).
+// its cell array and scalar cells costs no heap block of its own. The first chunk holds the
+// blocks that fit a page; a small store then grows by a sixteenth at a time, each chunk a
+// whole number of the blocks that asked for it, so that its unused tail stays within a
+// sixteenth of what it holds (a thousand small tables cost little more than their rows); past
+// kFineGrowthBytes chunks double the store up to 2 MiB chunks aligned to and kept on 2 MiB
+// pages where the system offers them: filling a million rows then takes a few hundred page
+// faults, not tens of thousands. A released block waits on the free list of its size (the
+// lists are made by the first release) for the next row of that size; the chunks go back only
+// with the store, its full chunks to a process-wide cache of up to 256 MiB that the next
+// stores take them from, so that a table loaded after another was freed finds its pages
+// mapped (the rest to the heap).
 //
 //   clsRowStore store;
 //   void* block = store.Allocate(120);  // 8-aligned, 120 bytes
@@ -31,7 +31,7 @@ public:
     static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;  // the largest chunk
     // Larger blocks come from the heap one by one.
     static constexpr std::size_t kMaxPooled = 4096;
-    // Below this many bytes of chunks a store grows by an eighth (at least 1 KiB) at a time.
+    // Below this many bytes of chunks a store grows by a sixteenth (at least 1 KiB) at a time.
     static constexpr std::size_t kFineGrowthBytes = 64 * 1024;
 
     clsRowStore() = default;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -516,27 +517,30 @@ void clsRowSet::SetOrderBy(const clsString& orderBy) {
 }
 
 int clsRowSet::GetLocalFieldColumn(const clsString& name) const {
-    if (namesVersion_ != tableInfo_.NamesVersion()) {
-        namesVersion_ = tableInfo_.NamesVersion();
-        nameLookupCount_ = 0;
+    if (!nameLookups_) nameLookups_.reset(new (std::nothrow) NameLookups);
+    if (!nameLookups_) return tableInfo_.GetFieldColumn(name);  // answered without the cache
+    NameLookups& lookups = *nameLookups_;
+    if (lookups.version != tableInfo_.NamesVersion()) {
+        lookups.version = tableInfo_.NamesVersion();
+        lookups.count = 0;
     }
     const auto length = static_cast<std::size_t>(name.Length());
-    for (int i = 0; i < nameLookupCount_; ++i) {
-        const NameLookup& lookup = nameLookups_[i];
+    for (int i = 0; i < lookups.count; ++i) {
+        const NameLookups::Entry& lookup = lookups.entries[i];
         if (lookup.name.Length() == name.Length() &&
             std::memcmp(lookup.name.c_str(), name.c_str(), length) == 0)
             return lookup.column;
     }
     const int column = tableInfo_.GetFieldColumn(name);
-    int at = nameLookupCount_;
+    int at = lookups.count;
     if (at < kNameLookups) {
-        ++nameLookupCount_;
+        ++lookups.count;
     } else {
-        at = nextNameLookup_;
-        nextNameLookup_ = (nextNameLookup_ + 1) % kNameLookups;
+        at = lookups.next;
+        lookups.next = (lookups.next + 1) % kNameLookups;
     }
-    nameLookups_[at].name = name;
-    nameLookups_[at].column = column;
+    lookups.entries[at].name = name;
+    lookups.entries[at].column = column;
     return column;
 }
 

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -673,16 +674,20 @@ private:
     dorvbase::clsString mergedLinkedFields_;                     // MergeLinkedFields' items
     dorvbase::clsPCollection<clsMaster> masters_{true};          // owned, in the order added
 
-    // GetLocalFieldColumn's answers, valid while the definition's NamesVersion is namesVersion_.
+    // GetLocalFieldColumn's answers, valid while the definition's NamesVersion is version;
+    // made by the first lookup, so that a table never looked up by name holds a pointer only.
     static constexpr int kNameLookups = 8;
-    struct NameLookup {
-        dorvbase::clsString name;  // as asked, letter case included
-        int column = -1;
+    struct NameLookups {
+        struct Entry {
+            dorvbase::clsString name;  // as asked, letter case included
+            int column = -1;
+        };
+        Entry entries[kNameLookups];
+        int count = 0;              // entries in use
+        int next = 0;               // the entry replaced next once all are in use
+        std::uint64_t version = 0;  // of the definition's names
     };
-    mutable NameLookup nameLookups_[kNameLookups];
-    mutable int nameLookupCount_ = 0;  // entries in use
-    mutable int nextNameLookup_ = 0;   // the entry replaced next once all are in use
-    mutable std::uint64_t namesVersion_ = 0;
+    mutable std::unique_ptr<NameLookups> nameLookups_;
 
     // GetRowSlot's index: row to slot as the slots were when it was built; an entry is
     // trusted only while the slot still holds its row.

@@ -1,6 +1,6 @@
 // Tests of the row store: aligned blocks, a released block serving the next one of its size
 // only, large blocks apart, chunks only as the blocks need them, a small store small and its
-// unused tail within an eighth, and the full chunks of a freed store serving the next store,
+// unused tail within a sixteenth, and the full chunks of a freed store serving the next store,
 // on any thread.
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST(clsRowStore, ChunksAreFewAndReused) {
     for (int i = 0; i < kBlocks; ++i) blocks.push_back(store.Allocate(kBytes));
     // Chunks grow from a page up to kChunkBytes: some small ones, then full ones.
     const std::size_t chunks = store.HeapBlocks();
-    EXPECT_LE(chunks, kBlocks * kBytes / clsRowStore::kChunkBytes + 32);
+    EXPECT_LE(chunks, kBlocks * kBytes / clsRowStore::kChunkBytes + 48);
     EXPECT_LT(store.ChunkedBytes() - kBlocks * kBytes, clsRowStore::kChunkBytes);
     std::set<void*> distinct(blocks.begin(), blocks.end());
     EXPECT_EQ(distinct.size(), blocks.size());
@@ -98,7 +98,7 @@ TEST(clsRowStore, ChunksAreFewAndReused) {
     EXPECT_EQ(store.HeapBlocks(), chunks);
 }
 
-TEST(clsRowStore, ASmallStoreLeavesAtMostAnEighthUnused) {
+TEST(clsRowStore, ASmallStoreLeavesAtMostASixteenthUnused) {
     // Rows of a few columns, as a thousand small tables hold them.
     for (const std::size_t bytes : {152, 168, 440}) {
         for (int blocks = 1; blocks <= 3000; blocks += 1 + blocks / 8) {
@@ -107,9 +107,11 @@ TEST(clsRowStore, ASmallStoreLeavesAtMostAnEighthUnused) {
             for (int i = 0; i < blocks; ++i) store.Allocate(bytes);
             const std::size_t used = bytes * static_cast<std::size_t>(blocks);
             if (store.ChunkedBytes() >= clsRowStore::kFineGrowthBytes) break;
-            // The first chunk's tail, and less than the last chunk.
+            // Every chunk, the first too, a whole number of the blocks: no tail is lost.
+            EXPECT_EQ(store.ChunkedBytes() % bytes, 0u);
+            // Less than the last chunk unused.
             EXPECT_LE(store.ChunkedBytes(), std::max<std::size_t>(clsRowStore::kMaxPooled,
-                                                                  used + used / 8 + 1024 + bytes));
+                                                                  used + used / 16 + 1024 + bytes));
         }
     }
 }

@@ -300,6 +300,20 @@ TEST(clsRowSet, SetTableInfoInstallsADefinitionAndKeepsItsOwnState) {
     EXPECT_EQ(std::string(set.GetTableName()), "Items");
 }
 
+// The columns of names are remembered for a few names at a time: more names than that, asked
+// in turn and again, each letter case its own entry, still find their columns.
+TEST(clsRowSet, LocalFieldColumnsOfManyNames) {
+    tables::Table table("C0(L),C1(L),C2(L),C3(L),C4(L),C5(L),C6(L),C7(L),C8(L),C9(L),C10(L)");
+    const clsRowSet& set = table.rowSet;
+    for (int round = 0; round < 3; ++round)
+        for (int column = 10; column >= -1; --column) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", column " << column);
+            const std::string name = column < 0 ? "Nosuch" : "C" + std::to_string(column);
+            EXPECT_EQ(set.GetLocalFieldColumn(name.c_str()), column);
+            EXPECT_EQ(set.GetLocalFieldColumn(clsString(name.c_str()).LCase()), column);
+        }
+}
+
 TEST(clsRowSet, TypedReadsForTheFormulaLanguage) {
     Rows rows(2, true);
     clsRowSet& set = rows.rowSet;
