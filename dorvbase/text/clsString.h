@@ -79,7 +79,7 @@ public:
 
     // Raw access: Buffer() is null while there is no buffer; c_str() never is.
     int Length() const { return length_; }
-    int Capacity() const { return capacity_ < 0 ? -capacity_ : capacity_; }
+    int Capacity() const { return capacity_ < 0 ? -1 - capacity_ : capacity_; }
     const char* Buffer() const { return buffer_; }
     char* Buffer() { return buffer_; }
     const char* c_str() const { return buffer_ ? buffer_ : ""; }
@@ -472,7 +472,7 @@ private:
 
     char* buffer_ = nullptr;  // Capacity() + 2 bytes, or null while there is none
     int length_ = 0;          // bytes of text; buffer_[length_] is 0
-    int capacity_ = 0;        // text bytes the buffer can take; negated for UseBuffer's bytes
+    int capacity_ = 0;        // text bytes the buffer can take; UseBuffer's: -1 minus them
 };
 
 inline char clsString::operator[](int pos) const {
