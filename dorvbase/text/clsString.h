@@ -425,8 +425,8 @@ public:
     int SaveToFile(std::FILE* f, bool binary) const;
     // Reads the binary record. Throws "clsString: length overflow!" (a C text) for a stored
     // length above kMaxStoredLength, leaving the string as it was; false on a negative length,
-    // a short read or a file error, with the string empty. Take no lock of f: no other thread
-    // may use f meanwhile.
+    // a short read or a file error, with the string empty. Both read without taking f's lock:
+    // the calling thread holds f (platform::StreamHold), which debug builds check.
     bool GetFromFile(std::FILE* f);
     bool GetFromFile(std::FILE* f, int n);  // exactly n raw bytes, no length code, no limit
     static constexpr int kMaxStoredLength = 10485760;
