@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/NoteReporter.h"
+#include "dorvbase/platform/StreamHold.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsTField.h"
 
@@ -145,7 +146,10 @@ long RoundTrip(const std::vector<std::unique_ptr<clsField>>& cells,
     for (const auto& cell : cells) cell->SaveTo(code, file);
     const long bytes = std::ftell(file);
     std::rewind(file);
-    for (auto& cell : fresh) cell->LoadFrom(code, file);
+    {
+        const dorvbase::platform::StreamHold hold(file);
+        for (auto& cell : fresh) cell->LoadFrom(code, file);
+    }
     std::fclose(file);
     return bytes;
 }

@@ -16,6 +16,7 @@
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 
@@ -281,6 +282,7 @@ bool clsFile::CheckType(enDataTypes t) const {
 // Each reader reads its tag, then its payload; a payload cut short by the end of the file
 // fails like a read error.
 bool clsFile::PopInt(int& value) {
+    const platform::StreamHold hold(file_);
     if (!CheckType(dtInt)) return false;
     const int read = SmartReadInt(file_);
     if (!Ok() || std::feof(file_)) return false;
@@ -306,6 +308,7 @@ bool clsFile::PopDouble(double& value) {
 }
 
 bool clsFile::PopString(clsString& value) {
+    const platform::StreamHold hold(file_);
     if (!CheckType(dtString)) return false;
     clsString read;
     if (!read.GetFromFile(file_)) return false;
@@ -314,6 +317,7 @@ bool clsFile::PopString(clsString& value) {
 }
 
 bool clsFile::PopDateTime(clsDateTime& value) {
+    const platform::StreamHold hold(file_);
     if (!CheckType(dtDateTime)) return false;
     clsString packed;
     if (!packed.GetFromFile(file_)) return false;
@@ -341,6 +345,7 @@ bool clsFile::PopBuffer(void* data, std::uint64_t n) {
 }
 
 bool clsFile::CheckInt(int value) const {
+    const platform::StreamHold hold(file_);
     if (!CheckType(dtInt)) return false;
     const int read = SmartReadInt(file_);
     return read == value && Ok() && !std::feof(file_);

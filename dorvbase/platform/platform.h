@@ -3,12 +3,15 @@
 // platform_posix.cpp, the one file of the library that includes POSIX headers.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "dorvbase/platform/StreamHold.h"
 
 namespace dorvbase::platform {
 
@@ -79,20 +82,27 @@ bool SyncFolder(const char* path);
 [[nodiscard]] int TryLockFile(const char* path);
 
 // Streams
-// Takes f's lock for the calling thread (flockfile), waiting while another thread holds it, so
-// that a long run of reads of f is one thread's alone; the lock is recursive. Each HoldStream
-// needs one ReleaseStream by the same thread.
+// Takes f's lock for the calling thread (flockfile), waiting while another thread holds it; the
+// lock is recursive. Each HoldStream needs one ReleaseStream by the same thread. These are
+// StreamHold's calls: hold a stream with a StreamHold, which the unlocked reads below check for.
 void HoldStream(std::FILE* f);
 void ReleaseStream(std::FILE* f);
-// The reads of a record's many small fields, which take no lock of f: no other thread may
-// use f meanwhile (HoldStream makes sure). Inline, as each is a few instructions on f's buffer.
+// The reads of a record's many small fields, which take no lock of f: the calling thread must
+// hold f through a StreamHold, so that no other thread uses f meanwhile. Inline, as each is a
+// few instructions on f's buffer.
+// Their check, made in debug builds only: aborts unless the calling thread holds f.
+inline void CheckStreamHeld([[maybe_unused]] const std::FILE* f) {
+    assert(StreamHold::Holds(f) && "an unlocked read of a stream without a StreamHold");
+}
 // The next byte as unsigned char, or EOF (getc_unlocked).
 inline int ReadStreamByte(std::FILE* f) {
+    CheckStreamHeld(f);
     return getc_unlocked(f);
 }
 // Up to n bytes into to; the count read, short at the end of f or on an error (fread). A few
 // bytes are taken one by one off f's buffer, more through fread_unlocked.
 inline std::size_t ReadStream(void* to, std::size_t n, std::FILE* f) {
+    CheckStreamHeld(f);
     constexpr std::size_t kByteByByte = 16;
     if (n > kByteByByte) return fread_unlocked(to, 1, n, f);
     auto* bytes = static_cast<unsigned char*>(to);
@@ -103,9 +113,11 @@ inline std::size_t ReadStream(void* to, std::size_t n, std::FILE* f) {
 }
 // The end-of-file and error flags of f (feof_unlocked, ferror_unlocked).
 inline bool StreamAtEnd(std::FILE* f) {
+    CheckStreamHeld(f);
     return feof_unlocked(f) != 0;
 }
 inline bool StreamFailed(std::FILE* f) {
+    CheckStreamHeld(f);
     return ferror_unlocked(f) != 0;
 }
 

@@ -23,8 +23,8 @@ namespace dorvbase {
 // Each writer returns the bytes of the code; with a null f it writes nothing and only counts.
 // The readers return 0 at end of file inside a code, and for a null f.
 int SmartSaveInt(std::FILE* f, int value);  // the int as unsigned 32 bits: 1 to 5 bytes
-// Groups beyond the 32 bits of an int are read and ignored. Takes no lock of f: no other
-// thread may use f meanwhile.
+// Groups beyond the 32 bits of an int are read and ignored. Reads without taking f's lock: the
+// calling thread holds f (platform::StreamHold), which debug builds check.
 int SmartReadInt(std::FILE* f);
 int SmartSaveU64(std::FILE* f, std::uint64_t value);  // 1 to 10 bytes
 std::uint64_t SmartReadU64(std::FILE* f);

@@ -91,7 +91,7 @@ void clsString::UseBuffer(char* bytes, int capacity) {
     buffer_ = bytes;
     buffer_[0] = 0;
     length_ = 0;
-    capacity_ = -capacity;
+    capacity_ = -1 - capacity;  // negative also for a capacity of 0
 }
 
 void clsString::Swap(clsString& other) {

@@ -79,7 +79,7 @@ public:
 
     // Raw access: Buffer() is null while there is no buffer; c_str() never is.
     int Length() const { return length_; }
-    int Capacity() const { return capacity_ < 0 ? -capacity_ : capacity_; }
+    int Capacity() const { return capacity_ < 0 ? -1 - capacity_ : capacity_; }
     const char* Buffer() const { return buffer_; }
     char* Buffer() { return buffer_; }
     const char* c_str() const { return buffer_ ? buffer_ : ""; }
@@ -425,8 +425,8 @@ public:
     int SaveToFile(std::FILE* f, bool binary) const;
     // Reads the binary record. Throws "clsString: length overflow!" (a C text) for a stored
     // length above kMaxStoredLength, leaving the string as it was; false on a negative length,
-    // a short read or a file error, with the string empty. Take no lock of f: no other thread
-    // may use f meanwhile.
+    // a short read or a file error, with the string empty. Both read without taking f's lock:
+    // the calling thread holds f (platform::StreamHold), which debug builds check.
     bool GetFromFile(std::FILE* f);
     bool GetFromFile(std::FILE* f, int n);  // exactly n raw bytes, no length code, no limit
     static constexpr int kMaxStoredLength = 10485760;
@@ -472,7 +472,7 @@ private:
 
     char* buffer_ = nullptr;  // Capacity() + 2 bytes, or null while there is none
     int length_ = 0;          // bytes of text; buffer_[length_] is 0
-    int capacity_ = 0;        // text bytes the buffer can take; negated for UseBuffer's bytes
+    int capacity_ = 0;        // text bytes the buffer can take; UseBuffer's: -1 minus them
 };
 
 inline char clsString::operator[](int pos) const {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/values/clsVariant.h"
 
@@ -250,6 +251,7 @@ bool clsStrings::SaveToFile(std::FILE* f, bool withKeys, std::uint64_t code) con
 
 bool clsStrings::LoadFromFile(std::FILE* f, bool withKeys, std::uint64_t code) {
     if (!f) return false;
+    const platform::StreamHold hold(f);
     const int count = SmartReadInt(f);
     if (std::ferror(f) || std::feof(f)) return false;  // not even the count
     // The count is never trusted for memory: every record must be read before it is added,

@@ -17,6 +17,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/text/SmartInt.h"
 #include "kzoChess/engine/clsEngine.h"
 
@@ -302,6 +303,7 @@ bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
     // 1. Header: magic, version, count.
     const dorvbase::FilePtr f(std::fopen(file.GetForAPI().c_str(), "rb"));
     if (!f) return false;
+    const dorvbase::platform::StreamHold hold(f.get());
     char magic[sizeof kMagic];
     if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic ||
         std::memcmp(magic, kMagic, sizeof magic) != 0)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/text/SmartInt.h"
 
 namespace kzoChess {
@@ -48,6 +49,7 @@ bool clsBookEntry::Save(std::FILE* f) const {
 }
 
 bool clsBookEntry::Load(std::FILE* f) {
+    const dorvbase::platform::StreamHold hold(f);
     wins_ = dorvbase::SmartReadInt(f);
     losses_ = dorvbase::SmartReadInt(f);
     draws_ = dorvbase::SmartReadInt(f);

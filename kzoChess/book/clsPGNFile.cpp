@@ -134,7 +134,10 @@ private:
     void Slide(std::int64_t offset) {
         assert(offset >= base_ && offset <= base_ + filled_);  // the file is read in order
         const auto kept = static_cast<std::size_t>(base_ + filled_ - offset);
-        if (kept > 0) std::memmove(window_.data(), window_.data() + (offset - base_), kept);
+        // Nothing moves when the window already starts at offset.
+        if (offset > base_)
+            std::copy(window_.begin() + (offset - base_), window_.begin() + filled_,
+                      window_.begin());
         base_ = offset;
         filled_ = static_cast<std::int64_t>(kept);
         if (kept == window_.size()) window_.resize(window_.size() * 2);

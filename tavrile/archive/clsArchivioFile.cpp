@@ -29,6 +29,7 @@
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
@@ -402,6 +403,8 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
         corrupted_ = true;
         return 0;
     };
+    // The whole record under one hold of the file: its tables' rows are read unlocked.
+    const dorvbase::platform::StreamHold hold(file);
     try {
         // Field 1; anything else is not an archive.
         const int magic = SmartReadInt(file);

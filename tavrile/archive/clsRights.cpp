@@ -2,6 +2,7 @@
 // The legacy rights record in both directions.
 #include "tavrile/archive/clsRights.h"
 
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/text/SmartInt.h"
 
 namespace tavrile {
@@ -15,6 +16,7 @@ int clsRights::SaveToKzo(std::FILE* file, int) const {
 
 int clsRights::LoadFromKzo(std::FILE* file, int, int) {
     if (!file) return 0;
+    const dorvbase::platform::StreamHold hold(file);
     a_ = dorvbase::SmartReadInt(file);
     b_ = dorvbase::SmartReadInt(file);
     return std::feof(file) || std::ferror(file) ? 0 : 1;

@@ -89,7 +89,7 @@ public:
     // Value records
     // Reads the cell's record at the file's position; nothing for a null file. Throws
     // "clsString: length overflow!" for a stored text above 10485760 bytes. Takes no lock of
-    // file: no other thread may use it meanwhile.
+    // file: the calling thread holds it (dorvbase::platform::StreamHold).
     virtual void LoadFrom(std::uint64_t code, std::FILE* file) = 0;
     // The legacy in-memory form: takes the value from data and returns the bytes it used.
     virtual int LoadFrom(std::uint64_t code, const char* data, int length) = 0;
@@ -109,7 +109,8 @@ protected:
 // Each writer writes nothing to a null file; the cell's own value is never scrambled. Each file
 // reader returns true when the record was read whole, false for a null file or a short record,
 // which leaves the empty text or date (the old date form: the day of the bytes read, the missing
-// ones taken as 0). The text reader throws as clsString::GetFromFile does.
+// ones taken as 0). The text reader throws as clsString::GetFromFile does. The file readers
+// take no lock of the file: the calling thread holds it (dorvbase::platform::StreamHold).
 void SaveData(std::uint64_t code, std::FILE* file, const dorvbase::clsString& text);
 bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsString& text);
 // Exactly length bytes from memory (a negative length: up to the first NUL), unscrambled with

@@ -60,8 +60,8 @@ public:
     // Writes value's record; nothing for a null file.
     static void Save(std::uint64_t code, std::FILE* file, const T& value);
     // Reads one record into value; true when it was read whole. A short fixed-size record
-    // keeps the old bytes of value where none were read. Takes no lock of file: no other
-    // thread may use it meanwhile.
+    // keeps the old bytes of value where none were read. Takes no lock of file: the calling
+    // thread holds it (dorvbase::platform::StreamHold).
     static bool Load(std::uint64_t code, std::FILE* file, T& value);
     // Load of a fixed-size value in two halves, for a reader that unscrambles many records at
     // once: ReadRecord reads the record into block (kRecordBytes; where the record is short, the

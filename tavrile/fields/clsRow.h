@@ -102,8 +102,8 @@ public:
     virtual bool TestFieldValues(const dorvbase::clsCStrings& values) const;
 
     // Records: the row record of the archive file, the legacy memory record and the row text
-    // line, in both directions. A read of the file takes no lock of it: no other thread may
-    // use it meanwhile.
+    // line, in both directions. A read of the file takes no lock of it: the calling thread
+    // holds the file (dorvbase::platform::StreamHold), as the table reader does.
     virtual bool LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) = 0;
     virtual bool LoadFrom(std::uint64_t code, const char* data) = 0;
     virtual bool LoadFrom(const dorvbase::clsString& line, bool trim,

@@ -20,7 +20,8 @@ public:
     // element type letters[i] names (ElementType.h) at offsets[i] bytes from row. The cells
     // end as each one's LoadFrom(code, file) in column order leaves them, also where the
     // records end early; when one of those throws (a text above its limit), the cells before
-    // it are read and it is left as its LoadFrom leaves it. Takes no lock of file.
+    // it are read and it is left as its LoadFrom leaves it. Takes no lock of file: the calling
+    // thread holds it (dorvbase::platform::StreamHold).
     static void Load(std::uint64_t code, std::FILE* file, const char* letters, char* row,
                      const std::uint32_t* offsets, int n);
 

@@ -129,6 +129,14 @@ clsRowStore::~clsRowStore() {
 void* clsRowStore::Allocate(std::size_t bytes) {
     assert(bytes > 0);
     bytes = RoundUp(bytes);
+    void* const block = AllocateRounded(bytes);
+#ifndef NDEBUG
+    blockSizes_.emplace(block, bytes);
+#endif
+    return block;
+}
+
+void* clsRowStore::AllocateRounded(std::size_t bytes) {
     if (bytes > kMaxPooled) {
         void* block = ::operator new(bytes);
         ++largeBlocks_;
@@ -167,6 +175,14 @@ void clsRowStore::AddChunk(std::size_t bytes) {
 void clsRowStore::Release(void* block, std::size_t bytes) {
     if (!block) return;
     bytes = RoundUp(bytes);
+#ifndef NDEBUG
+    // A block on the free list of another size would later serve a row it cannot hold.
+    const auto given = blockSizes_.find(block);
+    assert(given != blockSizes_.end() && given->second == bytes &&
+           "a row store block released with another size than its own, twice or by another "
+           "store");
+    blockSizes_.erase(given);
+#endif
     if (bytes > kMaxPooled) {
         ::operator delete(block);
         --largeBlocks_;

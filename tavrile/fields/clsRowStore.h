@@ -12,6 +12,12 @@
 // stores take them from, so that a table loaded after another was freed finds its pages
 // mapped (the rest to the heap).
 //
+// Threads: a store is one thread's at a time. Allocate, Release, Construct and the destructor
+// change it without a lock, so no call on a store may overlap a call that changes it; a store
+// may pass to another thread between calls (a join or a lock hands it over). Stores on
+// different threads are independent: the chunk cache they share is locked, and CachedChunks
+// and ReleaseCachedChunks may be called from any thread at any time.
+//
 //   clsRowStore store;
 //   void* block = store.Allocate(120);  // 8-aligned, 120 bytes
 //   store.Release(block, 120);          // the same size it was allocated with
@@ -20,6 +26,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,7 +53,9 @@ public:
 
     // A block of at least bytes (> 0), aligned to kAlignment. Throws std::bad_alloc.
     void* Allocate(std::size_t bytes);
-    // Gives back a block of this store; bytes as passed to Allocate.
+    // Gives back a block of this store; bytes as passed to Allocate (or any size that rounds
+    // up alike). Debug builds abort on another size, a block released twice and a block of
+    // another store.
     void Release(void* block, std::size_t bytes);
     // A T made in a block of bytes (at least sizeof(T)); the block goes back when the
     // constructor throws.
@@ -81,6 +90,8 @@ private:
     };
     static constexpr std::size_t kFreeLists = kMaxPooled / kAlignment + 1;  // one per size
 
+    // Allocate after the rounding: a heap block, a released block or one cut from a chunk.
+    void* AllocateRounded(std::size_t bytes);
     // Makes the chunk that the next block of bytes is cut from.
     void AddChunk(std::size_t bytes);
 
@@ -90,6 +101,9 @@ private:
     char* end_ = nullptr;                      // the end of the last chunk
     std::size_t chunked_ = 0;                  // the bytes of chunks_
     std::size_t largeBlocks_ = 0;              // blocks above kMaxPooled not released
+#ifndef NDEBUG
+    std::unordered_map<const void*, std::size_t> blockSizes_;  // debug: each given block's size
+#endif
 };
 
 }  // namespace tavrile

@@ -637,7 +637,8 @@ private:
     // No columns, so that no name is left without its letter; the table damaged.
     void DropColumnsRead();
     // Reads count row records into new rows, each then not modified. False, with the table
-    // damaged and the rows read so far kept, at the first record that fails.
+    // damaged and the rows read so far kept, at the first record that fails. The caller holds
+    // file (dorvbase::platform::StreamHold).
     bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);
 
     clsRowLayouts rowLayouts_;                     // its store rows' layouts; outlives rows_

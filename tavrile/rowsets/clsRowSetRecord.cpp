@@ -56,7 +56,7 @@
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
-#include "dorvbase/platform/platform.h"
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/archive/clsRights.h"
@@ -104,19 +104,6 @@ void WriteText(std::FILE* file, std::uint64_t code, const clsString& text) {
     scrambled.Encode(code);
     scrambled.SaveToFile(file, true);
 }
-
-// Holds a stream's lock while a table's rows are read, so that their many small reads take it
-// without an atomic operation each.
-class StreamHold {
-public:
-    explicit StreamHold(std::FILE* file) : file_(file) { dorvbase::platform::HoldStream(file); }
-    ~StreamHold() { dorvbase::platform::ReleaseStream(file_); }
-    StreamHold(const StreamHold&) = delete;
-    StreamHold& operator=(const StreamHold&) = delete;
-
-private:
-    std::FILE* file_;  // not owned
-};
 
 // Gives this thread's bOld_clsDate the date form of a record's version while a table record
 // is read, and the value it had back afterwards: each load, on each thread, reads its own
@@ -298,7 +285,6 @@ bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count, b
     // The slots for all the rows at once instead of growing them row by row; a damaged count
     // reserves at most kMaxSlotsAhead, and a failed reservation leaves them to grow.
     rows_.Resize(rows_.Count() + std::min(count, kMaxSlotsAhead));
-    const StreamHold hold(file);
     for (int i = 0; i < count; ++i) {
         clsRow* row = NewLocalDataRow();
         if (!row) return false;
@@ -318,6 +304,8 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
     ClearRowsAndSource();
     tableInfo_.damaged = 0;
     if (!file) return 0;
+    // The record's many small fields are read unlocked, under one hold of the file.
+    const dorvbase::platform::StreamHold hold(file);
     // Versions 1 to 6 hold the legacy record.
     if (version <= 6) return LoadFromKzoLuglio2003(file, code, version);
     clsTableInfo& info = tableInfo_;
@@ -519,6 +507,7 @@ bool ReadFixedRows(clsRowSet& rowSet, LegacyInput& in, std::uint64_t code, int v
 }  // namespace
 
 int clsRowSet::LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int version) {
+    const dorvbase::platform::StreamHold hold(file);
     clsTableInfo& info = tableInfo_;
     LegacyInput in(file);
     try {

@@ -2,7 +2,6 @@
 // to a real temporary file and to a buffer, compared byte by byte and read back; truncated
 // and random files read without a fault.
 #include "dorvbase/text/SmartInt.h"
-#include "support/TempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,11 @@
 #include <random>
 #include <vector>
 
+#include "dorvbase/platform/StreamHold.h"
+#include "support/TempFile.h"
+
 using namespace dorvbase;
+using platform::StreamHold;
 using Bytes = std::vector<unsigned char>;
 
 TEST(SmartInt, SevenBitIntCodes) {
@@ -36,6 +39,7 @@ TEST(SmartInt, SevenBitIntCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         TempFile<Bytes> f;
+        const StreamHold hold(f.get());
         EXPECT_EQ(SmartSaveInt(nullptr, c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(SmartSaveInt(f.get(), c.value), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(f.All(), c.bytes);
@@ -74,6 +78,7 @@ TEST(SmartInt, SevenBitCodesOfOverlongRuns) {
     // Groups past the value's width are read to the code's end and add nothing.
     TempFile<Bytes> f;
     f.Write({0x81, 0x80, 0x80, 0x80, 0xF0, 0x7F, 0x05});
+    const StreamHold hold(f.get());
     EXPECT_EQ(SmartReadInt(f.get()), 1);
     EXPECT_EQ(std::fgetc(f.get()), 0x05);
 
@@ -205,6 +210,7 @@ TEST(SmartInt, RoundTripsAcrossTheRange) {
     std::vector<std::uint64_t> values = {
         0, 1, 127, 128, std::uint64_t{1} << 32, std::uint64_t{1} << 63, ~std::uint64_t{0}};
     for (int i = 0; i < 2000; ++i) values.push_back(rng() >> (rng() % 64));
+    const StreamHold hold(f.get());
     for (std::uint64_t v : values) {
         SmartSaveInt(f.get(), static_cast<int>(v));
         SmartSaveU64(f.get(), v);
@@ -235,6 +241,7 @@ TEST(SmartInt, TruncatedAndRandomFilesReadWithoutFault) {
         SCOPED_TRACE(cut);
         TempFile<Bytes> f;
         f.Write(Bytes(code.begin(), code.begin() + cut));
+        const StreamHold hold(f.get());
         EXPECT_EQ(SmartReadU64(f.get()), 0u);
         std::rewind(f.get());
         EXPECT_EQ(SmartReadInt(f.get()), 0);
@@ -248,6 +255,7 @@ TEST(SmartInt, TruncatedAndRandomFilesReadWithoutFault) {
         for (unsigned char& b : noise) b = static_cast<unsigned char>(rng());
         TempFile<Bytes> f;
         f.Write(noise);
+        const StreamHold hold(f.get());
         while (!std::feof(f.get())) {
             SmartReadInt(f.get());
             SmartReadU64(f.get());

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/text/HexDump.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/clsString.h"
 #include "support/TempFile.h"
 
 using dorvbase::clsString;
+using dorvbase::platform::StreamHold;
 
 namespace {
 
@@ -254,6 +256,7 @@ TEST(clsStringBinary, FileRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record.size());
         TempFile f;
+        const StreamHold hold(f.get());
         const clsString s = Bytes(c.text);
         EXPECT_EQ(s.SaveToFile(nullptr, true), static_cast<int>(c.record.size()));
         EXPECT_EQ(s.SaveToFile(f.get(), true), static_cast<int>(c.record.size()));
@@ -276,6 +279,7 @@ TEST(clsStringBinary, FileRecords) {
     // Raw reads of a given length.
     TempFile raw;
     raw.Write("abcdef");
+    const StreamHold rawHold(raw.get());
     clsString s;
     EXPECT_TRUE(s.GetFromFile(raw.get(), 4));
     EXPECT_EQ(std::string(s), "abcd");
@@ -298,12 +302,14 @@ TEST(clsStringBinary, StoredLengthLimit) {
     ASSERT_EQ(std::fread(code, 1, 4, largest.get()), 4u);
     EXPECT_EQ(std::string(code, 4), "\x80\x80\x80\x05");
     std::rewind(largest.get());
+    const StreamHold largestHold(largest.get());
     clsString s;
     ASSERT_TRUE(s.GetFromFile(largest.get()));
     EXPECT_EQ(s.Length(), clsString::kMaxStoredLength);
 
     TempFile tooLong;
     tooLong.Write("\x81\x80\x80\x05xyz");
+    const StreamHold tooLongHold(tooLong.get());
     clsString kept("kept");
     try {
         kept.GetFromFile(tooLong.get());
@@ -317,6 +323,7 @@ TEST(clsStringBinary, StoredLengthLimit) {
     negative.Write(
         "\xFF\xFF\xFF\xFF\x0F"
         "abc");
+    const StreamHold negativeHold(negative.get());
     EXPECT_FALSE(kept.GetFromFile(negative.get()));
     EXPECT_TRUE(kept.IsEmpty());
 
@@ -324,6 +331,7 @@ TEST(clsStringBinary, StoredLengthLimit) {
     shortBody.Write(
         "\x05"
         "ab");
+    const StreamHold shortBodyHold(shortBody.get());
     kept = "kept";
     EXPECT_FALSE(kept.GetFromFile(shortBody.get()));
     EXPECT_EQ(kept.Buffer(), nullptr);
@@ -347,6 +355,7 @@ TEST(clsStringBinary, ReadersTakeRandomInputWithoutFault) {
         if (round % 10 != 0) continue;
         TempFile f;
         f.Write(noise);
+        const StreamHold hold(f.get());
         clsString record;
         for (int i = 0; i < 4; ++i) {
             try {

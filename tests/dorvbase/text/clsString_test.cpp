@@ -24,6 +24,18 @@ void ExpectTerminated(const clsString& s) {
     EXPECT_EQ(s.Buffer()[s.Length()], 0);
 }
 
+// Caller bytes for UseBuffer standing in a row's block, n text bytes and the terminator's two,
+// with a guard after them: under ASan a delete of them, or a write past them into the guard,
+// is reported.
+template <int n>
+struct GuardedBytes {
+    GuardedBytes() { std::memset(guard, '#', sizeof guard); }
+    bool GuardKept() const { return std::string(guard, sizeof guard) == "######"; }
+
+    char bytes[n + 2];
+    char guard[6];
+};
+
 }  // namespace
 
 TEST(clsString, EmptyWithAndWithoutBuffer) {
@@ -187,14 +199,7 @@ TEST(clsString, ReallocIsExactAndNeverShrinks) {
 }
 
 TEST(clsString, AUsedBufferHoldsTheTextUntilItGrows) {
-    // The bytes stand in a row's block: under ASan a delete of them, or a write past them into
-    // the guard, is reported.
-    struct Block {
-        char bytes[10];
-        char guard[6];
-    };
-    const auto block = std::make_unique<Block>();
-    std::memset(block->guard, '#', sizeof block->guard);
+    const auto block = std::make_unique<GuardedBytes<8>>();
     char* const bytes = block->bytes;
 
     clsString s("freed first");
@@ -214,7 +219,7 @@ TEST(clsString, AUsedBufferHoldsTheTextUntilItGrows) {
     EXPECT_NE(s.Buffer(), bytes);
     EXPECT_EQ(std::string(s), "123456789");
     EXPECT_EQ(std::string(copy), "12345678");
-    EXPECT_EQ(std::string(block->guard, sizeof block->guard), "######");
+    EXPECT_TRUE(block->GuardKept());
     ExpectTerminated(s);
 
     // Converted in place, freed, wiped: the used bytes are never deleted.
@@ -232,6 +237,46 @@ TEST(clsString, AUsedBufferHoldsTheTextUntilItGrows) {
     freed = "y";
     freed.Wipe();
     EXPECT_EQ(freed.Buffer(), nullptr);
+}
+
+// A used buffer with no room for text is the caller's all the same: nothing the string does
+// frees it or hands it to another string (under ASan a delete of it is reported).
+TEST(clsString, AUsedBufferWithNoRoomForTextStaysTheCallers) {
+    const auto block = std::make_unique<GuardedBytes<0>>();
+    struct Case {
+        const char* name;
+        void (*use)(clsString& s, const char* bytes);
+    };
+    const Case cases[] = {
+        {"grown",
+         [](clsString& s, const char* bytes) {
+             s = "x";
+             EXPECT_NE(s.Buffer(), bytes);
+         }},
+        {"freed", [](clsString& s, const char*) { s.ClearExt(true, false); }},
+        {"wiped", [](clsString& s, const char*) { s.Wipe(); }},
+        {"swapped",
+         [](clsString& s, const char* bytes) {
+             clsString own("own");
+             s.Swap(own);
+             EXPECT_NE(own.Buffer(), bytes);
+             EXPECT_EQ(std::string(s), "own");
+         }},
+        {"converted", [](clsString& s, const char*) { s.ConvertToUTF8(1252); }},
+        {"destroyed", [](clsString&, const char*) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            clsString s("freed first");
+            s.UseBuffer(block->bytes, 0);
+            EXPECT_EQ(s.Buffer(), block->bytes);
+            EXPECT_EQ(s.Capacity(), 0);
+            EXPECT_TRUE(s.IsEmpty());
+            c.use(s, block->bytes);
+        }
+        EXPECT_TRUE(block->GuardKept());
+    }
 }
 
 // Swap hands own buffers over as they are; a used buffer stays with its string, which takes a

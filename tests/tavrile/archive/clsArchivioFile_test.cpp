@@ -78,7 +78,7 @@ std::vector<std::string> Cells(const clsRowSet& table) {
 
 // The fields of an archive header, read back with SmartReadInt.
 std::vector<int> HeaderInts(const std::string& bytes, int n) {
-    records::File f = records::FileWith(bytes);
+    const records::HeldFile f(bytes);
     std::vector<int> ints;
     for (int i = 0; i < n; ++i) ints.push_back(dorvbase::SmartReadInt(f.get()));
     return ints;
@@ -350,7 +350,7 @@ TEST_F(ArchiveFile, EveryLetterRoundTripsUnderBothCodes) {
 
 // bytes without the incremental release (header field 4), which every full save raises.
 std::string WithoutRelease(const std::string& bytes) {
-    records::File f = records::FileWith(bytes);
+    const records::HeldFile f(bytes);
     for (int i = 0; i < 3; ++i) dorvbase::SmartReadInt(f.get());
     const auto start = static_cast<std::size_t>(std::ftell(f.get()));
     dorvbase::SmartReadInt(f.get());
@@ -838,7 +838,7 @@ struct Entries {
 };
 
 Entries ReadEntries(const std::string& bytes, int code) {
-    records::File f = records::FileWith(bytes);
+    const records::HeldFile f(bytes);
     std::vector<int> header;
     for (int i = 0; i < 8; ++i) header.push_back(dorvbase::SmartReadInt(f.get()));
     Entries entries;

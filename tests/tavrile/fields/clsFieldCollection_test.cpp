@@ -385,7 +385,7 @@ std::string Bits(const T& value) {
 // else a gap value, and no more elements than there were bytes after the count.
 template <class T>
 std::vector<std::string> ElementByElement(const std::string& bytes, std::uint64_t code) {
-    records::File f = records::FileWith(bytes);
+    const records::HeldFile f(bytes);
     std::int64_t count = dorvbase::SmartReadInt(f.get());
     const long start = std::ftell(f.get());
     std::vector<std::string> elements;

@@ -38,7 +38,7 @@ std::string DateRecord(const clsDateTime& date, std::uint64_t code) {
 }
 
 clsDateTime ReadDate(const std::string& bytes, std::uint64_t code) {
-    records::File f = records::FileWith(bytes);
+    const records::HeldFile f(bytes);
     clsDateTime date(2001, 1, 1, 0, 0, 0);  // replaced whatever the record holds
     tavrile::LoadData(code, f.get(), date);
     return date;
@@ -53,7 +53,7 @@ TEST(clsField, TextRecordScramblesTheBytesNotTheLength) {
     EXPECT_EQ(scrambled.substr(1), Scrambled("abc", kCode));
     EXPECT_EQ(text, "abc");  // a copy was scrambled
 
-    records::File f = records::FileWith(scrambled);
+    const records::HeldFile f(scrambled);
     clsString back;
     EXPECT_TRUE(tavrile::LoadData(kCode, f.get(), back));
     EXPECT_EQ(std::string(back), "abc");
@@ -73,12 +73,12 @@ TEST(clsField, TextRecordFromMemoryTakesExactlyTheLength) {
 
 TEST(clsField, DamagedTextRecords) {
     clsString text("old");
-    records::File shortFile = records::FileWith("\005ab");  // octal: hex would take in a, b
+    const records::HeldFile shortFile("\005ab");  // octal: hex would take in a, b
     EXPECT_FALSE(tavrile::LoadData(0, shortFile.get(), text));
     EXPECT_TRUE(text.IsEmpty());
 
     // A stored length above 10485760 bytes: 0x80 0x80 0x80 0x06 (in octal) is 6 * 2^21.
-    records::File huge = records::FileWith("\200\200\200\006abc");
+    const records::HeldFile huge("\200\200\200\006abc");
     EXPECT_THROW(tavrile::LoadData(0, huge.get(), text), const char*);
 
     EXPECT_FALSE(tavrile::LoadData(0, nullptr, text));
@@ -123,13 +123,13 @@ TEST(clsField, DateRecordReadsAsItsTextRecord) {
             const std::string bytes =
                 plain.empty() ? plain : plain.substr(0, 1) + Scrambled(plain.substr(1), code);
             SCOPED_TRACE(Hex(bytes) + (code ? " scrambled" : ""));
-            records::File asText = records::FileWith(bytes);
+            const records::HeldFile asText(bytes);
             clsString text;
             const bool textWhole = tavrile::LoadData(code, asText.get(), text);
             clsDateTime expected(2001, 1, 1, 0, 0, 0);
             expected.SetFromBuffer(text);
 
-            records::File asDate = records::FileWith(bytes);
+            const records::HeldFile asDate(bytes);
             clsDateTime date(2001, 1, 1, 0, 0, 0);
             EXPECT_EQ(tavrile::LoadData(code, asDate.get(), date), textWhole);
             EXPECT_EQ(date, expected);
@@ -137,7 +137,7 @@ TEST(clsField, DateRecordReadsAsItsTextRecord) {
         }
     }
     // A length above the limit throws as the text reader does.
-    records::File huge = records::FileWith("\xFF\xFF\xFF\x7F");
+    const records::HeldFile huge("\xFF\xFF\xFF\x7F");
     clsDateTime date;
     EXPECT_THROW(tavrile::LoadData(0, huge.get(), date), const char*);
 }

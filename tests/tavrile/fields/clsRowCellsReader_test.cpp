@@ -114,7 +114,7 @@ void ExpectSameRead(tables::Table& table, const std::string& letters, const std:
     for (int r = 0; r < 2; ++r) {
         Fill(*rows[r], letters, seed);
         rows[r]->SetIdObj(1);
-        records::File f = records::FileWith(bytes);
+        const records::HeldFile f(bytes);
         try {
             results[r] = rows[r]->LoadFrom(code, f.get(), false);
         } catch (...) {

@@ -44,7 +44,7 @@ std::string RecordOf(const clsRow& row, std::uint64_t code, bool writeDeleted) {
 
 // Reads bytes into row; the result and the bytes left unread.
 bool ReadRecord(clsRow& row, const std::string& bytes, bool statusByte, std::size_t* left) {
-    records::File f = records::FileWith(bytes);
+    const records::HeldFile f(bytes);
     const bool result = row.LoadFrom(0, f.get(), statusByte);
     *left = 0;
     while (std::fgetc(f.get()) != EOF) ++*left;
@@ -92,7 +92,7 @@ TEST(clsRowDataRecords, RecordsReadBackWithAndWithoutCode) {
 
         clsRowData copy(&table.rowSet, true);
         copy.ResetModified();
-        records::File f = records::FileWith(bytes + "tail");
+        const records::HeldFile f(bytes + "tail");
         ASSERT_TRUE(copy.LoadFrom(code, f.get(), false));
         EXPECT_EQ(std::fgetc(f.get()), 't');  // the record and nothing more
         EXPECT_EQ(copy.GetIdObj(), 5u);

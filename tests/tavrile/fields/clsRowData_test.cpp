@@ -353,7 +353,7 @@ TEST(clsRowData, RowsInTheStoreMatchRowsOnTheHeap) {
 
         // Read back into another row of the store: the same record again.
         std::unique_ptr<clsRowData> loaded(clsRowData::NewInStore(&table.rowSet));
-        records::File f = records::FileWith(record);
+        const records::HeldFile f(record);
         ASSERT_TRUE(loaded->LoadFrom(code, f.get(), false));
         EXPECT_EQ(RecordOf(*loaded, code), record);
     }
@@ -474,7 +474,7 @@ TEST(clsRowData, TextsOfAStoreRowGrowPastTheirRoomInTheBlockAndBack) {
 
         // Read from a record, copied into a row of another row set, cloned.
         std::unique_ptr<clsRowData> loaded(clsRowData::NewInStore(&table.rowSet));
-        records::File f = records::FileWith(RecordOf(heap, 0));
+        const records::HeldFile f(RecordOf(heap, 0));
         ASSERT_TRUE(loaded->LoadFrom(0, f.get(), false));
         EXPECT_EQ(RecordOf(*loaded, 0), RecordOf(heap, 0));
         copied->CopyFrom(loaded.get(), -1, false);

@@ -1,7 +1,8 @@
 // Tests of the row store: aligned blocks, a released block serving the next one of its size
 // only, large blocks apart, chunks only as the blocks need them, a small store small and its
 // unused tail within a sixteenth, and the full chunks of a freed store serving the next store,
-// on any thread.
+// on any thread; and in a debug build a block given back with another size than its own,
+// twice or to another store is caught.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/DebugCheckTest.h"
 #include "tavrile/fields/clsRowStore.h"
 
 using tavrile::clsRowStore;
@@ -185,4 +187,46 @@ TEST(clsRowStore, CachedChunksGoBackToTheSystemOnRequest) {
     EXPECT_GE(clsRowStore::CachedChunks(), 2u);
     clsRowStore::ReleaseCachedChunks();
     EXPECT_EQ(clsRowStore::CachedChunks(), 0u);
+}
+
+// Each of these would put a block on a free list it does not belong to, for a later row that it
+// cannot hold.
+using clsRowStoreDeathTest = DebugCheckTest;
+
+TEST_F(clsRowStoreDeathTest, AReleaseOfAnotherBlockSizeAborts) {
+    struct Case {
+        const char* name;
+        void (*release)(clsRowStore& store, clsRowStore& other);
+    };
+    const Case cases[] = {
+        {"a smaller size",
+         [](clsRowStore& store, clsRowStore&) { store.Release(store.Allocate(48), 40); }},
+        {"a larger size",
+         [](clsRowStore& store, clsRowStore&) { store.Release(store.Allocate(48), 56); }},
+        {"a pooled size for a large block",
+         [](clsRowStore& store, clsRowStore&) {
+             store.Release(store.Allocate(clsRowStore::kMaxPooled + 1), clsRowStore::kMaxPooled);
+         }},
+        {"twice",
+         [](clsRowStore& store, clsRowStore&) {
+             void* block = store.Allocate(48);
+             store.Release(block, 48);
+             store.Release(block, 48);
+         }},
+        {"to another store",
+         [](clsRowStore& store, clsRowStore& other) { other.Release(store.Allocate(48), 48); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                clsRowStore store;
+                clsRowStore other;
+                c.release(store, other);
+            },
+            "released with another size");
+    }
+    // A size that rounds up alike is the same size.
+    clsRowStore store;
+    store.Release(store.Allocate(41), 48);
 }

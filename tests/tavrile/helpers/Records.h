@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "dorvbase/platform/StreamHold.h"
 #include "tavrile/fields/clsField.h"
 
 namespace records {
@@ -57,9 +58,21 @@ inline File FileWith(const std::string& bytes) {
     return f;
 }
 
+// A file holding bytes as FileWith makes it, held by the calling thread for the readers that
+// take no lock of it. Holds end in the reverse order: make it a local.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& bytes) : file_(FileWith(bytes)), hold_(file_.get()) {}
+    std::FILE* get() const { return file_.get(); }
+
+private:
+    File file_;
+    dorvbase::platform::StreamHold hold_;  // ends before file_ closes
+};
+
 // Reads cell's record from bytes under code; returns the bytes left unread.
 inline std::size_t ReadInto(tavrile::clsField& cell, const std::string& bytes, std::uint64_t code) {
-    File f = FileWith(bytes);
+    const HeldFile f(bytes);
     cell.LoadFrom(code, f.get());
     std::size_t left = 0;
     while (std::fgetc(f.get()) != EOF) ++left;
