@@ -400,7 +400,7 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
 bool clsRowData::TrimAll() {
     SetModified();
     for (int i = 0; i < CellCount(); ++i) {
-        auto* cell = dynamic_cast<clsTField<clsString>*>(Cell(i));
+        clsTField<clsString>* cell = AsTField<clsString>(Cell(i));
         if (!cell) continue;
         clsString text = cell->GetString(0);
         cell->SetValueFromText(text.RTrim(), 0);
