@@ -9,6 +9,7 @@
 //   cell->GetChar(0);  // '6': the first character of "65"
 #pragma once
 
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +106,13 @@ const clsTField<T>* AsTField(const clsField* cell) {
 template <class T>
 clsTField<T>* AsTField(clsField* cell) {
     return const_cast<clsTField<T>*>(AsTField<T>(static_cast<const clsField*>(cell)));
+}
+
+// The value of a cell of kind kPlainKind<T>, read without a virtual call.
+template <class T>
+const T& PlainValue(const clsField& cell) {
+    assert(cell.Kind() == kPlainKind<T>);
+    return static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
 }
 
 extern template class clsTField<int>;
