@@ -196,6 +196,18 @@ void clsTField<T>::SaveTo(std::uint64_t code, std::FILE* file) const {
     clsFieldValue<T>::Save(code, file, value_);
 }
 
+// ---------------------------------------------------------------- plain copies
+
+bool CopyPlainValue(const clsField& from, clsField& cell) {
+    const CellKind kind = cell.Kind();
+    if (from.Kind() != kind) return false;
+    return WithPlainType(kind, false, [&](auto type) {
+        using T = typename decltype(type)::type;
+        static_cast<clsTField<T>&>(cell).clsTField<T>::SetValue(PlainValue<T>(from));
+        return true;
+    });
+}
+
 template class clsTField<int>;
 template class clsTField<short>;
 template class clsTField<char>;

@@ -115,6 +115,10 @@ const T& PlainValue(const clsField& cell) {
     return static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
 }
 
+// The value of from copied into cell when both are plain scalar cells of one element type, as
+// from's Clone holds it; false, changing nothing, otherwise.
+bool CopyPlainValue(const clsField& from, clsField& cell);
+
 extern template class clsTField<int>;
 extern template class clsTField<short>;
 extern template class clsTField<char>;

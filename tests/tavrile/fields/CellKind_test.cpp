@@ -1,6 +1,6 @@
 // CellKind_test.cpp
 // Every cell class answers the kind its field type letter names, whichever way it is made, and
-// what the kind drives (the text cell test, the element type) follows it.
+// what the kind drives (the text cell test, the element type, the plain copies) follows it.
 #include "tavrile/fields/CellKind.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +80,25 @@ TEST(CellKind, EveryCellClassAnswersItsLetter) {
         EXPECT_EQ(plain, std::isupper(static_cast<unsigned char>(m.letter)) ? m.letter : '?');
     }
     EXPECT_EQ(tavrile::WithPlainType(tavrile::CellKind::kOther, 0, [](auto) { return 1; }), 0);
+}
+
+TEST(CellKind, PlainValuesCopyOnlyBetweenPlainCellsOfOneLetter) {
+    tavrile::clsRowData row(nullptr, false);
+    char bytes[16];
+    std::vector<Made> from = EveryCell(row, bytes);
+    char otherBytes[16];
+    std::vector<Made> to = EveryCell(row, otherBytes);
+    for (Made& m : from)
+        if (m.letter != '=') m.cell->SetValues("1", ";");
+    for (const Made& f : from)
+        for (const Made& t : to) {
+            SCOPED_TRACE(f.how + " into " + t.how);
+            const clsString before = t.cell->GetValues(";");
+            const bool plain = std::isupper(static_cast<unsigned char>(f.letter)) != 0;
+            const bool copied = tavrile::CopyPlainValue(*f.cell, *t.cell);
+            EXPECT_EQ(copied, plain && f.letter == t.letter);
+            EXPECT_EQ(t.cell->GetValues(";"), copied ? f.cell->GetValues(";") : before);
+        }
 }
 
 }  // namespace
