@@ -3,7 +3,6 @@
 // the where-clause test.
 #include "tavrile/fields/clsRow.h"
 
-#include <typeinfo>
 #include <utility>
 
 #include "tavrile/fields/clsTField.h"
@@ -82,9 +81,7 @@ namespace {
 
 // The text of a text cell (a formula cell too) without a copy; null for other cells.
 const clsString* TextOf(const clsField& cell) {
-    if (typeid(cell) == typeid(clsTField<clsString>))
-        return &static_cast<const clsTField<clsString>&>(cell).GetValue();
-    const auto* text = dynamic_cast<const clsTField<clsString>*>(&cell);
+    const clsTField<clsString>* text = AsTField<clsString>(&cell);
     return text ? &text->GetValue() : nullptr;
 }
 
