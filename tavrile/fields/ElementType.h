@@ -1,9 +1,8 @@
 // ElementType.h
 // The element type an upper-case field type letter names (clsField.h), for code written once
-// for all ten types and chosen by a column's letter, and the letter an element type has.
+// for all ten types and chosen by a column's letter.
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <type_traits>
 
@@ -16,7 +15,7 @@ namespace tavrile {
 // f(std::type_identity<T>{}) for the element type T an upper-case letter names; any other
 // letter names the text.
 template <class F>
-constexpr decltype(auto) WithElementType(char upper, F&& f) {
+decltype(auto) WithElementType(char upper, F&& f) {
     switch (upper) {
         case 'B':
             return f(std::type_identity<bool>{});
@@ -40,15 +39,5 @@ constexpr decltype(auto) WithElementType(char upper, F&& f) {
             return f(std::type_identity<dorvbase::clsString>{});
     }
 }
-
-// The upper-case letter of element type T, found through WithElementType; 0 for none.
-template <class T>
-inline constexpr char kElementLetter = [] {
-    for (const char letter : {'B', 'C', 'D', 'F', 'H', 'I', 'L', 'S', 'T', 'U'}) {
-        const auto isT = [](auto type) { return std::same_as<typename decltype(type)::type, T>; };
-        if (WithElementType(letter, isT)) return letter;
-    }
-    return '\0';
-}();
 
 }  // namespace tavrile

@@ -1,8 +1,7 @@
 // clsField.h
 // The cell: the value of one column in one row of an archive table. clsField is the interface
-// every cell answers (scalar cells clsTField<T>, array cells clsFieldCollection<T>); it holds
-// only the cell's kind. The same header declares the value records of texts and dates that all
-// cells use.
+// every cell answers (scalar cells clsTField<T>, array cells clsFieldCollection<T>); it holds no
+// data. The same header declares the value records of texts and dates that all cells use.
 //
 // Field type letters of a table definition and the cells they make:
 //   letter  cell                          value record
@@ -34,7 +33,6 @@
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "dorvbase/values/clsVariant.h"
-#include "tavrile/fields/CellKind.h"
 
 namespace tavrile {
 
@@ -101,21 +99,10 @@ public:
     // The values the cell holds: 1, or the element count of an array cell.
     virtual int GetCount() const { return 1; }
 
-    // The cell's class as a kind (CellKind.h), for code that treats classes apart; read
-    // without a virtual call.
-    CellKind Kind() const { return kind_; }
-
 protected:
     clsField() = default;
-    // Each cell class gives its kind, a class derived from one its own too.
-    explicit clsField(CellKind kind) : kind_(kind) {}
     clsField(const clsField&) = default;
-    // Assignment copies a value, never the class: the kind stays.
-    clsField& operator=(const clsField&) { return *this; }
-
-private:
-    // In the padding after the virtual table pointer, where a value of up to 4 bytes follows.
-    CellKind kind_ = CellKind::kOther;
+    clsField& operator=(const clsField&) = default;
 };
 
 // Text and date records

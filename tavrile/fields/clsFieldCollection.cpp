@@ -171,15 +171,15 @@ std::int64_t clsFieldCollection<T>::GetI64(int idx) const {
 
 template <class T>
 int clsFieldCollection<T>::CompareChecked(const clsField* other) const {
-    if (!other || other->Kind() != kArrayKind<T>) return 1;
+    if (!dynamic_cast<const clsFieldCollection<T>*>(other)) return 1;
     return CompareTrusted(other);
 }
 
 template <class T>
 int clsFieldCollection<T>::CompareTrusted(const clsField* other) const {
     if (!other) return 1;
-    if (other->Kind() == kArrayKind<T>)
-        return elements_.Compare(static_cast<const clsFieldCollection<T>*>(other)->elements_);
+    if (const auto* same = dynamic_cast<const clsFieldCollection<T>*>(other))
+        return elements_.Compare(same->elements_);
     return CompareAcross(*this, *other);
 }
 

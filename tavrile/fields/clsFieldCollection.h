@@ -26,7 +26,7 @@ public:
     // The highest index a setter accepts; a larger one stores nothing.
     static constexpr int kMaxIndex = 1048575;
 
-    clsFieldCollection() : clsField(kArrayKind<T>) {}  // empty
+    clsFieldCollection() = default;  // empty
     ~clsFieldCollection() override = default;
 
     // The operations of clsField, in its order.

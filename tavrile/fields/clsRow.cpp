@@ -3,6 +3,7 @@
 // the where-clause test.
 #include "tavrile/fields/clsRow.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "tavrile/fields/clsTField.h"
@@ -81,7 +82,9 @@ namespace {
 
 // The text of a text cell (a formula cell too) without a copy; null for other cells.
 const clsString* TextOf(const clsField& cell) {
-    const clsTField<clsString>* text = AsTField<clsString>(&cell);
+    if (typeid(cell) == typeid(clsTField<clsString>))
+        return &static_cast<const clsTField<clsString>&>(cell).GetValue();
+    const auto* text = dynamic_cast<const clsTField<clsString>*>(&cell);
     return text ? &text->GetValue() : nullptr;
 }
 

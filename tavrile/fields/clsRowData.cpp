@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -98,6 +100,27 @@ std::uint32_t AddStandardLayout(clsRowLayouts& layouts, const clsString& letters
     }
     assert(at <= UINT32_MAX);
     return layouts.Add(letters, std::move(offsets), at);
+}
+
+// The value of from copied into cell when both are plain scalar cells of one element type,
+// as a clone of from would hold it; false, changing nothing, otherwise. The classes are told
+// apart by their type names' addresses, which one program shares: a class not recognised so
+// is left to the clone.
+bool CopyPlainValue(const clsField& from, clsField& cell) {
+    const char* name = typeid(cell).name();
+    if (name != typeid(from).name()) return false;
+    const auto copy = [&](auto t) {
+        using Cell = clsTField<typename decltype(t)::type>;
+        if (name != typeid(Cell).name()) return false;
+        static_cast<Cell&>(cell).SetValue(static_cast<const Cell&>(from).GetValue());
+        return true;
+    };
+    return copy(std::type_identity<int>{}) || copy(std::type_identity<clsString>{}) ||
+           copy(std::type_identity<double>{}) ||
+           copy(std::type_identity<dorvbase::clsDateTime>{}) ||
+           copy(std::type_identity<std::uint64_t>{}) || copy(std::type_identity<bool>{}) ||
+           copy(std::type_identity<dorvbase::clsCurrency>{}) || copy(std::type_identity<short>{}) ||
+           copy(std::type_identity<char>{}) || copy(std::type_identity<float>{});
 }
 
 // The cell of a type letter for row (clsField.h).
@@ -377,7 +400,7 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
 bool clsRowData::TrimAll() {
     SetModified();
     for (int i = 0; i < CellCount(); ++i) {
-        clsTField<clsString>* cell = AsTField<clsString>(Cell(i));
+        auto* cell = dynamic_cast<clsTField<clsString>*>(Cell(i));
         if (!cell) continue;
         clsString text = cell->GetString(0);
         cell->SetValueFromText(text.RTrim(), 0);

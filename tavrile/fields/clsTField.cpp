@@ -2,13 +2,12 @@
 // The scalar cell's operations, written once for the ten element types.
 #include "tavrile/fields/clsTField.h"
 
+#include <typeinfo>
+
 #include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsFieldValue.h"
 
 namespace tavrile {
-
-// The kind costs a cell of a value of up to 4 bytes nothing: the value shares its padding.
-static_assert(sizeof(clsTField<int>) == sizeof(clsField));
 
 using dorvbase::clsCurrency;
 using dorvbase::clsDateTime;
@@ -167,15 +166,18 @@ clsDateTime clsTField<T>::GetDateTime(int) const {
 
 template <class T>
 int clsTField<T>::CompareChecked(const clsField* other) const {
-    if (!AsTField<T>(other)) return 1;
+    if (!dynamic_cast<const clsTField<T>*>(other)) return 1;
     return CompareTrusted(other);
 }
 
 template <class T>
 int clsTField<T>::CompareTrusted(const clsField* other) const {
     if (!other) return 1;
-    if (const clsTField<T>* same = AsTField<T>(other))
-        return clsFieldValue<T>::Compare(GetValue(), same->GetValue());
+    // The exact class first: cheaper than the cast, which also finds a formula cell.
+    const auto* same = typeid(*other) == typeid(clsTField<T>)
+                           ? static_cast<const clsTField<T>*>(other)
+                           : dynamic_cast<const clsTField<T>*>(other);
+    if (same) return clsFieldValue<T>::Compare(GetValue(), same->GetValue());
     return CompareAcross(*this, *other);
 }
 
@@ -194,18 +196,6 @@ int clsTField<T>::LoadFrom(std::uint64_t code, const char* data, int length) {
 template <class T>
 void clsTField<T>::SaveTo(std::uint64_t code, std::FILE* file) const {
     clsFieldValue<T>::Save(code, file, value_);
-}
-
-// ---------------------------------------------------------------- plain copies
-
-bool CopyPlainValue(const clsField& from, clsField& cell) {
-    const CellKind kind = cell.Kind();
-    if (from.Kind() != kind) return false;
-    return WithPlainType(kind, false, [&](auto type) {
-        using T = typename decltype(type)::type;
-        static_cast<clsTField<T>&>(cell).clsTField<T>::SetValue(PlainValue<T>(from));
-        return true;
-    });
 }
 
 template class clsTField<int>;

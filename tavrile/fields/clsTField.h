@@ -9,7 +9,6 @@
 //   cell->GetChar(0);  // '6': the first character of "65"
 #pragma once
 
-#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <cstdio>
@@ -23,14 +22,12 @@ class clsTField : public clsField {
 public:
     // Construction: the value the empty text gives (0, false, money 0 with 2 decimals, the
     // empty date, the empty text).
-    clsTField() : clsField(kPlainKind<T>) {}
+    clsTField() = default;
     // The text cell's form; both flags give the empty text.
-    explicit clsTField(bool) requires std::same_as<T, dorvbase::clsString>
-        : clsField(kPlainKind<T>) {}
+    explicit clsTField(bool) requires std::same_as<T, dorvbase::clsString> {}
     // The empty text cell writing its text into capacity + 2 bytes at bytes, which the caller
     // keeps alive with the cell (a row's block), until the text grows past them.
-    clsTField(char* bytes, int capacity) requires std::same_as<T, dorvbase::clsString>
-        : clsField(kPlainKind<T>) {
+    clsTField(char* bytes, int capacity) requires std::same_as<T, dorvbase::clsString> {
         value_.UseBuffer(bytes, capacity);
     }
     ~clsTField() override = default;
@@ -80,10 +77,6 @@ public:
     // The text form read as a signed 64-bit integer (clsString::GetInt64).
     virtual std::int64_t GetI64(int idx) const;
 
-protected:
-    // The empty value in a cell of a derived class, which gives its kind.
-    explicit clsTField(CellKind kind) : clsField(kind) {}
-
 private:
     friend class clsRowCellsReader;  // reads row records straight into value_
 
@@ -93,31 +86,6 @@ private:
 
     T value_{};
 };
-
-// cell as a clsTField<T> (a formula cell is a text cell); null for none and for any other cell.
-template <class T>
-const clsTField<T>* AsTField(const clsField* cell) {
-    if (!cell) return nullptr;
-    const CellKind kind = cell->Kind();
-    const bool ours = kind == kPlainKind<T> ||
-                      (std::same_as<T, dorvbase::clsString> && kind == CellKind::kFormula);
-    return ours ? static_cast<const clsTField<T>*>(cell) : nullptr;
-}
-template <class T>
-clsTField<T>* AsTField(clsField* cell) {
-    return const_cast<clsTField<T>*>(AsTField<T>(static_cast<const clsField*>(cell)));
-}
-
-// The value of a cell of kind kPlainKind<T>, read without a virtual call.
-template <class T>
-const T& PlainValue(const clsField& cell) {
-    assert(cell.Kind() == kPlainKind<T>);
-    return static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
-}
-
-// The value of from copied into cell when both are plain scalar cells of one element type, as
-// from's Clone holds it; false, changing nothing, otherwise.
-bool CopyPlainValue(const clsField& from, clsField& cell);
 
 extern template class clsTField<int>;
 extern template class clsTField<short>;

@@ -33,7 +33,7 @@ class clsTFormulaField : public clsTField<T> {
 public:
     // A cell of row (not owned) holding a copy of formula.
     clsTFormulaField(clsRow* row, const dorvbase::clsString& formula)
-        : clsTField<T>(CellKind::kFormula), row_(row), formula_(formula) {}
+        : row_(row), formula_(formula) {}
     ~clsTFormulaField() override = default;
 
     // The formula text as a text record, scrambled with a code.

@@ -6,6 +6,8 @@
 // before they are filled, so that a join run again writes no fresh pages.
 #include <climits>
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,45 @@ int CompareKeys(const clsField* mine, const clsField* theirs) {
     return mine->CompareTrusted(theirs);
 }
 
+// The value of a plain cell of T copied into another as CopyFrom's clone would hold it; false,
+// changing nothing, unless both are plain cells of T.
+using CellCopy = bool (*)(const clsField& from, clsField& cell);
+template <class T>
+bool CopyPlain(const clsField& from, clsField& cell) {
+    using Cell = clsTField<T>;
+    if (typeid(from) != typeid(Cell) || typeid(cell) != typeid(Cell)) return false;
+    static_cast<Cell&>(cell).Cell::SetValue(static_cast<const Cell&>(from).Cell::GetValue());
+    return true;
+}
+bool CopyNothing(const clsField&, clsField&) {
+    return false;
+}
+
+// Per column of row, the copy for its cell's class.
+std::vector<CellCopy> CellCopies(const clsRowData& row) {
+    std::vector<CellCopy> copies;
+    for (int column = 0; column < row.GetFieldsCount(); ++column) {
+        const clsField* cell = row.GetFieldByColumn(column);
+        CellCopy copy = CopyNothing;
+        const auto pick = [&](auto t) {
+            using T = typename decltype(t)::type;
+            if (cell && typeid(*cell) == typeid(clsTField<T>)) copy = CopyPlain<T>;
+        };
+        pick(std::type_identity<int>{});
+        pick(std::type_identity<short>{});
+        pick(std::type_identity<char>{});
+        pick(std::type_identity<bool>{});
+        pick(std::type_identity<std::uint64_t>{});
+        pick(std::type_identity<float>{});
+        pick(std::type_identity<double>{});
+        pick(std::type_identity<dorvbase::clsCurrency>{});
+        pick(std::type_identity<dorvbase::clsDateTime>{});
+        pick(std::type_identity<clsString>{});
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
 // A side of a join, read once: each row's key cells, and each row's cells by its own columns
 // as clsRowData::CopyFrom reads them, so that the merge and the copies call no row. Throws
 // "not enough memory" when its arrays cannot be had.
@@ -93,9 +134,10 @@ public:
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
 
     // Row's values into target's columns from startColumn on, as target.CopyFrom(row,
-    // startColumn, false) copies them: a plain cell's value by CopyPlainValue, anything else
-    // by CopyFrom itself.
-    void CopyRow(std::size_t row, clsRowData& target, int startColumn) const {
+    // startColumn, false) copies them: a plain cell's value by copies, anything else by
+    // CopyFrom itself.
+    void CopyRow(std::size_t row, clsRowData& target, int startColumn,
+                 const std::vector<CellCopy>& copies) const {
         const std::size_t begin = starts_[row];
         const std::size_t end = starts_[row + 1];
         if (begin == end) {
@@ -110,7 +152,7 @@ public:
             const clsField* from = cells_[j];
             if (!from) {
                 cell->SetValueFromText(clsString(), 0);
-            } else if (!CopyPlainValue(*from, *cell)) {
+            } else if (!copies[static_cast<std::size_t>(column)](*from, *cell)) {
                 target.CopyFrom(rows_[row], startColumn, false);
                 return;
             }
@@ -295,17 +337,20 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
                 if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;
             return 0;
         };
-        // The pairs counted first, so that the result's slots are made once.
+        // The pairs counted first, so that the result's slots are made once. The cells are
+        // copied as the first result row's cells are typed.
         std::size_t pairs = 0;
         MergeSides(type, mineCount, otherCount, compare,
                    [&pairs](std::uint32_t, std::uint32_t) { ++pairs; });
         if (pairs > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(pairs)))
             throw "not enough memory";
+        std::vector<CellCopy> copies;
         MergeSides(type, mineCount, otherCount, compare, [&](std::uint32_t l, std::uint32_t r) {
             clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
-            if (l != kNone) ours.CopyRow(l, *row, 0);
-            if (r != kNone) theirs.CopyRow(r, *row, leftColumns);
+            if (copies.empty()) copies = CellCopies(*row);
+            if (l != kNone) ours.CopyRow(l, *row, 0, copies);
+            if (r != kNone) theirs.CopyRow(r, *row, leftColumns, copies);
         });
         // The rows set aside go with the list.
         archive_->SqlClose(handle);

@@ -164,8 +164,8 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     clsField* cell = scratch.AddField(letter, letter == '=' ? text : clsString::sEmpty);
     if (!cell || constants_.Add(cell, -1) < 0) return false;
     // The scratch row is in no slot: its formula reads the row under test at once.
-    if (cell->Kind() == CellKind::kFormula)
-        static_cast<clsTFormulaField<clsString>*>(cell)->SetOutsideSlots();
+    if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell))
+        formula->SetOutsideSlots();
     cell->SetValueFromText(text, 0);
     operands_.push_back(-constants_.Count());
     return true;

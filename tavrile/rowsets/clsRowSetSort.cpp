@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -106,42 +105,43 @@ bool Prefix(const clsString& text, std::uint64_t& prefix) {
     return true;
 }
 
-// A number that orders values as clsFieldValue<T>::Compare does where two numbers differ: a
-// text by its folded 8-byte prefix (exact up to 8 bytes), an int, unsigned 64-bit or double (not
-// NaN, whose comparison has no order; -0 as 0) by its value. False for the other types.
+// The value of a plain cell of T, read without a virtual call; null for any other cell (a
+// derived cell, such as a formula, keeps its own comparison).
 template <class T>
-bool ValueOrder(const T& value, std::uint64_t& order, bool& exact) {
-    if constexpr (std::same_as<T, clsString>) {
-        exact = value.Length() <= 8;
-        return Prefix(value, order);
-    } else if constexpr (std::same_as<T, int>) {
-        order = static_cast<std::uint32_t>(value) ^ 0x80000000u;
+const T* PlainValue(const clsField& cell) {
+    return typeid(cell) == typeid(clsTField<T>)
+               ? &static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue()
+               : nullptr;
+}
+
+// A number that orders cells as clsFieldValue<T>::Compare does where two numbers differ: a
+// plain text by its folded 8-byte prefix (exact up to 8 bytes), a plain int, unsigned 64-bit or
+// double (not NaN, whose comparison has no order; -0 as 0) by its value. False for any other
+// cell and for none.
+bool KeyOrder(const clsField* cell, std::uint64_t& order, bool& exact) {
+    if (!cell) return false;
+    exact = true;
+    if (const clsString* text = PlainValue<clsString>(*cell)) {
+        exact = text->Length() <= 8;
+        return Prefix(*text, order);
+    }
+    if (const int* value = PlainValue<int>(*cell)) {
+        order = static_cast<std::uint32_t>(*value) ^ 0x80000000u;
         return true;
-    } else if constexpr (std::same_as<T, std::uint64_t>) {
-        order = value;
+    }
+    if (const std::uint64_t* value = PlainValue<std::uint64_t>(*cell)) {
+        order = *value;
         return true;
-    } else if constexpr (std::same_as<T, double>) {
-        if (std::isnan(value)) return false;
-        const double v = value == 0 ? 0.0 : value;
+    }
+    if (const double* value = PlainValue<double>(*cell)) {
+        if (std::isnan(*value)) return false;
+        const double v = *value == 0 ? 0.0 : *value;
         std::uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         order = (bits >> 63) ? ~bits : bits | 1ull << 63;
         return true;
-    } else {
-        return false;
     }
-}
-
-// The order number of a cell (ValueOrder) for a plain scalar cell, its value read without a
-// virtual call; false for any other cell (a derived cell, such as a formula, keeps its own
-// comparison) and for none.
-bool KeyOrder(const clsField* cell, std::uint64_t& order, bool& exact) {
-    if (!cell) return false;
-    exact = true;
-    return WithPlainType(cell->Kind(), false, [&](auto type) {
-        using T = typename decltype(type)::type;
-        return ValueOrder(PlainValue<T>(*cell), order, exact);
-    });
+    return false;
 }
 
 // Asks for the rows that the keys of the slots after slot read, so that building a key rarely

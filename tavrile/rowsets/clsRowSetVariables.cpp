@@ -3,7 +3,7 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <charconv>
-#include <concepts>
+#include <typeinfo>
 
 #include "dorvbase/text/Ascii.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -85,19 +85,15 @@ void clsRowSet::ReadRowVariable(int column, int row, clsString& out) const {
         return;
     }
     // Each typed branch writes the text form clsTField<T>::GetString gives.
-    const bool written = WithPlainType(cell->Kind(), false, [&](auto type) {
-        using T = typename decltype(type)::type;
-        if constexpr (std::same_as<T, int>)
-            out.SetInteger(PlainValue<T>(*cell), 10, 0, false);
-        else if constexpr (std::same_as<T, double>)
-            DoubleTextForm(PlainValue<T>(*cell), out);
-        else if constexpr (std::same_as<T, clsString>)
-            out = PlainValue<T>(*cell);
-        else
-            return false;
-        return true;
-    });
-    if (!written) out = cell->GetString(TestIndex(column, -1));
+    const std::type_info& kind = typeid(*cell);
+    if (kind == typeid(clsTField<int>))
+        out.SetInteger(static_cast<const clsTField<int>*>(cell)->GetValue(), 10, 0, false);
+    else if (kind == typeid(clsTField<double>))
+        DoubleTextForm(static_cast<const clsTField<double>*>(cell)->GetValue(), out);
+    else if (kind == typeid(clsTField<clsString>))
+        out = static_cast<const clsTField<clsString>*>(cell)->GetValue();
+    else
+        out = cell->GetString(TestIndex(column, -1));
 }
 
 void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& compiled) {
