@@ -175,9 +175,10 @@ private:
     void MergeBooks(const dorvbase::clsString& arguments);
     void ConvertBooks(const dorvbase::clsString& arguments);
     void BuildBooks(const dorvbase::clsString& arguments);
-    // "\\loadsoul": the last line of the file as the engine's soul ("# new soul: " and the
-    // line, tabs as blanks). A file that cannot be read gives "# file not found: ", one
-    // without a line "# no soul in ", and the name; the soul in use then stays.
+    // "\\loadsoul": the last line of the file that has a weight as the engine's soul ("# new
+    // soul: " and the line, tabs as blanks). A file that cannot be read gives "# file not
+    // found: ", one without such a line "# no soul in ", and the name; the soul in use then
+    // stays.
     void LoadSoul(const dorvbase::clsString& file);
     // "\\tourney": a new tournament from the file, numbered after those held, started on its
     // own thread; without a file name only the usage line.
