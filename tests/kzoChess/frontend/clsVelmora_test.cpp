@@ -451,7 +451,8 @@ TEST_F(clsVelmora, SetboardRefusesABadPositionAndKeepsTheOld) {
     VelmoraSession session(dir_, "memory=1");
     for (const char* line :
          {"new", "force", "e2e4", "setboard garbage", "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",
-          "xboard", "setboard 8/8/8/8/8/8/8/4K3 w - -", "go"})
+          "xboard", "setboard 8/8/8/8/8/8/8/4K3 w - -", "setboard 4k2P/8/8/8/8/8/8/4K3 w - -",
+          "go"})
         session.Send(line);
     session.WaitFor("# moves .*");
     session.Send("?");
@@ -465,6 +466,7 @@ TEST_F(clsVelmora, SetboardRefusesABadPositionAndKeepsTheOld) {
               "# I'm not thinking", "# illegal position: 'g' is not a piece letter",
               "# illegal position: black is in check with white to move",
               "# illegal position: black has no king", "tellusererror Illegal position",
+              "# illegal position: white has a pawn on h8", "tellusererror Illegal position",
               "# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*", "move " + reply},
              kLastLines));
     auto referee = std::make_unique<kzoChess::clsEngine>();
