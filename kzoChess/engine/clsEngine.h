@@ -95,7 +95,8 @@ public:
     bool SetFEN(const dorvbase::clsString& fen);
     // Why the FEN text gives no position that can be played, empty when it gives one: the
     // fields must be as FEN writes them (counters and EPD operations after them are not
-    // looked at; S and M name bishop and queen), each side must have one king and the side
+    // looked at; S and M name bishop and queen), each side must have one king, no pawn on
+    // the first or last rank, at most eight pawns and sixteen pieces in all, and the side
     // that has just moved must not be in check. The position is not changed.
     dorvbase::clsString FENFault(const dorvbase::clsString& fen) const;
     // The position as four FEN fields (no counters).

@@ -214,15 +214,23 @@ clsString clsEngine::FENFault(const clsString& fen) const {
         return "en-passant field '" + clsString(field, static_cast<int>(stop - field)) +
                "' is not - or a square";
 
-    // 2. One king a side, and the side that has just moved not left in check.
+    // 2. One king a side, no pawn on the first or last rank, at most eight pawns and sixteen
+    // pieces a side, and the side that has just moved not left in check.
     clsBoard b;
     bool blackToMove = false;
     ReadPosition(p, end, b, blackToMove);
     const char* const names[2] = {"white", "black"};
     for (int colour = 0; colour < 2; ++colour) {
-        const int kings = BitsCount(b.word_[colour == 0 ? kOwn : kOther] & b.word_[kKing]);
-        if (kings == 0) return clsString(names[colour]) + " has no king";
-        if (kings > 1) return clsString(names[colour]) + " has " + DecimalText(kings) + " kings";
+        const auto has = [&](const clsString& what) { return names[colour] + (" has " + what); };
+        const std::uint64_t mine = b.word_[colour == 0 ? kOwn : kOther];
+        const std::uint64_t pawns = mine & b.word_[kPawn];
+        const int kings = BitsCount(mine & b.word_[kKing]);
+        if (kings == 0) return has("no king");
+        if (kings > 1) return has(DecimalText(kings) + " kings");
+        if (pawns & (kRank1 | kRank8))
+            return has("a pawn on " + GetSquare(pawns & (kRank1 | kRank8)));
+        if (BitsCount(pawns) > 8) return has(DecimalText(BitsCount(pawns)) + " pawns");
+        if (BitsCount(mine) > 16) return has(DecimalText(BitsCount(mine)) + " pieces");
     }
     if (blackToMove) std::swap(b.word_[kOwn], b.word_[kOther]);
     b.side_ = blackToMove ? 1 : 0;

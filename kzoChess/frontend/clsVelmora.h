@@ -85,7 +85,8 @@ public:
     // Stops the engine, writes "# testing: " + line, sets the line's position (its
     // operations kept by the engine) and starts the search of ComputeMove. A position that
     // "setboard" refuses gives "# illegal position: " and the reason, and false: it is
-    // neither set nor searched.
+    // neither set nor searched. A line without "bm" or "am" moves gives "# no best or avoid
+    // move: " and the line, and false: it is set, not searched.
     bool TestPosition(const dorvbase::clsString& line);
 
     // Expression console (clsVelmoraExpressions.cpp)
@@ -175,9 +176,10 @@ private:
     void MergeBooks(const dorvbase::clsString& arguments);
     void ConvertBooks(const dorvbase::clsString& arguments);
     void BuildBooks(const dorvbase::clsString& arguments);
-    // "\\loadsoul": the last line of the file as the engine's soul ("# new soul: " and the
-    // line, tabs as blanks). A file that cannot be read gives "# file not found: ", one
-    // without a line "# no soul in ", and the name; the soul in use then stays.
+    // "\\loadsoul": the last line of the file that has a weight as the engine's soul ("# new
+    // soul: " and the line, tabs as blanks). A file that cannot be read gives "# file not
+    // found: ", one without such a line "# no soul in ", and the name; the soul in use then
+    // stays.
     void LoadSoul(const dorvbase::clsString& file);
     // "\\tourney": a new tournament from the file, numbered after those held, started on its
     // own thread; without a file name only the usage line.
@@ -199,7 +201,8 @@ private:
     // line, or the results line after the last.
     void EpdStep(const dorvbase::clsString& move);
     // Tests the lines from the EPD index on until one is searched; refused ones count
-    // unsolved. After the last line, the results line. At least one line.
+    // unsolved, those without a best or avoid move not at all. After the last line, the
+    // results line. At least one line.
     void TestNext();
     // Whether a move of the blank-separated list (EPD text) is the coordinate move played;
     // counted gets the number of moves of the list that name a legal move. One that names
@@ -249,6 +252,7 @@ private:
     dorvbase::clsCStrings epdLines_;  // the positions of the file under test
     int epdIndex_ = 0;                // the line under test
     int epdScore_ = 0;                // positions solved so far
+    int epdUnjudged_ = 0;             // lines without a best or avoid move, not counted
     bool epdPending_ = false;         // a search of the line under test awaits its step
 
     clsSoulLearning learning_{*this, engine_, share_};  // uses the engine and table above

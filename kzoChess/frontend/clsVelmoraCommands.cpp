@@ -90,13 +90,16 @@ int clsVelmora::XBoardCommand(const clsString& command, const clsString& argumen
 
 int clsVelmora::UserMove(const clsString& move) {
     StopSearch();  // the search never sees its board change
-    // Coordinate text, else standard algebraic notation; anything more is no move.
+    // Coordinate text, else standard algebraic notation; anything more is no move. The
+    // history takes the engine's position before the move: "\\moves" changes the board
+    // without storing it.
+    const clsString before = engine_.GetFEN();
     clsString clean;
     if (engine_.UserMove(move) == 0 && !engine_.PlayAlgebraicMove(move, clean)) {
         PushOut("Illegal move: " + move, true);
         return rcRefused;
     }
-    history_.cAdd(GetFEN(), 1);
+    history_.cAdd(before, 1);
     StorePosition(engine_.GetFEN());
     if (mode_ == mdForce)
         PushOut("# I'm not thinking", true);

@@ -5,8 +5,11 @@
 // console (clsVelmoraExpressions.cpp) are handed on.
 #include "kzoChess/frontend/clsVelmora.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollection.h"
@@ -33,6 +36,41 @@ constexpr const char* kDefaultBook = "D:\\velmora\\velmora.vlk";
 #else
 constexpr const char* kDefaultBook = "velmora.vlk";
 #endif
+
+// Whether the soul line (blanks between its words) has a weight: one of the tokens that
+// SetSoulParameters reads after the first '=' starts as a decimal number. A line without one
+// (blank, a comment, junk, a name alone) is no soul: it would play all weights 0.
+bool HasWeight(std::string_view line) {
+    std::size_t pos = line.find('=');
+    if (pos == std::string_view::npos) return false;
+    for (int token = 0; token < clsEngine::kSoulWeights; ++token) {
+        pos = line.find_first_not_of(' ', pos + 1);
+        if (pos == std::string_view::npos) return false;
+        std::size_t digit = pos;
+        if (line[digit] == '+' || line[digit] == '-') ++digit;
+        if (digit < line.size() && line[digit] >= '0' && line[digit] <= '9') return true;
+        pos = line.find(' ', pos);
+        if (pos == std::string_view::npos) return false;
+    }
+    return false;
+}
+
+// The soul of a soul file's text: its last line that has a weight, without CRs and with tabs
+// as blanks (learning appends a line per learner and joins the weights with tabs); empty
+// when no line has one. The bytes are read by length: junk may hold NULs.
+clsString LastSoulLine(const clsString& text) {
+    const std::string_view all(text.c_str(), static_cast<std::size_t>(text.Length()));
+    for (std::size_t end = all.size();;) {
+        const std::size_t newline = end == 0 ? std::string_view::npos : all.rfind('\n', end - 1);
+        const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+        std::string line(all.substr(start, end - start));
+        std::erase(line, '\r');
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        if (HasWeight(line)) return clsString(line.c_str(), static_cast<int>(line.size()));
+        if (start == 0) return clsString();
+        end = newline;
+    }
+}
 
 // Whether the path names a folder (links followed).
 bool IsFolder(const clsString& path) {
@@ -155,22 +193,17 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
 }
 
 void clsVelmora::LoadSoul(const clsString& file) {
-    // A file that cannot be read, or holds no line, leaves the soul in use as it is.
+    // A file that cannot be read, or holds no soul, leaves the soul in use as it is.
     clsString text;
     if (text.LoadFromFile(file) <= 0 && dorvbase::GetFileSize(file.c_str()) != 0) {
         PushOut("# file not found: " + file, true);
         return;
     }
-    // Learning appends a line per learner to its soul file: the last line is the soul to
-    // play. It joins the weights with tabs, soul lines with blanks: both separate them.
-    text.ReplaceThis("\r", "");
-    text.RTrim('\n');
-    text = text.TokenLastRight('\n');
+    text = LastSoulLine(text);
     if (text.IsEmpty()) {
         PushOut("# no soul in " + file, true);
         return;
     }
-    text.ReplaceThis("\t", " ");
     StopSearch();
     PushOut("# new soul: " + text, true);
     engine_.SetSoulParameters(text);

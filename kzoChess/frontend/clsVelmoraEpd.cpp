@@ -4,6 +4,7 @@
 // moves to avoid ("am") before the next line is set up, and the last prints the results.
 #include "kzoChess/frontend/clsVelmora.h"
 
+#include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -32,10 +33,12 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     clsString file = pos < 0 ? clsString() : arguments.xMid(pos);
     if (file.IsEmpty()) file = kDefaultEpdFile;
 
-    // Line ends and blank lines are no part of the positions. A file that cannot be
-    // read or has no lines changes nothing.
+    // Line ends and blank lines are no part of the positions; a line is one position however
+    // long it is. A file that cannot be read or has no lines changes nothing.
+    clsString text;
     dorvbase::clsCStrings lines;
-    if (!lines.LoadFromFile(file)) {
+    if ((text.LoadFromFile(file) <= 0 && dorvbase::GetFileSize(file.c_str()) != 0) ||
+        lines.SetText(text, '\n', false) < 0) {
         PushOut("# file not found: " + file, true);
         return;
     }
@@ -48,7 +51,7 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     }
     epdLines_.Clear(true, false);
     for (int i = 0; i < lines.Count(); ++i) epdLines_.cAdd(*lines.GetItem(i), 1);
-    epdIndex_ = epdScore_ = 0;
+    epdIndex_ = epdScore_ = epdUnjudged_ = 0;
     baseTime_ = time;
     mode_ = mdEpd;
 
@@ -62,18 +65,26 @@ bool clsVelmora::TestPosition(const clsString& line) {
     // A position that setboard refuses is not searched: the engine would take a king.
     if (RefusePosition(line)) return false;
     SetFEN(line);  // the engine keeps the operations after the position
+    // Without a move to compare with, the search could only be called bad: not counted.
+    const dorvbase::clsStrings& operations = engine_.GetEPDOperations();
+    if (operations.GetString(clsString("bm")).IsSpaces() &&
+        operations.GetString(clsString("am")).IsSpaces()) {
+        PushOut("# no best or avoid move: " + line, true);
+        ++epdUnjudged_;
+        return false;
+    }
     epdPending_ = true;
     ComputeMove();
     return true;
 }
 
 void clsVelmora::TestNext() {
-    // Refused positions are passed over, unsolved.
-    const int count = epdLines_.Count();
-    for (; epdIndex_ < count; ++epdIndex_)
+    // Refused positions are passed over, unsolved; lines that cannot be judged uncounted.
+    for (; epdIndex_ < epdLines_.Count(); ++epdIndex_)
         if (TestPosition(*epdLines_.GetItem(epdIndex_))) return;
+    const int count = epdLines_.Count() - epdUnjudged_;
     PushOut("# test results: " + DecimalText(epdScore_) + "/" + DecimalText(count) + " " +
-                clsString(epdScore_ * 100 / count, 2) + "%",
+                clsString(count == 0 ? 0 : epdScore_ * 100 / count, 2) + "%",
             true);
 }
 

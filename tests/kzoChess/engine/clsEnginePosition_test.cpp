@@ -153,6 +153,14 @@ TEST_F(clsEnginePosition, FENFaultNamesWhatCannotBePlayed) {
         {"4k3/8/8/8/8/8/8/4R1K1 w", "black is in check with white to move"},
         {"4k3/8/8/8/8/8/5n2/7K b", "white is in check with black to move"},
         {"8/8/8/8/8/8/8/Kk6 w", "black is in check with white to move"},  // kings side by side
+        // Material no game can reach (it used to be searched).
+        {"k7/8/8/8/8/8/NNNNNNNN/NNNNKNNN w", ""},  // sixteen pieces
+        {"rnbqkbnP/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR b", "white has a pawn on h8"},
+        {"4k3/8/8/8/8/8/8/p3K3 w", "black has a pawn on a1"},
+        {"4k3/8/8/8/8/8/8/3PK3 w", "white has a pawn on d1"},
+        {"4k3/8/8/8/P7/PPPPPPPP/8/4K3 w", "white has 9 pawns"},
+        {"4k3/pppppppp/pppppppp/pppppppp/8/8/8/4K3 w", "black has 24 pawns"},
+        {"k7/8/8/8/8/N7/NNNNNNNN/NNNNKNNN w", "white has 17 pieces"},
     };
     ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - 7 9"));
     for (const Case& c : cases) {

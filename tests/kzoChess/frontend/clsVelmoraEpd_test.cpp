@@ -1,7 +1,8 @@
 // The EPD test of the velmora program: suites of mates in one scored by "bm" and "am" (all,
 // some, none solved; promotions as EPD writes them; several best moves; a position without
-// a legal move; positions that "setboard" refuses; moves that name no legal move), the time
-// per position and the default file, and files without lines.
+// a legal move; positions that "setboard" refuses; moves that name no legal move; lines
+// that cannot be judged; lines of any length), the time per position and the default file,
+// and files without lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,13 +49,35 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
         std::vector<std::string> lines;
         std::vector<std::string> moves;  // the "# move " lines
         const char* results;
-        std::vector<std::string> told = {};  // the "# illegal position: ", "# bad move" lines
+        std::vector<std::string> told = {};  // "# illegal position: ", "# bad move", "# no best"
     };
     const Case cases[] = {
         {"bm, am only, no operation",
          {kWhiteMates + " bm Ra8#; id \"one\";", kBlackMates + " am Kf8;", kWhiteMates},
-         {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2", "# move a1a8 bad!"},
-         "# test results: 2/3 66%"},
+         {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2"},
+         "# test results: 2/2 100%",
+         {"# no best or avoid move: " + kWhiteMates}},
+        // Lines that cannot be judged are told and not counted (they used to count as bad).
+        {"empty bm and am, no bm or am",
+         {kWhiteMates + " bm ;", kBlackMates + " am  ; bm;", kWhiteMates + " id \"x\";",
+          kBlackMates + " am Kf8;"},
+         {"# move a8a1 ok ---> score : 1"},
+         "# test results: 1/1 100%",
+         {"# no best or avoid move: " + kWhiteMates + " bm ;",
+          "# no best or avoid move: " + kBlackMates + " am  ; bm;",
+          "# no best or avoid move: " + kWhiteMates + " id \"x\";"}},
+        {"no line can be judged",
+         {kWhiteMates},
+         {},
+         "# test results: 0/0 00%",
+         {"# no best or avoid move: " + kWhiteMates}},
+        // A line is one position however long; it used to be cut into 65534-byte pieces.
+        {"lines longer than 65534 bytes",
+         {kWhiteMates + " bm Ra8#; id \"" + std::string(70000, 'x') + "\";",
+          std::string(140000, 'x')},
+         {"# move a1a8 ok ---> score : 1"},
+         "# test results: 1/2 50%",
+         {"# illegal position: 'x' is not a piece letter"}},
         {"all solved, CR LF and a blank line",
          {kWhiteMates + " bm Ra8#;\r", "", kBlackMates + " am Kf8;\r"},
          {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2"},
@@ -83,6 +106,13 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
          "# test results: 0/2 00%",
          {"# illegal position: white is in check with black to move",
           "# illegal position: black has no king"}},
+        // Pawns no game can have used to be searched and scored.
+        {"pawns on the last rank, too many pawns",
+         {"4k2P/8/8/8/8/8/8/4K3 w - - bm Kd2;", kWhiteMates + " bm Ra8#;",
+          "4k3/pppppppp/pppppppp/pppppppp/8/8/8/4K3 b - - bm a5;"},
+         {"# move a1a8 ok ---> score : 1"},
+         "# test results: 1/3 33%",
+         {"# illegal position: white has a pawn on h8", "# illegal position: black has 24 pawns"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +133,8 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
         std::vector<std::string> told;
         for (const std::string& line : lines)
             if (line.rfind("# illegal position: ", 0) == 0 ||
-                line.rfind("# bad move in EPD: ", 0) == 0)
+                line.rfind("# bad move in EPD: ", 0) == 0 ||
+                line.rfind("# no best or avoid move: ", 0) == 0)
                 told.push_back(line);
         EXPECT_EQ(told, c.told);
     }

@@ -133,6 +133,42 @@ TEST_F(VelmoraLearningTest, LoadSoulOfNoSoulKeepsTheSoul) {
                                         kLastLines)));
 }
 
+// The soul of a file is its last line with a weight; a line without one (blanks, a comment,
+// junk, a name alone) used to be played as a soul of zeros. A file without such a line loads
+// nothing and keeps the soul in use ("\loadsoul" and "-load" alike).
+TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithAWeight) {
+    const std::string mine = "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    const std::string none = "# no soul in case.txt";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string said;  // the line "\loadsoul case.txt" writes
+    };
+    const Case cases[] = {
+        {"only blanks", " \t \r\n  \n", none},
+        {"a comment", "# the learned soul\n", none},
+        {"binary junk", std::string("\x01\xfe=\xff\0\x7f\n\x02", 8), none},
+        {"a name alone", "Mine=\r\n", none},
+        {"words, no number", "Mine=strong quick\n", none},
+        {"a number past the sixteenth weight", "Mine=a b c d e f g h i j k l m n o p 17\n", none},
+        {"a soul, then blanks", "Other=4 5\n \t \n\n", "# new soul: Other=4 5"},
+        {"a soul, then a comment", "Other=4 5\r\n# last generation\r\n", "# new soul: Other=4 5"},
+        {"a soul, then junk", std::string("Other=-4 +5\n\0\x01=\xff", 16),
+         "# new soul: Other=-4 +5"},
+        {"one weight among words", "Other=x 5", "# new soul: Other=x 5"},
+    };
+    Write("mine.txt", mine + "\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("case.txt", c.content);
+        ExpectTranscript(
+            RunVelmora(dir_, "memory=0", "\\loadsoul mine.txt\n\\loadsoul case.txt\nquit\n"),
+            Join(kBanner, Join({"# new soul: " + mine, c.said}, kLastLines)));
+        ExpectTranscript(RunVelmora(dir_, "memory=0 -load=case.txt", "quit\n"),
+                         Join(kBanner, Join({c.said}, kLastLines)));
+    }
+}
+
 // The openings are screened on the front end's engine; its position comes back.
 TEST_F(VelmoraLearningTest, LearnKeepsTheEnginesPosition) {
     Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -\r\n");

@@ -200,6 +200,54 @@ TEST_F(clsVelmora, ForceModeGameUndoAndRemove) {
     ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
 }
 
+// "\moves" sets the engine's board without storing it; a move after it used to record the
+// position from before "\moves", so "undo" went back to a board never played (and e7e5 was
+// then refused). "undo" and "remove" return to the board before the last move.
+TEST_F(clsVelmora, UndoAndRemoveAfterMovesOnTheBoard) {
+    const std::vector<std::string> afterE4 = {"rnbqkbnr", "pppppppp", "........", "........",
+                                              "....P...", "........", "PPPP.PPP", "RNBQKBNR"};
+    const std::string afterE4Fen =
+        FenLine("black", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
+    const std::string script =
+        "new\n"
+        "force\n"
+        "\\moves e2e4\n"
+        "usermove e7e5\n"
+        "undo\n"
+        "usermove e7e5\n"
+        "g1f3\n"
+        "remove\n"
+        "\\\n"
+        "usermove e7e5\n"
+        "quit\n";
+    std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
+    expected = Join(expected, Board(afterE4, afterE4Fen));  // "\moves" prints the board
+    expected = Join(expected, {"# I'm not thinking", "# I'm not thinking", "# I'm not thinking"});
+    expected = Join(expected, Board(afterE4, afterE4Fen));  // after "remove"
+    expected = Join(expected, {"# I'm not thinking"});
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
+}
+
+// The same for a move of the engine, whose search starts from the board "\moves" left:
+// "undo" goes back to that board.
+TEST_F(clsVelmora, UndoOfAnEngineMoveAfterMovesOnTheBoard) {
+    VelmoraSession session(dir_, "memory=1");
+    for (const char* line : {"new", "force", "\\moves e2e4", "go"}) session.Send(line);
+    session.WaitFor("# moves .*");
+    session.Send("?");
+    session.WaitFor("move .*");
+    for (const char* line : {"force", "undo", "\\", "usermove e7e5", "quit"}) session.Send(line);
+    const std::vector<std::string> lines = session.Finish();
+    const std::regex afterE4(
+        "# black value: -?[0-9.]+ FEN: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return std::regex_match(line, afterE4); }),
+        2);  // "\moves" and "\" after "undo"
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Illegal move: e7e5"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "# I'm not thinking"), 1);
+}
+
 TEST_F(clsVelmora, PerftAndDivide) {
     const std::vector<std::string> lines =
         RunVelmora(dir_, "memory=0", "perft 3\ndivide 2\nquit\n");
@@ -451,7 +499,8 @@ TEST_F(clsVelmora, SetboardRefusesABadPositionAndKeepsTheOld) {
     VelmoraSession session(dir_, "memory=1");
     for (const char* line :
          {"new", "force", "e2e4", "setboard garbage", "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",
-          "xboard", "setboard 8/8/8/8/8/8/8/4K3 w - -", "go"})
+          "xboard", "setboard 8/8/8/8/8/8/8/4K3 w - -", "setboard 4k2P/8/8/8/8/8/8/4K3 w - -",
+          "go"})
         session.Send(line);
     session.WaitFor("# moves .*");
     session.Send("?");
@@ -465,6 +514,7 @@ TEST_F(clsVelmora, SetboardRefusesABadPositionAndKeepsTheOld) {
               "# I'm not thinking", "# illegal position: 'g' is not a piece letter",
               "# illegal position: black is in check with white to move",
               "# illegal position: black has no king", "tellusererror Illegal position",
+              "# illegal position: white has a pawn on h8", "tellusererror Illegal position",
               "# moves 1/0 - time 7498/300000 ms", "~# [0-9]+ ms .*", "move " + reply},
              kLastLines));
     auto referee = std::make_unique<kzoChess::clsEngine>();
