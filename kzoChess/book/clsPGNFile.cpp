@@ -57,10 +57,10 @@ bool CommentRunsOn(const char* p, const char* end, bool inComment) {
 }
 
 // The lines of a PGN file, read in pieces into a window that slides over the file, so that a
-// file of any size is never held whole. A line starts after its leading blanks and ends
-// before the next '\n'; a NUL byte ends the text, and so does the end of the file. A line
-// longer than kMaxLine ends there, the rest being the next line. Each line has the offset at
-// which the next one starts, -1 after the last.
+// file of any size is never held whole. A NUL byte reads as a blank. A line starts after its
+// leading blanks and ends before the next '\n' or at the end of the file. A line longer than
+// kMaxLine ends there, the rest being the next line. Each line has the offset at which the
+// next one starts, -1 after the last.
 class clsLineWindow {
 public:
     static constexpr int kMaxLine = 1 << 24;  // bytes of the longest line
@@ -81,8 +81,14 @@ public:
     std::int64_t Size() const { return size_; }
 
     // The line at offset position (at least 0), its length and the next line's offset.
-    const char* Line(std::int64_t position, int& length, std::int64_t& next) {
-        while (position < size_ && At(position) == ' ') ++position;
+    char* Line(std::int64_t position, int& length, std::int64_t& next) {
+        while (position < size_) {
+            char* const from = Window(position);
+            const std::int64_t filled = base_ + filled_ - position;
+            const std::int64_t blanks = SkipBlanks(from, from + filled) - from;
+            position += blanks;
+            if (blanks < filled) break;
+        }
         if (position >= size_) {
             length = 0;
             next = -1;
@@ -91,17 +97,18 @@ public:
         for (std::int64_t scanned = position;;) {
             const char* const from = Window(scanned);
             const std::int64_t end = std::min(base_ + filled_, position + kMaxLine);
-            const char* const stop = FindEnd(from, end - scanned);
+            const auto* const stop = static_cast<const char*>(
+                std::memchr(from, '\n', static_cast<std::size_t>(end - scanned)));
             if (stop) {
                 const std::int64_t at = scanned + (stop - from);
                 length = static_cast<int>(at - position);
-                next = *stop == '\n' && at + 1 < size_ ? at + 1 : -1;
-                return Window(position);
+                next = at + 1 < size_ ? at + 1 : -1;
+                return Blanked(position, length);
             }
             if (end >= size_ || end == position + kMaxLine) {
                 length = static_cast<int>(end - position);
                 next = end < size_ ? end : -1;
-                return Window(position);
+                return Blanked(position, length);
             }
             scanned = end;
             Slide(position);
@@ -110,21 +117,37 @@ public:
 
 private:
     static constexpr int kPiece = 1 << 20;  // bytes read at a time
+    static constexpr std::size_t kZeroBlock = 4096;
 
-    // The first '\n' or NUL of n bytes, null when none.
-    static const char* FindEnd(const char* p, std::int64_t n) {
-        const auto count = static_cast<std::size_t>(n);
-        const char* const newline = static_cast<const char*>(std::memchr(p, '\n', count));
-        const char* const nul = static_cast<const char*>(
-            std::memchr(p, 0, newline ? static_cast<std::size_t>(newline - p) : count));
-        return nul ? nul : newline;
+    // The first byte from p on that is neither ' ' nor NUL, or end. A long run of NULs (a
+    // file padded or cut short by its writer) is passed a block at a time.
+    static char* SkipBlanks(char* p, const char* end) {
+        static constexpr char kZeros[kZeroBlock] = {};
+        while (p < end) {
+            if (*p == 0 && static_cast<std::size_t>(end - p) >= kZeroBlock &&
+                std::memcmp(p, kZeros, kZeroBlock) == 0) {
+                p += kZeroBlock;
+                continue;
+            }
+            if (*p != ' ' && *p != 0) break;
+            ++p;
+        }
+        return p;
     }
 
-    char At(std::int64_t offset) { return *Window(offset); }
+    // The line of length bytes at offset, in the window, its NULs made blanks.
+    char* Blanked(std::int64_t offset, int length) {
+        char* const line = Window(offset);
+        char* const end = line + length;
+        for (char* p = line;
+             (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p))));)
+            *p++ = ' ';
+        return line;
+    }
 
     // The window's bytes from offset on, read when they are not in it yet; offset must be
     // below the file's size.
-    const char* Window(std::int64_t offset) {
+    char* Window(std::int64_t offset) {
         if (offset >= base_ + filled_ && offset < size_) Slide(offset);
         return window_.data() + (offset - base_);
     }
@@ -179,7 +202,8 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     pending.reserve(std::min<std::size_t>(lines.Size() / 5, kMinBatch));
     clsString gameText;
     bool inMoves = false;
-    int games = 0;
+    int games = 0;  // games read, the number of the last one
+    int added = 0;  // games whose moves went into the book
     int shown = -1;
     std::int64_t position = 0;
 
@@ -194,6 +218,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         const bool read = kept ? game->SetGame(gameText, engine, fens, fenLimit, maxMoves)
                                : game->ReadForBook(gameText, engine, fens, maxMoves);
         ++games;
+        if (read && game->GetHalfMoves() > 0) ++added;
         if (read) {
             // The positions the game reached, from its reading.
             bool whiteMoved = false;
@@ -261,6 +286,10 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
 
     sfout.Push("#", true);
     sfout.Push("# pgn file loaded", true);
+    if (added == 0) {
+        sfout.Push("# no playable game in " + file, true);
+        return 0;
+    }
     if (saveBook && !keepBook) {
         sfout.Push("# saving book...", true);
         clsString bookFile(file);
@@ -268,7 +297,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         sfout.Push("# book saved", true);
     }
     if (buildFens) BuildFENList(file, fenLimit);
-    return games;
+    return added;
 }
 
 void clsPGNFile::MergeFENs(dorvbase::clsCollection<clsFENResult>& fens) {

@@ -25,7 +25,8 @@ public:
 
     // Building
     // Reads every game of the PGN file, replays it on engine (whose position changes) and adds
-    // it to the book; returns the number of games read. Progress and status lines go to sfout.
+    // it to the book; returns the number of games added, those with a move read. Progress and
+    // status lines go to sfout.
     //   fenLimit   least number of games (white wins + draws + black wins) a FEN line needs
     //   maxMoves   half-moves read per game, 0 for all
     //   keepGames  keep the games read in GetGames(), else each is deleted after use
@@ -33,7 +34,8 @@ public:
     //   buildFens  write the FEN list beside the file (replaced whole or not at all)
     //   keepBook   add to the book already held, else start from an empty one
     // A game with a move that cannot be played is reported and adds nothing to the book or the
-    // FEN list. An empty or unreadable file reads no game and saves nothing.
+    // FEN list. A file from which no game is added (empty, unreadable, or without a move that
+    // can be played) saves nothing, and says so.
     int BuildBook(const dorvbase::clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
                   bool keepGames, bool saveBook, bool buildFens, bool keepBook);
 

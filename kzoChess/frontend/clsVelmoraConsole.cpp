@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
+#include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/platform.h"
@@ -72,18 +74,22 @@ clsString LastSoulLine(const clsString& text) {
     }
 }
 
-// Whether the path names a folder (links followed).
-bool IsFolder(const clsString& path) {
+// Lists the files of the folder matching the mask, their paths as keys. False when the folder
+// is not there or cannot be read (a file, a folder without read access), said on out.
+bool ListFolder(dorvbase::clsOutBuffer& out, const clsString& folder, const char* mask,
+                dorvbase::clsCollection<dorvbase::clsFile>& files) {
     dorvbase::platform::FileStatus status;
-    return !path.IsEmpty() && dorvbase::platform::GetFileStatus(path.c_str(), status) &&
-           status.isFolder;
-}
-
-// The files of the folder matching the mask, their paths as keys.
-int ListFolder(const clsString& folder, const char* mask,
-               dorvbase::clsCollection<dorvbase::clsFile>& files) {
-    return dorvbase::clsFile::ListFiles(folder, mask, files, dorvbase::clsFile::lfFiles, false,
-                                        false);
+    if (folder.IsEmpty() || !dorvbase::platform::GetFileStatus(folder.c_str(), status)) {
+        out.PushOut("# folder not found: " + folder, true);
+        return false;
+    }
+    std::vector<std::string> names;
+    if (!status.isFolder || !dorvbase::platform::ReadDirectory(folder.c_str(), names)) {
+        out.PushOut("# cannot read " + folder, true);
+        return false;
+    }
+    dorvbase::clsFile::ListFiles(folder, mask, files, dorvbase::clsFile::lfFiles, false, false);
+    return true;
 }
 
 }  // namespace
@@ -249,7 +255,7 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
     // Every book of the folder but the new one, merged in list order. Without any book read,
     // the new book is not written: a book already there stays.
     dorvbase::clsCollection<dorvbase::clsFile> files;
-    ListFolder(folder, "%.vlk", files);
+    if (!ListFolder(*this, folder, "%.vlk", files)) return;
     auto merged = std::make_unique<clsBook>();
     int books = 0;
     for (int i = 0; i < files.Count(); ++i) {
@@ -291,12 +297,10 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
     }
 
     // Each book saved as .vl2, that read back and saved as .vl3: both files must match.
-    if (!IsFolder(folder)) {
-        PushOut("# folder not found: " + folder, true);
-        return;
-    }
     dorvbase::clsCollection<dorvbase::clsFile> files;
-    const int n = ListFolder(folder, "%.vlk", files);
+    if (!ListFolder(*this, folder, "%.vlk", files)) return;
+    const int n = files.Count();
+    if (n == 0) PushOut("# no books in " + folder, true);
     for (int i = 0; i < n; ++i) {
         const clsString path = files.GetKeyAsString(i);
         PushOut("# reading book " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
@@ -336,17 +340,15 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     const clsString movesWord = NextWord(arguments, pos);
     const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
     const bool extractFEN = NextWord(arguments, pos) == "1";
-    if (!IsFolder(folder)) {
-        PushOut("# folder not found: " + folder, true);
-        return;
-    }
+    dorvbase::clsCollection<dorvbase::clsFile> files;
+    if (!ListFolder(*this, folder, "%.pgn", files)) return;
 
     // One book per PGN file, built by replaying its games on the engine, which gets its
-    // position back afterwards. A file without a game saves no book over the one there.
+    // position back afterwards. A file from which no game was added saves no book over the
+    // one there.
     StopSearch();
     const clsString position = EnginePosition();
-    dorvbase::clsCollection<dorvbase::clsFile> files;
-    const int n = ListFolder(folder, "%.pgn", files);
+    const int n = files.Count();
     std::int64_t games = 0;
     for (int i = 0; i < n; ++i) {
         const clsString path = files.GetKeyAsString(i);

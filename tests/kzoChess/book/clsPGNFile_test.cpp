@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "kzoChess/book/clsPGNFile.h"
-#include "support/CoutCapture.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/CoutCapture.h"
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
@@ -240,40 +240,91 @@ TEST_F(PGNFiles, GamesOfOtherProgramsBuildTheBookOfTheirCoordinates) {
     }
 }
 
+// Games are counted as added when a move of theirs went into the book; an empty line before
+// the first tag or a last game of tags alone is split as a game and kept, but adds nothing.
 TEST_F(PGNFiles, SplitsTheTextIntoGames) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int games;  // split and kept
+        int added;
+        int bookEntries;
+        std::size_t progressLines;
+    };
+    const Case cases[] = {
+        {"two games", kTwoGames, 2, 2, 6, 2},
+        {"crlf and no final line end", "[Event \"a\"]\r\n\r\n1. e4 e5\r\n2. Nf3", 1, 1, 3, 1},
+        {"empty line before the first tag", std::string("\n") + kTwoGames, 3, 2, 6, 3},
+        {"movetext without tags", "1. e4 e5\n\n", 1, 1, 2, 1},
+        {"tags alone at the end", std::string(kTwoGames) + "[Event \"c\"]", 3, 2, 6, 3},
+        // Escape lines and tag-like lines inside comments used to start games of their own.
+        {"escape lines", "% written by hand\n" + std::string(kTwoGames) + "% the end\n", 2, 2, 6,
+         2},
+        {"a bracket in a comment", "[Event \"a\"]\n\n1. e4 {see\n[the board]} e5 2. Nf3 1-0\n", 1,
+         1, 3, 1},
+        // The file is read in pieces: a line may be longer than a piece.
+        {"a line of several pieces",
+         "[Event \"a\"]\n\n1. e4 {" + std::string(std::size_t{3} << 20, 'x') + "} e5 2. Nf3 1-0\n" +
+             kTwoGames,
+         3, 3, 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsPGNFile pgn;
+        EXPECT_EQ(Build(pgn, Write("file.pgn", c.text)), c.added);
+        EXPECT_EQ(pgn.GetBook().Count(), c.bookEntries);
+        EXPECT_EQ(Count(out_, "% done   \r"), c.progressLines);
+        EXPECT_NE(out_.find("100% done   \r#\n# pgn file loaded\n"), std::string::npos) << out_;
+        EXPECT_EQ(pgn.GetGames().Count(), c.games);
+    }
+}
+
+// A NUL byte used to end the text: the games after it were dropped while the progress said
+// 100%. Read as a blank, between games, inside tag and move text and in runs longer than a
+// piece of the file, by kept games and by games read for the book alone.
+TEST_F(PGNFiles, NulBytesReadAsBlanks) {
+    using namespace std::string_literals;
+    const std::string third = "[Event \"c\"]\n[Result \"0-1\"]\n\n1. c4 0-1\n";
     struct Case {
         const char* name;
         std::string text;
         int games;
         int bookEntries;
-        std::size_t progressLines;
+        const char* event;  // the first game's Event tag
     };
     const Case cases[] = {
-        {"two games", kTwoGames, 2, 6, 2},
-        {"crlf and no final line end", "[Event \"a\"]\r\n\r\n1. e4 e5\r\n2. Nf3", 1, 3, 1},
-        {"empty line before the first tag", std::string("\n") + kTwoGames, 3, 6, 3},
-        {"movetext without tags", "1. e4 e5\n\n", 1, 2, 1},
-        {"tags alone at the end", std::string(kTwoGames) + "[Event \"c\"]", 3, 6, 3},
-        // Escape lines and tag-like lines inside comments used to start games of their own.
-        {"escape lines", "% written by hand\n" + std::string(kTwoGames) + "% the end\n", 2, 6, 2},
-        {"a bracket in a comment", "[Event \"a\"]\n\n1. e4 {see\n[the board]} e5 2. Nf3 1-0\n", 1,
-         3, 1},
-        // The file is read in pieces: a NUL ends the text, a line may be longer than a piece.
-        {"a NUL ends the text",
-         std::string(kTwoGames) + std::string(1, '\0') + "[Event \"c\"]\n\n1. c4\n", 2, 6, 2},
-        {"a line of several pieces",
-         "[Event \"a\"]\n\n1. e4 {" + std::string(std::size_t{3} << 20, 'x') + "} e5 2. Nf3 1-0\n" +
-             kTwoGames,
-         3, 6, 2},
+        {"between two games", kTwoGames + "\0"s + third, 3, 7, "a"},
+        {"in tag and move text",
+         "[Event \"a\0b\"]\n[Result\0\"1-0\"]\0\n\n1. e4\0e5 2.\0Nf3\0\0\n"s + third, 2, 4, "a b"},
+        {"a run longer than a piece", kTwoGames + std::string(std::size_t{3} << 20, '\0') + third,
+         3, 7, "a"},
+        {"a line ending in a run",
+         "[Result \"1-0\"]\n1. e4 e5 2. Nf3 1-0"s + std::string(9000, '\0') + "\n" + third, 2, 4,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clsPGNFile pgn;
-        EXPECT_EQ(Build(pgn, Write("file.pgn", c.text)), c.games);
-        EXPECT_EQ(pgn.GetBook().Count(), c.bookEntries);
-        EXPECT_EQ(Count(out_, "% done   \r"), c.progressLines);
-        EXPECT_NE(out_.find("100% done   \r#\n# pgn file loaded\n"), std::string::npos) << out_;
-        EXPECT_EQ(pgn.GetGames().Count(), c.games);
+        const std::string path = Write("nul.pgn", c.text);
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "kept" : "not kept");
+            clsPGNFile pgn;
+            CoutCapture capture;
+            EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 0, 0, keep, false, false, false),
+                      c.games);
+            const clsBook& book = pgn.GetBook();
+            EXPECT_EQ(book.Count(), c.bookEntries);
+            EXPECT_EQ(Count(capture.text(), "not added"), 0u) << capture.text();
+            const clsBookEntry* won = After(book, "e2e4 e7e5 g1f3");
+            const clsBookEntry* lost = After(book, "c2c4");
+            ASSERT_NE(won, nullptr);
+            ASSERT_NE(lost, nullptr);
+            EXPECT_EQ(won->wins_, 1);
+            EXPECT_EQ(lost->losses_, 1);
+            if (!keep) continue;
+            const kzoChess::clsGame& first = *pgn.GetGames().First()->Item();
+            EXPECT_EQ(Text(first.GetText()), "e2e4 e7e5 g1f3");
+            EXPECT_EQ(Text(first.GetTags().GetString("Event")), c.event);
+        }
     }
 }
 
@@ -284,6 +335,35 @@ TEST_F(PGNFiles, EmptyOrMissingFileReadsNoGame) {
         EXPECT_EQ(Build(pgn, path), 0);
         EXPECT_EQ(out_, "# no PGN text in " + path + "\n");
         EXPECT_FALSE(fs::exists(Path("empty.vlk")));
+    }
+}
+
+// A file with text from which no game could be added used to have an empty book and an empty
+// FEN list saved over those beside it.
+TEST_F(PGNFiles, FileWithoutAPlayableGameSavesNothing) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one line of text", "hello world\n"},
+        {"a bad first move", "[Event \"a\"]\n\n1. Ke2 e5 1-0\n"},
+        {"tags alone", "[Event \"a\"]\n[Result \"1-0\"]\n"},
+        {"no move before the result", "[Event \"a\"]\n\n1-0\n\n[Event \"b\"]\n\n*\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("x.pgn", c.text);
+        Write("x.vlk", "old book");
+        Write("x.txt", "old list");
+        clsPGNFile pgn;
+        CoutCapture capture;
+        EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 0, 0, false, true, true, false), 0);
+        EXPECT_NE(capture.text().find("# pgn file loaded\n# no playable game in " + path + "\n"),
+                  std::string::npos)
+            << capture.text();
+        EXPECT_EQ(Read(Path("x.vlk")), "old book");
+        EXPECT_EQ(Read(Path("x.txt")), "old list");
     }
 }
 
@@ -314,7 +394,7 @@ TEST_F(PGNFiles, MoveLimitCutsEveryGame) {
 TEST_F(PGNFiles, GameWithABadMoveIsReportedAndNotAdded) {
     clsPGNFile pgn;
     const std::string text = std::string(kTwoGames) + "[Event \"c\"]\n\n1. e4 e5 2. Ke3 1-0\n";
-    EXPECT_EQ(Build(pgn, Write("bad.pgn", text)), 3);
+    EXPECT_EQ(Build(pgn, Write("bad.pgn", text)), 2);
     EXPECT_NE(out_.find("# game 3 not added: \"Ke3\" cannot be played after 2 half-moves\n"),
               std::string::npos)
         << out_;
@@ -377,24 +457,30 @@ TEST_F(PGNFiles, FENListLeavesAFileNamedLikeItsTemporaryAlone) {
     EXPECT_EQ(Names(), (std::set<std::string>{"fens.pgn", "fens.txt", "fens.txt.tmp"}));
 }
 
-// Mutated files of several games: each is split and read to its end, and the book holds no
-// more positions than the games read moves.
+// Mutated files of several games, NUL bytes among the mutations: each is split and read to
+// its end, the games added are those read whole with a move, and the book holds no more
+// positions than the games read moves.
 TEST_F(PGNFiles, FuzzedFiles) {
+    using namespace std::string_literals;
     std::ifstream in(VELMORA_TEST_DATA "/pgn/handwritten.pgn", std::ios::binary);
     const std::string seed =
         std::string(kTwoGames) + std::string(std::istreambuf_iterator<char>(in), {});
-    const std::string alphabet = "{}();$!?.%[]\"\n\r 0123456789abcdefghKQRBNOx=+#-/*";
+    const std::string alphabet = "{}();$!?.%[]\"\n\r 0123456789abcdefghKQRBNOx=+#-/*\0"s;
     Mutator mutator(23);
     for (int i = 0; i < 200; ++i) {
         const std::string text = mutator.Mutate(seed, alphabet, 8);
         SCOPED_TRACE(text);
         clsPGNFile pgn;
         const int games = Build(pgn, Write("fuzz.pgn", text));
-        EXPECT_EQ(games, pgn.GetGames().Count());
         EXPECT_NE(out_.find("# pgn file loaded\n"), std::string::npos);
+        int added = 0;
         int halfMoves = 0;
-        for (auto* node = pgn.GetGames().First(); node; node = node->Next())
-            halfMoves += node->Item()->GetHalfMoves();
+        for (auto* node = pgn.GetGames().First(); node; node = node->Next()) {
+            const kzoChess::clsGame& game = *node->Item();
+            halfMoves += game.GetHalfMoves();
+            added += game.GetFailedMove().IsEmpty() && game.GetHalfMoves() > 0;
+        }
+        EXPECT_EQ(games, added);
         EXPECT_LE(pgn.GetBook().Count(), halfMoves);
     }
 }

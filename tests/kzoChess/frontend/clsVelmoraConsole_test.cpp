@@ -64,45 +64,107 @@ TEST_F(VelmoraConsoleTest, BuildBooksReadsAFileOverTwoGiB) {
     EXPECT_EQ(book.Count(), 6);
 }
 
-// A PGN file without a game used to have an empty book saved over the book beside it.
-TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutGames) {
-    fs::create_directory(dir_ / "none");
-    Write("none/g.pgn", "");
-    const std::string before = SaveSmallBook("none/g.vlk");
-    ExpectTranscript(RunVelmora(dir_, "memory=0", "\\buildbooks none 10\nquit\n"),
-                     Framed({"# reading file 1 of 1 : g.pgn", "# no PGN text in none/g.pgn",
-                             "# 0 games parsed!"}));
-    EXPECT_EQ(Read("none/g.vlk"), before);
+// A PGN file without a game used to have an empty book saved over the book beside it; so did
+// a file of text from which no game could be added, its game counted as parsed.
+TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutAPlayableGame) {
+    struct Case {
+        const char* folder;
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"none", "", {"# reading file 1 of 1 : g.pgn", "# no PGN text in none/g.pgn"}},
+        {"text",
+         "hello world\n",
+         {"# reading file 1 of 1 : g.pgn",
+          "# game 1 not added: \"hello\" cannot be played after 0 half-moves",
+          "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in text/g.pgn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        fs::create_directory(dir_ / c.folder);
+        Write(std::string(c.folder) + "/g.pgn", c.text);
+        const std::string before = SaveSmallBook(std::string(c.folder) + "/g.vlk");
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("# 0 games parsed!");
+        ExpectTranscript(
+            RunVelmora(dir_, "memory=0", "\\buildbooks " + std::string(c.folder) + " 10\nquit\n"),
+            Framed(lines));
+        EXPECT_EQ(Read(std::string(c.folder) + "/g.vlk"), before);
+    }
 }
 
-// Merging no book used to save an empty book over the new book's file (a folder of books
-// that cannot be read merged none either); a missing folder went unsaid.
-TEST_F(VelmoraConsoleTest, MissingFoldersAndFoldersWithoutBooksWriteNothing) {
-    fs::create_directory(dir_ / "nobooks");
+// A NUL byte used to end the text of a PGN file: the games after it were left out.
+TEST_F(VelmoraConsoleTest, BuildBooksReadsTheGamesAfterANulByte) {
+    using namespace std::string_literals;
+    fs::create_directory(dir_ / "nul");
+    Write("nul/g.pgn", kTwoGames + "\0[Event \"c\"]\n\n1. c4\0e5\n"s);
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0", "\\buildbooks nul 10\nquit\n"),
+        Framed({"# reading file 1 of 1 : g.pgn", R"(~# game 1 - [\s\S]*# game 3 - 100% done   \r#)",
+                "# pgn file loaded", "# saving book 'nul/g.vlk' with 8 positions",
+                "# 3 games parsed!"}));
+}
+
+// What the folder commands say of folders they cannot use: \cvbooks used to say nothing of
+// an empty or unreadable folder, \buildbooks only "# 0 games parsed!" of an unreadable one.
+// Nothing is written.
+TEST_F(VelmoraConsoleTest, FolderCommandsSayWhyAFolderGivesNoBooks) {
+    fs::create_directory(dir_ / "empty");
+    Write("file", "not a folder");
+    fs::create_directory(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::none);
+    // Root reads a folder whatever its mode: the locked folder's cases are then left out.
+    std::error_code error;
+    fs::directory_iterator(dir_ / "locked", error);
+    const bool lockedReads = !error;
+    const std::string merged = SaveSmallBook("merged.vlk");
+    struct Case {
+        const char* command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"\\mergebooks missing merged.vlk", "# folder not found: missing"},
+        {"\\mergebooks empty merged.vlk", "# no books in empty"},
+        {"\\mergebooks file merged.vlk", "# cannot read file"},
+        {"\\mergebooks locked merged.vlk", "# cannot read locked"},
+        {"\\cvbooks missing", "# folder not found: missing"},
+        {"\\cvbooks empty", "# no books in empty"},
+        {"\\cvbooks file", "# cannot read file"},
+        {"\\cvbooks locked", "# cannot read locked"},
+        {"\\buildbooks missing 10", "# folder not found: missing"},
+        {"\\buildbooks empty 10", "# 0 games parsed!"},
+        {"\\buildbooks file 10", "# cannot read file"},
+        {"\\buildbooks locked 10", "# cannot read locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (lockedReads && std::string(c.command).find("locked") != std::string::npos) continue;
+        ExpectTranscript(RunVelmora(dir_, "memory=0", c.command + std::string("\nquit\n")),
+                         Framed({c.line}));
+    }
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+    EXPECT_EQ(Read("merged.vlk"), merged);
+    EXPECT_TRUE(fs::is_empty(dir_ / "empty"));
+    EXPECT_EQ(Read("file"), "not a folder");
+}
+
+// A book folder that lists the new book itself, or only a book that cannot be read, merges
+// none and leaves the new book as it was; a quoted folder with a blank is one word.
+TEST_F(VelmoraConsoleTest, MergeBooksWithoutABookToMergeWritesNothing) {
     fs::create_directory(dir_ / "itself");
     fs::create_directory(dir_ / "broken");
     std::ofstream(dir_ / "broken" / "bad.vlk") << "not a book";
     const std::string merged = SaveSmallBook("merged.vlk");
     const std::string itself = SaveSmallBook("itself/all.vlk");
     const std::string script =
-        "\\mergebooks missing merged.vlk\n"
-        "\\mergebooks nobooks merged.vlk\n"
         "\\mergebooks itself itself/all.vlk\n"
         "\\mergebooks broken merged.vlk\n"
-        "\\buildbooks missing 10\n"
         "\\buildbooks \"missing too\" 10\n"
-        "\\buildbooks nobooks 10\n"
-        "\\cvbooks missing\n"
-        "\\cvbooks merged.vlk\n"
-        "\\cvbooks nobooks\n"
         "quit\n";
     ExpectTranscript(RunVelmora(dir_, "memory=0", script),
-                     Framed({"# no books in missing", "# no books in nobooks",
-                             "# no books in itself", "# merging 0 positions from broken/bad.vlk",
-                             "# no books in broken", "# folder not found: missing",
-                             "# folder not found: missing too", "# 0 games parsed!",
-                             "# folder not found: missing", "# folder not found: merged.vlk"}));
+                     Framed({"# no books in itself", "# merging 0 positions from broken/bad.vlk",
+                             "# no books in broken", "# folder not found: missing too"}));
     EXPECT_EQ(Read("merged.vlk"), merged);
     EXPECT_EQ(Read("itself/all.vlk"), itself);
-    EXPECT_TRUE(fs::is_empty(dir_ / "nobooks"));
 }
