@@ -175,6 +175,32 @@ TEST(clsRowStore, StoresOnSeveralThreadsShareTheChunkCache) {
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
+TEST(clsRowStore, StoresOnSeveralThreadsReleaseTheirOwnBlocks) {
+    // Debug builds keep every store's block sizes in one table: releases on stores of several
+    // threads at once each find their own blocks (a wrong size would abort).
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 2000;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &wrong] {
+            clsRowStore store;
+            std::vector<void*> blocks;
+            for (int i = 0; i < kBlocks; ++i) {
+                const std::size_t bytes = 8 * (1 + i % 16);
+                blocks.push_back(store.Allocate(bytes));
+                std::memset(blocks.back(), t + 1, bytes);
+            }
+            for (int i = 0; i < kBlocks; ++i) {
+                const std::size_t bytes = 8 * (1 + i % 16);
+                if (static_cast<unsigned char*>(blocks[i])[bytes - 1] != t + 1) ++wrong[t];
+                store.Release(blocks[i], bytes);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
 TEST(clsRowStore, CachedChunksGoBackToTheSystemOnRequest) {
     {
         clsRowStore store;
