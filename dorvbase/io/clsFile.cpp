@@ -126,7 +126,7 @@ bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std
                              const std::function<bool(const clsString&)>& keepOld = nullptr) {
     // Step 1. The target; refused when it is there and is not a regular file (a folder, a
     // pipe, a device), which the rename would put aside.
-    if (!clsFile::IsReplaceable(path)) return false;
+    if (!IsUsableName(path) || clsFile::IsNotRegularFile(path)) return false;
     platform::FileStatus status;
     const bool exists = platform::GetFileStatus(path.c_str(), status);
     std::string real;
@@ -234,10 +234,9 @@ std::int64_t clsFile::Tell(std::FILE* f) {
     return f ? static_cast<std::int64_t>(std::ftell(f)) : -1;
 }
 
-bool clsFile::IsReplaceable(const clsString& path) {
-    if (!IsUsableName(path)) return false;
+bool clsFile::IsNotRegularFile(const clsString& path) {
     platform::FileStatus status;
-    return !platform::GetFileStatus(path.c_str(), status) || status.isRegular;
+    return IsUsableName(path) && platform::GetFileStatus(path.c_str(), status) && !status.isRegular;
 }
 
 bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {

@@ -70,7 +70,7 @@ public:
     // Replaces the file at path (links followed) by bytes through a temporary file in its
     // folder, flushed to the disk and renamed over it, so the file is always either the old or
     // the new one. False, the file untouched and nothing written, when path names something
-    // that is not a regular file (IsReplaceable); false, the file untouched, when any step
+    // that is not a regular file (IsNotRegularFile); false, the file untouched, when any step
     // fails. The temporary file is named "." + the file's name + "." + 32 hexadecimal digits +
     // ".tmp" and locked while the save lives; each save first removes those of its file that
     // no live save holds (left by a killed save).
@@ -86,9 +86,9 @@ public:
     // the rename: false gives up (a backup of the old file that could not be made).
     static bool ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write,
                                const std::function<bool(const clsString&)>& keepOld = nullptr);
-    // Whether ReplaceContent takes path: a usable name of no file yet or, links followed, of a
-    // regular file. A folder, a named pipe, a device, or a link to one, is not replaced.
-    static bool IsReplaceable(const clsString& path);
+    // Whether path names an existing entry that, links followed, is not a regular file: a
+    // folder, a named pipe, a device. ReplaceContent refuses such a path.
+    static bool IsNotRegularFile(const clsString& path);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be
     // written or the file reports an error afterwards.

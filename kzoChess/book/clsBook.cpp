@@ -295,7 +295,7 @@ bool clsBook::SaveBook(const clsString& file, int limit) const {
         dorvbase::SaveInt(f, written, 4);
         return true;  // a failed write shows on the file
     });
-    if (!saved && !dorvbase::clsFile::IsReplaceable(file.GetForAPI()))
+    if (!saved && dorvbase::clsFile::IsNotRegularFile(file.GetForAPI()))
         sfout.Push("# not a regular file: " + file, true);
     else if (!saved)
         ReportError(errno ? errno : EIO);

@@ -343,7 +343,7 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
         }
         return true;
     });
-    if (!saved && !dorvbase::clsFile::IsReplaceable(listFile))
+    if (!saved && dorvbase::clsFile::IsNotRegularFile(listFile))
         sfout.Push("# not a regular file: " + listFile, true);
     else if (!saved)
         sfout.Push("# can't save " + listFile, true);

@@ -164,7 +164,7 @@ void clsTourney::ReadOptions(clsXML* options) {
         const bool writable = dorvbase::clsFile::ReplaceContent(logFile, "\r\n");
         // A name with a folder in it may miss a folder below the log folder.
         std::error_code failed;
-        if (!writable && !dorvbase::clsFile::IsReplaceable(logFile))
+        if (!writable && dorvbase::clsFile::IsNotRegularFile(logFile))
             sfout.Push(clsTourneyGame::CannotWrite(logFile), true);
         else if (!writable && std::filesystem::is_directory(logFolder_.c_str(), failed))
             Fault("log file " + logFile + " cannot be written");

@@ -366,7 +366,7 @@ void clsTourneyGame::SaveLog() {
 }
 
 clsString clsTourneyGame::CannotWrite(const clsString& file) {
-    if (!dorvbase::clsFile::IsReplaceable(file)) return "# not a regular file: " + file;
+    if (dorvbase::clsFile::IsNotRegularFile(file)) return "# not a regular file: " + file;
     return "# cannot write " + file;
 }
 

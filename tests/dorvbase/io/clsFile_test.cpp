@@ -607,7 +607,7 @@ TEST_F(clsFileTest, ReplacesOnlyRegularFiles) {
     fs::create_symlink(dir_ / "file", dir_ / "link to file");
     for (const char* name : {"file", "link to file"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(clsFile::IsReplaceable(Path(name).c_str()));
+        EXPECT_FALSE(clsFile::IsNotRegularFile(Path(name).c_str()));
         for (const auto& save : saves) {
             Write("file", "old");
             ASSERT_TRUE(save(Path(name).c_str()));
@@ -622,7 +622,7 @@ TEST_F(clsFileTest, ReplacesOnlyRegularFiles) {
         const std::string target = MakeNodeTarget(dir_, node);
         ASSERT_FALSE(target.empty());
         const std::set<std::string> before = Names();
-        EXPECT_FALSE(clsFile::IsReplaceable(target.c_str()));
+        EXPECT_TRUE(clsFile::IsNotRegularFile(target.c_str()));
         for (const auto& save : saves) EXPECT_FALSE(save(target.c_str()));
         EXPECT_TRUE(NodeTargetIntact(dir_, node));
         EXPECT_EQ(Names(), before);
