@@ -4,6 +4,7 @@
 #include "dorvbase/io/clsFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
 
 namespace dorvbase {
@@ -56,21 +58,88 @@ bool SameBytes(const clsString& a, const clsString& b) {
            (a.Length() == 0 || std::memcmp(a.Buffer(), b.Buffer(), a.Length()) == 0);
 }
 
-// Replaces the file at path by what write puts in a hidden temporary file in the same folder
-// (false, an exception or a write error: a failure), flushed to the disk and renamed over the
-// file (whose links are followed), so the file is always either the old or the new one. The
-// temporary file goes on failure. The folder is synced after the rename, so that a crash cannot
-// bring the old file back.
-bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std::FILE*)>& write) {
-    if (!IsUsableName(path)) return false;
-    std::string real;
-    const clsString target = platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
-    clsString folder = target.GetPath('/');
-    if (folder.IsEmpty() && target.GetFirst() == '/') folder = "/";
-    const clsString name = clsString(".") + clsString::TempFileName("tmp");
-    const clsString temporary = folder.IsEmpty() ? name : clsString::MergePaths(folder, name);
+// A save's temporary file: "." and the target's name, ".", the 32 hexadecimal digits of
+// clsString::TempFileName and ".tmp", beside the target. Locked while its save lives.
+constexpr const char* kTemporaryExtension = "tmp";
+constexpr int kTemporaryAttempts = 3;  // names tried for one save
 
-    std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
+// The folder of path; "." for a bare name.
+clsString FolderOf(const clsString& path) {
+    clsString folder = path.GetPath('/');
+    if (folder.IsEmpty()) return path.GetFirst() == '/' ? clsString("/") : clsString(".");
+    return folder;
+}
+
+// Whether name is that of a temporary file of a save to fileName.
+bool IsTemporaryOf(const std::string& name, const std::string& fileName) {
+    constexpr std::size_t kDigits = 32;
+    const std::string head = "." + fileName + ".";
+    const std::string tail = std::string(".") + kTemporaryExtension;
+    if (name.size() != head.size() + kDigits + tail.size() ||
+        name.compare(0, head.size(), head) != 0 ||
+        name.compare(head.size() + kDigits, tail.size(), tail) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                       name.begin() + static_cast<std::ptrdiff_t>(head.size() + kDigits),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes the temporary files of saves to fileName in folder that no live save holds: those
+// a killed save left. Each is removed while its lock is held, so no save can be writing it.
+// Only plain files are opened for the lock: opening a pipe of such a name would wait.
+void RemoveStaleTemporaries(const clsString& folder, const clsString& fileName) {
+    std::vector<std::string> names;
+    if (!platform::ReadDirectory(folder.c_str(), names)) return;
+    for (const std::string& name : names) {
+        if (!IsTemporaryOf(name, fileName.c_str())) continue;
+        const clsString path = clsString::MergePaths(folder, name.c_str());
+        platform::FileStatus status;
+        if (!platform::GetFileStatus(path.c_str(), status) || !status.isRegular || status.isLink)
+            continue;
+        const int lock = platform::TryLockFile(path.c_str());
+        if (lock < 0) continue;
+        RemoveFile(path.c_str());
+        platform::CloseFd(lock);
+    }
+}
+
+// A new temporary file beside the target, open for writing and locked, and its name in
+// temporary; null when none can be made. Another save's clean-up may remove the file between
+// its creation and its lock: a new name is tried then.
+std::FILE* OpenTemporary(const clsString& folder, const clsString& fileName, clsString& temporary) {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        temporary = clsString::MergePaths(
+            folder, "." + fileName + "." + clsString::TempFileName(kTemporaryExtension));
+        std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
+        if (!f) return nullptr;
+        if (platform::LockOpenFile(f, temporary.c_str())) return f;
+        std::fclose(f);
+    }
+    return nullptr;
+}
+
+// Replaces the file at path (links followed) by what write puts in a new temporary file beside
+// it, so that the file is always either the old or the new one; the temporary file goes on
+// failure. The folder is synced after the rename, so that a crash cannot bring the old file
+// back.
+bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std::FILE*)>& write,
+                             const std::function<bool(const clsString&)>& keepOld = nullptr) {
+    // Step 1. The target; refused when it is there and is not a regular file (a folder, a
+    // pipe, a device), which the rename would put aside.
+    if (!IsUsableName(path) || clsFile::IsNotRegularFile(path)) return false;
+    platform::FileStatus status;
+    const bool exists = platform::GetFileStatus(path.c_str(), status);
+    std::string real;
+    const clsString target =
+        exists && platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
+    const clsString folder = FolderOf(target);
+    const clsString fileName = target.GetFileName(true);
+    // Step 2. The temporary files of killed saves go.
+    RemoveStaleTemporaries(folder, fileName);
+    // Step 3. The new content, written (false, an exception or a write error: a failure) and
+    // flushed to the disk.
+    clsString temporary;
+    std::FILE* f = OpenTemporary(folder, fileName, temporary);
     if (!f) return false;
     bool ok = false;
     try {
@@ -80,13 +149,16 @@ bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std
     }
     ok = std::ferror(f) == 0 && ok;
     ok = platform::FlushToDisk(f) && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) platform::CopyPermissions(target.c_str(), temporary.c_str());
-    if (!ok || !platform::ReplaceFile(temporary.c_str(), target.c_str())) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    platform::SyncFolder(folder.IsEmpty() ? "." : folder.c_str());
+    // Step 4. In place of the old file, the lock still held: its permissions, keepOld, the
+    // rename.
+    if (ok && exists) platform::CopyPermissions(target.c_str(), temporary.c_str());
+    if (ok && exists && keepOld) ok = keepOld(target);
+    if (ok) ok = platform::ReplaceFile(temporary.c_str(), target.c_str());
+    if (!ok) RemoveFile(temporary.c_str());
+    // Flushed and on the disk already: the close has nothing left to write; it ends the lock.
+    std::fclose(f);
+    if (!ok) return false;
+    platform::SyncFolder(folder.c_str());
     return true;
 }
 
@@ -162,6 +234,11 @@ std::int64_t clsFile::Tell(std::FILE* f) {
     return f ? static_cast<std::int64_t>(std::ftell(f)) : -1;
 }
 
+bool clsFile::IsNotRegularFile(const clsString& path) {
+    platform::FileStatus status;
+    return IsUsableName(path) && platform::GetFileStatus(path.c_str(), status) && !status.isRegular;
+}
+
 bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {
     return ReplaceThroughTemporary(path, [&bytes](std::FILE* f) {
         const auto length = static_cast<std::size_t>(bytes.Length());
@@ -186,8 +263,9 @@ bool clsFile::ReplaceContent(const clsString& path, const std::function<int(char
     });
 }
 
-bool clsFile::ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write) {
-    return ReplaceThroughTemporary(path, write);
+bool clsFile::ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write,
+                             const std::function<bool(const clsString&)>& keepOld) {
+    return ReplaceThroughTemporary(path, write, keepOld);
 }
 
 bool clsFile::Copy(const clsString& from, const clsString& to) {

@@ -10,8 +10,8 @@
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
-#include "dorvbase/values/clsDateTime.h"
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsDateTime.h"
 
 namespace dorvbase {
 
@@ -69,7 +69,11 @@ public:
     static bool Copy(const clsString& from, const clsString& to);
     // Replaces the file at path (links followed) by bytes through a temporary file in its
     // folder, flushed to the disk and renamed over it, so the file is always either the old or
-    // the new one. False, the file untouched, when any step fails.
+    // the new one. False, the file untouched and nothing written, when path names something
+    // that is not a regular file (IsNotRegularFile); false, the file untouched, when any step
+    // fails. The temporary file is named "." + the file's name + "." + 32 hexadecimal digits +
+    // ".tmp" and locked while the save lives; each save first removes those of its file that
+    // no live save holds (left by a killed save).
     static bool ReplaceContent(const clsString& path, const clsString& bytes);
     // As ReplaceContent, with the bytes made in pieces: fill(buffer, capacity) puts up to
     // capacity bytes at buffer and returns their count, 0 at the end, or -1 to give up (the
@@ -77,8 +81,14 @@ public:
     static bool ReplaceContent(const clsString& path, const std::function<int(char*, int)>& fill);
     // As ReplaceContent, with the bytes written by write into the open temporary file, which
     // it may also seek in; write returning false, or an error left on the file, gives up (the
-    // file untouched). For writers made for a stdio file.
-    static bool ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write);
+    // file untouched). For writers made for a stdio file. When the file exists, keepOld (when
+    // given) is called with its resolved path once the new bytes are on the disk, just before
+    // the rename: false gives up (a backup of the old file that could not be made).
+    static bool ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write,
+                               const std::function<bool(const clsString&)>& keepOld = nullptr);
+    // Whether path names an existing entry that, links followed, is not a regular file: a
+    // folder, a named pipe, a device. ReplaceContent refuses such a path.
+    static bool IsNotRegularFile(const clsString& path);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be
     // written or the file reports an error afterwards.

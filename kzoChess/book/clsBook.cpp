@@ -295,7 +295,10 @@ bool clsBook::SaveBook(const clsString& file, int limit) const {
         dorvbase::SaveInt(f, written, 4);
         return true;  // a failed write shows on the file
     });
-    if (!saved) ReportError(errno ? errno : EIO);
+    if (!saved && dorvbase::clsFile::IsNotRegularFile(file.GetForAPI()))
+        sfout.Push("# not a regular file: " + file, true);
+    else if (!saved)
+        ReportError(errno ? errno : EIO);
     return saved;
 }
 

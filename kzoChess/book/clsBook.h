@@ -67,7 +67,9 @@ public:
     // Files. A limit keeps only the entries with Passes(limit); 0 keeps all.
     // Replaces file by the book, whole or not at all (dorvbase::clsFile::ReplaceContent: a
     // hidden temporary file of its own beside it, flushed, renamed over it). False, the old
-    // file untouched, after "# error <errno>: <text>" on sfout, when it cannot be written.
+    // file untouched, after "# error <errno>: <text>" on sfout, when it cannot be written, or
+    // after "# not a regular file: <file>", nothing written, when it names a pipe, a device or
+    // a folder (links followed).
     bool SaveBook(const dorvbase::clsString& file, int limit) const;
     // Reads a book file into this book: through AddEntry, or with append at the end without
     // ordering or merging. True when the whole file and its trailer were read. A missing file,

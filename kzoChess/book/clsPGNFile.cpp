@@ -372,7 +372,10 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
         }
         return true;
     });
-    if (!saved) sfout.Push("# can't save " + listFile, true);
+    if (!saved && dorvbase::clsFile::IsNotRegularFile(listFile))
+        sfout.Push("# not a regular file: " + listFile, true);
+    else if (!saved)
+        sfout.Push("# can't save " + listFile, true);
 
     // 6. The records stay until the next call.
     sfout.Push("# saved " + Decimal(count) + " fens - cleaning up...", true);

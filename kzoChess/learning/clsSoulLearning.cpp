@@ -351,7 +351,7 @@ int clsSoulLearning::LearnTourney() {
         if (!dorvbase::clsFile::ReplaceContent(
                 clsTourney::kSoulFile,
                 DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1)))
-            out_.PushOut(clsString("# cannot write ") + clsTourney::kSoulFile, true);
+            out_.PushOut(clsTourneyGame::CannotWrite(clsTourney::kSoulFile), true);
         auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
         if (tourney->Start()) tourney->Join();
         candidate.score += tourney->GetScore(0);

@@ -164,7 +164,9 @@ void clsTourney::ReadOptions(clsXML* options) {
         const bool writable = dorvbase::clsFile::ReplaceContent(logFile, "\r\n");
         // A name with a folder in it may miss a folder below the log folder.
         std::error_code failed;
-        if (!writable && std::filesystem::is_directory(logFolder_.c_str(), failed))
+        if (!writable && dorvbase::clsFile::IsNotRegularFile(logFile))
+            sfout.Push(clsTourneyGame::CannotWrite(logFile), true);
+        else if (!writable && std::filesystem::is_directory(logFolder_.c_str(), failed))
             Fault("log file " + logFile + " cannot be written");
         else if (!writable)
             Fault("log folder " + logFolder_ + " cannot be created or written");
@@ -379,7 +381,7 @@ bool clsTourney::SaveLog() {
         logFile_.IsEmpty() || dorvbase::clsFile::ReplaceContent(logFile_, [this](std::FILE* f) {
             return logLines_.SaveToFile(f, "\r\n");
         });
-    if (!saved && !logLost_) sfout.Push("# cannot write " + logFile_, true);
+    if (!saved && !logLost_) sfout.Push(clsTourneyGame::CannotWrite(logFile_), true);
     logLost_ = logLost_ || !saved;
     return saved;
 }

@@ -359,10 +359,15 @@ void clsTourneyGame::SaveLog() {
     file.ReplaceFileExtension(".log");
     const auto writeLog = [this](std::FILE* f) { return logLines_.SaveToFile(f, "\r\n"); };
     if (!dorvbase::clsFile::ReplaceContent(file, writeLog))
-        dorvbase::sfout.Push("# cannot write " + file, true);
+        dorvbase::sfout.Push(CannotWrite(file), true);
     file.ReplaceFileExtension(".pgn");
     if (!dorvbase::clsFile::ReplaceContent(file, GetPGN()))
-        dorvbase::sfout.Push("# cannot write " + file, true);
+        dorvbase::sfout.Push(CannotWrite(file), true);
+}
+
+clsString clsTourneyGame::CannotWrite(const clsString& file) {
+    if (dorvbase::clsFile::IsNotRegularFile(file)) return "# not a regular file: " + file;
+    return "# cannot write " + file;
 }
 
 bool clsTourneyGame::CapturesKing(const clsEngine& position, const clsString& move) {

@@ -90,8 +90,12 @@ public:
     void PushLog(int colour, const dorvbase::clsString& text);
     // Replaces the file name with ".log" by the log lines (CR LF each), then the file name by
     // the PGN text, each whole or not at all; nothing without a file name. A file that cannot
-    // be written is told on the console ("# cannot write " + its name) and the game goes on.
+    // be written is told on the console (CannotWrite) and the game goes on.
     void SaveLog();
+    // What the console is told of a file that a tournament could not save: "# not a regular
+    // file: " + file when it names a pipe, a device or a folder (which are never replaced),
+    // else "# cannot write " + file.
+    static dorvbase::clsString CannotWrite(const dorvbase::clsString& file);
     const dorvbase::clsCStrings& GetLogLines() const { return logLines_; }
     void SetEcho(bool echo) { echo_ = echo; }
 

@@ -18,20 +18,15 @@
 //   12  end marker          kEndOfArchive (80 88 DD 9B 03)
 #include "tavrile/archive/clsArchivio.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/StreamHold.h"
 #include "dorvbase/platform/platform.h"
-#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/clsStrings.h"
 
@@ -49,8 +44,6 @@ constexpr int kLastLegacyIntVersion = 9;  // up to here the header holds one mor
 constexpr unsigned int kUnreadableId = 0xFFFFFFFFu;
 constexpr int kNotAnArchive = 7;
 constexpr std::size_t kFileBuffer = 1 << 20;  // stdio buffer of the files the archive opens
-constexpr const char* kTemporaryExtension = "tmp";  // of the temporary file of a save
-constexpr int kTemporaryAttempts = 3;               // names tried for it
 
 // Folders of the save by folder; 0, 1 (Tables) and 4 (System) are written whole.
 constexpr int kFolderUser = 2;
@@ -93,92 +86,21 @@ bool KeepBackup(const clsString& path, int release) {
            dorvbase::clsFile::Copy(path, backup);
 }
 
-// Whether name is that of a temporary file of a save to fileName: "." fileName "." then the
-// 32 hexadecimal digits and ".tmp" of clsString::TempFileName.
-bool IsTemporaryOf(const std::string& name, const std::string& fileName) {
-    constexpr std::size_t kDigits = 32;
-    const std::string head = "." + fileName + ".";
-    const std::string tail = std::string(".") + kTemporaryExtension;
-    if (name.size() != head.size() + kDigits + tail.size() ||
-        name.compare(0, head.size(), head) != 0 ||
-        name.compare(head.size() + kDigits, tail.size(), tail) != 0)
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(head.size()),
-                       name.begin() + static_cast<std::ptrdiff_t>(head.size() + kDigits),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-// Removes the temporary files of saves to fileName in folder that no live save holds: those
-// a killed save left. Each is removed while its lock is held, so no save can be writing it.
-void RemoveStaleTemporaries(const clsString& folder, const clsString& fileName) {
-    std::vector<std::string> names;
-    if (!dorvbase::platform::ReadDirectory(folder.c_str(), names)) return;
-    for (const std::string& name : names) {
-        if (!IsTemporaryOf(name, fileName.c_str())) continue;
-        const clsString path = clsString::MergePaths(folder, name.c_str());
-        const int lock = dorvbase::platform::TryLockFile(path.c_str());
-        if (lock < 0) continue;
-        dorvbase::RemoveFile(path.c_str());
-        dorvbase::platform::CloseFd(lock);
-    }
-}
-
-// A new temporary file beside the target, open for writing and locked, and its name in
-// temporary; null when none can be made. Another save's clean-up may remove the file between
-// its creation and its lock: a new name is tried then.
-std::FILE* OpenTemporary(const clsString& folder, const clsString& fileName, clsString& temporary) {
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        temporary = clsString::MergePaths(
-            folder, "." + fileName + "." + clsString::TempFileName(kTemporaryExtension));
-        // Exclusive: never an existing file.
-        std::FILE* f = std::fopen(temporary.c_str(), "wbx");
-        if (!f) return nullptr;
-        if (dorvbase::platform::LockOpenFile(f, temporary.c_str())) return f;
-        std::fclose(f);
-    }
-    return nullptr;
-}
-
-// Replaces the file at path by what write() puts into a new file: a temporary file beside it
-// (the old file's permissions) is written, flushed to the disk and renamed over path, and the
-// folder synced; with backupRelease >= 0 an existing file first keeps a backup name. Every
-// failure removes the temporary file and leaves path as it was: a kill at any moment leaves
-// the old or the new file whole there, and at worst a temporary file that the next save to
-// path removes. The temporary file stays locked until it is renamed or removed.
+// Replaces the file at path by what write() puts into a new file, as
+// dorvbase::clsFile::ReplaceContent does (a kill at any moment leaves the old or the new file
+// whole there, and at worst a temporary file that the next save to path removes); with
+// backupRelease >= 0 an existing file first keeps a backup name.
 bool ReplaceAtomically(const clsString& path, int backupRelease,
                        const std::function<bool(std::FILE*)>& write) {
-    // Links are followed: the file they name is the one replaced.
-    std::string real;
-    const bool exists = Exists(path);
-    const clsString target =
-        exists && dorvbase::platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
-    const clsString folder = FolderOf(target);
-    const clsString fileName = target.GetFileName(true);
-    // The temporary files of killed saves go.
-    RemoveStaleTemporaries(folder, fileName);
-    // The new file.
-    clsString temporary;
-    std::FILE* f = OpenTemporary(folder, fileName, temporary);
-    if (!f) return false;
-    std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
-    bool ok = false;
-    try {
-        ok = write(f);
-    } catch (...) {
-        ok = false;  // the file is still removed and closed below
-    }
-    ok = std::ferror(f) == 0 && ok;
-    ok = dorvbase::platform::FlushToDisk(f) && ok;
-    // In place of the old file, the lock still held.
-    if (ok && exists) dorvbase::platform::CopyPermissions(target.c_str(), temporary.c_str());
-    if (ok && exists && backupRelease >= 0) ok = KeepBackup(target, backupRelease);
-    if (ok) ok = dorvbase::platform::ReplaceFile(temporary.c_str(), target.c_str());
-    if (!ok) dorvbase::RemoveFile(temporary.c_str());
-    // Flushed and on the disk already: the close has nothing left to write; it ends the lock.
-    std::fclose(f);
-    if (!ok) return false;
-    dorvbase::platform::SyncFolder(folder.c_str());
-    return true;
+    return dorvbase::clsFile::ReplaceContent(
+        path,
+        [&](std::FILE* f) {
+            std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
+            return write(f);
+        },
+        [backupRelease](const clsString& target) {
+            return backupRelease < 0 || KeepBackup(target, backupRelease);
+        });
 }
 
 // The rows of table that a save writes: neither deleted nor temporary (an empty slot reads as

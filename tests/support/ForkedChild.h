@@ -51,6 +51,16 @@ public:
         setrlimit(RLIMIT_FSIZE, &limit);
     }
 
+    // For a child's body: files may grow to at most bytes, and a write past that ends the
+    // child with SIGXFSZ, as it ends a program run under such a limit (no core file).
+    static void DieAtFileSize(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
 private:
     pid_t pid_;
     bool reaped_ = false;

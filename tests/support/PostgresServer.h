@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dorvbase/platform/platform.h"
+#include "support/FileNodes.h"
 
 class PostgresServer {
 public:
@@ -108,18 +108,6 @@ private:
             }
         }
         return best;
-    }
-
-    static bool IsRoot() {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("Uid:", 0) != 0) continue;
-            std::istringstream fields(line.substr(4));
-            int uid = -1;
-            fields >> uid;
-            return uid == 0;
-        }
-        return false;
     }
 
     std::vector<std::string> AsPostgres(std::vector<std::string> args) const {

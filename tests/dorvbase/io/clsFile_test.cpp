@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/platform.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
 
@@ -578,6 +581,87 @@ TEST_F(clsFileTest, ReplacesContentWrittenToAFile) {
         EXPECT_EQ(Read("out.bin"), "count 1, body");
         EXPECT_EQ(Names(), (std::set<std::string>{"out.bin"}));
     }
+}
+
+// A save onto a named pipe or a device node used to put a regular file in its place, and
+// through a link the node itself: each form of ReplaceContent now refuses it, writing nothing.
+// A regular file, named or linked, is still replaced (through a link: the file, not the link).
+TEST_F(clsFileTest, ReplacesOnlyRegularFiles) {
+    const std::function<bool(const clsString&)> saves[] = {
+        [](const clsString& path) { return clsFile::ReplaceContent(path, clsString("new")); },
+        [](const clsString& path) {
+            bool done = false;
+            return clsFile::ReplaceContent(path, [&done](char* buffer, int) {
+                if (done) return 0;
+                done = true;
+                std::memcpy(buffer, "new", 3);
+                return 3;
+            });
+        },
+        [](const clsString& path) {
+            return clsFile::ReplaceContent(path,
+                                           [](std::FILE* f) { return std::fputs("new", f) >= 0; });
+        },
+    };
+    Write("file", "old");
+    fs::create_symlink(dir_ / "file", dir_ / "link to file");
+    for (const char* name : {"file", "link to file"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(clsFile::IsNotRegularFile(Path(name).c_str()));
+        for (const auto& save : saves) {
+            Write("file", "old");
+            ASSERT_TRUE(save(Path(name).c_str()));
+            EXPECT_EQ(Read("file"), "new");
+        }
+        EXPECT_TRUE(fs::is_symlink(dir_ / "link to file"));
+    }
+
+    for (const NodeTarget& node : kNodeTargets) {
+        SCOPED_TRACE(node.name);
+        if (node.device && !IsRoot()) continue;  // reported as skipped below
+        const std::string target = MakeNodeTarget(dir_, node);
+        ASSERT_FALSE(target.empty());
+        const std::set<std::string> before = Names();
+        EXPECT_TRUE(clsFile::IsNotRegularFile(target.c_str()));
+        for (const auto& save : saves) EXPECT_FALSE(save(target.c_str()));
+        EXPECT_TRUE(NodeTargetIntact(dir_, node));
+        EXPECT_EQ(Names(), before);
+    }
+    if (!IsRoot()) GTEST_SKIP() << "device nodes need root";
+}
+
+// A save killed before its rename used to leave its temporary file for good: the next save to
+// the same file removes those that no live save holds. Other names stay: another file's
+// temporary, names of other shapes, a live save's (locked) temporary and a pipe of the shape.
+TEST_F(clsFileTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    Write("book.vlk", "old");
+    const std::string hex(32, 'A');
+    Write(".book.vlk." + hex + ".tmp", "left by a killed save");
+    Write(".book.vlk." + std::string(32, 'b') + ".tmp", "left by another");
+    const std::set<std::string> others = {".other.vlk." + hex + ".tmp",
+                                          ".book.vlk.notes.tmp",
+                                          "book.vlk." + hex + ".tmp",
+                                          ".book.vlk." + hex.substr(1) + ".tmp",
+                                          ".book.vlk." + std::string(32, 'G') + ".tmp",
+                                          "." + hex + ".tmp"};
+    for (const std::string& name : others) Write(name, "kept");
+    const std::string live = ".book.vlk." + std::string(32, '7') + ".tmp";
+    Write(live, "being written");
+    const std::string pipe = ".book.vlk." + std::string(32, '9') + ".tmp";
+    ASSERT_TRUE(MakeFifo(Path(pipe)));
+    const int lock = dorvbase::platform::TryLockFile(Path(live).c_str());
+    ASSERT_GE(lock, 0);
+
+    ASSERT_TRUE(clsFile::ReplaceContent(Path("book.vlk").c_str(), clsString("new")));
+    std::set<std::string> expected = others;
+    expected.insert({"book.vlk", live, pipe});
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(Read("book.vlk"), "new");
+    // Once its save is gone, it is stale too.
+    dorvbase::platform::CloseFd(lock);
+    ASSERT_TRUE(clsFile::ReplaceContent(Path("book.vlk").c_str(), clsString("newer")));
+    expected.erase(live);
+    EXPECT_EQ(Names(), expected);
 }
 
 TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {

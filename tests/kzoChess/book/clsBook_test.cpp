@@ -2,6 +2,7 @@
 // byte layout of book files, save/load/merge round trips, damaged files and MergeBooks.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 
@@ -348,6 +350,48 @@ TEST_F(BookFiles, SaveLeavesAFileNamedLikeItsTemporaryAlone) {
     clsBook loaded;
     ASSERT_TRUE(loaded.LoadBook(Path("book.vlk"), 0));
     EXPECT_EQ(Contents(loaded), Contents(book));
+}
+
+// A save killed by the file-size signal left its hidden temporary file beside the book for
+// good (the book stayed whole): the next save of the book removes it. Another book's
+// temporary file stays.
+TEST_F(BookFiles, TheNextSaveRemovesTheTemporaryOfAKilledSave) {
+    clsBook book;
+    book.AddEntry(new clsBookEntry(1, 1, 0, 0));
+    ASSERT_TRUE(book.SaveBook(Path("book.vlk"), 0));
+    const Bytes before = Read(Path("book.vlk"));
+    const std::string other = ".other.vlk." + std::string(32, 'C') + ".tmp";
+    Write(other.c_str(), {'o'});
+    for (std::uint64_t key = 2; key < 2000; ++key) book.AddEntry(new clsBookEntry(key, 1, 0, 0));
+    ForkedChild child([&] {
+        ForkedChild::DieAtFileSize(before.size() + 100);  // the new book does not fit
+        return book.SaveBook(Path("book.vlk"), 0) ? 1 : 0;
+    });
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(child.Wait(), -SIGXFSZ);
+    EXPECT_EQ(Read(Path("book.vlk")), before);
+    EXPECT_EQ(Names().size(), 3u);  // the book, the other's and the killed save's temporary
+
+    ASSERT_TRUE(book.SaveBook(Path("book.vlk"), 0));
+    EXPECT_EQ(Names(), (std::set<std::string>{"book.vlk", other}));
+}
+
+// A save onto a named pipe or a device node, or through a link to one, used to put a regular
+// file in its place: it fails, tells why, and leaves the node and the link alone.
+TEST_F(BookFiles, SaveLeavesPipesAndDevicesAlone) {
+    clsBook book;
+    book.AddEntry(new clsBookEntry(1, 1, 0, 0));
+    for (const NodeTarget& node : kNodeTargets) {
+        SCOPED_TRACE(node.name);
+        if (node.device && !IsRoot()) continue;  // reported as skipped below
+        const std::string target = MakeNodeTarget(dir_, node);
+        ASSERT_FALSE(target.empty());
+        CoutCapture capture;
+        EXPECT_FALSE(book.SaveBook(target, 0));
+        EXPECT_EQ(capture.text(), "# not a regular file: " + target + "\n");
+        EXPECT_TRUE(NodeTargetIntact(dir_, node));
+    }
+    if (!IsRoot()) GTEST_SKIP() << "device nodes need root";
 }
 
 TEST_F(BookFiles, DebugFlagsEntriesOutOfOrder) {

@@ -18,6 +18,7 @@
 #include "kzoChess/book/clsPGNFile.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
@@ -455,6 +456,21 @@ TEST_F(PGNFiles, FENListLeavesAFileNamedLikeItsTemporaryAlone) {
     EXPECT_EQ(Read(Path("fens.txt.tmp")), "mine");
     EXPECT_EQ(Count(Read(Path("fens.txt")), "\r\n"), 5u);  // the start, two of each game
     EXPECT_EQ(Names(), (std::set<std::string>{"fens.pgn", "fens.txt", "fens.txt.tmp"}));
+}
+
+// A FEN list that was a named pipe used to be replaced by a regular file: it is left alone
+// and named.
+TEST_F(PGNFiles, FENListLeavesAPipeAlone) {
+    const std::string path = Write("fens.pgn", kTwoGames);
+    ASSERT_TRUE(MakeFifo(Path("fens.txt")));
+    clsPGNFile pgn;
+    CoutCapture capture;
+    EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 1, 0, false, false, true, false), 2);
+    EXPECT_NE(capture.text().find("\n# not a regular file: " + Path("fens.txt") + "\n"),
+              std::string::npos)
+        << capture.text();
+    EXPECT_TRUE(fs::is_fifo(Path("fens.txt")));
+    EXPECT_EQ(Names(), (std::set<std::string>{"fens.pgn", "fens.txt"}));
 }
 
 // Mutated files of several games, NUL bytes among the mutations: each is split and read to

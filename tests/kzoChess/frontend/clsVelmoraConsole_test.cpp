@@ -1,6 +1,7 @@
 // The book commands of the velmora program on folders as a user meets them: PGN files over
 // 2 GiB, PGN files without a game beside a book of the same name, missing folders and folders
-// without books; a book already there stays as it was unless a new one was made.
+// without books; a book already there stays as it was unless a new one was made. Saves onto
+// pipes and devices leave them alone.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/book/clsBookEntry.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
@@ -167,4 +169,27 @@ TEST_F(VelmoraConsoleTest, MergeBooksWithoutABookToMergeWritesNothing) {
                              "# no books in broken", "# folder not found: missing too"}));
     EXPECT_EQ(Read("merged.vlk"), merged);
     EXPECT_EQ(Read("itself/all.vlk"), itself);
+}
+
+// \savebook onto a named pipe or a device node, or through a link to one, used to leave a
+// regular file in its place; the node stays and the user is told.
+TEST_F(VelmoraConsoleTest, SaveBookLeavesPipesAndDevicesAlone) {
+    ASSERT_TRUE(MakeFifo(Path("pipe")));
+    fs::create_symlink(Path("pipe"), Path("pipe.vlk"));
+    std::string script = "\\savebook pipe\n\\savebook pipe.vlk 2\n";
+    std::vector<std::string> lines = {
+        "# wait...\r# not a regular file: pipe", "# error saving pipe",
+        "# wait...\r# not a regular file: pipe.vlk", "# error saving pipe.vlk"};
+    if (IsRoot()) {
+        ASSERT_TRUE(MakeCharDevice(Path("device")));
+        script += "\\savebook device\n";
+        lines.insert(lines.end(),
+                     {"# wait...\r# not a regular file: device", "# error saving device"});
+    }
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script + "quit\n"), Framed(lines));
+    EXPECT_TRUE(fs::is_fifo(Path("pipe")));
+    EXPECT_TRUE(fs::is_symlink(Path("pipe.vlk")));
+    if (IsRoot()) {
+        EXPECT_TRUE(fs::is_character_file(Path("device")));
+    }
 }

@@ -327,6 +327,7 @@ TEST_F(SoulLearningTest, UnreadableSoulsFileIsNamed) {
 }
 
 // A soul file that cannot be written is told for each candidate; each tournament still runs.
+// A folder in its place is not a regular file, which no save replaces.
 TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
     Write(clsSoulLearning::kTourneyFile,
           "<tourney name=\"t\"><options><rounds>0</rounds></options><engines>"
@@ -336,7 +337,7 @@ TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
     std::filesystem::create_directory(Path("soul.txt"));
     EXPECT_EQ(learning_->LearnTourney(), 0);
     const std::vector<std::string> lines = Lines(capture_.text());
-    EXPECT_EQ(Count(lines, "# cannot write soul.txt"), 10);
+    EXPECT_EQ(Count(lines, "# not a regular file: soul.txt"), 10);
     EXPECT_EQ(Count(lines, "#=================> "), 10);
 }
 

@@ -15,6 +15,7 @@
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/EnginePlayers.h"
@@ -87,6 +88,24 @@ TEST_F(TourneyGameFiles, SaveLogReplacesEachFileWholeOrNotAtAll) {
     game.SaveLog();
     EXPECT_EQ(Read("g.log"), "-\ta line\r\n");
     EXPECT_EQ(Read("g.pgn"), std::string(game.GetPGN().c_str()));
+}
+
+// A game's log or PGN file that was a named pipe, or a link to one, used to be replaced by a
+// regular file: each is left alone and named on the console.
+TEST_F(TourneyGameFiles, SaveLogLeavesPipesAlone) {
+    CoutCapture quiet;  // the arbiter engine names its soul
+    clsTourneyGame game(1, {}, nullptr, nullptr, Path("g.pgn").c_str());
+    game.PushLog(2, "a line");
+    ASSERT_TRUE(MakeFifo(Path("g.log")));
+    ASSERT_TRUE(MakeFifo(Path("pipe")));
+    std::filesystem::create_symlink(Path("pipe"), Path("g.pgn"));
+    const CoutCapture capture;
+    game.SaveLog();
+    EXPECT_EQ(capture.text(), "# not a regular file: " + Path("g.log") +
+                                  "\n# not a regular file: " + Path("g.pgn") + "\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("g.log")));
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("g.pgn")));
 }
 
 // The fourth occurrence of a key ends the game; the first entry (after White's first move)

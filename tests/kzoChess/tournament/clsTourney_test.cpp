@@ -16,6 +16,7 @@
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourney.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/EnginePlayers.h"
@@ -320,6 +321,21 @@ TEST_F(TourneyTest, UnwritableLogFolderIsToldAndTheRunGoesOn) {
     EXPECT_FALSE(tourneytest::HasLine(console_, "# cannot write " + folder + "/b.log"));
     EXPECT_TRUE(tourneytest::HasLine(console_, "mover: 4"));
     EXPECT_TRUE(tourneytest::HasLine(console_, "# end"));
+}
+
+// A tournament log that was a named pipe used to be replaced by a regular file: it is left
+// alone, named once on the console, and the run goes on.
+TEST_F(TourneyTest, ALogThatIsAPipeIsLeftAlone) {
+    std::filesystem::create_directory(Path("logs"));
+    const std::string log = Path("logs/p.log");
+    ASSERT_TRUE(MakeFifo(log));
+    Run("<tourney name=\"p\"><options><rounds>0</rounds><logfolder>" + Path("logs") +
+        "</logfolder></options><engines>" + Engine("a") + "</engines></tourney>");
+    std::size_t told = 0;
+    for (const std::string& line : console_) told += line == "# not a regular file: " + log;
+    EXPECT_EQ(told, 1u);
+    EXPECT_FALSE(tourneytest::HasLine(console_, "cannot be"));
+    EXPECT_TRUE(std::filesystem::is_fifo(log));
 }
 
 // Log lines are six tab fields; the missing log folder is made, the log file written.

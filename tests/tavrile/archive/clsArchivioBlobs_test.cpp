@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/helpers/Records.h"
@@ -227,6 +228,33 @@ TEST_F(Blobs, NewIdsMissingFilesAndFailedWrites) {
     EXPECT_FALSE(std::filesystem::exists(archive_.GetBlobPath(2).c_str()));
     EXPECT_TRUE(blobs_->GetDeleted(1));
     EXPECT_EQ(archive_.DeleteBlob(42), 0);
+}
+
+// A blob file that was a named pipe used to be replaced by a regular file: the blob, plain
+// or scrambled, is refused and the pipe stays.
+TEST_F(Blobs, ABlobFileThatIsAPipeIsNotReplaced) {
+    clsTavrBlob blob{clsString("x")};
+    blob.SetId(0);
+    const int id = archive_.SetBlob(&blob);
+    ASSERT_GT(id, 0);
+    const std::string path = archive_.GetBlobPath(id).c_str();
+    for (const int code : {0, 7}) {
+        SCOPED_TRACE(code);
+        SetCryptCode(id, code);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(MakeFifo(path));
+        blob.SetId(id);
+        EXPECT_EQ(archive_.SetBlob(&blob), 0);
+        EXPECT_TRUE(std::filesystem::is_fifo(path));
+    }
+    // A new blob whose file would be a pipe: no row either.
+    const std::string next = archive_.GetBlobPath(id + 1).c_str();
+    ASSERT_TRUE(MakeFifo(next));
+    clsTavrBlob added{clsString("y")};
+    added.SetId(0);
+    EXPECT_EQ(archive_.SetBlob(&added), 0);
+    EXPECT_EQ(blobs_->GetRowsCount(), 1);
+    EXPECT_TRUE(std::filesystem::is_fifo(next));
 }
 
 TEST_F(Blobs, ADeletedIdHoldsNoBlob) {

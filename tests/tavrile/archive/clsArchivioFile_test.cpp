@@ -16,6 +16,7 @@
 
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
+#include "support/FileNodes.h"
 #include "support/ForkedChild.h"
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
@@ -823,6 +824,23 @@ TEST_F(ArchiveFile, FileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     EXPECT_EQ(saver.Wait(), 0);
     EXPECT_EQ(Read("a.kzo"), old);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.kzo"}));
+}
+
+// A save onto a named pipe used to put the archive in its place, and through a link the pipe
+// itself: the save fails, no backup is made, and the pipe and the link stay.
+TEST_F(ArchiveFile, ASaveOntoAPipeFailsAndLeavesIt) {
+    clsArchivio archive;
+    Fill(*AddTable(archive, "T", "Id(+),Name(T)"), 2);
+    ASSERT_TRUE(MakeFifo(Path("pipe.kzo")));
+    std::filesystem::create_symlink(Path("pipe.kzo"), Path("link.kzo"));
+    for (const char* name : {"pipe.kzo", "link.kzo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(archive.SaveToKzo(Path(name).c_str(), 0, kCode, true, false, false, ""), 0);
+        EXPECT_EQ(archive.CopyToKzo(Path(name).c_str(), false), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.kzo")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.kzo")));
+    EXPECT_EQ(Names(), (std::set<std::string>{"pipe.kzo", "link.kzo"}));
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// FileNodes.h
+// Test helper: the file-system entries that are not regular files, made in a test's folder:
+// named pipes, and character device nodes, which only root may make; and the table of such
+// targets, named directly or through a link, that a save must leave alone.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+// Whether the test process runs as root.
+inline bool IsRoot() {
+    return geteuid() == 0;
+}
+
+// Makes a named pipe at path; false when the system refuses.
+inline bool MakeFifo(const std::string& path) {
+    return mkfifo(path.c_str(), 0600) == 0;
+}
+
+// Makes a character device node at path with the numbers of /dev/null, so that a write that
+// reaches it anyway harms nothing; false when the system refuses (not root).
+inline bool MakeCharDevice(const std::string& path) {
+    return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+}
+
+// A target that is not a regular file: a named pipe or a device node, named directly or
+// through a link. The node is "<name> node" in the folder, the link "<name>".
+struct NodeTarget {
+    const char* name;
+    bool device;  // else a named pipe
+    bool link;    // named through a link to the node
+};
+inline constexpr NodeTarget kNodeTargets[] = {
+    {"pipe", false, false},
+    {"link to a pipe", false, true},
+    {"device", true, false},
+    {"link to a device", true, true},
+};
+
+// Makes the target in folder; the path that names it, or "" when the node cannot be made (a
+// device without root).
+inline std::string MakeNodeTarget(const std::filesystem::path& folder, const NodeTarget& target) {
+    const std::string node = (folder / (std::string(target.name) + " node")).string();
+    if (!(target.device ? MakeCharDevice(node) : MakeFifo(node))) return "";
+    if (!target.link) return node;
+    const std::string link = (folder / target.name).string();
+    std::filesystem::create_symlink(node, link);
+    return link;
+}
+
+// Whether the target's node and link in folder are still the ones MakeNodeTarget made.
+inline bool NodeTargetIntact(const std::filesystem::path& folder, const NodeTarget& target) {
+    namespace fs = std::filesystem;
+    const fs::file_type type =
+        fs::symlink_status(folder / (std::string(target.name) + " node")).type();
+    return type == (target.device ? fs::file_type::character : fs::file_type::fifo) &&
+           (!target.link || fs::is_symlink(folder / target.name));
+}
