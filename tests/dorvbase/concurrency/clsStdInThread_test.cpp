@@ -54,12 +54,13 @@ TEST_F(clsStdInThreadPipe, ReadsLinesFromAPipeUntilItsEnd) {
 }
 
 TEST(clsStdInThread, CancelEndsAReaderWaitingForInput) {
-    // The probe's input is our pipe, open and silent; its reader must still stop, and the
-    // probe end (its reader joined at exit) instead of hanging.
+    // The probe's input is our pipe, open and silent after one line; its reader must still
+    // stop, and the probe end (its reader joined at exit) instead of hanging.
     CoutCapture capture;
     clsRedirectedChild probe;
     probe.SetChildProcess(VELMORA_STDIN_PROBE, "cancel");
     ASSERT_TRUE(probe.RunJob());
+    probe.PushLine("first");  // the reader is in its loop once it has queued this
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (probe.IsRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

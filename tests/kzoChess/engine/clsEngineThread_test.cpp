@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "support/Texts.h"
+#include "tests/kzoChess/helpers/EnginePlayers.h"
 #include "tests/kzoChess/helpers/OutputLines.h"
 
 using dorvbase::clsString;
@@ -31,15 +31,15 @@ int ThreadCount() {
     return count;
 }
 
-// Waits up to five seconds for the running search to publish a best move.
+// Waits for the running search to publish a best move; empty when none comes.
 std::string WaitForBestMove(clsEngine& engine) {
     int score = 0;
-    for (int waited = 0; waited < 5000; ++waited) {
-        const std::string move = Text(engine.UserGetBestMove(false, score));
-        if (!move.empty()) return move;
-        dorvbase::Sleep_ms(1);
-    }
-    return {};
+    std::string move;
+    enginetest::WaitUntil([&] {
+        move = Text(engine.UserGetBestMove(false, score));
+        return !move.empty();
+    });
+    return move;
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ TEST(clsEngineThread, StopEndsARunningSearch) {
     // The flag is lowered again: the next search runs normally.
     ASSERT_TRUE(engine->SetFEN("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -"));
     ASSERT_TRUE(engine->RunJob());
-    for (int waited = 0; waited < 5000 && engine->IsRunning(); ++waited) dorvbase::Sleep_ms(1);
-    EXPECT_FALSE(engine->IsRunning());  // a mate in one ends the search by itself
+    // A mate in one ends the search by itself.
+    EXPECT_TRUE(enginetest::WaitUntil([&] { return !engine->IsRunning(); }));
     EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), "d1d8");
     EXPECT_TRUE(engine->Stop());
 }

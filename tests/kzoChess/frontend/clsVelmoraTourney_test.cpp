@@ -264,7 +264,9 @@ TEST_F(VelmoraTourneyTest, RoundRobinExamplePlaysToItsEnd) {
 // soul the learning wrote, against fairymax) and stops on "quit". Velmora runs in its own
 // folder, yet its game loads a line the tournament appended to soul.txt in the working
 // folder, with its weights. The soul file's last line, its weights joined by tabs, loads
-// whole.
+// whole. The learners share the game files, and the next learner's games (aborted by the quit
+// too) rewrite them: the first reported game's log and soul.txt are copied when its result
+// line comes, before the quit.
 TEST_F(VelmoraTourneyTest, LearningExampleStartsAndStopsOnQuit) {
     std::string missing;
     if (!AllInstalled({"fairymax"}, missing)) GTEST_SKIP() << missing << " is missing";
@@ -274,9 +276,14 @@ TEST_F(VelmoraTourneyTest, LearningExampleStartsAndStopsOnQuit) {
     {
         VelmoraSession velmora(dir_, "memory=0");
         velmora.Send("\\tourney " + kExamples + "/learning.xml");
-        ASSERT_FALSE(
-            velmora.WaitFor("1\t[0-9]+\t[0-9]+\t[0-9]+\t-\tresult\t.*", std::chrono::seconds(200))
-                .empty());
+        const std::string result =
+            velmora.WaitFor("1\t[0-9]+\t[0-9]+\t[0-9]+\t-\tresult\t.*", std::chrono::seconds(200));
+        ASSERT_FALSE(result.empty());
+        // The game's log, then soul.txt: every soul the log names is in the copy.
+        std::string gameLog = (dir_ / result.substr(result.rfind('\t') + 1)).string();
+        gameLog.replace(gameLog.size() - 3, 3, "log");
+        std::filesystem::copy_file(gameLog, Path("first-game.log"));
+        std::filesystem::copy_file(Path("soul.txt"), Path("first-soul.txt"));
         velmora.Send("quit");
         ASSERT_FALSE(velmora.WaitFor("# bye bye", std::chrono::seconds(60)).empty());
     }
@@ -288,24 +295,23 @@ TEST_F(VelmoraTourneyTest, LearningExampleStartsAndStopsOnQuit) {
         tourneytest::ExpectPgnExtractReads(dir_ / r[4]);  // named from the program's folder
     }
 
-    const std::vector<std::string> soul = tourneytest::FileLines(Path("soul.txt"));
+    const std::vector<std::string> soul = tourneytest::FileLines(Path("first-soul.txt"));
     ASSERT_FALSE(soul.empty());
     std::vector<std::string> appended;  // as velmora says it loads them: blanks for tabs
     for (const std::string& line : soul) {
         EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+=[0-9]+(\t[0-9]+){15}"))) << line;
         appended.push_back(std::regex_replace(line, std::regex("\t"), " "));
     }
-    // The game of the first result line: velmora's "# new soul: " is in its log.
-    std::string gameLog = (dir_ / results[0][4]).string();
-    gameLog.replace(gameLog.size() - 3, 3, "log");
+    // Velmora's "# new soul: " is in the game's log.
     std::string loaded;
     const std::regex newSoul("[WB]\t<---\t# new soul: (.*)");
-    for (const std::string& line : tourneytest::FileLines(gameLog))
+    for (const std::string& line : tourneytest::FileLines(Path("first-game.log")))
         if (std::smatch m; std::regex_match(line, m, newSoul)) loaded = m[1];
     EXPECT_NE(std::find(appended.begin(), appended.end(), loaded), appended.end())
         << "velmora loaded '" << loaded << "'";
     const std::string blanks = appended.back();
-    const std::vector<std::string> lines = RunVelmora(dir_, "memory=0 -load=soul.txt", "quit\n");
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0 -load=first-soul.txt", "quit\n");
     EXPECT_TRUE(tourneytest::HasLine(lines, "# new soul: " + blanks));
     // What the engine takes: every weight of the line.
     CoutCapture capture;

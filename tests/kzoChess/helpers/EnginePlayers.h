@@ -1,7 +1,7 @@
 // EnginePlayers.h
 // Test helpers for engine players: executable shell scripts in a test's folder (scripted
-// engines and wrappers that run a Debian engine there), the player's log lines from its game,
-// and bounded waits for its answers.
+// engines, a recorder, and wrappers that run a Debian engine there), the player's log lines
+// from its game, and bounded waits for its answers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "dorvbase/process/clsRedirectedChild.h"
 #include "dorvbase/text/clsString.h"
 #include "kzoChess/tournament/clsEngineInterface.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
@@ -38,6 +39,21 @@ inline std::string WriteWrapper(const std::filesystem::path& dir, const std::str
                        "exec " + program + " \"$@\"\n");
 }
 
+// A recording engine: it ignores SIGTERM, so that a stop still lets it read what waits in its
+// input, says "recording" once it does, then appends every line it reads to heard.txt in its
+// folder until "quit" or the end of its input. A stop before "recording" may end it unheard:
+// wait for the word (WaitForLine) before acting.
+inline std::string WriteRecorder(const std::filesystem::path& dir) {
+    return WriteScript(dir, "recorder.sh", R"(
+trap '' TERM
+echo recording
+while IFS= read -r line; do
+    printf '%s\n' "$line" >> heard.txt
+    [ "$line" = quit ] && exit 0
+done
+)");
+}
+
 // The game's log lines.
 inline std::vector<std::string> LogLines(const kzoChess::clsTourneyGame& game) {
     std::vector<std::string> lines;
@@ -55,6 +71,12 @@ inline bool WaitUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Takes the child's output lines, unlogged, until one equals line; false when kPatience passes
+// first.
+inline bool WaitForLine(dorvbase::clsRedirectedChild& child, const std::string& line) {
+    return WaitUntil([&] { return std::string(child.PopLine().c_str()) == line; });
 }
 
 // The game's handshake for one player: colour, clocks, start, protocol, ready, new game.

@@ -131,15 +131,18 @@ class EngineTranscriptTest : public TempFolderTest {};
 
 // What a recording engine hears for each game event, and what the player logs it sent.
 TEST_F(EngineTranscriptTest, GameEventsBecomeCommandLines) {
-    // The recorder ignores the SIGTERM that follows "quit", so on a busy machine it still
-    // reads the quit line from its closed input before the kill.
-    const std::string recorder = enginetest::WriteScript(dir_, "recorder.sh", R"(
-trap '' TERM
-while IFS= read -r line; do
-    printf '%s\n' "$line" >> heard.txt
-    [ "$line" = quit ] && exit 0
-done
-)");
+    // The recorder has said it reads before each case acts, and has heard every line but the
+    // destructor's "quit" before the stop: the quit line is all that must pass in the stop's
+    // wait.
+    const std::string recorder = enginetest::WriteRecorder(dir_);
+    const auto heardLines = [this] {
+        const std::string text = Read("heard.txt");
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        return lines;
+    };
     struct Case {
         const char* name;
         int protocol;
@@ -245,7 +248,10 @@ done
             player.SetColor(c.color);
             player.SetTime(c.times[0], c.times[1], c.times[2], c.times[3]);
             ASSERT_TRUE(player.StartEngine());
+            ASSERT_TRUE(enginetest::WaitForLine(player, "recording"));
             c.act(player);
+            ASSERT_TRUE(
+                enginetest::WaitUntil([&] { return heardLines().size() >= c.heard.size(); }));
         }  // sends "quit", which the recorder hears too
         std::vector<std::string> heard = c.heard;
         if (c.protocol <= 1) heard.emplace_back("quit");  // the destructor's
@@ -254,12 +260,7 @@ done
         for (const std::string& line : enginetest::LogLines(game))
             sent.push_back(line.substr(line.find("--->\t") + 5));
         EXPECT_EQ(sent, logged);
-        const std::string text = Read("heard.txt");
-        std::vector<std::string> got;
-        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-             start = end + 1)
-            got.push_back(text.substr(start, end - start));
-        EXPECT_EQ(got, heard);
+        EXPECT_EQ(heardLines(), heard);
     }
 }
 

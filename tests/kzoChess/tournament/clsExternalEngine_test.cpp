@@ -95,9 +95,11 @@ done
     EXPECT_NE(capture_.text().find("# process terminated!\n"), std::string::npos);
 }
 
+// A program that says only that it ignores SIGTERM: the stop comes to the kill.
 TEST_F(ExternalEngineTest, ASilentProgramNeverGetsReady) {
     const std::string script = enginetest::WriteScript(dir_, "silent.sh", R"(
 trap '' TERM
+echo asleep
 while true; do sleep 1; done
 )");
     const auto start = std::chrono::steady_clock::now();
@@ -105,6 +107,7 @@ while true; do sleep 1; done
         clsExternalEngine player("silent", script.c_str(), "", &game_);
         player.SetProtocol(1);
         ASSERT_TRUE(player.StartEngine());
+        ASSERT_TRUE(enginetest::WaitForLine(player, "asleep"));
         player.SendProtocol();
         for (int i = 0; i < 300; ++i) {
             EXPECT_TRUE(player.PopResponse().IsEmpty());
@@ -125,18 +128,16 @@ TEST_F(ExternalEngineTest, AMissingProgramNeverRuns) {
     EXPECT_NE(capture_.text().find("# error starting "), std::string::npos);
 }
 
-// The recorder ignores the SIGTERM that follows "quit", so on a busy machine it still reads
-// every line from its closed input before the kill.
+// The recorder has said it reads and has heard the handshake before the stop, which leaves it
+// a second for the quit line.
 TEST_F(ExternalEngineTest, StopEngineQuitsAndMarksCrashed) {
-    const std::string script = enginetest::WriteScript(dir_, "recorder.sh", R"(
-trap '' TERM
-while IFS= read -r line; do
-    printf '%s\n' "$line" >> heard.txt
-done
-)");
+    const std::string script = enginetest::WriteRecorder(dir_);
     clsExternalEngine player("stopped", script.c_str(), "", &game_);
     ASSERT_TRUE(player.StartEngine());
+    ASSERT_TRUE(enginetest::WaitForLine(player, "recording"));
     player.SendProtocol();
+    ASSERT_TRUE(
+        enginetest::WaitUntil([&] { return Read("heard.txt") == "xboard\nprotover 2\n"; }));
     EXPECT_TRUE(player.StopEngine());
     EXPECT_TRUE(player.IsCrashed());
     EXPECT_FALSE(player.IsReady());
