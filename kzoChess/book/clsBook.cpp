@@ -32,7 +32,6 @@ constexpr char kMagic[6] = {'K', 'Z', 'O', 'B', 'K', '\0'};
 constexpr char kTrailer[6] = {'*', 'E', 'N', 'D', '*', '\0'};
 constexpr int kVersion = 1;
 constexpr int kReservedCodes = 32;
-constexpr int kHeaderBytes = 14;    // magic, version, count
 constexpr int kMinEntryBytes = 11;  // three one-byte codes and the key
 constexpr int kLinearRange = 8;     // AddEntry scans ranges this small
 const char* const kStartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

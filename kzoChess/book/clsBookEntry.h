@@ -62,6 +62,9 @@ public:
     bool operator>(const clsBookEntry& other) const override {
         return GetScore() > other.GetScore();
     }
+    // The same between two extended entries, which C++20 otherwise finds ambiguous between the
+    // override and its reversed form.
+    bool operator==(const clsBookEntryExt& other) const { return GetScore() == other.GetScore(); }
 
     dorvbase::clsString move_;  // long move text: Pe2-e4, Pe7xRd8=q
 };

@@ -211,6 +211,26 @@ void clsFieldCollection<T>::LoadFrom(std::uint64_t code, std::FILE* file) {
 }
 
 template <class T>
+int clsFieldCollection<T>::LoadFrom(std::uint64_t code, const char* data, int length) {
+    T* first = elements_.GetItem(0);
+    return first ? clsFieldValue<T>::LoadMemory(code, data, length, *first) : 0;
+}
+
+template <class T>
+void clsFieldCollection<T>::SaveTo(std::uint64_t code, std::FILE* file) const {
+    if (!file) return;
+    dorvbase::SmartSaveInt(file, elements_.Count());
+    for (int i = 0; i < elements_.Count(); ++i)
+        clsFieldValue<T>::Save(code, file, *elements_.GetItem(i));
+}
+
+// The text and date instances come before LoadFixed, which they lack: an explicit instance
+// makes only the members defined before it, and clang 14 would make even those whose
+// constraint fails.
+template class clsFieldCollection<clsDateTime>;
+template class clsFieldCollection<clsString>;
+
+template <class T>
 void clsFieldCollection<T>::LoadFixed(std::uint64_t code, std::FILE* file,
                                       std::int64_t count) requires clsFieldValue<T>::kFixedSize {
     constexpr int kBytes = clsFieldValue<T>::kRecordBytes;
@@ -247,20 +267,6 @@ void clsFieldCollection<T>::LoadFixed(std::uint64_t code, std::FILE* file,
     }
 }
 
-template <class T>
-int clsFieldCollection<T>::LoadFrom(std::uint64_t code, const char* data, int length) {
-    T* first = elements_.GetItem(0);
-    return first ? clsFieldValue<T>::LoadMemory(code, data, length, *first) : 0;
-}
-
-template <class T>
-void clsFieldCollection<T>::SaveTo(std::uint64_t code, std::FILE* file) const {
-    if (!file) return;
-    dorvbase::SmartSaveInt(file, elements_.Count());
-    for (int i = 0; i < elements_.Count(); ++i)
-        clsFieldValue<T>::Save(code, file, *elements_.GetItem(i));
-}
-
 template class clsFieldCollection<int>;
 template class clsFieldCollection<short>;
 template class clsFieldCollection<char>;
@@ -269,7 +275,5 @@ template class clsFieldCollection<std::uint64_t>;
 template class clsFieldCollection<float>;
 template class clsFieldCollection<double>;
 template class clsFieldCollection<clsCurrency>;
-template class clsFieldCollection<clsDateTime>;
-template class clsFieldCollection<clsString>;
 
 }  // namespace tavrile

@@ -318,23 +318,6 @@ bool clsFieldValue<T>::Load(std::uint64_t code, std::FILE* file, T& value) {
 }
 
 template <class T>
-bool clsFieldValue<T>::ReadRecord(std::FILE* file, const T& value,
-                                  unsigned char* block) requires kFixedSize {
-    const std::size_t read = dorvbase::platform::ReadStream(block, RecordSize<T>(), file);
-    if (read == RecordSize<T>()) return true;
-    // A short read keeps the old value's remaining bytes.
-    unsigned char old[kMaxRecord];
-    Encode(value, old);
-    std::memcpy(block + read, old + read, RecordSize<T>() - read);
-    return false;
-}
-
-template <class T>
-T clsFieldValue<T>::FromRecord(const unsigned char* block) requires kFixedSize {
-    return Decode<T>(block);
-}
-
-template <class T>
 int clsFieldValue<T>::LoadMemory(std::uint64_t code, const char* data, int length, T& value) {
     if constexpr (kFixedSize) {
         value = Decode<T>(reinterpret_cast<const unsigned char*>(data));
@@ -348,6 +331,29 @@ int clsFieldValue<T>::LoadMemory(std::uint64_t code, const char* data, int lengt
     }
 }
 
+// The text and date instances come before the fixed-record halves they lack: an explicit
+// instance makes only the members defined before it, and clang 14 would make even those whose
+// constraint fails.
+template class clsFieldValue<clsDateTime>;
+template class clsFieldValue<clsString>;
+
+template <class T>
+bool clsFieldValue<T>::ReadRecord(std::FILE* file, const T& value,
+                                  unsigned char* block) requires FixedRecord<T> {
+    const std::size_t read = dorvbase::platform::ReadStream(block, RecordSize<T>(), file);
+    if (read == RecordSize<T>()) return true;
+    // A short read keeps the old value's remaining bytes.
+    unsigned char old[kMaxRecord];
+    Encode(value, old);
+    std::memcpy(block + read, old + read, RecordSize<T>() - read);
+    return false;
+}
+
+template <class T>
+T clsFieldValue<T>::FromRecord(const unsigned char* block) requires FixedRecord<T> {
+    return Decode<T>(block);
+}
+
 template class clsFieldValue<int>;
 template class clsFieldValue<short>;
 template class clsFieldValue<char>;
@@ -356,7 +362,5 @@ template class clsFieldValue<std::uint64_t>;
 template class clsFieldValue<float>;
 template class clsFieldValue<double>;
 template class clsFieldValue<clsCurrency>;
-template class clsFieldValue<clsDateTime>;
-template class clsFieldValue<clsString>;
 
 }  // namespace tavrile

@@ -18,12 +18,15 @@ namespace tavrile {
 
 class clsField;
 
+// Texts and dates are written as text records (SaveData); the others as a fixed block.
+template <class T>
+concept FixedRecord =
+    !std::same_as<T, dorvbase::clsString> && !std::same_as<T, dorvbase::clsDateTime>;
+
 template <class T>
 class clsFieldValue {
 public:
-    // Texts and dates are written as text records (SaveData); the others as a fixed block.
-    static constexpr bool kFixedSize =
-        !std::same_as<T, dorvbase::clsString> && !std::same_as<T, dorvbase::clsDateTime>;
+    static constexpr bool kFixedSize = FixedRecord<T>;
     // The bytes of a fixed-size value's record: money 16, the others their size; 0 otherwise.
     static constexpr int kRecordBytes = std::same_as<T, dorvbase::clsCurrency> ? 16
                                         : kFixedSize ? static_cast<int>(sizeof(T))
@@ -68,8 +71,8 @@ public:
     // rest is value's own bytes) and says whether it was whole; FromRecord is the value of the
     // unscrambled block.
     static bool ReadRecord(std::FILE* file, const T& value,
-                           unsigned char* block) requires kFixedSize;
-    static T FromRecord(const unsigned char* block) requires kFixedSize;
+                           unsigned char* block) requires FixedRecord<T>;
+    static T FromRecord(const unsigned char* block) requires FixedRecord<T>;
     // The legacy in-memory form: fixed-size values take their record bytes from data as they
     // stand (no code; bytes that make no valid date give the empty date) and return the record
     // size, 8 for a date; a text takes length bytes, unscrambled with a code, and returns its

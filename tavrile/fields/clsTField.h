@@ -23,11 +23,15 @@ public:
     // Construction: the value the empty text gives (0, false, money 0 with 2 decimals, the
     // empty date, the empty text).
     clsTField() = default;
-    // The text cell's form; both flags give the empty text.
-    explicit clsTField(bool) requires std::same_as<T, dorvbase::clsString> {}
+    // The text cell's forms, templates so that the explicit instances of the other types do not
+    // make them (clang 14 makes every member of an explicit instance, constraint or not).
+    // Both flags give the empty text.
+    template <std::same_as<dorvbase::clsString> U = T>
+    explicit clsTField(bool) {}
     // The empty text cell writing its text into capacity + 2 bytes at bytes, which the caller
     // keeps alive with the cell (a row's block), until the text grows past them.
-    clsTField(char* bytes, int capacity) requires std::same_as<T, dorvbase::clsString> {
+    template <std::same_as<dorvbase::clsString> U = T>
+    clsTField(char* bytes, int capacity) {
         value_.UseBuffer(bytes, capacity);
     }
     ~clsTField() override = default;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dorvbase/collections/clsIntegers.h"
+#include "support/SelfAssign.h"
 
 using dorvbase::clsIntegers;
 using dorvbase::clsString;
@@ -60,7 +61,7 @@ TEST(clsIntegers, AssignmentCopiesValuesAndKeys) {
 
     copy.SetInt(clsString("a"), 10);
     EXPECT_EQ(source.GetInt(clsString("a")), 1);
-    copy = copy;
+    SelfAssign(copy);
     EXPECT_EQ(copy.GetInt(clsString("a")), 10);
 }
 

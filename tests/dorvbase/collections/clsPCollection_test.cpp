@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dorvbase/collections/clsPCollection.h"
+#include "support/SelfAssign.h"
 
 using dorvbase::clsPCollection;
 
@@ -54,6 +55,7 @@ struct BookEntryExt : BookEntry {
     bool operator==(const BookEntry& other) const override {
         return Score() == static_cast<const BookEntryExt&>(other).Score();
     }
+    bool operator==(const BookEntryExt& other) const { return Score() == other.Score(); }
     bool operator>(const BookEntry& other) const override {
         return Score() > static_cast<const BookEntryExt&>(other).Score();
     }
@@ -350,7 +352,7 @@ TEST(clsPCollection, AssignmentNeverLeavesTwoOwners) {
     clsPCollection<Tracked> view(false);
     view = source;
     EXPECT_EQ(view[2], source[2]);
-    view = view;
+    SelfAssign(view);
     EXPECT_EQ(view.Count(), 3);
 
     deleted.clear();

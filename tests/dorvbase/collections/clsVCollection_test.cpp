@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dorvbase/collections/clsVCollection.h"
+#include "support/SelfAssign.h"
 
 using dorvbase::clsTArray;
 using dorvbase::clsTCollection;
@@ -206,7 +207,7 @@ TEST(clsVCollection, AssignmentBorrows) {
         EXPECT_FALSE(target.IsOwner());
         ASSERT_EQ(target.Count(), 2);
         EXPECT_EQ(target[0], source[0]);
-        target = target;
+        SelfAssign(target);
         EXPECT_EQ(target.Count(), 2);
     }
     EXPECT_EQ(deleted, (std::vector<int>{9, 1}));  // each object deleted once

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
+#include "support/SelfAssign.h"
 #include "support/Texts.h"
 
 using dorvbase::clsString;
@@ -241,7 +242,7 @@ TEST(clsStrings, CopiesAreIndependentAndMergeAppends) {
     copy.SetString(0, clsString("changed"));
     EXPECT_EQ(source.GetString(0), "v");
 
-    copy = copy;
+    SelfAssign(copy);
     EXPECT_EQ(copy.Count(), 2);
     copy.Merge(copy);
     EXPECT_EQ(Entries(copy), (Texts{"k=changed", "plain", "k=changed", "plain"}));

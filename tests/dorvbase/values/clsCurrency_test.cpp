@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dorvbase/values/clsDateTime.h"
+#include "support/SelfAssign.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(clsCurrency, AssignmentsKeepOrSetDecimals) {
     copy = money;
     EXPECT_EQ(copy.GetValue(), 13);
     EXPECT_EQ(copy.GetDecimals(), 1);
-    copy = copy;
+    SelfAssign(copy);
     EXPECT_EQ(copy.GetValue(), 13);
 
     // A date gives its day number at the decimals kept.

@@ -92,7 +92,9 @@ TEST(clsVariantCurrency, CompareIsExactOperatorsAreDoubles) {
     const clsVariantCurrency one = Money(1, 2);
     EXPECT_EQ(fine.Compare(&one), 1);
     EXPECT_EQ(one.Compare(&fine), -1);
-    EXPECT_TRUE(fine == one);
+    const dorvbase::clsVariant& left = fine;  // == through the base: C++20 finds fine == one
+    const dorvbase::clsVariant& right = one;  // ambiguous
+    EXPECT_TRUE(left == right);
 
     dorvbase::clsVariantDouble tenth;
     tenth.SetFromDouble(0.1);

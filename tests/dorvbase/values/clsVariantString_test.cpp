@@ -132,7 +132,9 @@ TEST(clsVariantString, ComparesWithoutCase) {
         const clsVariantString a{clsString(c.a)}, b{clsString(c.b)};
         const int got = a.Compare(&b);
         EXPECT_EQ((got > 0) - (got < 0), c.sign);
-        EXPECT_EQ(a == b, c.sign == 0);
+        const clsVariant& left = a;  // == through the base: C++20 finds a == b ambiguous
+        const clsVariant& right = b;
+        EXPECT_EQ(left == right, c.sign == 0);
         EXPECT_EQ(a < b, c.sign < 0);
         EXPECT_EQ(a > b, c.sign > 0);
         EXPECT_EQ(a <= b, c.sign <= 0);

@@ -42,6 +42,11 @@ std::string Texts(const tavrile::clsRow& row) {
     return texts;
 }
 
+// The dynamic type of a cell (typeid of a call's result draws a warning from clang).
+const std::type_info& TypeOf(const clsField* cell) {
+    return typeid(*cell);
+}
+
 }  // namespace
 
 TEST(clsRowData, FactoryMakesTheCellOfEachLetter) {
@@ -109,9 +114,9 @@ TEST(clsRowData, CreateFieldsFollowsTheDefinition) {
     row.ResetModified();
     EXPECT_EQ(row.CreateFields(info), 5);
     EXPECT_TRUE(row.GetModified());
-    EXPECT_EQ(typeid(*row.GetFieldByColumn(0)), typeid(clsTField<int>));
-    EXPECT_EQ(typeid(*row.GetFieldByColumn(1)), typeid(clsTField<clsString>));
-    EXPECT_EQ(typeid(*row.GetFieldByColumn(2)), typeid(clsTField<dorvbase::clsDateTime>));
+    EXPECT_EQ(TypeOf(row.GetFieldByColumn(0)), typeid(clsTField<int>));
+    EXPECT_EQ(TypeOf(row.GetFieldByColumn(1)), typeid(clsTField<clsString>));
+    EXPECT_EQ(TypeOf(row.GetFieldByColumn(2)), typeid(clsTField<dorvbase::clsDateTime>));
     const auto* total = dynamic_cast<clsTFormulaField<clsString>*>(row.GetFieldByColumn(3));
     const auto* other = dynamic_cast<clsTFormulaField<clsString>*>(row.GetFieldByColumn(4));
     ASSERT_NE(total, nullptr);
@@ -175,7 +180,7 @@ TEST(clsRowData, CopyFromClonesIntoTheColumnsFromAnOffset) {
     mixed->AddField('L', "")->SetValueFromInt(5, 0);
     mixed->AddField(nullptr);
     EXPECT_TRUE(target->CopyFrom(mixed.get(), 0, true));
-    EXPECT_EQ(typeid(*target->GetFieldByColumn(0)), typeid(clsTField<int>));
+    EXPECT_EQ(TypeOf(target->GetFieldByColumn(0)), typeid(clsTField<int>));
     EXPECT_EQ(Texts(*target), "5  s0 s1");
     EXPECT_EQ(target->GetIdObj(), mixed->GetIdObj());
 
@@ -343,8 +348,8 @@ TEST(clsRowData, RowsInTheStoreMatchRowsOnTheHeap) {
         EXPECT_TRUE(stored->GetModified());
         EXPECT_EQ(stored->GetIdObj(), heap.GetIdObj() + 1);  // an id drawn as for any row
         for (int column = 0; column < heap.GetFieldsCount(); ++column)
-            EXPECT_EQ(typeid(*stored->GetFieldByColumn(column)),
-                      typeid(*heap.GetFieldByColumn(column)));
+            EXPECT_EQ(TypeOf(stored->GetFieldByColumn(column)),
+                      TypeOf(heap.GetFieldByColumn(column)));
         FillEveryKind(heap, 3);
         FillEveryKind(*stored, 3);
         stored->SetIdObj(heap.GetIdObj());
@@ -424,7 +429,7 @@ TEST(clsRowData, StoreRowsKeepTheLayoutTheyWereMadeWith) {
     after->SetTextFieldByColumn(2, "eight", 0);
     EXPECT_EQ(Texts(*after), " 0 eight 0");
     ASSERT_EQ(before->GetFieldsCount(), 2);
-    EXPECT_EQ(typeid(*before->GetFieldByColumn(1)), typeid(clsTField<clsString>));
+    EXPECT_EQ(TypeOf(before->GetFieldByColumn(1)), typeid(clsTField<clsString>));
     EXPECT_EQ(before->GetFieldByColumn(2), nullptr);
     EXPECT_EQ(before->GetFieldByColumn(-1), nullptr);
     EXPECT_EQ(RecordOf(*before, 0x5A17C3E9), record);

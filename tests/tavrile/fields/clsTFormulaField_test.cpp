@@ -47,7 +47,8 @@ TEST(clsTFormulaField, ValueStaysEmptyAndClonesAsText) {
     EXPECT_EQ(cell.GetInt(0), 0);
     EXPECT_EQ(cell.GetCurrency(0).GetDecimals(), 2);
     std::unique_ptr<clsField> clone(cell.Clone());
-    EXPECT_EQ(typeid(*clone), typeid(clsTField<clsString>));
+    const clsField& copy = *clone;
+    EXPECT_EQ(typeid(copy), typeid(clsTField<clsString>));
     EXPECT_EQ(clone->GetInt(0), 5);
     EXPECT_EQ(std::string(cell.GetFormula()), "A*2");
 }

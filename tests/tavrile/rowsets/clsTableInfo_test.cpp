@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/SelfAssign.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -305,7 +306,7 @@ TEST(clsTableInfo, TextFormsReadBackAndCopiesStandAlone) {
     copy = info;
     EXPECT_EQ(Str(copy.GetFieldNames()), "Id,Code,Name");
     EXPECT_EQ(copy.GetColWidth(0), 5);
-    copy = copy;  // NOLINT: self-assignment keeps everything
+    SelfAssign(copy);  // keeps everything
     EXPECT_EQ(Str(copy.GetColWidths()), "5,0,7");
     copy.Clear();
     EXPECT_EQ(copy.GetFieldsCount(), 0);
