@@ -1,6 +1,7 @@
 // clsRowStore.h
 // The storage a row set keeps its data rows in: blocks carved from chunks, so that a row with
-// its cell array and scalar cells costs no heap block of its own. The first chunk holds the
+// its cell array and cells costs no heap block of its own, nor do the long values a load reads
+// into it: the last block cut grows in place for them (Extend). The first chunk holds the
 // blocks that fit a page; a small store then grows by a sixteenth at a time, each chunk a
 // whole number of the blocks that asked for it, so that its unused tail stays within a
 // sixteenth of what it holds (a thousand small tables cost little more than their rows); past
