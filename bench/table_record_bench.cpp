@@ -10,21 +10,31 @@
 //
 // The row shapes of RowShapes.h (20 columns, long texts, a 10-int array) are saved and loaded
 // the same way, with code 0 and the code, beside SQLite copying the same rows from its file
-// into memory; the array's load is also given over its own save.
+// into memory; the array's load is also given over its own save. Each shape's first load is
+// timed too (code 0): a fresh process (this program started again with --first-load) loads
+// the record from its file as the first thing it does, beside a fresh process copying SQLite's
+// rows into memory; each child gives the CPU time of its load alone and the heap blocks it
+// asked for, and the summary the best of the runs with the range beside it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/ChildTimer.h"
 #include "bench/support/NoteReporter.h"
 #include "bench/support/RowShapes.h"
 #include "bench/support/SqliteFileRows.h"
@@ -236,6 +246,97 @@ void BM_SQLite_ShapeRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ShapeRows(shape));
 }
 
+// ---------------------------------------------------------------- first loads
+
+// The child's side: loads a shape's record from path (kind "archive") or copies SQLite's rows
+// of the shape into memory (kind "sqlite") as its first work, then says "loaded", the CPU
+// seconds of the load and the heap blocks it asked for; "failed" when the rows come out wrong.
+int FirstLoadChild(std::string_view kind, int shapeNumber, const char* path) {
+    const RowShape shape = kRowShapes[shapeNumber];
+    std::printf("ready\n");
+    std::fflush(stdout);
+    bool ok = false;
+    double seconds = 0;
+    long long blocks = 0;
+    if (kind == "archive") {
+        ShapeTable table(shape);
+        File f(std::fopen(path, "rb"));
+        const long long blocksBefore = HeapAllocations();
+        const std::clock_t start = std::clock();
+        ok = f && table.rowSet.LoadFromKzo(f.get(), 0, kVersion, false) ==
+                      tavrile::clsRowSet::kStartMarker;
+        seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        blocks = HeapAllocations() - blocksBefore;
+        ok = ok && table.rowSet.GetRowsCount() == ShapeRows(shape) &&
+             ShapeSum(table.rowSet) == ShapeSum(shape);
+    } else {
+        SqliteDatabase database(path, "");
+        ShapeMemory memory;
+        const long long blocksBefore = HeapAllocations();
+        const std::clock_t start = std::clock();
+        ok = database.Ok() && ReadShapeSqlite(database, shape, memory) == ShapeSum(shape);
+        seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        blocks = HeapAllocations() - blocksBefore;
+    }
+    if (ok)
+        std::printf("loaded %.6f %lld\n", seconds, blocks);
+    else
+        std::printf("failed\n");
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+// Times the loads of children of kind on path: the best CPU seconds as the iteration time,
+// the best and the worst and the heap blocks per row as counters.
+void TimeFirstLoads(benchmark::State& state, const char* kind, RowShape shape,
+                    const std::string& path) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    double best = 0, worst = 0, blocksPerRow = 0;
+    for (auto _ : state) {
+        std::string line;
+        const bool ran =
+            TimeChild({self, "--first-load", kind, std::to_string(state.range(0)), path},
+                      std::filesystem::temp_directory_path().string(), "", "loaded", "", "ready",
+                      &line) >= 0;
+        double seconds = 0;
+        long long blocks = 0;
+        if (!ran || std::sscanf(line.c_str(), "loaded %lf %lld", &seconds, &blocks) != 2) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        best = best == 0 ? seconds : std::min(best, seconds);
+        worst = std::max(worst, seconds);
+        blocksPerRow = static_cast<double>(blocks) / ShapeRows(shape);
+    }
+    state.SetItemsProcessed(state.iterations() * ShapeRows(shape));
+    state.counters["best_s"] = best;
+    state.counters["worst_s"] = worst;
+    state.counters["blocks/row"] = blocksPerRow;
+}
+
+void BM_Shape_FirstLoad(benchmark::State& state) {
+    const RowShape shape = ShapeOf(state);
+    TempPath file(".tbl");
+    {
+        File f(std::fopen(file.path.c_str(), "wb"));
+        if (!f || FilledShape(shape).rowSet.SaveToKzo(f.get(), 0, false, false) != 1)
+            state.SkipWithError("the save failed");
+    }
+    TimeFirstLoads(state, "archive", shape, file.path);
+}
+
+void BM_SQLite_ShapeFirstRead(benchmark::State& state) {
+    const RowShape shape = ShapeOf(state);
+    TempPath file(".db");
+    {
+        SqliteDatabase database(file.path.c_str(), ShapeSqliteTable(shape).c_str());
+        if (!database.Ok() || !FillShapeSqlite(database, shape))
+            state.SkipWithError("SQLite failed");
+    }
+    TimeFirstLoads(state, "sqlite", shape, file.path);
+}
+
 // ---------------------------------------------------------------- summary
 
 // The name of a shape benchmark's run: the shape's number and then the code's, where given.
@@ -272,6 +373,25 @@ void PrintNote(const NoteReporter& report) {
     PrintComparisons(report,
                      "Row shapes, warm load (time ratio: our time over SQLite's copy into memory)",
                      shapes);
+    std::printf(
+        "\nRow shapes, first load in a fresh process, code 0 (CPU seconds, best of the "
+        "runs, the range after it)\n");
+    for (int shape = 0; shape < 3; ++shape) {
+        const std::string ours = Run("BM_Shape_FirstLoad", shape);
+        const std::string theirs = Run("BM_SQLite_ShapeFirstRead", shape);
+        const double best = report.Counter(ours, "best_s");
+        const double save =
+            Ratio(ShapeRows(kRowShapes[shape]),
+                  report.Counter(Run("BM_Shape_Save", shape, 0), "items_per_second"));
+        std::printf(
+            "  %-12s: %.3f s (%.3f-%.3f), SQLite %.3f s (%.3f-%.3f), time ratio %.2f; "
+            "over its own save %.2f; heap blocks/row %.3f, SQLite's %.3f\n",
+            ShapeName(kRowShapes[shape]), best, best, report.Counter(ours, "worst_s"),
+            report.Counter(theirs, "best_s"), report.Counter(theirs, "best_s"),
+            report.Counter(theirs, "worst_s"), Ratio(best, report.Counter(theirs, "best_s")),
+            Ratio(best, save), report.Counter(ours, "blocks/row"),
+            report.Counter(theirs, "blocks/row"));
+    }
 }
 
 }  // namespace
@@ -289,8 +409,20 @@ BENCHMARK(BM_Shape_Load)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_ShapeRead)->DenseRange(0, 2)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Shape_FirstLoad)
+    ->DenseRange(0, 2)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_ShapeFirstRead)
+    ->DenseRange(0, 2)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "--first-load")
+        return FirstLoadChild(argv[2], std::atoi(argv[3]), argv[4]);
 #ifdef __GLIBC__
     // glibc gives the top of its heap back to the system when a table's texts are freed; the
     // next load would then time the kernel clearing pages. A fixed trim threshold keeps the

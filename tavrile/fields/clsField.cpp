@@ -64,6 +64,18 @@ bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsString& text) {
     return whole;
 }
 
+bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsString& text,
+              clsRowStore::Tail& tail) {
+    if (!file) return false;
+    const int n = dorvbase::SmartReadInt(file);
+    // The text's bytes and its NUL and spare byte, as clsString::UseBuffer takes them.
+    if (n > text.Capacity() && n <= dorvbase::clsString::kMaxStoredLength)
+        if (char* bytes = tail.Take(static_cast<std::size_t>(n) + 2)) text.UseBuffer(bytes, n);
+    const bool whole = ReadTextAfterLength(file, n, text);
+    if (code != 0) text.Decode(code);
+    return whole;
+}
+
 int LoadData(std::uint64_t code, const char* data, dorvbase::clsString& text, int length) {
     text.SetStringN(length, data, 0);
     if (code != 0) text.Decode(code);

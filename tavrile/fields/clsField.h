@@ -33,6 +33,7 @@
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "dorvbase/values/clsVariant.h"
+#include "tavrile/fields/clsRowStore.h"
 
 namespace tavrile {
 
@@ -113,6 +114,10 @@ protected:
 // take no lock of the file: the calling thread holds it (dorvbase::platform::StreamHold).
 void SaveData(std::uint64_t code, std::FILE* file, const dorvbase::clsString& text);
 bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsString& text);
+// As above; a text longer than text's buffer holds takes its bytes from tail (a loaded row's
+// block) when it has them, else from the heap.
+bool LoadData(std::uint64_t code, std::FILE* file, dorvbase::clsString& text,
+              clsRowStore::Tail& tail);
 // Exactly length bytes from memory (a negative length: up to the first NUL), unscrambled with
 // a code; returns the text's length.
 int LoadData(std::uint64_t code, const char* data, dorvbase::clsString& text, int length);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/platform/platform.h"
@@ -18,6 +20,17 @@ namespace tavrile {
 using dorvbase::clsCurrency;
 using dorvbase::clsDateTime;
 using dorvbase::clsString;
+
+template <class T>
+clsFieldCollection<T>::~clsFieldCollection() {
+    // The elements in the block are destroyed in place, so that the collection deletes only
+    // those on the heap.
+    for (int i = 0; i < elements_.Count(); ++i)
+        if (T* element = elements_.GetItem(i); InBlock(element)) {
+            element->~T();
+            elements_.Items()[i] = nullptr;
+        }
+}
 
 template <class T>
 T* clsFieldCollection<T>::Reach(int idx) {
@@ -188,25 +201,65 @@ int clsFieldCollection<T>::CompareTrusted(const clsField* other) const {
 template <class T>
 void clsFieldCollection<T>::LoadFrom(std::uint64_t code, std::FILE* file) {
     if (!file) return;
-    std::int64_t count = dorvbase::SmartReadInt(file);
+    LoadElements(code, file, dorvbase::SmartReadInt(file), 0, nullptr);
+}
+
+template <class T>
+void clsFieldCollection<T>::LoadFrom(std::uint64_t code, std::FILE* file, clsRowStore::Tail& tail) {
+    if (!file) return;
+    const std::int64_t count = dorvbase::SmartReadInt(file);
+    // The slots, then the elements, in the block: only for an empty cell, whose slots are
+    // not yet made, and within a block's largest size.
+    int room = 0;
+    if (count > 0 && count <= static_cast<std::int64_t>(clsRowStore::kMaxPooled) &&
+        !elements_.Items() && !blockElements_) {
+        const auto n = static_cast<std::size_t>(count);
+        const std::size_t slots = sizeof(T*) * n;
+        static_assert(alignof(T) <= clsRowStore::kAlignment);
+        if (char* bytes = tail.Take(slots + sizeof(T) * n)) {
+            room = static_cast<int>(count);
+            elements_.UseArray(reinterpret_cast<T**>(bytes), room);
+            blockElements_ = reinterpret_cast<T*>(bytes + slots);
+        }
+    }
+    LoadElements(code, file, count, room, &tail);
+}
+
+template <class T>
+void clsFieldCollection<T>::LoadElements(std::uint64_t code, std::FILE* file, std::int64_t count,
+                                         int room, clsRowStore::Tail* tail) {
     if constexpr (clsFieldValue<T>::kFixedSize) {
-        LoadFixed(code, file, count);
+        LoadFixed(code, file, count, room);
         return;
     }
     const long start = std::ftell(file);
     bool ended = false;
     for (std::int64_t i = 0; i < count; ++i) {
-        auto element = std::make_unique<T>();
-        if (!ended && !clsFieldValue<T>::Load(code, file, *element)) {
-            // The record ends early: the elements left hold gap values, but no more of them
-            // than there were bytes after the count (each element takes at least one byte).
-            ended = true;
-            *element = T{};
-            const long end = std::ftell(file);
-            count = std::min<std::int64_t>(count, start >= 0 && end >= start ? end - start : i);
-            if (i >= count) break;
+        T* element = AppendElement(room);
+        if (!element) return;
+        if (ended) continue;
+        bool whole = false;
+        try {
+            if constexpr (std::same_as<T, clsString>)
+                whole = tail ? LoadData(code, file, *element, *tail)
+                             : clsFieldValue<T>::Load(code, file, *element);
+            else
+                whole = clsFieldValue<T>::Load(code, file, *element);
+        } catch (...) {
+            DropLastElement();
+            throw;
         }
-        dorvbase::HandOver(elements_, std::move(element), -1);
+        if (whole) continue;
+        // The record ends early: the elements left hold gap values, but no more of them than
+        // there were bytes after the count (each element takes at least one byte).
+        ended = true;
+        *element = T{};
+        const long end = std::ftell(file);
+        count = std::min<std::int64_t>(count, start >= 0 && end >= start ? end - start : i);
+        if (i >= count) {
+            DropLastElement();
+            return;
+        }
     }
 }
 
@@ -224,6 +277,38 @@ void clsFieldCollection<T>::SaveTo(std::uint64_t code, std::FILE* file) const {
         clsFieldValue<T>::Save(code, file, *elements_.GetItem(i));
 }
 
+template <class T>
+T* clsFieldCollection<T>::AppendElement(int room) {
+    if (blockCount_ < room) {
+        // The slots were made for room elements: the add cannot fail.
+        T* element = new (blockElements_ + blockCount_) T();
+        ++blockCount_;
+        elements_.Add(element, -1);
+        return element;
+    }
+    const int index = dorvbase::HandOver(elements_, std::make_unique<T>(), -1);
+    return index < 0 ? nullptr : elements_.GetItem(index);
+}
+
+template <class T>
+void clsFieldCollection<T>::DropLastElement() {
+    const int last = elements_.Count() - 1;
+    T* element = elements_.GetItem(last);
+    if (InBlock(element)) {
+        element->~T();
+        --blockCount_;
+        elements_.Items()[last] = nullptr;
+    }
+    elements_.Remove(last, true);
+}
+
+template <class T>
+bool clsFieldCollection<T>::InBlock(const T* element) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(element);
+    const auto first = reinterpret_cast<std::uintptr_t>(blockElements_);
+    return blockElements_ && at >= first && at < first + sizeof(T) * blockCount_;
+}
+
 // The text and date instances come before LoadFixed, which they lack: an explicit instance
 // makes only the members defined before it, and clang 14 would make even those whose
 // constraint fails.
@@ -231,8 +316,8 @@ template class clsFieldCollection<clsDateTime>;
 template class clsFieldCollection<clsString>;
 
 template <class T>
-void clsFieldCollection<T>::LoadFixed(std::uint64_t code, std::FILE* file,
-                                      std::int64_t count) requires clsFieldValue<T>::kFixedSize {
+void clsFieldCollection<T>::LoadFixed(std::uint64_t code, std::FILE* file, std::int64_t count,
+                                      int room) requires clsFieldValue<T>::kFixedSize {
     constexpr int kBytes = clsFieldValue<T>::kRecordBytes;
     unsigned char records[kChunkElements * kBytes];
     dorvbase::TavrilePiece pieces[kChunkElements];
@@ -253,9 +338,7 @@ void clsFieldCollection<T>::LoadFixed(std::uint64_t code, std::FILE* file,
         // Step 2. Their elements, the room for them made at once.
         if (!elements_.Resize(elements_.Count() + whole)) return;
         for (int i = 0; i < whole; ++i)
-            dorvbase::HandOver(
-                elements_, std::make_unique<T>(clsFieldValue<T>::FromRecord(records + i * kBytes)),
-                -1);
+            *AppendElement(room) = clsFieldValue<T>::FromRecord(records + i * kBytes);
         done += whole;
         if (whole == want) continue;
         // Step 3. The record ends early: the elements left hold gap values, but no more of them
@@ -263,7 +346,7 @@ void clsFieldCollection<T>::LoadFixed(std::uint64_t code, std::FILE* file,
         // stream without positions gives none.
         if (std::ftell(file) < 0) return;
         for (count = std::min(count, read); done < count; ++done)
-            dorvbase::HandOver(elements_, std::make_unique<T>(), -1);
+            if (!AppendElement(room)) return;
     }
 }
 

@@ -2,7 +2,9 @@
 // The array cell: a growable list of values of one element type for one row (the lower-case
 // field type letters, clsField.h). idx addresses one element; getters of a missing element
 // give the empty result, setters append gap elements (the type's initial value) up to idx.
-// Elements convert as the scalar cell of their type does (clsFieldValue<T>).
+// Elements convert as the scalar cell of their type does (clsFieldValue<T>). A load into a row's
+// block (clsRowStore::Tail) puts the element slots, the elements and their texts' bytes in the
+// block while it can grow; later elements go to the heap, and the block's bytes go with the row.
 //
 // Array record:
 //   field     size                   meaning
@@ -27,7 +29,7 @@ public:
     static constexpr int kMaxIndex = 1048575;
 
     clsFieldCollection() = default;  // empty
-    ~clsFieldCollection() override = default;
+    ~clsFieldCollection() override;
 
     // The operations of clsField, in its order.
     // A new cell with copies of every element. Throws the C string "not enough memory" when
@@ -70,6 +72,9 @@ public:
     // of elements (the missing ones hold gap values), but never more elements than there were
     // bytes left after the count.
     void LoadFrom(std::uint64_t code, std::FILE* file) override;
+    // As above; into an empty cell the elements (and their texts' bytes) go into tail's block
+    // while it has room for them, the rest to the heap.
+    void LoadFrom(std::uint64_t code, std::FILE* file, clsRowStore::Tail& tail);
     // The legacy memory form: one value into element 0 when it exists (the bytes used), else 0.
     int LoadFrom(std::uint64_t code, const char* data, int length) override;
     void SaveTo(std::uint64_t code, std::FILE* file) const override;
@@ -89,15 +94,26 @@ private:
     // Element idx after appending gap elements up to it; null when idx is refused or memory
     // runs out.
     T* Reach(int idx);
-    // LoadFrom's elements after the count for a fixed-size type: read and unscrambled a chunk
-    // at a time.
-    void LoadFixed(std::uint64_t code, std::FILE* file,
-                   std::int64_t count) requires clsFieldValue<T>::kFixedSize;
+    // LoadFrom of the elements after the count into a collection with room for room elements
+    // in the block (0: none), each text's bytes through tail when it is given.
+    void LoadElements(std::uint64_t code, std::FILE* file, std::int64_t count, int room,
+                      clsRowStore::Tail* tail);
+    // LoadElements for a fixed-size type: read and unscrambled a chunk at a time.
+    void LoadFixed(std::uint64_t code, std::FILE* file, std::int64_t count,
+                   int room) requires clsFieldValue<T>::kFixedSize;
+    // A new element appended: in the block while fewer than room are there, else on the heap.
+    // Null when the collection cannot grow.
+    T* AppendElement(int room);
+    // The last element removed (the load read no record for it).
+    void DropLastElement();
+    bool InBlock(const T* element) const;
     // reader(text form of element idx), or empty for a missing element.
     template <class R>
     R ReadText(int idx, R (*reader)(const dorvbase::clsString&), R empty) const;
 
-    dorvbase::clsPCollection<T> elements_{true};  // owns every element; no empty slots
+    dorvbase::clsPCollection<T> elements_{true};  // owns every heap element; no empty slots
+    T* blockElements_ = nullptr;  // the elements a load made in a row's block, in order
+    int blockCount_ = 0;          // of blockElements_ made; destroyed in place, never deleted
 };
 
 extern template class clsFieldCollection<int>;

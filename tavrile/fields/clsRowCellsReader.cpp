@@ -3,12 +3,14 @@
 #include "tavrile/fields/clsRowCellsReader.h"
 
 #include <concepts>
+#include <typeinfo>
 
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsField.h"
+#include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsTField.h"
 
@@ -37,23 +39,49 @@ clsTField<T>& CellAt(char* row, std::uint32_t offset) {
 }  // namespace
 
 void clsRowCellsReader::Load(std::uint64_t code, std::FILE* file, const char* letters, char* row,
-                             const std::uint32_t* offsets, int n) {
+                             const std::uint32_t* offsets, int n, clsRowStore::Tail& tail) {
     if (code != 0) {
         for (int first = 0; first < n; first += kGroupColumns)
             LoadScrambled(code, file, letters, row, offsets, first,
-                          first + kGroupColumns < n ? first + kGroupColumns : n);
+                          first + kGroupColumns < n ? first + kGroupColumns : n, tail);
         return;
     }
     for (int column = 0; column < n; ++column)
         WithElementType(letters[column], [&](auto type) {
             using T = typename decltype(type)::type;
-            clsFieldValue<T>::Load(0, file, CellAt<T>(row, offsets[column]).value_);
+            T& value = CellAt<T>(row, offsets[column]).value_;
+            if constexpr (std::same_as<T, clsString>)
+                LoadData(0, file, value, tail);
+            else
+                clsFieldValue<T>::Load(0, file, value);
         });
 }
 
+void clsRowCellsReader::LoadCell(std::uint64_t code, std::FILE* file, char letter, clsField& cell,
+                                 clsRowStore::Tail& tail) {
+    const bool array = letter >= 'a' && letter <= 'z';
+    const char upper = array ? static_cast<char>(letter - 'a' + 'A') : letter;
+    // The exact classes only: a derived cell (a formula) reads its own way.
+    const auto read = [&](auto type) {
+        using T = typename decltype(type)::type;
+        if (array && typeid(cell) == typeid(clsFieldCollection<T>)) {
+            static_cast<clsFieldCollection<T>&>(cell).LoadFrom(code, file, tail);
+            return true;
+        }
+        if constexpr (std::same_as<T, clsString>) {
+            if (!array && typeid(cell) == typeid(clsTField<T>)) {
+                LoadData(code, file, static_cast<clsTField<T>&>(cell).value_, tail);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!WithElementType(upper, read)) cell.LoadFrom(code, file);
+}
+
 void clsRowCellsReader::LoadScrambled(std::uint64_t code, std::FILE* file, const char* letters,
-                                      char* row, const std::uint32_t* offsets, int first,
-                                      int last) {
+                                      char* row, const std::uint32_t* offsets, int first, int last,
+                                      clsRowStore::Tail& tail) {
     Staged staged[kGroupColumns];
     dorvbase::TavrilePiece pieces[kGroupColumns];
     int count = 0;
@@ -87,7 +115,7 @@ void clsRowCellsReader::LoadScrambled(std::uint64_t code, std::FILE* file, const
         Staged& s = staged[column - first];
         s.take = false;
         if constexpr (std::same_as<T, clsString>) {
-            value.GetFromFile(file);
+            LoadData(0, file, value, tail);
             if (value.Length() > 0) pieces[count++] = {value.Buffer(), value.Length()};
         } else if constexpr (std::same_as<T, clsDateTime>) {
             if (bOld_clsDate) {

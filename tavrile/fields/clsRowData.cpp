@@ -67,6 +67,11 @@ bool IsScalarLetter(char letter) {
 constexpr int kTextBytesInBlock = 24;
 static_assert(kTextBytesInBlock % clsRowStore::kAlignment == 0);
 
+// The upper-case letter of an array letter's element type.
+char ElementLetter(char arrayLetter) {
+    return static_cast<char>(arrayLetter - 'a' + 'A');
+}
+
 // The bytes of a scalar letter's cell (a text cell's text included), and that cell made at
 // `at`.
 std::size_t ScalarCellBytes(char letter) {
@@ -86,6 +91,18 @@ clsField* PlaceScalarCell(char letter, void* at) {
         } else {
             return new (at) clsTField<T>;
         }
+    });
+}
+
+// The bytes of an array letter's cell, its elements apart, and that cell made at `at`.
+std::size_t ArrayCellBytes(char letter) {
+    return WithElementType(ElementLetter(letter), [](auto type) {
+        return clsRowStore::RoundUp(sizeof(clsFieldCollection<typename decltype(type)::type>));
+    });
+}
+clsField* PlaceArrayCell(char letter, void* at) {
+    return WithElementType(ElementLetter(letter), [at](auto type) -> clsField* {
+        return new (at) clsFieldCollection<typename decltype(type)::type>;
     });
 }
 
@@ -126,8 +143,7 @@ bool CopyPlainValue(const clsField& from, clsField& cell) {
 // The cell of a type letter for row (clsField.h).
 clsField* NewCell(char letter, clsRow* row, const clsString& formula) {
     if (letter == '=') return new clsTFormulaField<clsString>(row, formula);
-    if (IsArrayLetter(letter))
-        return NewOf<clsFieldCollection>(static_cast<char>(letter - 'a' + 'A'));
+    if (IsArrayLetter(letter)) return NewOf<clsFieldCollection>(ElementLetter(letter));
     return NewOf<clsTField>(letter);
 }
 
@@ -155,15 +171,17 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
     if (layout == 0 && std::all_of(letters, letters + n, IsScalarLetter))
         layout = AddStandardLayout(owner->rowLayouts_, info.fieldTypes);
     if (layout != 0) return NewInLayout(owner, layout, letters);
-    // 2. Else the block: the row, its cell array, its scalar cells.
+    // 2. Else the block: the row, its cell array, its scalar and array cells.
     const std::size_t head = clsRowStore::RoundUp(sizeof(clsRowData));
     std::size_t bytes = head + sizeof(clsField*) * static_cast<std::size_t>(n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         if (IsScalarLetter(letters[i])) bytes += ScalarCellBytes(letters[i]);
+        if (IsArrayLetter(letters[i])) bytes += ArrayCellBytes(letters[i]);
+    }
     assert(bytes <= UINT32_MAX);
     clsRowData* const row = owner->rowStore_.Construct<clsRowData>(bytes, owner, false);
     row->storeBytes_ = static_cast<std::uint32_t>(bytes);
-    // 3. The cells as CreateFields makes them; formula and array cells on the heap.
+    // 3. The cells as CreateFields makes them; formula cells on the heap.
     try {
         char* at = reinterpret_cast<char*>(row) + head;
         if (n > 0) row->cells_.UseArray(reinterpret_cast<clsField**>(at), n);
@@ -173,6 +191,9 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
             if (IsScalarLetter(letter)) {
                 row->cells_.Add(PlaceScalarCell(letter, at), -1);
                 at += ScalarCellBytes(letter);
+            } else if (IsArrayLetter(letter)) {
+                row->cells_.Add(PlaceArrayCell(letter, at), -1);
+                at += ArrayCellBytes(letter);
             } else {
                 row->AddField(letter, letter == '=' ? info.formulas.GetString(info.GetFieldName(i))
                                                     : clsString::sEmpty);

@@ -5,13 +5,17 @@
 // structural operations here.
 //
 // Storage: a row made by NewInStore is one block of its row set's row store holding the row
-// and its scalar cells, a text cell with room for a short text beside it (a longer text moves
-// to the heap). When every column is scalar the row has no cell array: it finds its cells
-// through its row set's standard layout (clsRowLayouts), until the first structural operation
-// (AddField, RemoveField, ExchangeFields, MoveField, CopyFrom's clones) gives it a heap array
-// of them. A row with formula or array columns holds its cell array in the block, those cells
-// on the heap. Every cell added later (AddField, CopyFrom's clones, CreateFields) is a heap
-// cell, and the array moves to the heap when it grows; a cell of the block that is removed or
+// and its scalar cells, a text cell with room for a short text beside it (a longer text set
+// later moves to the heap). When every column is scalar the row has no cell array: it finds
+// its cells through its row set's standard layout (clsRowLayouts), until the first structural
+// operation (AddField, RemoveField, ExchangeFields, MoveField, CopyFrom's clones) gives it a
+// heap array of them. A row with formula or array columns holds its cell array and its array
+// cells in the block too, its formula cells on the heap. Loading the row record grows the
+// block, while it is the last one cut and within clsRowStore::kMaxPooled, by the bytes of its
+// long texts and its array elements (clsRowStore::Tail), so that a loaded row costs no heap
+// block of its own; a text that then grows past them, and elements added to an array, go to
+// the heap. Every cell added later (AddField, CopyFrom's clones, CreateFields) is a heap cell,
+// and the array moves to the heap when it grows; a cell of the block that is removed or
 // replaced is destroyed in place, its bytes going back with the row.
 //
 //   clsRowData row(&rowSet, true);           // the cells of rowSet's columns

@@ -17,10 +17,13 @@
 // starts at 2n, field i at end offset i - 1.
 #include "tavrile/fields/clsRowData.h"
 
+#include <algorithm>
+
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "tavrile/fields/clsRowCellsReader.h"
 #include "tavrile/fields/clsRowLayouts.h"
+#include "tavrile/fields/clsRowStore.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
@@ -82,11 +85,22 @@ bool clsRowData::LoadFrom(std::uint64_t code, std::FILE* file, bool statusByte) 
         const int status = dorvbase::platform::ReadStreamByte(file);
         if (status != EOF && status > 1) SetDeleted();
     }
-    // The cells: those of a standard layout by their letters.
+    // The cells: those of a standard layout by their letters. The long texts and the array
+    // elements of the cells in a store's block go into bytes the block grows by while it can.
     if (layout_ != 0) {
         const clsRowLayouts& layouts = owner_->rowLayouts_;
+        clsRowStore::Tail tail(owner_->rowStore_, this, storeBytes_);
         clsRowCellsReader::Load(code, file, layouts.Letters(layout_), reinterpret_cast<char*>(this),
-                                layouts.Offsets(layout_), layouts.Count(layout_));
+                                layouts.Offsets(layout_), layouts.Count(layout_), tail);
+    } else if (storeBytes_ != 0) {
+        const dorvbase::clsString& letters = owner_->TableInfo().fieldTypes;
+        clsRowStore::Tail tail(owner_->rowStore_, this, storeBytes_);
+        for (int column = 0; column < CellCount(); ++column)
+            if (clsField* cell = Cell(column); cell && InBlock(cell))
+                clsRowCellsReader::LoadCell(code, file, letters[std::min(column, letters.Length())],
+                                            *cell, tail);
+            else if (cell)
+                cell->LoadFrom(code, file);
     } else {
         for (int column = 0; column < CellCount(); ++column)
             if (clsField* cell = Cell(column)) cell->LoadFrom(code, file);

@@ -204,6 +204,30 @@ void* clsRowStore::AllocateRounded(std::size_t bytes) {
     return block;
 }
 
+void* clsRowStore::Extend(void* block, std::size_t bytes, std::size_t extra) {
+    bytes = RoundUp(bytes);
+    extra = RoundUp(extra);
+    char* const end = static_cast<char*>(block) + bytes;
+    // A large block is the heap's, never the last one cut.
+    if (bytes > kMaxPooled || extra > kMaxPooled - bytes || end != next_ ||
+        extra > static_cast<std::size_t>(end_ - next_))
+        return nullptr;
+#ifndef NDEBUG
+    const bool given = GivenBlocks::Instance().Remove(this, block, bytes);
+    assert(given && "a row store block extended with another size than its own");
+    GivenBlocks::Instance().Add(this, block, bytes + extra);
+#endif
+    next_ += extra;
+    TAVRILE_UNPOISON(end, extra);
+    return end;
+}
+
+char* clsRowStore::Tail::Take(std::size_t n) {
+    void* more = store_.Extend(block_, bytes_, n);
+    if (more) bytes_ = static_cast<std::uint32_t>(RoundUp(bytes_) + RoundUp(n));
+    return static_cast<char*>(more);
+}
+
 void clsRowStore::AddChunk(std::size_t bytes) {
     const std::size_t size = NextChunkBytes(chunked_, bytes);
     assert(size >= bytes);

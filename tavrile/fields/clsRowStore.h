@@ -1,6 +1,7 @@
 // clsRowStore.h
 // The storage a row set keeps its data rows in: blocks carved from chunks, so that a row with
-// its cell array and scalar cells costs no heap block of its own. The first chunk holds the
+// its cell array and cells costs no heap block of its own, nor do the long values a load reads
+// into it: the last block cut grows in place for them (Extend). The first chunk holds the
 // blocks that fit a page; a small store then grows by a sixteenth at a time, each chunk a
 // whole number of the blocks that asked for it, so that its unused tail stays within a
 // sixteenth of what it holds (a thousand small tables cost little more than their rows); past
@@ -24,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -68,6 +70,27 @@ public:
             throw;
         }
     }
+
+    // Grows block, of bytes and the last block cut, by extra bytes in place when the chunk has
+    // them and the block stays within kMaxPooled: it is then of bytes + RoundUp(extra) and is
+    // released with that size. The first byte added, or null with the block unchanged.
+    void* Extend(void* block, std::size_t bytes, std::size_t extra);
+
+    // The bytes a block takes on after it was made, for values read into it later (a loaded
+    // row's long texts and array elements): each Take extends the block while it is the last
+    // one cut, and the block's size, which its owner keeps, grows with it.
+    class Tail {
+    public:
+        Tail(clsRowStore& store, void* block, std::uint32_t& bytes)
+            : store_(store), block_(block), bytes_(bytes) {}
+        // n bytes (n > 0) at the block's end, aligned to kAlignment; null when it cannot grow.
+        char* Take(std::size_t n);
+
+    private:
+        clsRowStore& store_;
+        void* block_;
+        std::uint32_t& bytes_;  // the block's size, its owner's
+    };
 
     // The heap blocks the store holds (chunks and large blocks).
     std::size_t HeapBlocks() const { return chunks_.size() + largeBlocks_; }

@@ -1,8 +1,8 @@
 // Tests of the row store: aligned blocks, a released block serving the next one of its size
-// only, large blocks apart, chunks only as the blocks need them, a small store small and its
-// unused tail within a sixteenth, and the full chunks of a freed store serving the next store,
-// on any thread; and in a debug build a block given back with another size than its own,
-// twice or to another store is caught.
+// only, large blocks apart, the last block grown in place, chunks only as the blocks need them,
+// a small store small and its unused tail within a sixteenth, and the full chunks of a freed
+// store serving the next store, on any thread; and in a debug build a block given back with
+// another size than its own (its size before it grew too), twice or to another store is caught.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +71,33 @@ TEST(clsRowStore, ReleasedBlocksServeTheirSizeOnly) {
     EXPECT_EQ(store.HeapBlocks(), before + 1);
     store.Release(large, clsRowStore::kMaxPooled + 1);
     EXPECT_EQ(store.HeapBlocks(), before);
+}
+
+TEST(clsRowStore, OnlyTheLastBlockGrowsInPlace) {
+    clsRowStore store;
+    // The first chunk holds 4096 / 40 blocks of 40 bytes: 4080 bytes.
+    char* a = static_cast<char*>(store.Allocate(40));
+    char* b = static_cast<char*>(store.Allocate(40));
+    EXPECT_EQ(store.Extend(a, 40, 8), nullptr);     // b follows it
+    EXPECT_EQ(store.Extend(b, 40, 4008), nullptr);  // past the chunk's end (4000 left)
+    EXPECT_EQ(store.Extend(b, 40, clsRowStore::kMaxPooled), nullptr);  // no longer pooled
+    // Grown by a rounded 8 and 16 bytes through a tail, which keeps the size.
+    std::uint32_t bytes = 40;
+    clsRowStore::Tail tail(store, b, bytes);
+    EXPECT_EQ(tail.Take(1), b + 40);
+    EXPECT_EQ(tail.Take(16), b + 48);
+    EXPECT_EQ(bytes, 64u);
+    std::memset(b, 0x5A, bytes);           // the whole block is writable
+    EXPECT_EQ(store.Allocate(8), b + 64);  // the next block follows the grown one
+    EXPECT_EQ(tail.Take(8), nullptr);
+    EXPECT_EQ(bytes, 64u);
+    // Released with its grown size, it serves that size.
+    store.Release(b, bytes);
+    EXPECT_EQ(store.Allocate(64), b);
+    // A large block is the heap's.
+    void* large = store.Allocate(clsRowStore::kMaxPooled + 1);
+    EXPECT_EQ(store.Extend(large, clsRowStore::kMaxPooled + 1, 8), nullptr);
+    store.Release(large, clsRowStore::kMaxPooled + 1);
 }
 
 TEST(clsRowStore, ASmallStoreHoldsOneSmallChunk) {
@@ -237,6 +264,12 @@ TEST_F(clsRowStoreDeathTest, AReleaseOfAnotherBlockSizeAborts) {
          [](clsRowStore& store, clsRowStore&) {
              void* block = store.Allocate(48);
              store.Release(block, 48);
+             store.Release(block, 48);
+         }},
+        {"its size before it grew",
+         [](clsRowStore& store, clsRowStore&) {
+             void* block = store.Allocate(48);
+             store.Extend(block, 48, 8);
              store.Release(block, 48);
          }},
         {"to another store",

@@ -439,6 +439,100 @@ TEST(clsRowSetRecord, FileOfEveryShapeSavesAndLoadsAsBefore) {
     EXPECT_EQ(std::fgetc(f.get()), EOF);
 }
 
+namespace {
+
+// Texts for the loaded-values test: empty, short, with NULs, at and past a text cell's room,
+// long, long with NULs, and longer than a row store's pooled block.
+clsString LoadedText(int seed) {
+    switch (seed % 8) {
+        case 0:
+            return clsString();
+        case 1:
+            return "short";
+        case 2:
+            return clsString("a\0b", 3);
+        case 3:
+            return Letters(seed, 22).c_str();
+        case 4:
+            return Letters(seed, 23).c_str();
+        case 5:
+            return Letters(seed, 300).c_str();
+        case 6: {
+            std::string text = Letters(seed, 1000);
+            text[10] = text[500] = '\0';
+            return clsString(text.data(), static_cast<int>(text.size()));
+        }
+        default:
+            return Letters(seed, 5000).c_str();
+    }
+}
+
+// Row r's values in a table of Code(L),Name(T) and, with arrays, Words(t),Ints(l),Days(d),
+// Money(c): some arrays empty, one of ints longer than a pooled block.
+void SetLoadedRow(clsRow& row, int r, bool arrays) {
+    row.SetIntFieldByColumn(0, r, 0);
+    row.SetTextFieldByColumn(1, LoadedText(r), 0);
+    if (!arrays) return;
+    for (int e = 0; e < r % 3; ++e) row.SetTextFieldByColumn(2, LoadedText(r + e + 3), e);
+    const int ints = r % 4 == 3 ? 1100 : r % 4;
+    for (int e = 0; e < ints; ++e) row.SetIntFieldByColumn(3, r * 1000 + e, e);
+    for (int e = 0; e < r % 2 * 2; ++e)
+        row.SetDateFieldByColumn(4, dorvbase::clsDateTime(2000 + r, 1 + e, 2, 3, 4, 5), e);
+    if (r % 2 == 0) row.SetTextFieldByColumn(5, "12.34", 0);
+}
+
+// The changes made to a table after its load: texts grown past their bytes and shrunk, array
+// elements changed and arrays grown, a row deleted and a new one added.
+void ChangeLoadedRows(clsRowSet& rowSet, bool arrays) {
+    for (int r = 0; r < rowSet.GetRowsCount(); ++r) {
+        const clsString name = rowSet.GetTextFieldByColumn(1, r, 0);
+        rowSet.SetTextFieldByColumn(1, r % 2 == 0 ? name + Letters(r, 40).c_str() : clsString("x"),
+                                    r, 0);
+        if (!arrays) continue;
+        const int words = rowSet.GetFieldArrayCount(2, r);
+        rowSet.SetTextFieldByColumn(2, Letters(r, 2000).c_str(), r, 0);
+        rowSet.SetTextFieldByColumn(2, "more", r, words + 2);
+        const int ints = rowSet.GetFieldArrayCount(3, r);
+        if (ints > 0) rowSet.SetIntFieldByColumn(3, -1, r, ints - 1);
+        rowSet.SetIntFieldByColumn(3, 7, r, ints + 3);
+    }
+    rowSet.DeleteTheRow(2);
+    SetLoadedRow(*rowSet.NewLocalDataRow(), 99, arrays);
+}
+
+}  // namespace
+
+// A loaded row keeps its long texts and array elements in its row store block: they read back
+// as saved, NULs and all, and stay changeable (a text growing past its bytes, an array
+// growing) as the values of rows made in memory, and the bytes go back with the rows.
+TEST(clsRowSetRecord, LoadedTextsAndArraysStayChangeable) {
+    for (const bool arrays : {false, true}) {
+        for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
+            SCOPED_TRACE(testing::Message() << (arrays ? "arrays" : "scalars") << " code " << code);
+            tables::Table made(arrays ? "Code(L),Name(T),Words(t),Ints(l),Days(d),Money(c)"
+                                      : "Code(L),Name(T)");
+            for (int r = 0; r < 24; ++r) SetLoadedRow(*made.rowSet.NewLocalDataRow(), r, arrays);
+            const std::string bytes = Save(made.rowSet, code, false, false);
+            Loaded read(bytes, kCurrent, false, code);
+            ASSERT_EQ(read.result, clsRowSet::kStartMarker);
+            ASSERT_EQ(read.rowSet.GetRowsCount(), 24);
+            for (int r = 0; r < 24; ++r) {
+                const clsString name = read.rowSet.GetTextFieldByColumn(1, r, 0);
+                const clsString expected = LoadedText(r);
+                EXPECT_EQ(std::string(name.c_str(), name.Length()),
+                          std::string(expected.c_str(), expected.Length()))
+                    << "row " << r;
+            }
+            EXPECT_TRUE(Save(read.rowSet, code, false, false) == bytes);
+
+            ChangeLoadedRows(made.rowSet, arrays);
+            ChangeLoadedRows(read.rowSet, arrays);
+            EXPECT_TRUE(Save(read.rowSet, code, false, false) ==
+                        Save(made.rowSet, code, false, false));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- reading by version
 
 TEST(clsRowSetRecord, BadColumnsLeaveTheTableDamaged) {
