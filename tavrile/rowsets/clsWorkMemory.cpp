@@ -1,7 +1,7 @@
 // clsWorkMemory.cpp
 // The cache of large blocks: a few entries under one mutex, the smallest block that fits
-// taken, the smallest ones dropped to make room for a larger one. Under AddressSanitizer a
-// waiting block is poisoned, so that a holder writing to it after giving it back is reported.
+// taken, the largest ones kept within the bound. Under AddressSanitizer a waiting block is
+// poisoned, so that a holder writing to it after giving it back is reported.
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 #include <array>
@@ -47,20 +47,37 @@ public:
         return taken;
     }
 
-    // Keeps block, dropping smaller waiting ones into dropped (for the caller to free) while
-    // room is short. False when it cannot wait: block stays the caller's.
+    // Keeps the largest blocks of those waiting and block that fit the bound, taken largest first
+    // (a waiting block before block where their sizes tie); the waiting ones left out go into
+    // dropped, for the caller to free. False when block is left out: it stays the caller's, and
+    // nothing was dropped, as the waiting blocks alone fit.
     bool Keep(const Block& block, std::array<Block, kEntries>& dropped, std::size_t& droppedCount) {
         std::lock_guard lock(mutex_);
+        std::array<Block, kEntries + 1> largestFirst;
+        std::size_t n = 0;
+        const auto insert = [&](const Block& b) {
+            std::size_t i = n++;
+            for (; i > 0 && largestFirst[i - 1].bytes < b.bytes; --i)
+                largestFirst[i] = largestFirst[i - 1];
+            largestFirst[i] = b;
+        };
+        for (std::size_t i = 0; i < count_; ++i) insert(blocks_[i]);
+        insert(block);
+        count_ = 0;
+        bytes_ = 0;
         droppedCount = 0;
-        while (count_ == kEntries || bytes_ + block.bytes > clsWorkMemory::kCachedBytes) {
-            const std::size_t smallest = Smallest();
-            if (smallest == count_ || blocks_[smallest].bytes >= block.bytes) return false;
-            dropped[droppedCount++] = blocks_[smallest];
-            Remove(smallest);
+        bool kept = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Block& b = largestFirst[i];
+            if (count_ < kEntries && bytes_ + b.bytes <= clsWorkMemory::kCachedBytes) {
+                blocks_[count_++] = b;
+                bytes_ += b.bytes;
+                kept = kept || b.at == block.at;
+            } else if (b.at != block.at) {
+                dropped[droppedCount++] = b;
+            }
         }
-        blocks_[count_++] = block;
-        bytes_ += block.bytes;
-        return true;
+        return kept;
     }
 
     // Takes every waiting block out, for the caller to free.
@@ -80,12 +97,6 @@ public:
 
 private:
     // Called under mutex_.
-    std::size_t Smallest() const {
-        std::size_t smallest = count_;
-        for (std::size_t i = 0; i < count_; ++i)
-            if (smallest == count_ || blocks_[i].bytes < blocks_[smallest].bytes) smallest = i;
-        return smallest;
-    }
     void Remove(std::size_t i) {
         bytes_ -= blocks_[i].bytes;
         blocks_[i] = blocks_[--count_];

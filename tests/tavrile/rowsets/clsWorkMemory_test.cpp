@@ -123,6 +123,44 @@ TEST_F(clsWorkMemoryTest, TheCacheKeepsTheLargestBlocksWithinItsBound) {
     EXPECT_EQ(clsWorkMemory::CachedBytes(), 0u);
 }
 
+TEST_F(clsWorkMemoryTest, AReturningBlockIsKeptOnlyWhereItFitsAmongTheLargest) {
+    // Blocks wait in the order given, then one returns: the waiting bytes after it are those of
+    // the largest blocks that fit the bound, taken largest first. A block that cannot fit
+    // costs no waiting block; one that fits drops only the smaller blocks it needs room from.
+    constexpr std::size_t kMiB = 1024 * 1024;
+    static_assert(clsWorkMemory::kCachedBytes == 512 * kMiB);
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> waitingMiB;
+        std::size_t returningMiB;
+        std::size_t cachedMiB;
+    };
+    const Case cases[] = {
+        {"refused past a larger one", {100, 400}, 200, 500},
+        {"refused past a larger one, smaller first", {400, 100}, 200, 500},
+        {"smaller ones dropped only as needed", {300, 100, 50}, 150, 500},
+        {"kept in room already there", {300, 100}, 100, 500},
+        {"every smaller one dropped", {100, 100, 100, 100, 100}, 400, 500},
+        {"larger than the bound", {100}, 600, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsWorkMemory::ReleaseCached();
+        std::vector<clsWorkMemory> waiting(c.waitingMiB.size());
+        std::size_t waitingBytes = 0;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            ASSERT_NE(waiting[i].Reserve(c.waitingMiB[i] * kMiB), nullptr);
+            waitingBytes += waiting[i].Bytes();
+        }
+        clsWorkMemory returning;
+        ASSERT_NE(returning.Reserve(c.returningMiB * kMiB), nullptr);
+        for (clsWorkMemory& memory : waiting) memory.Release();
+        ASSERT_EQ(clsWorkMemory::CachedBytes(), waitingBytes);
+        returning.Release();
+        EXPECT_EQ(clsWorkMemory::CachedBytes(), c.cachedMiB * kMiB);
+    }
+}
+
 TEST_F(clsWorkMemoryTest, HoldersOnSeveralThreadsNeverShareABlock) {
     // Each thread marks its whole block with its own number and checks the marks before giving
     // it back: a block handed to two holders at once shows.
