@@ -1,6 +1,7 @@
 // clsRowStore.cpp
 // Chunks cut into blocks, free lists per block size. Under AddressSanitizer the unused and the
-// released bytes are poisoned, so that a stale cell or row is reported as on the heap.
+// released bytes are poisoned, so that a stale cell or row is reported as on the heap. Debug
+// builds check each release against the size the block was given with.
 #include "tavrile/fields/clsRowStore.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "dorvbase/platform/platform.h"
@@ -107,6 +109,45 @@ void DeleteChunk(void* chunk, std::size_t bytes) {
     FreeChunk(chunk, bytes);
 }
 
+#ifndef NDEBUG
+// Debug builds: the blocks each store has given and not yet taken back, with their sizes. Kept
+// beside the stores, not in them, so that a store has one layout whatever NDEBUG says where it
+// is compiled. Stores on different threads share it under its lock. Never destroyed, so that a
+// store destroyed at exit after this file's objects may still use it.
+class GivenBlocks {
+public:
+    static GivenBlocks& Instance() {
+        static GivenBlocks* const instance = new GivenBlocks;
+        return *instance;
+    }
+
+    void Add(const clsRowStore* store, const void* block, std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        sizes_[store].emplace(block, bytes);
+    }
+    // False when store holds no such block of that size (it stays then).
+    bool Remove(const clsRowStore* store, const void* block, std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        const auto blocks = sizes_.find(store);
+        if (blocks == sizes_.end()) return false;
+        const auto given = blocks->second.find(block);
+        if (given == blocks->second.end() || given->second != bytes) return false;
+        blocks->second.erase(given);
+        return true;
+    }
+    // Forgets the blocks of a store that goes.
+    void RemoveStore(const clsRowStore* store) {
+        std::lock_guard lock(mutex_);
+        sizes_.erase(store);
+    }
+
+private:
+    std::mutex mutex_;
+    // Each store's blocks and their sizes; guarded by mutex_.
+    std::unordered_map<const clsRowStore*, std::unordered_map<const void*, std::size_t>> sizes_;
+};
+#endif
+
 }  // namespace
 
 void clsRowStore::ReleaseCachedChunks() {
@@ -119,6 +160,9 @@ std::size_t clsRowStore::CachedChunks() {
 }
 
 clsRowStore::~clsRowStore() {
+#ifndef NDEBUG
+    GivenBlocks::Instance().RemoveStore(this);
+#endif
     for (const Chunk& chunk : chunks_) {
         // A kept chunk stays poisoned, so that a stale row in it is still reported.
         TAVRILE_POISON(chunk.bytes, chunk.size);
@@ -131,7 +175,7 @@ void* clsRowStore::Allocate(std::size_t bytes) {
     bytes = RoundUp(bytes);
     void* const block = AllocateRounded(bytes);
 #ifndef NDEBUG
-    blockSizes_.emplace(block, bytes);
+    GivenBlocks::Instance().Add(this, block, bytes);
 #endif
     return block;
 }
@@ -177,11 +221,10 @@ void clsRowStore::Release(void* block, std::size_t bytes) {
     bytes = RoundUp(bytes);
 #ifndef NDEBUG
     // A block on the free list of another size would later serve a row it cannot hold.
-    const auto given = blockSizes_.find(block);
-    assert(given != blockSizes_.end() && given->second == bytes &&
+    const bool given = GivenBlocks::Instance().Remove(this, block, bytes);
+    assert(given &&
            "a row store block released with another size than its own, twice or by another "
            "store");
-    blockSizes_.erase(given);
 #endif
     if (bytes > kMaxPooled) {
         ::operator delete(block);

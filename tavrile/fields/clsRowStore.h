@@ -26,7 +26,6 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,9 +100,6 @@ private:
     char* end_ = nullptr;                      // the end of the last chunk
     std::size_t chunked_ = 0;                  // the bytes of chunks_
     std::size_t largeBlocks_ = 0;              // blocks above kMaxPooled not released
-#ifndef NDEBUG
-    std::unordered_map<const void*, std::size_t> blockSizes_;  // debug: each given block's size
-#endif
 };
 
 }  // namespace tavrile

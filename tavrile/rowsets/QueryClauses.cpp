@@ -9,6 +9,15 @@ namespace tavrile {
 
 using dorvbase::clsString;
 
+namespace {
+
+// The bytes the cleaning reads as blanks.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
 int ProtectedEnd(const clsString& text, int i) {
     const int n = text.Length();
     const char open = text[i];
@@ -63,17 +72,15 @@ clsString CleanStatement(const clsString& statement) {
             continue;
         }
         const char c = statement[i++];
-        const char last = out.Length() > 0 ? out[out.Length() - 1] : 0;
-        if (c == '\r' || c == '\n') {
-            if (last != 0 && last != ' ') out.AddChar(' ');
-        } else if (c == ' ' || c == '\t') {
-            if (dorvbase::IsAsciiAlnum(last) && i < n && dorvbase::IsAsciiAlnum(statement[i]))
-                out.AddChar(' ');
-        } else {
+        if (!IsBlank(c)) {
             out.AddChar(c);
+            continue;
         }
+        // Of a run of blanks only the last can stand between two letters or digits.
+        const char last = out.Length() > 0 ? out[out.Length() - 1] : 0;
+        if (dorvbase::IsAsciiAlnum(last) && i < n && dorvbase::IsAsciiAlnum(statement[i]))
+            out.AddChar(' ');
     }
-    out.RTrim();
     return out;
 }
 

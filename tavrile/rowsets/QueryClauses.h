@@ -16,10 +16,11 @@ inline constexpr const char* kSelectKeywords[] = {"select ", "from ", "where ", 
 // an unclosed one runs to the end. i itself when no section opens there.
 int ProtectedEnd(const dorvbase::clsString& text, int i);
 
-// statement cleaned for splitting: outside protected sections a line break becomes a blank
-// (none after a blank), a TAB reads as a blank, and a blank stays only between two letters or
-// digits; the ends are trimmed. So "select a, b from T where x = 1" becomes
-// "select a,b from T where x=1", while 'a  b', "a  b" and {T.L and -1} keep their blanks.
+// statement cleaned for splitting: outside protected sections a TAB, CR or LF reads as a
+// blank, and a run of blanks stays, as one blank, only between two letters or digits; so the
+// ends are trimmed and a cleaned statement cleans to itself. "select a, b from T where x = 1"
+// becomes "select a,b from T where x=1", "where Qty\n>1" becomes "where Qty>1", while 'a  b',
+// "a  b" and {T.L and -1} keep their blanks.
 dorvbase::clsString CleanStatement(const dorvbase::clsString& statement);
 
 // Adds to out, as clsStrings::AddText adds parts in ssOnlyValue mode, the parts of text between

@@ -32,3 +32,30 @@ TEST(QueryClauses, CleaningKeepsQuotedAndBracedText) {
         EXPECT_EQ(std::string(tavrile::CleanStatement(c.statement).c_str()), c.cleaned);
     }
 }
+
+// A line break, a CR or a TAB cleans as a blank does: it stays (as one blank) only between two
+// letters or digits, so that a cleaned statement cleans to itself.
+TEST(QueryClauses, CleaningTreatsLineBreaksAsBlanks) {
+    struct Case {
+        const char* statement;
+        const char* cleaned;
+    };
+    const Case cases[] = {
+        {"where Qty\n>1", "where Qty>1"},
+        {"where Qty\r\n>\r\n1", "where Qty>1"},
+        {"where Qty\r>\t1", "where Qty>1"},
+        {"select a\n,b\nfrom T", "select a,b from T"},
+        {"x=\n'a'\nor\ny=\"b\"\n", "x='a'or y=\"b\""},
+        {"{T.L}\n=\n'1'", "{T.L}='1'"},
+        {"count(*)\nas N", "count(*)as N"},
+        {"a\n \n\tb", "a b"},
+        {"a\n-1", "a-1"},
+        {"\n\r\t", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const dorvbase::clsString cleaned = tavrile::CleanStatement(c.statement);
+        EXPECT_EQ(std::string(cleaned.c_str()), c.cleaned);
+        EXPECT_EQ(std::string(tavrile::CleanStatement(cleaned).c_str()), c.cleaned);
+    }
+}
