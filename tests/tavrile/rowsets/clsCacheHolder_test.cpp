@@ -103,16 +103,18 @@ TEST(clsCacheHolder, TheLastArchiveOrRowSetToGoEmptiesTheCaches) {
     }
 }
 
-// Archives made, used and destroyed on several threads at once, while one thread's archive
-// may be the last to go and empty the caches as another's stores take chunks from them: every
-// row store and work block stays its thread's, and the caches are empty once all have gone.
-TEST(clsCacheHolder, ArchivesOnSeveralThreadsEmptyTheCachesWhenAllHaveGone) {
+// Archives made, used and destroyed on several threads at once, each of them maybe the last to
+// go and to empty the caches, while stores and work memory of no archive on other threads take
+// chunks and blocks from the caches and give them back: every block stays its thread's, and the
+// last archive to go leaves the caches empty.
+TEST(clsCacheHolder, ArchivesOnSeveralThreadsEmptyTheCachesAsStoresUseThem) {
     constexpr int kThreads = 4;
     constexpr int kRounds = 6;
     const std::vector<int> wrong = OnThreads(kThreads, [](int t) {
         int faults = 0;
         for (int round = 0; round < kRounds; ++round) {
-            clsArchivio archive;
+            std::unique_ptr<clsArchivio> archive;
+            if (t % 2 == 0) archive = std::make_unique<clsArchivio>();
             if (!FillCaches()) ++faults;
             clsRowStore store;
             std::vector<char*> blocks;
@@ -126,5 +128,6 @@ TEST(clsCacheHolder, ArchivesOnSeveralThreadsEmptyTheCachesWhenAllHaveGone) {
         return faults;
     });
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    std::make_unique<clsArchivio>().reset();
     EXPECT_TRUE(CachesEmpty());
 }
