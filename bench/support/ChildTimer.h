@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/platform/platform.h"
@@ -17,9 +18,10 @@
 // end; -1 when the program cannot be started, its output ends before the line, or it is silent
 // for 30 s. With from (and until), the seconds run from the first line that begins with from
 // instead (-1 when the line `until` comes first), so that a child can do its set-up untimed.
+// With output, the child's output read up to then goes there.
 inline double TimeChild(const std::vector<std::string>& args, const std::string& workDir,
                         const std::string& input, std::string_view until, const std::string& after,
-                        std::string_view from = {}) {
+                        std::string_view from = {}, std::string* output = nullptr) {
     namespace platform = dorvbase::platform;
     using Clock = std::chrono::steady_clock;
     int inRead = -1, inWrite = -1, outRead = -1, outWrite = -1;
@@ -86,5 +88,6 @@ inline double TimeChild(const std::vector<std::string>& args, const std::string&
             platform::SleepMicroseconds(1000);  // the output has ended: wait for the exit
     }
     platform::CloseFd(outRead);
+    if (output) *output = std::move(text);
     return seconds;
 }
