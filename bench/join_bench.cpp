@@ -8,16 +8,25 @@
 //     select * from C left join D on C.k=D.k where C.k<700 order by C.c;
 //   - with --large, the same inner join of two tables of 1, 2 and 4 million rows each (2, 4
 //     and 8 million result rows), each pair of tables made for its run and dropped after. These
-//     take minutes and several GB, so a default run leaves them out.
+//     take minutes and several GB, so a default run leaves them out;
+//   - with --memory, the memory the process holds around the 1M x 1M inner join (4M x 4M with
+//     --large as well), each measured in a fresh child process: resident MiB before the archive
+//     is made, with the result open, after it is closed and after the archive is destroyed,
+//     no memory released by the program itself; beside SQLite's before the database is opened,
+//     after the join is stepped to its end and after the database is closed.
 // Each result's row count is checked against SQLite's once before timing. The summary gives
-// rows/s and the time ratios to SQLite's.
+// rows/s and the time ratios to SQLite's, and the memory figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/support/BenchFlags.h"
+#include "bench/support/ChildTimer.h"
 #include "bench/support/JoinTables.h"
 #include "bench/support/NoteReporter.h"
 
@@ -150,6 +159,85 @@ void BM_SQLite_LargeInner(benchmark::State& state) {
     TimeSqliteRows(state, database, filled, kSqlLargeInner, 2 * rows);
 }
 
+// ---------------------------------------------------------------- memory given back
+
+// The resident set at the four moments of a memory measure, in MiB.
+struct Resident {
+    double before = 0;  // before the archive or database is made
+    double joined = 0;  // our result open; SQLite's join stepped to its end
+    double closed = 0;  // after the result is closed (SQLite: as joined)
+    double gone = 0;    // after the archive or database is destroyed
+};
+
+double ResidentMiB() {
+    return static_cast<double>(dorvbase::platform::ResidentBytes()) / (1024.0 * 1024.0);
+}
+
+// The child's side: the join of two tables of rows rows in an archive (kind "archive") or in
+// SQLite (kind "sqlite"), the resident set written as one line "memory B J C G"; "failed" for
+// a wrong row count.
+int MemoryChild(std::string_view kind, int rows) {
+    Resident resident;
+    resident.before = ResidentMiB();
+    int count = -1;
+    if (kind == "archive") {
+        auto archive = std::make_unique<tavrile::clsArchivio>();
+        AddJoinTable(*archive, LargeTable(rows, true));
+        AddJoinTable(*archive, LargeTable(rows, false));
+        const int handle = archive->SqlQuery(kLargeInner, dorvbase::clsString::sEmpty, false);
+        const tavrile::clsRowSet* result = archive->GetRowSet(handle);
+        count = result ? result->GetRowsCount() : -1;
+        resident.joined = ResidentMiB();
+        archive->SqlClose(handle);
+        resident.closed = ResidentMiB();
+    } else {
+        auto database = std::make_unique<SqliteDatabase>(":memory:", "");
+        if (database->Ok() && AddJoinTable(*database, LargeTable(rows, true)) &&
+            AddJoinTable(*database, LargeTable(rows, false)))
+            count = CountRows(*database, kSqlLargeInner);
+        resident.joined = resident.closed = ResidentMiB();
+    }
+    resident.gone = ResidentMiB();
+    if (count != 2 * rows) {
+        std::printf("failed\n");
+        return 1;
+    }
+    std::printf("memory %.1f %.1f %.1f %.1f\n", resident.before, resident.joined, resident.closed,
+                resident.gone);
+    return 0;
+}
+
+// Runs a memory measure of kind in a fresh child; its time is the child's whole run.
+void MeasureMemory(benchmark::State& state, const char* kind) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string rows = std::to_string(state.range(0));
+    for (auto _ : state) {
+        std::string output;
+        const double seconds =
+            TimeChild({self, "--memory-child", kind, rows},
+                      std::filesystem::temp_directory_path().string(), "", "", "", {}, &output);
+        Resident r;
+        if (seconds < 0 || std::sscanf(output.c_str(), "memory %lf %lf %lf %lf", &r.before,
+                                       &r.joined, &r.closed, &r.gone) != 4) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["before MiB"] = r.before;
+        state.counters["joined MiB"] = r.joined;
+        state.counters["closed MiB"] = r.closed;
+        state.counters["gone MiB"] = r.gone;
+        state.counters["kept MiB"] = r.gone - r.before;
+    }
+}
+
+void BM_Join_MemoryGivenBack(benchmark::State& state) {
+    MeasureMemory(state, "archive");
+}
+void BM_SQLite_MemoryGivenBack(benchmark::State& state) {
+    MeasureMemory(state, "sqlite");
+}
+
 // ---------------------------------------------------------------- summary
 
 void PrintNote(const NoteReporter& report) {
@@ -166,6 +254,22 @@ void PrintNote(const NoteReporter& report) {
     PrintComparisons(
         report, "Rows of both sides per second; time ratio: our time over SQLite's in this run",
         lines);
+    const auto printMemory = [&report](const char* side, const std::string& name) {
+        if (report.Counter(name, "before MiB") == 0) return;  // did not run
+        const auto mib = [&](const char* counter) { return report.Counter(name, counter); };
+        std::printf(
+            "    %-6s before %7.1f, joined %7.1f, closed %7.1f, destroyed %7.1f: kept %7.1f\n",
+            side, mib("before MiB"), mib("joined MiB"), mib("closed MiB"), mib("gone MiB"),
+            mib("kept MiB"));
+    };
+    for (const int millions : {1, 4}) {  // with --memory
+        const std::string rows = std::to_string(millions * kMillion);
+        if (report.Counter("BM_Join_MemoryGivenBack/" + rows, "before MiB") == 0) continue;
+        std::printf("\nResident MiB around the inner join, %dM x %dM (kept: destroyed - before)\n",
+                    millions, millions);
+        printMemory("ours", "BM_Join_MemoryGivenBack/" + rows);
+        printMemory("SQLite", "BM_SQLite_MemoryGivenBack/" + rows);
+    }
 }
 
 }  // namespace
@@ -176,7 +280,20 @@ BENCHMARK(BM_Join_LeftWhereOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_LeftWhereOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (TakeFlag(argc, argv, "--large")) {
+    if (argc == 4 && std::string_view(argv[1]) == "--memory-child")
+        return MemoryChild(argv[2], std::stoi(argv[3]));
+    const bool memory = TakeFlag(argc, argv, "--memory");
+    const bool large = TakeFlag(argc, argv, "--large");
+    if (memory) {
+        for (auto* run :
+             {benchmark::RegisterBenchmark("BM_Join_MemoryGivenBack", BM_Join_MemoryGivenBack),
+              benchmark::RegisterBenchmark("BM_SQLite_MemoryGivenBack",
+                                           BM_SQLite_MemoryGivenBack)}) {
+            run->Arg(kMillion)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+            if (large) run->Arg(4 * kMillion);
+        }
+    }
+    if (large) {
         for (auto* run :
              {benchmark::RegisterBenchmark("BM_Join_LargeInner", BM_Join_LargeInner),
               benchmark::RegisterBenchmark("BM_SQLite_LargeInner", BM_SQLite_LargeInner)})

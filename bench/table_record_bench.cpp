@@ -293,14 +293,16 @@ void TimeFirstLoads(benchmark::State& state, const char* kind, RowShape shape,
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     double best = 0, worst = 0, blocksPerRow = 0;
     for (auto _ : state) {
-        std::string line;
+        std::string output;
         const bool ran =
             TimeChild({self, "--first-load", kind, std::to_string(state.range(0)), path},
                       std::filesystem::temp_directory_path().string(), "", "loaded", "", "ready",
-                      &line) >= 0;
+                      &output) >= 0;
+        const std::size_t loaded = output.rfind("\nloaded ");
         double seconds = 0;
         long long blocks = 0;
-        if (!ran || std::sscanf(line.c_str(), "loaded %lf %lld", &seconds, &blocks) != 2) {
+        if (!ran || loaded == std::string::npos ||
+            std::sscanf(output.c_str() + loaded + 1, "loaded %lf %lld", &seconds, &blocks) != 2) {
             state.SkipWithError("the child failed");
             break;
         }

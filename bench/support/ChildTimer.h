@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/platform/platform.h"
@@ -17,10 +18,10 @@
 // end; -1 when the program cannot be started, its output ends before the line, or it is silent
 // for 30 s. With from (and until), the seconds run from the first line that begins with from
 // instead (-1 when the line `until` comes first), so that a child can do its set-up untimed.
-// With untilLine, the line `until` found is copied there, so that a child can report figures.
+// With output, the child's output read up to then goes there.
 inline double TimeChild(const std::vector<std::string>& args, const std::string& workDir,
                         const std::string& input, std::string_view until, const std::string& after,
-                        std::string_view from = {}, std::string* untilLine = nullptr) {
+                        std::string_view from = {}, std::string* output = nullptr) {
     namespace platform = dorvbase::platform;
     using Clock = std::chrono::steady_clock;
     int inRead = -1, inWrite = -1, outRead = -1, outWrite = -1;
@@ -62,9 +63,8 @@ inline double TimeChild(const std::vector<std::string>& args, const std::string&
             if (!started && line.starts_with(from)) {
                 start = Clock::now();
                 started = true;
-            } else if (!found && line.starts_with(until)) {
-                found = true;
-                if (untilLine) untilLine->assign(line.substr(0, end - lineStart));
+            } else {
+                found = found || line.starts_with(until);
             }
         }
         if (found) {
@@ -88,5 +88,6 @@ inline double TimeChild(const std::vector<std::string>& args, const std::string&
             platform::SleepMicroseconds(1000);  // the output has ended: wait for the exit
     }
     platform::CloseFd(outRead);
+    if (output) *output = std::move(text);
     return seconds;
 }

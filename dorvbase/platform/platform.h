@@ -155,6 +155,12 @@ void FreeZeroedBlock(void* block, std::size_t n);
 // Asks that the n bytes at block, both multiples of 2 MiB, be kept on 2 MiB pages where the
 // system offers them, so that filling them takes one page fault per 2 MiB. A hint only.
 void AdviseLargePages(void* block, std::size_t n);
+// The bytes of physical memory the process holds now (its resident set); 0 when the system
+// does not say.
+std::uint64_t ResidentBytes();
+// Gives the free pages of the C library's heap back to the system (malloc_trim where the C
+// library has it): memory the program has freed then leaves its resident set. A hint only.
+void TrimHeap();
 
 // File descriptors (platform_posix.cpp)
 constexpr int kStdInFd = 0;

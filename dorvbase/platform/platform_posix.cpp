@@ -15,6 +15,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <locale.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <poll.h>
 #include <pthread.h>
 #include <strings.h>
@@ -283,6 +286,24 @@ void FreeZeroedBlock(void* block, std::size_t n) {
 void AdviseLargePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t n) {
 #ifdef MADV_HUGEPAGE
     madvise(block, n, MADV_HUGEPAGE);  // a hint only
+#endif
+}
+
+std::uint64_t ResidentBytes() {
+    // The second field of statm: the resident pages.
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
+    std::fclose(statm);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!read || pageSize <= 0) return 0;
+    return resident * static_cast<std::uint64_t>(pageSize);
+}
+
+void TrimHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
 #endif
 }
 

@@ -32,6 +32,7 @@
 #include "qvodbc/clsOdbcDatabase.h"
 #include "tavrile/archive/clsUser.h"
 #include "tavrile/formula/clsVariabili.h"
+#include "tavrile/rowsets/clsCacheHolder.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
@@ -808,7 +809,10 @@ private:
     // Empties the handle (the table deletes its row set) and forgets its note.
     void DropHandle(int handle);
 
-    // Declared first, destroyed last: the users close their queries before the row sets go.
+    // Declared first, destroyed last: the caches emptied, when it is the last holder, after
+    // every row set of the archive has gone.
+    clsCacheHolder cacheHolder_;
+    // Destroyed after the rest: the users close their queries before the row sets go.
     dorvbase::clsPCollection<clsRowSet> handles_;  // owned; the index is the handle
     dorvbase::clsCStrings log_;                    // the last log lines
     int version_ = kFormatVersion;                 // the file's after a load

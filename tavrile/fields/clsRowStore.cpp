@@ -46,7 +46,7 @@ constexpr std::align_val_t kFullChunkAlignment{clsRowStore::kChunkBytes};
 
 // Full chunks that stores gave back, waiting for the next store: a table loaded after another
 // was freed then writes to pages already mapped, not to fresh ones the system must clear
-// first. At most kCachedChunks wait (256 MiB); more go back to the system. Trivially
+// first. At most kCachedChunks wait (256 MiB); more go back to the heap. Trivially
 // destructible, so that a store destroyed after this file's objects at exit may still use it;
 // the chunks waiting then stay reachable from it.
 class ChunkCache {

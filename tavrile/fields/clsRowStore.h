@@ -11,7 +11,8 @@
 // lists are made by the first release) for the next row of that size; the chunks go back only
 // with the store, its full chunks to a process-wide cache of up to 256 MiB that the next
 // stores take them from, so that a table loaded after another was freed finds its pages
-// mapped (the rest to the heap).
+// mapped (the rest to the heap). The cache is emptied, and the heap trimmed, when the last
+// archive or row set goes (clsCacheHolder).
 //
 // Threads: a store is one thread's at a time. Allocate, Release, Construct and the destructor
 // change it without a lock, so no call on a store may overlap a call that changes it; a store
@@ -97,9 +98,9 @@ public:
     // The bytes of its chunks.
     std::size_t ChunkedBytes() const { return chunked_; }
 
-    // The full chunks of freed stores waiting for the next store, and their return to the
-    // system (for a program done with its large tables, or a measure of a fresh store's bytes).
+    // The full chunks of freed stores waiting for the next store (at most 128: 256 MiB).
     static std::size_t CachedChunks();
+    // Frees the waiting chunks to the heap now; the last clsCacheHolder to go does it.
     static void ReleaseCachedChunks();
 
 private:

@@ -50,6 +50,7 @@
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/formula/clsCompiledFormula.h"
 #include "tavrile/formula/clsOperando.h"
+#include "tavrile/rowsets/clsCacheHolder.h"
 #include "tavrile/rowsets/clsLinkedField.h"
 #include "tavrile/rowsets/clsMaster.h"
 #include "tavrile/rowsets/clsTableInfo.h"
@@ -641,6 +642,9 @@ private:
     // file (dorvbase::platform::StreamHold).
     bool ReadRowRecords(std::FILE* file, std::uint64_t code, int count, bool statusByte);
 
+    // Declared first, destroyed last: the caches emptied, when it is the last holder, once its
+    // rows' chunks and work memory are in them.
+    clsCacheHolder cacheHolder_;
     clsRowLayouts rowLayouts_;                     // its store rows' layouts; outlives rows_
     clsRowStore rowStore_;                         // its rows' blocks; outlives rows_
     clsWorkMemory slotMemory_;                     // a large slot array lent to rows_

@@ -4,7 +4,8 @@
 // process-wide cache that the next query takes them from. A page the system maps fresh costs a
 // fault and a clearing, more than the work then done in it, so a program that runs the same
 // large query again finds its pages mapped. Blocks below kLargeBytes come from the heap and go
-// back to it; at most kCachedBytes wait, the largest blocks kept first.
+// back to it; at most kCachedBytes (512 MiB) wait, the largest blocks kept first. The cache is
+// emptied, and the heap trimmed, when the last archive or row set goes (clsCacheHolder).
 //
 //   clsWorkMemory memory;
 //   SortKey* keys = memory.Array<SortKey>(n);  // null when the memory cannot be had
@@ -43,8 +44,9 @@ public:
     void Release();
     std::size_t Bytes() const { return bytes_; }  // of the block held; 0 without one
 
-    // The bytes of the large blocks waiting, and their return to the system.
+    // The bytes of the large blocks waiting.
     static std::size_t CachedBytes();
+    // Frees the waiting blocks to the heap now; the last clsCacheHolder to go does it.
     static void ReleaseCached();
 
 private:

@@ -1,5 +1,6 @@
 // Tests of the platform layer's zeroed memory blocks (every byte zero and writable, large blocks
-// on large-page boundaries, nothing for an empty block) and of starting a file's write to disk.
+// on large-page boundaries, nothing for an empty block), of the resident set they change and of
+// starting a file's write to disk.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -29,6 +30,20 @@ TEST(platform, ZeroedBlocks) {
     }
     EXPECT_EQ(platform::AllocateZeroedBlock(0), nullptr);
     platform::FreeZeroedBlock(nullptr, 10);  // ignored
+}
+
+// The resident set grows by the pages the program touches and shrinks when they go back.
+TEST(platform, ResidentBytesFollowTheTouchedPages) {
+    constexpr std::size_t kBytes = std::size_t{64} << 20;
+    const std::uint64_t before = platform::ResidentBytes();
+    EXPECT_GT(before, 0u);
+    auto* block = static_cast<unsigned char*>(platform::AllocateZeroedBlock(kBytes));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, kBytes);
+    const std::uint64_t touched = platform::ResidentBytes();
+    platform::FreeZeroedBlock(block, kBytes);
+    EXPECT_GE(touched, before + kBytes / 2);
+    EXPECT_LE(platform::ResidentBytes() + kBytes / 2, touched);
 }
 
 // The start hands the stream's buffered bytes to the system, so another reader sees them, and
