@@ -358,6 +358,9 @@ public:
     // reads the row's own value of every column it names.
     int AddVariables(const dorvbase::clsString& prefix, int row,
                      const dorvbase::clsString& formula);
+    // The names AddVariables(prefix, row, formula) defines, for any row, appended to names.
+    void ListVariables(const dorvbase::clsString& prefix, const dorvbase::clsString& formula,
+                       std::vector<dorvbase::clsString>& names) const;
     // GetTextFieldByColumn(column, row, -1) written into out, reusing its buffer: a row loop's
     // read of a row variable. Int, double and text cells are read typed, without a new text.
     void ReadRowVariable(int column, int row, dorvbase::clsString& out) const;
@@ -670,6 +673,10 @@ private:
     // column of this row set as row's data row (GetKey) numbers it: the base column for a
     // proxy, whose structural operations take columns untranslated.
     int DataColumn(const clsRow* row, int column) const;
+    // Whether AddVariables for formula defines name, the variable of column: every column but
+    // a formula column that the formula does not name.
+    bool Publishes(int column, const dorvbase::clsString& name,
+                   const dorvbase::clsString& formula) const;
 
     dorvbase::clsCollection<clsLinkedField> linkedFieldObjects_;  // owned; keyed by local field
     dorvbase::clsString mergedLinkedFields_;                     // MergeLinkedFields' items

@@ -14,6 +14,7 @@
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
+#include "tavrile/rowsets/clsRowVariablesGuard.h"
 
 namespace tavrile {
 
@@ -390,13 +391,18 @@ int clsRowSet::Update(const clsStrings& clauses) {
         std::vector<int> columns;
         for (int i = 0; i < assignments.Count(); ++i)
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
-        // Row by row: the row's fields as variables (the formula columns that the assignments
-        // name with their values), then each assignment in order.
+        // Row by row: the row's fields as variables, by their names and under the table's
+        // (the formula columns that the assignments name with their values), then each
+        // assignment in order. The row's variables go after the last row; a variable that is
+        // no column stays.
+        clsRowVariablesGuard published(*this, clsString::sEmpty, expressions);
+        published.Add(*this, table, expressions);
         clsString value;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
             AddVariables(clsString::sEmpty, kCurrentRow, expressions);
+            AddVariables(table, kCurrentRow, expressions);
             for (int i = 0; i < assignments.Count(); ++i) {
                 if (user->Risolvi(assignments.GetString(i), value, true, true) != 0) {
                     currentRow_ = kEof;
