@@ -337,8 +337,11 @@ public:
     int MoveRow(int from, int to, const dorvbase::clsString& orderField);
     // Pairs the live rows (those a save writes: deleted, temporary and empty slots skipped)
     // of both sides in order; the slot here of the first pair that differs in a column of
-    // this definition, kNotFound when none differs or one side runs out first.
+    // this definition (CompareFields), kNotFound when none differs or one side runs out first.
     int Compare(const clsRowSet* other) const;
+    // The same, where a pair differs when a column's cells write records (SaveTo) that differ
+    // in a byte: what a save would change in a file.
+    int CompareRecords(const clsRowSet* other) const;
 
     // Sorting (clsRowSetSort.cpp)
     // Sorts the slots by "Field [desc],Field [desc]..." (a "," inside quotes does not split;
