@@ -157,6 +157,10 @@ public:
     clsRowSet* GetBaseRowSet();  // the end of the source chain; itself without source
     const clsRowSet* GetBaseRowSet() const;
     bool UseRowSet(const clsRowSet* other) const;  // other is this or on the source chain
+    // A row set on the source chain (this one's source or one further down) was destroyed
+    // under it: the view shows nothing any more and answers as a closed one. A new source or
+    // Clear ends it.
+    bool LostSource() const;
     // The source column of view column column: itself without select map, -1 outside the map.
     int GetSourceFieldColumn(int column) const;
     int GetSourceFieldColumn(const dorvbase::clsString& name) const;
@@ -614,6 +618,9 @@ private:
     void ClearRowsAndSource();
 
     // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp, clsRowSetQueryOdbc.cpp)
+    // The table or view a statement names, null when none is found or it lost its source
+    // (a view that answers as a closed one).
+    clsRowSet* FindTable(const dorvbase::clsString& name) const;
     // The select with joins: the first table's select (having as its where), then each join
     // of joinText, then where and order by over the joined rows.
     int SelectWithJoins(const dorvbase::clsString& table, const dorvbase::clsString& joinText,
@@ -655,6 +662,7 @@ private:
     int currentRow_ = kBof;                        // a slot, kBof or kEof
     clsArchivio* archive_;                         // ids and parser; not owned
     clsRowSet* source_ = nullptr;                  // the row set a view shows; not owned
+    bool sourceLost_ = false;                      // source_ was destroyed under it
     clsArchivio* ownerArchive_;                    // owns it as a table; null for results
     dorvbase::clsString query_;                    // the statement that made it
     dorvbase::clsString queryWhere_;               // that statement's where clause

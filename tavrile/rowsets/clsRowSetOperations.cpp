@@ -261,7 +261,7 @@ int clsRowSet::Merge(const clsString& tables) {
         // The first table gives the columns; every table's rows are added as references.
         const dorvbase::clsCStrings names(tables, ',');
         for (int t = 0; t < names.Count(); ++t) {
-            clsRowSet* table = archive_->GetRowSet(*names[t]);
+            clsRowSet* table = FindTable(*names[t]);
             if (!table) return -1;
             if (t == 0) {
                 for (int column = 0; column < table->GetFieldsCount(); ++column) {
