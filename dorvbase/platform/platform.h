@@ -87,6 +87,10 @@ bool SyncFolder(const char* path);
 // StreamHold's calls: hold a stream with a StreamHold, which the unlocked reads below check for.
 void HoldStream(std::FILE* f);
 void ReleaseStream(std::FILE* f);
+// A stream that writes into memory of its own, growing as needed (open_memstream); null when
+// none can be made. After each std::fflush *data holds the bytes written and *size the
+// stream's position; after std::fclose *data is the caller's to std::free.
+std::FILE* OpenMemoryStream(char** data, std::size_t* size);
 // The reads of a record's many small fields, which take no lock of f: the calling thread must
 // hold f through a StreamHold, so that no other thread uses f meanwhile. Inline, as each is a
 // few instructions on f's buffer.

@@ -203,6 +203,10 @@ void ReleaseStream(std::FILE* f) {
     funlockfile(f);
 }
 
+std::FILE* OpenMemoryStream(char** data, std::size_t* size) {
+    return open_memstream(data, size);
+}
+
 std::size_t MultiByteToWide(wchar_t* dst, const char* src, std::size_t n) {
     const ScopedUtf8Locale utf8;
     return std::mbstowcs(dst, src, n);

@@ -154,7 +154,12 @@ clsRowSet* clsArchivio::GetRowSet(const clsString& name) {
 }
 
 clsRowSet* clsArchivio::GetRowSet(int handle) {
-    return handles_.GetItem(handle);
+    return Handle(handle);
+}
+
+clsRowSet* clsArchivio::Handle(int handle) const {
+    clsRowSet* rowSet = handles_.GetItem(handle);
+    return rowSet && !rowSet->LostSource() ? rowSet : nullptr;
 }
 
 int clsArchivio::AddNamedRowSet(const clsString& name, clsRowSet* rowSet, bool) {

@@ -105,7 +105,9 @@ public:
     clsRowSet* GetRowSet(const dorvbase::clsString& name,
                          dorvbase::clsCollection<clsRowSet>*& index, bool currentOnly);
     clsRowSet* GetRowSet(const dorvbase::clsString& name);
-    clsRowSet* GetRowSet(int handle);  // null for a bad handle or an empty entry
+    // Null for a bad handle, an empty entry or a view that lost its source
+    // (clsRowSet::LostSource).
+    clsRowSet* GetRowSet(int handle);
     // Enters rowSet in the main user's index under name (an entry of that name stays as it
     // is) and in the handle table, which then owns it; the flag has no effect. The handle, or
     // -1 with nothing entered for a null row set or when the handle table cannot grow (the row
@@ -792,11 +794,13 @@ public:
     int SheetImportXML(const dorvbase::clsString& xml);
 
 private:
-    // The row set behind a handle, or null.
-    clsRowSet* Handle(int handle) const { return handles_.GetItem(handle); }
+    // The row set behind a handle, or null; null too for a view that lost its source, which
+    // answers as a closed one.
+    clsRowSet* Handle(int handle) const;
     // Handle(), marking the archive modified when the handle is valid (the setters).
     clsRowSet* HandleForWrite(int handle);
-    // Handle(), or else the table name (the definitions by handle).
+    // Handle(), or else the table name (the definitions by handle); a view that lost its
+    // source is found by neither.
     clsRowSet* HandleOrTable(int handle, const dorvbase::clsString& name);
     // Withdraws every index entry pointing at rowSet (every user's index here, its owner
     // archive's and its own archive's main index), so no name reaches it once it is deleted.

@@ -58,7 +58,7 @@ int clsArchivio::SqlClose(int handle) {
 }
 
 int clsArchivio::SqlReload(int handle) {
-    clsRowSet* rowSet = handles_.GetItem(handle);
+    clsRowSet* rowSet = Handle(handle);
     if (!rowSet) return -1;
     rowSet->SetCurrentRow(clsRowSet::kBof);
     const clsString statement = rowSet->GetQuery();
@@ -72,12 +72,12 @@ int clsArchivio::SqlReload(int handle) {
 }
 
 clsString clsArchivio::SqlGetQuery(int handle) const {
-    const clsRowSet* rowSet = handles_.GetItem(handle);
+    const clsRowSet* rowSet = Handle(handle);
     return rowSet ? rowSet->GetQuery() : clsString();
 }
 
 clsString clsArchivio::SqlGetQueryWhere(int handle) const {
-    const clsRowSet* rowSet = handles_.GetItem(handle);
+    const clsRowSet* rowSet = Handle(handle);
     return rowSet ? rowSet->GetQueryWhere() : clsString();
 }
 

@@ -187,8 +187,9 @@ int clsArchivio::AddRecords(const clsString& table, const clsString& fields,
 // ---------------------------------------------------------------- definitions by handle
 
 clsRowSet* clsArchivio::HandleOrTable(int handle, const clsString& name) {
-    clsRowSet* rowSet = Handle(handle);
-    return rowSet ? rowSet : GetRowSet(name);
+    if (clsRowSet* rowSet = Handle(handle)) return rowSet;
+    clsRowSet* table = GetRowSet(name);
+    return table && !table->LostSource() ? table : nullptr;
 }
 
 bool clsArchivio::SqlGetTableInfo(int handle, clsTableInfo& info) {

@@ -121,6 +121,8 @@ public:
     // cannot be sized.
     int ListVariables(dorvbase::clsPCollection<clsVariabili>& out) const;
     int GetVariableLevel() const { return variableLevel_; }
+    // The innermost scope, where definitions go; borrowed.
+    clsVariabili* CurrentScope() const { return scopes_.GetItem(variableLevel_); }
 
     // Macros
     int AggiungiMacro(const dorvbase::clsString& name, const dorvbase::clsString& body);
@@ -232,8 +234,6 @@ private:
                          int n, dorvbase::clsString& statement);
     dorvbase::clsString RangeStatement(const clsOperando* a) const;
     dorvbase::clsString ListRows(int handle, int ranges, const clsOperando* a);
-
-    clsVariabili* CurrentScope() const { return scopes_.GetItem(variableLevel_); }
 
     // Row loops (clsParserCompiled.cpp)
     bool Recording() const { return recording_ && expressionLevel_ == recordingLevel_; }

@@ -44,6 +44,18 @@ int clsVariabili::AddVariable(const clsString& name, const clsOperando& value) {
     return at;
 }
 
+const clsOperando* clsVariabili::FindVariable(const clsString& name) const {
+    const int found = Find(name.c_str(), name.Length());
+    return found >= 0 ? &variables_[found]->value : nullptr;
+}
+
+bool clsVariabili::RemoveVariable(const clsString& name) {
+    const int found = Find(name.c_str(), name.Length());
+    if (found < 0) return false;
+    variables_.erase(variables_.begin() + found);
+    return true;
+}
+
 int clsVariabili::Search(const clsString& name, bool) const {
     const int own = static_cast<int>(variables_.size());
     if (rowSet_ && !prefix_.IsEmpty() && name.Is(prefix_, dorvbase::scStartsWith)) {

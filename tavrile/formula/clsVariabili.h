@@ -26,6 +26,11 @@ public:
     // Defines name with a copy of value, or replaces the value of the name; any name, the
     // empty one too. Returns the variable's index.
     int AddVariable(const dorvbase::clsString& name, const clsOperando& value);
+    // The own variable name's value (bound fields are not looked at), or null; valid until the
+    // scope changes.
+    const clsOperando* FindVariable(const dorvbase::clsString& name) const;
+    // Removes the own variable name; false when there is none.
+    bool RemoveVariable(const dorvbase::clsString& name);
     // The index of name (a bound field first, when name has the field prefix), or -1.
     int Search(const dorvbase::clsString& name, bool) const;
     clsOperando GetValue(int index) const;  // empty text for a bad index

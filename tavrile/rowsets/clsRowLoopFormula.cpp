@@ -13,29 +13,14 @@ clsRowLoopFormula::clsRowLoopFormula(clsRowSet& rowSet, clsParser& parser,
     : rowSet_(rowSet), parser_(parser), prefix_(prefix), formula_(formula), nested_(nested) {}
 
 int clsRowLoopFormula::Evaluate(int row, dorvbase::clsString& out) {
-    lastRow_ = row;
-    if (compiled_.Ready()) {
-        published_ = false;
+    if (compiled_.Ready())
         return parser_.RisolviCompiled(compiled_, rowSet_, row, out, false, nested_);
-    }
     // Until a row records the formula completely, each row is published and evaluated.
-    published_ = true;
     rowSet_.AddVariables(prefix_, row, formula_);
     if (compiled_.Failed()) return parser_.Risolvi(formula_, out, false, nested_);
     const int code = parser_.RisolviRecording(formula_, out, false, nested_, compiled_);
     if (compiled_.Ready()) rowSet_.BindRowVariables(prefix_, compiled_);
     return code;
-}
-
-void clsRowLoopFormula::Publish(int row) {
-    rowSet_.AddVariables(prefix_, row, formula_);
-    lastRow_ = row;
-    published_ = true;
-}
-
-void clsRowLoopFormula::Finish() {
-    if (!published_) rowSet_.AddVariables(prefix_, lastRow_, formula_);
-    published_ = true;
 }
 
 }  // namespace tavrile

@@ -5,14 +5,14 @@
 // records the formula; the columns it names are bound once, and the further rows replay the
 // recording, reading those columns from the row, without publishing. A formula that cannot
 // be recorded (a function in it) is evaluated the plain way for every row; one whose
-// evaluation failed is recorded again on the next row. Finish leaves the variables as the
-// plain loop would have: the last row evaluated published.
+// evaluation failed is recorded again on the next row. The variables published stay: the
+// caller takes them back (clsRowVariablesGuard).
 //
+//   const clsRowVariablesGuard published(rowSet, "T", "T.Qty+0>500");
 //   clsRowLoopFormula loop(rowSet, user, "T", "T.Qty+0>500", true);
 //   dorvbase::clsString value;
 //   for (int slot = 0; slot < rowSet.GetRowsCount(); ++slot)
 //       if (loop.Evaluate(slot, value) == 0 && value == "1") ++count;
-//   loop.Finish();
 #pragma once
 
 #include "dorvbase/text/clsString.h"
@@ -36,10 +36,6 @@ public:
     // AddVariables(prefix, row, formula), then Risolvi of the formula without substitution: its
     // error code, the result in out.
     int Evaluate(int row, dorvbase::clsString& out);
-    // AddVariables(prefix, row, formula) alone, for a row the loop visits without evaluating.
-    void Publish(int row);
-    // Publishes the last row evaluated when the replay skipped its publication.
-    void Finish();
 
 private:
     clsRowSet& rowSet_;
@@ -48,8 +44,6 @@ private:
     const dorvbase::clsString formula_;
     bool nested_;
     clsCompiledFormula compiled_;
-    bool published_ = true;  // the last row evaluated is the one published
-    int lastRow_ = 0;        // the last row evaluated or published
 };
 
 }  // namespace tavrile

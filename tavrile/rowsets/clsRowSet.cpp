@@ -31,7 +31,10 @@ clsRowSet::~clsRowSet() {
     Clear();
     while (views_.Count() > 0) {
         clsRowSet* view = views_[views_.Count() - 1];
-        if (view->source_ == this) view->source_ = nullptr;
+        if (view->source_ == this) {
+            view->source_ = nullptr;
+            view->sourceLost_ = true;
+        }
         UnregisterView(view);
     }
 }
@@ -49,6 +52,7 @@ void clsRowSet::Clear() {
 void clsRowSet::ClearRowsAndSource() {
     ClearLocalRows();
     SetSource(nullptr);
+    sourceLost_ = false;
     while (viewed_.Count() > 0) viewed_[viewed_.Count() - 1]->UnregisterView(this);
 }
 
@@ -376,6 +380,13 @@ void clsRowSet::SetSource(clsRowSet* source) {
     if (source == source_) return;
     if (source && !source->RegisterView(this)) throw "not enough memory";
     source_ = source;
+    if (source_) sourceLost_ = false;
+}
+
+bool clsRowSet::LostSource() const {
+    for (const clsRowSet* set = this; set; set = set->source_)
+        if (set->sourceLost_) return true;
+    return false;
 }
 
 namespace {

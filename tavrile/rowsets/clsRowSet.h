@@ -158,6 +158,10 @@ public:
     clsRowSet* GetBaseRowSet();  // the end of the source chain; itself without source
     const clsRowSet* GetBaseRowSet() const;
     bool UseRowSet(const clsRowSet* other) const;  // other is this or on the source chain
+    // A row set on the source chain (this one's source or one further down) was destroyed
+    // under it: the view shows nothing any more and answers as a closed one. A new source or
+    // Clear ends it.
+    bool LostSource() const;
     // The source column of view column column: itself without select map, -1 outside the map.
     int GetSourceFieldColumn(int column) const;
     int GetSourceFieldColumn(const dorvbase::clsString& name) const;
@@ -338,8 +342,11 @@ public:
     int MoveRow(int from, int to, const dorvbase::clsString& orderField);
     // Pairs the live rows (those a save writes: deleted, temporary and empty slots skipped)
     // of both sides in order; the slot here of the first pair that differs in a column of
-    // this definition, kNotFound when none differs or one side runs out first.
+    // this definition (CompareFields), kNotFound when none differs or one side runs out first.
     int Compare(const clsRowSet* other) const;
+    // The same, where a pair differs when a column's cells write records (SaveTo) that differ
+    // in a byte: what a save would change in a file.
+    int CompareRecords(const clsRowSet* other) const;
 
     // Sorting (clsRowSetSort.cpp)
     // Sorts the slots by "Field [desc],Field [desc]..." (a "," inside quotes does not split;
@@ -359,6 +366,9 @@ public:
     // reads the row's own value of every column it names.
     int AddVariables(const dorvbase::clsString& prefix, int row,
                      const dorvbase::clsString& formula);
+    // The names AddVariables(prefix, row, formula) defines, for any row, appended to names.
+    void ListVariables(const dorvbase::clsString& prefix, const dorvbase::clsString& formula,
+                       std::vector<dorvbase::clsString>& names) const;
     // GetTextFieldByColumn(column, row, -1) written into out, reusing its buffer: a row loop's
     // read of a row variable. Int, double and text cells are read typed, without a new text.
     void ReadRowVariable(int column, int row, dorvbase::clsString& out) const;
@@ -609,6 +619,9 @@ private:
     void ClearRowsAndSource();
 
     // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp, clsRowSetQueryOdbc.cpp)
+    // The table or view a statement names, null when none is found or it lost its source
+    // (a view that answers as a closed one).
+    clsRowSet* FindTable(const dorvbase::clsString& name) const;
     // The select with joins: the first table's select (having as its where), then each join
     // of joinText, then where and order by over the joined rows.
     int SelectWithJoins(const dorvbase::clsString& table, const dorvbase::clsString& joinText,
@@ -653,6 +666,7 @@ private:
     int currentRow_ = kBof;                        // a slot, kBof or kEof
     clsArchivio* archive_;                         // ids and parser; not owned
     clsRowSet* source_ = nullptr;                  // the row set a view shows; not owned
+    bool sourceLost_ = false;                      // source_ was destroyed under it
     clsArchivio* ownerArchive_;                    // owns it as a table; null for results
     dorvbase::clsString query_;                    // the statement that made it
     dorvbase::clsString queryWhere_;               // that statement's where clause
@@ -674,6 +688,10 @@ private:
     // column of this row set as row's data row (GetKey) numbers it: the base column for a
     // proxy, whose structural operations take columns untranslated.
     int DataColumn(const clsRow* row, int column) const;
+    // Whether AddVariables for formula defines name, the variable of column: every column but
+    // a formula column that the formula does not name.
+    bool Publishes(int column, const dorvbase::clsString& name,
+                   const dorvbase::clsString& formula) const;
 
     dorvbase::clsCollection<clsLinkedField> linkedFieldObjects_;  // owned; keyed by local field
     dorvbase::clsString mergedLinkedFields_;                     // MergeLinkedFields' items

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tavrile/fields/clsRowReference.h"
+#include "tavrile/rowsets/clsRowVariablesGuard.h"
 
 namespace tavrile {
 
@@ -54,6 +55,7 @@ int clsRowSet::AddField(const clsString& name, char type, const clsString& formu
                         bool temporary) {
     const int column = tableInfo_.AddField(name, type, temporary);
     if (column < 0) return -1;
+    const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
     ForEachDataRow(rows_, [&](int slot, clsRow& row) {
         AddVariables(tableInfo_.name, slot, formula);
         const int added =

@@ -12,6 +12,7 @@
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
+#include "tavrile/rowsets/clsRowVariablesGuard.h"
 
 namespace tavrile {
 
@@ -39,6 +40,7 @@ int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
     clsUser* user = archive_->GetCurrentUser();
     if (!user) return 0;
     clsString value;
+    const clsRowVariablesGuard published(*this, GetTableName(), formula);
     clsRowLoopFormula loop(*this, *user, GetTableName(), formula, true);
     int count = 0;
     for (int slot = 0; slot < rows_.Count(); ++slot) {
@@ -46,7 +48,6 @@ int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
         ++count;
         if (stopAtFirst) break;
     }
-    loop.Finish();
     return count;
 }
 
@@ -54,11 +55,13 @@ int clsRowSet::FilterRows(const clsString& formula) {
     clsUser* user = archive_->GetCurrentUser();
     clsString value;
     std::vector<int> doomed;
-    std::optional<clsRowLoopFormula> loop;
-    if (user) loop.emplace(*this, *user, GetTableName(), formula, true);
-    for (int slot = 0; slot < rows_.Count(); ++slot)
-        if (rows_[slot] && !(loop && RowPasses(*loop, slot, value))) doomed.push_back(slot);
-    if (loop) loop->Finish();
+    {
+        const clsRowVariablesGuard published(*this, GetTableName(), formula);
+        std::optional<clsRowLoopFormula> loop;
+        if (user) loop.emplace(*this, *user, GetTableName(), formula, true);
+        for (int slot = 0; slot < rows_.Count(); ++slot)
+            if (rows_[slot] && !(loop && RowPasses(*loop, slot, value))) doomed.push_back(slot);
+    }
     // Through the destroy path, so that no view keeps a proxy of the rows.
     DestroyRows(doomed);
     CloseUpSlots();
@@ -73,6 +76,7 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
     // A formula to evaluate goes through the row loop, which writes what AddUpdateField
     // would: the value as text into element 0 of the data row's cell.
     clsUser* user = archive_->GetCurrentUser();
+    const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
     std::optional<clsRowLoopFormula> loop;
     if (!numbering && !flag && !formula.IsEmpty() && user)
         loop.emplace(*this, *user, tableInfo_.name, formula, false);
@@ -91,10 +95,7 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
             // Without a cell to fill, AddUpdateField evaluates nothing.
             auto* data = const_cast<clsRow*>(row->GetKey());
             const int dataColumn = DataColumn(row, column);
-            if (!data || !data->GetFieldByColumn(dataColumn)) {
-                loop->Publish(k);
-                continue;
-            }
+            if (!data || !data->GetFieldByColumn(dataColumn)) continue;
             loop->Evaluate(k, value);
             data->SetTextFieldByColumn(dataColumn, value, 0);
             continue;
@@ -104,7 +105,6 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
         row->AddUpdateField(archive_, this, field, ' ', numbering ? number : formula, false, flag,
                             DataColumn(row, column));
     }
-    if (loop) loop->Finish();
     return 1;
 }
 
@@ -261,7 +261,7 @@ int clsRowSet::Merge(const clsString& tables) {
         // The first table gives the columns; every table's rows are added as references.
         const dorvbase::clsCStrings names(tables, ',');
         for (int t = 0; t < names.Count(); ++t) {
-            clsRowSet* table = archive_->GetRowSet(*names[t]);
+            clsRowSet* table = FindTable(*names[t]);
             if (!table) return -1;
             if (t == 0) {
                 for (int column = 0; column < table->GetFieldsCount(); ++column) {

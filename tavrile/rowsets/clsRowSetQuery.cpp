@@ -14,6 +14,7 @@
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
+#include "tavrile/rowsets/clsRowVariablesGuard.h"
 
 namespace tavrile {
 
@@ -191,6 +192,11 @@ bool CompiledWhere::Test(const clsRow& row) const {
 
 // ---------------------------------------------------------------- select
 
+clsRowSet* clsRowSet::FindTable(const clsString& name) const {
+    clsRowSet* table = archive_->GetRowSet(name);
+    return table && !table->LostSource() ? table : nullptr;
+}
+
 int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool firstOnly) {
     try {
         // The text kept as the query; its clauses.
@@ -202,7 +208,7 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
         clsString table;
         clsString joinText;
         SplitFirstWord(Clause(clauses, "from "), table, joinText);
-        const clsRowSet* found = archive_->GetRowSet(table);
+        const clsRowSet* found = FindTable(table);
         if (found && !found->TableInfo().odbcDatabase.IsEmpty()) joinText = clsString();
         if (joinText.IsEmpty()) return Select(clauses, deleteMode, firstOnly);
         // A delete deletes from one table only.
@@ -225,7 +231,7 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
     const clsString order = Clause(clauses, "order by ");
     if (!order.IsEmpty()) firstOnly = false;
     // The table becomes the source.
-    clsRowSet* table = archive_->GetRowSet(tableName);
+    clsRowSet* table = FindTable(tableName);
     if (!table) return -1;
     SetSource(table);
     // "*" and the table's own prefix.
@@ -364,7 +370,7 @@ int clsRowSet::Update(const clsStrings& clauses) {
         const clsString table = Clause(clauses, "update ");
         const clsString where = Clause(clauses, "where ");
         const clsString order = Clause(clauses, "order by ");
-        const clsRowSet* found = archive_->GetRowSet(table);
+        const clsRowSet* found = FindTable(table);
         clsUser* user = archive_->GetCurrentUser();
         if (!found || !found->TableInfo().odbcDatabase.IsEmpty() || !user) return -1;
         // The rows to update, as a view.
@@ -390,13 +396,18 @@ int clsRowSet::Update(const clsStrings& clauses) {
         std::vector<int> columns;
         for (int i = 0; i < assignments.Count(); ++i)
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
-        // Row by row: the row's fields as variables (the formula columns that the assignments
-        // name with their values), then each assignment in order.
+        // Row by row: the row's fields as variables, by their names and under the table's
+        // (the formula columns that the assignments name with their values), then each
+        // assignment in order. The row's variables go after the last row; a variable that is
+        // no column stays.
+        clsRowVariablesGuard published(*this, clsString::sEmpty, expressions);
+        published.Add(*this, table, expressions);
         clsString value;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
             AddVariables(clsString::sEmpty, kCurrentRow, expressions);
+            AddVariables(table, kCurrentRow, expressions);
             for (int i = 0; i < assignments.Count(); ++i) {
                 if (user->Risolvi(assignments.GetString(i), value, true, true) != 0) {
                     currentRow_ = kEof;
@@ -432,7 +443,7 @@ int clsRowSet::InsertInto(const clsStrings& clauses) {
 int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const clsString& values) {
     try {
         // The table; an unknown one fails.
-        const clsRowSet* found = archive_->GetRowSet(table);
+        const clsRowSet* found = FindTable(table);
         if (!found) return -1;
         clsString fieldList = CleanStatement(fields);
         const clsString valueList = CleanStatement(values);

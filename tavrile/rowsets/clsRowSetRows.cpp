@@ -4,7 +4,12 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
+
+#include "dorvbase/platform/platform.h"
 
 namespace tavrile {
 
@@ -108,18 +113,70 @@ int NextLiveSlot(const dorvbase::clsPCollection<clsRow>& rows, int slot) {
     return slot;
 }
 
+// The records two cells write (SaveTo), captured in memory to be told apart byte by byte. They
+// are written unscrambled: a code scrambles equal records alike and different ones apart.
+class CellRecords {
+public:
+    CellRecords() : file_(dorvbase::platform::OpenMemoryStream(&data_, &size_)) {}
+    ~CellRecords() {
+        if (file_) std::fclose(file_);
+        std::free(data_);
+    }
+    CellRecords(const CellRecords&) = delete;
+    CellRecords& operator=(const CellRecords&) = delete;
+
+    // Whether a and b write the same bytes, a missing cell none; false when they cannot be
+    // captured.
+    bool Same(const clsField* a, const clsField* b) {
+        if (!file_) return false;
+        std::rewind(file_);
+        if (a) a->SaveTo(0, file_);
+        const long middle = std::ftell(file_);
+        if (b) b->SaveTo(0, file_);
+        const long end = std::ftell(file_);
+        if (std::fflush(file_) != 0 || middle < 0 || end - middle != middle) return false;
+        return std::memcmp(data_, data_ + middle, static_cast<std::size_t>(middle)) == 0;
+    }
+
+private:
+    char* data_ = nullptr;  // the stream's buffer, valid after a flush
+    std::size_t size_ = 0;  // the stream's position after a flush
+    std::FILE* file_;       // null when no stream could be made
+};
+
+// The slot in mine of the first pair of live rows of mine and theirs, paired in order, for
+// which differ(mine's row, theirs' row) holds; kNotFound when none.
+template <class Differ>
+int FirstDifference(const dorvbase::clsPCollection<clsRow>& mine,
+                    const dorvbase::clsPCollection<clsRow>& theirs, Differ differ) {
+    for (int here = NextLiveSlot(mine, 0), there = NextLiveSlot(theirs, 0);
+         here < mine.Count() && there < theirs.Count();
+         here = NextLiveSlot(mine, here + 1), there = NextLiveSlot(theirs, there + 1))
+        if (differ(*mine[here], *theirs[there])) return here;
+    return clsRowSet::kNotFound;
+}
+
 }  // namespace
 
 int clsRowSet::Compare(const clsRowSet* other) const {
     if (!other) return kNotFound;
     const int columns = GetFieldsCount();
-    int theirs = NextLiveSlot(other->rows_, 0);
-    for (int mine = NextLiveSlot(rows_, 0); mine < rows_.Count() && theirs < other->rows_.Count();
-         mine = NextLiveSlot(rows_, mine + 1), theirs = NextLiveSlot(other->rows_, theirs + 1)) {
+    return FirstDifference(rows_, other->rows_, [&](const clsRow& a, const clsRow& b) {
         for (int column = 0; column < columns; ++column)
-            if (rows_[mine]->CompareFields(column, other->rows_[theirs], column) != 0) return mine;
-    }
-    return kNotFound;
+            if (a.CompareFields(column, &b, column) != 0) return true;
+        return false;
+    });
+}
+
+int clsRowSet::CompareRecords(const clsRowSet* other) const {
+    if (!other) return kNotFound;
+    const int columns = GetFieldsCount();
+    CellRecords records;
+    return FirstDifference(rows_, other->rows_, [&](const clsRow& a, const clsRow& b) {
+        for (int column = 0; column < columns; ++column)
+            if (!records.Same(a.GetFieldByColumn(column), b.GetFieldByColumn(column))) return true;
+        return false;
+    });
 }
 
 }  // namespace tavrile

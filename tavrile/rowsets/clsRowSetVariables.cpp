@@ -63,14 +63,28 @@ int clsRowSet::AddVariables(const clsString& prefix, int row, const clsString& f
     for (int column = 0; column < columns; ++column) {
         const clsString* field = tableInfo_.fieldNames.GetItem(column);
         const char* name = field ? field->c_str() : "";
-        if (tableInfo_.GetFieldTypeByColumn(column) == '=' &&
-            (formula.IsEmpty() || !Names(formula, QualifiedName(variableName_, prefix, name))))
-            continue;
+        if (!Publishes(column, QualifiedName(variableName_, prefix, name), formula)) continue;
         // A formula cell computes its value with these buffers: the name is made after.
         variableValue_ = GetTextFieldByColumn(column, row, -1);
         user->AggiungiVariabile(QualifiedName(variableName_, prefix, name), variableValue_);
     }
     return columns;
+}
+
+bool clsRowSet::Publishes(int column, const clsString& name, const clsString& formula) const {
+    return tableInfo_.GetFieldTypeByColumn(column) != '=' ||
+           (!formula.IsEmpty() && Names(formula, name));
+}
+
+void clsRowSet::ListVariables(const clsString& prefix, const clsString& formula,
+                              std::vector<clsString>& names) const {
+    clsString name;
+    names.push_back(QualifiedName(name, prefix, "$ROW_INDEX"));
+    for (int column = 0; column < GetFieldsCount(); ++column) {
+        const clsString* field = tableInfo_.fieldNames.GetItem(column);
+        QualifiedName(name, prefix, field ? field->c_str() : "");
+        if (Publishes(column, name, formula)) names.push_back(name);
+    }
 }
 
 }  // namespace tavrile

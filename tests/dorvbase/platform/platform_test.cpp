@@ -1,11 +1,12 @@
 // Tests of the platform layer's zeroed memory blocks (every byte zero and writable, large blocks
-// on large-page boundaries, nothing for an empty block), of the resident set they change and of
-// starting a file's write to disk.
+// on large-page boundaries, nothing for an empty block), of the resident set they change, of
+// streams into memory and of starting a file's write to disk.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,24 @@ TEST(platform, ResidentBytesFollowTheTouchedPages) {
     platform::FreeZeroedBlock(block, kBytes);
     EXPECT_GE(touched, before + kBytes / 2);
     EXPECT_LE(platform::ResidentBytes() + kBytes / 2, touched);
+}
+
+// A memory stream holds what was written, NUL bytes too, and its position after a rewind.
+TEST(platform, MemoryStreams) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = platform::OpenMemoryStream(&data, &size);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite("ab\0cd", 1, 5, f), 5u);
+    ASSERT_EQ(std::fflush(f), 0);
+    EXPECT_EQ(std::string(data, size), std::string("ab\0cd", 5));
+    std::rewind(f);
+    std::fputc('x', f);
+    ASSERT_EQ(std::fflush(f), 0);
+    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(std::string(data, 5), std::string("xb\0cd", 5));  // the rest stays
+    ASSERT_EQ(std::fclose(f), 0);
+    std::free(data);
 }
 
 // The start hands the stream's buffered bytes to the system, so another reader sees them, and

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -421,6 +422,72 @@ TEST_F(ArchiveFile, CompareSkipsTheRowsASaveLeavesOut) {
     // A live row that differs is still found.
     table->SetTextFieldByColumn(1, "changed", 3, 0);
     EXPECT_EQ(archive.Compare(path.c_str(), kCode), 2);
+}
+
+// Compare once judged cells by their order: a text changed only in letter case or after a NUL
+// was the same, and an unchanged NaN differed from itself right after its save. A cell differs
+// exactly when the bytes a save writes for it differ.
+TEST_F(ArchiveFile, CompareSeesWhatASaveWrites) {
+    using Set = void (*)(clsRowSet&, int column);
+    static const clsString nul1("a\0b", 3);
+    static const clsString nul2("a\0c", 3);
+    struct Case {
+        const char* name;
+        int column;  // of kEveryLetter
+        Set before, after;
+        int result;
+    };
+    const Case cases[] = {
+        {"text in another case", 9,
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "abc", 0, 0); },
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "ABC", 0, 0); }, 2},
+        {"text after a NUL", 9, [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, nul1, 0, 0); },
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, nul2, 0, 0); }, 2},
+        {"text with a trailing blank", 9,
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "abc", 0, 0); },
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "abc ", 0, 0); }, 2},
+        {"text set again", 9, [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "abc", 0, 0); },
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "abc", 0, 0); }, 0},
+        {"NaN unchanged", 4,
+         [](clsRowSet& t, int c) {
+             t.SetDoubleFieldByColumn(c, std::numeric_limits<double>::quiet_NaN(), 0, 0);
+         },
+         [](clsRowSet&, int) {}, 0},
+        {"zero to minus zero", 4,
+         [](clsRowSet& t, int c) { t.SetDoubleFieldByColumn(c, 0.0, 0, 0); },
+         [](clsRowSet& t, int c) { t.SetDoubleFieldByColumn(c, -0.0, 0, 0); }, 2},
+        {"single NaN unchanged", 8,
+         [](clsRowSet& t, int c) {
+             t.SetDoubleFieldByColumn(c, std::numeric_limits<double>::quiet_NaN(), 0, 0);
+         },
+         [](clsRowSet&, int) {}, 0},
+        {"text element in another case", 19,
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "abc", 0, 1); },
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "ABC", 0, 1); }, 2},
+        {"double element NaN unchanged", 14,
+         [](clsRowSet& t, int c) {
+             t.SetDoubleFieldByColumn(c, std::numeric_limits<double>::quiet_NaN(), 0, 1);
+         },
+         [](clsRowSet&, int) {}, 0},
+        {"double element to minus zero", 14,
+         [](clsRowSet& t, int c) { t.SetDoubleFieldByColumn(c, 0.0, 0, 1); },
+         [](clsRowSet& t, int c) { t.SetDoubleFieldByColumn(c, -0.0, 0, 1); }, 2},
+        {"int unchanged", 7, [](clsRowSet& t, int c) { t.SetIntFieldByColumn(c, 7, 0, 0); },
+         [](clsRowSet& t, int c) { t.SetTextFieldByColumn(c, "7", 0, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        clsRowSet* table = AddTable(archive, "T", kEveryLetter);
+        ASSERT_NE(table, nullptr);
+        table->NewLocalDataRow();
+        c.before(*table, c.column);
+        const std::string path = Path("a.kzo");
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+        EXPECT_EQ(archive.Compare(path.c_str(), kCode), 0);
+        c.after(*table, c.column);
+        EXPECT_EQ(archive.Compare(path.c_str(), kCode), c.result);
+    }
 }
 
 TEST_F(ArchiveFile, CompareCountsTheLiveRowsOfBothSides) {

@@ -2,6 +2,10 @@
 // users' open handles, reloading and the statement texts behind a handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/helpers/Queries.h"
@@ -71,6 +75,74 @@ TEST(clsArchivioHandles, ANamedQueryIsFoundUntilClosed) {
     EXPECT_EQ(archive.SqlClose(handle), 1);
     EXPECT_EQ(archive.GetRowSet("Bees"), nullptr);
     EXPECT_EQ(OpenCount(archive, 1), 0);
+}
+
+// A view of a view once read empty rows, took writes into nothing and answered queries with
+// 0 rows once the view under it was closed. It answers as a closed view does, at every depth.
+TEST(clsArchivioHandles, AViewOfAClosedViewAnswersAsClosed) {
+    NamesAB db;
+    clsArchivio& archive = db.archive;
+    const int inner = archive.SqlQuery("select * from T where Name='b'", "Bees", false);
+    const int outer = archive.SqlQuery("select * from Bees", "Outer", false);
+    const int deeper = archive.SqlQuery("select Name from Outer", "Deeper", false);
+    const int closed = archive.SqlQuery("select * from T", "Closed", false);
+    ASSERT_GE(std::min({inner, outer, deeper, closed}), 0);
+    ASSERT_EQ(archive.SqlRowCount(deeper), 1);
+    ASSERT_EQ(archive.SqlClose(closed), 1);
+    ASSERT_EQ(archive.SqlClose(inner), 1);
+
+    using Ask = std::string (*)(clsArchivio&, int handle);
+    struct Case {
+        const char* name;
+        Ask ask;
+    };
+    const Case cases[] = {
+        {"SqlRowCount", [](clsArchivio& a, int h) { return std::to_string(a.SqlRowCount(h)); }},
+        {"SqlFirst", [](clsArchivio& a, int h) { return std::to_string(a.SqlFirst(h)); }},
+        {"SqlEof", [](clsArchivio& a, int h) { return std::to_string(a.SqlEof(h)); }},
+        {"SqlNext", [](clsArchivio& a, int h) { return std::to_string(a.SqlNext(h)); }},
+        {"SqlGetRowIdObj",
+         [](clsArchivio& a, int h) { return std::to_string(a.SqlGetRowIdObj(h, 0)); }},
+        {"SqlGetTextFieldByName",
+         [](clsArchivio& a, int h) { return std::string(a.SqlGetTextFieldByName(h, "Name", 0)); }},
+        {"SqlColCount", [](clsArchivio& a, int h) { return std::to_string(a.SqlColCount(h)); }},
+        {"SqlGetFieldName",
+         [](clsArchivio& a, int h) { return std::string(a.SqlGetFieldName(h, 0)); }},
+        {"SqlGetQuery", [](clsArchivio& a, int h) { return std::string(a.SqlGetQuery(h)); }},
+        {"SqlReload", [](clsArchivio& a, int h) { return std::to_string(a.SqlReload(h)); }},
+        {"SqlNewDataRow",
+         [](clsArchivio& a, int h) { return std::to_string(a.SqlNewDataRow(h, false)); }},
+        {"SqlDeleteRow",
+         [](clsArchivio& a, int h) { return std::to_string(a.SqlDeleteRow(h, 0)); }},
+        {"SqlSetTextFieldByName",
+         [](clsArchivio& a, int h) {
+             a.SqlSetTextFieldByName(h, "Name", "x", 0);
+             return std::string(a.SqlGetTextFieldByName(h, "Name", 0));
+         }},
+        {"GetRowSet",
+         [](clsArchivio& a, int h) { return std::to_string(a.GetRowSet(h) != nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = c.ask(archive, closed);
+        for (const int handle : {outer, deeper})
+            EXPECT_EQ(c.ask(archive, handle), expected) << handle;
+    }
+    // Statements over it fail as over the closed view's name.
+    for (const char* statement :
+         {"select * from %", "select count(*)as n from %", "update % set Name='x'",
+          "insert into %(Name)values('x')", "delete from %"}) {
+        SCOPED_TRACE(statement);
+        const std::string text(statement);
+        const std::string at = text.substr(0, text.find('%'));
+        const std::string after = text.substr(text.find('%') + 1);
+        const int expected = db.Run((at + "Bees" + after).c_str());
+        EXPECT_EQ(db.Run((at + "Outer" + after).c_str()), expected);
+        EXPECT_EQ(db.Run((at + "Deeper" + after).c_str()), expected);
+    }
+    EXPECT_EQ(queries::Lines(db.Table("T")), (std::vector<std::string>{"1|a", "2|b"}));
+    EXPECT_EQ(archive.SqlClose(outer), 1);  // closed as any other handle
+    EXPECT_EQ(archive.SqlClose(deeper), 1);
 }
 
 TEST(clsArchivioHandles, ReloadRunsTheSelectAgain) {

@@ -249,6 +249,7 @@ TEST(clsRowReference, DestroyedTableLeavesDetachedProxiesAndNoSource) {
     table.reset();
     EXPECT_EQ(view.GetBaseRowSet(), &view);
     EXPECT_EQ(outer.GetBaseRowSet(), &view);
+    EXPECT_TRUE(outer.LostSource());
     for (int slot = 0; slot < 2; ++slot) {
         ExpectMissing(view, slot);
         ExpectMissing(outer, slot);
@@ -262,10 +263,19 @@ TEST(clsRowReference, DestroyedViewDetachesTheViewsOfIt) {
     top.AddReference(middle->Row(middle->AddReference(v.view.Row(0))));
     EXPECT_EQ(Texts(top, 0), "0|tag 0|");
 
+    View above(top, {}, "Code(L),Tag(T)", "A");
+    EXPECT_FALSE(above.LostSource());
+
     middle.reset();
     EXPECT_EQ(top.GetBaseRowSet(), &top);
     ExpectMissing(top, 0);
     EXPECT_EQ(Texts(v.view, 0), "tag 0|0|");  // the levels below are untouched
+    // The views above the gap answer as closed ones until they are built anew.
+    EXPECT_TRUE(top.LostSource());
+    EXPECT_TRUE(above.LostSource());
+    EXPECT_FALSE(v.view.LostSource());
+    top.Clear();
+    EXPECT_FALSE(above.LostSource());
 }
 
 TEST(clsRowReference, ViewGoneFirstLeavesTheTableAlone) {

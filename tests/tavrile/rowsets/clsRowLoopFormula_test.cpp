@@ -1,6 +1,7 @@
 // Tests of the row loop: each formula evaluated through clsRowLoopFormula (recorded on the first
 // row, replayed on the others) must give, row by row, the error code and text that publishing
-// the row and evaluating the formula gives, and leave the same variables behind; the typed read
+// the row and evaluating the formula gives, and publish no variable that the guard of the
+// published names does not take back; the typed read
 // of a row variable must give the text of GetTextFieldByColumn for every cell kind.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
+#include "tavrile/rowsets/clsRowVariablesGuard.h"
 
 using dorvbase::clsString;
 using tavrile::clsRowSet;
@@ -41,6 +43,7 @@ void ResetVariables(tavrile::clsUser& user) {
 std::vector<Outcome> Plain(clsRowSet& set, tavrile::clsUser& user, const clsString& formula,
                            const std::vector<int>& rows) {
     std::vector<Outcome> outcomes;
+    const tavrile::clsRowVariablesGuard published(set, set.GetTableName(), formula);
     for (const int row : rows) {
         set.AddVariables(set.GetTableName(), row, formula);
         clsString out;
@@ -53,18 +56,18 @@ std::vector<Outcome> Plain(clsRowSet& set, tavrile::clsUser& user, const clsStri
 std::vector<Outcome> Looped(clsRowSet& set, tavrile::clsUser& user, const clsString& formula,
                             const std::vector<int>& rows) {
     std::vector<Outcome> outcomes;
+    const tavrile::clsRowVariablesGuard published(set, set.GetTableName(), formula);
     tavrile::clsRowLoopFormula loop(set, user, set.GetTableName(), formula, true);
     for (const int row : rows) {
         clsString out;
         const int code = loop.Evaluate(row, out);
         outcomes.push_back({code, out.c_str()});
     }
-    loop.Finish();
     return outcomes;
 }
 
 // Loop and plain evaluation of each formula over rows of set: the same outcomes, row by row,
-// and the same variables afterwards.
+// and the variables afterwards as they were before.
 void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
     const char* const formulas[] = {
         "T.Qty+0>500",           // a number compared
@@ -95,7 +98,7 @@ void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
         SCOPED_TRACE(formula);
         ResetVariables(user);
         const std::vector<Outcome> looped = Looped(set, user, formula, rows);
-        const std::string loopedVariables = Variables(user);
+        EXPECT_EQ(Variables(user), "X=7");
         ResetVariables(user);
         const std::vector<Outcome> plain = Plain(set, user, formula, rows);
         ASSERT_EQ(looped.size(), plain.size());
@@ -104,7 +107,7 @@ void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
             EXPECT_EQ(looped[i].code, plain[i].code);
             EXPECT_EQ(looped[i].text, plain[i].text);
         }
-        EXPECT_EQ(loopedVariables, Variables(user));
+        EXPECT_EQ(Variables(user), "X=7");
     }
 }
 
@@ -180,6 +183,5 @@ TEST(clsRowLoopFormula, KeepsItsOwnPrefixAndFormula) {
     int count = 0;
     for (int slot = 0; slot < rowSet.GetRowsCount(); ++slot)
         if (loop.Evaluate(slot, value) == 0 && value == "1") ++count;
-    loop.Finish();
     EXPECT_EQ(count, 2);  // Qty 600 and 501
 }

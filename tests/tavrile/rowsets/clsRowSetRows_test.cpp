@@ -121,8 +121,10 @@ TEST(clsRowSetRows, CompareGivesTheFirstDifferingSlot) {
     Named mine({"a", "b", "c"});
     Named same({"a", "b", "c"}, "S");
     EXPECT_EQ(mine.rowSet.Compare(&same.rowSet), -2);
+    EXPECT_EQ(mine.rowSet.CompareRecords(&same.rowSet), -2);
     same.rowSet.SetTextFieldByColumn(1, "C", 2, -1);  // texts compare without case
     EXPECT_EQ(mine.rowSet.Compare(&same.rowSet), -2);
+    EXPECT_EQ(mine.rowSet.CompareRecords(&same.rowSet), 2);  // but are saved as they are
     same.rowSet.SetTextFieldByColumn(1, "x", 2, -1);
     EXPECT_EQ(mine.rowSet.Compare(&same.rowSet), 2);
     same.rowSet.DeleteTheRow(2);  // an empty slot is not compared

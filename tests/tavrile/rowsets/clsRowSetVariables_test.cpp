@@ -2,21 +2,23 @@
 // index, formula columns left out, and missing rows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Variables.h"
 
 using dorvbase::clsString;
 using tavrile::clsRowSet;
 
 namespace {
 
-// The value of a variable of the current user, or "?" when it is not defined.
+using variables::Variable;
+
 std::string Variable(tables::Table& table, const char* name) {
-    clsString key(name);
-    tavrile::clsOperando value;
-    if (!table.archive.GetCurrentUser()->CalcolaVariabile(key, value)) return "?";
-    return std::string(value.c_str());
+    return Variable(*table.archive.GetCurrentUser(), name);
 }
 
 }  // namespace
@@ -63,4 +65,49 @@ TEST(clsRowSetVariables, CursorRowAndMissingRows) {
 
     EXPECT_FALSE(table.archive.SetUser(7));  // no current user: nothing to publish into
     EXPECT_EQ(set.AddVariables("T", 0), -1);
+}
+
+// The variables an operation publishes for its rows once stayed after it (the last row's), so
+// a later update naming them wrote that row's values into every row; an update also could not
+// read its rows under the table's name.
+TEST(clsRowSetVariables, OperationsTakeBackWhatTheyPublish) {
+    struct Case {
+        const char* name;
+        std::function<void(queries::Archive&)> publish;
+    };
+    const Case cases[] = {
+        {"formula column over a formula column",
+         [](queries::Archive& db) { db.Table("T").AddFormula("Fm2", "T.Fm+T.L", false); }},
+        {"CountRows", [](queries::Archive& db) { db.Table("T").CountRows("T.Fm>0", false); }},
+        {"FilterRows", [](queries::Archive& db) { db.Table("T").FilterRows("T.Fm>0"); }},
+        {"UpdateField by a formula",
+         [](queries::Archive& db) {
+             db.Table("T").UpdateField("N", "T.Fm", true, false, false, {});
+         }},
+        {"UpdateField numbering",
+         [](queries::Archive& db) { db.Table("T").UpdateField("N", "", true, false, true, {}); }},
+        {"braced where", [](queries::Archive& db) { db.Run("select * from T where {T.Fm}>0"); }},
+        {"update statement",
+         [](queries::Archive& db) { db.Run("update T set N=T.Fm+L,X=N where L>0"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queries::Archive db;
+        db.Table("T", "Id(+),L(L),N(L)", "L", {"1", "2"});
+        ASSERT_EQ(db.Table("T").AddFormula("Fm", "T.L*2", false), 3);  // 2, 4
+        tavrile::clsUser& user = *db.archive.GetCurrentUser();
+        user.AggiungiVariabile("T.L=mine");  // the user's own, shadowed while rows publish
+        c.publish(db);
+        for (const char* name : {"T.Fm", "T.N", "T.$ROW_INDEX", "L", "N", "Fm", "$ROW_INDEX"})
+            EXPECT_EQ(Variable(user, name), "?") << name;
+        EXPECT_EQ(Variable(user, "T.L"), "mine");
+        // A variable that is no column stays, as the update assigned it last.
+        EXPECT_EQ(Variable(user, "X"), c.name == std::string("update statement") ? "6" : "?");
+        // Each row's own values, under the table's name too.
+        ASSERT_EQ(db.Run("update T set N=T.Fm*10+L where L>0"), 2);
+        EXPECT_EQ(queries::Column(db.Table("T"), "N"), (std::vector<std::string>{"21", "42"}));
+        ASSERT_EQ(db.Run("update T set N=T.L*100+T.$ROW_INDEX where L=2"), 1);
+        EXPECT_EQ(queries::Column(db.Table("T"), "N"), (std::vector<std::string>{"21", "200"}));
+        EXPECT_EQ(Variable(user, "T.L"), "mine");
+    }
 }
