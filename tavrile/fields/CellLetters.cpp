@@ -54,42 +54,6 @@ void CopyPlain(const clsField& from, clsField& cell) {
 
 }  // namespace
 
-char ElementLetter(char letter) {
-    const char upper = IsArrayLetter(letter) ? static_cast<char>(letter - 'a' + 'A') : letter;
-    switch (upper) {
-        case 'B':
-        case 'C':
-        case 'D':
-        case 'F':
-        case 'H':
-        case 'I':
-        case 'L':
-        case 'S':
-        case 'U':
-            return upper;
-        default:
-            return 'T';
-    }
-}
-
-bool IsArrayLetter(char letter) {
-    switch (letter) {
-        case 'b':
-        case 'c':
-        case 'd':
-        case 'f':
-        case 'h':
-        case 'i':
-        case 'l':
-        case 's':
-        case 't':
-        case 'u':
-            return true;
-        default:
-            return false;
-    }
-}
-
 clsField* NewPlainCell(char letter) {
     return WithElementType(ElementLetter(letter), [letter](auto type) -> clsField* {
         using T = typename decltype(type)::type;

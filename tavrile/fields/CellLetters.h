@@ -11,15 +11,47 @@
 namespace tavrile {
 
 // An array cell's letter: an element type's letter in lower case.
-bool IsArrayLetter(char letter);
+constexpr bool IsArrayLetter(char letter) {
+    switch (letter) {
+        case 'b':
+        case 'c':
+        case 'd':
+        case 'f':
+        case 'h':
+        case 'i':
+        case 'l':
+        case 's':
+        case 't':
+        case 'u':
+            return true;
+        default:
+            return false;
+    }
+}
 // A scalar cell's letter: neither a formula ("=") nor an array; any other letter a text cell's.
-inline bool IsScalarLetter(char letter) {
+constexpr bool IsScalarLetter(char letter) {
     return letter != '=' && !IsArrayLetter(letter);
 }
 
 // The upper-case letter of the element type a letter's cell holds (ElementType.h): an array's
 // letter in upper case, "T" for a formula and for any letter outside the table.
-char ElementLetter(char letter);
+constexpr char ElementLetter(char letter) {
+    const char upper = IsArrayLetter(letter) ? static_cast<char>(letter - 'a' + 'A') : letter;
+    switch (upper) {
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'F':
+        case 'H':
+        case 'I':
+        case 'L':
+        case 'S':
+        case 'U':
+            return upper;
+        default:
+            return 'T';
+    }
+}
 
 // A new empty scalar or array cell of the letter (the caller owns it); "=" gives a text cell:
 // a formula cell is made by its row (clsRowData::AddField).

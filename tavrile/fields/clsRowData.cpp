@@ -218,6 +218,7 @@ void clsRowData::Clear() {
 
 bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
     if (!source) return false;
+    assert(CellsMatchLetters(*this));  // the copies below read the cells by these letters
     SetModified();
     // The values, or the deleted state alone. Each cell takes the value by its own column's
     // letter and the source's, so that it stays of its class.
@@ -367,6 +368,31 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
                  letter == '=' ? info.formulas.GetString(info.GetFieldName(i)) : clsString::sEmpty);
     }
     return cells_.Count();
+}
+
+void clsRowData::MatchLetters() {
+    if (!owner_) return;
+    const clsTableInfo& info = owner_->TableInfo();
+    const int n = info.fieldTypes.Length();
+    for (int column = 0; column < n; ++column) {
+        const char letter = info.fieldTypes.c_str()[column];
+        clsField* cell = Cell(column);
+        if (cell && IsCellOf(*cell, letter)) continue;
+        std::unique_ptr<clsField> made(
+            NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
+        if (cell)
+            if (clsField* fresh = CopyCellValue(*cell, LetterOf(*cell), *made, letter))
+                made.reset(fresh);
+        if (!UseCellArray()) throw std::bad_alloc();
+        if (column < cells_.Count()) {
+            DestroyBlockCell(column);
+            cells_.SetItem(column, made.release(), false);
+        } else if (dorvbase::HandOver(cells_, std::move(made), -1) < 0) {
+            throw std::bad_alloc();
+        }
+    }
+    while (CellCount() > n) RemoveField(CellCount() - 1);
+    assert(CellsMatchLetters(*this));
 }
 
 bool clsRowData::TrimAll() {

@@ -98,6 +98,12 @@ public:
     // without a cell.
     std::uint32_t GetHash(int column) const override;
 
+    // Each cell that is not of the class of the owner's letter for its column is replaced by
+    // one of that class holding its value (CopyCellValue), a missing one by an empty one, and
+    // the cells past the letters go: the row reads and writes by its row set's letters again
+    // after they changed under it. Nothing without owner.
+    void MatchLetters();
+
     // The cell factory: appends a new cell for the type letter (a formula cell holding formula
     // for "="; formula is not used otherwise) and returns it, owned by the row. Null, with the
     // cell deleted, when the list cannot grow.

@@ -2,49 +2,45 @@
 // A row's letters through its chain of proxies, kept per chain.
 #include "tavrile/fields/clsRowLetters.h"
 
-#include <algorithm>
-
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
 
 char clsRowLetters::Letter(const clsRow& row, int column) {
-    // A proxy is the only row whose data row is another one.
-    const clsRow* data = row.GetKey();
-    if (!data) return 0;
     const clsRow* at = &row;
-    for (; at != data && column >= 0; at = static_cast<const clsRowReference*>(at)->GetTarget())
+    for (; at && at->flags_ & clsRow::kProxy && column >= 0;
+         at = static_cast<const clsRowReference*>(at)->GetTarget())
         column = static_cast<const clsRowReference*>(at)->GetSourceColumn(column);
-    const clsRowSet* set = data->GetRowSet();
-    return set && column >= 0 ? set->TableInfo().GetFieldTypeByColumn(column) : 0;
-}
-
-int clsRowLetters::Chain(const clsRow& row, const clsRowSet** sets) {
-    const clsRow* data = row.GetKey();
-    if (!data) return 0;
-    int depth = 0;
-    for (const clsRow* at = &row;; at = static_cast<const clsRowReference*>(at)->GetTarget()) {
-        if (depth == kMaxChain) return 0;
-        sets[depth++] = at->GetRowSet();
-        if (at == data) return depth;
-    }
+    const clsRowSet* set = at && column >= 0 ? at->owner_ : nullptr;
+    return set ? set->TableInfo().GetFieldTypeByColumn(column) : 0;
 }
 
 const char* clsRowLetters::Of(const clsRow& row, int n) {
-    const clsRowSet* sets[kMaxChain];
-    const int depth = Chain(row, sets);
-    changed_ = depth == 0 || depth != depth_ || n != static_cast<int>(letters_.size()) ||
-               !std::equal(sets, sets + depth, chain_);
+    // The row sets from row down to its data row's, compared with the chain kept as they are
+    // met: a chain of other row sets takes their place from the first that differs.
+    bool same = n == static_cast<int>(letters_.size());
+    int depth = 0;
+    const clsRow* at = &row;
+    for (;; at = static_cast<const clsRowReference*>(at)->GetTarget()) {
+        if (!at || depth == kMaxChain) {  // a detached proxy, or too long a chain
+            changed_ = true;
+            depth_ = 0;
+            return nullptr;
+        }
+        same = same && depth < depth_ && chain_[depth] == at->owner_;
+        chain_[depth++] = at->owner_;
+        if (!(at->flags_ & clsRow::kProxy)) break;
+    }
+    changed_ = !same || depth != depth_;
     if (changed_) {
         depth_ = depth;
-        std::copy(sets, sets + depth, chain_);
         letters_.resize(static_cast<std::size_t>(n));
         for (int column = 0; column < n; ++column)
             letters_[static_cast<std::size_t>(column)] = Letter(row, column);
     }
     // The data row's row set comes last in the chain.
-    return depth > 0 && chain_[depth - 1] ? letters_.data() : nullptr;
+    return at->owner_ ? letters_.data() : nullptr;
 }
 
 }  // namespace tavrile

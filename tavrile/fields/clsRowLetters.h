@@ -31,9 +31,6 @@ public:
 private:
     static constexpr int kMaxChain = 8;  // a longer chain is read as no row set
 
-    // The row sets from row down to its data row's; their number, 0 for no data row.
-    static int Chain(const clsRow& row, const clsRowSet** sets);
-
     const clsRowSet* chain_[kMaxChain] = {};  // the chain the letters hold for
     int depth_ = 0;                           // its length; 0: none kept
     std::vector<char> letters_;               // per column; empty: no row set

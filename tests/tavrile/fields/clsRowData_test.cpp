@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "support/DebugCheckTest.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
@@ -485,4 +486,21 @@ TEST(clsRowData, TextsOfAStoreRowGrowPastTheirRoomInTheBlockAndBack) {
         stored->SetTextFieldByColumn(1, "changed after the clone", 0);
         EXPECT_EQ(std::string(clone->GetString(0)), text);
     }
+}
+
+using clsRowDataDeathTest = DebugCheckTest;
+
+// A row whose cells miss its row set's letters (a cell put in by hand) is caught where the row
+// gets cells.
+TEST_F(clsRowDataDeathTest, CellsOfAnotherLetterAbort) {
+    tables::Table table("A(T)");
+    EXPECT_DEATH(
+        {
+            std::unique_ptr<clsRowData> row(clsRowData::NewInStore(&table.rowSet));
+            row->RemoveField(0);
+            row->AddField(new clsTField<int>);
+            const auto source = TextRow({"5"});
+            row->CopyFrom(source.get(), 0, false);
+        },
+        "CellsMatchLetters");
 }
