@@ -166,6 +166,9 @@ public:
     bool SaveColumnsTo(dorvbase::clsString& line, bool trim, expFormat format,
                        const dorvbase::clsString& lineBreak, int columns) const;
 
+    // A proxy row (clsRowReference), told without a virtual call.
+    bool IsProxy() const { return (flags_ & kProxy) != 0; }
+
     // Identity
     unsigned int GetIdObj() const { return idObj_; }
     // Raises the archive's id counter to at least id, then stores it.

@@ -9,7 +9,7 @@ namespace tavrile {
 
 char clsRowLetters::Letter(const clsRow& row, int column) {
     const clsRow* at = &row;
-    for (; at && at->flags_ & clsRow::kProxy && column >= 0;
+    for (; at && at->IsProxy() && column >= 0;
          at = static_cast<const clsRowReference*>(at)->GetTarget())
         column = static_cast<const clsRowReference*>(at)->GetSourceColumn(column);
     const clsRowSet* set = at && column >= 0 ? at->owner_ : nullptr;
@@ -30,7 +30,7 @@ const char* clsRowLetters::Of(const clsRow& row, int n) {
         }
         same = same && depth < depth_ && chain_[depth] == at->owner_;
         chain_[depth++] = at->owner_;
-        if (!(at->flags_ & clsRow::kProxy)) break;
+        if (!at->IsProxy()) break;
     }
     changed_ = !same || depth != depth_;
     if (changed_) {

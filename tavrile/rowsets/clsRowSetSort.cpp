@@ -257,9 +257,12 @@ void clsRowSet::SortSlots() {
     bool allExact = sortKeys_.Count() == 1;
     std::uint64_t differ = 0;  // the bits in which some order differs from the first
     // The order of this row set's data rows is read as their letter says, chosen once; a
-    // proxy's by the letter of its chain of row sets.
+    // proxy's by the letter of its chain of row sets. The loop keeps its results in locals.
     clsRowLetters letters;
     WithKeyOrder(tableInfo_.GetFieldTypeByColumn(column), [&](auto ownOrder) {
+        bool byOrders = true;
+        bool exacts = allExact;
+        std::uint64_t bits = 0;
         for (int slot = 0; slot < n; ++slot) {
             PrefetchAhead(slots, slot, n);
             const clsRow* row = slots[slot];
@@ -269,7 +272,7 @@ void clsRowSet::SortSlots() {
             bool byOrder = false;
             if (row && row->GetRowSet() == this) {
                 const clsField* cell = row->GetFieldByColumn(column);
-                if (row->GetKey() == row) {
+                if (!row->IsProxy()) {
                     byOrder = cell && ownOrder(*cell, order, exact);
                 } else {
                     const char* of = letters.Of(*row, column + 1);
@@ -282,10 +285,13 @@ void clsRowSet::SortSlots() {
             }
             keys[slot] = {descending ? ~order : order,
                           static_cast<std::uint32_t>(slot) | (byOrder ? 0 : SortKey::kNoOrder)};
-            differ |= keys[slot].order ^ keys[0].order;
-            allByOrder = allByOrder && byOrder;
-            allExact = allExact && exact;
+            bits |= keys[slot].order ^ keys[0].order;
+            byOrders = byOrders && byOrder;
+            exacts = exacts && exact;
         }
+        differ = bits;
+        allByOrder = byOrders;
+        allExact = exacts;
     });
     // 2. Stable: rows equal in every key keep their order. Two keys with distinct orders are
     // ranked by them; any other pair by TestRows.
