@@ -4,51 +4,40 @@
 
 #include <cassert>
 
+#include "tavrile/fields/CellLetters.h"
+#include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
 
-using dorvbase::clsCurrency;
-using dorvbase::clsDateTime;
 using dorvbase::clsString;
 
 namespace {
 
-template <class T>
-struct TypeTag {
-    using type = T;
-};
-
-// Calls visit(TypeTag<T>{}, scalar, array) when the cell holds elements of type T, with the
-// cell as the one of the two pointers that is not null.
-template <class T, class Visit>
-bool VisitAs(const clsField& cell, Visit& visit) {
-    if (const auto* scalar = dynamic_cast<const clsTField<T>*>(&cell)) {
-        visit(TypeTag<T>{}, scalar, static_cast<const clsFieldCollection<T>*>(nullptr));
-        return true;
-    }
-    if (const auto* array = dynamic_cast<const clsFieldCollection<T>*>(&cell)) {
-        visit(TypeTag<T>{}, static_cast<const clsTField<T>*>(nullptr), array);
-        return true;
-    }
-    return false;
-}
-
-// Visits the cell with its element type; false for a cell of none of the known classes.
+// Calls visit(std::type_identity<T>{}, scalar, array) with the element type T of the cell's
+// letter and the cell as the one of the two pointers that is not null (a formula cell as a text
+// cell); false for a cell of a class no letter makes.
 template <class Visit>
 bool VisitElementType(const clsField& cell, Visit&& visit) {
-    return VisitAs<clsString>(cell, visit) || VisitAs<int>(cell, visit) ||
-           VisitAs<double>(cell, visit) || VisitAs<std::uint64_t>(cell, visit) ||
-           VisitAs<bool>(cell, visit) || VisitAs<clsDateTime>(cell, visit) ||
-           VisitAs<clsCurrency>(cell, visit) || VisitAs<short>(cell, visit) ||
-           VisitAs<char>(cell, visit) || VisitAs<float>(cell, visit);
+    const char letter = LetterOf(cell);
+    if (!letter) return false;
+    WithElementType(ElementLetter(letter), [&](auto type) {
+        using T = typename decltype(type)::type;
+        if (IsArrayLetter(letter))
+            visit(type, static_cast<const clsTField<T>*>(nullptr),
+                  static_cast<const clsFieldCollection<T>*>(&cell));
+        else
+            visit(type, static_cast<const clsTField<T>*>(&cell),
+                  static_cast<const clsFieldCollection<T>*>(nullptr));
+    });
+    return true;
 }
 
 bool IsText(const clsField& cell) {
-    return dynamic_cast<const clsTField<clsString>*>(&cell) ||
-           dynamic_cast<const clsFieldCollection<clsString>*>(&cell);
+    const char letter = LetterOf(cell);
+    return letter && ElementLetter(letter) == 'T';
 }
 
 // Element i of x against the text of y's element i read into x's element type; false when x

@@ -5,7 +5,8 @@
 // list of texts. clsRowData (the row that owns its cells) and the proxy row of a view derive
 // from it.
 //
-// Flags: bit 0 deleted, bit 1 modified, bit 2 temporary. Changing the deleted or temporary
+// Flags: bit 0 deleted, bit 1 modified, bit 2 temporary, bit 3 set for a proxy row's whole
+// life (a proxy answers the first three from its target). Changing the deleted or temporary
 // state also marks the row modified; only ResetModified clears bit 1.
 #pragma once
 
@@ -36,6 +37,7 @@ public:
     static constexpr std::uint32_t kDeleted = 1;
     static constexpr std::uint32_t kModified = 2;
     static constexpr std::uint32_t kTemporary = 4;
+    static constexpr std::uint32_t kProxy = 8;
     static constexpr unsigned int kNoIdObj = 0xFFFFFFFF;  // the id of a row without row set
 
     // Bits of the where-clause test TestFields
@@ -164,6 +166,9 @@ public:
     bool SaveColumnsTo(dorvbase::clsString& line, bool trim, expFormat format,
                        const dorvbase::clsString& lineBreak, int columns) const;
 
+    // A proxy row (clsRowReference), told without a virtual call.
+    bool IsProxy() const { return (flags_ & kProxy) != 0; }
+
     // Identity
     unsigned int GetIdObj() const { return idObj_; }
     // Raises the archive's id counter to at least id, then stores it.
@@ -172,10 +177,12 @@ public:
     int GetFieldArrayCount(int column) const;
 
 protected:
-    clsRowSet* owner_;         // the row set the row belongs to, may be null; not owned
-    std::uint32_t flags_ = 0;  // kDeleted | kModified | kTemporary
-    unsigned int idObj_;       // unique within the archive
-    int height_ = 0;           // display height, 0 = default
+    friend class clsRowLetters;  // walks a row's proxies without a virtual call
+
+    clsRowSet* owner_;              // the row set the row belongs to, may be null; not owned
+    std::uint32_t flags_ = 0;       // kDeleted | kModified | kTemporary | kProxy
+    unsigned int idObj_;            // unique within the archive
+    int height_ = 0;                // display height, 0 = default
     std::uint32_t storeBytes_ = 0;  // the row's block in its owner's row store; 0: heap
 };
 

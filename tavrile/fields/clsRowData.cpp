@@ -10,16 +10,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
-#include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsRowLayouts.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -31,46 +30,10 @@ using dorvbase::clsString;
 
 namespace {
 
-// An empty cell of the element type an upper-case letter names; any other letter a text cell.
-template <template <class> class Cell>
-clsField* NewOf(char upper) {
-    return WithElementType(
-        upper, [](auto type) -> clsField* { return new Cell<typename decltype(type)::type>; });
-}
-
-// An array cell's letter: an element type's letter in lower case.
-bool IsArrayLetter(char letter) {
-    switch (letter) {
-        case 'b':
-        case 'c':
-        case 'd':
-        case 'f':
-        case 'h':
-        case 'i':
-        case 'l':
-        case 's':
-        case 't':
-        case 'u':
-            return true;
-        default:
-            return false;
-    }
-}
-
-// A scalar cell's letter: neither a formula nor an array.
-bool IsScalarLetter(char letter) {
-    return letter != '=' && !IsArrayLetter(letter);
-}
-
 // The bytes of a text cell's text in the row's block: a short text (names, codes) needs no
 // heap block; a longer one moves to the heap. A multiple of the block alignment.
 constexpr int kTextBytesInBlock = 24;
 static_assert(kTextBytesInBlock % clsRowStore::kAlignment == 0);
-
-// The upper-case letter of an array letter's element type.
-char ElementLetter(char arrayLetter) {
-    return static_cast<char>(arrayLetter - 'a' + 'A');
-}
 
 // The bytes of a scalar letter's cell (a text cell's text included), and that cell made at
 // `at`.
@@ -119,32 +82,24 @@ std::uint32_t AddStandardLayout(clsRowLayouts& layouts, const clsString& letters
     return layouts.Add(letters, std::move(offsets), at);
 }
 
-// The value of from copied into cell when both are plain scalar cells of one element type,
-// as a clone of from would hold it; false, changing nothing, otherwise. The classes are told
-// apart by their type names' addresses, which one program shares: a class not recognised so
-// is left to the clone.
-bool CopyPlainValue(const clsField& from, clsField& cell) {
-    const char* name = typeid(cell).name();
-    if (name != typeid(from).name()) return false;
-    const auto copy = [&](auto t) {
-        using Cell = clsTField<typename decltype(t)::type>;
-        if (name != typeid(Cell).name()) return false;
-        static_cast<Cell&>(cell).SetValue(static_cast<const Cell&>(from).GetValue());
-        return true;
-    };
-    return copy(std::type_identity<int>{}) || copy(std::type_identity<clsString>{}) ||
-           copy(std::type_identity<double>{}) ||
-           copy(std::type_identity<dorvbase::clsDateTime>{}) ||
-           copy(std::type_identity<std::uint64_t>{}) || copy(std::type_identity<bool>{}) ||
-           copy(std::type_identity<dorvbase::clsCurrency>{}) || copy(std::type_identity<short>{}) ||
-           copy(std::type_identity<char>{}) || copy(std::type_identity<float>{});
+// Every cell of row is of its row set's letter for its column; a column past the letters (one
+// being added) is not looked at.
+[[maybe_unused]] bool CellsMatchLetters(const clsRowData& row) {
+    const clsRowSet* set = row.GetRowSet();
+    if (!set) return true;
+    const clsString& letters = set->TableInfo().fieldTypes;
+    const int n = std::min(row.GetFieldsCount(), letters.Length());
+    for (int column = 0; column < n; ++column) {
+        const clsField* cell = row.GetFieldByColumn(column);
+        if (cell && !IsCellOf(*cell, letters.c_str()[column])) return false;
+    }
+    return true;
 }
 
 // The cell of a type letter for row (clsField.h).
 clsField* NewCell(char letter, clsRow* row, const clsString& formula) {
     if (letter == '=') return new clsTFormulaField<clsString>(row, formula);
-    if (IsArrayLetter(letter)) return NewOf<clsFieldCollection>(ElementLetter(letter));
-    return NewOf<clsTField>(letter);
+    return NewPlainCell(letter);
 }
 
 }  // namespace
@@ -155,6 +110,7 @@ static_assert(sizeof(clsRowData) == sizeof(clsRow) + sizeof(dorvbase::clsPCollec
 clsRowData::clsRowData(clsRowSet* owner, bool createCells) : clsRow(owner) {
     if (createCells && owner) CreateFields(owner->TableInfo());
     flags_ = kModified;
+    assert(CellsMatchLetters(*this));
 }
 
 clsRowData::~clsRowData() {
@@ -204,6 +160,7 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
         throw;
     }
     row->flags_ = kModified;
+    assert(CellsMatchLetters(*row));
     return row;
 }
 
@@ -218,6 +175,7 @@ clsRowData* clsRowData::NewInLayout(clsRowSet* owner, std::uint32_t layout, cons
         PlaceScalarCell(letters[i], base + layouts.Offset(layout, i));
     row->layout_ = layout;
     row->flags_ = kModified;
+    assert(CellsMatchLetters(*row));
     return row;
 }
 
@@ -277,25 +235,35 @@ void clsRowData::Clear() {
 
 bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
     if (!source) return false;
+    assert(CellsMatchLetters(*this));  // the copies below read the cells by these letters
     SetModified();
-    // The values, or the deleted state alone.
+    // The values, or the deleted state alone. Each cell takes the value by its own column's
+    // letter and the source's, so that it stays of its class.
     if (source->GetDeleted()) {
         SetDeleted();
     } else {
+        const clsString* letters = owner_ ? &owner_->TableInfo().fieldTypes : nullptr;
         for (int j = 0; j < source->GetFieldsCount(); ++j) {
             const int target = startColumn + j;
             clsField* cell = GetFieldByColumn(target);
             if (!cell) continue;
-            if (const clsField* from = source->GetFieldByColumn(j)) {
-                if (CopyPlainValue(*from, *cell)) continue;
-                std::unique_ptr<clsField> copy(from->Clone());
-                if (!UseCellArray()) throw std::bad_alloc();
-                DestroyBlockCell(target);
-                cells_.SetItem(target, copy.release(), false);
-            } else
+            const clsField* from = source->GetFieldByColumn(j);
+            if (!from) {
                 cell->SetValueFromText(clsString(), 0);
+                continue;
+            }
+            char letter = letters && target < letters->Length() ? letters->c_str()[target] : 0;
+            if (!letter) letter = LetterOf(*cell);
+            char fromLetter = clsRowLetters::Letter(*source, j);
+            if (!fromLetter) fromLetter = LetterOf(*from);
+            std::unique_ptr<clsField> copy(CopyCellValue(*from, fromLetter, *cell, letter));
+            if (!copy) continue;
+            if (!UseCellArray()) throw std::bad_alloc();
+            DestroyBlockCell(target);
+            cells_.SetItem(target, copy.release(), false);
         }
     }
+    assert(CellsMatchLetters(*this));
     // The id as it is; the archive's counter stays.
     if (copyId) idObj_ = source->GetIdObj();
     return true;
@@ -312,6 +280,7 @@ int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString
     if (!flag && !formula.IsEmpty() && user) user->Risolvi(formula, value, false, false);
     SetModified();
     cell->SetValueFromText(value, 0);
+    assert(CellsMatchLetters(*this));
     return column;
 }
 
@@ -416,6 +385,31 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
                  letter == '=' ? info.formulas.GetString(info.GetFieldName(i)) : clsString::sEmpty);
     }
     return cells_.Count();
+}
+
+void clsRowData::MatchLetters() {
+    if (!owner_) return;
+    const clsTableInfo& info = owner_->TableInfo();
+    const int n = info.fieldTypes.Length();
+    for (int column = 0; column < n; ++column) {
+        const char letter = info.fieldTypes.c_str()[column];
+        clsField* cell = Cell(column);
+        if (cell && IsCellOf(*cell, letter)) continue;
+        std::unique_ptr<clsField> made(
+            NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
+        if (cell)
+            if (clsField* fresh = CopyCellValue(*cell, LetterOf(*cell), *made, letter))
+                made.reset(fresh);
+        if (!UseCellArray()) throw std::bad_alloc();
+        if (column < cells_.Count()) {
+            DestroyBlockCell(column);
+            cells_.SetItem(column, made.release(), false);
+        } else if (dorvbase::HandOver(cells_, std::move(made), -1) < 0) {
+            throw std::bad_alloc();
+        }
+    }
+    while (CellCount() > n) RemoveField(CellCount() - 1);
+    assert(CellsMatchLetters(*this));
 }
 
 bool clsRowData::TrimAll() {

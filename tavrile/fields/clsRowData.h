@@ -8,13 +8,13 @@
 // and its scalar cells, a text cell with room for a short text beside it (a longer text set
 // later moves to the heap). When every column is scalar the row has no cell array: it finds
 // its cells through its row set's standard layout (clsRowLayouts), until the first structural
-// operation (AddField, RemoveField, ExchangeFields, MoveField, CopyFrom's clones) gives it a
-// heap array of them. A row with formula or array columns holds its cell array and its array
+// operation (AddField, RemoveField, ExchangeFields, MoveField, CopyFrom's new array cells) gives
+// it a heap array of them. A row with formula or array columns holds its cell array and its array
 // cells in the block too, its formula cells on the heap. Loading the row record grows the
 // block, while it is the last one cut and within clsRowStore::kMaxPooled, by the bytes of its
 // long texts and its array elements (clsRowStore::Tail), so that a loaded row costs no heap
 // block of its own; a text that then grows past them, and elements added to an array, go to
-// the heap. Every cell added later (AddField, CopyFrom's clones, CreateFields) is a heap cell,
+// the heap. Every cell added later (AddField, CopyFrom's array cells, CreateFields) is a heap cell,
 // and the array moves to the heap when it grows; a cell of the block that is removed or
 // replaced is destroyed in place, its bytes going back with the row.
 //
@@ -44,10 +44,11 @@ public:
     clsField* GetFieldByColumn(int column) const override { return Cell(column); }
     clsField* GetFieldByName(const dorvbase::clsString& name) const override;
     void Clear() override;
-    // Modified. A deleted source marks this row deleted and copies no value; otherwise source
-    // column j replaces the cell at startColumn + j with a clone of its cell (the empty text
-    // without one), skipping target columns that have no cell. With copyId the source's id is
-    // taken as it is.
+    // Modified. A deleted source marks this row deleted and copies no value; otherwise the
+    // cell at startColumn + j takes source column j's value by the letters of both columns
+    // (CopyCellValue: a cell keeps its class, a formula cell its formula; the empty text
+    // without a source cell), skipping target columns that have no cell. With copyId the
+    // source's id is taken as it is.
     bool CopyFrom(const clsRow* source, int startColumn, bool copyId) override;
     // The cell is a new one of type appended (add) or the one at column; it receives the text
     // of formula as the archive's current user evaluates it, or the empty text with flag, an
@@ -101,6 +102,12 @@ public:
     // without a cell.
     std::uint32_t GetHash(int column) const override;
 
+    // Each cell that is not of the class of the owner's letter for its column is replaced by
+    // one of that class holding its value (CopyCellValue), a missing one by an empty one, and
+    // the cells past the letters go: the row reads and writes by its row set's letters again
+    // after they changed under it. Nothing without owner.
+    void MatchLetters();
+
     // The cell factory: appends a new cell for the type letter (a formula cell holding formula
     // for "="; formula is not used otherwise) and returns it, owned by the row. Null, with the
     // cell deleted, when the list cannot grow.
@@ -118,6 +125,10 @@ private:
     bool UseCellArray();
     // The cell of column, the row marked modified when there is one; null without.
     clsField* CellToWrite(int column);
+    // One value record per letter of the owner's columns, as a cell of the letter writes it
+    // (a cell of another class converted, a missing one empty), so that the loader, which
+    // reads by the letters, reads the row back.
+    void SaveCellsByLetter(std::uint64_t code, std::FILE* file) const;
     // The cell lies in the row's own block.
     bool InBlock(const clsField* cell) const;
     // A cell of the block at column destroyed and its slot emptied, so that the collection

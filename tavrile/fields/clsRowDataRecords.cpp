@@ -8,7 +8,9 @@
 //                               without id (read, never written)
 //   id        SmartSaveInt      the object id; 'T' and 'E' only
 //   status    1 byte            only when the reader is told so, never written: above 1 deleted
-//   cells     variable          each cell's value record in column order, no tags or lengths
+//   cells     variable          each cell's value record in column order, no tags or lengths;
+//                               in a row set, one per letter of its columns, as the letter
+//                               writes it
 //   height    0xB0 + SmartInt   optional: the display height when above 0
 //   end       1 byte            0xAA
 //
@@ -18,13 +20,18 @@
 #include "tavrile/fields/clsRowData.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowCellsReader.h"
 #include "tavrile/fields/clsRowLayouts.h"
 #include "tavrile/fields/clsRowStore.h"
+#include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/rowsets/clsRowSet.h"
+#include "tavrile/rowsets/clsTableInfo.h"
 
 namespace tavrile {
 
@@ -52,8 +59,11 @@ bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) 
         // Kind, id, cells, height and end.
         std::fputc(kLiveRow, file);
         dorvbase::SmartSaveInt(file, static_cast<int>(idObj_));
-        for (int column = 0; column < CellCount(); ++column)
-            if (const clsField* cell = Cell(column)) cell->SaveTo(code, file);
+        if (owner_)
+            SaveCellsByLetter(code, file);
+        else
+            for (int column = 0; column < CellCount(); ++column)
+                if (const clsField* cell = Cell(column)) cell->SaveTo(code, file);
         if (height_ > 0) {
             std::fputc(kHeightMarker, file);
             dorvbase::SmartSaveInt(file, height_);
@@ -63,6 +73,35 @@ bool clsRowData::SaveTo(std::uint64_t code, std::FILE* file, bool writeDeleted) 
         return std::ferror(file) == 0;
     } catch (...) {
         return false;
+    }
+}
+
+void clsRowData::SaveCellsByLetter(std::uint64_t code, std::FILE* file) const {
+    const clsTableInfo& info = owner_->TableInfo();
+    const int n = info.fieldTypes.Length();
+    const char* letters = info.fieldTypes.c_str();
+    // A row of a standard layout of the same letters holds their cells.
+    const clsRowLayouts& layouts = owner_->rowLayouts_;
+    const bool laidOut = layout_ != 0 && layouts.Count(layout_) == n &&
+                         std::memcmp(layouts.Letters(layout_), letters, n) == 0;
+    for (int column = 0; column < n; ++column) {
+        const clsField* cell = Cell(column);
+        const char letter = letters[column];
+        if (cell && (laidOut || IsCellOf(*cell, letter))) {
+            cell->SaveTo(code, file);
+            continue;
+        }
+        // A cell of another class, or none: the record of a cell of the letter holding its
+        // value, so that the loader reads what the letter says.
+        std::unique_ptr<clsField> record(
+            letter == '=' ? new clsTFormulaField<dorvbase::clsString>(
+                                const_cast<clsRowData*>(this),
+                                info.formulas.GetString(info.GetFieldName(column)))
+                          : NewPlainCell(letter));
+        if (cell)
+            if (clsField* fresh = CopyCellValue(*cell, LetterOf(*cell), *record, letter))
+                record.reset(fresh);
+        record->SaveTo(code, file);
     }
 }
 

@@ -15,6 +15,7 @@ namespace tavrile {
 using dorvbase::clsString;
 
 clsRowReference::clsRowReference(clsRowSet* view, clsRow* target) : clsRow(view), target_(target) {
+    flags_ = kProxy;
     if (!target) throw "Error in clsRowReference";
     Register(target);
     idObj_ = target->GetIdObj();
@@ -23,8 +24,7 @@ clsRowReference::clsRowReference(clsRowSet* view, clsRow* target) : clsRow(view)
 clsRowReference* clsRowReference::NewInStore(clsRowSet* view, clsRow* target) {
     assert(view);
     constexpr std::size_t bytes = clsRowStore::RoundUp(sizeof(clsRowReference));
-    clsRowReference* const proxy =
-        view->rowStore_.Construct<clsRowReference>(bytes, view, target);
+    clsRowReference* const proxy = view->rowStore_.Construct<clsRowReference>(bytes, view, target);
     proxy->storeBytes_ = bytes;
     return proxy;
 }

@@ -499,6 +499,8 @@ bool clsRowSet::IsInFolder(int folder) const {
 bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     if (info.GetFieldsCount() != info.fieldTypes.Length()) return false;
     clsTableInfo& own = tableInfo_;
+    const bool retyped = own.fieldTypes.Length() != info.fieldTypes.Length() ||
+                         std::strcmp(own.fieldTypes.c_str(), info.fieldTypes.c_str()) != 0;
     own.colWidths = info.colWidths;  // first: the one copy that may throw
     own.SetFieldNames(info.GetFieldNames());
     own.name = info.name;
@@ -516,6 +518,11 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     own.deleteRowsAtOnce = info.deleteRowsAtOnce;
     own.odbcDatabase = info.odbcDatabase;
     own.odbcPassThrough = info.odbcPassThrough;
+    // The data rows' cells follow new letters, so that every cell stays of its column's class.
+    if (retyped)
+        for (int slot = 0; slot < rows_.Count(); ++slot)
+            if (clsRow* row = rows_[slot]; row && row->GetKey() == row && row->GetRowSet() == this)
+                static_cast<clsRowData*>(row)->MatchLetters();
     return true;
 }
 

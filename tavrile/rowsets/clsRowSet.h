@@ -173,8 +173,9 @@ public:
     int GetTableInfo(clsTableInfo& out) const;        // a copy; 1
     int GetSourceTableInfo(clsTableInfo& out) const;  // the base's; 1
     // Installs info's columns and settings; owner, rowCount, damaged and the temporary names
-    // stay, and the rows are not touched. False, changing nothing, when info's letters do not
-    // match its columns.
+    // stay. The rows keep their cells, but where the letters change each data row's cells
+    // follow them by position (clsRowData::MatchLetters), its values converted. False,
+    // changing nothing, when info's letters do not match its columns.
     bool SetTableInfo(const clsTableInfo& info);
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }

@@ -6,14 +6,14 @@
 // before they are filled, so that a join run again writes no fresh pages.
 #include <climits>
 #include <cstdint>
-#include <type_traits>
-#include <typeinfo>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowData.h"
-#include "tavrile/fields/clsTField.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -61,66 +61,37 @@ int CompareKeys(const clsField* mine, const clsField* theirs) {
     return mine->CompareTrusted(theirs);
 }
 
-// The value of a plain cell of T copied into another as CopyFrom's clone would hold it; false,
-// changing nothing, unless both are plain cells of T.
-using CellCopy = bool (*)(const clsField& from, clsField& cell);
-template <class T>
-bool CopyPlain(const clsField& from, clsField& cell) {
-    using Cell = clsTField<T>;
-    if (typeid(from) != typeid(Cell) || typeid(cell) != typeid(Cell)) return false;
-    static_cast<Cell&>(cell).Cell::SetValue(static_cast<const Cell&>(from).Cell::GetValue());
-    return true;
-}
-bool CopyNothing(const clsField&, clsField&) {
-    return false;
-}
-
-// Per column of row, the copy for its cell's class.
-std::vector<CellCopy> CellCopies(const clsRowData& row) {
-    std::vector<CellCopy> copies;
-    for (int column = 0; column < row.GetFieldsCount(); ++column) {
-        const clsField* cell = row.GetFieldByColumn(column);
-        CellCopy copy = CopyNothing;
-        const auto pick = [&](auto t) {
-            using T = typename decltype(t)::type;
-            if (cell && typeid(*cell) == typeid(clsTField<T>)) copy = CopyPlain<T>;
-        };
-        pick(std::type_identity<int>{});
-        pick(std::type_identity<short>{});
-        pick(std::type_identity<char>{});
-        pick(std::type_identity<bool>{});
-        pick(std::type_identity<std::uint64_t>{});
-        pick(std::type_identity<float>{});
-        pick(std::type_identity<double>{});
-        pick(std::type_identity<dorvbase::clsCurrency>{});
-        pick(std::type_identity<dorvbase::clsDateTime>{});
-        pick(std::type_identity<clsString>{});
-        copies.push_back(copy);
-    }
-    return copies;
-}
-
-// A side of a join, read once: each row's key cells, and each row's cells by its own columns
-// as clsRowData::CopyFrom reads them, so that the merge and the copies call no row. Throws
-// "not enough memory" when its arrays cannot be had.
+// A side of a join, read once: each row's key cells, and the cells of each row whose values
+// go plainly into the result's cells, by its own columns as clsRowData::CopyFrom reads them, so
+// that the merge and the copies call no row. The copy of each column is chosen once, by the
+// letters of the side's cells and the result's (CellLetters.h). Throws "not enough memory" when
+// its arrays cannot be had.
 class BoundRows {
 public:
-    // rows[0, n) with their key cells, the left (mine) or right column of each key pair.
+    // rows[0, n) with their key cells, the left (mine) or right column of each key pair; their
+    // values go into the result's columns from startColumn on, of letters resultLetters.
     BoundRows(const clsRow* const* rows, std::size_t n,
-              const std::vector<std::pair<int, int>>& keys, bool mine)
-        : rows_(rows), keyCount_(keys.size()) {
-        // 1. Each row's key cells, and the number of cells it copies: none for a deleted
-        // row, CopyFrom marks the result deleted.
+              const std::vector<std::pair<int, int>>& keys, bool mine,
+              const clsString& resultLetters, int startColumn)
+        : rows_(rows), keyCount_(keys.size()), startColumn_(startColumn) {
+        // 1. Each row's key cells, and the number of cells it copies plainly: none for a
+        // deleted row (CopyFrom marks the result deleted) nor for one CopyFrom converts.
         keys_ = keyMemory_.Array<const clsField*>(n * keyCount_);
         starts_ = startMemory_.Array<std::size_t>(n + 1);
         if (!keys_ || !starts_) throw "not enough memory";
         std::size_t key = 0;
         std::size_t cellCount = 0;
+        clsRowLetters letters;
+        bool plain = false;  // the rows of the letters read last copy plainly
         for (std::size_t i = 0; i < n; ++i) {
             const clsRow* row = rows[i];
             for (const auto& [l, r] : keys) keys_[key++] = row->GetFieldByColumn(mine ? l : r);
             starts_[i] = cellCount;
-            if (!row->GetDeleted()) cellCount += static_cast<std::size_t>(row->GetFieldsCount());
+            if (row->GetDeleted()) continue;
+            const int count = row->GetFieldsCount();
+            const char* of = letters.Of(*row, count);
+            if (letters.Changed()) plain = of && CopiesPlainly(of, count, resultLetters);
+            if (plain) cellCount += static_cast<std::size_t>(count);
         }
         starts_[n] = cellCount;
         // 2. The cells.
@@ -134,40 +105,58 @@ public:
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
 
     // Row's values into target's columns from startColumn on, as target.CopyFrom(row,
-    // startColumn, false) copies them: a plain cell's value by copies, anything else by
-    // CopyFrom itself.
-    void CopyRow(std::size_t row, clsRowData& target, int startColumn,
-                 const std::vector<CellCopy>& copies) const {
+    // startColumn, false) copies them: plainly when they were read, else by CopyFrom itself.
+    void CopyRow(std::size_t row, clsRowData& target) const {
         const std::size_t begin = starts_[row];
         const std::size_t end = starts_[row + 1];
         if (begin == end) {
-            target.CopyFrom(rows_[row], startColumn, false);
+            target.CopyFrom(rows_[row], startColumn_, false);
             return;
         }
         target.SetModified();
         for (std::size_t j = begin; j < end; ++j) {
-            const int column = startColumn + static_cast<int>(j - begin);
-            clsField* cell = target.clsRowData::GetFieldByColumn(column);
+            const std::size_t column = j - begin;
+            clsField* cell =
+                target.clsRowData::GetFieldByColumn(startColumn_ + static_cast<int>(column));
             if (!cell) continue;
-            const clsField* from = cells_[j];
-            if (!from) {
+            if (const clsField* from = cells_[j])
+                copies_[column](*from, *cell);
+            else
                 cell->SetValueFromText(clsString(), 0);
-            } else if (!copies[static_cast<std::size_t>(column)](*from, *cell)) {
-                target.CopyFrom(rows_[row], startColumn, false);
-                return;
-            }
         }
     }
 
 private:
+    // Whether rows of these letters (count of them) copy every value plainly into the result's
+    // cells: those of the first letters met do when every column has a plain copy, and the
+    // rows of other letters go to CopyFrom.
+    bool CopiesPlainly(const char* of, int count, const clsString& resultLetters) {
+        if (!plainLetters_.empty())
+            return plainLetters_.size() == static_cast<std::size_t>(count) &&
+                   plainLetters_.compare(0, plainLetters_.size(), of, plainLetters_.size()) == 0;
+        std::vector<PlainCopy> copies(static_cast<std::size_t>(count));
+        for (int j = 0; j < count; ++j) {
+            const int column = startColumn_ + j;
+            const char letter = column < resultLetters.Length() ? resultLetters[column] : 0;
+            copies[static_cast<std::size_t>(j)] = PlainCopyFor(of[j], letter);
+            if (!copies[static_cast<std::size_t>(j)]) return false;
+        }
+        copies_ = std::move(copies);
+        plainLetters_.assign(of, static_cast<std::size_t>(count));
+        return true;
+    }
+
     const clsRow* const* rows_;
     std::size_t keyCount_;
+    int startColumn_;
+    std::vector<PlainCopy> copies_;  // per column of the rows read plainly
+    std::string plainLetters_;       // their letters
     clsWorkMemory keyMemory_;
     clsWorkMemory cellMemory_;
     clsWorkMemory startMemory_;
     const clsField** keys_ = nullptr;   // row i's key k at i * keyCount_ + k
     const clsField** cells_ = nullptr;  // row i's cells from starts_[i] to starts_[i + 1]
-    std::size_t* starts_ = nullptr;     // no cells: a deleted row (or one without cells)
+    std::size_t* starts_ = nullptr;     // no cells: a row CopyFrom copies
 };
 
 // The rows of a row set set aside while its slots take result rows: owned here, destroyed
@@ -330,27 +319,25 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         for (int slot = 0; slot < right->rows_.Count(); ++slot)
             if (const clsRow* row = right->rows_.GetItem(slot)) others[otherCount++] = row;
         const auto mineCount = static_cast<std::uint32_t>(left.Count());
-        const BoundRows ours(left.Rows(), mineCount, keys, true);
-        const BoundRows theirs(others, otherCount, keys, false);
+        const clsString& letters = tableInfo_.fieldTypes;
+        const BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
+        const BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
         const auto compare = [&](std::size_t l, std::size_t r) {
             for (std::size_t k = 0; k < keys.size(); ++k)
                 if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;
             return 0;
         };
-        // The pairs counted first, so that the result's slots are made once. The cells are
-        // copied as the first result row's cells are typed.
+        // The pairs counted first, so that the result's slots are made once.
         std::size_t pairs = 0;
         MergeSides(type, mineCount, otherCount, compare,
                    [&pairs](std::uint32_t, std::uint32_t) { ++pairs; });
         if (pairs > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(pairs)))
             throw "not enough memory";
-        std::vector<CellCopy> copies;
         MergeSides(type, mineCount, otherCount, compare, [&](std::uint32_t l, std::uint32_t r) {
             clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
-            if (copies.empty()) copies = CellCopies(*row);
-            if (l != kNone) ours.CopyRow(l, *row, 0, copies);
-            if (r != kNone) theirs.CopyRow(r, *row, leftColumns, copies);
+            if (l != kNone) ours.CopyRow(l, *row);
+            if (r != kNone) theirs.CopyRow(r, *row);
         });
         // The rows set aside go with the list.
         archive_->SqlClose(handle);

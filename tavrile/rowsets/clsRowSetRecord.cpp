@@ -99,6 +99,15 @@ bool IsTypeLetter(char letter) {
     return bit >= 0 && bit <= 56 && ((kTypeLetterMask >> bit) & 1) != 0;
 }
 
+// The type letters as the reader takes them: a letter outside the table makes a text cell, so
+// it is written as "T".
+clsString StoredLetters(const clsString& letters) {
+    clsString stored(letters);
+    for (int i = 0; i < stored.Length(); ++i)
+        if (!IsTypeLetter(stored[i])) stored.Buffer()[i] = 'T';
+    return stored;
+}
+
 void WriteText(std::FILE* file, std::uint64_t code, const clsString& text) {
     clsString scrambled(text);
     scrambled.Encode(code);
@@ -221,7 +230,7 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
         SmartSaveInt(file, info.GetFieldsCount());
         SmartSaveInt(file, rowCount);
         WriteText(file, code, info.GetFieldNames());
-        WriteText(file, code, info.fieldTypes);
+        WriteText(file, code, StoredLetters(info.fieldTypes));
         // Field 8: the rows.
         if (!structureOnly)
             for (int slot = 0; slot < rows_.Count(); ++slot) {

@@ -11,12 +11,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 #include <utility>
 
+#include "tavrile/fields/CellLetters.h"
+#include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -105,43 +109,56 @@ bool Prefix(const clsString& text, std::uint64_t& prefix) {
     return true;
 }
 
-// The value of a plain cell of T, read without a virtual call; null for any other cell (a
-// derived cell, such as a formula, keeps its own comparison).
-template <class T>
-const T* PlainValue(const clsField& cell) {
-    return typeid(cell) == typeid(clsTField<T>)
-               ? &static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue()
-               : nullptr;
-}
-
 // A number that orders cells as clsFieldValue<T>::Compare does where two numbers differ: a
 // plain text by its folded 8-byte prefix (exact up to 8 bytes), a plain int, unsigned 64-bit or
-// double (not NaN, whose comparison has no order; -0 as 0) by its value. False for any other
-// cell and for none.
-bool KeyOrder(const clsField* cell, std::uint64_t& order, bool& exact) {
-    if (!cell) return false;
+// double (not NaN, whose comparison has no order; -0 as 0) by its value, read without a virtual
+// call from cell, a plain cell of T. False for the other types.
+template <class T>
+bool ValueOrder(const clsField& cell, std::uint64_t& order, bool& exact) {
+    const T& value = static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
     exact = true;
-    if (const clsString* text = PlainValue<clsString>(*cell)) {
-        exact = text->Length() <= 8;
-        return Prefix(*text, order);
-    }
-    if (const int* value = PlainValue<int>(*cell)) {
-        order = static_cast<std::uint32_t>(*value) ^ 0x80000000u;
+    if constexpr (std::same_as<T, clsString>) {
+        exact = value.Length() <= 8;
+        return Prefix(value, order);
+    } else if constexpr (std::same_as<T, int>) {
+        order = static_cast<std::uint32_t>(value) ^ 0x80000000u;
         return true;
-    }
-    if (const std::uint64_t* value = PlainValue<std::uint64_t>(*cell)) {
-        order = *value;
+    } else if constexpr (std::same_as<T, std::uint64_t>) {
+        order = value;
         return true;
-    }
-    if (const double* value = PlainValue<double>(*cell)) {
-        if (std::isnan(*value)) return false;
-        const double v = *value == 0 ? 0.0 : *value;
+    } else if constexpr (std::same_as<T, double>) {
+        if (std::isnan(value)) return false;
+        const double v = value == 0 ? 0.0 : value;
         std::uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         order = (bits >> 63) ? ~bits : bits | 1ull << 63;
         return true;
+    } else {
+        return false;
     }
-    return false;
+}
+
+// ValueOrder of a cell of letter (0: a class no letter makes); false for none and for a formula
+// or array cell (a formula keeps its own comparison).
+bool KeyOrder(const clsField* cell, char letter, std::uint64_t& order, bool& exact) {
+    if (!cell || !letter || !IsScalarLetter(letter)) return false;
+    return WithElementType(ElementLetter(letter), [&](auto type) {
+        return ValueOrder<typename decltype(type)::type>(*cell, order, exact);
+    });
+}
+
+// order(cell, order, exact) as KeyOrder reads a cell of letter, chosen once.
+template <class Use>
+void WithKeyOrder(char letter, Use use) {
+    if (!letter || !IsScalarLetter(letter)) {
+        use([](const clsField&, std::uint64_t&, bool&) { return false; });
+        return;
+    }
+    WithElementType(ElementLetter(letter), [&](auto type) {
+        use([](const clsField& cell, std::uint64_t& order, bool& exact) {
+            return ValueOrder<typename decltype(type)::type>(cell, order, exact);
+        });
+    });
 }
 
 // Asks for the rows that the keys of the slots after slot read, so that building a key rarely
@@ -239,20 +256,43 @@ void clsRowSet::SortSlots() {
     bool allByOrder = true;
     bool allExact = sortKeys_.Count() == 1;
     std::uint64_t differ = 0;  // the bits in which some order differs from the first
-    for (int slot = 0; slot < n; ++slot) {
-        PrefetchAhead(slots, slot, n);
-        const clsRow* row = slots[slot];
-        std::uint64_t order = 0;
-        bool exact = false;
-        // Only a row that this row set orders ranks by its own first key.
-        const bool byOrder = row && row->GetRowSet() == this &&
-                             KeyOrder(row->GetFieldByColumn(column), order, exact);
-        keys[slot] = {descending ? ~order : order,
-                      static_cast<std::uint32_t>(slot) | (byOrder ? 0 : SortKey::kNoOrder)};
-        differ |= keys[slot].order ^ keys[0].order;
-        allByOrder = allByOrder && byOrder;
-        allExact = allExact && exact;
-    }
+    // The order of this row set's data rows is read as their letter says, chosen once; a
+    // proxy's by the letter of its chain of row sets. The loop keeps its results in locals.
+    clsRowLetters letters;
+    WithKeyOrder(tableInfo_.GetFieldTypeByColumn(column), [&](auto ownOrder) {
+        bool byOrders = true;
+        bool exacts = allExact;
+        std::uint64_t bits = 0;
+        for (int slot = 0; slot < n; ++slot) {
+            PrefetchAhead(slots, slot, n);
+            const clsRow* row = slots[slot];
+            std::uint64_t order = 0;
+            bool exact = false;
+            // Only a row that this row set orders ranks by its own first key.
+            bool byOrder = false;
+            if (row && row->GetRowSet() == this) {
+                const clsField* cell = row->GetFieldByColumn(column);
+                if (!row->IsProxy()) {
+                    byOrder = cell && ownOrder(*cell, order, exact);
+                } else {
+                    const char* of = letters.Of(*row, column + 1);
+                    byOrder = KeyOrder(cell,
+                                       of     ? of[column]
+                                       : cell ? LetterOf(*cell)
+                                              : 0,
+                                       order, exact);
+                }
+            }
+            keys[slot] = {descending ? ~order : order,
+                          static_cast<std::uint32_t>(slot) | (byOrder ? 0 : SortKey::kNoOrder)};
+            bits |= keys[slot].order ^ keys[0].order;
+            byOrders = byOrders && byOrder;
+            exacts = exacts && exact;
+        }
+        differ = bits;
+        allByOrder = byOrders;
+        allExact = exacts;
+    });
     // 2. Stable: rows equal in every key keep their order. Two keys with distinct orders are
     // ranked by them; any other pair by TestRows.
     const auto less = [slots](const SortKey& a, const SortKey& b) {

@@ -3,11 +3,12 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <charconv>
-#include <typeinfo>
 
 #include "dorvbase/text/Ascii.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsFieldValue.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
@@ -98,13 +99,15 @@ void clsRowSet::ReadRowVariable(int column, int row, clsString& out) const {
         out.ClearExt(false, false);
         return;
     }
-    // Each typed branch writes the text form clsTField<T>::GetString gives.
-    const std::type_info& kind = typeid(*cell);
-    if (kind == typeid(clsTField<int>))
+    // Each typed branch, chosen by the cell's letter, writes the text form
+    // clsTField<T>::GetString gives.
+    char letter = clsRowLetters::Letter(*found, column);
+    if (!letter) letter = LetterOf(*cell);
+    if (letter == 'L')
         out.SetInteger(static_cast<const clsTField<int>*>(cell)->GetValue(), 10, 0, false);
-    else if (kind == typeid(clsTField<double>))
+    else if (letter == 'F')
         DoubleTextForm(static_cast<const clsTField<double>*>(cell)->GetValue(), out);
-    else if (kind == typeid(clsTField<clsString>))
+    else if (letter && IsScalarLetter(letter) && ElementLetter(letter) == 'T')
         out = static_cast<const clsTField<clsString>*>(cell)->GetValue();
     else
         out = cell->GetString(TestIndex(column, -1));

@@ -217,6 +217,71 @@ TEST_F(Management, MergeOfACopyAndOfAnUnrelatedArchive) {
     EXPECT_EQ(Text(archive.GetRowSet("Fresh"), "Name", 0), "new");
 }
 
+// Qty is text in the merged archive and an int here: each value becomes an int, and the
+// archive saves a record that loads again.
+TEST_F(Management, MergeIntoAnotherColumnTypeSavesAnArchiveThatLoads) {
+    {
+        clsArchivio other;
+        clsRowSet* theirs = AddTable(other, "Items", "Id(+),Name(T),Qty(T)", 1);
+        ASSERT_NE(theirs, nullptr);
+        for (const char* qty : {"twelve", "12"}) {
+            AddRow(*theirs, "x");
+            theirs->SetTextFieldByName("Qty", qty, clsRowSet::kCurrentRow, -1);
+        }
+        ASSERT_EQ(other.SaveToKzo(clsString(Path("other.kzo")), 0, kCode, false, false, false, ""),
+                  1);
+    }
+    {
+        clsArchivio origin;
+        ASSERT_NE(AddTable(origin, "Items", "Id(+),Name(T),Qty(L)", 1), nullptr);
+        ASSERT_EQ(origin.SaveToKzo(clsString(Path("mine.kzo")), 0, kCode, false, false, false, ""),
+                  1);
+    }
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(clsString(Path("mine.kzo"))), 1);
+    clsRowSet* items = archive.GetRowSet("Items");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(archive.Merge(clsString(Path("other.kzo")), ""), 1);
+    ASSERT_EQ(items->GetRowsCount(), 2);
+    EXPECT_EQ(Text(items, "Qty", 0), "0");
+    EXPECT_EQ(Text(items, "Qty", 1), "12");
+    ASSERT_EQ(archive.SaveToKzo(clsString(Path("merged.kzo")), 0, kCode, false, false, false, ""),
+              1);
+    clsArchivio back;
+    ASSERT_EQ(back.LoadArchive(clsString(Path("merged.kzo"))), 1);
+    EXPECT_FALSE(back.IsCorrupted());
+    const clsRowSet* loaded = back.GetRowSet("Items");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->IsCorrupted());
+    ASSERT_EQ(loaded->GetRowsCount(), 2);
+    EXPECT_EQ(Text(loaded, "Qty", 1), "12");
+}
+
+// A duplicated row's formula column computes for that row, also after a save and a load.
+TEST_F(Management, DuplicatedRowsFormulaComputesAfterSaveAndLoad) {
+    {
+        clsArchivio archive;
+        clsRowSet* items = AddTable(archive, "Items", "Id(+),Qty(L)", 1);
+        ASSERT_NE(items, nullptr);
+        items->NewLocalDataRow()->SetIntFieldByColumn(1, 3, 0);
+        ASSERT_EQ(items->AddFormula("Total", "Items.Qty*2", false), 2);
+        ASSERT_EQ(items->DuplicateRow(0, false), 1);
+        items->SetIntFieldByColumn(1, 4, 1, -1);
+        EXPECT_EQ(Text(items, "Total", 1), "8");
+        ASSERT_EQ(archive.SaveToKzo(clsString(Path("f.kzo")), 0, kCode, false, false, false, ""),
+                  1);
+    }
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(clsString(Path("f.kzo"))), 1);
+    clsRowSet* items = archive.GetRowSet("Items");
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->GetRowsCount(), 2);
+    EXPECT_EQ(Text(items, "Total", 0), "6");
+    EXPECT_EQ(Text(items, "Total", 1), "8");
+    items->SetIntFieldByColumn(1, 5, 1, -1);
+    EXPECT_EQ(Text(items, "Total", 1), "10");
+}
+
 TEST_F(Management, CopiesAndDefinitionsByHandle) {
     clsArchivio archive;
     clsArchivio other;

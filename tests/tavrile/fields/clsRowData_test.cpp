@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "support/DebugCheckTest.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
@@ -162,7 +163,7 @@ TEST(clsRowData, TypedWritesConvertAndMarkTheRow) {
     EXPECT_EQ(row.GetIntFieldByColumn(8, 2), 9);
 }
 
-TEST(clsRowData, CopyFromClonesIntoTheColumnsFromAnOffset) {
+TEST(clsRowData, CopyFromCopiesIntoTheColumnsFromAnOffset) {
     const auto source = TextRow({"s0", "s1", "s2", "s3"});
     const auto target = TextRow({"t0", "t1", "t2", "t3"});
     target->ResetModified();
@@ -174,13 +175,15 @@ TEST(clsRowData, CopyFromClonesIntoTheColumnsFromAnOffset) {
     EXPECT_EQ(Texts(*target), "s3 t1 s0 s1");
     EXPECT_FALSE(target->CopyFrom(nullptr, 0, false));
 
-    // The target column takes the source cell's class; a source without a cell there gives
-    // the empty text.
+    // The target column keeps its cell's class, which takes the value as its own; a source
+    // without a cell there gives the empty text.
     auto mixed = std::make_unique<clsRowData>(nullptr, false);
     mixed->AddField('L', "")->SetValueFromInt(5, 0);
     mixed->AddField(nullptr);
+    const clsField* first = target->GetFieldByColumn(0);
     EXPECT_TRUE(target->CopyFrom(mixed.get(), 0, true));
-    EXPECT_EQ(TypeOf(target->GetFieldByColumn(0)), typeid(clsTField<int>));
+    EXPECT_EQ(target->GetFieldByColumn(0), first);
+    EXPECT_EQ(typeid(*first), typeid(clsTField<clsString>));
     EXPECT_EQ(Texts(*target), "5  s0 s1");
     EXPECT_EQ(target->GetIdObj(), mixed->GetIdObj());
 
@@ -417,12 +420,9 @@ TEST(clsRowData, StoreRowsKeepTheLayoutTheyWereMadeWith) {
     std::unique_ptr<clsRowData> before(clsRowData::NewInStore(&table.rowSet));
     before->SetIntFieldByColumn(0, 7, 0);
     before->SetTextFieldByColumn(1, "seven", 0);
-    clsRowData heap(nullptr, false);
-    heap.CreateFields(table.rowSet.TableInfo());
-    heap.CopyFrom(before.get(), 0, true);
-    const std::string record = RecordOf(heap, 0x5A17C3E9);
 
-    // The row set's columns change: rows made now have the new layout, the older row its own.
+    // The row set's columns change: rows made now have the new layout, the older row its own,
+    // whose record is written by the row set's letters, as the loader reads it.
     table.rowSet.SetTableInfo(clsTableInfo("T", "X(D),A(L),B(T),Y(F)", "", "", ""));
     std::unique_ptr<clsRowData> after(clsRowData::NewInStore(&table.rowSet));
     ASSERT_EQ(after->GetFieldsCount(), 4);
@@ -432,7 +432,10 @@ TEST(clsRowData, StoreRowsKeepTheLayoutTheyWereMadeWith) {
     EXPECT_EQ(TypeOf(before->GetFieldByColumn(1)), typeid(clsTField<clsString>));
     EXPECT_EQ(before->GetFieldByColumn(2), nullptr);
     EXPECT_EQ(before->GetFieldByColumn(-1), nullptr);
-    EXPECT_EQ(RecordOf(*before, 0x5A17C3E9), record);
+    std::unique_ptr<clsRowData> read(clsRowData::NewInStore(&table.rowSet));
+    const records::HeldFile f(RecordOf(*before, 0x5A17C3E9));
+    EXPECT_TRUE(read->LoadFrom(0x5A17C3E9, f.get(), false));
+    EXPECT_EQ(Texts(*read), " 0  0");  // 7 and "seven" under X(D) and A(L), B and Y empty
 
     // A structural operation moves the older row's cells into an array of their own.
     before->AddField('F', "")->SetValueFromDouble(1.5, 0);
@@ -488,4 +491,21 @@ TEST(clsRowData, TextsOfAStoreRowGrowPastTheirRoomInTheBlockAndBack) {
         stored->SetTextFieldByColumn(1, "changed after the clone", 0);
         EXPECT_EQ(std::string(clone->GetString(0)), text);
     }
+}
+
+using clsRowDataDeathTest = DebugCheckTest;
+
+// A row whose cells miss its row set's letters (a cell put in by hand) is caught where the row
+// gets cells.
+TEST_F(clsRowDataDeathTest, CellsOfAnotherLetterAbort) {
+    tables::Table table("A(T)");
+    EXPECT_DEATH(
+        {
+            std::unique_ptr<clsRowData> row(clsRowData::NewInStore(&table.rowSet));
+            row->RemoveField(0);
+            row->AddField(new clsTField<int>);
+            const auto source = TextRow({"5"});
+            row->CopyFrom(source.get(), 0, false);
+        },
+        "CellsMatchLetters");
 }

@@ -3,9 +3,11 @@
 // signature searches, named values of the current row and the union of tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tavrile/helpers/Queries.h"
@@ -270,6 +272,55 @@ TEST(clsRowSetOperations, MergeShowsEveryRowOfTheTables) {
     // A destroyed table row detaches its proxy, which then reads as a deleted empty row.
     b.DeleteTheRow(0);
     EXPECT_EQ(Column(merged, 1), "a1,a2,*,B2,b3");
+}
+
+// A merged set shows, in one column, cells of each table's own letter: its rows are sorted,
+// copied and read as variables by their own table's letters.
+TEST(clsRowSetOperations, MergedRowsAreReadByTheirOwnTablesLetters) {
+    tavrile::clsArchivio archive;
+    for (const auto& [name, fields] :
+         {std::pair{"A", "Id(+),Qty(L),Name(T)"}, std::pair{"B", "Id(+),Qty(T),Name(F)"}})
+        ASSERT_EQ(
+            archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields, "", "", ""), nullptr),
+            1);
+    clsRowSet& a = *archive.GetRowSet("A");
+    clsRowSet& b = *archive.GetRowSet("B");
+    for (const char* qty : {"30", "4"}) AddRow(a, {qty, "x"});
+    for (const char* qty : {"zz", "5"}) AddRow(b, {qty, "2.5"});
+
+    clsRowSet merged(&archive, nullptr);
+    ASSERT_EQ(merged.Merge("A,B"), 4);
+    // The texts of a column, sorted.
+    const auto texts = [](const clsRowSet& set, int column) {
+        std::vector<std::string> out;
+        for (int row = 0; row < set.GetRowsCount(); ++row)
+            out.push_back(set.GetTextFieldByColumn(column, row, 0).c_str());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_TRUE(merged.Sort("Qty"));
+    EXPECT_EQ(texts(merged, 1), (std::vector<std::string>{"30", "4", "5", "zz"}));
+    ASSERT_TRUE(merged.Sort("Name desc"));
+    EXPECT_EQ(texts(merged, 2), (std::vector<std::string>{"2.5", "2.5", "x", "x"}));
+    // Into a table of the first one's letters: each value converted into its column.
+    tavrile::clsRowSet copy(&archive, nullptr);
+    ASSERT_TRUE(copy.SetTableInfo(tavrile::clsTableInfo("C", "Id(+),Qty(L),Name(T)", "", "", "")));
+    ASSERT_TRUE(copy.AppendFrom(&merged));
+    std::vector<std::string> copied;
+    for (int row = 0; row < 4; ++row)
+        copied.push_back(std::string(copy.GetTextFieldByColumn(1, row, 0).c_str()) + "/" +
+                         copy.GetTextFieldByColumn(2, row, 0).c_str());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"0/2.5", "30/x", "4/x", "5/2.5"}));
+    // A variable of each row reads its own cell.
+    std::vector<std::string> read;
+    clsString text;
+    for (int row = 0; row < 4; ++row) {
+        merged.ReadRowVariable(1, row, text);
+        read.push_back(text.c_str());
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::string>{"30", "4", "5", "zz"}));
 }
 
 TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {

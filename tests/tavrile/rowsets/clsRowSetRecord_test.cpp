@@ -413,6 +413,53 @@ std::string FileBytes(const char* path) {
 
 }  // namespace
 
+// Whatever the rows hold, each column is written as its letter says, so that the record loads:
+// a letter changed under the rows, a column the rows have no cell for, a letter outside the
+// table (written as the text it makes), a formula column of a row that holds a text cell.
+TEST(clsRowSetRecord, RowsAreWrittenByTheirColumnsLetters) {
+    struct Case {
+        const char* name;
+        const char* fields;   // the definition given after the rows were made
+        const char* column1;  // column 1's texts after the load, joined by ","
+        const char* letters;  // as loaded
+    };
+    const Case cases[] = {
+        {"text to int", "Id(+),Qty(L)", "12,0", "LL"},
+        {"text to money", "Id(+),Qty(C)", "12,0", "LC"},
+        {"text to array", "Id(+),Qty(l)", "12,0", "Ll"},
+        {"column without cells", "Id(+),Qty(T),More(F)", "12,x", "LTF"},
+        {"letter outside the table", "Id(+),Qty(Z)", "12,x", "LT"},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
+            SCOPED_TRACE(testing::Message() << c.name << " code " << code);
+            tables::Table table("Id(+),Qty(T)");
+            for (const char* qty : {"12", "x"})
+                table.rowSet.NewLocalDataRow()->SetTextFieldByColumn(1, qty, 0);
+            ASSERT_TRUE(table.rowSet.SetTableInfo(clsTableInfo("T", c.fields, "", "", "")));
+            const Loaded loaded(Save(table.rowSet, code, false, false), kCurrent, false, code);
+            ASSERT_EQ(loaded.result, clsRowSet::kStartMarker);
+            EXPECT_FALSE(loaded.rowSet.IsCorrupted());
+            EXPECT_EQ(std::string(loaded.rowSet.GetFieldTypes()), c.letters);
+            ASSERT_EQ(loaded.rowSet.GetRowsCount(), 2);
+            EXPECT_EQ(std::string(loaded.rowSet.GetTextFieldByColumn(1, 0, 0)) + "," +
+                          loaded.rowSet.GetTextFieldByColumn(1, 1, 0).c_str(),
+                      c.column1);
+        }
+    }
+    // A formula column over rows whose cells are texts keeps its formula.
+    tables::Table table("Id(+),Qty(L),Total(T)");
+    table.rowSet.NewLocalDataRow()->SetIntFieldByColumn(1, 3, 0);
+    clsTableInfo info(table.rowSet.TableInfo());
+    info.fieldTypes = "LL=";
+    info.formulas.SetString("Total", "T.Qty*2");
+    ASSERT_TRUE(table.rowSet.SetTableInfo(info));
+    const Loaded loaded(Save(table.rowSet, 0, false, false), kCurrent);
+    ASSERT_EQ(loaded.result, clsRowSet::kStartMarker);
+    EXPECT_EQ(std::string(loaded.rowSet.GetFieldTypes()), "LL=");
+    EXPECT_EQ(std::string(loaded.rowSet.GetTextFieldByColumn(2, 0, 0)), "6");
+}
+
 // The shapes file was saved before the typed cell reader: tables of every shape save to the
 // same bytes today, and the file loads into the same tables, which save its bytes again.
 TEST(clsRowSetRecord, FileOfEveryShapeSavesAndLoadsAsBefore) {

@@ -2,11 +2,13 @@
 // copying between row sets by object id, renumbering an order column and comparing row sets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tavrile/helpers/Columns.h"
+#include "tavrile/helpers/Records.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -95,6 +97,98 @@ TEST(clsRowSetRows, CopyFromMatchesRowsByObjectId) {
     EXPECT_EQ(ColumnTexts(copy, 1), "a2,b,new");  // matched rows updated, the rest appended
     EXPECT_NE(copy.GetRowIdObj(2), source.rowSet.GetRowIdObj(2));
     EXPECT_TRUE(copy.CopyFrom(nullptr, false));
+}
+
+// The elements of column 0 of the row at slot, joined by ",".
+std::string Elements(const clsRowSet& set, int slot) {
+    std::string out;
+    for (int i = 0; i < set.GetFieldArrayCount(0, slot); ++i) {
+        if (i) out += ',';
+        out += set.GetTextFieldByColumn(0, slot, i).c_str();
+    }
+    return out;
+}
+
+TEST(clsRowSetRows, CopiesBetweenTablesConvertIntoTheTargetsColumn) {
+    struct Case {
+        const char* from;  // the source column's letter and its elements
+        std::vector<const char*> values;
+        const char* to;        // the target column's letter
+        const char* expected;  // its elements after the copy
+    };
+    const Case cases[] = {
+        {"T", {"twelve"}, "L", "0"},  // as the text reads into an int
+        {"T", {"12"}, "L", "12"},
+        {"L", {"42"}, "T", "42"},
+        {"F", {"2.9"}, "L", "2"},
+        {"L", {"-3"}, "F", "-3"},
+        {"C", {"1.5"}, "T", "1.50"},
+        {"B", {"1"}, "T", "1"},
+        {"T", {"no"}, "B", "0"},
+        {"U", {"70000"}, "I", "4464"},
+        {"D", {"02/01/2020 03:04:05"}, "T", "02/01/2020 03:04:05"},
+        {"T", {"02/01/2020 03:04:05"}, "D", "02/01/2020 03:04:05"},
+        {"L", {"7"}, "l", "7"},
+        {"l", {"1", "2", "3"}, "L", "1"},
+        {"l", {"1", "2"}, "t", "1,2"},
+        {"t", {"a", "5"}, "l", "0,5"},
+        {"l", {"4", "5"}, "l", "4,5"},
+        {"T", {"x"}, "T", "x"},
+    };
+    for (const Case& c : cases) {
+        for (const bool append : {true, false}) {
+            SCOPED_TRACE(std::string(c.from) + " into " + c.to + (append ? " by AppendFrom" : ""));
+            tables::Table target((std::string("A(") + c.to + "),B(T)").c_str());
+            target.rowSet.NewLocalDataRow();
+            target.rowSet.NewLocalDataRow();
+            clsRowSet source(&target.archive, nullptr);  // ids are unique within one archive
+            source.SetTableInfo(
+                tavrile::clsTableInfo("S", (std::string("A(") + c.from + ")").c_str(), "", "", ""));
+            source.NewLocalDataRow();
+            for (int i = 0; i < static_cast<int>(c.values.size()); ++i)
+                source.SetTextFieldByColumn(0, c.values[i], 0, i);
+            ASSERT_TRUE(append ? target.rowSet.AppendFrom(&source)
+                               : target.rowSet.CopyFrom(&source, false));
+            ASSERT_EQ(target.rowSet.GetRowsCount(), 3);
+            const std::string expected = c.expected;
+            EXPECT_EQ(Elements(target.rowSet, 2), expected);
+            // The cell is of its column's class: the table saves a record that loads again.
+            records::File f = records::NewFile();
+            ASSERT_EQ(target.rowSet.SaveToKzo(f.get(), 0, false, false), 1);
+            std::rewind(f.get());
+            clsRowSet back(&target.archive, nullptr);
+            ASSERT_EQ(back.LoadFromKzo(f.get(), 0, tavrile::clsArchivio::kFormatVersion, false),
+                      clsRowSet::kStartMarker);
+            EXPECT_FALSE(back.IsCorrupted());
+            EXPECT_EQ(Elements(back, 2), expected);
+        }
+    }
+}
+
+TEST(clsRowSetRows, CopiedRowsKeepTheirFormulaColumn) {
+    tables::Table table("Id(+),Qty(L)");
+    clsRowSet& set = table.rowSet;
+    set.NewLocalDataRow()->SetIntFieldByColumn(1, 3, 0);
+    ASSERT_EQ(set.AddFormula("Total", "T.Qty*2", false), 2);
+    // A duplicate computes for itself, and so does a row copied over.
+    const int copy = set.DuplicateRow(0, false);
+    ASSERT_EQ(copy, 1);
+    EXPECT_EQ(ColumnTexts(set, 2), "6,6");
+    set.SetIntFieldByColumn(1, 4, copy, -1);
+    EXPECT_EQ(ColumnTexts(set, 2), "6,8");
+    set.NewLocalDataRow()->SetIntFieldByColumn(1, 5, 0);
+    ASSERT_EQ(set.CopyRow(2, 0), 0);
+    EXPECT_EQ(ColumnTexts(set, 2), "10,8,10");
+    set.SetIntFieldByColumn(1, 1, 0, -1);
+    EXPECT_EQ(ColumnTexts(set, 2), "2,8,10");
+    // Into another table: its own formula, and a text column takes the value.
+    tables::Table other("Id(+),Qty(L),Total(T)", "T");
+    ASSERT_TRUE(other.rowSet.AppendFrom(&set));
+    EXPECT_EQ(ColumnTexts(other.rowSet, 2), "2,8,10");
+    tables::Table again("Id(+),Qty(L)", "T");
+    ASSERT_EQ(again.rowSet.AddFormula("Total", "T.Qty+100", false), 2);
+    ASSERT_TRUE(again.rowSet.AppendFrom(&set));
+    EXPECT_EQ(ColumnTexts(again.rowSet, 2), "101,104,105");
 }
 
 TEST(clsRowSetRows, MoveRowRenumbersTheOrderColumn) {

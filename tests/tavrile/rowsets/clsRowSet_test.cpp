@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -298,6 +299,29 @@ TEST(clsRowSet, SetTableInfoInstallsADefinitionAndKeepsItsOwnState) {
     EXPECT_FALSE(set.SetTableInfo(broken));
     EXPECT_EQ(std::string(now.fieldTypes), "LT");
     EXPECT_EQ(std::string(set.GetTableName()), "Items");
+}
+
+// New letters over rows that hold cells: each data row's cells follow them, their values
+// converted, so that copies, sorts and saves read every cell by its letter.
+TEST(clsRowSet, SetTableInfoRetypesTheDataRows) {
+    tables::Table table("Id(+),Qty(T),Note(T)");
+    clsRowSet& set = table.rowSet;
+    for (const char* qty : {"12", "x", "3"}) set.NewLocalDataRow()->SetTextFieldByColumn(1, qty, 0);
+    clsTableInfo info(set.TableInfo());
+    info.fieldTypes = "LLT";
+    ASSERT_TRUE(set.SetTableInfo(info));
+    EXPECT_EQ(tables::ColumnTexts(set, 1), "12,0,3");
+    ASSERT_TRUE(set.Sort("Qty"));
+    EXPECT_EQ(tables::ColumnTexts(set, 1), "0,3,12");
+    EXPECT_EQ(set.DuplicateRow(2, false), 3);
+    EXPECT_EQ(tables::ColumnTexts(set, 1), "0,3,12,12");
+
+    // Fewer columns: the cells past them go.
+    info.fieldTypes = "LF";
+    info.SetFieldNames("Id,Qty");
+    ASSERT_TRUE(set.SetTableInfo(info));
+    EXPECT_EQ(tables::ColumnTexts(set, 1), "0,3,12,12");
+    EXPECT_EQ(set.GetFieldArrayCount(2, 0), -1);
 }
 
 // The columns of names are remembered for a few names at a time: more names than that, asked
