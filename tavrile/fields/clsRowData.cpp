@@ -17,6 +17,7 @@
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsRowLayouts.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsRowStore.h"
