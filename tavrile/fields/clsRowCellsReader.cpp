@@ -8,6 +8,7 @@
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/TavrileCodifica.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsFieldCollection.h"
@@ -59,8 +60,7 @@ void clsRowCellsReader::Load(std::uint64_t code, std::FILE* file, const char* le
 
 void clsRowCellsReader::LoadCell(std::uint64_t code, std::FILE* file, char letter, clsField& cell,
                                  clsRowStore::Tail& tail) {
-    const bool array = letter >= 'a' && letter <= 'z';
-    const char upper = array ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const bool array = IsArrayLetter(letter);
     // The exact classes only: a derived cell (a formula) reads its own way.
     const auto read = [&](auto type) {
         using T = typename decltype(type)::type;
@@ -76,7 +76,7 @@ void clsRowCellsReader::LoadCell(std::uint64_t code, std::FILE* file, char lette
         }
         return false;
     };
-    if (!WithElementType(upper, read)) cell.LoadFrom(code, file);
+    if (!WithElementType(ElementLetter(letter), read)) cell.LoadFrom(code, file);
 }
 
 void clsRowCellsReader::LoadScrambled(std::uint64_t code, std::FILE* file, const char* letters,
