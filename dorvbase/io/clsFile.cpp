@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <iostream>
@@ -58,10 +59,20 @@ bool SameBytes(const clsString& a, const clsString& b) {
            (a.Length() == 0 || std::memcmp(a.Buffer(), b.Buffer(), a.Length()) == 0);
 }
 
-// A save's temporary file: "." and the target's name, ".", the 32 hexadecimal digits of
-// clsString::TempFileName and ".tmp", beside the target. Locked while its save lives.
+// A save's temporary file: "." and the target's name (TemporaryStem), ".", the 32
+// hexadecimal digits of clsString::TempFileName and ".tmp", beside the target. Locked while its
+// save lives.
 constexpr const char* kTemporaryExtension = "tmp";
-constexpr int kTemporaryAttempts = 3;  // names tried for one save
+constexpr int kTemporaryDigits = 32;
+constexpr int kTemporaryAddedBytes = 1 + 1 + kTemporaryDigits + 4;  // the two dots, ".tmp"
+constexpr int kTemporaryAttempts = 3;                                 // names tried for one save
+constexpr int kMaxLinks = 40;  // links followed to a missing target, as the system follows
+
+// The part of the target's name that its temporaries' names hold: the name, cut where the
+// temporary's name would pass the limit of a name.
+clsString TemporaryStem(const clsString& fileName) {
+    return clsFile::CutName(fileName, clsFile::kMaxNameBytes - kTemporaryAddedBytes);
+}
 
 // The folder of path; "." for a bare name.
 clsString FolderOf(const clsString& path) {
@@ -70,10 +81,10 @@ clsString FolderOf(const clsString& path) {
     return folder;
 }
 
-// Whether name is that of a temporary file of a save to fileName.
-bool IsTemporaryOf(const std::string& name, const std::string& fileName) {
-    constexpr std::size_t kDigits = 32;
-    const std::string head = "." + fileName + ".";
+// Whether name is that of a temporary file of a save to a file of the stem (TemporaryStem).
+bool IsTemporaryOf(const std::string& name, const std::string& stem) {
+    constexpr std::size_t kDigits = kTemporaryDigits;
+    const std::string head = "." + stem + ".";
     const std::string tail = std::string(".") + kTemporaryExtension;
     if (name.size() != head.size() + kDigits + tail.size() ||
         name.compare(0, head.size(), head) != 0 ||
@@ -84,14 +95,14 @@ bool IsTemporaryOf(const std::string& name, const std::string& fileName) {
                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-// Removes the temporary files of saves to fileName in folder that no live save holds: those
-// a killed save left. Each is removed while its lock is held, so no save can be writing it.
-// Only plain files are opened for the lock: opening a pipe of such a name would wait.
-void RemoveStaleTemporaries(const clsString& folder, const clsString& fileName) {
+// Removes the temporary files of saves to the stem's files in folder that no live save holds:
+// those a killed save left. Each is removed while its lock is held, so no save can be writing
+// it. Only plain files are opened for the lock: opening a pipe of such a name would wait.
+void RemoveStaleTemporaries(const clsString& folder, const clsString& stem) {
     std::vector<std::string> names;
     if (!platform::ReadDirectory(folder.c_str(), names)) return;
     for (const std::string& name : names) {
-        if (!IsTemporaryOf(name, fileName.c_str())) continue;
+        if (!IsTemporaryOf(name, stem.c_str())) continue;
         const clsString path = clsString::MergePaths(folder, name.c_str());
         platform::FileStatus status;
         if (!platform::GetFileStatus(path.c_str(), status) || !status.isRegular || status.isLink)
@@ -104,12 +115,12 @@ void RemoveStaleTemporaries(const clsString& folder, const clsString& fileName) 
 }
 
 // A new temporary file beside the target, open for writing and locked, and its name in
-// temporary; null when none can be made. Another save's clean-up may remove the file between
-// its creation and its lock: a new name is tried then.
-std::FILE* OpenTemporary(const clsString& folder, const clsString& fileName, clsString& temporary) {
+// temporary; null (errno the open's) when none can be made. Another save's clean-up may remove
+// the file between its creation and its lock: a new name is tried then.
+std::FILE* OpenTemporary(const clsString& folder, const clsString& stem, clsString& temporary) {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         temporary = clsString::MergePaths(
-            folder, "." + fileName + "." + clsString::TempFileName(kTemporaryExtension));
+            folder, "." + stem + "." + clsString::TempFileName(kTemporaryExtension));
         std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
         if (!f) return nullptr;
         if (platform::LockOpenFile(f, temporary.c_str())) return f;
@@ -118,46 +129,74 @@ std::FILE* OpenTemporary(const clsString& folder, const clsString& fileName, cls
     return nullptr;
 }
 
+// The file a save to path writes: an existing one with its links and "." / ".." resolved; a
+// missing one where its links lead (a link stays a link), or path itself. False, errno ELOOP,
+// for links in a circle.
+bool FindSaveTarget(const clsString& path, bool exists, clsString& target) {
+    std::string held;
+    if (exists && platform::ResolvePath(path.c_str(), held)) {
+        target = clsString(held);
+        return true;
+    }
+    target = path;
+    for (int hop = 0; platform::ReadLink(target.c_str(), held); ++hop) {
+        if (hop == kMaxLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        const clsString link(held);
+        target = link.GetFirst() == '/' ? link : clsString::MergePaths(FolderOf(target), link);
+    }
+    return true;
+}
+
 // Replaces the file at path (links followed) by what write puts in a new temporary file beside
 // it, so that the file is always either the old or the new one; the temporary file goes on
-// failure. The folder is synced after the rename, so that a crash cannot bring the old file
-// back.
+// failure, and errno is the failing call's. The folder is synced after the rename, so that a
+// crash cannot bring the old file back.
 bool ReplaceThroughTemporary(const clsString& path, const std::function<bool(std::FILE*)>& write,
                              const std::function<bool(const clsString&)>& keepOld = nullptr) {
     // Step 1. The target; refused when it is there and is not a regular file (a folder, a
     // pipe, a device), which the rename would put aside.
-    if (!IsUsableName(path) || clsFile::IsNotRegularFile(path)) return false;
+    if (!IsUsableName(path)) {
+        errno = path.IsEmpty() ? ENOENT : EINVAL;
+        return false;
+    }
+    if (clsFile::IsNotRegularFile(path)) return false;
     platform::FileStatus status;
     const bool exists = platform::GetFileStatus(path.c_str(), status);
-    std::string real;
-    const clsString target =
-        exists && platform::ResolvePath(path.c_str(), real) ? clsString(real) : path;
+    clsString target;
+    if (!FindSaveTarget(path, exists, target)) return false;
     const clsString folder = FolderOf(target);
-    const clsString fileName = target.GetFileName(true);
+    const clsString stem = TemporaryStem(target.GetFileName(true));
     // Step 2. The temporary files of killed saves go.
-    RemoveStaleTemporaries(folder, fileName);
+    RemoveStaleTemporaries(folder, stem);
     // Step 3. The new content, written (false, an exception or a write error: a failure) and
     // flushed to the disk.
     clsString temporary;
-    std::FILE* f = OpenTemporary(folder, fileName, temporary);
+    std::FILE* f = OpenTemporary(folder, stem, temporary);
     if (!f) return false;
+    errno = 0;  // a writer that gives up without a failed call leaves no error
     bool ok = false;
     try {
         ok = write(f);
     } catch (...) {
         ok = false;  // the temporary file still goes below
     }
-    ok = std::ferror(f) == 0 && ok;
-    ok = platform::FlushToDisk(f) && ok;
+    ok = ok && std::ferror(f) == 0 && platform::FlushToDisk(f);
     // Step 4. In place of the old file, the lock still held: its permissions, keepOld, the
     // rename.
     if (ok && exists) platform::CopyPermissions(target.c_str(), temporary.c_str());
     if (ok && exists && keepOld) ok = keepOld(target);
     if (ok) ok = platform::ReplaceFile(temporary.c_str(), target.c_str());
+    const int error = errno;  // the failing call's, told to the caller past the clean-up
     if (!ok) RemoveFile(temporary.c_str());
     // Flushed and on the disk already: the close has nothing left to write; it ends the lock.
     std::fclose(f);
-    if (!ok) return false;
+    if (!ok) {
+        errno = error;
+        return false;
+    }
     platform::SyncFolder(folder.c_str());
     return true;
 }
@@ -235,8 +274,21 @@ std::int64_t clsFile::Tell(std::FILE* f) {
 }
 
 bool clsFile::IsNotRegularFile(const clsString& path) {
+    const int error = errno;
     platform::FileStatus status;
-    return IsUsableName(path) && platform::GetFileStatus(path.c_str(), status) && !status.isRegular;
+    const bool notRegular =
+        IsUsableName(path) && platform::GetFileStatus(path.c_str(), status) && !status.isRegular;
+    errno = error;
+    return notRegular;
+}
+
+clsString clsFile::CutName(const clsString& name, int bytes) {
+    if (name.Length() <= bytes) return name;
+    int length = std::max(bytes, 0);
+    // A byte 10xxxxxx continues the character before it.
+    while (length > 0 && (static_cast<unsigned char>(name.Buffer()[length]) & 0xC0) == 0x80)
+        --length;
+    return name.xLeft(length);
 }
 
 bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {

@@ -69,11 +69,14 @@ public:
     static bool Copy(const clsString& from, const clsString& to);
     // Replaces the file at path (links followed) by bytes through a temporary file in its
     // folder, flushed to the disk and renamed over it, so the file is always either the old or
-    // the new one. False, the file untouched and nothing written, when path names something
-    // that is not a regular file (IsNotRegularFile); false, the file untouched, when any step
-    // fails. The temporary file is named "." + the file's name + "." + 32 hexadecimal digits +
-    // ".tmp" and locked while the save lives; each save first removes those of its file that
-    // no live save holds (left by a killed save).
+    // the new one. A link to a missing file gets its target written and stays a link. False,
+    // the file untouched and nothing written, when path names something that is not a regular
+    // file (IsNotRegularFile); false, the file untouched, when any step fails, with errno the
+    // failing call's error (0 when a writer gave up without one; ELOOP for links in a circle).
+    // The temporary file is named "." + the file's name (its first 217 bytes, cut at a
+    // character's start, for a longer one: CutName) + "." + 32 hexadecimal digits + ".tmp",
+    // so that its name fits kMaxNameBytes, and locked while the save lives; each save first
+    // removes those of its file's name that no live save holds (left by a killed save).
     static bool ReplaceContent(const clsString& path, const clsString& bytes);
     // As ReplaceContent, with the bytes made in pieces: fill(buffer, capacity) puts up to
     // capacity bytes at buffer and returns their count, 0 at the end, or -1 to give up (the
@@ -87,8 +90,15 @@ public:
     static bool ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write,
                                const std::function<bool(const clsString&)>& keepOld = nullptr);
     // Whether path names an existing entry that, links followed, is not a regular file: a
-    // folder, a named pipe, a device. ReplaceContent refuses such a path.
+    // folder, a named pipe, a device. ReplaceContent refuses such a path. errno is kept, so
+    // that a caller asks this after a failed save and still tells the save's error.
     static bool IsNotRegularFile(const clsString& path);
+
+    // Names
+    static constexpr int kMaxNameBytes = 255;  // longest name of a folder entry
+    // name, or for one longer than bytes its first bytes cut back to a UTF-8 character's
+    // start, so that a name made from it fits kMaxNameBytes.
+    static clsString CutName(const clsString& name, int bytes);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be
     // written or the file reports an error afterwards.

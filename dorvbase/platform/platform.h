@@ -53,6 +53,9 @@ struct FileStatus {
 [[nodiscard]] bool GetFileStatus(const char* path, FileStatus& out);
 // The absolute path with links and "." / ".." resolved (realpath); false when it cannot be.
 [[nodiscard]] bool ResolvePath(const char* path, std::string& out);
+// What the symbolic link at path holds, as written (readlink); false (errno set) when path is
+// not a link or cannot be read.
+[[nodiscard]] bool ReadLink(const char* path, std::string& out);
 // Renames from to to, replacing an existing to in one step (never a moment without it).
 [[nodiscard]] bool ReplaceFile(const char* from, const char* to);
 // Gives the file at path the permission bits of the file at model; false when either fails.

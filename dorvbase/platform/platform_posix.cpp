@@ -123,6 +123,18 @@ bool ResolvePath(const char* path, std::string& out) {
     return true;
 }
 
+bool ReadLink(const char* path, std::string& out) {
+    char held[PATH_MAX];
+    const ssize_t length = readlink(path, held, sizeof held);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) == sizeof held) {  // cut short: no link holds that
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    out.assign(held, static_cast<std::size_t>(length));
+    return true;
+}
+
 bool ReplaceFile(const char* from, const char* to) {
     return std::rename(from, to) == 0;
 }

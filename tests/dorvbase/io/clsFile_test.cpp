@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +16,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/platform.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
 
@@ -55,6 +58,24 @@ protected:
         const std::string text = Read(name);
         return Bytes(text.begin(), text.end());
     }
+};
+
+// The three forms of ReplaceContent, each saving "new" to path.
+const std::function<bool(const clsString&)> kSaves[] = {
+    [](const clsString& path) { return clsFile::ReplaceContent(path, clsString("new")); },
+    [](const clsString& path) {
+        bool done = false;
+        return clsFile::ReplaceContent(path, [&done](char* buffer, int) {
+            if (done) return 0;
+            done = true;
+            std::memcpy(buffer, "new", 3);
+            return 3;
+        });
+    },
+    [](const clsString& path) {
+        return clsFile::ReplaceContent(path,
+                                       [](std::FILE* f) { return std::fputs("new", f) >= 0; });
+    },
 };
 
 }  // namespace
@@ -587,22 +608,7 @@ TEST_F(clsFileTest, ReplacesContentWrittenToAFile) {
 // through a link the node itself: each form of ReplaceContent now refuses it, writing nothing.
 // A regular file, named or linked, is still replaced (through a link: the file, not the link).
 TEST_F(clsFileTest, ReplacesOnlyRegularFiles) {
-    const std::function<bool(const clsString&)> saves[] = {
-        [](const clsString& path) { return clsFile::ReplaceContent(path, clsString("new")); },
-        [](const clsString& path) {
-            bool done = false;
-            return clsFile::ReplaceContent(path, [&done](char* buffer, int) {
-                if (done) return 0;
-                done = true;
-                std::memcpy(buffer, "new", 3);
-                return 3;
-            });
-        },
-        [](const clsString& path) {
-            return clsFile::ReplaceContent(path,
-                                           [](std::FILE* f) { return std::fputs("new", f) >= 0; });
-        },
-    };
+    const auto& saves = kSaves;
     Write("file", "old");
     fs::create_symlink(dir_ / "file", dir_ / "link to file");
     for (const char* name : {"file", "link to file"}) {
@@ -662,6 +668,135 @@ TEST_F(clsFileTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
     ASSERT_TRUE(clsFile::ReplaceContent(Path("book.vlk").c_str(), clsString("newer")));
     expected.erase(live);
     EXPECT_EQ(Names(), expected);
+}
+
+// A save through a link to a missing file used to put a regular file in the link's place: it
+// writes the file the link names (relative to the link's folder), and the link stays. Where
+// that file's folder is missing, or the links go round in a circle, the save fails and says
+// why, and the links stay as they were.
+TEST_F(clsFileTest, SavesThroughALinkToAMissingFile) {
+    fs::create_directory(dir_ / "sub");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+        const char* written;                                     // empty: the save fails
+        int error;
+    };
+    const Case cases[] = {
+        {"relative", {{"link", "target"}}, "target", 0},
+        {"absolute", {{"link", (dir_ / "target").string()}}, "target", 0},
+        {"into a folder", {{"link", "sub/target"}}, "sub/target", 0},
+        {"from a folder", {{"sub/link", "target"}}, "sub/target", 0},
+        {"link to a link", {{"link", "second"}, {"second", "sub/target"}}, "sub/target", 0},
+        {"missing folder", {{"link", "nowhere/target"}}, "", ENOENT},
+        {"circle", {{"link", "second"}, {"second", "link"}}, "", ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const clsString link(Path(c.links.front().first).c_str());
+        for (const auto& save : kSaves) {
+            for (const auto& [from, to] : c.links) fs::create_symlink(to, dir_ / from);
+            const bool saved = save(link);
+            const int error = errno;
+            for (const auto& [from, to] : c.links) {
+                EXPECT_TRUE(fs::is_symlink(dir_ / from)) << from;
+                EXPECT_EQ(fs::read_symlink(dir_ / from).string(), to);
+            }
+            if (*c.written) {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(Read(c.written), "new");
+                fs::remove(dir_ / c.written);
+            } else {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(error, c.error);
+            }
+            for (const auto& [from, to] : c.links) fs::remove(dir_ / from);
+            EXPECT_EQ(Names(), std::set<std::string>{"sub"});
+            EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+        }
+    }
+}
+
+// A save's temporary file is named after its file: for a name of 218 bytes or more that name
+// passed the 255-byte limit of a name, and the file could not be saved. The temporary takes the
+// name's first 217 bytes (cut at a character's start), and a save still finds a killed save's.
+TEST_F(clsFileTest, SavesFilesOfLongNames) {
+    std::string accented;  // 255 bytes of two-byte characters and one ASCII byte
+    while (accented.size() < 254) accented += "\xC3\xA9";
+    accented += "x";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::size_t stem;  // bytes of the name in its temporaries' names
+    };
+    const Case cases[] = {
+        {"200 bytes", std::string(200, 'a'), 200},
+        {"217 bytes", std::string(217, 'b'), 217},
+        {"218 bytes", std::string(218, 'c'), 217},
+        {"230 bytes", std::string(230, 'd'), 217},
+        {"255 bytes", std::string(255, 'e'), 217},
+        {"255 bytes of two-byte characters", accented, 216},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string head = "." + c.file.substr(0, c.stem) + ".";
+        Write(head + std::string(32, 'A') + ".tmp", "left by a killed save");
+        std::set<std::string> during;
+        for (const char* bytes : {"new", "newer"}) {  // a new file, then over it
+            ASSERT_TRUE(clsFile::ReplaceContent(Path(c.file).c_str(), [&](std::FILE* f) {
+                during = Names();
+                return std::fputs(bytes, f) >= 0;
+            }));
+            EXPECT_EQ(Read(c.file), bytes);
+            EXPECT_EQ(Names(), std::set<std::string>{c.file});
+        }
+        during.erase(c.file);
+        ASSERT_EQ(during.size(), 1u);
+        const std::string temporary = *during.begin();
+        EXPECT_EQ(temporary.substr(0, head.size()), head);
+        EXPECT_EQ(temporary.size(), head.size() + 36);
+        fs::remove(dir_ / c.file);
+    }
+}
+
+// A failed save told a wrong reason: a check made after the failure overwrote errno. Each form
+// keeps the failing call's error, for a file that is there and one that is not, and
+// IsNotRegularFile, asked afterwards, keeps it too.
+TEST_F(clsFileTest, AFailedSaveTellsTheFailingCallsError) {
+    const std::string bytes(4 * kSaveFaultMinBytes, 'b');
+    const std::function<bool(const clsString&)> saves[] = {
+        [&](const clsString& path) { return clsFile::ReplaceContent(path, clsString(bytes)); },
+        [&](const clsString& path) {
+            bool done = false;
+            return clsFile::ReplaceContent(path, [&](char* buffer, int) {
+                if (done) return 0;
+                done = true;
+                std::memcpy(buffer, bytes.data(), bytes.size());
+                return static_cast<int>(bytes.size());
+            });
+        },
+        [&](const clsString& path) {
+            return clsFile::ReplaceContent(
+                path, [&](std::FILE* f) { return std::fputs(bytes.c_str(), f) >= 0; });
+        },
+    };
+    bool skipped = false;
+    for (const SaveFault& fault : kSaveFaults) {
+        SCOPED_TRACE(fault.name);
+        for (const auto& save : saves) {
+            const int code = RunUnderSaveFault(dir_, fault, [&](const std::string& path) {
+                if (save(clsString(path))) return 0;
+                clsFile::IsNotRegularFile(clsString(path));
+                return errno;
+            });
+            if (code == kSaveFaultNotMade) {
+                skipped = true;
+                continue;
+            }
+            EXPECT_EQ(code, fault.error);
+        }
+    }
+    if (skipped) GTEST_SKIP() << "a full disk needs the right to mount";
 }
 
 TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {
