@@ -65,7 +65,7 @@ bool SameBytes(const clsString& a, const clsString& b) {
 constexpr const char* kTemporaryExtension = "tmp";
 constexpr int kTemporaryDigits = 32;
 constexpr int kTemporaryAddedBytes = 1 + 1 + kTemporaryDigits + 4;  // the two dots, ".tmp"
-constexpr int kTemporaryAttempts = 3;                                 // names tried for one save
+constexpr int kTemporaryAttempts = 3;                               // names tried for one save
 constexpr int kMaxLinks = 40;  // links followed to a missing target, as the system follows
 
 // The part of the target's name that its temporaries' names hold: the name, cut where the

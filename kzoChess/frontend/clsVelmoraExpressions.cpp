@@ -11,6 +11,7 @@
 
 #include "dorvbase/concurrency/clsStdInThread.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsUser.h"
@@ -60,9 +61,14 @@ void clsVelmora::TestConsole() {
     // The archive lives as long as the console.
     auto archive = std::make_unique<tavrile::clsArchivio>();
     archive->CreateSystemTables();
-    if (archive->SaveToKzo(clsString(kConsoleArchive), 0, tavrile::clsArchivio::kDefaultTableCode,
-                           true, true, false, clsString()) == 0)
-        sfout.Push(clsString("# error saving ") + kConsoleArchive, true);
+    // A folder, a pipe or a device of the archive's name is left alone, and said so.
+    const clsString file(kConsoleArchive);
+    if (archive->SaveToKzo(file, 0, tavrile::clsArchivio::kDefaultTableCode, true, true, false,
+                           clsString()) == 0)
+        sfout.Push((dorvbase::clsFile::IsNotRegularFile(file) ? "# not a regular file: "
+                                                              : "# error saving ") +
+                       file,
+                   true);
     tavrile::clsParser* parser = archive->GetCurrentUser();
     assert(parser != nullptr);  // a new archive has its current user
 

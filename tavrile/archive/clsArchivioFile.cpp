@@ -68,13 +68,17 @@ clsString FolderOf(const clsString& path) {
 }
 
 // The backup name of path for release: its file name's extension replaced by
-// ".~<release>_<n>" for the first n that names no file, in the same folder.
+// ".~<release>_<n>" for the first n that names no file, in the same folder; a long name is cut
+// so that the backup's fits the limit of a name.
 clsString BackupName(const clsString& path, int release) {
     const clsString folder = FolderOf(path);
     const clsString stem = path.GetFileName(false);
     for (int n = 1;; ++n) {
+        const clsString suffix = ".~" + clsString(release, 0) + "_" + clsString(n, 0);
         const clsString name = clsString::MergePaths(
-            folder, stem + ".~" + clsString(release, 0) + "_" + clsString(n, 0));
+            folder,
+            dorvbase::clsFile::CutName(stem, dorvbase::clsFile::kMaxNameBytes - suffix.Length()) +
+                suffix);
         if (!Exists(name)) return name;
     }
 }

@@ -61,7 +61,8 @@ inline std::set<std::string> NamesIn(const std::filesystem::path& folder) {
 // but for the old file; false when the system refuses.
 inline bool MountFullDisk(const std::filesystem::path& folder, const std::filesystem::path& file,
                           bool exists) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
         return false;
     if (exists) std::ofstream(file, std::ios::binary) << kSaveFaultOldBytes;
@@ -85,7 +86,8 @@ inline bool MountFullDisk(const std::filesystem::path& folder, const std::filesy
 inline int RunUnderSaveFault(const std::filesystem::path& folder, const SaveFault& fault,
                              const std::function<int(const std::string&)>& check) {
     namespace fs = std::filesystem;
-    const fs::path own = folder / (std::string("fault ") + std::to_string(static_cast<int>(fault.kind)));
+    const fs::path own =
+        folder / (std::string("fault ") + std::to_string(static_cast<int>(fault.kind)));
     fs::create_directories(own);
     fs::path file = own / "file";
     if (fault.kind == SaveFaultKind::NameTooLong) file = own / std::string(256, 'n');
@@ -95,25 +97,26 @@ inline int RunUnderSaveFault(const std::filesystem::path& folder, const SaveFaul
     if (fault.kind == SaveFaultKind::ReadOnlyFolder) fs::permissions(own, fs::perms(0555));
     ForkedChild child([&] {
         switch (fault.kind) {
-        case SaveFaultKind::ReadOnlyFolder:
-            // Root writes anywhere: the save runs as the unprivileged user "nobody".
-            if (IsRoot() && (setgid(65534) != 0 || setuid(65534) != 0)) return kSaveFaultNotMade;
-            break;
-        case SaveFaultKind::FileSizeLimit:
-            ForkedChild::LimitFileSize(kSaveFaultMinBytes);
-            break;
-        case SaveFaultKind::FullDisk:
-            if (!savefaults::MountFullDisk(own, file, fault.exists)) return kSaveFaultNotMade;
-            break;
-        default:
-            break;
+            case SaveFaultKind::ReadOnlyFolder:
+                // Root writes anywhere: the save runs as the unprivileged user "nobody".
+                if (IsRoot() && (setgid(65534) != 0 || setuid(65534) != 0))
+                    return kSaveFaultNotMade;
+                break;
+            case SaveFaultKind::FileSizeLimit:
+                ForkedChild::LimitFileSize(kSaveFaultMinBytes);
+                break;
+            case SaveFaultKind::FullDisk:
+                if (!savefaults::MountFullDisk(own, file, fault.exists)) return kSaveFaultNotMade;
+                break;
+            default:
+                break;
         }
         const std::set<std::string> before = savefaults::NamesIn(own);
         const int code = check(file.string());
         std::ifstream old(file, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(old), {}};
-        const bool alone = savefaults::NamesIn(own) == before &&
-                           (!fault.exists || bytes == kSaveFaultOldBytes);
+        const bool alone =
+            savefaults::NamesIn(own) == before && (!fault.exists || bytes == kSaveFaultOldBytes);
         return alone ? code : kSaveFaultDamage;
     });
     const int code = child.Started() ? child.Wait() : -1;

@@ -2,7 +2,11 @@
 // byte layout of book files, save/load/merge round trips, damaged files and MergeBooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
 #include "support/ForkedChild.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -333,6 +338,74 @@ TEST_F(BookFiles, SaveReportsAFileThatCannotBeWritten) {
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(Read(Path("keep.vlk")), before);
     EXPECT_EQ(Names(), std::set<std::string>{"keep.vlk"});
+}
+
+// A failed save of a book that was not there yet said "# error 2": the check for a pipe made
+// after the failure overwrote the reason. The failing call's reason is told, for a book that is
+// there and one that is not.
+TEST_F(BookFiles, SaveTellsTheReasonOfAFailure) {
+    clsBook book;
+    for (std::uint64_t key = 1; key <= 20; ++key) book.AddEntry(new clsBookEntry(key, 1, 0, 0));
+    bool skipped = false;
+    for (const SaveFault& fault : kSaveFaults) {
+        SCOPED_TRACE(fault.name);
+        // The child's code: the number of a whole "# error N: <text of N>" line, else 255.
+        const int code = RunUnderSaveFault(dir_, fault, [&](const std::string& path) {
+            const CoutCapture capture;
+            if (book.SaveBook(path, 0)) return 0;
+            const std::string said = capture.text();
+            const int error = std::atoi(said.c_str() + std::min<std::size_t>(said.size(), 8));
+            const bool whole =
+                said == "# error " + std::to_string(error) + ": " + std::strerror(error) + "\n";
+            return whole ? error : 255;
+        });
+        if (code == kSaveFaultNotMade) {
+            skipped = true;
+            continue;
+        }
+        EXPECT_EQ(code, fault.error);
+    }
+    if (skipped) GTEST_SKIP() << "a full disk needs the right to mount";
+}
+
+// Books of names of 218 bytes or more could not be saved: their temporary file's name passed
+// the 255-byte limit of a name.
+TEST_F(BookFiles, SavesBooksOfLongNames) {
+    clsBook book;
+    for (std::uint64_t key = 1; key <= 5; ++key) book.AddEntry(new clsBookEntry(key, 1, 0, 0));
+    for (const std::size_t length : {200, 230, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'b') + ".vlk";
+        ASSERT_TRUE(book.SaveBook(Path(name), 0));
+        ASSERT_TRUE(book.SaveBook(Path(name), 0));  // over the first
+        EXPECT_EQ(Names(), std::set<std::string>{name});
+        CoutCapture capture;
+        clsBook loaded;
+        ASSERT_TRUE(loaded.LoadBook(Path(name), 0));
+        EXPECT_EQ(Contents(loaded), Contents(book));
+        std::filesystem::remove(Path(name));
+    }
+}
+
+// A save through a link to a missing book replaced the link by the book: the book is written
+// where the link leads, and the link stays. A link into a missing folder fails, saying why.
+TEST_F(BookFiles, SaveThroughALinkToAMissingBook) {
+    clsBook book;
+    book.AddEntry(new clsBookEntry(3, 1, 0, 0));
+    std::filesystem::create_symlink("target.vlk", Path("link.vlk"));
+    ASSERT_TRUE(book.SaveBook(Path("link.vlk"), 0));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.vlk")));
+    CoutCapture quiet;
+    clsBook loaded;
+    ASSERT_TRUE(loaded.LoadBook(Path("target.vlk"), 0));
+    EXPECT_EQ(Contents(loaded), Contents(book));
+
+    std::filesystem::create_symlink("nowhere/target.vlk", Path("lost.vlk"));
+    const CoutCapture capture;
+    EXPECT_FALSE(book.SaveBook(Path("lost.vlk"), 0));
+    EXPECT_EQ(capture.text(), "# error 2: No such file or directory\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("lost.vlk")));
+    EXPECT_EQ(Names(), (std::set<std::string>{"link.vlk", "lost.vlk", "target.vlk"}));
 }
 
 // Saves used to write the fixed name FILE.tmp and rename it over the book: a file of the

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
@@ -165,16 +167,15 @@ TEST_F(clsVelmoraExpressions, AScriptThatNeverEndsIsStopped) {
                      Transcript({kFirstLines, kOpening, typed, kLastLines}));
 }
 
-// Typed one line at a time into an open pipe, with test.kzo held by a folder so that the save
-// fails (as for a read-only working folder; a folder works for every account, root included):
-// the console says so and still answers.
+// Typed one line at a time into an open pipe, with test.kzo held by a folder, which the save
+// leaves alone: the console says so and still answers.
 TEST_F(clsVelmoraExpressions, AnswersWhenTheArchiveCannotBeSaved) {
     std::filesystem::create_directories(dir_ / "test.kzo");
     Write("test.kzo/keep", "the folder is not empty");
     VelmoraSession velmora(dir_, "memory=0");
     velmora.WaitFor("# PopCount .*");
     velmora.Send("\\console");
-    velmora.WaitFor("# error saving test\\.kzo");
+    velmora.WaitFor("# not a regular file: test\\.kzo");
     velmora.WaitFor("to exit the console : exit");
     velmora.Send("FBIN(5)");
     EXPECT_EQ(velmora.WaitFor(".*\\[.*\\]"), "101\t[Ok]");
@@ -186,4 +187,59 @@ TEST_F(clsVelmoraExpressions, AnswersWhenTheArchiveCannotBeSaved) {
     velmora.Finish();
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "test.kzo"));
     EXPECT_EQ(Read("test.kzo/keep"), "the folder is not empty");
+}
+
+// The console said "# error saving test.kzo" for a test.kzo it leaves alone, not a regular file:
+// it says so, as every other save does. A test.kzo that is a link to a missing file is written
+// through the link, which stays; a link into a missing folder cannot be saved.
+TEST_F(clsVelmoraExpressions, TellsWhyTheArchiveIsNotSaved) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;  // makes test.kzo in the folder
+        std::vector<std::string> said;              // before the sample boards
+    };
+    const std::vector<std::string> notRegular = {"# not a regular file: test.kzo"};
+    const Case cases[] = {
+        {"folder", [](const fs::path& at) { return fs::create_directory(at / "test.kzo"); },
+         notRegular},
+        {"pipe", [](const fs::path& at) { return MakeFifo((at / "test.kzo").string()); },
+         notRegular},
+        {"device", [](const fs::path& at) { return MakeCharDevice((at / "test.kzo").string()); },
+         notRegular},
+        {"link to a pipe",
+         [](const fs::path& at) {
+             fs::create_symlink("pipe", at / "test.kzo");
+             return MakeFifo((at / "pipe").string());
+         },
+         notRegular},
+        {"link into a missing folder",
+         [](const fs::path& at) {
+             fs::create_symlink("nowhere/test.kzo", at / "test.kzo");
+             return true;
+         },
+         {"# error saving test.kzo"}},
+        {"link to a missing file",
+         [](const fs::path& at) {
+             fs::create_symlink("archive.kzo", at / "test.kzo");
+             return true;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        fs::create_directory(folder);
+        if (!c.make(folder)) {
+            EXPECT_FALSE(IsRoot()) << "only a device node may need root";
+            continue;
+        }
+        const fs::file_type before = fs::symlink_status(folder / "test.kzo").type();
+        ExpectTranscript(
+            RunVelmora(folder, "memory=0", "\\console\nexit\n"),
+            Transcript({kFirstLines, c.said, kOpening, {"# back to xboard mode"}, kLastLines}));
+        EXPECT_EQ(fs::symlink_status(folder / "test.kzo").type(), before);
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "link to a missing file" / "archive.kzo"));
+    if (!IsRoot()) GTEST_SKIP() << "device nodes need root";
 }

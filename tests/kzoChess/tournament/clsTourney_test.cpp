@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -354,6 +355,26 @@ TEST_F(TourneyTest, LogLinesAndTheLogFolder) {
         EXPECT_TRUE(std::regex_match(line, std::regex("7\t[0-9]+\t[0-9]+\t0\t-\t.*"))) << line;
     EXPECT_EQ(log.back().substr(log.back().rfind('\t') + 1), "-----------------");
     EXPECT_NE(tourneytest::ReadFile(folder + "/named.log").find("\r\n"), std::string::npos);
+}
+
+// A tournament log of a name of 218 bytes or more could not be written: its temporary file's
+// name passed the 255-byte limit of a name.
+TEST_F(TourneyTest, LogsOfLongNamesAreWritten) {
+    for (const std::size_t length : {200, 230, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name(length - 4, 'n');
+        const std::string folder = Path("logs" + std::to_string(length));
+        Run("<tourney name=\"" + name + "\"><options><rounds>0</rounds><logfolder>" + folder +
+            "</logfolder></options><engines>" + Engine("a") + "</engines></tourney>");
+        EXPECT_FALSE(tourneytest::HasLine(console_, "cannot"));
+        const std::vector<std::string> log = tourneytest::FileLines(folder + "/" + name + ".log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().substr(log.back().rfind('\t') + 1), "-----------------");
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{name + ".log"});
+    }
 }
 
 // The log used to be emptied before it was written: a write that failed left it cut short.

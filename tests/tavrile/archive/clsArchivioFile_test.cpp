@@ -316,6 +316,34 @@ TEST_F(ArchiveFile, BackupsKeepEveryEarlierFile) {
     EXPECT_EQ(Read("a.~0_2"), second);
 }
 
+// An archive of a name of 218 bytes or more could not be saved (its temporary file's name
+// passed the 255-byte limit of a name), nor backed up near that limit: the backup's name is cut
+// to fit.
+TEST_F(ArchiveFile, SavesAndBacksUpArchivesOfLongNames) {
+    for (const std::size_t length : {200, 230, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'a') + ".kzo";
+        clsArchivio archive;
+        clsRowSet* table = AddTable(archive, "T", "Id(+),Name(T)");
+        Fill(*table, 2);
+        ASSERT_EQ(archive.SaveArchiveAs(Path(name).c_str()), 1);
+        const std::string first = Read(name);
+        Fill(*table, 1, 5);
+        ASSERT_EQ(archive.SaveArchiveAs(Path(name).c_str()), 1);
+        const std::string backup =
+            std::string(std::min<std::size_t>(length - 4, 250), 'a') + ".~0_1";
+        EXPECT_EQ(Names(), (std::set<std::string>{name, backup}));
+        EXPECT_EQ(Read(backup), first);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path(name).c_str(), Options()), 1);
+        const clsRowSet* again = loaded.GetRowSet("T");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(Cells(*again), Cells(*table));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+}
+
 TEST_F(ArchiveFile, SaveWithoutPathOrFolderFails) {
     clsArchivio archive;
     EXPECT_EQ(archive.SaveToKzo(false, false), 0);  // no archive path yet
