@@ -18,6 +18,8 @@ namespace tavrile {
 
 class clsHeapTrim {
 public:
+    // The bytes of the tally that make a trim worth it: at most this much of what the stores
+    // and the work memory freed stays in the heap untrimmed.
     static constexpr std::size_t kWorthBytes = 16 * 1024 * 1024;
 
     // Adds bytes given back to the heap to the tally.
