@@ -84,16 +84,18 @@ void BM_SmallArchive_MadeAndDestroyed(benchmark::State& state) {
 }
 
 void PrintNote(const NoteReporter& report) {
-    std::printf("\nA %d-row archive made and destroyed, %d rounds each way (ratio: last over "
-                "beside)\n",
-                kTableRows, kRounds);
+    std::printf(
+        "\nA %d-row archive made and destroyed, %d rounds each way (ratio: last over "
+        "beside)\n",
+        kTableRows, kRounds);
     for (const int gaps : kGapCounts) {
         const std::string name = "BM_SmallArchive_MadeAndDestroyed/" + std::to_string(gaps);
         if (report.Counter(name, "beside ms/round") == 0) continue;
-        std::printf("  heap with %5d free gaps: as the last archive %.3f ms/round, while another "
-                    "lives %.3f ms/round, ratio %.2f\n",
-                    gaps, report.Counter(name, "last ms/round"),
-                    report.Counter(name, "beside ms/round"), report.Counter(name, "ratio"));
+        std::printf(
+            "  heap with %5d free gaps: as the last archive %.3f ms/round, while another "
+            "lives %.3f ms/round, ratio %.2f\n",
+            gaps, report.Counter(name, "last ms/round"), report.Counter(name, "beside ms/round"),
+            report.Counter(name, "ratio"));
     }
 }
 
