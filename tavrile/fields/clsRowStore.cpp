@@ -15,6 +15,7 @@
 
 #include "dorvbase/platform/platform.h"
 #include "tavrile/fields/Poisoning.h"
+#include "tavrile/fields/clsHeapTrim.h"
 
 namespace tavrile {
 
@@ -101,6 +102,7 @@ void FreeChunk(void* chunk, std::size_t bytes) {
         ::operator delete(chunk);
     else
         ::operator delete(chunk, kFullChunkAlignment);
+    clsHeapTrim::Freed(bytes);
 }
 
 // Takes a chunk poisoned whole.
@@ -252,6 +254,7 @@ void clsRowStore::Release(void* block, std::size_t bytes) {
 #endif
     if (bytes > kMaxPooled) {
         ::operator delete(block);
+        clsHeapTrim::Freed(bytes);
         --largeBlocks_;
         return;
     }

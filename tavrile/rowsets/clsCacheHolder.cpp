@@ -7,7 +7,7 @@
 #include <mutex>
 #include <type_traits>
 
-#include "dorvbase/platform/platform.h"
+#include "tavrile/fields/clsHeapTrim.h"
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
@@ -48,8 +48,9 @@ clsCacheHolder::clsCacheHolder() {
 }
 
 clsCacheHolder::~clsCacheHolder() {
-    // The heap is trimmed outside the lock: a holder made meanwhile need not wait for it.
-    if (holders.Remove()) dorvbase::platform::TrimHeap();
+    // The heap is trimmed outside the lock, so that a holder made meanwhile need not wait for
+    // it, and only when enough went back to it to be worth the walk.
+    if (holders.Remove()) clsHeapTrim::TrimIfWorthIt();
 }
 
 }  // namespace tavrile

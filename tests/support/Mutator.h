@@ -1,6 +1,7 @@
 // Mutator.h
 // Test helper for fuzz-style tests: texts made at random from an alphabet, or from a seed text
-// by random edits (insert, delete, replace, repeat a stretch). Reproducible from its seed.
+// by random edits (insert, delete, replace, repeat a stretch) or flipped bytes. Reproducible
+// from its seed.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,14 @@ public:
             }
         }
         return text;
+    }
+
+    // The bytes (not empty) with 1 to maxFlips of them, each at a random place, XORed with a
+    // random non-zero value: a record damaged in place, its length kept.
+    std::string Flip(std::string bytes, std::size_t maxFlips) {
+        for (std::size_t flips = 1 + Below(maxFlips); flips > 0; --flips)
+            bytes[Below(bytes.size())] ^= static_cast<char>(1 + Below(255));
+        return bytes;
     }
 
 private:

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "support/Mutator.h"
 #include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
@@ -196,16 +196,14 @@ TEST(clsRowCellsReader, OddRecordsReadAsCellByCell) {
 }
 
 TEST(clsRowCellsReader, FlippedBytesReadAsCellByCell) {
-    std::mt19937 random(61);
+    Mutator mutator(61);
     for (const std::string& letters : {std::string(kEveryScalar), kManyColumns}) {
         tables::Table table(Fields(letters).c_str());
         for (const std::uint64_t code : kCodes) {
             const std::string records[] = {RecordOf(letters, 0, code), RecordOf(letters, 1, code),
                                            RecordOf(letters, 2, code)};
             for (int trial = 0; trial < 200; ++trial) {
-                std::string bytes = records[trial % 3];
-                for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
-                    bytes[random() % bytes.size()] ^= static_cast<char>(1 + random() % 255);
+                const std::string bytes = mutator.Flip(records[trial % 3], 3);
                 SCOPED_TRACE(testing::Message()
                              << letters << " code " << code << " trial " << trial);
                 ExpectSameRead(table, letters, bytes, code, 1);

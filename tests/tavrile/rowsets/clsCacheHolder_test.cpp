@@ -8,6 +8,7 @@
 
 #include "support/OnThreads.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsHeapTrim.h"
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/rowsets/clsCacheHolder.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -15,6 +16,7 @@
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 using tavrile::clsArchivio;
+using tavrile::clsHeapTrim;
 using tavrile::clsRowSet;
 using tavrile::clsRowStore;
 using tavrile::clsWorkMemory;
@@ -60,6 +62,33 @@ TEST(clsCacheHolder, TheArchiveEmptiesTheCachesItsTablesAndQueriesFilled) {
     EXPECT_TRUE(CachesHold());
     archive.reset();
     EXPECT_TRUE(CachesEmpty());
+}
+
+// The last archive to go trims the heap once its tables gave enough back to be worth it: after
+// a large table, not after a small one, whose bytes wait in the tally for the next close.
+TEST(clsCacheHolder, TheLastArchiveTrimsTheHeapOnlyAfterLargeTables) {
+    struct Case {
+        const char* name;
+        int rows;
+        bool trims;
+    };
+    const Case cases[] = {{"100 rows", 100, false}, {"400,000 rows", 400000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsHeapTrim::Freed(clsHeapTrim::kWorthBytes);  // the tally from zero
+        ASSERT_TRUE(clsHeapTrim::TrimIfWorthIt());
+        {
+            clsArchivio archive;
+            archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "Id(+),k(L)", "", "", ""),
+                                        nullptr);
+            clsRowSet& table = *archive.GetRowSet("T");
+            for (int i = 0; i < c.rows; ++i) table.NewLocalDataRow()->SetIntFieldByColumn(1, i, 0);
+        }
+        EXPECT_TRUE(CachesEmpty());
+        // A close that trimmed took the tally; one that did not left its bytes there.
+        clsHeapTrim::Freed(clsHeapTrim::kWorthBytes - 1);
+        EXPECT_EQ(clsHeapTrim::TrimIfWorthIt(), !c.trims);
+    }
 }
 
 // Archives and row sets made in turn and destroyed in some order: the caches keep their memory

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dorvbase/text/TavrileCodifica.h"
+#include "support/Mutator.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/helpers/Records.h"
@@ -1040,12 +1041,10 @@ TEST(clsRowSetRecord, FlippedBytesNeverBreakTheReader) {
                               {fixed.version, fixed.Bytes()},
                               {records.version, records.Bytes()}};
     tavrile::clsArchivio archive;
-    std::mt19937 random(30);
+    Mutator mutator(30);
     for (const Sample& sample : samples)
         for (int trial = 0; trial < 600; ++trial) {
-            std::string bytes = sample.bytes;
-            for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
-                bytes[random() % bytes.size()] ^= static_cast<char>(1 + random() % 255);
+            const std::string bytes = mutator.Flip(sample.bytes, 3);
             records::File f = records::FileWith(bytes);
             clsRowSet rowSet(&archive, nullptr);
             rowSet.LoadFromKzo(f.get(), kCode, sample.version, trial % 2);
