@@ -46,7 +46,7 @@ public:
     static constexpr std::uint32_t kModified = 2;
     static constexpr std::uint32_t kTemporary = 4;
     static constexpr std::uint32_t kProxy = 8;
-    static constexpr std::uint32_t kHeld = 16;  // set by the row set that takes the row
+    static constexpr std::uint32_t kHeld = 16;            // set by the row set that takes the row
     static constexpr unsigned int kNoIdObj = 0xFFFFFFFF;  // the id of a row without row set
 
     // Bits of the where-clause test TestFields

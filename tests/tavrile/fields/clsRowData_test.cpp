@@ -1,6 +1,7 @@
 // Tests of the data row: the cell factory's letters, cells made from a definition with its
-// formulas, typed writes, copying between rows, the structural operations and their
-// permutations, whole-row values, hashes, trimming, widths and columns filled from formulas.
+// formulas, typed writes, copying between rows, the structural operations, their permutations
+// and their refusal on a held row, whole-row values, hashes, trimming, widths and columns
+// filled from formulas.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -250,7 +251,8 @@ TEST(clsRowData, HeldRowRefusesItsOwnColumnOperations) {
         bool (*refused)(tavrile::clsRow&, const clsTableInfo&);
     };
     const Case cases[] = {
-        {"exchange", [](tavrile::clsRow& r, const clsTableInfo&) { return !r.ExchangeFields(0, 1); }},
+        {"exchange",
+         [](tavrile::clsRow& r, const clsTableInfo&) { return !r.ExchangeFields(0, 1); }},
         {"move", [](tavrile::clsRow& r, const clsTableInfo&) { return !r.MoveField(0, 2); }},
         {"remove", [](tavrile::clsRow& r, const clsTableInfo&) { return !r.RemoveField(0); }},
         {"add a cell",

@@ -1,6 +1,6 @@
 // Tests of row sets: the cursor over slots with empty ones, deleting in both modes, new rows
-// with the autoincrement counter, object ids drawn from the archive, views over a source, and
-// installing and copying definitions.
+// with the autoincrement counter, rows added by callers, object ids drawn from the archive,
+// views over a source, and installing and copying definitions.
 #include <gtest/gtest.h>
 
 #include <memory>
