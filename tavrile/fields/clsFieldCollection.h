@@ -30,6 +30,9 @@ public:
 
     clsFieldCollection() = default;  // empty
     ~clsFieldCollection() override;
+    // Elements may live in a row's block: Clone is the copy.
+    clsFieldCollection(const clsFieldCollection&) = delete;
+    clsFieldCollection& operator=(const clsFieldCollection&) = delete;
 
     // The operations of clsField, in its order.
     // A new cell with copies of every element. Throws the C string "not enough memory" when

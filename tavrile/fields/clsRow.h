@@ -6,8 +6,16 @@
 // from it.
 //
 // Flags: bit 0 deleted, bit 1 modified, bit 2 temporary, bit 3 set for a proxy row's whole
-// life (a proxy answers the first three from its target). Changing the deleted or temporary
-// state also marks the row modified; only ResetModified clears bit 1.
+// life (a proxy answers the first three from its target), bit 4 set while a row set holds the
+// row. Changing the deleted or temporary state also marks the row modified; only ResetModified
+// clears bit 1.
+//
+// Held rows: a row set holds only rows made for it (their owner), each once, and trusts that
+// a held data row has one cell per column of the class of the column's letter: the sort, the
+// join and the row variables read cells by those letters. So on a held data row the column
+// operations of the row itself (AddField, RemoveField, ExchangeFields, MoveField, CreateFields,
+// AddUpdateField that adds) refuse, leaving the row unchanged, unless its row set calls them
+// for a column change of its own; a proxy passes them on to its target, which answers so.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +46,7 @@ public:
     static constexpr std::uint32_t kModified = 2;
     static constexpr std::uint32_t kTemporary = 4;
     static constexpr std::uint32_t kProxy = 8;
+    static constexpr std::uint32_t kHeld = 16;            // set by the row set that takes the row
     static constexpr unsigned int kNoIdObj = 0xFFFFFFFF;  // the id of a row without row set
 
     // Bits of the where-clause test TestFields
@@ -138,7 +147,7 @@ public:
     virtual dorvbase::clsCurrency GetCurrFieldByColumn(int column, int idx) const;
     virtual dorvbase::clsDateTime GetDateFieldByColumn(int column, int idx) const;
 
-    // Cells as a whole
+    // Cells as a whole (see Held rows above)
     virtual int AddField(clsField* cell) = 0;  // appends and owns; index or -1
     virtual bool RemoveField(int column) = 0;
     virtual void SetAllFieldValues(const dorvbase::clsCStrings& values,
@@ -168,6 +177,8 @@ public:
 
     // A proxy row (clsRowReference), told without a virtual call.
     bool IsProxy() const { return (flags_ & kProxy) != 0; }
+    // A row set holds the row (its owner).
+    bool IsHeld() const { return (flags_ & kHeld) != 0; }
 
     // Identity
     unsigned int GetIdObj() const { return idObj_; }
@@ -178,9 +189,10 @@ public:
 
 protected:
     friend class clsRowLetters;  // walks a row's proxies without a virtual call
+    friend class clsRowSet;      // marks the rows it holds
 
     clsRowSet* owner_;              // the row set the row belongs to, may be null; not owned
-    std::uint32_t flags_ = 0;       // kDeleted | kModified | kTemporary | kProxy
+    std::uint32_t flags_ = 0;       // kDeleted | kModified | kTemporary | kProxy | kHeld
     unsigned int idObj_;            // unique within the archive
     int height_ = 0;                // display height, 0 = default
     std::uint32_t storeBytes_ = 0;  // the row's block in its owner's row store; 0: heap

@@ -83,20 +83,6 @@ std::uint32_t AddStandardLayout(clsRowLayouts& layouts, const clsString& letters
     return layouts.Add(letters, std::move(offsets), at);
 }
 
-// Every cell of row is of its row set's letter for its column; a column past the letters (one
-// being added) is not looked at.
-[[maybe_unused]] bool CellsMatchLetters(const clsRowData& row) {
-    const clsRowSet* set = row.GetRowSet();
-    if (!set) return true;
-    const clsString& letters = set->TableInfo().fieldTypes;
-    const int n = std::min(row.GetFieldsCount(), letters.Length());
-    for (int column = 0; column < n; ++column) {
-        const clsField* cell = row.GetFieldByColumn(column);
-        if (cell && !IsCellOf(*cell, letters.c_str()[column])) return false;
-    }
-    return true;
-}
-
 // The cell of a type letter for row (clsField.h).
 clsField* NewCell(char letter, clsRow* row, const clsString& formula) {
     if (letter == '=') return new clsTFormulaField<clsString>(row, formula);
@@ -111,7 +97,7 @@ static_assert(sizeof(clsRowData) == sizeof(clsRow) + sizeof(dorvbase::clsPCollec
 clsRowData::clsRowData(clsRowSet* owner, bool createCells) : clsRow(owner) {
     if (createCells && owner) CreateFields(owner->TableInfo());
     flags_ = kModified;
-    assert(CellsMatchLetters(*this));
+    assert(CellsMatchLetters());
 }
 
 clsRowData::~clsRowData() {
@@ -161,7 +147,7 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
         throw;
     }
     row->flags_ = kModified;
-    assert(CellsMatchLetters(*row));
+    assert(row->CellsMatchLetters());
     return row;
 }
 
@@ -176,8 +162,23 @@ clsRowData* clsRowData::NewInLayout(clsRowSet* owner, std::uint32_t layout, cons
         PlaceScalarCell(letters[i], base + layouts.Offset(layout, i));
     row->layout_ = layout;
     row->flags_ = kModified;
-    assert(CellsMatchLetters(*row));
+    assert(row->CellsMatchLetters());
     return row;
+}
+
+bool clsRowData::CellsMatchLetters() const {
+    if (!owner_) return true;
+    const clsString& letters = owner_->TableInfo().fieldTypes;
+    const int n = std::min(CellCount(), letters.Length());
+    for (int column = 0; column < n; ++column) {
+        const clsField* cell = Cell(column);
+        if (cell && !IsCellOf(*cell, letters.c_str()[column])) return false;
+    }
+    return true;
+}
+
+bool clsRowData::MayReshape() const {
+    return !IsHeld() || owner_->changingColumns_;
 }
 
 clsField* clsRowData::Cell(int column) const {
@@ -236,7 +237,7 @@ void clsRowData::Clear() {
 
 bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
     if (!source) return false;
-    assert(CellsMatchLetters(*this));  // the copies below read the cells by these letters
+    assert(CellsMatchLetters());  // the copies below read the cells by these letters
     SetModified();
     // The values, or the deleted state alone. Each cell takes the value by its own column's
     // letter and the source's, so that it stays of its class.
@@ -264,7 +265,7 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
             cells_.SetItem(target, copy.release(), false);
         }
     }
-    assert(CellsMatchLetters(*this));
+    assert(CellsMatchLetters());
     // The id as it is; the archive's counter stays.
     if (copyId) idObj_ = source->GetIdObj();
     return true;
@@ -272,6 +273,7 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
 
 int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString&, char type,
                                const clsString& formula, bool add, bool flag, int column) {
+    if (add && !MayReshape()) return -1;
     // A new formula cell keeps the formula, so that it shows its value as later rows do.
     clsField* cell =
         add ? AddField(type, type == '=' ? formula : clsString()) : GetFieldByColumn(column);
@@ -281,7 +283,7 @@ int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString
     if (!flag && !formula.IsEmpty() && user) user->Risolvi(formula, value, false, false);
     SetModified();
     cell->SetValueFromText(value, 0);
-    assert(CellsMatchLetters(*this));
+    assert(CellsMatchLetters());
     return column;
 }
 
@@ -328,12 +330,14 @@ void clsRowData::SetDateFieldByColumn(int column, const dorvbase::clsDateTime& v
 // ---------------------------------------------------------------- structure
 
 int clsRowData::AddField(clsField* cell) {
+    if (!MayReshape()) return -1;
     SetModified();
     if (!UseCellArray()) return -1;
     return cells_.Add(cell, -1);
 }
 
 clsField* clsRowData::AddField(char letter, const clsString& formula) {
+    if (!MayReshape()) return nullptr;
     SetModified();
     if (!UseCellArray()) return nullptr;
     const int index =
@@ -342,6 +346,10 @@ clsField* clsRowData::AddField(char letter, const clsString& formula) {
 }
 
 bool clsRowData::RemoveField(int column) {
+    return MayReshape() && DropCell(column);
+}
+
+bool clsRowData::DropCell(int column) {
     SetModified();
     if (!UseCellArray()) return false;
     DestroyBlockCell(column);
@@ -349,6 +357,7 @@ bool clsRowData::RemoveField(int column) {
 }
 
 bool clsRowData::ExchangeFields(int a, int b) {
+    if (!MayReshape()) return false;
     SetModified();
     if (!UseCellArray()) return false;
     const int n = cells_.Count();
@@ -358,6 +367,7 @@ bool clsRowData::ExchangeFields(int a, int b) {
 }
 
 bool clsRowData::MoveField(int from, int to) {
+    if (!MayReshape()) return false;
     SetModified();
     if (!UseCellArray()) return false;
     const int n = cells_.Count();
@@ -371,7 +381,8 @@ bool clsRowData::MoveField(int from, int to) {
 }
 
 int clsRowData::CreateFields(const clsTableInfo& info) {
-    // 1. Modified, no cells.
+    // 1. Refused on a held row; else modified, no cells.
+    if (!MayReshape()) return -1;
     SetModified();
     DestroyBlockCells();
     cells_.Clear(true, false);
@@ -409,8 +420,8 @@ void clsRowData::MatchLetters() {
             throw std::bad_alloc();
         }
     }
-    while (CellCount() > n) RemoveField(CellCount() - 1);
-    assert(CellsMatchLetters(*this));
+    while (CellCount() > n) DropCell(CellCount() - 1);
+    assert(CellsMatchLetters());
 }
 
 bool clsRowData::TrimAll() {

@@ -52,7 +52,8 @@ public:
     bool CopyFrom(const clsRow* source, int startColumn, bool copyId) override;
     // The cell is a new one of type appended (add) or the one at column; it receives the text
     // of formula as the archive's current user evaluates it, or the empty text with flag, an
-    // empty formula or no user. Returns column, or -1 without a cell.
+    // empty formula or no user. Returns column, or -1 without a cell; an add is refused (-1)
+    // as the structural operations are.
     int AddUpdateField(clsArchivio* archive, clsRowSet* rowSet, const dorvbase::clsString& name,
                        char type, const dorvbase::clsString& formula, bool add, bool flag,
                        int column) override;
@@ -77,7 +78,9 @@ public:
     void SetCurrFieldByColumn(int column, const dorvbase::clsCurrency& value, int idx) override;
     void SetDateFieldByColumn(int column, const dorvbase::clsDateTime& value, int idx) override;
 
-    // Structural operations; each marks the row modified, also when it fails.
+    // Structural operations. On a row its row set holds each refuses (false, -1 or null, the
+    // row unchanged) unless the row set changes its columns (clsRow.h, Held rows); otherwise
+    // each marks the row modified, also when it fails.
     int AddField(clsField* cell) override;  // -1 when the list cannot grow (cell stays yours)
     bool RemoveField(int column) override;  // false out of range
     // Column i's cell takes entry i of values (empty for a missing entry) unless i is listed
@@ -93,7 +96,7 @@ public:
     const char* PosizioneCampo_Ottobre2002(const char* record, int i, int n) const override;
     bool LoadFrom_Ottobre2002(const char* record) override;
     // Deletes every cell, then one cell per type letter of info (a formula cell takes the
-    // formula listed under its column's name). The number of cells.
+    // formula listed under its column's name). The number of cells; -1 when refused.
     int CreateFields(const clsTableInfo& info) override;
     bool TrimAll() override;                     // trailing blanks off every text cell; true
     bool ExchangeFields(int a, int b) override;  // false unless both are columns
@@ -107,16 +110,25 @@ public:
     // the cells past the letters go: the row reads and writes by its row set's letters again
     // after they changed under it. Nothing without owner.
     void MatchLetters();
+    // Every cell is of the owner's letter for its column (a missing cell and a column past the
+    // letters pass); true without owner. What the readers by letter trust, for debug checks.
+    bool CellsMatchLetters() const;
 
     // The cell factory: appends a new cell for the type letter (a formula cell holding formula
     // for "="; formula is not used otherwise) and returns it, owned by the row. Null, with the
-    // cell deleted, when the list cannot grow.
+    // cell deleted, when the list cannot grow; null when refused as the structural operations
+    // are.
     clsField* AddField(char letter, const dorvbase::clsString& formula);
 
 private:
     // A row of owner's standard layout number layout, made of letters, in a block of owner's
     // row store. Throws std::bad_alloc.
     static clsRowData* NewInLayout(clsRowSet* owner, std::uint32_t layout, const char* letters);
+    // The structural operations may change the cells: the row is not held, or its row set
+    // changes its columns.
+    bool MayReshape() const;
+    // RemoveField without the check: the cell of column deleted, the row marked modified.
+    bool DropCell(int column);
     // The cells as GetFieldByColumn and GetFieldsCount give them.
     clsField* Cell(int column) const;
     int CellCount() const;

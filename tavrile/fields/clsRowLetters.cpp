@@ -2,6 +2,9 @@
 // A row's letters through its chain of proxies, kept per chain.
 #include "tavrile/fields/clsRowLetters.h"
 
+#include <cassert>
+
+#include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
@@ -13,6 +16,8 @@ char clsRowLetters::Letter(const clsRow& row, int column) {
          at = static_cast<const clsRowReference*>(at)->GetTarget())
         column = static_cast<const clsRowReference*>(at)->GetSourceColumn(column);
     const clsRowSet* set = at && column >= 0 ? at->owner_ : nullptr;
+    // The data row's cells are read by these letters.
+    assert(!set || static_cast<const clsRowData*>(at)->CellsMatchLetters());
     return set ? set->TableInfo().GetFieldTypeByColumn(column) : 0;
 }
 
@@ -39,7 +44,8 @@ const char* clsRowLetters::Of(const clsRow& row, int n) {
         for (int column = 0; column < n; ++column)
             letters_[static_cast<std::size_t>(column)] = Letter(row, column);
     }
-    // The data row's row set comes last in the chain.
+    // The data row's row set comes last in the chain; its cells are read by these letters.
+    assert(!at->owner_ || static_cast<const clsRowData*>(at)->CellsMatchLetters());
     return at->owner_ ? letters_.data() : nullptr;
 }
 

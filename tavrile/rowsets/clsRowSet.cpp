@@ -132,6 +132,7 @@ clsRow* clsRowSet::NewLocalDataRow() {
     }
     currentRow_ = slot;
     clsRow* row = rows_.GetItem(slot);
+    row->flags_ |= clsRow::kHeld;
     // 3. The base's next autoincrement value.
     GetBaseRowSet()->StoreAutoIncField(row, true);
     return row;
@@ -171,12 +172,20 @@ int clsRowSet::GetNewDataRow(bool temporary) {
 }
 
 int clsRowSet::AddDataRow(clsRow* row) {
-    // A proxy made for another view: this row set must hear of its target's end too.
-    const auto* proxy = dynamic_cast<const clsRowReference*>(row);
-    clsRowSet* holder = proxy && proxy->GetTarget() ? proxy->GetTarget()->GetRowSet() : nullptr;
-    if (holder && !holder->RegisterView(this)) return -1;
-    const int slot = row ? rows_.Add(row, -1) : -1;
+    // 1. Only a row made for this row set and not held yet: its block, its id and, for a
+    // proxy, the registration that detaches it belong to this row set.
+    if (!row || row->owner_ != this || row->IsHeld()) return -1;
+    // 2. A proxy's target held by its row set, which detaches the proxy before it goes.
+    if (row->IsProxy()) {
+        const clsRow* target = static_cast<const clsRowReference*>(row)->GetTarget();
+        if (target && !target->IsHeld()) return -1;
+    } else {
+        // 3. A data row reads by this row set's letters, whatever was done to its cells.
+        static_cast<clsRowData*>(row)->MatchLetters();
+    }
+    const int slot = rows_.Add(row, -1);
     if (slot < 0) return -1;
+    row->flags_ |= clsRow::kHeld;
     tableInfo_.rowCount = rows_.Count();
     return slot;
 }
@@ -205,8 +214,12 @@ bool clsRowSet::ReserveSlots(int n) {
 }
 
 int clsRowSet::AddReference(clsRow* target) {
-    return dorvbase::HandOver(
+    // A target that no row set holds would go without detaching the proxy.
+    if (target && !target->IsHeld()) return -1;
+    const int slot = dorvbase::HandOver(
         rows_, std::unique_ptr<clsRowReference>(clsRowReference::NewInStore(this, target)), -1);
+    if (slot >= 0) rows_[slot]->flags_ |= clsRow::kHeld;
+    return slot;
 }
 
 // ---------------------------------------------------------------- deleting

@@ -114,16 +114,19 @@ public:
     // cursor moves to the new slot, which is returned; -1 with the cursor at kBof when no row
     // can be made.
     int GetNewDataRow(bool temporary);
-    // Appends a row object the row set then owns; its slot, or -1 for a null row or when the
-    // slots cannot grow (the row stays the caller's). The definition's rowCount follows the
-    // slot count.
+    // Appends a row object the row set then owns; its slot. The row set holds only rows made
+    // for it: -1, the row unchanged and still the caller's, for a null row, a row of another
+    // row set or none, a row held already or a proxy whose target no row set holds. A data
+    // row's cells are then matched to the letters (clsRowData::MatchLetters; throws
+    // std::bad_alloc as it does); -1, the row still the caller's, when the slots cannot grow.
+    // The definition's rowCount follows the slot count.
     int AddDataRow(clsRow* row);
     // A new data row of the base row set filled from a legacy memory record; the record
     // reader's result, false when no row can be made.
     bool AddDataRow(const char* record);
-    // Appends a proxy of target; its slot, or -1 when the slots cannot grow. Throws as the
-    // proxy's constructor does ("Error in clsRowReference" for a null target); no row is
-    // added then.
+    // Appends a proxy of target; its slot, or -1 when no row set holds target or the slots
+    // cannot grow. Throws as the proxy's constructor does ("Error in clsRowReference" for a
+    // null target); no row is added then.
     int AddReference(clsRow* target);
 
     // Deleting. Proxies of other row sets that point at a destroyed row are detached first.
@@ -662,7 +665,8 @@ private:
     clsRowLayouts rowLayouts_;                     // its store rows' layouts; outlives rows_
     clsRowStore rowStore_;                         // its rows' blocks; outlives rows_
     clsWorkMemory slotMemory_;                     // a large slot array lent to rows_
-    dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows
+    dorvbase::clsPCollection<clsRow> rows_{true};  // the slots; owns the rows (clsRow::kHeld)
+    bool changingColumns_ = false;                 // a column operation reshapes its rows
     dorvbase::clsCInts sortKeys_;                  // column + 1, negated when descending
     int currentRow_ = kBof;                        // a slot, kBof or kEof
     clsArchivio* archive_;                         // ids and parser; not owned

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "tavrile/fields/clsRowReference.h"
@@ -26,6 +27,20 @@ void ForEachDataRow(const dorvbase::clsPCollection<clsRow>& rows, Change change)
         if (row && !dynamic_cast<clsRowReference*>(row)) change(slot, *row);
     }
 }
+
+// Raises a row set's column-change flag for a scope, so that its held rows take the change;
+// the flag it had comes back after.
+class ColumnChange {
+public:
+    explicit ColumnChange(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+    ~ColumnChange() { flag_ = before_; }
+    ColumnChange(const ColumnChange&) = delete;
+    ColumnChange& operator=(const ColumnChange&) = delete;
+
+private:
+    bool& flag_;   // the row set's changingColumns_
+    bool before_;  // its value before the scope
+};
 
 // 0, 1, ..., count - 1.
 std::vector<int> Identity(int count) {
@@ -56,6 +71,7 @@ int clsRowSet::AddField(const clsString& name, char type, const clsString& formu
     const int column = tableInfo_.AddField(name, type, temporary);
     if (column < 0) return -1;
     const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
+    const ColumnChange change(changingColumns_);
     ForEachDataRow(rows_, [&](int slot, clsRow& row) {
         AddVariables(tableInfo_.name, slot, formula);
         const int added =
@@ -78,7 +94,10 @@ bool clsRowSet::RemoveField(const clsString& name) {
     const int count = base->GetFieldsCount();
     std::vector<int> numbers = Identity(count);
     numbers.erase(numbers.begin() + column);
-    ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.RemoveField(column); });
+    {
+        const ColumnChange change(base->changingColumns_);
+        ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.RemoveField(column); });
+    }
     base->tableInfo_.RemoveField(name);
     base->selectMap_.Remove(column, true);
     base->arrayIndexes_.Remove(column, true);
@@ -97,7 +116,10 @@ int clsRowSet::ExchangeFields(int a, int b) {
     clsRowSet* base = GetBaseRowSet();
     const int done = base->tableInfo_.ExchangeFields(a, b);
     if (!done) return done;
-    ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
+    {
+        const ColumnChange change(base->changingColumns_);
+        ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
+    }
     std::vector<int> numbers = Identity(base->GetFieldsCount());
     std::swap(numbers[static_cast<std::size_t>(a)], numbers[static_cast<std::size_t>(b)]);
     base->ReorderMergedMaps(numbers);
@@ -111,7 +133,10 @@ int clsRowSet::MoveField(int from, int to) {
     clsRowSet* base = GetBaseRowSet();
     const int done = base->tableInfo_.MoveField(from, to);
     if (!done) return done;
-    ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.MoveField(from, to); });
+    {
+        const ColumnChange change(base->changingColumns_);
+        ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.MoveField(from, to); });
+    }
     std::vector<int> numbers = Identity(base->GetFieldsCount());
     numbers.erase(numbers.begin() + from);
     numbers.insert(numbers.begin() + to, from);

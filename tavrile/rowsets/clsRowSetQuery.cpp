@@ -347,7 +347,9 @@ void clsRowSet::CloseUpSlots() {
 clsRowData* clsRowSet::NewResultRow() {
     std::unique_ptr<clsRowData> row(clsRowData::NewInStore(this));
     clsRowData* made = row.get();
-    return dorvbase::HandOver(rows_, std::move(row), -1) < 0 ? nullptr : made;
+    if (dorvbase::HandOver(rows_, std::move(row), -1) < 0) return nullptr;
+    made->flags_ |= clsRow::kHeld;
+    return made;
 }
 
 // ---------------------------------------------------------------- delete and update

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dorvbase/text/SmartInt.h"
@@ -280,6 +281,15 @@ TEST(clsFieldCollection, CloneSharesNoElement) {
     const clsFieldCollection<int> empty;
     const std::unique_ptr<clsField> emptyCopy(empty.Clone());
     EXPECT_EQ(emptyCopy->GetCount(), 0);
+}
+
+// Elements loaded into a row's block are destroyed in place, never deleted: a copy or an
+// assignment would hand them to a collection that deletes them. Clone is the copy.
+TEST(clsFieldCollection, CopyingIsDeleted) {
+    EXPECT_FALSE(std::is_copy_constructible_v<clsFieldCollection<int>>);
+    EXPECT_FALSE(std::is_copy_assignable_v<clsFieldCollection<int>>);
+    EXPECT_FALSE(std::is_copy_assignable_v<clsFieldCollection<clsString>>);
+    EXPECT_FALSE(std::is_move_assignable_v<clsFieldCollection<clsDateTime>>);
 }
 
 TEST(clsFieldCollection, RecordsByteForByte) {

@@ -1,6 +1,7 @@
 // Tests of the data row: the cell factory's letters, cells made from a definition with its
-// formulas, typed writes, copying between rows, the structural operations and their
-// permutations, whole-row values, hashes, trimming, widths and columns filled from formulas.
+// formulas, typed writes, copying between rows, the structural operations, their permutations
+// and their refusal on a held row, whole-row values, hashes, trimming, widths and columns
+// filled from formulas.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,8 +15,10 @@
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Records.h"
 #include "tavrile/helpers/Tables.h"
+#include "tavrile/helpers/Views.h"
 
 using dorvbase::clsString;
 using tavrile::clsField;
@@ -226,6 +229,72 @@ TEST(clsRowData, StructuralOperationsPermuteTheCells) {
     const auto row = TextRow({"A", "B"});
     row->Clear();
     EXPECT_EQ(row->GetFieldsCount(), 0);
+}
+
+// The sort, the join and the row variables read a held row's cells by its row set's letters:
+// the row's own column operations refuse there, the row unchanged (a proxy passes them on to
+// its target, which refuses too); the row set's column changes still reshape it.
+TEST(clsRowData, HeldRowRefusesItsOwnColumnOperations) {
+    tables::Table table("Id(L),Name(T),Tags(t)");
+    tavrile::clsRowSet& set = table.rowSet;
+    tavrile::clsRow* rows[3];
+    for (int i = 0; i < 3; ++i) {
+        rows[i] = set.NewLocalDataRow();
+        rows[i]->SetIntFieldByColumn(0, 10 - i, 0);
+        rows[i]->SetTextFieldByColumn(1, clsString("n") + std::to_string(i).c_str(), 0);
+    }
+    tables::View view(set, {}, "Id(L),Name(T),Tags(t)");
+    ASSERT_EQ(view.AddReference(rows[0]), 0);
+    const clsTableInfo other("T", "X(T)", "", "", "");
+    struct Case {
+        const char* name;
+        bool (*refused)(tavrile::clsRow&, const clsTableInfo&);
+    };
+    const Case cases[] = {
+        {"exchange",
+         [](tavrile::clsRow& r, const clsTableInfo&) { return !r.ExchangeFields(0, 1); }},
+        {"move", [](tavrile::clsRow& r, const clsTableInfo&) { return !r.MoveField(0, 2); }},
+        {"remove", [](tavrile::clsRow& r, const clsTableInfo&) { return !r.RemoveField(0); }},
+        {"add a cell",
+         [](tavrile::clsRow& r, const clsTableInfo&) {
+             auto cell = std::make_unique<clsTField<int>>();
+             return r.AddField(cell.get()) == -1;  // the cell stays ours
+         }},
+        {"create the cells",
+         [](tavrile::clsRow& r, const clsTableInfo& info) { return r.CreateFields(info) == -1; }},
+        {"add a column's cell",
+         [](tavrile::clsRow& r, const clsTableInfo&) {
+             return r.AddUpdateField(nullptr, nullptr, "X", 'T', "", true, true, 3) == -1;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (tavrile::clsRow* row : {rows[0], view.Row(0)}) {
+            SCOPED_TRACE(std::string(c.name) + (row->IsProxy() ? " through a proxy" : ""));
+            tavrile::clsRow& data = *rows[0];
+            data.ResetModified();
+            const clsField* cells[] = {data.GetFieldByColumn(0), data.GetFieldByColumn(1),
+                                       data.GetFieldByColumn(2)};
+            EXPECT_TRUE(c.refused(*row, other));
+            EXPECT_EQ(data.GetFieldsCount(), 3);
+            for (int column = 0; column < 3; ++column)
+                EXPECT_EQ(data.GetFieldByColumn(column), cells[column]);
+            EXPECT_FALSE(data.GetModified());
+        }
+    }
+    auto& held = static_cast<clsRowData&>(*rows[2]);
+    EXPECT_EQ(held.AddField('T', ""), nullptr);
+    // The sort reads the int column as ints: 8 9 10.
+    ASSERT_TRUE(set.Sort("Id"));
+    EXPECT_EQ(tables::ColumnTexts(set, 0), "8,9,10");
+
+    // The row set's own column changes reshape its rows.
+    EXPECT_EQ(set.ExchangeFields(0, 1), 1);
+    EXPECT_EQ(TypeOf(held.GetFieldByColumn(1)), typeid(clsTField<int>));
+    EXPECT_EQ(set.MoveField(2, 0), 1);
+    EXPECT_TRUE(set.RemoveField("Tags"));
+    EXPECT_EQ(set.AddField("Extra", 'L', "", false), 2);
+    EXPECT_EQ(Texts(held), "n2 8 0");
+    EXPECT_TRUE(held.CellsMatchLetters());
 }
 
 TEST(clsRowData, WholeRowValuesHashesAndTrimming) {

@@ -289,11 +289,16 @@ TEST(clsRowReference, ViewGoneFirstLeavesTheTableAlone) {
     EXPECT_EQ(v.view.GetRowsCount(), 0);
 }
 
+// A proxy translates through the view it was made for, so only that view may hold it; a
+// row set that holds one registers through it with the target's row set, which detaches it.
 TEST(clsRowReference, ProxyAddedToAnotherRowSetIsDetachedThere) {
     Viewed v;
     clsRowSet unrelated(&v.table.archive, nullptr);
     View other(unrelated, {3, 1}, "Tag(T),Code(L)", "O");  // not registered with the table
-    ASSERT_EQ(other.AddDataRow(new clsRowReference(&v.view, v.rows[1])), 0);
+    const auto ofTheView = std::make_unique<clsRowReference>(&v.view, v.rows[1]);
+    EXPECT_EQ(other.AddDataRow(ofTheView.get()), -1);
+    ASSERT_EQ(other.AddDataRow(new clsRowReference(&other, v.rows[1])), 0);
+    EXPECT_EQ(std::string(other.GetTextFieldByColumn(0, 0, 0)), "tag 1");
     v.table.rowSet.DeleteTheRow(1);
     ExpectMissing(other, 0);
     ExpectMissing(v.view, 1);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,18 +138,21 @@ TEST(clsRowSetSort, ViewSortsItsProxiesByItsOwnColumns) {
     EXPECT_FALSE(view.Sort("Id,Missing"));
 }
 
-TEST(clsRowSetSort, RowsOfAnotherRowSetFollowItsKeys) {
+// The sort takes a row's keys from its row set: a row made for another row set is refused,
+// so no sort reads that row set once it is gone.
+TEST(clsRowSetSort, RowOfAnotherRowSetIsRefusedAndOutlivesNoSort) {
     Names names;
     clsRowSet& set = names.rowSet;
-    clsRowSet other(&names.archive, nullptr);  // no sort keys: its row compares equal to any
-    other.SetTableInfo(set.TableInfo());
-    auto* stranger = new tavrile::clsRowData(&other, true);
-    stranger->SetTextFieldByColumn(1, "0", 0);
-    ASSERT_EQ(set.AddDataRow(stranger), 5);
+    {
+        clsRowSet other(&names.archive, nullptr);
+        other.SetTableInfo(set.TableInfo());
+        const auto stranger = std::make_unique<tavrile::clsRowData>(&other, true);
+        stranger->SetTextFieldByColumn(1, "0", 0);
+        EXPECT_EQ(set.AddDataRow(stranger.get()), -1);  // still the caller's
+    }
+    EXPECT_EQ(set.GetRowsCount(), 5);
     EXPECT_TRUE(set.Sort("Name desc"));
-    std::string sorted = NameOrder(set);  // no row lost, whatever place the stranger takes
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, "0aabbc");
+    EXPECT_EQ(NameOrder(set), "cbbaa");
 }
 
 // Text keys are ordered first by their folded 8-byte prefixes: the order must stay the texts'

@@ -1,12 +1,15 @@
 // Tests of row sets: the cursor over slots with empty ones, deleting in both modes, new rows
-// with the autoincrement counter, object ids drawn from the archive, views over a source, and
-// installing and copying definitions.
+// with the autoincrement counter, rows added by callers, object ids drawn from the archive,
+// views over a source, and installing and copying definitions.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsRowReference.h"
 #include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
@@ -221,6 +224,68 @@ TEST(clsRowSet, AddedRowsAndClearing) {
     EXPECT_EQ(set.GetCurrentRow(), -1);
     EXPECT_EQ(set.TableInfo().GetFieldsCount(), 0);
     EXPECT_EQ(set.TableInfo().owner, nullptr);
+}
+
+// A row set holds only the rows made for it, each once: anything else is refused, the row
+// left the caller's and unchanged (ASan catches a row held twice or kept by two owners).
+TEST(clsRowSet, AddDataRowRefusesRowsItCannotOwn) {
+    Rows rows(0, true);
+    clsRowSet& set = rows.rowSet;
+    clsRow* first = set.NewLocalDataRow();
+    clsRow* second = set.NewLocalDataRow();
+    clsRowSet other(&rows.archive, nullptr);
+    other.SetTableInfo(set.TableInfo());
+    View view(set, {}, "Id(L),Code(L),Name(T)");
+    ASSERT_GE(view.AddReference(first), 0);
+
+    const auto ofOther = std::make_unique<tavrile::clsRowData>(&other, true);
+    const auto ownerless = std::make_unique<tavrile::clsRowData>(nullptr, false);
+    const auto viewProxy = std::make_unique<tavrile::clsRowReference>(&view, second);
+    const auto unheld = std::make_unique<tavrile::clsRowData>(&set, true);
+    const auto proxyOfUnheld = std::make_unique<tavrile::clsRowReference>(&view, unheld.get());
+    struct Case {
+        const char* name;
+        clsRowSet* target;
+        clsRow* row;
+    };
+    const Case cases[] = {
+        {"a row of another row set", &set, ofOther.get()},
+        {"a row without row set", &set, ownerless.get()},
+        {"a row held already", &set, second},
+        {"a proxy of another view", &set, viewProxy.get()},
+        {"a proxy held already", &view, view.Row(0)},
+        {"a proxy of a row no row set holds", &view, proxyOfUnheld.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = c.target->GetRowsCount();
+        EXPECT_EQ(c.target->AddDataRow(c.row), -1);
+        EXPECT_EQ(c.target->GetRowsCount(), before);
+    }
+    // A proxy of a row no row set holds would outlive it: AddReference refuses it too.
+    EXPECT_EQ(view.AddReference(unheld.get()), -1);
+    EXPECT_EQ(view.GetRowsCount(), 1);
+}
+
+// A row made for the row set but reshaped before it was added reads by the letters again.
+TEST(clsRowSet, AddDataRowMatchesTheRowToTheLetters) {
+    Rows rows(0, true);
+    clsRowSet& set = rows.rowSet;
+    auto* row = new tavrile::clsRowData(&set, true);
+    row->SetIntFieldByColumn(1, 7, 0);
+    row->SetTextFieldByColumn(2, "x", 0);
+    ASSERT_TRUE(row->ExchangeFields(1, 2));  // not held yet: allowed
+    ASSERT_TRUE(row->RemoveField(0));
+    ASSERT_EQ(set.AddDataRow(row), 0);
+    EXPECT_TRUE(row->CellsMatchLetters());
+    // Cells follow the letters by position, their values converted; a missing one is empty.
+    std::string letters;
+    for (int column = 0; column < row->GetFieldsCount(); ++column)
+        letters += tavrile::LetterOf(*row->GetFieldByColumn(column));
+    EXPECT_EQ(letters, "LLT");
+    EXPECT_EQ(set.GetIntFieldByColumn(0, 0, 0), 0);  // the text "x" read as an int
+    EXPECT_EQ(set.GetIntFieldByColumn(1, 0, 0), 7);
+    EXPECT_EQ(std::string(set.GetTextFieldByColumn(2, 0, 0)), "");
 }
 
 TEST(clsRowSet, ViewsReachTheirBase) {
