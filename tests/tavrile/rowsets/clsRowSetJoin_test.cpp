@@ -342,3 +342,136 @@ TEST(clsRowSetJoin, ArchivesOnSeveralThreadsJoinAtOnce) {
     });
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
+
+// A key of int joined with a key of text pairs the rows that the where comparison of the two
+// columns pairs: the text read as an int, so "7" and "007" both meet 7.
+TEST(clsRowSetJoin, KeysOfDifferentLettersPairAsTheWhereComparesThem) {
+    queries::Archive db;
+    db.Table("T", "Id(+),K(L)", "K", {"-3", "5", "7", "10"});
+    db.Table("B", "Id(+),S(T)", "S", {"'7'", "'007'", "'10'", "'x'", "'5.0'", "'-3'"});
+    // T's Ids 1-4 hold -3, 5, 7, 10; B's Ids 1-6 hold 7, 007, 10, x, 5.0, -3.
+    const struct {
+        const char* statement;
+        Strings rows;
+    } cases[] = {
+        {"select * from T inner join B on T.K=B.S",
+         {"1|-3|6|-3", "2|5|5|5.0", "3|7|2|007", "3|7|1|7", "4|10|3|10"}},
+        // The text on the left, in its own order.
+        {"select * from B inner join T on B.S=T.K",
+         {"6|-3|1|-3", "2|007|3|7", "3|10|4|10", "5|5.0|2|5", "1|7|3|7"}},
+        {"select * from T right join B on T.K=B.S",
+         {"1|-3|6|-3", "3|7|2|007", "4|10|3|10", "2|5|5|5.0", "3|7|1|7", "0|0|4|x"}},
+        {"select * from T left join B on T.K=B.S where B.Id=0", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ASSERT_EQ(db.Run(c.statement), static_cast<int>(c.rows.size()));
+        EXPECT_EQ(Lines(*db.result), c.rows);
+    }
+}
+
+namespace {
+
+// Key letters that compare with one another, and the texts their cells are set from: numbers
+// that read alike in several types ("7", "007", "7.0"), texts that read as no number, dates.
+constexpr char kMixedLetters[] = {'L', 'F', 'C', 'T', 'D'};
+constexpr const char* kMixedTexts[] = {"-3",  "5",    "5.0", "7", "007", "7.5", "10",
+                                       "x",   "",     "X",   "0", "2024/05/01",
+                                       "2024/5/1", "20240501"};
+
+// Table name of Id and one key column kL, kF ... per mixed letter, rows of random texts; the
+// rows made, by their Id.
+std::map<int, const tavrile::clsRow*> FillMixed(queries::Archive& db, const char* name, int rows,
+                                                unsigned seed) {
+    std::string fields = "Id(+)";
+    for (const char letter : kMixedLetters) fields += std::string(",k") + letter + "(" + letter + ")";
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                   nullptr);
+    std::mt19937 random(seed);
+    std::map<int, const tavrile::clsRow*> made;
+    for (int i = 0; i < rows; ++i) {
+        tavrile::clsRow* row = db.Table(name).NewLocalDataRow();
+        for (int k = 0; k < static_cast<int>(std::size(kMixedLetters)); ++k)
+            row->SetTextFieldByColumn(k + 1, kMixedTexts[random() % std::size(kMixedTexts)], 0);
+        made[row->GetIntFieldByColumn(0, 0)] = row;
+    }
+    return made;
+}
+
+// The rows of a row set's slots, found by their Id among rows.
+std::vector<const tavrile::clsRow*> Rows(const tavrile::clsRowSet& set,
+                                         const std::map<int, const tavrile::clsRow*>& rows) {
+    std::vector<const tavrile::clsRow*> found;
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+        found.push_back(rows.at(set.GetIntFieldByColumn(0, slot, 0)));
+    return found;
+}
+
+// The lines a join of type ('i', 'l' or 'r') gives as a nested loop over the sides in their
+// sorted orders, pairing the rows whose keys compare equal as a where compares the two
+// columns; a missing half is "-".
+Strings NestedLoop(char type, const std::vector<const tavrile::clsRow*>& left, int leftKey,
+                   int leftColumns, const std::vector<const tavrile::clsRow*>& right,
+                   int rightKey, int rightColumns) {
+    const bool rightLeads = type == 'r';
+    const auto& leading = rightLeads ? right : left;
+    const auto& other = rightLeads ? left : right;
+    Strings expected;
+    for (const tavrile::clsRow* l : leading) {
+        bool met = false;
+        for (const tavrile::clsRow* o : other) {
+            const tavrile::clsRow* x = rightLeads ? o : l;
+            const tavrile::clsRow* y = rightLeads ? l : o;
+            if (x->CompareFields(leftKey, y, rightKey) != 0) continue;
+            met = true;
+            expected.push_back(Line(*x, leftColumns) + "|" + Line(*y, rightColumns));
+        }
+        if (!met && type != 'i')
+            expected.push_back(rightLeads ? "-|" + Line(*l, rightColumns)
+                                          : Line(*l, leftColumns) + "|-");
+    }
+    return expected;
+}
+
+// The result's lines with a missing half ("0|..." Id) as "-".
+Strings JoinedLines(const tavrile::clsRowSet& result, int leftColumns) {
+    Strings got;
+    for (std::string line : Lines(result)) {
+        std::size_t half = 0;
+        for (int c = 0; c < leftColumns; ++c) half = line.find('|', half) + 1;
+        if (line.compare(0, 2, "0|") == 0)
+            line = "-|" + line.substr(half);
+        else if (line.compare(half, 2, "0|") == 0)
+            line = line.substr(0, half) + "-";
+        got.push_back(line);
+    }
+    return got;
+}
+
+}  // namespace
+
+TEST(clsRowSetJoin, EachPairOfKeyLettersJoinsAsANestedLoopOfTheWhereComparison) {
+    queries::Archive db;
+    const auto a = FillMixed(db, "A", 40, 3);
+    const auto b = FillMixed(db, "B", 30, 4);
+    const int columns = db.Table("A").GetFieldsCount();
+    for (int x = 0; x < static_cast<int>(std::size(kMixedLetters)); ++x)
+        for (int y = 0; y < static_cast<int>(std::size(kMixedLetters)); ++y) {
+            const std::string kx = std::string("k") + kMixedLetters[x];
+            const std::string ky = std::string("k") + kMixedLetters[y];
+            // Each side in the stable order of its own key, as the join sorts it.
+            ASSERT_EQ(db.Run(("select * from A order by " + kx).c_str()), 40);
+            const std::vector<const tavrile::clsRow*> left = Rows(*db.result, a);
+            ASSERT_EQ(db.Run(("select * from B order by " + ky).c_str()), 30);
+            const std::vector<const tavrile::clsRow*> right = Rows(*db.result, b);
+            for (const char* type : {"inner", "left", "right"}) {
+                const std::string statement = std::string("select * from A ") + type +
+                                              " join B on A." + kx + "=B." + ky;
+                SCOPED_TRACE(statement);
+                const Strings expected =
+                    NestedLoop(type[0], left, x + 1, columns, right, y + 1, columns);
+                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                EXPECT_EQ(JoinedLines(*db.result, columns), expected);
+            }
+        }
+}
