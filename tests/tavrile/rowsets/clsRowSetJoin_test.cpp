@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/OnThreads.h"
+#include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
@@ -372,29 +375,16 @@ TEST(clsRowSetJoin, KeysOfDifferentLettersPairAsTheWhereComparesThem) {
 
 namespace {
 
-// Key letters that compare with one another, and the texts their cells are set from: numbers
-// that read alike in several types ("7", "007", "7.0"), texts that read as no number, dates.
-constexpr char kMixedLetters[] = {'L', 'F', 'C', 'T', 'D'};
-constexpr const char* kMixedTexts[] = {"-3",  "5",    "5.0", "7", "007", "7.5", "10",
-                                       "x",   "",     "X",   "0", "2024/05/01",
-                                       "2024/5/1", "20240501"};
-
 // Table name of Id and one key column kL, kF ... per mixed letter, rows of random texts; the
 // rows made, by their Id.
 std::map<int, const tavrile::clsRow*> FillMixed(queries::Archive& db, const char* name, int rows,
                                                 unsigned seed) {
     std::string fields = "Id(+)";
-    for (const char letter : kMixedLetters) fields += std::string(",k") + letter + "(" + letter + ")";
-    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
-                                   nullptr);
-    std::mt19937 random(seed);
+    for (const char letter : mixed::kLetters)
+        fields += std::string(",k") + letter + "(" + letter + ")";
     std::map<int, const tavrile::clsRow*> made;
-    for (int i = 0; i < rows; ++i) {
-        tavrile::clsRow* row = db.Table(name).NewLocalDataRow();
-        for (int k = 0; k < static_cast<int>(std::size(kMixedLetters)); ++k)
-            row->SetTextFieldByColumn(k + 1, kMixedTexts[random() % std::size(kMixedTexts)], 0);
+    for (const tavrile::clsRow* row : mixed::Fill(db, name, fields, rows, seed))
         made[row->GetIntFieldByColumn(0, 0)] = row;
-    }
     return made;
 }
 
@@ -409,10 +399,11 @@ std::vector<const tavrile::clsRow*> Rows(const tavrile::clsRowSet& set,
 
 // The lines a join of type ('i', 'l' or 'r') gives as a nested loop over the sides in their
 // sorted orders, pairing the rows whose keys compare equal as a where compares the two
-// columns; a missing half is "-".
+// columns; each half as its side's line gives it, a missing half "-".
+using LineOf = std::function<std::string(const tavrile::clsRow&)>;
 Strings NestedLoop(char type, const std::vector<const tavrile::clsRow*>& left, int leftKey,
-                   int leftColumns, const std::vector<const tavrile::clsRow*>& right,
-                   int rightKey, int rightColumns) {
+                   const LineOf& leftLine, const std::vector<const tavrile::clsRow*>& right,
+                   int rightKey, const LineOf& rightLine) {
     const bool rightLeads = type == 'r';
     const auto& leading = rightLeads ? right : left;
     const auto& other = rightLeads ? left : right;
@@ -424,13 +415,25 @@ Strings NestedLoop(char type, const std::vector<const tavrile::clsRow*>& left, i
             const tavrile::clsRow* y = rightLeads ? l : o;
             if (x->CompareFields(leftKey, y, rightKey) != 0) continue;
             met = true;
-            expected.push_back(Line(*x, leftColumns) + "|" + Line(*y, rightColumns));
+            expected.push_back(leftLine(*x) + "|" + rightLine(*y));
         }
         if (!met && type != 'i')
-            expected.push_back(rightLeads ? "-|" + Line(*l, rightColumns)
-                                          : Line(*l, leftColumns) + "|-");
+            expected.push_back(rightLeads ? "-|" + rightLine(*l) : leftLine(*l) + "|-");
     }
     return expected;
+}
+
+// A row's line as Line writes it, after its values are copied into cells of letters.
+std::string LineIn(const tavrile::clsRow& row, const std::string& letters) {
+    std::string line;
+    for (std::size_t column = 0; column < letters.size(); ++column) {
+        const tavrile::clsField& from = *row.GetFieldByColumn(static_cast<int>(column));
+        std::unique_ptr<tavrile::clsField> cell(tavrile::NewPlainCell(letters[column]));
+        std::unique_ptr<tavrile::clsField> grown(
+            tavrile::CopyCellValue(from, tavrile::LetterOf(from), *cell, letters[column]));
+        line += std::string(column ? "|" : "") + (grown ? grown : cell)->GetString(0).c_str();
+    }
+    return line;
 }
 
 // The result's lines with a missing half ("0|..." Id) as "-".
@@ -455,10 +458,10 @@ TEST(clsRowSetJoin, EachPairOfKeyLettersJoinsAsANestedLoopOfTheWhereComparison) 
     const auto a = FillMixed(db, "A", 40, 3);
     const auto b = FillMixed(db, "B", 30, 4);
     const int columns = db.Table("A").GetFieldsCount();
-    for (int x = 0; x < static_cast<int>(std::size(kMixedLetters)); ++x)
-        for (int y = 0; y < static_cast<int>(std::size(kMixedLetters)); ++y) {
-            const std::string kx = std::string("k") + kMixedLetters[x];
-            const std::string ky = std::string("k") + kMixedLetters[y];
+    for (int x = 0; x < static_cast<int>(std::size(mixed::kLetters)); ++x)
+        for (int y = 0; y < static_cast<int>(std::size(mixed::kLetters)); ++y) {
+            const std::string kx = std::string("k") + mixed::kLetters[x];
+            const std::string ky = std::string("k") + mixed::kLetters[y];
             // Each side in the stable order of its own key, as the join sorts it.
             ASSERT_EQ(db.Run(("select * from A order by " + kx).c_str()), 40);
             const std::vector<const tavrile::clsRow*> left = Rows(*db.result, a);
@@ -468,10 +471,50 @@ TEST(clsRowSetJoin, EachPairOfKeyLettersJoinsAsANestedLoopOfTheWhereComparison) 
                 const std::string statement = std::string("select * from A ") + type +
                                               " join B on A." + kx + "=B." + ky;
                 SCOPED_TRACE(statement);
-                const Strings expected =
-                    NestedLoop(type[0], left, x + 1, columns, right, y + 1, columns);
+                const LineOf line = [columns](const tavrile::clsRow& row) {
+                    return Line(row, columns);
+                };
+                const Strings expected = NestedLoop(type[0], left, x + 1, line, right, y + 1, line);
                 ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
                 EXPECT_EQ(JoinedLines(*db.result, columns), expected);
             }
         }
+}
+
+// A merged set of tables whose keys differ in letter, joined with a table of a third letter:
+// its rows in the order of its sort across letters, each paired as the where compares it.
+TEST(clsRowSetJoin, AMergedSetOnTheLeftJoinsAsANestedLoop) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 30; ++round) {
+        const auto letter = [&] { return mixed::kLetters[random() % std::size(mixed::kLetters)]; };
+        // The first round an int and a text table against a text one, then any letters.
+        const char a = round ? letter() : 'L';
+        const char b = round ? letter() : 'T';
+        const char r = round ? letter() : 'T';
+        SCOPED_TRACE(std::string("A ") + a + ", B " + b + ", R " + r);
+        for (const char type : {'i', 'l', 'r'}) {
+            queries::Archive db;
+            const auto fields = [](char key) { return std::string("Id(+),k(") + key + ")"; };
+            mixed::Fill(db, "A", fields(a), 12, static_cast<unsigned>(round));
+            mixed::Fill(db, "B", fields(b), 10, static_cast<unsigned>(round) + 100);
+            mixed::Fill(db, "R", fields(r), 15, static_cast<unsigned>(round) + 200);
+            mixed::Merged merged(db.archive);
+            ASSERT_EQ(merged.Merge("A,B"), 22);
+            mixed::Merged right(db.archive);
+            ASSERT_EQ(right.Merge("R"), 15);
+            // The left half as the result's columns of A's letters hold it.
+            const std::string letters = std::string("L") + a;
+            const Strings expected = NestedLoop(
+                type, mixed::SortedInLetters(merged.Rows(), {{1, false}}, letters), 1,
+                [&letters](const tavrile::clsRow& row) { return LineIn(row, letters); },
+                mixed::SortedInLetters(right.Rows(), {{1, false}}, std::string("L") + r), 1,
+                [](const tavrile::clsRow& row) { return Line(row, 2); });
+            const auto jType = type == 'i'   ? tavrile::clsRowSet::jInner
+                               : type == 'l' ? tavrile::clsRowSet::jLeft
+                                             : tavrile::clsRowSet::jRight;
+            ASSERT_EQ(merged.Join(jType, "*", "k", "R.k", "R"), static_cast<int>(expected.size()))
+                << type;
+            EXPECT_EQ(JoinedLines(merged, 2), expected) << type;
+        }
+    }
 }
