@@ -156,9 +156,7 @@ private:
             shared = letter && IsScalarLetter(letter) ? letter : 0;
         else if (shared != letter)
             shared = 0;
-        const char element = ElementLetter(letter);
-        if (shared && (element == 'F' || element == 'S') && cell->CompareTrusted(cell) != 0)
-            shared = 0;
+        if ((shared == 'F' || shared == 'S') && cell->CompareTrusted(cell) != 0) shared = 0;
     }
 
     // Whether rows of these letters (count of them) copy every value plainly into the result's

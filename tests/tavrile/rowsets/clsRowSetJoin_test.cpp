@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <map>
@@ -517,4 +518,19 @@ TEST(clsRowSetJoin, AMergedSetOnTheLeftJoinsAsANestedLoop) {
             EXPECT_EQ(JoinedLines(merged, 2), expected) << type;
         }
     }
+}
+
+// A NaN key meets no row, and the rows around it still meet theirs.
+TEST(clsRowSetJoin, NaNKeysMeetNothingAndHideNoOtherPair) {
+    queries::Archive db;
+    for (const char* name : {"A", "B"}) {
+        db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),k(F)", "", "", ""),
+                                       nullptr);
+        for (const double k : {2.0, std::nan(""), 1.0, std::nan(""), 3.0})
+            db.Table(name).NewLocalDataRow()->SetDoubleFieldByColumn(1, k, 0);
+    }
+    ASSERT_EQ(db.Run("select * from A inner join B on A.k=B.k"), 3);
+    Strings joined = Lines(*db.result);
+    std::sort(joined.begin(), joined.end());
+    EXPECT_EQ(joined, (Strings{"1|2|1|2", "3|1|3|1", "5|3|5|3"}));
 }
