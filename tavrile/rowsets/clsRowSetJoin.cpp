@@ -17,9 +17,9 @@
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
-#include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -100,9 +100,7 @@ public:
             for (const auto& [l, r] : keys) {
                 const int column = mine ? l : r;
                 const clsField* cell = row->GetFieldByColumn(column);
-                const char letter = !cell                     ? 0
-                                    : of && column < count ? of[column]
-                                                              : LetterOf(*cell);
+                const char letter = !cell ? 0 : of && column < count ? of[column] : LetterOf(*cell);
                 NoteKeyLetter(i, key % keyCount_, letter, cell);
                 keys_[key] = cell;
                 keyLetters_[key++] = letter;
@@ -299,11 +297,10 @@ GroupKeys KeysIn(const BoundRows& side, const std::uint32_t* rows, std::size_t n
             group.cells[i * keyCount + k] = read ? group.read.back().Read(i, *cell) : cell;
         }
     }
-    const auto compare = [&group, keyCount](std::size_t a, const GroupKeys& other,
-                                            std::size_t b) {
+    const auto compare = [&group, keyCount](std::size_t a, const GroupKeys& other, std::size_t b) {
         for (std::size_t k = 0; k < keyCount; ++k)
-            if (const int c = group.cells[a * keyCount + k]->CompareTrusted(
-                    other.cells[b * keyCount + k]))
+            if (const int c =
+                    group.cells[a * keyCount + k]->CompareTrusted(other.cells[b * keyCount + k]))
                 return c;
         return 0;
     };
@@ -540,8 +537,8 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         // letters compare in another order, so their pairs are found group by group.
         bool aligned = true;
         for (std::size_t k = 0; k < keys.size(); ++k)
-            aligned = aligned && ours.SharedLetter(k) &&
-                      ours.SharedLetter(k) == theirs.SharedLetter(k);
+            aligned =
+                aligned && ours.SharedLetter(k) && ours.SharedLetter(k) == theirs.SharedLetter(k);
         std::vector<std::uint64_t> pairs;
         if (!aligned)
             pairs = EqualPairs(ours, mineCount, theirs, otherCount, keys.size(), type == jRight);

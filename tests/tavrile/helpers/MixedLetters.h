@@ -19,9 +19,8 @@ namespace mixed {
 // Key letters that compare with one another, and the texts their cells are set from: numbers
 // that read alike in several types ("7", "007", "7.0"), texts that read as no number, dates.
 constexpr char kLetters[] = {'L', 'F', 'C', 'T', 'D'};
-constexpr const char* kTexts[] = {"-3", "5",  "5.0", "7",          "007",      "7.5",     "10",
-                                  "x",  "",   "X",   "0",          "2024/05/01", "2024/5/1",
-                                  "20240501"};
+constexpr const char* kTexts[] = {"-3", "5", "5.0", "7", "007",        "7.5",      "10",
+                                  "x",  "",  "X",   "0", "2024/05/01", "2024/5/1", "20240501"};
 
 // A merged set whose rows (proxies) tests can reach.
 class Merged : public tavrile::clsRowSet {
@@ -63,9 +62,9 @@ struct Key {
 // rows in a stable order of keys, each cell read in its column's letter (letters[column]): a
 // cell of another class by its text, as a row set of those letters orders rows of tables of
 // other letters.
-inline std::vector<const tavrile::clsRow*> SortedInLetters(
-    std::vector<const tavrile::clsRow*> rows, const std::vector<Key>& keys,
-    const std::string& letters) {
+inline std::vector<const tavrile::clsRow*> SortedInLetters(std::vector<const tavrile::clsRow*> rows,
+                                                           const std::vector<Key>& keys,
+                                                           const std::string& letters) {
     std::vector<std::unique_ptr<tavrile::clsField>> read;
     std::vector<std::pair<const tavrile::clsRow*, std::vector<const tavrile::clsField*>>> sorted;
     for (const tavrile::clsRow* row : rows) {

@@ -7,8 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -469,8 +469,8 @@ TEST(clsRowSetJoin, EachPairOfKeyLettersJoinsAsANestedLoopOfTheWhereComparison) 
             ASSERT_EQ(db.Run(("select * from B order by " + ky).c_str()), 30);
             const std::vector<const tavrile::clsRow*> right = Rows(*db.result, b);
             for (const char* type : {"inner", "left", "right"}) {
-                const std::string statement = std::string("select * from A ") + type +
-                                              " join B on A." + kx + "=B." + ky;
+                const std::string statement =
+                    std::string("select * from A ") + type + " join B on A." + kx + "=B." + ky;
                 SCOPED_TRACE(statement);
                 const LineOf line = [columns](const tavrile::clsRow& row) {
                     return Line(row, columns);

@@ -453,8 +453,7 @@ TEST(clsRowSetSort, MergedSetsOfRandomLettersSortAsTheModel) {
             const char* name[] = {"A", "B", "C"};
             const char k1 = mixed::kLetters[random() % std::size(mixed::kLetters)];
             const char k2 = mixed::kLetters[random() % std::size(mixed::kLetters)];
-            mixed::Fill(db, name[t],
-                        std::string("Id(+),k1(") + k1 + "),k2(" + k2 + ")",
+            mixed::Fill(db, name[t], std::string("Id(+),k1(") + k1 + "),k2(" + k2 + ")",
                         static_cast<int>(random() % 40), static_cast<unsigned>(random()));
             names += std::string(t ? "," : "") + name[t];
         }
