@@ -4,16 +4,22 @@
 // sort-merge Join that combines this row set with another table's rows on key fields. The
 // join's arrays (both sides' rows, key cells and cells to copy) live in work memory, sized
 // before they are filled, so that a join run again writes no fresh pages.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
+#include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -74,24 +80,33 @@ public:
               const std::vector<std::pair<int, int>>& keys, bool mine,
               const clsString& resultLetters, int startColumn)
         : rows_(rows), keyCount_(keys.size()), startColumn_(startColumn) {
-        // 1. Each row's key cells, and the number of cells it copies plainly: none for a
-        // deleted row (CopyFrom marks the result deleted) nor for one CopyFrom converts.
+        // 1. Each row's key cells with their letters, and the number of cells it copies
+        // plainly: none for a deleted row (CopyFrom marks the result deleted) nor for one
+        // CopyFrom converts.
         keys_ = keyMemory_.Array<const clsField*>(n * keyCount_);
+        keyLetters_ = keyLetterMemory_.Array<char>(n * keyCount_);
         starts_ = startMemory_.Array<std::size_t>(n + 1);
-        if (!keys_ || !starts_) throw "not enough memory";
+        if (!keys_ || !keyLetters_ || !starts_) throw "not enough memory";
+        shared_.assign(keyCount_, 0);
         std::size_t key = 0;
         std::size_t cellCount = 0;
         clsRowLetters letters;
         bool plain = false;  // the rows of the letters read last copy plainly
         for (std::size_t i = 0; i < n; ++i) {
             const clsRow* row = rows[i];
-            for (const auto& [l, r] : keys) keys_[key++] = row->GetFieldByColumn(mine ? l : r);
-            starts_[i] = cellCount;
-            if (row->GetDeleted()) continue;
             const int count = row->GetFieldsCount();
             const char* of = letters.Of(*row, count);
             if (letters.Changed()) plain = of && CopiesPlainly(of, count, resultLetters);
-            if (plain) cellCount += static_cast<std::size_t>(count);
+            for (const auto& [l, r] : keys) {
+                const int column = mine ? l : r;
+                const clsField* cell = row->GetFieldByColumn(column);
+                const char letter = !cell ? 0 : of && column < count ? of[column] : LetterOf(*cell);
+                NoteKeyLetter(i, key % keyCount_, letter, cell);
+                keys_[key] = cell;
+                keyLetters_[key++] = letter;
+            }
+            starts_[i] = cellCount;
+            if (!row->GetDeleted() && plain) cellCount += static_cast<std::size_t>(count);
         }
         starts_[n] = cellCount;
         // 2. The cells.
@@ -103,6 +118,11 @@ public:
     }
 
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
+    // The letters of a row's key cells (0 for a missing cell), keyCount of them.
+    const char* KeyLetters(std::size_t row) const { return keyLetters_ + row * keyCount_; }
+    // The one scalar letter of every row's key k, none of them a NaN; 0 when the rows' cells
+    // differ in letter, are arrays or formulas, or some cell equals not even itself.
+    char SharedLetter(std::size_t k) const { return shared_[k]; }
 
     // Row's values into target's columns from startColumn on, as target.CopyFrom(row,
     // startColumn, false) copies them: plainly when they were read, else by CopyFrom itself.
@@ -127,6 +147,16 @@ public:
     }
 
 private:
+    // Keeps SharedLetter(k) up to date with a further key cell of letter.
+    void NoteKeyLetter(std::size_t row, std::size_t k, char letter, const clsField* cell) {
+        char& shared = shared_[k];
+        if (row == 0)
+            shared = letter && IsScalarLetter(letter) ? letter : 0;
+        else if (shared != letter)
+            shared = 0;
+        if ((shared == 'F' || shared == 'S') && cell->CompareTrusted(cell) != 0) shared = 0;
+    }
+
     // Whether rows of these letters (count of them) copy every value plainly into the result's
     // cells: those of the first letters met do when every column has a plain copy, and the
     // rows of other letters go to CopyFrom.
@@ -151,10 +181,13 @@ private:
     int startColumn_;
     std::vector<PlainCopy> copies_;  // per column of the rows read plainly
     std::string plainLetters_;       // their letters
+    std::string shared_;             // SharedLetter per key
     clsWorkMemory keyMemory_;
+    clsWorkMemory keyLetterMemory_;
     clsWorkMemory cellMemory_;
     clsWorkMemory startMemory_;
     const clsField** keys_ = nullptr;   // row i's key k at i * keyCount_ + k
+    char* keyLetters_ = nullptr;        // its letter at the same place
     const clsField** cells_ = nullptr;  // row i's cells from starts_[i] to starts_[i + 1]
     std::size_t* starts_ = nullptr;     // no cells: a row CopyFrom copies
 };
@@ -206,6 +239,184 @@ void MergeSides(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others,
             for (; k < others && compare(l, k) == 0; ++k) meet(l, k);
             if (k == start && type == clsRowSet::jLeft) meet(l, kNone);
         }
+    }
+}
+
+// The class a key cell of letter compares in: its element letter (a formula's is the text's);
+// 0 for an array or a missing cell, which are compared pair by pair.
+char KeyClass(char letter) {
+    return letter && !IsArrayLetter(letter) ? ElementLetter(letter) : 0;
+}
+
+// Cells of one element type, each holding another cell's text read into it, as a cell of
+// another class is read when the two are compared (FieldCompare.h). One array for them all.
+class ReadCells {
+public:
+    ReadCells(char element, std::size_t n) : cells_(n) {
+        WithElementType(element, [&](auto type) {
+            using Cell = clsTField<typename decltype(type)::type>;
+            auto* cells = new Cell[n];
+            owner_ = {cells, [](void* p) { delete[] static_cast<Cell*>(p); }};
+            for (std::size_t i = 0; i < n; ++i) cells_[i] = &cells[i];
+        });
+    }
+
+    // Cell i, holding from's value.
+    const clsField* Read(std::size_t i, const clsField& from) {
+        cells_[i]->SetValueFromText(from.GetString(0), 0);
+        return cells_[i];
+    }
+
+private:
+    std::unique_ptr<void, void (*)(void*)> owner_{nullptr, nullptr};
+    std::vector<clsField*> cells_;
+};
+
+// The rows of a group of a join's side: their indices and their key cells, each in the class
+// its key compares in for the pair of groups.
+struct GroupKeys {
+    std::vector<std::uint32_t> rows;
+    std::vector<const clsField*> cells;  // row i's key k at i * keyCount + k
+    std::vector<ReadCells> read;         // the cells read into another class
+};
+
+// Group rows[first, last) of side with each key k read into class[k] where the group's own
+// letters (letters) are of another class, in the order of their keys; rows with a key that
+// equals not even itself (a NaN) are left out, as they meet no row.
+GroupKeys KeysIn(const BoundRows& side, const std::uint32_t* rows, std::size_t n,
+                 const char* letters, const std::string& classes) {
+    const std::size_t keyCount = classes.size();
+    GroupKeys group;
+    group.rows.assign(rows, rows + n);
+    group.cells.resize(n * keyCount);
+    for (std::size_t k = 0; k < keyCount; ++k) {
+        const bool read = KeyClass(letters[k]) != classes[k];
+        if (read) group.read.emplace_back(classes[k], n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const clsField* cell = side.Key(rows[i], k);
+            group.cells[i * keyCount + k] = read ? group.read.back().Read(i, *cell) : cell;
+        }
+    }
+    const auto compare = [&group, keyCount](std::size_t a, const GroupKeys& other, std::size_t b) {
+        for (std::size_t k = 0; k < keyCount; ++k)
+            if (const int c =
+                    group.cells[a * keyCount + k]->CompareTrusted(other.cells[b * keyCount + k]))
+                return c;
+        return 0;
+    };
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (compare(i, group, i) == 0) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return compare(a, group, b) < 0; });
+    GroupKeys sorted;
+    sorted.read = std::move(group.read);
+    for (const std::uint32_t i : order) {
+        sorted.rows.push_back(group.rows[i]);
+        sorted.cells.insert(sorted.cells.end(), group.cells.begin() + i * keyCount,
+                            group.cells.begin() + (i + 1) * keyCount);
+    }
+    return sorted;
+}
+
+// The rows of side in groups of one set of key letters: their indices, grouped.
+std::vector<std::uint32_t> ByKeyLetters(const BoundRows& side, std::uint32_t n,
+                                        std::size_t keyCount) {
+    std::vector<std::uint32_t> rows(n);
+    std::iota(rows.begin(), rows.end(), 0u);
+    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::memcmp(side.KeyLetters(a), side.KeyLetters(b), keyCount) < 0;
+    });
+    return rows;
+}
+
+// The pairs of rows whose keys compare equal (CompareKeys), for sides whose key letters are
+// not one and the same: each group of one set of key letters on one side merged with each on
+// the other, their keys read into the class the two letters compare in (a text into the other
+// side's type, else the right side into the left's), or pair by pair where there is none. A
+// pair is its leading side's row (the right one for a right join) times 2^32 plus the other's,
+// and the pairs are in that order.
+std::vector<std::uint64_t> EqualPairs(const BoundRows& ours, std::uint32_t mine,
+                                      const BoundRows& theirs, std::uint32_t others,
+                                      std::size_t keyCount, bool rightLeads) {
+    std::vector<std::uint64_t> pairs;
+    const auto add = [&](std::uint32_t l, std::uint32_t r) {
+        pairs.push_back(rightLeads ? std::uint64_t{r} << 32 | l : std::uint64_t{l} << 32 | r);
+    };
+    const std::vector<std::uint32_t> lefts = ByKeyLetters(ours, mine, keyCount);
+    const std::vector<std::uint32_t> rights = ByKeyLetters(theirs, others, keyCount);
+    // The end of the group that starts at rows[first].
+    const auto groupEnd = [keyCount](const BoundRows& side, const std::vector<std::uint32_t>& rows,
+                                     std::size_t first) {
+        std::size_t last = first + 1;
+        while (last < rows.size() && std::memcmp(side.KeyLetters(rows[first]),
+                                                 side.KeyLetters(rows[last]), keyCount) == 0)
+            ++last;
+        return last;
+    };
+    for (std::size_t l0 = 0, l1 = 0; l0 < lefts.size(); l0 = l1) {
+        l1 = groupEnd(ours, lefts, l0);
+        const char* a = ours.KeyLetters(lefts[l0]);
+        for (std::size_t r0 = 0, r1 = 0; r0 < rights.size(); r0 = r1) {
+            r1 = groupEnd(theirs, rights, r0);
+            const char* b = theirs.KeyLetters(rights[r0]);
+            // The class of each key, none where a side has no class.
+            std::string classes(keyCount, 0);
+            bool ordered = true;
+            for (std::size_t k = 0; k < keyCount; ++k) {
+                const char x = KeyClass(a[k]);
+                const char y = KeyClass(b[k]);
+                ordered = ordered && x && y;
+                classes[k] = x == 'T' ? y : x;
+            }
+            if (!ordered) {
+                for (std::size_t i = l0; i < l1; ++i)
+                    for (std::size_t j = r0; j < r1; ++j) {
+                        std::size_t k = 0;
+                        while (k < keyCount &&
+                               CompareKeys(ours.Key(lefts[i], k), theirs.Key(rights[j], k)) == 0)
+                            ++k;
+                        if (k == keyCount) add(lefts[i], rights[j]);
+                    }
+                continue;
+            }
+            // Both groups in key order, merged.
+            const GroupKeys left = KeysIn(ours, &lefts[l0], l1 - l0, a, classes);
+            const GroupKeys right = KeysIn(theirs, &rights[r0], r1 - r0, b, classes);
+            const auto compare = [&](std::size_t i, std::size_t j) {
+                for (std::size_t k = 0; k < keyCount; ++k)
+                    if (const int c = left.cells[i * keyCount + k]->CompareTrusted(
+                            right.cells[j * keyCount + k]))
+                        return c;
+                return 0;
+            };
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < left.rows.size(); ++i) {
+                while (start < right.rows.size() && compare(i, start) > 0) ++start;
+                for (std::size_t j = start; j < right.rows.size() && compare(i, j) == 0; ++j)
+                    add(left.rows[i], right.rows[j]);
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+// meet(l, r) for each pair, as MergeSides meets them: in the order of the leading side, with
+// kNone for a row of the leading side that meets none where the type keeps it.
+template <class Meet>
+void MeetPairs(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others,
+               const std::vector<std::uint64_t>& pairs, Meet meet) {
+    const bool rightLeads = type == clsRowSet::jRight;
+    const std::uint32_t leading = rightLeads ? others : mine;
+    std::size_t p = 0;
+    for (std::uint32_t x = 0; x < leading; ++x) {
+        const std::size_t first = p;
+        for (; p < pairs.size() && pairs[p] >> 32 == x; ++p) {
+            const auto y = static_cast<std::uint32_t>(pairs[p]);
+            rightLeads ? meet(y, x) : meet(x, y);
+        }
+        if (p == first && type != clsRowSet::jInner) rightLeads ? meet(kNone, x) : meet(x, kNone);
     }
 }
 
@@ -322,18 +533,32 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         const clsString& letters = tableInfo_.fieldTypes;
         const BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
         const BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
+        // Keys of one letter on both sides meet in the sort order of both; keys of other
+        // letters compare in another order, so their pairs are found group by group.
+        bool aligned = true;
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            aligned =
+                aligned && ours.SharedLetter(k) && ours.SharedLetter(k) == theirs.SharedLetter(k);
+        std::vector<std::uint64_t> pairs;
+        if (!aligned)
+            pairs = EqualPairs(ours, mineCount, theirs, otherCount, keys.size(), type == jRight);
         const auto compare = [&](std::size_t l, std::size_t r) {
             for (std::size_t k = 0; k < keys.size(); ++k)
                 if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;
             return 0;
         };
+        const auto walk = [&](auto meet) {
+            if (aligned)
+                MergeSides(type, mineCount, otherCount, compare, meet);
+            else
+                MeetPairs(type, mineCount, otherCount, pairs, meet);
+        };
         // The pairs counted first, so that the result's slots are made once.
-        std::size_t pairs = 0;
-        MergeSides(type, mineCount, otherCount, compare,
-                   [&pairs](std::uint32_t, std::uint32_t) { ++pairs; });
-        if (pairs > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(pairs)))
+        std::size_t count = 0;
+        walk([&count](std::uint32_t, std::uint32_t) { ++count; });
+        if (count > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(count)))
             throw "not enough memory";
-        MergeSides(type, mineCount, otherCount, compare, [&](std::uint32_t l, std::uint32_t r) {
+        walk([&](std::uint32_t l, std::uint32_t r) {
             clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
             if (l != kNone) ours.CopyRow(l, *row);

@@ -20,6 +20,7 @@
 
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
@@ -238,6 +239,28 @@ void StableSortRun(SortKey* first, SortKey* last, Less less) {
     }
 }
 
+// -1, 0 or 1 of x against y as CompareFields compares two cells of a column of letter, except
+// that a cell of another class (a merged set's row of another table) is read into the letter's
+// type by its text: so rows of several tables, whatever their letters, sort by one order.
+int CompareInLetter(const clsField* x, const clsField* y, char letter) {
+    if (!x) return y ? -1 : 0;
+    if (!y) return 1;
+    if (!letter || !IsScalarLetter(letter)) return x->CompareTrusted(y);
+    const bool mineOf = IsCellOf(*x, letter);
+    const bool theirsOf = IsCellOf(*y, letter);
+    if (mineOf && theirsOf) return x->CompareTrusted(y);
+    return WithElementType(ElementLetter(letter), [&](auto type) {
+        using T = typename decltype(type)::type;
+        clsTField<T> readX;
+        clsTField<T> readY;
+        if (!mineOf) readX.SetValueFromText(x->GetString(0), 0);
+        if (!theirsOf) readY.SetValueFromText(y->GetString(0), 0);
+        return clsFieldValue<T>::Compare(
+            mineOf ? static_cast<const clsTField<T>*>(x)->GetValue() : readX.GetValue(),
+            theirsOf ? static_cast<const clsTField<T>*>(y)->GetValue() : readY.GetValue());
+    });
+}
+
 }  // namespace
 
 void clsRowSet::SortSlots() {
@@ -259,7 +282,8 @@ void clsRowSet::SortSlots() {
     // The order of this row set's data rows is read as their letter says, chosen once; a
     // proxy's by the letter of its chain of row sets. The loop keeps its results in locals.
     clsRowLetters letters;
-    WithKeyOrder(tableInfo_.GetFieldTypeByColumn(column), [&](auto ownOrder) {
+    const char ownLetter = tableInfo_.GetFieldTypeByColumn(column);
+    WithKeyOrder(ownLetter, [&](auto ownOrder) {
         bool byOrders = true;
         bool exacts = allExact;
         std::uint64_t bits = 0;
@@ -275,12 +299,11 @@ void clsRowSet::SortSlots() {
                 if (!row->IsProxy()) {
                     byOrder = cell && ownOrder(*cell, order, exact);
                 } else {
+                    // A cell of another letter (a merged set's row of another table) is
+                    // ranked by TestRows, which reads it in the column's own letter.
                     const char* of = letters.Of(*row, column + 1);
-                    byOrder = KeyOrder(cell,
-                                       of     ? of[column]
-                                       : cell ? LetterOf(*cell)
-                                              : 0,
-                                       order, exact);
+                    const char letter = of ? of[column] : cell ? LetterOf(*cell) : 0;
+                    byOrder = letter == ownLetter && KeyOrder(cell, letter, order, exact);
                 }
             }
             keys[slot] = {descending ? ~order : order,
@@ -338,11 +361,12 @@ int TestRows(const clsRow* a, const clsRow* b) {
     const bool ascending = *keys[0] > 0;
     if (!a) return ascending ? -1 : 1;
     if (!b) return ascending ? 1 : -1;
-    // 3. Key by key.
+    // 3. Key by key, each in its column's letter (a has the row set: set is a's).
     for (int k = 0; k < keys.Count(); ++k) {
         const int key = *keys[k];
         const int column = key > 0 ? key - 1 : -key - 1;
-        const int order = a->CompareFields(column, b, column);
+        const int order = CompareInLetter(a->GetFieldByColumn(column), b->GetFieldByColumn(column),
+                                          set->TableInfo().GetFieldTypeByColumn(column));
         if (order != 0) return key > 0 ? order : -order;
     }
     return 0;

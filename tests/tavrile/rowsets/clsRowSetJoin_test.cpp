@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/OnThreads.h"
+#include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
@@ -341,4 +345,192 @@ TEST(clsRowSetJoin, ArchivesOnSeveralThreadsJoinAtOnce) {
         return faults;
     });
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+// A key of int joined with a key of text pairs the rows that the where comparison of the two
+// columns pairs: the text read as an int, so "7" and "007" both meet 7.
+TEST(clsRowSetJoin, KeysOfDifferentLettersPairAsTheWhereComparesThem) {
+    queries::Archive db;
+    db.Table("T", "Id(+),K(L)", "K", {"-3", "5", "7", "10"});
+    db.Table("B", "Id(+),S(T)", "S", {"'7'", "'007'", "'10'", "'x'", "'5.0'", "'-3'"});
+    // T's Ids 1-4 hold -3, 5, 7, 10; B's Ids 1-6 hold 7, 007, 10, x, 5.0, -3.
+    const struct {
+        const char* statement;
+        Strings rows;
+    } cases[] = {
+        {"select * from T inner join B on T.K=B.S",
+         {"1|-3|6|-3", "2|5|5|5.0", "3|7|2|007", "3|7|1|7", "4|10|3|10"}},
+        // The text on the left, in its own order.
+        {"select * from B inner join T on B.S=T.K",
+         {"6|-3|1|-3", "2|007|3|7", "3|10|4|10", "5|5.0|2|5", "1|7|3|7"}},
+        {"select * from T right join B on T.K=B.S",
+         {"1|-3|6|-3", "3|7|2|007", "4|10|3|10", "2|5|5|5.0", "3|7|1|7", "0|0|4|x"}},
+        {"select * from T left join B on T.K=B.S where B.Id=0", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ASSERT_EQ(db.Run(c.statement), static_cast<int>(c.rows.size()));
+        EXPECT_EQ(Lines(*db.result), c.rows);
+    }
+}
+
+namespace {
+
+// Table name of Id and one key column kL, kF ... per mixed letter, rows of random texts; the
+// rows made, by their Id.
+std::map<int, const tavrile::clsRow*> FillMixed(queries::Archive& db, const char* name, int rows,
+                                                unsigned seed) {
+    std::string fields = "Id(+)";
+    for (const char letter : mixed::kLetters)
+        fields += std::string(",k") + letter + "(" + letter + ")";
+    std::map<int, const tavrile::clsRow*> made;
+    for (const tavrile::clsRow* row : mixed::Fill(db, name, fields, rows, seed))
+        made[row->GetIntFieldByColumn(0, 0)] = row;
+    return made;
+}
+
+// The rows of a row set's slots, found by their Id among rows.
+std::vector<const tavrile::clsRow*> Rows(const tavrile::clsRowSet& set,
+                                         const std::map<int, const tavrile::clsRow*>& rows) {
+    std::vector<const tavrile::clsRow*> found;
+    for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+        found.push_back(rows.at(set.GetIntFieldByColumn(0, slot, 0)));
+    return found;
+}
+
+// The lines a join of type ('i', 'l' or 'r') gives as a nested loop over the sides in their
+// sorted orders, pairing the rows whose keys compare equal as a where compares the two
+// columns; each half as its side's line gives it, a missing half "-".
+using LineOf = std::function<std::string(const tavrile::clsRow&)>;
+Strings NestedLoop(char type, const std::vector<const tavrile::clsRow*>& left, int leftKey,
+                   const LineOf& leftLine, const std::vector<const tavrile::clsRow*>& right,
+                   int rightKey, const LineOf& rightLine) {
+    const bool rightLeads = type == 'r';
+    const auto& leading = rightLeads ? right : left;
+    const auto& other = rightLeads ? left : right;
+    Strings expected;
+    for (const tavrile::clsRow* l : leading) {
+        bool met = false;
+        for (const tavrile::clsRow* o : other) {
+            const tavrile::clsRow* x = rightLeads ? o : l;
+            const tavrile::clsRow* y = rightLeads ? l : o;
+            if (x->CompareFields(leftKey, y, rightKey) != 0) continue;
+            met = true;
+            expected.push_back(leftLine(*x) + "|" + rightLine(*y));
+        }
+        if (!met && type != 'i')
+            expected.push_back(rightLeads ? "-|" + rightLine(*l) : leftLine(*l) + "|-");
+    }
+    return expected;
+}
+
+// A row's line as Line writes it, after its values are copied into cells of letters.
+std::string LineIn(const tavrile::clsRow& row, const std::string& letters) {
+    std::string line;
+    for (std::size_t column = 0; column < letters.size(); ++column) {
+        const tavrile::clsField& from = *row.GetFieldByColumn(static_cast<int>(column));
+        std::unique_ptr<tavrile::clsField> cell(tavrile::NewPlainCell(letters[column]));
+        std::unique_ptr<tavrile::clsField> grown(
+            tavrile::CopyCellValue(from, tavrile::LetterOf(from), *cell, letters[column]));
+        line += std::string(column ? "|" : "") + (grown ? grown : cell)->GetString(0).c_str();
+    }
+    return line;
+}
+
+// The result's lines with a missing half ("0|..." Id) as "-".
+Strings JoinedLines(const tavrile::clsRowSet& result, int leftColumns) {
+    Strings got;
+    for (std::string line : Lines(result)) {
+        std::size_t half = 0;
+        for (int c = 0; c < leftColumns; ++c) half = line.find('|', half) + 1;
+        if (line.compare(0, 2, "0|") == 0)
+            line = "-|" + line.substr(half);
+        else if (line.compare(half, 2, "0|") == 0)
+            line = line.substr(0, half) + "-";
+        got.push_back(line);
+    }
+    return got;
+}
+
+}  // namespace
+
+TEST(clsRowSetJoin, EachPairOfKeyLettersJoinsAsANestedLoopOfTheWhereComparison) {
+    queries::Archive db;
+    const auto a = FillMixed(db, "A", 40, 3);
+    const auto b = FillMixed(db, "B", 30, 4);
+    const int columns = db.Table("A").GetFieldsCount();
+    for (int x = 0; x < static_cast<int>(std::size(mixed::kLetters)); ++x)
+        for (int y = 0; y < static_cast<int>(std::size(mixed::kLetters)); ++y) {
+            const std::string kx = std::string("k") + mixed::kLetters[x];
+            const std::string ky = std::string("k") + mixed::kLetters[y];
+            // Each side in the stable order of its own key, as the join sorts it.
+            ASSERT_EQ(db.Run(("select * from A order by " + kx).c_str()), 40);
+            const std::vector<const tavrile::clsRow*> left = Rows(*db.result, a);
+            ASSERT_EQ(db.Run(("select * from B order by " + ky).c_str()), 30);
+            const std::vector<const tavrile::clsRow*> right = Rows(*db.result, b);
+            for (const char* type : {"inner", "left", "right"}) {
+                const std::string statement =
+                    std::string("select * from A ") + type + " join B on A." + kx + "=B." + ky;
+                SCOPED_TRACE(statement);
+                const LineOf line = [columns](const tavrile::clsRow& row) {
+                    return Line(row, columns);
+                };
+                const Strings expected = NestedLoop(type[0], left, x + 1, line, right, y + 1, line);
+                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                EXPECT_EQ(JoinedLines(*db.result, columns), expected);
+            }
+        }
+}
+
+// A merged set of tables whose keys differ in letter, joined with a table of a third letter:
+// its rows in the order of its sort across letters, each paired as the where compares it.
+TEST(clsRowSetJoin, AMergedSetOnTheLeftJoinsAsANestedLoop) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 30; ++round) {
+        const auto letter = [&] { return mixed::kLetters[random() % std::size(mixed::kLetters)]; };
+        // The first round an int and a text table against a text one, then any letters.
+        const char a = round ? letter() : 'L';
+        const char b = round ? letter() : 'T';
+        const char r = round ? letter() : 'T';
+        SCOPED_TRACE(std::string("A ") + a + ", B " + b + ", R " + r);
+        for (const char type : {'i', 'l', 'r'}) {
+            queries::Archive db;
+            const auto fields = [](char key) { return std::string("Id(+),k(") + key + ")"; };
+            mixed::Fill(db, "A", fields(a), 12, static_cast<unsigned>(round));
+            mixed::Fill(db, "B", fields(b), 10, static_cast<unsigned>(round) + 100);
+            mixed::Fill(db, "R", fields(r), 15, static_cast<unsigned>(round) + 200);
+            mixed::Merged merged(db.archive);
+            ASSERT_EQ(merged.Merge("A,B"), 22);
+            mixed::Merged right(db.archive);
+            ASSERT_EQ(right.Merge("R"), 15);
+            // The left half as the result's columns of A's letters hold it.
+            const std::string letters = std::string("L") + a;
+            const Strings expected = NestedLoop(
+                type, mixed::SortedInLetters(merged.Rows(), {{1, false}}, letters), 1,
+                [&letters](const tavrile::clsRow& row) { return LineIn(row, letters); },
+                mixed::SortedInLetters(right.Rows(), {{1, false}}, std::string("L") + r), 1,
+                [](const tavrile::clsRow& row) { return Line(row, 2); });
+            const auto jType = type == 'i'   ? tavrile::clsRowSet::jInner
+                               : type == 'l' ? tavrile::clsRowSet::jLeft
+                                             : tavrile::clsRowSet::jRight;
+            ASSERT_EQ(merged.Join(jType, "*", "k", "R.k", "R"), static_cast<int>(expected.size()))
+                << type;
+            EXPECT_EQ(JoinedLines(merged, 2), expected) << type;
+        }
+    }
+}
+
+// A NaN key meets no row, and the rows around it still meet theirs.
+TEST(clsRowSetJoin, NaNKeysMeetNothingAndHideNoOtherPair) {
+    queries::Archive db;
+    for (const char* name : {"A", "B"}) {
+        db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),k(F)", "", "", ""),
+                                       nullptr);
+        for (const double k : {2.0, std::nan(""), 1.0, std::nan(""), 3.0})
+            db.Table(name).NewLocalDataRow()->SetDoubleFieldByColumn(1, k, 0);
+    }
+    ASSERT_EQ(db.Run("select * from A inner join B on A.k=B.k"), 3);
+    Strings joined = Lines(*db.result);
+    std::sort(joined.begin(), joined.end());
+    EXPECT_EQ(joined, (Strings{"1|2|1|2", "3|1|3|1", "5|3|5|3"}));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
@@ -418,4 +419,73 @@ TEST(clsRowSetSort, ALargeQueryRunAgainReusesItsWorkMemory) {
     EXPECT_GE(both, keys + 8 * static_cast<std::size_t>(kRows));  // and the slots' block
     EXPECT_EQ(run(), keys);
     EXPECT_EQ(tavrile::clsWorkMemory::CachedBytes(), both);
+}
+
+// A merged set of tables whose key columns differ in letter sorts by value in its own column's
+// letter (the first table's): the other table's cells read into it, not ranked after it.
+TEST(clsRowSetSort, AMergedSetOfTablesOfOtherLettersSortsByValue) {
+    queries::Archive db;
+    db.Table("T", "Id(+),K(L)", "K", {"30", "4", "12"});
+    db.Table("U", "Id(+),K(T)", "K", {"'zz'", "'5'", "'007'", "'100'", "'4'"});
+    const auto keys = [](const clsRowSet& set) {
+        std::string out;
+        for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+            out += std::string(set.GetTextFieldByColumn(1, slot, 0)) + " ";
+        return out;
+    };
+    mixed::Merged tu(db.archive);
+    ASSERT_EQ(tu.Merge("T,U"), 8);
+    ASSERT_TRUE(tu.Sort("K"));
+    EXPECT_EQ(keys(tu), "zz 4 4 5 007 12 30 100 ");
+    ASSERT_TRUE(tu.Sort("K desc"));
+    EXPECT_EQ(keys(tu), "100 30 12 007 5 4 4 zz ");
+    // A merged set of a text column first orders the ints' texts with the texts.
+    mixed::Merged ut(db.archive);
+    ASSERT_EQ(ut.Merge("U,T"), 8);
+    ASSERT_TRUE(ut.Sort("K"));
+    EXPECT_EQ(keys(ut), "007 100 12 30 4 4 5 zz ");
+}
+
+// Random tables of one key column each of a letter of their own, merged and sorted by one or
+// two keys, against the model order in the merged set's letters.
+TEST(clsRowSetSort, MergedSetsOfRandomLettersSortAsTheModel) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        queries::Archive db;
+        std::string names;
+        for (int t = 0; t < 3; ++t) {
+            const char* name[] = {"A", "B", "C"};
+            const char k1 = mixed::kLetters[random() % std::size(mixed::kLetters)];
+            const char k2 = mixed::kLetters[random() % std::size(mixed::kLetters)];
+            mixed::Fill(db, name[t], std::string("Id(+),k1(") + k1 + "),k2(" + k2 + ")",
+                        static_cast<int>(random() % 40), static_cast<unsigned>(random()));
+            names += std::string(t ? "," : "") + name[t];
+        }
+        mixed::Merged merged(db.archive);
+        ASSERT_GE(merged.Merge(names.c_str()), 0);
+        const std::string letters = merged.GetFieldTypes().c_str();
+        SCOPED_TRACE("round " + std::to_string(round) + ", letters of A " + letters);
+        for (const auto& [order, keys] :
+             {std::pair<const char*, std::vector<mixed::Key>>{"k1", {{1, false}}},
+              {"k2 desc", {{2, true}}},
+              {"k1,k2 desc", {{1, false}, {2, true}}},
+              {"k2,k1", {{2, false}, {1, false}}}}) {
+            SCOPED_TRACE(order);
+            // From the merged order each time, so that the model starts where the sort does.
+            ASSERT_GE(merged.Merge(names.c_str()), 0);
+            const std::vector<const tavrile::clsRow*> expected =
+                mixed::SortedInLetters(merged.Rows(), keys, letters);
+            ASSERT_TRUE(merged.Sort(order));
+            const std::vector<const tavrile::clsRow*> sorted = merged.Rows();
+            const auto texts = [](const std::vector<const tavrile::clsRow*>& list) {
+                std::vector<std::string> out;
+                for (const tavrile::clsRow* row : list)
+                    out.push_back(std::string(row->GetTextFieldByColumn(0, 0)) + "|" +
+                                  row->GetTextFieldByColumn(1, 0).c_str() + "|" +
+                                  row->GetTextFieldByColumn(2, 0).c_str());
+                return out;
+            };
+            EXPECT_EQ(texts(sorted), texts(expected));
+        }
+    }
 }
