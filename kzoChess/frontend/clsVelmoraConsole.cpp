@@ -296,7 +296,8 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
         return;
     }
 
-    // Each book saved as .vl2, that read back and saved as .vl3: both files must match.
+    // Each book saved as .vl2, that read back and saved as .vl3: both files must match. A
+    // file that was not written is not read back (a pipe in its place would never end).
     dorvbase::clsCollection<dorvbase::clsFile> files;
     if (!ListFolder(*this, folder, "%.vlk", files)) return;
     const int n = files.Count();
@@ -309,12 +310,18 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
         clsBook book;
         book.LoadBook(path, 0);
         const clsString second = clsString(path).ReplaceFileExtension("vl2");
-        book.SaveBook(second, 0);
+        if (!book.SaveBook(second, 0)) {
+            sfout.Push("# can't save " + second, true);
+            continue;
+        }
         PushOut("\n# test", true);
         clsBook again;
         again.LoadBook(second, 0);
         const clsString third = clsString(second).ReplaceFileExtension("vl3");
-        again.SaveBook(third, 0);
+        if (!again.SaveBook(third, 0)) {
+            sfout.Push("# can't save " + third, true);
+            continue;
+        }
         clsString a, b;
         a.LoadFromFile(second);
         b.LoadFromFile(third);

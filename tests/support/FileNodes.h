@@ -52,6 +52,23 @@ inline std::string MakeNodeTarget(const std::filesystem::path& folder, const Nod
     return link;
 }
 
+// Makes the target at path, its node (when named through a link) beside it as path + " node";
+// false when the node cannot be made (a device without root).
+inline bool MakeNodeTargetAt(const std::string& path, const NodeTarget& target) {
+    const std::string node = target.link ? path + " node" : path;
+    if (!(target.device ? MakeCharDevice(node) : MakeFifo(node))) return false;
+    if (target.link) std::filesystem::create_symlink(node, path);
+    return true;
+}
+
+// Whether path still names the kind of node the target made there (links followed).
+inline bool NodeTargetAtIntact(const std::string& path, const NodeTarget& target) {
+    namespace fs = std::filesystem;
+    return fs::status(path).type() ==
+               (target.device ? fs::file_type::character : fs::file_type::fifo) &&
+           fs::is_symlink(path) == target.link;
+}
+
 // Whether the target's node and link in folder are still the ones MakeNodeTarget made.
 inline bool NodeTargetIntact(const std::filesystem::path& folder, const NodeTarget& target) {
     namespace fs = std::filesystem;

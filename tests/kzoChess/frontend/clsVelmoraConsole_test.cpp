@@ -4,6 +4,7 @@
 // pipes and devices leave them alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -191,5 +192,38 @@ TEST_F(VelmoraConsoleTest, SaveBookLeavesPipesAndDevicesAlone) {
     EXPECT_TRUE(fs::is_symlink(Path("pipe.vlk")));
     if (IsRoot()) {
         EXPECT_TRUE(fs::is_character_file(Path("device")));
+    }
+}
+
+// \cvbooks whose .vl2 or .vl3 was a pipe said it could not save it, then opened it to read it
+// back and waited for ever. A book not written is not read back: the command says so and goes
+// on to the next book; the nodes stay.
+TEST_F(VelmoraConsoleTest, ConvertBooksReadsBackNoBookItDidNotWrite) {
+    int folders = 0;
+    for (const NodeTarget& target : kNodeTargets) {
+        SCOPED_TRACE(target.name);
+        const std::string name = "books" + std::to_string(++folders);  // one word
+        fs::create_directory(dir_ / name);
+        for (const char* book : {"a.vlk", "b.vlk", "c.vlk"}) SaveSmallBook(name + "/" + book);
+        const std::string second = name + "/a.vl2";
+        const std::string third = name + "/b.vl3";
+        if (!MakeNodeTargetAt(Path(second), target)) continue;  // a device without root
+        ASSERT_TRUE(MakeNodeTargetAt(Path(third), target));
+        VelmoraSession velmora(dir_, "memory=0");
+        velmora.Send("\\cvbooks " + name);
+        velmora.Send("quit");
+        std::vector<std::string> told;
+        for (const std::string& line : velmora.Finish())
+            if (line.rfind("# not a regular file: ", 0) == 0 || line.rfind("# can't save ", 0) == 0 ||
+                line == "# ok" || line == "# bad saved book!")
+                told.push_back(line);
+        std::sort(told.begin(), told.end());
+        // Only c was saved twice and compared.
+        const std::vector<std::string> expected = {
+            "# can't save " + second, "# can't save " + third, "# not a regular file: " + second,
+            "# not a regular file: " + third, "# ok"};
+        EXPECT_EQ(told, expected);
+        EXPECT_TRUE(NodeTargetAtIntact(Path(second), target));
+        EXPECT_TRUE(NodeTargetAtIntact(Path(third), target));
     }
 }
