@@ -59,13 +59,15 @@ bool HasWeight(std::string_view line) {
 
 // The soul of a soul file's text: its last line that has a weight, without CRs and with tabs
 // as blanks (learning appends a line per learner and joins the weights with tabs); empty
-// when no line has one. The bytes are read by length: junk may hold NULs.
+// when no line has one. The bytes are read by length: junk may hold NULs. A NUL ends its
+// line's text, as it ends the text that the engine reads.
 clsString LastSoulLine(const clsString& text) {
     const std::string_view all(text.c_str(), static_cast<std::size_t>(text.Length()));
     for (std::size_t end = all.size();;) {
         const std::size_t newline = end == 0 ? std::string_view::npos : all.rfind('\n', end - 1);
         const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
         std::string line(all.substr(start, end - start));
+        line.resize(std::min(line.size(), line.find('\0')));
         std::erase(line, '\r');
         std::replace(line.begin(), line.end(), '\t', ' ');
         if (HasWeight(line)) return clsString(line.c_str(), static_cast<int>(line.size()));

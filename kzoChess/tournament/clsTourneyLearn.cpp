@@ -19,7 +19,8 @@ using dorvbase::clsString;
 bool clsTourney::Learn() {
     // A pipe or a device (links followed) in place of the soul file would swallow the values
     // and hold up the engines that load it: refused before any game.
-    if (dorvbase::clsFile::IsNotRegularFile(kSoulFile) && !std::filesystem::is_directory(kSoulFile)) {
+    if (dorvbase::clsFile::IsNotRegularFile(kSoulFile) &&
+        !std::filesystem::is_directory(kSoulFile)) {
         dorvbase::sfout.Push(clsString("# not a regular file: ") + kSoulFile, true);
         return true;
     }

@@ -68,11 +68,12 @@ TEST_F(VelmoraConsoleTest, BuildBooksReadsAFileOverTwoGiB) {
 }
 
 // A PGN file without a game used to have an empty book saved over the book beside it; so did
-// a file of text from which no game could be added, its game counted as parsed.
+// a file of text from which no game could be added, its game counted as parsed. Each game not
+// added is told why.
 TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutAPlayableGame) {
     struct Case {
         const char* folder;
-        const char* text;
+        std::string text;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
@@ -82,6 +83,25 @@ TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutAPlayableGame) {
          {"# reading file 1 of 1 : g.pgn",
           "# game 1 not added: \"hello\" cannot be played after 0 half-moves",
           "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in text/g.pgn"}},
+        // A refused word used to be shown whole, however long.
+        {"long",
+         "1. " + std::string(100000, 'x') + "\n",
+         {"# reading file 1 of 1 : g.pgn",
+          "# game 1 not added: \"" + std::string(64, 'x') +
+              "... (100000 bytes)\" cannot be played after 0 half-moves",
+          "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in long/g.pgn"}},
+        // Games on one line are one tag line: it used to be passed over without a word.
+        {"oneline",
+         "[Event \"a\"] [Result \"1-0\"] 1. e4 e5 1-0 [Event \"b\"] 1. d4 *\n",
+         {"# reading file 1 of 1 : g.pgn",
+          "# game 1 not added: no moves, its tag line goes on with \"[Result \"1-0\"] 1. e4 e5 "
+          "1-0 [Event \"b\"] 1. d4 *\"",
+          "# game 1 - 100% done   \r#", "# pgn file loaded",
+          "# no playable game in oneline/g.pgn"}},
+        {"tags",
+         "[Event \"a\"]\n[Result \"*\"]\n\n*\n",
+         {"# reading file 1 of 1 : g.pgn", "# game 1 not added: no moves",
+          "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in tags/g.pgn"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -214,8 +234,9 @@ TEST_F(VelmoraConsoleTest, ConvertBooksReadsBackNoBookItDidNotWrite) {
         velmora.Send("quit");
         std::vector<std::string> told;
         for (const std::string& line : velmora.Finish())
-            if (line.rfind("# not a regular file: ", 0) == 0 || line.rfind("# can't save ", 0) == 0 ||
-                line == "# ok" || line == "# bad saved book!")
+            if (line.rfind("# not a regular file: ", 0) == 0 ||
+                line.rfind("# can't save ", 0) == 0 || line == "# ok" ||
+                line == "# bad saved book!")
                 told.push_back(line);
         std::sort(told.begin(), told.end());
         // Only c was saved twice and compared.
