@@ -74,6 +74,10 @@ bool CopyPermissions(const char* model, const char* path);
 // Makes the system write the folder's entries to the disk, so a rename inside it survives a
 // crash; false when the folder cannot be opened or synced.
 bool SyncFolder(const char* path);
+// Opens the file at path for appending (made when missing) and closes it again, without
+// waiting for a reader when it is a named pipe. 0 when it can be opened, else the error number
+// (ENXIO: a pipe that no process reads).
+[[nodiscard]] int TryOpenForAppend(const char* path);
 // Advisory locks (flock): exclusive, held by an open file, gone when it is closed or its
 // process ends, so a lock that can be taken marks a file no live writer holds.
 // Locks the open file f, which path names, waiting while another holds it; a file system

@@ -176,6 +176,13 @@ bool SyncFolder(const char* path) {
     return synced;
 }
 
+int TryOpenForAppend(const char* path) {
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    close(fd);
+    return 0;
+}
+
 namespace {
 
 // Locks fd, waiting with wait; then whether path still names fd's file. held: the lock was

@@ -14,6 +14,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
+#include "kzoChess/engine/ShownText.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -54,6 +55,33 @@ bool CommentRunsOn(const char* p, const char* end, bool inComment) {
         ++p;
     }
     return inComment;
+}
+
+// The text after the tag of the first tag line that goes on past it (past the ']' outside its
+// quoted value), blanks skipped: moves or more tags that the reader does not take from a tag
+// line. Empty when no tag line goes on.
+clsString TextAfterTag(const clsString& gameText) {
+    const char* p = gameText.c_str();
+    const char* const end = p + gameText.Length();
+    while (p < end) {
+        const auto* newline =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const lineEnd = newline ? newline : end;
+        if (*p == '[') {
+            const char* q = p + 1;
+            for (bool quoted = false; q < lineEnd && (quoted || *q != ']'); ++q) {
+                if (quoted && *q == '\\' && q + 1 < lineEnd)
+                    ++q;  // an escaped character
+                else if (*q == '"')
+                    quoted = !quoted;
+            }
+            const char* rest = q < lineEnd ? q + 1 : lineEnd;
+            while (rest < lineEnd && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
+            if (rest < lineEnd) return clsString(rest, static_cast<int>(lineEnd - rest));
+        }
+        p = lineEnd + 1;
+    }
+    return clsString();
 }
 
 // The lines of a PGN file, read in pieces into a window that slides over the file, so that a
@@ -229,10 +257,18 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
             }
         } else {
             fens_.Truncate(fensBefore, false, false, false);
-            sfout.Push("# game " + Decimal(games) + " not added: \"" + game->GetFailedMove() +
-                           "\" cannot be played after " + Decimal(game->GetHalfMoves()) +
-                           " half-moves",
+            sfout.Push("# game " + Decimal(games) + " not added: \"" +
+                           ShownText(game->GetFailedMove()) + "\" cannot be played after " +
+                           Decimal(game->GetHalfMoves()) + " half-moves",
                        true);
+        }
+        if (read && game->GetHalfMoves() == 0) {
+            const clsString rest = TextAfterTag(gameText);
+            sfout.Push(
+                "# game " + Decimal(games) + " not added: no moves" +
+                    (rest.IsEmpty() ? clsString()
+                                    : ", its tag line goes on with \"" + ShownText(rest) + "\""),
+                true);
         }
         if (pending.size() >= std::max<std::size_t>(kMinBatch, book_.Count()))
             book_.AddEntries(pending);

@@ -45,6 +45,7 @@ bool clsVelmora::Execute() {
     // Banner.
     PushOut(clsString("# ") + kName, true);
     PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
+    CheckLog();
 
     // Tournament mode: no input is read; the program ends with the tournament.
     if (settings_.GetString(clsString("-use")) == "tourney") {

@@ -151,7 +151,14 @@ private:
                          int& result);
     // Stops a running search and drops a move it found and nobody collected.
     void StopSearch();
+    // Appends the command to the log. A log that cannot be written is told once, with the
+    // reason, and dropped.
     void LogCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments);
+    // At the start: a log that cannot be opened for appending (a folder, no access, a pipe
+    // that nobody reads, which would hold the program up) is told and dropped.
+    void CheckLog();
+    // Writes "# cannot write the log " + the file + ": " + the reason of error and drops the log.
+    void DropLog(int error);
 
     // clsVelmoraThinking.cpp
     // The loop's collection of a finished search: plays and writes the move, charges the clock.

@@ -5,11 +5,14 @@
 #include "kzoChess/frontend/clsVelmora.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
 
@@ -68,7 +71,20 @@ void clsVelmora::SplitCommand(const clsString& line, clsString& command, clsStri
 
 void clsVelmora::LogCommand(const clsString& command, const clsString& arguments) {
     if (logFile_.IsEmpty()) return;
-    (command + "\t" + arguments).SaveToFile(logFile_, false);
+    errno = 0;
+    if (!(command + "\t" + arguments).SaveToFile(logFile_, false)) DropLog(errno ? errno : EIO);
+}
+
+void clsVelmora::CheckLog() {
+    if (logFile_.IsEmpty()) return;
+    if (const int error = dorvbase::platform::TryOpenForAppend(logFile_.c_str()); error != 0)
+        DropLog(error);
+}
+
+void clsVelmora::DropLog(int error) {
+    const char* reason = error == ENXIO ? "no process reads the pipe" : std::strerror(error);
+    PushOut("# cannot write the log " + logFile_ + ": " + reason, true);
+    logFile_ = clsString();
 }
 
 void clsVelmora::StopSearch() {

@@ -59,13 +59,15 @@ bool HasWeight(std::string_view line) {
 
 // The soul of a soul file's text: its last line that has a weight, without CRs and with tabs
 // as blanks (learning appends a line per learner and joins the weights with tabs); empty
-// when no line has one. The bytes are read by length: junk may hold NULs.
+// when no line has one. The bytes are read by length: junk may hold NULs. A NUL ends its
+// line's text, as it ends the text that the engine reads.
 clsString LastSoulLine(const clsString& text) {
     const std::string_view all(text.c_str(), static_cast<std::size_t>(text.Length()));
     for (std::size_t end = all.size();;) {
         const std::size_t newline = end == 0 ? std::string_view::npos : all.rfind('\n', end - 1);
         const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
         std::string line(all.substr(start, end - start));
+        line.resize(std::min(line.size(), line.find('\0')));
         std::erase(line, '\r');
         std::replace(line.begin(), line.end(), '\t', ' ');
         if (HasWeight(line)) return clsString(line.c_str(), static_cast<int>(line.size()));
@@ -296,7 +298,8 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
         return;
     }
 
-    // Each book saved as .vl2, that read back and saved as .vl3: both files must match.
+    // Each book saved as .vl2, that read back and saved as .vl3: both files must match. A
+    // file that was not written is not read back (a pipe in its place would never end).
     dorvbase::clsCollection<dorvbase::clsFile> files;
     if (!ListFolder(*this, folder, "%.vlk", files)) return;
     const int n = files.Count();
@@ -309,12 +312,18 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
         clsBook book;
         book.LoadBook(path, 0);
         const clsString second = clsString(path).ReplaceFileExtension("vl2");
-        book.SaveBook(second, 0);
+        if (!book.SaveBook(second, 0)) {
+            sfout.Push("# can't save " + second, true);
+            continue;
+        }
         PushOut("\n# test", true);
         clsBook again;
         again.LoadBook(second, 0);
         const clsString third = clsString(second).ReplaceFileExtension("vl3");
-        again.SaveBook(third, 0);
+        if (!again.SaveBook(third, 0)) {
+            sfout.Push("# can't save " + third, true);
+            continue;
+        }
         clsString a, b;
         a.LoadFromFile(second);
         b.LoadFromFile(third);

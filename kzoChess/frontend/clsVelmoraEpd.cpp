@@ -4,8 +4,11 @@
 // moves to avoid ("am") before the next line is set up, and the last prints the results.
 #include "kzoChess/frontend/clsVelmora.h"
 
+#include <string_view>
+
 #include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/NumberText.h"
+#include "kzoChess/engine/ShownText.h"
 
 namespace kzoChess {
 
@@ -41,6 +44,13 @@ void clsVelmora::StartEpd(const clsString& arguments) {
         lines.SetText(text, '\n', false) < 0) {
         PushOut("# file not found: " + file, true);
         return;
+    }
+    // Blanks, TABs and a CR alike are blank.
+    for (int i = 0; i < lines.Count(); ++i) {
+        clsString* line = lines.GetItem(i);
+        if (line &&
+            std::string_view(line->c_str()).find_first_not_of(" \t\r") == std::string_view::npos)
+            line->ClearExt(false, false);
     }
     lines.Trim(false, true);
     lines.RemoveEmptyRows(true);
@@ -124,7 +134,7 @@ bool clsVelmora::ListHolds(const clsString& list, const clsString& played, int& 
             word = word.xLeft(equals + 1) + word.xMid(equals + 1).LCase();
         const clsString clean = engine_.ConvertToCleanMove(word, false);
         if (clean.IsEmpty()) {
-            PushOut("# bad move in EPD: " + text, true);
+            PushOut("# bad move in EPD: " + ShownText(text), true);
             continue;
         }
         ++counted;

@@ -169,7 +169,12 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
     ReadOpenings(file);
     if (openings_.Count() == 0) return 0;
 
-    // Hours of games must not end in rankings that cannot be kept.
+    // Hours of games must not end in rankings that cannot be kept. A pipe or a device (links
+    // followed) would hold the appends up or swallow them: refused before it is opened.
+    if (dorvbase::clsFile::IsNotRegularFile(file) && !std::filesystem::is_directory(file.c_str())) {
+        out_.PushOut("# not a regular file: " + file, true);
+        return 0;
+    }
     if (!CanAppend(file)) {
         out_.PushOut("# cannot write " + file, true);
         return 0;

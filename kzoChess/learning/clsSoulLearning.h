@@ -64,8 +64,9 @@ public:
     // generation from a balanced opening of the openings file, are ranked, written to file
     // and merged, from the souls file's generation (0 without one) up to generations. The
     // front end's engine is left on the last opening screened. A file that cannot be
-    // appended to is told ("# cannot write " and its name) before anything is played; a
-    // generation whose results cannot be appended is told the same way, and learning goes
+    // appended to is told ("# cannot write " and its name), one that is a pipe or a device
+    // (links followed) refused ("# not a regular file: " and its name), before anything is
+    // played; a generation whose results cannot be appended is told the same way, and learning goes
     // on. A souls file that cannot be read is named ("# file not found: ") and learning
     // starts as without one. 0.
     int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,

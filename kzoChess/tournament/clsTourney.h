@@ -76,8 +76,9 @@ public:
     // in turn has its values text appended to kSoulFile, the rounds played and the score
     // they gave the description's first player as its own; then each learner's values are
     // merged with those of the first learner. A values text that cannot be appended is told
-    // ("# cannot write " and kSoulFile) and learning goes on. Ends early when the tournament
-    // is cancelled. True.
+    // ("# cannot write " and kSoulFile) and learning goes on; a kSoulFile that is a pipe or a
+    // device (links followed) is refused before any game ("# not a regular file: " and
+    // kSoulFile). Ends early when the tournament is cancelled. True.
     bool Learn();
 
     // ---------------------------------------------------------------- rounds and results

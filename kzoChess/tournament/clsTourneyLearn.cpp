@@ -3,11 +3,13 @@
 // scored by the rounds of the description's games, logged, and merged towards the first.
 #include "kzoChess/tournament/clsTourney.h"
 
+#include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -15,6 +17,14 @@ namespace kzoChess {
 using dorvbase::clsString;
 
 bool clsTourney::Learn() {
+    // A pipe or a device (links followed) in place of the soul file would swallow the values
+    // and hold up the engines that load it: refused before any game.
+    if (dorvbase::clsFile::IsNotRegularFile(kSoulFile) &&
+        !std::filesystem::is_directory(kSoulFile)) {
+        dorvbase::sfout.Push(clsString("# not a regular file: ") + kSoulFile, true);
+        return true;
+    }
+
     // The description's players stay: the games play with them. The learners are a list
     // of their own.
     learners_.Clear(true);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -26,6 +27,31 @@ inline bool MakeFifo(const std::string& path) {
 inline bool MakeCharDevice(const std::string& path) {
     return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 }
+
+// A reader of a named pipe that holds it open, for reading and writing so that neither its
+// opening nor a read ever waits; what writers put in stays in the pipe until Take.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NONBLOCK)) {}
+    ~FifoReader() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    bool Open() const { return fd_ >= 0; }
+    // The bytes written to the pipe so far.
+    std::string Take() {
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        return bytes;
+    }
+
+private:
+    int fd_;
+};
 
 // A target that is not a regular file: a named pipe or a device node, named directly or
 // through a link. The node is "<name> node" in the folder, the link "<name>".
@@ -50,6 +76,23 @@ inline std::string MakeNodeTarget(const std::filesystem::path& folder, const Nod
     const std::string link = (folder / target.name).string();
     std::filesystem::create_symlink(node, link);
     return link;
+}
+
+// Makes the target at path, its node (when named through a link) beside it as path + " node";
+// false when the node cannot be made (a device without root).
+inline bool MakeNodeTargetAt(const std::string& path, const NodeTarget& target) {
+    const std::string node = target.link ? path + " node" : path;
+    if (!(target.device ? MakeCharDevice(node) : MakeFifo(node))) return false;
+    if (target.link) std::filesystem::create_symlink(node, path);
+    return true;
+}
+
+// Whether path still names the kind of node the target made there (links followed).
+inline bool NodeTargetAtIntact(const std::string& path, const NodeTarget& target) {
+    namespace fs = std::filesystem;
+    return fs::status(path).type() ==
+               (target.device ? fs::file_type::character : fs::file_type::fifo) &&
+           fs::is_symlink(path) == target.link;
 }
 
 // Whether the target's node and link in folder are still the ones MakeNodeTarget made.

@@ -4,6 +4,7 @@
 // pipes and devices leave them alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -67,11 +68,12 @@ TEST_F(VelmoraConsoleTest, BuildBooksReadsAFileOverTwoGiB) {
 }
 
 // A PGN file without a game used to have an empty book saved over the book beside it; so did
-// a file of text from which no game could be added, its game counted as parsed.
+// a file of text from which no game could be added, its game counted as parsed. Each game not
+// added is told why.
 TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutAPlayableGame) {
     struct Case {
         const char* folder;
-        const char* text;
+        std::string text;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
@@ -81,6 +83,25 @@ TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutAPlayableGame) {
          {"# reading file 1 of 1 : g.pgn",
           "# game 1 not added: \"hello\" cannot be played after 0 half-moves",
           "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in text/g.pgn"}},
+        // A refused word used to be shown whole, however long.
+        {"long",
+         "1. " + std::string(100000, 'x') + "\n",
+         {"# reading file 1 of 1 : g.pgn",
+          "# game 1 not added: \"" + std::string(64, 'x') +
+              "... (100000 bytes)\" cannot be played after 0 half-moves",
+          "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in long/g.pgn"}},
+        // Games on one line are one tag line: it used to be passed over without a word.
+        {"oneline",
+         "[Event \"a\"] [Result \"1-0\"] 1. e4 e5 1-0 [Event \"b\"] 1. d4 *\n",
+         {"# reading file 1 of 1 : g.pgn",
+          "# game 1 not added: no moves, its tag line goes on with \"[Result \"1-0\"] 1. e4 e5 "
+          "1-0 [Event \"b\"] 1. d4 *\"",
+          "# game 1 - 100% done   \r#", "# pgn file loaded",
+          "# no playable game in oneline/g.pgn"}},
+        {"tags",
+         "[Event \"a\"]\n[Result \"*\"]\n\n*\n",
+         {"# reading file 1 of 1 : g.pgn", "# game 1 not added: no moves",
+          "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in tags/g.pgn"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -191,5 +212,39 @@ TEST_F(VelmoraConsoleTest, SaveBookLeavesPipesAndDevicesAlone) {
     EXPECT_TRUE(fs::is_symlink(Path("pipe.vlk")));
     if (IsRoot()) {
         EXPECT_TRUE(fs::is_character_file(Path("device")));
+    }
+}
+
+// \cvbooks whose .vl2 or .vl3 was a pipe said it could not save it, then opened it to read it
+// back and waited for ever. A book not written is not read back: the command says so and goes
+// on to the next book; the nodes stay.
+TEST_F(VelmoraConsoleTest, ConvertBooksReadsBackNoBookItDidNotWrite) {
+    int folders = 0;
+    for (const NodeTarget& target : kNodeTargets) {
+        SCOPED_TRACE(target.name);
+        const std::string name = "books" + std::to_string(++folders);  // one word
+        fs::create_directory(dir_ / name);
+        for (const char* book : {"a.vlk", "b.vlk", "c.vlk"}) SaveSmallBook(name + "/" + book);
+        const std::string second = name + "/a.vl2";
+        const std::string third = name + "/b.vl3";
+        if (!MakeNodeTargetAt(Path(second), target)) continue;  // a device without root
+        ASSERT_TRUE(MakeNodeTargetAt(Path(third), target));
+        VelmoraSession velmora(dir_, "memory=0");
+        velmora.Send("\\cvbooks " + name);
+        velmora.Send("quit");
+        std::vector<std::string> told;
+        for (const std::string& line : velmora.Finish())
+            if (line.rfind("# not a regular file: ", 0) == 0 ||
+                line.rfind("# can't save ", 0) == 0 || line == "# ok" ||
+                line == "# bad saved book!")
+                told.push_back(line);
+        std::sort(told.begin(), told.end());
+        // Only c was saved twice and compared.
+        const std::vector<std::string> expected = {
+            "# can't save " + second, "# can't save " + third, "# not a regular file: " + second,
+            "# not a regular file: " + third, "# ok"};
+        EXPECT_EQ(told, expected);
+        EXPECT_TRUE(NodeTargetAtIntact(Path(second), target));
+        EXPECT_TRUE(NodeTargetAtIntact(Path(third), target));
     }
 }

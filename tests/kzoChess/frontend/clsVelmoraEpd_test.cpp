@@ -82,6 +82,17 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
          {kWhiteMates + " bm Ra8#;\r", "", kBlackMates + " am Kf8;\r"},
          {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2"},
          "# test results: 2/2 100%"},
+        // A line of TABs used to be tested as a position ("'\t' is not a piece letter").
+        {"lines of blanks and TABs",
+         {kWhiteMates + " bm Ra8#;", "\t", " \t ", "\t\r", kBlackMates + " am Kf8;"},
+         {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2"},
+         "# test results: 2/2 100%"},
+        // A refused move used to be shown whole, however long.
+        {"a long bad move",
+         {kWhiteMates + " bm " + std::string(100000, 'Z') + " Ra8#;"},
+         {"# move a1a8 ok ---> score : 1"},
+         "# test results: 1/1 100%",
+         {"# bad move in EPD: " + std::string(64, 'Z') + "... (100000 bytes)"}},
         {"none solved; a position without a legal move",
          {kWhiteMates + " bm Ra2;", kBlackMates + " am Ra1#;", kWhiteMated + " bm Qh5;"},
          {"# move a1a8 bad!", "# move a8a1 bad!", "# move  bad!"},
@@ -125,7 +136,8 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
         // Each position is tested once, without its line end.
         std::vector<std::string> testing;
         for (const std::string& line : c.lines)
-            if (!line.empty()) testing.push_back("# testing: " + line.substr(0, line.find('\r')));
+            if (line.find_first_not_of(" \t\r") != std::string::npos)
+                testing.push_back("# testing: " + line.substr(0, line.find('\r')));
         EXPECT_EQ(Matching(lines, "# testing: "), testing);
         const std::vector<std::string> moves = Matching(lines, "# move ");
         EXPECT_EQ(moves, c.moves);

@@ -12,6 +12,7 @@
 #include "dorvbase/text/clsString.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
@@ -103,6 +104,26 @@ TEST_F(VelmoraLearningTest, LearnWithoutOpeningsSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(Path("sub/results.txt")));
 }
 
+// "\learn" with results that are a pipe or a device (or a link to one) used to wait for ever
+// opening the pipe, or to write the results into the device: it is refused before any game
+// and the node stays.
+TEST_F(VelmoraLearningTest, LearnRefusesResultsThatAreNoRegularFile) {
+    Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\r\n");
+    int made = 0;
+    for (const NodeTarget& target : kNodeTargets) {
+        SCOPED_TRACE(target.name);
+        const std::string results = "results" + std::to_string(++made) + ".txt";
+        if (!MakeNodeTargetAt(Path(results), target)) continue;  // a device without root
+        VelmoraSession velmora(dir_, "memory=0");
+        velmora.Send("\\learn " + results + " 1 2 5 2");
+        velmora.Send("quit");
+        const std::vector<std::string> lines = velmora.Finish();
+        EXPECT_EQ(CountMatching(lines, "# not a regular file: " + results), 1);
+        EXPECT_EQ(CountMatching(lines, "#-* GENERATION .*"), 0);
+        EXPECT_TRUE(NodeTargetAtIntact(Path(results), target));
+    }
+}
+
 // A soul file as learning writes it: a line per learner, the weights joined by tabs. The last
 // line is loaded, every weight of it ("\loadsoul" and "-load" alike).
 TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithTabs) {
@@ -156,6 +177,9 @@ TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithAWeight) {
         {"a soul, then junk", std::string("Other=-4 +5\n\0\x01=\xff", 16),
          "# new soul: Other=-4 +5"},
         {"one weight among words", "Other=x 5", "# new soul: Other=x 5"},
+        // A NUL ends a line's text: "Junk=" used to be chosen and loaded as sixteen zeros.
+        {"a soul, then a name and a NUL", std::string("Good=1 2 3\nJunk=\0 5\n", 20),
+         "# new soul: Good=1 2 3"},
     };
     Write("mine.txt", mine + "\n");
     for (const Case& c : cases) {

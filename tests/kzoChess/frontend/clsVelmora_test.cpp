@@ -14,6 +14,7 @@
 
 #include "gtest/gtest.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
@@ -260,6 +261,49 @@ TEST_F(clsVelmora, PerftAndDivide) {
 TEST_F(clsVelmora, CommandLogAppendsEveryCommand) {
     RunVelmora(dir_, "memory=0 -log=velmora_command.log", "ping 3\nlevel 0 2:30 5\nquit\n");
     EXPECT_EQ(Read("velmora_command.log"), "new\tping\t3level\t0 2:30 5quit\t");
+}
+
+// A log that cannot be written used to lose every command without a word: the program says
+// once why and goes on without it. A pipe that nobody reads is dropped at the start instead
+// of holding the program up; one that is read keeps the log.
+TEST_F(clsVelmora, CommandLogThatCannotBeWrittenIsToldOnce) {
+    std::filesystem::create_directory(Path("folder"));
+    ASSERT_TRUE(MakeFifo(Path("pipe")));
+    std::filesystem::create_symlink(Path("pipe"), Path("link to pipe"));
+    struct Case {
+        const char* log;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"folder", "Is a directory"},
+        {"missing/velmora.log", "No such file or directory"},
+        {"pipe", "no process reads the pipe"},
+        {"link to pipe", "no process reads the pipe"},
+    };
+    if (std::filesystem::exists("/dev/full"))
+        cases.push_back({"/dev/full", "No space left on device"});
+    if (!IsRoot()) {  // root writes whatever the mode
+        Write("locked.log", "");
+        std::filesystem::permissions(Path("locked.log"), std::filesystem::perms::owner_read);
+        cases.push_back({"locked.log", "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        ExpectTranscript(
+            RunVelmora(dir_, "memory=0 '-log=" + std::string(c.log) + "'", "ping 3\nquit\n"),
+            {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+             "# cannot write the log " + std::string(c.log) + ": " + c.reason, "pong 3", "# end",
+             "# stop", "# bye bye"});
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
+
+    // A reader keeps the log.
+    FifoReader reader(Path("pipe"));
+    ASSERT_TRUE(reader.Open());
+    ExpectTranscript(RunVelmora(dir_, "memory=0 -log=pipe", "ping 3\nquit\n"),
+                     {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "pong 3", "# end",
+                      "# stop", "# bye bye"});
+    EXPECT_EQ(reader.Take(), "new\tping\t3quit\t");
 }
 
 // Budgets of the clock settings; "?" makes the engine move at once.

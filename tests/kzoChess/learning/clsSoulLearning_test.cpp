@@ -299,16 +299,22 @@ TEST_F(SoulLearningTest, UnwritableResultsFilePlaysNothing) {
     EXPECT_EQ(Read("plain.txt"), "text");
 }
 
-// Results that open but cannot be appended (a full disk: the results file is a link to
-// /dev/full, where every write fails) are told for each generation, and learning goes on.
+// Results that open but cannot be appended (a full disk: a file size limit that no
+// generation's results fit) are told for each generation, and learning goes on. (A device
+// such as /dev/full in their place is refused before any game.)
 TEST_F(SoulLearningTest, FailedAppendIsToldAndLearningGoesOn) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "/dev/full is missing";
     WriteOpenings();
-    std::filesystem::create_symlink("/dev/full", Path("results.txt"));
-    EXPECT_EQ(learning_->Learn(Path("results.txt"), 2, 2, 5, 2, ""), 0);
-    const std::vector<std::string> lines = Lines(capture_.text());
-    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 2);
-    EXPECT_EQ(Count(lines, "# cannot write " + Path("results.txt")), 2);
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(12);  // a generation's results are longer
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 2, 2, 5, 2, ""), 0);
+        const std::vector<std::string> lines = Lines(capture_.text());
+        return Count(lines, "#---------------------------- GENERATION ") == 2 &&
+                       Count(lines, "# cannot write " + Path("results.txt")) == 2
+                   ? 0
+                   : 1;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
 }
 
 // A souls file that cannot be read is named; learning starts as without one.

@@ -657,6 +657,30 @@ TEST_F(TourneyTest, UnwritableSoulFileIsToldAndLearningGoesOn) {
     EXPECT_TRUE(tourneytest::HasLine(console_, "----------------- learning has finished"));
 }
 
+// A soul file that is a pipe or a device (or a link to one) used to take the learned values,
+// lost, and hold up the engine that loaded it: it is refused before any game and stays.
+TEST_F(TourneyTest, SoulFileThatIsNoRegularFileIsRefusedBeforeAnyGame) {
+    for (const NodeTarget& target : kNodeTargets) {
+        SCOPED_TRACE(target.name);
+        std::filesystem::remove(Path("soul.txt"));
+        std::filesystem::remove(Path("soul.txt node"));
+        if (!MakeNodeTargetAt(Path("soul.txt"), target)) continue;  // a device without root
+        Run("<tourney name=\"l\" type=\"learning\"><options><rounds>0</rounds></options>"
+            "<engines>" +
+            Engine("a") + Engine("b") + "</engines></tourney>");
+        int told = 0;
+        int generations = 0;
+        for (const std::string& line : console_) {
+            told += line == "# not a regular file: soul.txt";
+            generations += line.find("# learning generation") != std::string::npos;
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(generations, 0);
+        EXPECT_TRUE(tourneytest::HasLine(console_, "----------------- learning has finished"));
+        EXPECT_TRUE(NodeTargetAtIntact(Path("soul.txt"), target));
+    }
+}
+
 TEST_F(TourneyTest, LearningStepPlaysARealRound) {
     const std::string mover = tourneytest::WriteReplayScript(dir_, "mover", {"move e2e4"});
     const std::string quitter = tourneytest::WriteReplayScript(dir_, "quitter", {});

@@ -1,0 +1,19 @@
+// ShownText.h
+// How the console lines show a text that was refused: whole when it is short, else its start
+// and its length, so that a huge junk word never makes a huge line.
+#pragma once
+
+#include "dorvbase/text/clsString.h"
+#include "kzoChess/engine/NumberText.h"
+
+namespace kzoChess {
+
+constexpr int kShownBytes = 64;  // bytes of a refused text shown
+
+// The text, or its first kShownBytes bytes, "... (", its length and " bytes)".
+inline dorvbase::clsString ShownText(const dorvbase::clsString& text) {
+    if (text.Length() <= kShownBytes) return text;
+    return text.xLeft(kShownBytes) + "... (" + DecimalText(text.Length()) + " bytes)";
+}
+
+}  // namespace kzoChess
