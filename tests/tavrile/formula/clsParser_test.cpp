@@ -186,11 +186,11 @@ TEST(clsParser, TabsAndLineEndsAreBlanksEverywhere) {
         {"MAX(a,\tb)\t*\t2", "4"},
         {"'x'\t&\t'y'", "xy"},
         {"'x\ty'\n&'z'", "x\tyz"},  // inside quotes a TAB stays
-        {"a\t<\t=b", "", 8},  // a blank between "<" and "=" splits them
+        {"a\t<\t=b", "", 8},        // a blank between "<" and "=" splits them
         // What the reader cannot read returns its code, never an empty success.
         {"a\t+", "", 16},
         {"a\vb", "", 4, kAnyKind, "Unknown variable: a\vb"},  // other control characters
-        {"\t", "", 6},                                             // stay in the token
+        {"\t", "", 6},                                        // stay in the token
     };
     RunCases(cases);
 }
