@@ -24,7 +24,7 @@ public:
     enum class Kind {
         kConstant,  // value, as the scan made it
         kVariable,  // name, looked up in the scopes at each replay
-        kColumn,    // a variable read as the text of the row's column
+        kColumn,    // a variable read from the row's column, in its kind
         kRowIndex,  // a variable read as the row's index
         kCompute,   // op computed on the stack
     };

@@ -263,7 +263,6 @@ private:
     dorvbase::clsVariantString functionKey_;  // a function name being looked up
     dorvbase::clsString reserve_;             // a function case's text room
     dorvbase::clsString matchText_;           // the left text of a match operator
-    dorvbase::clsString columnText_;          // a row's cell read by a replay
 
     clsCompiledFormula* recording_ = nullptr;  // RisolviRecording's target while it runs
     int recordingLevel_ = -1;                  // the expression level it records

@@ -4,7 +4,6 @@
 // results and errors are those of the scan; it only skips the scan and the name lookups of
 // the row's own variables, which it reads from the row.
 #include <cassert>
-#include <charconv>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsExpressionLevel.h"
@@ -131,16 +130,11 @@ int clsParser::Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSe
                 *slot = step.value;
                 break;
             case Kind::kColumn:
-                rowSet.ReadRowVariable(step.column, row, columnText_);
-                *slot = columnText_;
+                rowSet.ReadRowVariable(step.column, row, *slot);
                 break;
-            case Kind::kRowIndex: {
-                char digits[16];
-                const int index = row == clsRowSet::kCurrentRow ? rowSet.GetCurrentRow() : row;
-                const char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-                slot->SetText(digits, static_cast<int>(end - digits));
+            case Kind::kRowIndex:
+                *slot = row == clsRowSet::kCurrentRow ? rowSet.GetCurrentRow() : row;
                 break;
-            }
             default:  // Kind::kVariable
                 name_ = step.name;
                 if (!CalcolaVariabile(name_, *slot)) {

@@ -34,13 +34,17 @@ constexpr int kOpenKept = 2050;     // the new level's base + 2
 constexpr int kFunctionKept = 2049;
 constexpr int kEnd = 1;  // absolute: everything pending is computed
 
-bool IsTokenStartBlank(char c) {
+// A tab or a line end reads as a blank wherever a blank may stand.
+bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool IsOperatorChar(char c) {
     switch (c) {
         case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
         case '^':
         case '~':
         case '*':
@@ -98,6 +102,9 @@ struct Symbol {
 Symbol ReadSymbol(char c, char next) {
     switch (c) {
         case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
             return {' ', kBlank, 1};
         case '^':
         case '~':
@@ -141,7 +148,7 @@ Symbol ReadSymbol(char c, char next) {
 // further than position 1 of the formula, is one of ( * + , - /.
 bool IsUnaryMinus(const char* formula, int at) {
     for (int k = at - 1; k >= 1; --k) {
-        if (formula[k] == ' ') continue;
+        if (IsBlank(formula[k])) continue;
         return std::strchr("(*+,-/", formula[k]) != nullptr;
     }
     return false;
@@ -188,13 +195,11 @@ int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitu
 }
 
 int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute) {
-    // Empty stack; trailing blanks and line ends go, the first character stays.
+    // Empty stack; trailing blanks, tabs and line ends go, the first character stays.
     state.stack_.FastClear();
     clsString& working = state.working_;
     int length = working.Length();
-    while (length > 1 && (working[length - 1] == ' ' || working[length - 1] == '\r' ||
-                          working[length - 1] == '\n'))
-        --length;
+    while (length > 1 && IsBlank(working[length - 1])) --length;
     working.Truncate(length);
     char* w = working.Buffer();
     const char* formula = state.formula_.c_str();
@@ -204,7 +209,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
     int i = 0;
     for (;;) {
         // Token start: blanks skipped, tabs and line ends made blanks.
-        while (i < length && IsTokenStartBlank(w[i])) w[i++] = ' ';
+        while (i < length && IsBlank(w[i])) w[i++] = ' ';
         const int start = i;
         int tokenLength = 0;
         bool literal = false;

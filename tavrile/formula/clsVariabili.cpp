@@ -73,7 +73,7 @@ bool clsVariabili::CopyValue(int index, clsOperando& out) const {
     if (index < own)
         out = variables_[index]->value;
     else
-        out = FieldText(index - own);
+        FieldValue(index - own, out);
     return true;
 }
 

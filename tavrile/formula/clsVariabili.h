@@ -68,7 +68,7 @@ private:
     int FieldCount() const;                               // F; 0 unbound
     int FieldColumn(const char* name, int length) const;  // column of a field, or -1
     dorvbase::clsString FieldName(int column) const;      // empty for a bad column
-    dorvbase::clsString FieldText(int column) const;      // the field of the answering row
+    void FieldValue(int column, clsOperando& out) const;  // the field of the answering row
     dorvbase::clsString TableName() const;                // the bound table's name
 
     std::vector<std::unique_ptr<Variable>> variables_;  // own variables in name order

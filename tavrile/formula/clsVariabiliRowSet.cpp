@@ -1,6 +1,6 @@
 // clsVariabiliRowSet.cpp
 // The bound row set's side of a variable scope: its columns answer as variables, each with
-// its text in the row set's current row.
+// its value in the row set's current row, in the column's kind.
 #include "tavrile/formula/clsVariabili.h"
 
 #include "tavrile/rowsets/clsRowSet.h"
@@ -21,9 +21,11 @@ clsString clsVariabili::FieldName(int column) const {
     return rowSet_ ? rowSet_->TableInfo().GetFieldName(column) : clsString();
 }
 
-clsString clsVariabili::FieldText(int column) const {
-    return rowSet_ ? rowSet_->GetTextFieldByColumn(column, clsRowSet::kCurrentRow, -1)
-                   : clsString();
+void clsVariabili::FieldValue(int column, clsOperando& out) const {
+    if (rowSet_)
+        rowSet_->ReadRowVariable(column, clsRowSet::kCurrentRow, out);
+    else
+        out.SetText("", 0);
 }
 
 clsString clsVariabili::TableName() const {

@@ -373,9 +373,12 @@ public:
     // The names AddVariables(prefix, row, formula) defines, for any row, appended to names.
     void ListVariables(const dorvbase::clsString& prefix, const dorvbase::clsString& formula,
                        std::vector<dorvbase::clsString>& names) const;
-    // GetTextFieldByColumn(column, row, -1) written into out, reusing its buffer: a row loop's
-    // read of a row variable. Int, double and text cells are read typed, without a new text.
-    void ReadRowVariable(int column, int row, dorvbase::clsString& out) const;
+    // The value of the row variable of column for row, in the column's kind, written into out
+    // reusing its buffer: a number for the numeric scalar letters (a date its day number and
+    // fraction of the day, the empty date the empty text), an unsigned integer for "U", else
+    // the text GetTextFieldByColumn(column, row, -1) gives; a missing row or cell the empty
+    // text. Scalar cells are read typed, without a new text.
+    void ReadRowVariable(int column, int row, clsOperando& out) const;
     // Binds each variable step of compiled that names what AddVariables(prefix, ..., formula)
     // defines (as the lookup would find it, case ignored) to the column, formula columns
     // included, or to the row index.

@@ -2,7 +2,8 @@
 // A row as variables of the formula language, in the current user's scope.
 #include "tavrile/rowsets/clsRowSet.h"
 
-#include <charconv>
+#include <cstdint>
+#include <type_traits>
 
 #include "dorvbase/text/Ascii.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -53,20 +54,17 @@ int clsRowSet::AddVariables(const clsString& prefix, int row, const clsString& f
     clsUser* user = archive_->GetCurrentUser();
     if (!user) return -1;
     const int columns = GetFieldsCount();
-    // 1. The row index, the cursor's for kCurrentRow.
-    char digits[16];
-    const char* end =
-        std::to_chars(digits, digits + sizeof digits, row == kCurrentRow ? currentRow_ : row).ptr;
-    variableValue_.SetText(digits, static_cast<int>(end - digits));
+    // 1. The row index as a number, the cursor's for kCurrentRow.
+    variableValue_ = row == kCurrentRow ? currentRow_ : row;
     user->AggiungiVariabile(QualifiedName(variableName_, prefix, "$ROW_INDEX"), variableValue_);
-    // 2. Every column as text, a formula column only when the formula names it; a missing
-    // row gives empty texts.
+    // 2. Every column in its kind (ReadRowVariable), a formula column only when the formula
+    // names it; a missing row gives empty texts.
     for (int column = 0; column < columns; ++column) {
         const clsString* field = tableInfo_.fieldNames.GetItem(column);
         const char* name = field ? field->c_str() : "";
         if (!Publishes(column, QualifiedName(variableName_, prefix, name), formula)) continue;
         // A formula cell computes its value with these buffers: the name is made after.
-        variableValue_ = GetTextFieldByColumn(column, row, -1);
+        ReadRowVariable(column, row, variableValue_);
         user->AggiungiVariabile(QualifiedName(variableName_, prefix, name), variableValue_);
     }
     return columns;
@@ -92,25 +90,59 @@ void clsRowSet::ListVariables(const clsString& prefix, const clsString& formula,
 
 namespace tavrile {
 
-void clsRowSet::ReadRowVariable(int column, int row, clsString& out) const {
+void clsRowSet::ReadRowVariable(int column, int row, clsOperando& out) const {
     const clsRow* found = column >= 0 ? Row(row) : nullptr;
     const clsField* cell = found ? found->GetFieldByColumn(column) : nullptr;
     if (!cell) {
-        out.ClearExt(false, false);
+        out.SetText("", 0);
         return;
     }
-    // Each typed branch, chosen by the cell's letter, writes the text form
-    // clsTField<T>::GetString gives.
+    // A scalar cell of a numeric kind gives its number, read typed; a date its day number
+    // and fraction, the empty date the empty text as its text form. Text, char, array and
+    // formula cells give their text.
     char letter = clsRowLetters::Letter(*found, column);
     if (!letter) letter = LetterOf(*cell);
-    if (letter == 'L')
-        out.SetInteger(static_cast<const clsTField<int>*>(cell)->GetValue(), 10, 0, false);
-    else if (letter == 'F')
-        DoubleTextForm(static_cast<const clsTField<double>*>(cell)->GetValue(), out);
-    else if (letter && IsScalarLetter(letter) && ElementLetter(letter) == 'T')
-        out = static_cast<const clsTField<clsString>*>(cell)->GetValue();
-    else
-        out = cell->GetString(TestIndex(column, -1));
+    const auto value = [cell](auto type) -> const auto& {
+        using T = typename decltype(type)::type;
+        return static_cast<const clsTField<T>*>(cell)->GetValue();
+    };
+    switch (letter && IsScalarLetter(letter) ? ElementLetter(letter) : 0) {
+        case 'L':
+            out = value(std::type_identity<int>{});
+            return;
+        case 'I':
+            out = static_cast<int>(value(std::type_identity<short>{}));
+            return;
+        case 'B':
+            out = value(std::type_identity<bool>{}) ? 1 : 0;
+            return;
+        case 'F':
+            out = value(std::type_identity<double>{});
+            return;
+        case 'S':
+            out = static_cast<double>(value(std::type_identity<float>{}));
+            return;
+        case 'C':
+            out = value(std::type_identity<dorvbase::clsCurrency>{}).Double();
+            return;
+        case 'U':
+            out = value(std::type_identity<std::uint64_t>{});
+            return;
+        case 'D': {
+            const dorvbase::clsDateTime& date = value(std::type_identity<dorvbase::clsDateTime>{});
+            if (date.GetDays() == 0)
+                out.SetText("", 0);
+            else
+                out = static_cast<double>(date);
+            return;
+        }
+        case 'T':
+            out = value(std::type_identity<clsString>{});
+            return;
+        default:
+            out = cell->GetString(TestIndex(column, -1));
+            return;
+    }
 }
 
 void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& compiled) {

@@ -169,6 +169,32 @@ TEST(clsParser, Operators) {
     RunCases(cases);
 }
 
+// A TAB or a line end after a token once stayed in it: "a<TAB>+<TAB>b" looked up the variable
+// "a<TAB>" and failed, so a formula spread over lines or tabbed in a braced where read nothing.
+TEST(clsParser, TabsAndLineEndsAreBlanksEverywhere) {
+    const ParserCase cases[] = {
+        {"a\t+\tb", "3"},
+        {"a\n+1", "2"},
+        {"a\r\n+\r\nb", "3"},
+        {"a\t", "1"},
+        {"a\t\t", "1"},
+        {"2*\t-3", "-6"},  // the minus after a TAB is still unary
+        {"2*\n-3", "-6"},
+        {"1\tAND\t0", "0"},
+        {"NOT\t0", "1"},
+        {"a\r\nOR\r\n0", "1"},
+        {"MAX(a,\tb)\t*\t2", "4"},
+        {"'x'\t&\t'y'", "xy"},
+        {"'x\ty'\n&'z'", "x\tyz"},  // inside quotes a TAB stays
+        {"a\t<\t=b", "", 8},        // a blank between "<" and "=" splits them
+        // What the reader cannot read returns its code, never an empty success.
+        {"a\t+", "", 16},
+        {"a\vb", "", 4, kAnyKind, "Unknown variable: a\vb"},  // other control characters
+        {"\t", "", 6},                                        // stay in the token
+    };
+    RunCases(cases);
+}
+
 TEST_F(ParserTest, EmptyFormulaKeepsTheLastError) {
     EXPECT_EQ(Evaluate(parser_, "xyz").code, 4);
     const Outcome empty = Evaluate(parser_, "");

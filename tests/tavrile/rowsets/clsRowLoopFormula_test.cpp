@@ -1,8 +1,8 @@
 // Tests of the row loop: each formula evaluated through clsRowLoopFormula (recorded on the first
 // row, replayed on the others) must give, row by row, the error code and text that publishing
 // the row and evaluating the formula gives, and publish no variable that the guard of the
-// published names does not take back; the typed read
-// of a row variable must give the text of GetTextFieldByColumn for every cell kind.
+// published names does not take back; the typed read of a row variable must give every cell
+// kind's value in its kind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,25 +149,59 @@ TEST(clsRowLoopFormula, GivesThePlainResultsThroughAView) {
     ExpectPlainResults(view, {0, 1, 2, 3, 4});
 }
 
-TEST(clsRowLoopFormula, ReadsEveryCellKindAsItsText) {
+// A row variable once held the cell's text whatever the column's kind, so T.L>100 compared
+// texts and held for L=2. The numeric kinds give numbers (a date its day number and fraction),
+// the others the text of GetTextFieldByColumn.
+TEST(clsRowLoopFormula, ReadsEveryCellKindInItsKind) {
+    using tavrile::clsOperando;
+    constexpr int kText = clsOperando::kText;
+    constexpr int kNumber = clsOperando::kNumber;
+    constexpr int kUnsigned = clsOperando::kUnsigned;
     tables::Table table("Id(+),B(B),C(C),D(D),F(F),H(H),I(I),L(L),S(S),U(U),T(T),A(l),G(=)");
     const char* const values[][11] = {
-        {"1", "12.34", "2024-02-29", "0.1", "x", "-3", "-2147483648", "0.5", "18446744073709551615",
-         "text", "1;2"},
-        {"0", "", "", "-1e300", "", "32767", "0", "1e-7", "0", "", ""},
+        {"1", "12.34", "29/02/2024 12:00", "0.1", "x", "-3", "-2147483648", "0.5",
+         "18446744073709551615", "text", "1;2"},
+        {"0", "", "", "-2.5", "", "32767", "0", "0.25", "0", "", ""},
     };
     for (const auto& row : values) {
         tavrile::clsRow* made = table.rowSet.NewLocalDataRow();
         for (int column = 0; column < 11; ++column)
             made->SetTextFieldByColumn(column + 1, row[column], 0);
     }
-    clsString out("left over");
+    // Per column, -1 to 13 (none, Id, B ... G, past the last): each row's kind and text form;
+    // a null text is GetTextFieldByColumn's.
+    struct Expected {
+        int kind[2];
+        const char* text[2];
+    };
+    const Expected columns[] = {
+        {{kText, kText}, {"", ""}},
+        {{kText, kText}, {nullptr, nullptr}},
+        {{kNumber, kNumber}, {"1", "0"}},
+        {{kNumber, kNumber}, {"12.34", "0"}},
+        {{kNumber, kText}, {"739309.5", ""}},  // noon of its day; the empty date
+        {{kNumber, kNumber}, {"0.1", "-2.5"}},
+        {{kText, kText}, {"x", ""}},
+        {{kNumber, kNumber}, {"-3", "32767"}},
+        {{kNumber, kNumber}, {"-2147483648", "0"}},
+        {{kNumber, kNumber}, {"0.5", "0.25"}},
+        {{kUnsigned, kUnsigned}, {"18446744073709551615", "0"}},
+        {{kText, kText}, {"text", ""}},
+        {{kText, kText}, {nullptr, nullptr}},
+        {{kText, kText}, {"", ""}},
+        {{kText, kText}, {"", ""}},
+    };
+    clsOperando out("left over");
     for (int row : {0, 1, 5}) {
         for (int column = -1; column <= table.rowSet.GetFieldsCount(); ++column) {
             SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
             table.rowSet.ReadRowVariable(column, row, out);
-            EXPECT_EQ(std::string(out.c_str()),
-                      std::string(table.rowSet.GetTextFieldByColumn(column, row, -1).c_str()));
+            const Expected& expected = columns[column + 1];
+            const int kind = row < 2 ? expected.kind[row] : kText;
+            const char* text = row < 2 ? expected.text[row] : "";
+            EXPECT_EQ(out.GetType(), kind);
+            const clsString shown = table.rowSet.GetTextFieldByColumn(column, row, -1);
+            EXPECT_EQ(std::string(out.c_str()), text ? text : shown.c_str());
         }
     }
 }

@@ -312,15 +312,16 @@ TEST(clsRowSetOperations, MergedRowsAreReadByTheirOwnTablesLetters) {
                          copy.GetTextFieldByColumn(2, row, 0).c_str());
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, (std::vector<std::string>{"0/2.5", "30/x", "4/x", "5/2.5"}));
-    // A variable of each row reads its own cell.
+    // A variable of each row reads its own cell, in its own table's kind.
     std::vector<std::string> read;
-    clsString text;
+    tavrile::clsOperando value;
     for (int row = 0; row < 4; ++row) {
-        merged.ReadRowVariable(1, row, text);
-        read.push_back(text.c_str());
+        merged.ReadRowVariable(1, row, value);
+        const bool number = value.GetType() == tavrile::clsOperando::kNumber;
+        read.push_back(std::string(value.c_str()) + (number ? " number" : " text"));
     }
     std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, (std::vector<std::string>{"30", "4", "5", "zz"}));
+    EXPECT_EQ(read, (std::vector<std::string>{"30 number", "4 number", "5 text", "zz text"}));
 }
 
 TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {

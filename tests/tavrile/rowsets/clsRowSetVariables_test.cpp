@@ -1,11 +1,14 @@
 // Tests of publishing a row as formula variables: the names each kind of prefix gives, the row
-// index, formula columns left out, and missing rows.
+// index, formula columns left out, missing rows, and the values in their columns' kinds through
+// every operation that publishes rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dorvbase/text/clsStrings.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Variables.h"
@@ -19,6 +22,28 @@ using variables::Variable;
 
 std::string Variable(tables::Table& table, const char* name) {
     return Variable(*table.archive.GetCurrentUser(), name);
+}
+
+// "1,3": texts joined by commas.
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) out.append(out.empty() ? "" : ",").append(text);
+    return out;
+}
+
+// The Ids of T's rows whose column Sel (or Fm) holds "1", in slot order.
+std::string IdsMarked(queries::Archive& db, const char* column) {
+    const std::vector<std::string> ids = queries::Column(db.Table("T"), "Id");
+    const std::vector<std::string> marks = queries::Column(db.Table("T"), column);
+    std::vector<std::string> marked;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (marks[i] == "1") marked.push_back(ids[i]);
+    return Joined(marked);
+}
+
+// The Ids of the result's rows, in order.
+std::string ResultIds(queries::Archive& db) {
+    return Joined(queries::Lines(*db.result));
 }
 
 }  // namespace
@@ -67,6 +92,19 @@ TEST(clsRowSetVariables, CursorRowAndMissingRows) {
     EXPECT_EQ(set.AddVariables("T", 0), -1);
 }
 
+// The row index was published as its text, so T.$ROW_INDEX>3 left out rows 10 and 11.
+TEST(clsRowSetVariables, TheRowIndexIsANumber) {
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L),N(L)", "L", std::vector<std::string>(12, "0"));
+    clsRowSet& table = db.Table("T");
+    EXPECT_EQ(table.CountRows("T.$ROW_INDEX>3", false), 8);  // recorded, then replayed
+    EXPECT_EQ(table.CountRows("T.$ROW_INDEX+0>3", false), 8);
+    ASSERT_EQ(db.Run("update T set N=$ROW_INDEX>3"), 12);
+    EXPECT_EQ(IdsMarked(db, "N"), "5,6,7,8,9,10,11,12");
+    ASSERT_EQ(db.Run("select Id from T where {T.$ROW_INDEX>9}=1"), 2);
+    EXPECT_EQ(ResultIds(db), "11,12");
+}
+
 // The variables an operation publishes for its rows once stayed after it (the last row's), so
 // a later update naming them wrote that row's values into every row; an update also could not
 // read its rows under the table's name.
@@ -109,5 +147,136 @@ TEST(clsRowSetVariables, OperationsTakeBackWhatTheyPublish) {
         ASSERT_EQ(db.Run("update T set N=T.L*100+T.$ROW_INDEX where L=2"), 1);
         EXPECT_EQ(queries::Column(db.Table("T"), "N"), (std::vector<std::string>{"21", "200"}));
         EXPECT_EQ(Variable(user, "T.L"), "mine");
+    }
+}
+
+// A row's variables once held its cells' texts, so T.L>100 compared texts: it held for L=2, and
+// a braced delete removed that row, while where L>100 (the column compared by its kind) gave no
+// row. Every operation that publishes rows now publishes numbers for the numeric kinds, and the
+// formula selects what the column's own comparison selects; texts stay texts.
+TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
+    struct Kind {
+        const char* letter;
+        const char* values;     // of X in rows 1 to 4, for insert statements
+        const char* condition;  // after X or T.X
+        const char* ids;        // the rows it holds for
+    };
+    const Kind kinds[] = {
+        {"L", "2|-1|10|1", ">100", ""},  // by text: 1
+        {"L", "2|-1|10|1", "<9", "1,2,4"},
+        {"I", "2|-1|10|1", ">100", ""},
+        {"F", "2.5|-1.5|10|0.25", ">9", "3"},
+        {"F", "2.5|-1.5|10|0.25", "<10", "1,2,4"},
+        {"C", "2.5|-1.5|10|0.25", ">9", "3"},
+        {"U", "2|10|18446744073709551615|1", ">9", "2,3"},
+        {"B", "1|0|1|0", "=1.0", "1,3"},
+        {"D", "'01/01/2020'|'15/06/2021'|''|'29/02/2024'", ">737800", "2,4"},  // day numbers
+        {"D", "'01/01/2020'|'15/06/2021'|''|'29/02/2024'", "<737800", "1,3"},  // empty first
+        {"T", "'b'|'10'|'9'|'a'", ">100", "1,3,4"},
+    };
+    struct Publisher {
+        const char* name;
+        // The Ids of the rows for which the formula T.X + condition holds, as the publisher
+        // tells it (CountRows: their number).
+        std::function<std::string(queries::Archive&, const std::string&)> select;
+    };
+    const Publisher publishers[] = {
+        {"where, the column's own comparison",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Run(("select Id from T where X" + condition).c_str());
+             return ResultIds(db);
+         }},
+        {"braced where",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Run(("select Id from T where {T.X" + condition + "}=1").c_str());
+             return ResultIds(db);
+         }},
+        {"braced delete",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Run(("delete from T where {T.X" + condition + "}=1").c_str());
+             std::vector<std::string> deleted;
+             const std::vector<std::string> ids = queries::Column(db.Table("T"), "Id");
+             db.Run("select Id from T");
+             const std::vector<std::string> kept = queries::Lines(*db.result);
+             for (const std::string& id : ids)
+                 if (std::find(kept.begin(), kept.end(), id) == kept.end()) deleted.push_back(id);
+             return Joined(deleted);
+         }},
+        {"CountRows",
+         [](queries::Archive& db, const std::string& condition) {
+             return std::to_string(db.Table("T").CountRows(("T.X" + condition).c_str(), false));
+         }},
+        {"FilterRows",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Table("T").FilterRows(("T.X" + condition).c_str());
+             return Joined(queries::Column(db.Table("T"), "Id"));
+         }},
+        {"UpdateField",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Table("T").UpdateField("Sel", ("T.X" + condition).c_str(), true, false, false, {});
+             return IdsMarked(db, "Sel");
+         }},
+        {"formula column",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Table("T").AddFormula("Fm", ("T.X" + condition).c_str(), false);
+             return IdsMarked(db, "Fm");
+         }},
+        {"update statement, bare name",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Run(("update T set Sel=X" + condition).c_str());
+             return IdsMarked(db, "Sel");
+         }},
+        {"update statement, table's name",
+         [](queries::Archive& db, const std::string& condition) {
+             db.Run(("update T set Sel=T.X" + condition).c_str());
+             return IdsMarked(db, "Sel");
+         }},
+        {"script loop",
+         [](queries::Archive& db, const std::string& condition) {
+             dorvbase::clsStrings script;
+             const std::string print = "print q.Id*(q.X" + condition + ")";
+             for (const char* line :
+                  {"query q as 'select * from T'", "loop on q", print.c_str(), "next q"})
+                 script.AddString(line);
+             dorvbase::clsStrings printed;
+             db.archive.GetCurrentUser()->ExecuteScript(script, printed);
+             std::vector<std::string> ids;
+             for (int k = 0; k < printed.Count(); ++k)
+                 if (printed.GetString(k) != "0") ids.push_back(printed.GetString(k).c_str());
+             return Joined(ids);
+         }},
+        {"bound row set",
+         [](queries::Archive& db, const std::string& condition) {
+             clsRowSet& table = db.Table("T");
+             tavrile::clsUser& user = *db.archive.GetCurrentUser();
+             std::vector<std::string> ids;
+             for (int slot = 0; slot < table.GetRowsCount(); ++slot) {
+                 table.SetCurrentRow(slot);
+                 user.AumentaLivelloVariabili();
+                 user.ImpostaRowSetVariabili(&table, slot);
+                 clsString out;
+                 user.Risolvi(("T.X" + condition).c_str(), out, false, false);
+                 user.DiminuisciLivelloVariabili();
+                 if (out == "1") ids.push_back(table.GetTextFieldByName("Id", slot, -1).c_str());
+             }
+             return Joined(ids);
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Publisher& publisher : publishers) {
+            SCOPED_TRACE(std::string(kind.letter) + " X" + kind.condition + ", " + publisher.name);
+            queries::Archive db;
+            const std::string fields = std::string("Id(+),X(") + kind.letter + "),Sel(T)";
+            std::vector<std::string> values;
+            dorvbase::clsStrings split(kind.values, '|');
+            for (int i = 0; i < split.Count(); ++i) values.push_back(split.GetString(i).c_str());
+            db.Table("T", fields.c_str(), "X", values);
+            const std::string ids = kind.ids;
+            const std::string expected =
+                publisher.name == std::string("CountRows")
+                    ? std::to_string(ids.empty() ? 0 : std::count(ids.begin(), ids.end(), ',') + 1)
+                    : ids;
+            EXPECT_EQ(publisher.select(db, kind.condition), expected);
+        }
     }
 }

@@ -263,6 +263,12 @@ TEST(clsSqlRowSet, TabsAndLineBreaksReadAsBlanks) {
         {"select\t*\tfrom\tT\twhere\t\t'c'=Name", 1, {"3|c|3"}},
         {"select Id,Qty from T where\tQty>1\norder by\tQty desc", 2, {"3|3", "2|2"}},
         {"select Id from T where Name='\t'", 0, {}},  // a TAB inside quotes stays
+        // Inside braces the formula reader takes them as blanks too: a TAB once ended in a
+        // variable's name, and the where selected nothing.
+        {"select Id from T where {T.Qty\t>\t1}=1", 2, {"2", "3"}},
+        {"select Id from T where {T.Qty\r\n>\r\n1}=1", 2, {"2", "3"}},
+        {"select Id from T where {T.Qty\n>1\tand\tT.Name<>'c'}=1", 1, {"2"}},
+        {"select Id from T where {0\t-\tT.Qty\t<\t0\t-\t1}=1", 2, {"2", "3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -273,11 +279,14 @@ TEST(clsSqlRowSet, TabsAndLineBreaksReadAsBlanks) {
     }
     queries::Archive db;
     db.Table("T", "Id(+),Name(T),Qty(L)", "Name,Qty", {"'a',1", "'b',2", "'c',3"});
-    EXPECT_EQ(db.Run("update\tT\tset\tQty=Qty*10\twhere\t(Qty>1)"), 2);
+    EXPECT_EQ(db.Run("update\tT\tset\tQty=Qty\t*\t10\twhere\t(Qty>1)"), 2);
     EXPECT_EQ(db.Run("insert\tinto\tT(Name,\tQty)\tvalues('d',\t4)"), 1);
     EXPECT_EQ(Column(db.Table("T"), "Qty"), (Strings{"1", "20", "30", "4"}));
     EXPECT_EQ(db.Run("delete\tfrom\tT\twhere\n(Qty>10)"), 0);
     EXPECT_EQ(db.Run("select Id from T"), 2);
+    EXPECT_EQ(db.Run("delete from T where {T.Qty\t<\t2}=1"), 0);
+    EXPECT_EQ(db.Run("select Qty from T"), 1);
+    EXPECT_EQ(Lines(*db.result), Strings{"4"});
 
     // The having clause of a join reads its condition as the where clause does.
     queries::Archive joins;
