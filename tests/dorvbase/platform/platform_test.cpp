@@ -97,7 +97,8 @@ bool ClosedOnExec(int fd) {
     constexpr unsigned long kCloseOnExec = 02000000;
     std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
     for (std::string line; std::getline(info, line);)
-        if (line.rfind("flags:", 0) == 0) return std::stoul(line.substr(6), nullptr, 8) & kCloseOnExec;
+        if (line.rfind("flags:", 0) == 0)
+            return std::stoul(line.substr(6), nullptr, 8) & kCloseOnExec;
     ADD_FAILURE() << "no flags for descriptor " << fd;
     return false;
 }
@@ -113,7 +114,7 @@ TEST_F(platformFiles, DescriptorsAreClosedInStartedPrograms) {
         const char* name;
         const char* mode;
     };
-    const Case cases[] = {{"old.txt", "rb"}, {"old.txt", "r+b"}, {"new.txt", "wb"},
+    const Case cases[] = {{"old.txt", "rb"},   {"old.txt", "r+b"}, {"new.txt", "wb"},
                           {"excl.txt", "wbx"}, {"log.txt", "ab+"}, {"old.txt", "r"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.mode);
