@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a library above its own. From the bottom (libraries of
 # source-files.sh): dorvbase, qvodbc, tavrile, kzoChess; kzoChess reaches tavrile only from its
-# front end (the "\\console" command). Tests are held to the rule of the library they test.
+# front end (the "\console" command). Tests are held to the rule of the library they test.
 # Usage: check-layering.sh [ROOT] (default: the project folder). One grep and one awk pass.
 set -euo pipefail
 source "$(dirname "$0")/source-files.sh"
