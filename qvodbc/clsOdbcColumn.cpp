@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/platform.h"
 #include "qvodbc/OdbcCalls.h"
 #include "qvodbc/clsOdbcStatement.h"
 
@@ -292,7 +293,7 @@ clsOdbcColumn& clsOdbcColumn::operator=(const char* value) {
 
 int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName) {
     // 1. The file.
-    dorvbase::FilePtr file(std::fopen(fileName.c_str(), "wb"));
+    dorvbase::FilePtr file(dorvbase::platform::OpenFile(fileName.c_str(), "wb"));
     if (!file) return 0;
     // 2. Chunks until the driver has no more; SQL_SUCCESS means the rest came whole.
     const std::unique_ptr<char[]> chunk(new char[kChunk]);
@@ -329,7 +330,7 @@ int clsOdbcColumn::GetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fil
 int clsOdbcColumn::SetBinaryData(SQLHSTMT handle, const dorvbase::clsString& fileName) {
     lastReturn_ = SQL_ERROR;
     if (!handle) return 0;
-    const dorvbase::FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    const dorvbase::FilePtr file(dorvbase::platform::OpenFile(fileName.c_str(), "rb"));
     if (!file) return 0;
     // 1. Before execution: the parameter, its length told in advance, waits for the file.
     if (waitingOn_ != handle) {

@@ -12,6 +12,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/platform.h"
 #include "qvodbc/OdbcCalls.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "qvodbc/clsOdbcStatement.h"
@@ -183,7 +184,7 @@ int clsOdbcSql::SetBinaryData(const dorvbase::clsString& fileName) {
     // 1. The handle and the file, whose length the driver is told in advance.
     SQLHSTMT handle = Handle();
     if (!handle) return 0;
-    const dorvbase::FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    const dorvbase::FilePtr file(dorvbase::platform::OpenFile(fileName.c_str(), "rb"));
     if (!file) return 0;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
     const long size = std::ftell(file.get());

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# Fails when a file includes a library above its own. From the bottom: dorvbase, qvodbc,
-# tavrile, kzoChess; kzoChess reaches tavrile only from its front end (the "\console"
-# command). Tests are held to the rule of the library they test.
+# Fails when a file includes a library above its own. From the bottom (libraries of
+# source-files.sh): dorvbase, qvodbc, tavrile, kzoChess; kzoChess reaches tavrile only from its
+# front end (the "\console" command). Tests are held to the rule of the library they test.
 # Usage: check-layering.sh [ROOT] (default: the project folder). One grep and one awk pass.
 set -euo pipefail
+source "$(dirname "$0")/source-files.sh"
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
-libraries="dorvbase qvodbc tavrile kzoChess"
 folders=()
-for own in $libraries; do
+for own in "${libraries[@]}"; do
     for folder in "$own" "tests/$own"; do [[ -d $folder ]] && folders+=("$folder"); done
 done
 
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
 { ((${#folders[@]} == 0)) || grep -rn --include='*.h' --include='*.cpp' "$include" "${folders[@]}" || true; } |
-awk -v libraries="$libraries" '
+awk -v libraries="${libraries[*]}" '
 BEGIN {
     n = split(libraries, names, " ")
     for (i = 1; i <= n; i++) level[names[i]] = i

@@ -9,21 +9,13 @@
 # ("2.-3.", "2-4.", "d.-e.") or a pair ("1, 2.", "1. and 2.") wherever it stands. A function
 # is a top-level brace pair that opens no namespace, class, struct, union or enum, with the
 # comments above it; braces in strings, character literals and comments do not count.
+# Files: source_files of source-files.sh.
 # Usage: check-steps.sh [ROOT] (default: the project folder). One find and one awk pass.
 set -euo pipefail
+source "$(dirname "$0")/source-files.sh"
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
-
-folders=()
-for folder in dorvbase qvodbc tavrile kzoChess tests bench; do
-    [[ -d $folder ]] && folders+=("$folder")
-done
-files=()
-if ((${#folders[@]} > 0)); then
-    while IFS= read -r file; do
-        files+=("$file")
-    done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
-fi
+source_files
 
 ((${#files[@]} == 0)) || awk '
 BEGIN {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
+#include "dorvbase/platform/platform.h"
 
 namespace dorvbase {
 
@@ -143,7 +144,7 @@ clsString clsCStrings::GetText(clsString const& sep, char quote, int from, int t
 }
 
 bool clsCStrings::SaveToFile(clsString const& name, clsString const& sep, bool overwrite) const {
-    std::FILE* file = std::fopen(name.c_str(), overwrite ? "w+b" : "a+b");
+    std::FILE* file = platform::OpenFile(name.c_str(), overwrite ? "w+b" : "a+b");
     if (!file) return false;
     const bool written = SaveToFile(file, sep);
     const bool closed = std::fclose(file) == 0;
@@ -163,7 +164,7 @@ bool clsCStrings::SaveToFile(std::FILE* f, clsString const& sep) const {
 }
 
 bool clsCStrings::MergeFromFile(clsString const& name) {
-    std::FILE* file = std::fopen(name.c_str(), "r");
+    std::FILE* file = platform::OpenFile(name.c_str(), "r");
     if (!file) return false;
     constexpr int kBuffer = kMaxLinePiece + 1;  // room for the terminating NUL
     std::unique_ptr<char[]> line(new (std::nothrow) char[kBuffer]);

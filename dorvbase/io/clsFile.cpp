@@ -41,7 +41,7 @@ bool IsUsableName(const clsString& name) {
 }
 
 std::FILE* OpenFile(const clsString& name, const char* mode) {
-    return mode && IsUsableName(name) ? std::fopen(name.c_str(), mode) : nullptr;
+    return mode && IsUsableName(name) ? platform::OpenFile(name.c_str(), mode) : nullptr;
 }
 
 void PutLittleEndian(unsigned char* bytes, std::uint64_t value) {

@@ -1,7 +1,7 @@
 // FilePtr.h
 // A stdio file that closes itself when it goes.
 //
-//   const dorvbase::FilePtr file(std::fopen(path, "rb"));
+//   const dorvbase::FilePtr file(dorvbase::platform::OpenFile(path, "rb"));
 //   if (!file) return false;
 //   std::fread(buffer, 1, n, file.get());
 #pragma once

@@ -36,6 +36,12 @@ bool SleepMicroseconds(std::uint64_t us);
 std::uint64_t PhysicalMemoryBytes();
 
 // Files and directories
+// Opens the file at path as std::fopen does with the C mode ("rb", "wbx", "ab+"), closed in
+// every program this process starts (close-on-exec), so that no child keeps the file open
+// or holds its locks. Null, errno set, when it cannot be opened (EINVAL for a mode of more
+// than kMaxFileMode characters).
+constexpr std::size_t kMaxFileMode = 14;
+[[nodiscard]] std::FILE* OpenFile(const char* path, const char* mode);
 // Creates one directory with mode 0777 less the process mask; true on success.
 [[nodiscard]] bool MakeDirectory(const char* path);
 // Appends the names in the folder to names, in the order the system gives them ("." and ".."
@@ -197,9 +203,9 @@ bool WriteAll(int fd, const char* data, std::size_t n, int timeoutMs);
 // A write to a pipe whose reader has gone fails instead of ending the process.
 void IgnoreBrokenPipe();
 // Starts args[0] with the arguments args (no shell): a name without '/' is looked up in PATH.
-// Its standard input reads from inputFd, its standard output and error write to outputFd; a
-// non-empty workDir becomes its working directory. Returns 0 and the process id, or the
-// error number.
+// Its standard input reads from inputFd, its standard output and error write to outputFd, and
+// it inherits no other descriptor of this process; a non-empty workDir becomes its working
+// directory. Returns 0 and the process id, or the error number.
 int SpawnChild(const std::vector<std::string>& args, const std::string& workDir, int inputFd,
                int outputFd, int& pid);
 // Whether the child has ended; an ended child is reaped by this call.

@@ -85,6 +85,20 @@ bool LocalTime(std::time_t t, std::tm& out) {
     return localtime_r(&t, &out) != nullptr;
 }
 
+std::FILE* OpenFile(const char* path, const char* mode) {
+    // "e" asks for O_CLOEXEC; the C library reads it among the first letters of the mode.
+    const std::size_t n = std::strlen(mode);
+    if (n == 0 || n > kMaxFileMode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    char closing[kMaxFileMode + 2];
+    closing[0] = mode[0];
+    closing[1] = 'e';
+    std::memcpy(closing + 2, mode + 1, n);  // the rest and its NUL
+    return std::fopen(path, closing);
+}
+
 bool MakeDirectory(const char* path) {
     return mkdir(path, 0777) == 0;
 }
@@ -314,7 +328,7 @@ void AdviseLargePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t
 
 std::uint64_t ResidentBytes() {
     // The second field of statm: the resident pages.
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    std::FILE* statm = OpenFile("/proc/self/statm", "r");
     if (!statm) return 0;
     unsigned long long size = 0, resident = 0;
     const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;

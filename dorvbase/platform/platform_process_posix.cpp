@@ -66,7 +66,9 @@ int SpawnChild(const std::vector<std::string>& args, const std::string& workDir,
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    // The pipe ends are close-on-exec; dup2 gives the child plain copies on 0, 1 and 2 only.
+    // The pipe ends are close-on-exec; dup2 gives the child plain copies on 0, 1 and 2, and
+    // every other descriptor is closed in the child, close-on-exec or not (one opened by code
+    // outside this library, or inherited by this process).
     posix_spawn_file_actions_t actions;
     if (int rc = posix_spawn_file_actions_init(&actions); rc != 0) return rc;
     posix_spawnattr_t attributes;
@@ -77,6 +79,7 @@ int SpawnChild(const std::vector<std::string>& args, const std::string& workDir,
     int rc = posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (rc == 0 && !workDir.empty())
         rc = posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 

@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
 
-#include "dorvbase/values/clsRandom.h"
+#include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/values/clsRandom.h"
 
 namespace dorvbase {
 
@@ -92,7 +92,7 @@ bool MkDir(const char* path) {
 
 bool FileExists(const char* path) {
     if (path == nullptr) return false;
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = platform::OpenFile(path, "rb");
     if (f == nullptr) return false;
     std::fclose(f);
     return true;
@@ -108,11 +108,9 @@ std::int64_t GetFileSize(const char* path) {
         // A directory opens on POSIX, but its end position is no size.
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) return -1;
-        std::ifstream file(path, std::ios::binary);
-        if (!file.is_open()) return -1;
-        file.seekg(0, std::ios::end);
-        const std::streamoff end = file.tellg();
-        return file ? static_cast<std::int64_t>(end) : -1;
+        const FilePtr file(platform::OpenFile(path, "rb"));
+        if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
+        return static_cast<std::int64_t>(std::ftell(file.get()));
     } catch (...) {
         return -1;
     }

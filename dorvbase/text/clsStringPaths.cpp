@@ -10,6 +10,7 @@
 #include <new>
 
 #include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/Ascii.h"
 
 namespace dorvbase {
@@ -190,7 +191,7 @@ clsString& clsString::ValidateRelativePath() {
 int clsString::LoadFromFile(const clsString& fileName) {
     ClearExt(true, false);
     if (!IsUsableFileName(fileName)) return 0;
-    const FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    const FilePtr file(platform::OpenFile(fileName.c_str(), "rb"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
     const long size = std::ftell(file.get());
     if (size <= 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return 0;
@@ -210,7 +211,7 @@ int clsString::LoadFromFile(const clsString& fileName) {
 
 bool clsString::SaveToFile(const clsString& fileName, bool bOverwrite) const {
     if (!IsUsableFileName(fileName)) return false;
-    std::FILE* file = std::fopen(fileName.c_str(), bOverwrite ? "wb" : "ab+");
+    std::FILE* file = platform::OpenFile(fileName.c_str(), bOverwrite ? "wb" : "ab+");
     if (!file) return false;
     bool written =
         length_ > 0 && std::fwrite(buffer_, 1, length_, file) == static_cast<std::size_t>(length_);

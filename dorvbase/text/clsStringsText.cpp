@@ -12,6 +12,7 @@
 #include <new>
 
 #include "dorvbase/platform/StreamHold.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/values/clsVariant.h"
 
@@ -28,7 +29,7 @@ bool IsPlainName(const clsString& name) {
 // file, not a missing or unreadable one.
 bool IsEmptyFile(const clsString& name) {
     if (!IsPlainName(name)) return false;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    std::FILE* file = platform::OpenFile(name.c_str(), "rb");
     if (!file) return false;
     const bool empty = std::fgetc(file) == EOF && !std::ferror(file);
     std::fclose(file);
@@ -176,7 +177,7 @@ clsString clsStrings::GetText(const clsString& sep, bool withSep, bool withKeys,
 bool clsStrings::SaveToFile(const clsString& name, bool withKeys, bool quoted, bool overwrite,
                             char sep) const {
     if (!IsPlainName(name)) return false;
-    std::FILE* file = std::fopen(name.c_str(), overwrite ? "w+b" : "a+b");
+    std::FILE* file = platform::OpenFile(name.c_str(), overwrite ? "w+b" : "a+b");
     if (!file) return false;
     bool written = true;
     try {

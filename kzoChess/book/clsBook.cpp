@@ -18,6 +18,7 @@
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/StreamHold.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/SmartInt.h"
 #include "kzoChess/engine/clsEngine.h"
 
@@ -303,7 +304,7 @@ bool clsBook::SaveBook(const clsString& file, int limit) const {
 
 bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
     // 1. Header: magic, version, count.
-    const dorvbase::FilePtr f(std::fopen(file.GetForAPI().c_str(), "rb"));
+    const dorvbase::FilePtr f(dorvbase::platform::OpenFile(file.GetForAPI().c_str(), "rb"));
     if (!f) return false;
     const dorvbase::platform::StreamHold hold(f.get());
     char magic[sizeof kMagic];

@@ -14,6 +14,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/platform.h"
 #include "kzoChess/engine/ShownText.h"
 #include "kzoChess/engine/clsEngine.h"
 
@@ -97,7 +98,7 @@ public:
     explicit clsLineWindow(const clsString& file)
         : file_(file.IsEmpty() || std::memchr(file.c_str(), 0, file.Length())
                     ? nullptr
-                    : std::fopen(file.c_str(), "rb")) {
+                    : dorvbase::platform::OpenFile(file.c_str(), "rb")) {
         if (!file_ || !dorvbase::clsFile::SeekEnd(file_.get())) return;
         const std::int64_t size = dorvbase::clsFile::Tell(file_.get());
         if (size <= 0 || !dorvbase::clsFile::SeekStart(file_.get())) return;

@@ -49,7 +49,7 @@ int FindLiveBlob(clsRowSet* blobs, int id) {
 
 // An empty file and an unreadable one both load as no byte; only the first can be opened.
 bool Readable(const clsString& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = dorvbase::platform::OpenFile(path.c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -83,7 +83,7 @@ bool WriteScrambled(const clsString& path, const clsString& bytes, const clsStri
 void ReadScrambled(const clsString& path, const clsString& key, clsString& data) {
     data.ClearExt(true, false);
     if (path.IsEmpty() || std::memchr(path.Buffer(), 0, path.Length()) != nullptr) return;
-    const dorvbase::FilePtr file(std::fopen(path.c_str(), "rb"));
+    const dorvbase::FilePtr file(dorvbase::platform::OpenFile(path.c_str(), "rb"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return;
     const long size = std::ftell(file.get());
     if (size < 2 || size > INT_MAX - 2 || std::fseek(file.get(), 0, SEEK_SET) != 0) return;

@@ -285,7 +285,8 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
             std::FILE* file = options.file;
             dorvbase::platform::FileStatus status;
             if (!file && dorvbase::platform::GetFileStatus(givenPath.c_str(), status)) {
-                if (!status.isFolder) opened.reset(std::fopen(givenPath.c_str(), "rb"));
+                if (!status.isFolder)
+                    opened.reset(dorvbase::platform::OpenFile(givenPath.c_str(), "rb"));
                 file = opened.get();
                 if (file) std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
                 if (!file) {

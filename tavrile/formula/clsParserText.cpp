@@ -28,7 +28,7 @@ bool ReadTextFile(const clsString& name, clsString& out) {
     if (name.IsEmpty() || !dorvbase::platform::GetFileStatus(name.c_str(), status) ||
         !status.isRegular || status.size > INT_MAX - 2)
         return false;
-    const dorvbase::FilePtr file(std::fopen(name.c_str(), "rb"));
+    const dorvbase::FilePtr file(dorvbase::platform::OpenFile(name.c_str(), "rb"));
     if (!file) return false;
     const int size = static_cast<int>(status.size);
     char* buffer = out.ChangeLength(size, false);

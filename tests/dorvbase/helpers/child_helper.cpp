@@ -5,6 +5,7 @@
 //             exits; "bye" writes "last words" and exits at once; "quit" exits.
 //   args      writes "cwd=<working directory>", then "[<arg>]" for every further argument.
 //   stubborn  ignores SIGTERM and the end of its input; writes "ready" and waits to be killed.
+//   fds       writes "fd <number> <target>" for each open descriptor and "done", then echoes.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -26,6 +28,20 @@ std::string Decode(const std::string& text) {
         }
     }
     return out;
+}
+
+// The descriptors the program was started with, but the one that lists them.
+void ListDescriptors() {
+    const std::filesystem::path listing =
+        std::filesystem::path("/proc") / std::filesystem::read_symlink("/proc/self") / "fd";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (target != listing)
+            std::cout << "fd " << entry.path().filename().string() << ' ' << target.string()
+                      << '\n';
+    }
+    std::cout << "done\n" << std::flush;
 }
 
 int Echo() {
@@ -57,6 +73,10 @@ int main(int argc, char** argv) {
         std::cout << "cwd=" << std::filesystem::current_path().string() << '\n';
         for (int i = 2; i < argc; ++i) std::cout << '[' << argv[i] << "]\n";
         return 0;
+    }
+    if (mode == "fds") {
+        ListDescriptors();
+        return Echo();
     }
     if (mode == "stubborn") {
         std::signal(SIGTERM, SIG_IGN);

@@ -11,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "dorvbase/platform/platform.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
+#include "support/ForkedChild.h"
 #include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
@@ -822,4 +825,44 @@ TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {
                                            Pairs({"X", "y"}), true, false),
               2);
     EXPECT_EQ(Read("a.txt"), "y marks");
+}
+
+// A program that another part of the process starts while a save runs (fork and exec with
+// every descriptor left open, as a driver or another library may) gets no descriptor of the
+// save nor of a log held open, and the saved file is free to lock once the save returns.
+TEST_F(clsFileTest, ProgramsStartedDuringASaveGetNoneOfItsFiles) {
+    Write("book.txt", "old");
+    clsFile log;
+    ASSERT_TRUE(log.Open(Path("games.log").c_str(), "ab"));
+    std::FILE* listing = std::fopen(Path("fds.txt").c_str(), "w");  // the child's output
+    ASSERT_NE(listing, nullptr);
+    int input = -1, keepOpen = -1;  // the child's input, held open so that it waits
+    ASSERT_TRUE(dorvbase::platform::MakePipe(input, keepOpen));
+    std::unique_ptr<ForkedChild> child;
+    const auto listed = [&] { return Read("fds.txt").find("done\n") != std::string::npos; };
+    ASSERT_TRUE(clsFile::ReplaceContent(Path("book.txt").c_str(), [&](std::FILE* f) {
+        child = std::make_unique<ForkedChild>([&] {
+            dup2(input, 0);
+            dup2(fileno(listing), 1);
+            execl(VELMORA_CHILD_HELPER, VELMORA_CHILD_HELPER, "fds", nullptr);
+            return 127;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!listed() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return child->Started() && std::fputs("new", f) >= 0;
+    }));
+    ASSERT_TRUE(listed());
+    const std::string fds = Read("fds.txt");
+    EXPECT_EQ(fds.find("book.txt"), std::string::npos) << fds;
+    EXPECT_EQ(fds.find("games.log"), std::string::npos) << fds;
+    const int lock = dorvbase::platform::TryLockFile(Path("book.txt").c_str());
+    EXPECT_GE(lock, 0) << "the child holds the saved file's lock";
+    dorvbase::platform::CloseFd(lock);
+    EXPECT_EQ(Read("book.txt"), "new");
+
+    dorvbase::platform::CloseFd(keepOpen);  // the child reads the end of its input and exits
+    EXPECT_EQ(child->Wait(), 0);
+    dorvbase::platform::CloseFd(input);
+    std::fclose(listing);
 }

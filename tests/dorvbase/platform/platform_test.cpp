@@ -1,13 +1,17 @@
 // Tests of the platform layer's zeroed memory blocks (every byte zero and writable, large blocks
 // on large-page boundaries, nothing for an empty block), of the resident set they change, of
-// streams into memory and of starting a file's write to disk.
+// streams into memory, of starting a file's write to disk and of the close-on-exec flag of the
+// descriptors it opens.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dorvbase/platform/platform.h"
@@ -83,4 +87,58 @@ TEST_F(platformFiles, StartWriteToDiskFlushesTheStream) {
     ASSERT_GE(std::fputs("no room", full), 0);
     EXPECT_FALSE(platform::StartWriteToDisk(full));
     std::fclose(full);
+}
+
+namespace {
+
+// Whether the descriptor is closed in the programs this process starts (its close-on-exec
+// flag, as /proc/self/fdinfo shows the open flags in octal).
+bool ClosedOnExec(int fd) {
+    constexpr unsigned long kCloseOnExec = 02000000;
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("flags:", 0) == 0)
+            return std::stoul(line.substr(6), nullptr, 8) & kCloseOnExec;
+    ADD_FAILURE() << "no flags for descriptor " << fd;
+    return false;
+}
+
+}  // namespace
+
+// Every descriptor the layer opens is closed in the programs the process starts, whatever the
+// mode; a mode the layer cannot extend is refused, not opened without the flag.
+TEST_F(platformFiles, DescriptorsAreClosedInStartedPrograms) {
+    if (!std::filesystem::exists("/proc/self/fdinfo")) GTEST_SKIP() << "no /proc/self/fdinfo";
+    Write("old.txt", "text");
+    struct Case {
+        const char* name;
+        const char* mode;
+    };
+    const Case cases[] = {{"old.txt", "rb"},   {"old.txt", "r+b"}, {"new.txt", "wb"},
+                          {"excl.txt", "wbx"}, {"log.txt", "ab+"}, {"old.txt", "r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+        std::FILE* f = platform::OpenFile(Path(c.name).c_str(), c.mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(ClosedOnExec(fileno(f)));
+        std::fclose(f);
+    }
+    EXPECT_EQ(Read("old.txt"), "text");
+
+    errno = 0;
+    EXPECT_EQ(platform::OpenFile(Path("old.txt").c_str(), "rbbbbbbbbbbbbbb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(platform::OpenFile(Path("old.txt").c_str(), ""), nullptr);
+    EXPECT_EQ(platform::OpenFile(Path("missing/x.txt").c_str(), "wb"), nullptr);
+
+    const int lock = platform::TryLockFile(Path("old.txt").c_str());
+    ASSERT_GE(lock, 0);
+    EXPECT_TRUE(ClosedOnExec(lock));
+    platform::CloseFd(lock);
+    int readEnd = -1, writeEnd = -1;
+    ASSERT_TRUE(platform::MakePipe(readEnd, writeEnd));
+    EXPECT_TRUE(ClosedOnExec(readEnd));
+    EXPECT_TRUE(ClosedOnExec(writeEnd));
+    platform::CloseFd(readEnd);
+    platform::CloseFd(writeEnd);
 }

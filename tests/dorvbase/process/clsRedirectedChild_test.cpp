@@ -49,6 +49,14 @@ protected:
         return !child_.IsRunning();
     }
 
+    // The "fd <number> <target>" lines of the "fds" helper, up to its "done".
+    std::vector<std::string> Descriptors() {
+        std::vector<std::string> lines;
+        for (std::string line = NextLine(); !line.empty() && line != "done"; line = NextLine())
+            lines.push_back(line);
+        return lines;
+    }
+
     bool Printed(const std::string& line) const {
         return capture_.text().find(line + "\n") != std::string::npos;
     }
@@ -114,6 +122,26 @@ TEST_F(ChildTest, ChildIgnoringThePoliteStopIsKilled) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_TRUE(Ended());
     child_.PushLine("quit");  // skipped
+}
+
+// A child gets standard input, output and error only: neither a file this process holds open
+// without close-on-exec (as code outside the library opens them) nor another child's pipes.
+TEST_F(ChildTest, ChildStartsWithTheStandardStreamsOnly) {
+    std::FILE* held = std::fopen(VELMORA_CHILD_HELPER, "rb");
+    ASSERT_NE(held, nullptr);
+    clsRedirectedChild other;
+    other.SetChildProcess(VELMORA_CHILD_HELPER, "echo");
+    ASSERT_TRUE(other.RunJob());
+    Start("fds");
+    std::vector<std::string> numbers;
+    std::string listed;
+    for (const std::string& line : Descriptors()) {
+        numbers.push_back(line.substr(3, line.find(' ', 3) - 3));
+        listed += line + "\n";
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2"})) << listed;
+    child_.PushLine("quit");
+    std::fclose(held);
 }
 
 TEST_F(ChildTest, ProgramThatDoesNotExist) {

@@ -129,7 +129,8 @@ TEST_F(SoulLearningTest, PlayGameWithoutSettingThePosition) {
     auto second = NewEngine();
     first->SetFEN("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     second->SetFEN(kStart);  // takes the first engine's position
-    EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 10, 2, false, "", kStart, false), 1);
+    // 300 ms a move, as above: at 10 ms a starved search is stopped before it sees the mate.
+    EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 300, 2, false, "", kStart, false), 1);
     EXPECT_EQ(Lines(capture_.text()).back(), "# soul: Simple5");  // quiet: the referee only
 }
 
