@@ -174,8 +174,9 @@ public:
     int GetSourceTableInfo(clsTableInfo& out) const;  // the base's; 1
     // Installs info's columns and settings; owner, rowCount, damaged and the temporary names
     // stay. The rows keep their cells, but where the letters change each data row's cells
-    // follow them by position (clsRowData::MatchLetters), its values converted. False,
-    // changing nothing, when info's letters do not match its columns.
+    // follow them by position (clsRowData::MatchLetters), its values converted, and where a
+    // formula column keeps its place and gets another formula its cells take that formula.
+    // False, changing nothing, when info's letters do not match its columns.
     bool SetTableInfo(const clsTableInfo& info);
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }

@@ -22,6 +22,7 @@
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Records.h"
 
 using dorvbase::clsString;
@@ -522,6 +523,32 @@ TEST_F(ArchiveFile, CompareCountsTheLiveRowsOfBothSides) {
         ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
         EXPECT_EQ(archive.Compare(path.c_str(), kCode), 0);
     }
+}
+
+// Each formula cell writes its formula: after a new formula the old rows write it too, and a
+// loaded table's rows, which read theirs from the file, follow the next one.
+TEST_F(ArchiveFile, ANewFormulaIsSavedForEveryRow) {
+    clsArchivio archive;
+    clsRowSet* table = AddTable(archive, "T", "Id(+),L(L)");
+    ASSERT_NE(table, nullptr);
+    for (int l : {10, 11}) table->NewLocalDataRow()->SetIntFieldByColumn(1, l, 0);
+    ASSERT_EQ(table->AddFormula("Fm", "T.L*2", false), 2);
+    clsTableInfo info(table->TableInfo());
+    info.SetFormulas("Fm=T.L*3");
+    ASSERT_TRUE(table->SetTableInfo(info));
+    table->NewLocalDataRow()->SetIntFieldByColumn(1, 12, 0);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options()), 1);
+    clsRowSet* read = loaded.GetRowSet("T");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(tables::ColumnTexts(*read, 2), "30,33,36");
+    info.SetFormulas("Fm=T.L*4");
+    ASSERT_TRUE(read->SetTableInfo(info));
+    EXPECT_EQ(tables::ColumnTexts(*read, 2), "40,44,48");
+    EXPECT_EQ(loaded.Compare(path.c_str(), kCode), 2);
 }
 
 TEST_F(ArchiveFile, SaveAsCopyAndNew) {
