@@ -486,11 +486,6 @@ void clsRowSet::RenumberViewColumns(const std::vector<int>& newNumbers) {
 
 namespace {
 
-bool SameBytes(const clsString& a, const clsString& b) {
-    return a.Length() == b.Length() &&
-           std::memcmp(a.c_str(), b.c_str(), static_cast<std::size_t>(a.Length())) == 0;
-}
-
 // The formula columns of now that were formula columns in before, at the same position, and
 // have another formula: each with its new formula. A new formula column is made afresh.
 std::vector<std::pair<int, clsString>> NewFormulas(const clsTableInfo& before,
@@ -500,14 +495,13 @@ std::vector<std::pair<int, clsString>> NewFormulas(const clsTableInfo& before,
         if (now.GetFieldTypeByColumn(column) != '=' || before.GetFieldTypeByColumn(column) != '=')
             continue;
         clsString formula = now.formulas.GetString(now.GetFieldName(column));
-        if (!SameBytes(formula, before.formulas.GetString(before.GetFieldName(column))))
+        if (!formula.Is(before.formulas.GetString(before.GetFieldName(column)), dorvbase::scExact))
             changed.emplace_back(column, std::move(formula));
     }
     return changed;
 }
 
 }  // namespace
-
 
 int clsRowSet::GetTableInfo(clsTableInfo& out) const {
     out = tableInfo_;
@@ -554,8 +548,8 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
         if (!row || row->GetKey() != row || row->GetRowSet() != this) continue;
         if (retyped) static_cast<clsRowData*>(row)->MatchLetters();
         for (const auto& [column, formula] : reformulated)
-            if (auto* cell = dynamic_cast<clsTFormulaField<clsString>*>(
-                    row->GetFieldByColumn(column)))
+            if (auto* cell =
+                    dynamic_cast<clsTFormulaField<clsString>*>(row->GetFieldByColumn(column)))
                 cell->SetFormula(formula);
     }
     return true;

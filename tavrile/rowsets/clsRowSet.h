@@ -349,6 +349,9 @@ public:
     // The same, where a pair differs when a column's cells write records (SaveTo) that differ
     // in a byte: what a save would change in a file.
     int CompareRecords(const clsRowSet* other) const;
+    // Whether a save writes the same columns for both: their names, type letters and
+    // formulas, byte for byte (clsRowSetRecord.cpp).
+    bool SameColumnsRecord(const clsRowSet& other) const;
 
     // Sorting (clsRowSetSort.cpp)
     // Sorts the slots by "Field [desc],Field [desc]..." (a "," inside quotes does not split;

@@ -328,7 +328,7 @@ TEST(clsRowSet, SetTableInfoRetypesTheDataRows) {
 // A new formula alone reaches the rows made under the old one, as new letters do, whichever
 // way the definition comes in; a definition that keeps the formula leaves the rows alone.
 TEST(clsRowSet, SetTableInfoReformulatesTheDataRows) {
-    using Install = bool (*)(clsArchivio& archive, clsRowSet& table, const clsTableInfo& info);
+    using Install = bool (*)(clsArchivio&, clsRowSet&, const clsTableInfo&);
     struct Case {
         const char* name;
         Install install;
