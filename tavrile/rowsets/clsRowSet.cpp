@@ -542,17 +542,21 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     own.odbcPassThrough = info.odbcPassThrough;
     // The data rows' cells follow new letters, so that every cell stays of its column's class,
     // and new formulas, so that old rows compute and save what new ones do.
-    if (!retyped && reformulated.empty()) return true;
+    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated);
+    return true;
+}
+
+void clsRowSet::MatchDataRows(bool retyped,
+                              const std::vector<std::pair<int, clsString>>& formulas) {
     for (int slot = 0; slot < rows_.Count(); ++slot) {
         clsRow* row = rows_[slot];
         if (!row || row->GetKey() != row || row->GetRowSet() != this) continue;
         if (retyped) static_cast<clsRowData*>(row)->MatchLetters();
-        for (const auto& [column, formula] : reformulated)
+        for (const auto& [column, formula] : formulas)
             if (auto* cell =
                     dynamic_cast<clsTFormulaField<clsString>*>(row->GetFieldByColumn(column)))
                 cell->SetFormula(formula);
     }
-    return true;
 }
 
 bool clsRowSet::SetSourceTableInfo(const clsTableInfo& info) {

@@ -34,6 +34,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/collections/clsC.h"
@@ -582,6 +583,11 @@ private:
     clsRow* NewChainRow();
     // Puts the slots in the order of TestRows under the sort keys.
     void SortSlots();
+    // The data rows of this row set follow the definition: their cells take its letters when
+    // retyped (clsRowData::MatchLetters), and the formula cells of each listed column its new
+    // formula.
+    void MatchDataRows(bool retyped,
+                       const std::vector<std::pair<int, dorvbase::clsString>>& formulas);
     // The base's autoincrement column when it is an "L" column, else -1.
     int AutoIncColumn() const;
     // column carried down the source chain through the views' maps: the base's column, -1
