@@ -532,8 +532,9 @@ public:
     int LoadArchive(const dorvbase::clsString& path);
     int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7
     // 0 when every table of this archive equals the same-named table of the file at path,
-    // 2 at the first that differs (in a live row or in the number of live rows), 1 when the
-    // file cannot be loaded as an archive. A table missing on either side is no difference.
+    // 2 at the first that differs (in its columns, a live row or the number of live rows, each
+    // as a save writes it), 1 when the file cannot be loaded as an archive. A table missing on
+    // either side is no difference.
     int Compare(const dorvbase::clsString& path, int tableCode) const;
     int SaveToText(const dorvbase::clsString& path);  // no text form: writes nothing, 0
     // The file the archive was last loaded from or saved to; empty before.

@@ -426,10 +426,11 @@ int clsArchivio::Compare(const clsString& path, int tableCode) const {
     for (int i = 0; i < index.Count(); ++i) {
         const clsRowSet* table = index.GetItem(i);
         if (!table) continue;
-        // The pairs of live rows, by what a save writes of their cells, and then rows that one
-        // side has beyond the other's.
+        // The columns and the pairs of live rows, by what a save writes of them, and then rows
+        // that one side has beyond the other's.
         const clsRowSet* theirs = other.GetRowSet(table->GetTableName());
-        if (theirs && (table->CompareRecords(theirs) >= 0 || LiveRows(*table) != LiveRows(*theirs)))
+        if (theirs && (!table->SameColumnsRecord(*theirs) || table->CompareRecords(theirs) >= 0 ||
+                       LiveRows(*table) != LiveRows(*theirs)))
             return 2;
     }
     return 0;

@@ -82,6 +82,12 @@ void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row) const 
 }
 
 template <class T>
+void clsTFormulaField<T>::SetFormula(const dorvbase::clsString& formula) {
+    formula_ = formula;
+    compiled_ = clsCompiledFormula();  // recorded from the old text
+}
+
+template <class T>
 void clsTFormulaField<T>::LoadFrom(std::uint64_t code, std::FILE* file) {
     LoadData(code, file, formula_);
 }

@@ -47,6 +47,8 @@ public:
 
     clsRow* GetRow() const { return row_; }
     const dorvbase::clsString& GetFormula() const { return formula_; }
+    // The column's formula changed: the cell computes the new one from its next read on.
+    void SetFormula(const dorvbase::clsString& formula);
     // The cell's row is in no slot (a where clause's constant): GetValue publishes the bound
     // row at once instead of searching the slots first.
     void SetOutsideSlots() { slot_ = kOutsideSlots; }

@@ -10,12 +10,14 @@
 #include <memory>
 #include <new>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowReference.h"
+#include "tavrile/fields/clsTFormulaField.h"
 
 namespace tavrile {
 
@@ -495,6 +497,25 @@ void clsRowSet::RenumberViewColumns(const std::vector<int>& newNumbers) {
 
 // ---------------------------------------------------------------- definition
 
+namespace {
+
+// The formula columns of now that were formula columns in before, at the same position, and
+// have another formula: each with its new formula. A new formula column is made afresh.
+std::vector<std::pair<int, clsString>> NewFormulas(const clsTableInfo& before,
+                                                   const clsTableInfo& now) {
+    std::vector<std::pair<int, clsString>> changed;
+    for (int column = 0; column < now.GetFieldsCount(); ++column) {
+        if (now.GetFieldTypeByColumn(column) != '=' || before.GetFieldTypeByColumn(column) != '=')
+            continue;
+        clsString formula = now.formulas.GetString(now.GetFieldName(column));
+        if (!formula.Is(before.formulas.GetString(before.GetFieldName(column)), dorvbase::scExact))
+            changed.emplace_back(column, std::move(formula));
+    }
+    return changed;
+}
+
+}  // namespace
+
 int clsRowSet::GetTableInfo(clsTableInfo& out) const {
     out = tableInfo_;
     return 1;
@@ -514,6 +535,7 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     clsTableInfo& own = tableInfo_;
     const bool retyped = own.fieldTypes.Length() != info.fieldTypes.Length() ||
                          std::strcmp(own.fieldTypes.c_str(), info.fieldTypes.c_str()) != 0;
+    const std::vector<std::pair<int, clsString>> reformulated = NewFormulas(own, info);
     own.colWidths = info.colWidths;  // first: the one copy that may throw
     own.SetFieldNames(info.GetFieldNames());
     own.name = info.name;
@@ -531,12 +553,23 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     own.deleteRowsAtOnce = info.deleteRowsAtOnce;
     own.odbcDatabase = info.odbcDatabase;
     own.odbcPassThrough = info.odbcPassThrough;
-    // The data rows' cells follow new letters, so that every cell stays of its column's class.
-    if (retyped)
-        for (int slot = 0; slot < rows_.Count(); ++slot)
-            if (clsRow* row = rows_[slot]; row && row->GetKey() == row && row->GetRowSet() == this)
-                static_cast<clsRowData*>(row)->MatchLetters();
+    // The data rows' cells follow new letters, so that every cell stays of its column's class,
+    // and new formulas, so that old rows compute and save what new ones do.
+    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated);
     return true;
+}
+
+void clsRowSet::MatchDataRows(bool retyped,
+                              const std::vector<std::pair<int, clsString>>& formulas) {
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        clsRow* row = rows_[slot];
+        if (!row || row->GetKey() != row || row->GetRowSet() != this) continue;
+        if (retyped) static_cast<clsRowData*>(row)->MatchLetters();
+        for (const auto& [column, formula] : formulas)
+            if (auto* cell =
+                    dynamic_cast<clsTFormulaField<clsString>*>(row->GetFieldByColumn(column)))
+                cell->SetFormula(formula);
+    }
 }
 
 bool clsRowSet::SetSourceTableInfo(const clsTableInfo& info) {

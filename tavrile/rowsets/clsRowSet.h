@@ -34,6 +34,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/collections/clsC.h"
@@ -177,8 +178,9 @@ public:
     int GetSourceTableInfo(clsTableInfo& out) const;  // the base's; 1
     // Installs info's columns and settings; owner, rowCount, damaged and the temporary names
     // stay. The rows keep their cells, but where the letters change each data row's cells
-    // follow them by position (clsRowData::MatchLetters), its values converted. False,
-    // changing nothing, when info's letters do not match its columns.
+    // follow them by position (clsRowData::MatchLetters), its values converted, and where a
+    // formula column keeps its place and gets another formula its cells take that formula.
+    // False, changing nothing, when info's letters do not match its columns.
     bool SetTableInfo(const clsTableInfo& info);
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }
@@ -351,6 +353,9 @@ public:
     // The same, where a pair differs when a column's cells write records (SaveTo) that differ
     // in a byte: what a save would change in a file.
     int CompareRecords(const clsRowSet* other) const;
+    // Whether a save writes the same columns for both: their names, type letters and
+    // formulas, byte for byte (clsRowSetRecord.cpp).
+    bool SameColumnsRecord(const clsRowSet& other) const;
 
     // Sorting (clsRowSetSort.cpp)
     // Sorts the slots by "Field [desc],Field [desc]..." (a "," inside quotes does not split;
@@ -584,6 +589,11 @@ private:
     clsRow* NewChainRow();
     // Puts the slots in the order of TestRows under the sort keys.
     void SortSlots();
+    // The data rows of this row set follow the definition: their cells take its letters when
+    // retyped (clsRowData::MatchLetters), and the formula cells of each listed column its new
+    // formula.
+    void MatchDataRows(bool retyped,
+                       const std::vector<std::pair<int, dorvbase::clsString>>& formulas);
     // The base's autoincrement column when it is an "L" column, else -1.
     int AutoIncColumn() const;
     // column carried down the source chain through the views' maps: the base's column, -1

@@ -262,6 +262,16 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
     }
 }
 
+bool clsRowSet::SameColumnsRecord(const clsRowSet& other) const {
+    // Fields 4, 6, 7 and 18 of the record above.
+    const clsTableInfo& mine = tableInfo_;
+    const clsTableInfo& theirs = other.tableInfo_;
+    return mine.GetFieldsCount() == theirs.GetFieldsCount() &&
+           mine.GetFieldNames().Is(theirs.GetFieldNames(), dorvbase::scExact) &&
+           StoredLetters(mine.fieldTypes).Is(StoredLetters(theirs.fieldTypes), dorvbase::scExact) &&
+           mine.GetFormulas().Is(theirs.GetFormulas(), dorvbase::scExact);
+}
+
 // ---------------------------------------------------------------- reading
 
 void clsRowSet::DropColumnsRead() {

@@ -22,6 +22,7 @@
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Records.h"
 
 using dorvbase::clsString;
@@ -550,6 +551,98 @@ TEST_F(ArchiveFile, CompareCountsTheLiveRowsOfBothSides) {
         ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
         EXPECT_EQ(archive.Compare(path.c_str(), kCode), 0);
     }
+}
+
+// A loaded table whose columns change writes another table record, whether or not its rows
+// show it: Compare finds the change as a save would write it.
+TEST_F(ArchiveFile, CompareSeesDefinitionChanges) {
+    using Change = void (*)(clsRowSet&, clsRowSet&);  // on the filled T and the empty E
+    // Installs on table its definition as change leaves it.
+    static const auto redefine = [](clsRowSet& table, void (*change)(clsTableInfo&)) {
+        clsTableInfo info(table.TableInfo());
+        change(info);
+        ASSERT_TRUE(table.SetTableInfo(info));
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        int result;
+    };
+    const Case cases[] = {
+        {"unchanged", [](clsRowSet&, clsRowSet&) {}, 0},
+        {"a column removed", [](clsRowSet& t, clsRowSet&) { ASSERT_TRUE(t.RemoveField("Note")); },
+         2},
+        {"a column added",
+         [](clsRowSet&, clsRowSet& e) { ASSERT_EQ(e.AddField("X", 'T', "", false), 4); }, 2},
+        {"a column renamed",
+         [](clsRowSet& t, clsRowSet&) { ASSERT_TRUE(t.RenameField("Note", "Remark")); }, 2},
+        {"another letter",
+         [](clsRowSet&, clsRowSet& e) {
+             redefine(e, [](clsTableInfo& i) { i.fieldTypes = "LTL="; });
+         },
+         2},
+        {"a letter a save writes as the old one",
+         [](clsRowSet& t, clsRowSet&) {
+             redefine(t, [](clsTableInfo& i) { i.fieldTypes = "LTZ"; });
+         },
+         0},
+        {"another formula",
+         [](clsRowSet&, clsRowSet& e) {
+             redefine(e, [](clsTableInfo& i) { i.SetFormulas("Fm=E.Id*3"); });
+         },
+         2},
+        {"a column renamed in letter case",
+         [](clsRowSet& t, clsRowSet&) {
+             redefine(t, [](clsTableInfo& i) { i.SetFieldNames("Id,Name,NOTE"); });
+         },
+         2},
+        {"the same definition again",
+         [](clsRowSet& t, clsRowSet& e) {
+             redefine(t, [](clsTableInfo&) {});
+             redefine(e, [](clsTableInfo&) {});
+         },
+         0},
+    };
+    clsArchivio archive;
+    Fill(*AddTable(archive, "T", "Id(+),Name(T),Note(T)"), 3);
+    ASSERT_EQ(AddTable(archive, "E", "Id(+),Name(T),Note(T)")->AddFormula("Fm", "E.Id*2", false),
+              3);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options()), 1);
+        EXPECT_EQ(loaded.Compare(path.c_str(), kCode), 0);
+        c.change(*loaded.GetRowSet("T"), *loaded.GetRowSet("E"));
+        EXPECT_EQ(loaded.Compare(path.c_str(), kCode), c.result);
+    }
+}
+
+// Each formula cell writes its formula: after a new formula the old rows write it too, and a
+// loaded table's rows, which read theirs from the file, follow the next one.
+TEST_F(ArchiveFile, ANewFormulaIsSavedForEveryRow) {
+    clsArchivio archive;
+    clsRowSet* table = AddTable(archive, "T", "Id(+),L(L)");
+    ASSERT_NE(table, nullptr);
+    for (int l : {10, 11}) table->NewLocalDataRow()->SetIntFieldByColumn(1, l, 0);
+    ASSERT_EQ(table->AddFormula("Fm", "T.L*2", false), 2);
+    clsTableInfo info(table->TableInfo());
+    info.SetFormulas("Fm=T.L*3");
+    ASSERT_TRUE(table->SetTableInfo(info));
+    table->NewLocalDataRow()->SetIntFieldByColumn(1, 12, 0);
+    const std::string path = Path("a.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options()), 1);
+    clsRowSet* read = loaded.GetRowSet("T");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(tables::ColumnTexts(*read, 2), "30,33,36");
+    info.SetFormulas("Fm=T.L*4");
+    ASSERT_TRUE(read->SetTableInfo(info));
+    EXPECT_EQ(tables::ColumnTexts(*read, 2), "40,44,48");
+    EXPECT_EQ(loaded.Compare(path.c_str(), kCode), 2);
 }
 
 TEST_F(ArchiveFile, SaveAsCopyAndNew) {

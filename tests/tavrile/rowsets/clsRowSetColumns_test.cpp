@@ -93,6 +93,17 @@ TEST(clsRowSetColumns, AddFormulaRecordsTheFormulaEvenForAnExistingColumn) {
     EXPECT_EQ(set.GetFieldTypeByColumn(3), '=');
 }
 
+// A new formula recorded for a formula column reaches the rows made under the old one.
+TEST(clsRowSetColumns, AddFormulaOnAFormulaColumnReformulatesItsRows) {
+    tables::Table table("Id(+),L(L)");
+    clsRowSet& set = table.rowSet;
+    for (int l : {10, 11}) set.NewLocalDataRow()->SetIntFieldByColumn(1, l, 0);
+    ASSERT_EQ(set.AddFormula("Fm", "T.L*2", false), 2);
+    EXPECT_EQ(set.AddFormula("Fm", "T.L*3", false), -1);
+    set.NewLocalDataRow()->SetIntFieldByColumn(1, 12, 0);
+    EXPECT_EQ(ColumnTexts(set, 2), "30,33,36");
+}
+
 TEST(clsRowSetColumns, RemoveRenameExchangeAndMoveKeepCellsInStep) {
     Abc abc;
     clsRowSet& set = abc.rowSet;

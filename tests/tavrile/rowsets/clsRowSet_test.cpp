@@ -17,6 +17,7 @@
 
 using dorvbase::clsString;
 using tables::View;
+using tavrile::clsArchivio;
 using tavrile::clsRow;
 using tavrile::clsRowSet;
 using tavrile::clsTableInfo;
@@ -387,6 +388,63 @@ TEST(clsRowSet, SetTableInfoRetypesTheDataRows) {
     ASSERT_TRUE(set.SetTableInfo(info));
     EXPECT_EQ(tables::ColumnTexts(set, 1), "0,3,12,12");
     EXPECT_EQ(set.GetFieldArrayCount(2, 0), -1);
+}
+
+// A new formula alone reaches the rows made under the old one, as new letters do, whichever
+// way the definition comes in; a definition that keeps the formula leaves the rows alone.
+TEST(clsRowSet, SetTableInfoReformulatesTheDataRows) {
+    using Install = bool (*)(clsArchivio&, clsRowSet&, const clsTableInfo&);
+    struct Case {
+        const char* name;
+        Install install;
+        const char* formulas;  // of the new definition
+        const char* fields;    // of the new definition, "" for the old ones
+        const char* values;    // of the formula column, a row added after the change
+    };
+    const Install direct = [](clsArchivio&, clsRowSet& t, const clsTableInfo& i) {
+        return t.SetTableInfo(i);
+    };
+    const Case cases[] = {
+        {"on the table", direct, "Fm=T.L*3", "", "30,33,36"},
+        {"through a view",
+         [](clsArchivio&, clsRowSet& t, const clsTableInfo& i) {
+             View view(t, {}, "Id(L),L(L),Fm(T)");
+             return view.SetSourceTableInfo(i);
+         },
+         "Fm=T.L*3", "", "30,33,36"},
+        {"by table name",
+         [](clsArchivio& a, clsRowSet&, const clsTableInfo& i) { return a.SetTableInfo(i) == 1; },
+         "Fm=T.L*3", "", "30,33,36"},
+        {"by handle",
+         [](clsArchivio& a, clsRowSet&, const clsTableInfo& i) {
+             return a.SqlSetTableInfo(-1, i) == 1;
+         },
+         "Fm=T.L*3", "", "30,33,36"},
+        {"as the source by handle",
+         [](clsArchivio& a, clsRowSet&, const clsTableInfo& i) {
+             return a.SqlSetSourceTableInfo(-1, i) == 1;
+         },
+         "Fm=T.L*3", "", "30,33,36"},
+        {"renamed with it", direct, "Gm=T.L+1", "Id,L,Gm", "11,12,13"},
+        {"another column's formula", direct, "Fm=T.L*2\rL=5", "", "20,22,24"},
+        {"the same formula", direct, "Fm=T.L*2", "", "20,22,24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        ASSERT_EQ(archive.CreateFromTableInfo(clsTableInfo("T", "Id(+),L(L)", "", "", ""), nullptr),
+                  1);
+        clsRowSet& table = *archive.GetRowSet("T");
+        for (int l : {10, 11}) table.NewLocalDataRow()->SetIntFieldByColumn(1, l, 0);
+        ASSERT_EQ(table.AddFormula("Fm", "T.L*2", false), 2);
+        archive.GetCurrentUser()->CancellaVariabili();  // AddFormula published the rows
+        clsTableInfo info(table.TableInfo());
+        info.SetFormulas(c.formulas);
+        if (*c.fields) info.SetFieldNames(c.fields);
+        ASSERT_TRUE(c.install(archive, table, info));
+        table.NewLocalDataRow()->SetIntFieldByColumn(1, 12, 0);
+        EXPECT_EQ(tables::ColumnTexts(table, 2), c.values);
+    }
 }
 
 // The columns of names are remembered for a few names at a time: more names than that, asked
