@@ -228,6 +228,21 @@ std::string Line(const tavrile::clsRow& row, int columns) {
     return line;
 }
 
+// The result's lines with a missing half ("0|..." Id) as "-".
+Strings JoinedLines(const tavrile::clsRowSet& result, int leftColumns) {
+    Strings got;
+    for (std::string line : Lines(result)) {
+        std::size_t half = 0;
+        for (int c = 0; c < leftColumns; ++c) half = line.find('|', half) + 1;
+        if (line.compare(0, 2, "0|") == 0)
+            line = "-|" + line.substr(half);
+        else if (line.compare(half, 2, "0|") == 0)
+            line = line.substr(0, half) + "-";
+        got.push_back(line);
+    }
+    return got;
+}
+
 }  // namespace
 
 TEST(clsRowSetJoin, RandomRowsJoinAsANestedLoopOverTheStablySortedSides) {
@@ -277,17 +292,7 @@ TEST(clsRowSetJoin, RandomRowsJoinAsANestedLoopOverTheStablySortedSides) {
             }
             ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
             // A row with an empty half: that half's Id is 0, and the half is not compared.
-            Strings got;
-            for (std::string line : Lines(*db.result)) {
-                std::size_t half = 0;
-                for (int c = 0; c < columns; ++c) half = line.find('|', half) + 1;
-                if (line.compare(0, 2, "0|") == 0)
-                    line = "-|" + line.substr(half);
-                else if (line.compare(half, 2, "0|") == 0)
-                    line = line.substr(0, half) + "-";
-                got.push_back(line);
-            }
-            EXPECT_EQ(got, expected);
+            EXPECT_EQ(JoinedLines(*db.result, columns), expected);
         }
     }
 }
@@ -437,20 +442,6 @@ std::string LineIn(const tavrile::clsRow& row, const std::string& letters) {
     return line;
 }
 
-// The result's lines with a missing half ("0|..." Id) as "-".
-Strings JoinedLines(const tavrile::clsRowSet& result, int leftColumns) {
-    Strings got;
-    for (std::string line : Lines(result)) {
-        std::size_t half = 0;
-        for (int c = 0; c < leftColumns; ++c) half = line.find('|', half) + 1;
-        if (line.compare(0, 2, "0|") == 0)
-            line = "-|" + line.substr(half);
-        else if (line.compare(half, 2, "0|") == 0)
-            line = line.substr(0, half) + "-";
-        got.push_back(line);
-    }
-    return got;
-}
 
 }  // namespace
 
