@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 
 #include "support/Mutator.h"
+#include "support/RowValues.h"
 #include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
@@ -52,36 +52,11 @@ std::string Fields(const std::string& letters) {
     return fields;
 }
 
-// Values of the seed's kind in every column: seed 0 the ordinary ones, others their
-// neighbours, a NaN, a long text, an empty date.
+// The seed's values in every column (RowValues): seeds 0 to 2 hold ordinary values, empty
+// dates and NaNs between them, seed 2 long texts.
 void Fill(clsRow& row, const std::string& letters, int seed) {
-    for (int c = 0; c < static_cast<int>(letters.size()); ++c) {
-        const int v = seed * 37 + c;
-        switch (letters[static_cast<std::size_t>(c)]) {
-            case 'D':
-                if (seed % 3 != 2)
-                    row.SetDateFieldByColumn(
-                        c,
-                        dorvbase::clsDateTime(2000 + v % 30, 1 + v % 12, 1 + v % 28, v % 24, v % 60,
-                                              v * 997 % 60000),
-                        0);
-                break;
-            case 'F':
-                row.SetDoubleFieldByColumn(
-                    c, seed == 1 ? std::numeric_limits<double>::quiet_NaN() : v * 0.37 - 5, 0);
-                break;
-            case 'T':
-                row.SetTextFieldByColumn(
-                    c, clsString(std::string(seed == 2 ? 300 + c : v % 23, 'a' + v % 26).c_str()),
-                    0);
-                break;
-            case 'C':
-                row.SetTextFieldByColumn(c, clsString(v * 1.25 - 3, -1, false), 0);
-                break;
-            default:
-                row.SetIntFieldByColumn(c, v * 1000003 - 7, 0);
-        }
-    }
+    for (int c = 0; c < static_cast<int>(letters.size()); ++c)
+        rowvalues::SetScalar(row, c, letters[static_cast<std::size_t>(c)], seed, seed == 2);
 }
 
 // The bytes of a cell's value, exact where its text form is not (a double's bits, NaN).
