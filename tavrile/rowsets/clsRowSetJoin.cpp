@@ -6,11 +6,13 @@
 // before they are filled, so that a join run again writes no fresh pages.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -79,36 +81,42 @@ public:
     BoundRows(const clsRow* const* rows, std::size_t n,
               const std::vector<std::pair<int, int>>& keys, bool mine,
               const clsString& resultLetters, int startColumn)
-        : rows_(rows), keyCount_(keys.size()), startColumn_(startColumn) {
-        // 1. Each row's key cells with their letters, and the number of cells it copies
-        // plainly: none for a deleted row (CopyFrom marks the result deleted) nor for one
-        // CopyFrom converts.
+        : rows_(rows), rowCount_(n), keyCount_(keys.size()), startColumn_(startColumn) {
+        // 1. Each row's key cells, and the number of cells it copies plainly: none for a
+        // deleted row (CopyFrom marks the result deleted) nor for one CopyFrom converts. The
+        // key letters are read where the rows' letters change: rows of one chain of row sets
+        // share them, but for a missing cell.
         keys_ = keyMemory_.Array<const clsField*>(n * keyCount_);
-        keyLetters_ = keyLetterMemory_.Array<char>(n * keyCount_);
         starts_ = startMemory_.Array<std::size_t>(n + 1);
-        if (!keys_ || !keyLetters_ || !starts_) throw "not enough memory";
+        if (!keys_ || !starts_) throw "not enough memory";
+        for (const auto& [l, r] : keys) columns_.push_back(mine ? l : r);
         shared_.assign(keyCount_, 0);
+        const int lastColumn = columns_.empty() ? -1 : *std::ranges::max_element(columns_);
         std::size_t key = 0;
         std::size_t cellCount = 0;
         clsRowLetters letters;
-        bool plain = false;  // the rows of the letters read last copy plainly
+        bool plain = false;   // the rows of the letters read last copy plainly
+        bool byCell = false;  // and their key letters are read from the cells
         for (std::size_t i = 0; i < n; ++i) {
             const clsRow* row = rows[i];
             const int count = row->GetFieldsCount();
             const char* of = letters.Of(*row, count);
-            if (letters.Changed()) plain = of && CopiesPlainly(of, count, resultLetters);
-            for (const auto& [l, r] : keys) {
-                const int column = mine ? l : r;
-                const clsField* cell = row->GetFieldByColumn(column);
-                const char letter = !cell ? 0 : of && column < count ? of[column] : LetterOf(*cell);
-                NoteKeyLetter(i, key % keyCount_, letter, cell);
-                keys_[key] = cell;
-                keyLetters_[key++] = letter;
+            const bool changed = letters.Changed();
+            if (changed) {
+                plain = of && CopiesPlainly(of, count, resultLetters);
+                byCell = !of || lastColumn >= count;
+            }
+            for (std::size_t k = 0; k < keyCount_; ++k) {
+                const clsField* cell = row->GetFieldByColumn(columns_[k]);
+                keys_[key++] = cell;
+                if (changed || byCell || !cell) NoteKeyLetter(i, k, KeyLetter(cell, of, count, k));
             }
             starts_[i] = cellCount;
             if (!row->GetDeleted() && plain) cellCount += static_cast<std::size_t>(count);
         }
         starts_[n] = cellCount;
+        for (std::size_t k = 0; k < keyCount_; ++k)
+            if (HasNaN(k)) shared_[k] = 0;
         // 2. The cells.
         cells_ = cellMemory_.Array<const clsField*>(cellCount);
         if (!cells_) throw "not enough memory";
@@ -118,11 +126,25 @@ public:
     }
 
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
-    // The letters of a row's key cells (0 for a missing cell), keyCount of them.
-    const char* KeyLetters(std::size_t row) const { return keyLetters_ + row * keyCount_; }
     // The one scalar letter of every row's key k, none of them a NaN; 0 when the rows' cells
     // differ in letter, are arrays or formulas, or some cell equals not even itself.
     char SharedLetter(std::size_t k) const { return shared_[k]; }
+    // Reads each row's key letters for KeyLetters. Throws "not enough memory" when their
+    // array cannot be had.
+    void ReadKeyLetters() {
+        keyLetters_ = keyLetterMemory_.Array<char>(rowCount_ * keyCount_);
+        if (!keyLetters_) throw "not enough memory";
+        clsRowLetters letters;
+        for (std::size_t i = 0, key = 0; i < rowCount_; ++i) {
+            const int count = rows_[i]->GetFieldsCount();
+            const char* of = letters.Of(*rows_[i], count);
+            for (std::size_t k = 0; k < keyCount_; ++k, ++key)
+                keyLetters_[key] = KeyLetter(keys_[key], of, count, k);
+        }
+    }
+    // The letters of a row's key cells (0 for a missing cell), keyCount of them; after
+    // ReadKeyLetters.
+    const char* KeyLetters(std::size_t row) const { return keyLetters_ + row * keyCount_; }
 
     // Row's values into target's columns from startColumn on, as target.CopyFrom(row,
     // startColumn, false) copies them: plainly when they were read, else by CopyFrom itself.
@@ -147,14 +169,36 @@ public:
     }
 
 private:
-    // Keeps SharedLetter(k) up to date with a further key cell of letter.
-    void NoteKeyLetter(std::size_t row, std::size_t k, char letter, const clsField* cell) {
+    // The letter of key k's cell of a row of letters of (count of them, null when the row has
+    // none): 0 for a missing cell.
+    char KeyLetter(const clsField* cell, const char* of, int count, std::size_t k) const {
+        const int column = columns_[k];
+        return !cell ? 0 : of && column < count ? of[column] : LetterOf(*cell);
+    }
+
+    // Keeps SharedLetter(k) up to date with row's key cell of letter.
+    void NoteKeyLetter(std::size_t row, std::size_t k, char letter) {
         char& shared = shared_[k];
         if (row == 0)
             shared = letter && IsScalarLetter(letter) ? letter : 0;
         else if (shared != letter)
             shared = 0;
-        if ((shared == 'F' || shared == 'S') && cell->CompareTrusted(cell) != 0) shared = 0;
+    }
+
+    // Whether key k, shared by all rows as a floating letter, is a NaN in some row: such a
+    // key equals not even itself. The cells are of the letter's class, read directly.
+    bool HasNaN(std::size_t k) const {
+        const auto any = [this, k](auto type) {
+            using T = typename decltype(type)::type;
+            for (std::size_t i = 0; i < rowCount_; ++i) {
+                const auto* cell = static_cast<const clsTField<T>*>(Key(i, k));
+                if (std::isnan(cell->clsTField<T>::GetValue())) return true;
+            }
+            return false;
+        };
+        if (shared_[k] == 'F') return any(std::type_identity<double>{});
+        if (shared_[k] == 'S') return any(std::type_identity<float>{});
+        return false;
     }
 
     // Whether rows of these letters (count of them) copy every value plainly into the result's
@@ -177,8 +221,10 @@ private:
     }
 
     const clsRow* const* rows_;
+    std::size_t rowCount_;
     std::size_t keyCount_;
     int startColumn_;
+    std::vector<int> columns_;       // this side's column of each key
     std::vector<PlainCopy> copies_;  // per column of the rows read plainly
     std::string plainLetters_;       // their letters
     std::string shared_;             // SharedLetter per key
@@ -187,7 +233,7 @@ private:
     clsWorkMemory cellMemory_;
     clsWorkMemory startMemory_;
     const clsField** keys_ = nullptr;   // row i's key k at i * keyCount_ + k
-    char* keyLetters_ = nullptr;        // its letter at the same place
+    char* keyLetters_ = nullptr;        // its letter at the same place, once read
     const clsField** cells_ = nullptr;  // row i's cells from starts_[i] to starts_[i + 1]
     std::size_t* starts_ = nullptr;     // no cells: a row CopyFrom copies
 };
@@ -531,8 +577,8 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             if (const clsRow* row = right->rows_.GetItem(slot)) others[otherCount++] = row;
         const auto mineCount = static_cast<std::uint32_t>(left.Count());
         const clsString& letters = tableInfo_.fieldTypes;
-        const BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
-        const BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
+        BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
+        BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
         // Keys of one letter on both sides meet in the sort order of both; keys of other
         // letters compare in another order, so their pairs are found group by group.
         bool aligned = true;
@@ -540,8 +586,11 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             aligned =
                 aligned && ours.SharedLetter(k) && ours.SharedLetter(k) == theirs.SharedLetter(k);
         std::vector<std::uint64_t> pairs;
-        if (!aligned)
+        if (!aligned) {
+            ours.ReadKeyLetters();
+            theirs.ReadKeyLetters();
             pairs = EqualPairs(ours, mineCount, theirs, otherCount, keys.size(), type == jRight);
+        }
         const auto compare = [&](std::size_t l, std::size_t r) {
             for (std::size_t k = 0; k < keys.size(); ++k)
                 if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;

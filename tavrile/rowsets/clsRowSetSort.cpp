@@ -139,16 +139,9 @@ bool ValueOrder(const clsField& cell, std::uint64_t& order, bool& exact) {
     }
 }
 
-// ValueOrder of a cell of letter (0: a class no letter makes); false for none and for a formula
-// or array cell (a formula keeps its own comparison).
-bool KeyOrder(const clsField* cell, char letter, std::uint64_t& order, bool& exact) {
-    if (!cell || !letter || !IsScalarLetter(letter)) return false;
-    return WithElementType(ElementLetter(letter), [&](auto type) {
-        return ValueOrder<typename decltype(type)::type>(*cell, order, exact);
-    });
-}
-
-// order(cell, order, exact) as KeyOrder reads a cell of letter, chosen once.
+// use(order) with order(cell, order, exact) the ValueOrder of a cell of letter, chosen once:
+// false for every cell of no letter (0: a class no letter makes) and of a formula or array
+// letter (a formula keeps its own comparison).
 template <class Use>
 void WithKeyOrder(char letter, Use use) {
     if (!letter || !IsScalarLetter(letter)) {
@@ -303,7 +296,7 @@ void clsRowSet::SortSlots() {
                     // ranked by TestRows, which reads it in the column's own letter.
                     const char* of = letters.Of(*row, column + 1);
                     const char letter = of ? of[column] : cell ? LetterOf(*cell) : 0;
-                    byOrder = letter == ownLetter && KeyOrder(cell, letter, order, exact);
+                    byOrder = letter == ownLetter && cell && ownOrder(*cell, order, exact);
                 }
             }
             keys[slot] = {descending ? ~order : order,

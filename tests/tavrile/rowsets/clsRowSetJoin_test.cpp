@@ -511,17 +511,20 @@ TEST(clsRowSetJoin, AMergedSetOnTheLeftJoinsAsANestedLoop) {
     }
 }
 
-// A NaN key meets no row, and the rows around it still meet theirs.
+// A NaN key, double or float, meets no row, and the rows around it still meet theirs.
 TEST(clsRowSetJoin, NaNKeysMeetNothingAndHideNoOtherPair) {
-    queries::Archive db;
-    for (const char* name : {"A", "B"}) {
-        db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),k(F)", "", "", ""),
-                                       nullptr);
-        for (const double k : {2.0, std::nan(""), 1.0, std::nan(""), 3.0})
-            db.Table(name).NewLocalDataRow()->SetDoubleFieldByColumn(1, k, 0);
+    for (const char* fields : {"Id(+),k(F)", "Id(+),k(S)"}) {
+        SCOPED_TRACE(fields);
+        queries::Archive db;
+        for (const char* name : {"A", "B"}) {
+            db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields, "", "", ""),
+                                           nullptr);
+            for (const double k : {2.0, std::nan(""), 1.0, std::nan(""), 3.0})
+                db.Table(name).NewLocalDataRow()->SetDoubleFieldByColumn(1, k, 0);
+        }
+        ASSERT_EQ(db.Run("select * from A inner join B on A.k=B.k"), 3);
+        Strings joined = Lines(*db.result);
+        std::sort(joined.begin(), joined.end());
+        EXPECT_EQ(joined, (Strings{"1|2|1|2", "3|1|3|1", "5|3|5|3"}));
     }
-    ASSERT_EQ(db.Run("select * from A inner join B on A.k=B.k"), 3);
-    Strings joined = Lines(*db.result);
-    std::sort(joined.begin(), joined.end());
-    EXPECT_EQ(joined, (Strings{"1|2|1|2", "3|1|3|1", "5|3|5|3"}));
 }
