@@ -273,13 +273,26 @@ std::int64_t clsFile::Tell(std::FILE* f) {
     return f ? static_cast<std::int64_t>(std::ftell(f)) : -1;
 }
 
-bool clsFile::IsNotRegularFile(const clsString& path) {
+namespace {
+
+// The status of the existing entry at path, links followed; false for none. errno is kept.
+bool StatusOf(const clsString& path, platform::FileStatus& status) {
     const int error = errno;
-    platform::FileStatus status;
-    const bool notRegular =
-        IsUsableName(path) && platform::GetFileStatus(path.c_str(), status) && !status.isRegular;
+    const bool found = IsUsableName(path) && platform::GetFileStatus(path.c_str(), status);
     errno = error;
-    return notRegular;
+    return found;
+}
+
+}  // namespace
+
+bool clsFile::IsNotRegularFile(const clsString& path) {
+    platform::FileStatus status;
+    return StatusOf(path, status) && !status.isRegular;
+}
+
+bool clsFile::IsPipeOrDevice(const clsString& path) {
+    platform::FileStatus status;
+    return StatusOf(path, status) && !status.isRegular && !status.isFolder;
 }
 
 clsString clsFile::CutName(const clsString& name, int bytes) {

@@ -93,6 +93,9 @@ public:
     // folder, a named pipe, a device. ReplaceContent refuses such a path. errno is kept, so
     // that a caller asks this after a failed save and still tells the save's error.
     static bool IsNotRegularFile(const clsString& path);
+    // Whether path names an existing entry that, links followed, is neither a regular file nor
+    // a folder: a named pipe, a device, a socket. errno is kept.
+    static bool IsPipeOrDevice(const clsString& path);
 
     // Names
     static constexpr int kMaxNameBytes = 255;  // longest name of a folder entry

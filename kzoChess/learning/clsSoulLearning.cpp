@@ -171,7 +171,7 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
 
     // Hours of games must not end in rankings that cannot be kept. A pipe or a device (links
     // followed) would hold the appends up or swallow them: refused before it is opened.
-    if (dorvbase::clsFile::IsNotRegularFile(file) && !std::filesystem::is_directory(file.c_str())) {
+    if (dorvbase::clsFile::IsPipeOrDevice(file)) {
         out_.PushOut("# not a regular file: " + file, true);
         return 0;
     }

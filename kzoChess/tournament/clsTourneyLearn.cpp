@@ -3,7 +3,6 @@
 // scored by the rounds of the description's games, logged, and merged towards the first.
 #include "kzoChess/tournament/clsTourney.h"
 
-#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -19,8 +18,7 @@ using dorvbase::clsString;
 bool clsTourney::Learn() {
     // A pipe or a device (links followed) in place of the soul file would swallow the values
     // and hold up the engines that load it: refused before any game.
-    if (dorvbase::clsFile::IsNotRegularFile(kSoulFile) &&
-        !std::filesystem::is_directory(kSoulFile)) {
+    if (dorvbase::clsFile::IsPipeOrDevice(kSoulFile)) {
         dorvbase::sfout.Push(clsString("# not a regular file: ") + kSoulFile, true);
         return true;
     }

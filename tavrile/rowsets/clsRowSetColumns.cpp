@@ -83,16 +83,12 @@ int clsRowSet::AddField(const clsString& name, char type, const clsString& formu
 
 int clsRowSet::AddFormula(const clsString& name, const clsString& formula, bool temporary) {
     const int column = AddField(name, '=', formula, temporary);
-    // A formula column of that name already there: its rows follow the formula it now has.
+    // A formula column of that name already there: its rows follow the formula recorded now.
     const int existing = column < 0 ? tableInfo_.GetFieldColumn(name) : -1;
-    const auto formulaOf = [this](int c) {
-        return tableInfo_.formulas.GetString(tableInfo_.GetFieldName(c));
-    };
-    const clsString before = existing >= 0 ? formulaOf(existing) : clsString();
+    const bool reformulated = existing >= 0 && tableInfo_.GetFieldTypeByColumn(existing) == '=' &&
+                              !formula.Is(tableInfo_.formulas.GetString(name), dorvbase::scExact);
     tableInfo_.formulas.SetString(name, formula);
-    if (existing >= 0 && tableInfo_.GetFieldTypeByColumn(existing) == '=')
-        if (clsString now = formulaOf(existing); !now.Is(before, dorvbase::scExact))
-            MatchDataRows(false, {{existing, std::move(now)}});
+    if (reformulated) MatchDataRows(false, {{existing, formula}});
     return column;
 }
 

@@ -326,7 +326,14 @@ struct GroupKeys {
     std::vector<ReadCells> read;         // the cells read into another class
 };
 
-// Group rows[first, last) of side with each key k read into class[k] where the group's own
+// The first non-zero comparison of the keyCount key cells at a with those at b.
+int CompareKeyCells(const clsField* const* a, const clsField* const* b, std::size_t keyCount) {
+    for (std::size_t k = 0; k < keyCount; ++k)
+        if (const int c = a[k]->CompareTrusted(b[k])) return c;
+    return 0;
+}
+
+// The n rows of a group of side, with each key k read into classes[k] where the group's own
 // letters (letters) are of another class, in the order of their keys; rows with a key that
 // equals not even itself (a NaN) are left out, as they meet no row.
 GroupKeys KeysIn(const BoundRows& side, const std::uint32_t* rows, std::size_t n,
@@ -343,18 +350,14 @@ GroupKeys KeysIn(const BoundRows& side, const std::uint32_t* rows, std::size_t n
             group.cells[i * keyCount + k] = read ? group.read.back().Read(i, *cell) : cell;
         }
     }
-    const auto compare = [&group, keyCount](std::size_t a, const GroupKeys& other, std::size_t b) {
-        for (std::size_t k = 0; k < keyCount; ++k)
-            if (const int c =
-                    group.cells[a * keyCount + k]->CompareTrusted(other.cells[b * keyCount + k]))
-                return c;
-        return 0;
+    const auto compare = [&group, keyCount](std::size_t a, std::size_t b) {
+        return CompareKeyCells(&group.cells[a * keyCount], &group.cells[b * keyCount], keyCount);
     };
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < n; ++i)
-        if (compare(i, group, i) == 0) order.push_back(i);
+        if (compare(i, i) == 0) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return compare(a, group, b) < 0; });
+                     [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
     GroupKeys sorted;
     sorted.read = std::move(group.read);
     for (const std::uint32_t i : order) {
@@ -430,11 +433,8 @@ std::vector<std::uint64_t> EqualPairs(const BoundRows& ours, std::uint32_t mine,
             const GroupKeys left = KeysIn(ours, &lefts[l0], l1 - l0, a, classes);
             const GroupKeys right = KeysIn(theirs, &rights[r0], r1 - r0, b, classes);
             const auto compare = [&](std::size_t i, std::size_t j) {
-                for (std::size_t k = 0; k < keyCount; ++k)
-                    if (const int c = left.cells[i * keyCount + k]->CompareTrusted(
-                            right.cells[j * keyCount + k]))
-                        return c;
-                return 0;
+                return CompareKeyCells(&left.cells[i * keyCount], &right.cells[j * keyCount],
+                                       keyCount);
             };
             std::size_t start = 0;
             for (std::size_t i = 0; i < left.rows.size(); ++i) {

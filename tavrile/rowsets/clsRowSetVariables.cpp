@@ -3,7 +3,6 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <cstdint>
-#include <type_traits>
 
 #include "dorvbase/text/Ascii.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -40,6 +39,12 @@ bool Names(const clsString& formula, const clsString& name) {
         if (starts && !IsNameChar(formula[at + name.Length()])) return true;
     }
     return false;
+}
+
+// The value of a cell of class clsTField<T>.
+template <class T>
+const T& CellValue(const clsField& cell) {
+    return static_cast<const clsTField<T>&>(cell).GetValue();
 }
 
 }  // namespace
@@ -102,42 +107,37 @@ void clsRowSet::ReadRowVariable(int column, int row, clsOperando& out) const {
     // formula cells give their text.
     char letter = clsRowLetters::Letter(*found, column);
     if (!letter) letter = LetterOf(*cell);
-    const auto value = [cell](auto type) -> const auto& {
-        using T = typename decltype(type)::type;
-        return static_cast<const clsTField<T>*>(cell)->GetValue();
-    };
     switch (letter && IsScalarLetter(letter) ? ElementLetter(letter) : 0) {
         case 'L':
-            out = value(std::type_identity<int>{});
+            out = CellValue<int>(*cell);
             return;
         case 'I':
-            out = static_cast<int>(value(std::type_identity<short>{}));
+            out = static_cast<int>(CellValue<short>(*cell));
             return;
         case 'B':
-            out = value(std::type_identity<bool>{}) ? 1 : 0;
+            out = CellValue<bool>(*cell) ? 1 : 0;
             return;
         case 'F':
-            out = value(std::type_identity<double>{});
+            out = CellValue<double>(*cell);
             return;
         case 'S':
-            out = static_cast<double>(value(std::type_identity<float>{}));
+            out = static_cast<double>(CellValue<float>(*cell));
             return;
         case 'C':
-            out = value(std::type_identity<dorvbase::clsCurrency>{}).Double();
+            out = CellValue<dorvbase::clsCurrency>(*cell).Double();
             return;
         case 'U':
-            out = value(std::type_identity<std::uint64_t>{});
+            out = CellValue<std::uint64_t>(*cell);
             return;
-        case 'D': {
-            const dorvbase::clsDateTime& date = value(std::type_identity<dorvbase::clsDateTime>{});
-            if (date.GetDays() == 0)
-                out.SetText("", 0);
-            else
+        case 'D':
+            if (const dorvbase::clsDateTime& date = CellValue<dorvbase::clsDateTime>(*cell);
+                date.GetDays() != 0)
                 out = static_cast<double>(date);
+            else
+                out.SetText("", 0);
             return;
-        }
         case 'T':
-            out = value(std::type_identity<clsString>{});
+            out = CellValue<clsString>(*cell);
             return;
         default:
             out = cell->GetString(TestIndex(column, -1));
