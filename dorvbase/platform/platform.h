@@ -80,10 +80,12 @@ bool CopyPermissions(const char* model, const char* path);
 // Makes the system write the folder's entries to the disk, so a rename inside it survives a
 // crash; false when the folder cannot be opened or synced.
 bool SyncFolder(const char* path);
-// Opens the file at path for appending (made when missing) and closes it again, without
-// waiting for a reader when it is a named pipe. 0 when it can be opened, else the error number
-// (ENXIO: a pipe that no process reads).
-[[nodiscard]] int TryOpenForAppend(const char* path);
+// Opens the file at path for appending, for writing only (made when missing, mode 0666 less the
+// process mask), closed in every program this process starts. Neither the opening nor a write
+// waits for a reader when it is a named pipe or a device (O_NONBLOCK): a write that finds no
+// room fails with EAGAIN. The descriptor (closed with CloseFd), or -1 with error set to the
+// error number (ENXIO: a pipe that no process reads).
+[[nodiscard]] int OpenForAppend(const char* path, int& error);
 // Advisory locks (flock): exclusive, held by an open file, gone when it is closed or its
 // process ends, so a lock that can be taken marks a file no live writer holds.
 // Locks the open file f, which path names, waiting while another holds it; a file system
@@ -197,9 +199,11 @@ void CloseFd(int fd);  // a negative fd is ignored
 [[nodiscard]] bool MakePipe(int& readEnd, int& writeEnd);
 // Makes writes to fd return at once instead of waiting for room.
 [[nodiscard]] bool SetNonBlocking(int fd);
-// Writes the n bytes, waiting at most timeoutMs in all for room in a non-blocking fd; false
-// when not every byte could be written (a closed reader, the deadline).
-bool WriteAll(int fd, const char* data, std::size_t n, int timeoutMs);
+// Writes the n bytes, waiting at most timeoutMs in all (0: not at all) for room in a
+// non-blocking fd. The count written: short when not every byte could be written, errno then
+// saying why (EAGAIN: the deadline came first; EPIPE: a pipe whose reader has gone, which ends
+// the process unless IgnoreBrokenPipe was called).
+std::size_t WriteAll(int fd, const char* data, std::size_t n, int timeoutMs);
 // A write to a pipe whose reader has gone fails instead of ending the process.
 void IgnoreBrokenPipe();
 // Starts args[0] with the arguments args (no shell): a name without '/' is looked up in PATH.

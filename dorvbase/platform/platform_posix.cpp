@@ -190,11 +190,10 @@ bool SyncFolder(const char* path) {
     return synced;
 }
 
-int TryOpenForAppend(const char* path) {
+int OpenForAppend(const char* path, int& error) {
     const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    close(fd);
-    return 0;
+    error = fd < 0 ? errno : 0;
+    return fd;
 }
 
 namespace {

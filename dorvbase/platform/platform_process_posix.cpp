@@ -30,28 +30,31 @@ bool SetNonBlocking(int fd) {
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t n, int timeoutMs) {
+std::size_t WriteAll(int fd, const char* data, std::size_t n, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (n > 0) {
-        const ssize_t put = write(fd, data, n);
+    std::size_t written = 0;
+    while (written < n) {
+        const ssize_t put = write(fd, data + written, n - written);
         if (put > 0) {
-            data += put;
-            n -= static_cast<std::size_t>(put);
+            written += static_cast<std::size_t>(put);
             continue;
         }
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;  // EPIPE and others
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return written;  // EPIPE, ...
         // The pipe is full: wait for room until the deadline.
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
+        if (left.count() <= 0) {
+            errno = EAGAIN;
+            return written;
+        }
         pollfd watched{};
         watched.fd = fd;
         watched.events = POLLOUT;
-        if (poll(&watched, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+        if (poll(&watched, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return written;
     }
-    return true;
+    return written;
 }
 
 void IgnoreBrokenPipe() {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/concurrency/clsStdInThread.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
 
 namespace kzoChess {
@@ -45,7 +45,7 @@ bool clsVelmora::Execute() {
     // Banner.
     PushOut(clsString("# ") + kName, true);
     PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
-    CheckLog();
+    OpenLog();
 
     // Tournament mode: no input is read; the program ends with the tournament.
     if (settings_.GetString(clsString("-use")) == "tourney") {
@@ -54,6 +54,7 @@ bool clsVelmora::Execute() {
         const clsTourney* tourney =
             tournaments_.Count() > held ? tournaments_.GetItem(held) : nullptr;
         while (tourney && tourney->GetState() != 0 && GetState() == 1) dorvbase::Sleep_ms(1);
+        CloseLog();
         PushOut("# end", true);
         return true;
     }
@@ -93,6 +94,8 @@ bool clsVelmora::Execute() {
             Pong();
         }
 
+        // What a slow reader of the log could not take yet goes on while the loop waits.
+        if (const int error = log_.Flush(); error != 0) TellLogError(error);
         dorvbase::Sleep_ms(idlePasses > kIdlePasses ? kIdleNapMs : 1);
         clsString line = kzoChess::objStdIn.Pop(false);
         if (!line.IsEmpty()) idlePasses = 0;
@@ -111,6 +114,7 @@ bool clsVelmora::Execute() {
         }
     }
 
+    CloseLog();
     PushOut("# end", true);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "dorvbase/collections/clsProtected.h"
 #include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/concurrency/clsThread.h"
+#include "dorvbase/io/clsLogWriter.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "kzoChess/engine/clsEngine.h"
@@ -151,14 +152,17 @@ private:
                          int& result);
     // Stops a running search and drops a move it found and nobody collected.
     void StopSearch();
-    // Appends the command to the log. A log that cannot be written is told once, with the
-    // reason, and dropped.
+    // The command log never holds the program up: a log that cannot be written, or whose
+    // reader leaves or does not keep up, is told once with the reason and dropped.
+    // At the start: opens the log once (a folder, no access or a pipe that nobody reads fail).
+    void OpenLog();
+    // Appends the command to the log.
     void LogCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments);
-    // At the start: a log that cannot be opened for appending (a folder, no access, a pipe
-    // that nobody reads, which would hold the program up) is told and dropped.
-    void CheckLog();
-    // Writes "# cannot write the log " + the file + ": " + the reason of error and drops the log.
-    void DropLog(int error);
+    // At the end: writes what a pipe's reader has not taken yet, waiting kLogCloseWaitMs at
+    // most, and closes the log.
+    void CloseLog();
+    // Writes "# cannot write the log " + the file + ": " + the reason of error.
+    void TellLogError(int error);
 
     // clsVelmoraThinking.cpp
     // The loop's collection of a finished search: plays and writes the move, charges the clock.
@@ -228,6 +232,8 @@ private:
     dorvbase::clsStrings settings_;  // copy of the command-line list
     dorvbase::clsStrings features_;  // announced by "protover"
     dorvbase::clsString logFile_;    // "-log": every command appended; empty: none
+    dorvbase::clsLogWriter log_;     // the log file, open from the start while it can be written
+    static constexpr int kLogCloseWaitMs = 1000;  // at the end, for a slow reader of the log
     // Owned: every tournament started, in order; deleted before the goodbye.
     dorvbase::clsCollection<clsTourney> tournaments_;
     dorvbase::clsCStrings history_;  // FEN before each accepted move, last on top

@@ -69,22 +69,29 @@ void clsVelmora::SplitCommand(const clsString& line, clsString& command, clsStri
     arguments = text.xMid(blank + 1);
 }
 
+void clsVelmora::OpenLog() {
+    if (logFile_.IsEmpty()) return;
+    if (const int error = log_.Open(logFile_.c_str()); error != 0) TellLogError(error);
+}
+
 void clsVelmora::LogCommand(const clsString& command, const clsString& arguments) {
-    if (logFile_.IsEmpty()) return;
-    errno = 0;
-    if (!(command + "\t" + arguments).SaveToFile(logFile_, false)) DropLog(errno ? errno : EIO);
+    if (!log_.IsOpen()) return;
+    // No line end: the entries run together in the file.
+    const clsString entry = command + "\t" + arguments;
+    if (const int error = log_.Append({entry.c_str(), static_cast<std::size_t>(entry.Length())});
+        error != 0)
+        TellLogError(error);
 }
 
-void clsVelmora::CheckLog() {
-    if (logFile_.IsEmpty()) return;
-    if (const int error = dorvbase::platform::TryOpenForAppend(logFile_.c_str()); error != 0)
-        DropLog(error);
+void clsVelmora::CloseLog() {
+    if (const int error = log_.Close(kLogCloseWaitMs); error != 0) TellLogError(error);
 }
 
-void clsVelmora::DropLog(int error) {
-    const char* reason = error == ENXIO ? "no process reads the pipe" : std::strerror(error);
+void clsVelmora::TellLogError(int error) {
+    const char* reason = error == ENXIO || error == EPIPE ? "no process reads the pipe"
+                         : error == EAGAIN                ? "the reader does not keep up"
+                                                          : std::strerror(error);
     PushOut("# cannot write the log " + logFile_ + ": " + reason, true);
-    logFile_ = clsString();
 }
 
 void clsVelmora::StopSearch() {

@@ -1,9 +1,11 @@
 // FileNodes.h
 // Test helper: the file-system entries that are not regular files, made in a test's folder:
-// named pipes, and character device nodes, which only root may make; and the table of such
-// targets, named directly or through a link, that a save must leave alone.
+// named pipes and a reader of them, and character device nodes, which only root may make; and
+// the table of such targets, named directly or through a link, that a save must leave alone.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -28,25 +30,32 @@ inline bool MakeCharDevice(const std::string& path) {
     return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 }
 
-// A reader of a named pipe that holds it open, for reading and writing so that neither its
-// opening nor a read ever waits; what writers put in stays in the pipe until Take.
+// A reader of a named pipe, opened without waiting for a writer; a read never waits either.
+// By default it holds the pipe open for reading and writing, so that the pipe always has a
+// writer and what writers put in stays there until Take; readOnly makes it a plain reader,
+// whose leaving a writer notices.
 class FifoReader {
 public:
-    explicit FifoReader(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NONBLOCK)) {}
-    ~FifoReader() {
-        if (fd_ >= 0) close(fd_);
-    }
+    explicit FifoReader(const std::string& path, bool readOnly = false)
+        : fd_(open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK)) {}
+    ~FifoReader() { Leave(); }
     FifoReader(const FifoReader&) = delete;
     FifoReader& operator=(const FifoReader&) = delete;
 
     bool Open() const { return fd_ >= 0; }
-    // The bytes written to the pipe so far.
-    std::string Take() {
+    // The bytes written to the pipe so far, at most most of them.
+    std::string Take(std::size_t most = SIZE_MAX) {
         std::string bytes;
         char buffer[4096];
-        for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;)
+        for (ssize_t n; fd_ >= 0 && bytes.size() < most &&
+                        (n = read(fd_, buffer, std::min(sizeof buffer, most - bytes.size()))) > 0;)
             bytes.append(buffer, static_cast<std::size_t>(n));
         return bytes;
+    }
+    // Closes the reading end: with no other reader, a writer's next write fails.
+    void Leave() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
     }
 
 private:

@@ -131,6 +131,11 @@ TEST_F(platformFiles, DescriptorsAreClosedInStartedPrograms) {
     EXPECT_EQ(platform::OpenFile(Path("old.txt").c_str(), ""), nullptr);
     EXPECT_EQ(platform::OpenFile(Path("missing/x.txt").c_str(), "wb"), nullptr);
 
+    int error = 0;
+    const int log = platform::OpenForAppend(Path("log.txt").c_str(), error);
+    ASSERT_GE(log, 0);
+    EXPECT_TRUE(ClosedOnExec(log));
+    platform::CloseFd(log);
     const int lock = platform::TryLockFile(Path("old.txt").c_str());
     ASSERT_GE(lock, 0);
     EXPECT_TRUE(ClosedOnExec(lock));
