@@ -10,6 +10,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -260,7 +261,8 @@ TEST_F(clsVelmora, PerftAndDivide) {
 
 TEST_F(clsVelmora, CommandLogAppendsEveryCommand) {
     RunVelmora(dir_, "memory=0 -log=velmora_command.log", "ping 3\nlevel 0 2:30 5\nquit\n");
-    EXPECT_EQ(Read("velmora_command.log"), "new\tping\t3level\t0 2:30 5quit\t");
+    RunVelmora(dir_, "memory=0 -log=velmora_command.log", "quit\n");
+    EXPECT_EQ(Read("velmora_command.log"), "new\tping\t3level\t0 2:30 5quit\tnew\tquit\t");
 }
 
 // A log that cannot be written used to lose every command without a word: the program says
@@ -304,6 +306,96 @@ TEST_F(clsVelmora, CommandLogThatCannotBeWrittenIsToldOnce) {
                      {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "pong 3", "# end",
                       "# stop", "# bye bye"});
     EXPECT_EQ(reader.Take(), "new\tping\t3quit\t");
+}
+
+// Pings of about 200 bytes each, enough for a log of more than a pipe holds (64 KiB here):
+// "ping i" lines for i from 1, their log entries and the pongs.
+struct LongPings {
+    static constexpr int kCount = 500;
+    static std::string Argument(int i) { return std::to_string(i) + " " + std::string(200, 'x'); }
+    static std::string Entries() {
+        std::string log;
+        for (int i = 1; i <= kCount; ++i) log += "ping\t" + Argument(i);
+        return log;
+    }
+    static std::vector<std::string> Pongs() {
+        std::vector<std::string> pongs;
+        for (int i = 1; i <= kCount; ++i) pongs.push_back("pong " + Argument(i));
+        return pongs;
+    }
+};
+
+// A bound that only a hung program reaches: it is then killed and the test fails.
+constexpr std::chrono::seconds kHung(60);
+
+// A log reader that holds the pipe and never reads used to stop the program once the pipe was
+// full: every command after it went unanswered and "quit" was never read. The program
+// answers every ping, ends at once after "quit" and says that the rest of the log is lost.
+TEST_F(clsVelmora, CommandLogWithAStalledReader) {
+    ASSERT_TRUE(MakeFifo(Path("pipe")));
+    FifoReader reader(Path("pipe"));
+    ASSERT_TRUE(reader.Open());
+    VelmoraSession session(dir_, "memory=0 -log=pipe");
+    for (int i = 1; i <= LongPings::kCount; ++i) session.Send("ping " + LongPings::Argument(i));
+    session.Send("quit");
+    ExpectTranscript(
+        session.Finish(kHung),
+        Join(Join({"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}, LongPings::Pongs()),
+             Join({"# cannot write the log pipe: the reader does not keep up"}, kLastLines)));
+    const std::string log = reader.Take();
+    EXPECT_EQ(log, ("new\t" + LongPings::Entries()).substr(0, log.size()));
+}
+
+// A reader that leaves used to lose every later command without a word (each command opened
+// the pipe again for reading and writing). Its leaving is told once and the program goes on.
+TEST_F(clsVelmora, CommandLogWhoseReaderLeaves) {
+    ASSERT_TRUE(MakeFifo(Path("pipe")));
+    FifoReader reader(Path("pipe"), true);
+    ASSERT_TRUE(reader.Open());
+    VelmoraSession session(dir_, "memory=0 -log=pipe");
+    session.Send("ping 1");
+    session.WaitFor("pong 1");
+    const std::string entries = "new\tping\t1";
+    std::string log;
+    for (const auto end = std::chrono::steady_clock::now() + kHung;
+         log.size() < entries.size() && std::chrono::steady_clock::now() < end;)
+        log += reader.Take();
+    EXPECT_EQ(log, entries);
+    reader.Leave();
+    for (const char* line : {"ping 2", "ping 3", "quit"}) session.Send(line);
+    ExpectTranscript(
+        session.Finish(kHung),
+        Join({"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "pong 1",
+              "# cannot write the log pipe: no process reads the pipe", "pong 2", "pong 3"},
+             kLastLines));
+}
+
+// A reader that falls behind by more than the pipe holds and then reads in small bites gets
+// every command, in order, and the program answers meanwhile: it used to stop until the
+// reader read.
+TEST_F(clsVelmora, CommandLogWithASlowReader) {
+    ASSERT_TRUE(MakeFifo(Path("pipe")));
+    FifoReader reader(Path("pipe"), true);
+    ASSERT_TRUE(reader.Open());
+    VelmoraSession session(dir_, "memory=0 -log=pipe");
+    for (int i = 1; i <= LongPings::kCount; ++i) session.Send("ping " + LongPings::Argument(i));
+    session.WaitFor("pong " + LongPings::Argument(LongPings::kCount), kHung);
+    const std::string entries = "new\t" + LongPings::Entries();
+    std::string log;
+    for (const auto end = std::chrono::steady_clock::now() + kHung;
+         log.size() < entries.size() && std::chrono::steady_clock::now() < end;) {
+        log += reader.Take(1024);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    session.Send("quit");
+    const std::vector<std::string> lines = session.Finish(kHung);
+    for (const auto end = std::chrono::steady_clock::now() + kHung;
+         log.size() < entries.size() + 5 && std::chrono::steady_clock::now() < end;)
+        log += reader.Take();
+    EXPECT_EQ(log, entries + "quit\t");
+    ExpectTranscript(lines, Join(Join({"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"},
+                                      LongPings::Pongs()),
+                                 kLastLines));
 }
 
 // Budgets of the clock settings; "?" makes the engine move at once.
@@ -529,7 +621,8 @@ TEST_F(clsVelmora, RefusesMoveTextsThatAreNotExactlyAMove) {
 // Lines with leading blanks, one-letter words and a table larger than the machine's memory.
 TEST_F(clsVelmora, OddLinesAndATooLargeTable) {
     ExpectTranscript(
-        RunVelmora(dir_, "memory=99999999999", "  ping 3\n \nx\n memory 99999999999\nmemory 1\nquit\n"),
+        RunVelmora(dir_, "memory=99999999999",
+                   "  ping 3\n \nx\n memory 99999999999\nmemory 1\nquit\n"),
         Join({"# soul: Simple5", "~# memory: 2147483647 MiB is more than the machine's [0-9]+ MiB",
               "# TT 2097152 entries - 64 MiB", "# Velmora 3.1.27", "~# PopCount .*", "pong 3",
               "Error (unknown command): x",
@@ -657,8 +750,8 @@ TEST_F(clsVelmora, BuildBooksKeepsThePosition) {
     const fs::path root = dir_ / "velmora_buildbooks";
     fs::create_directories(root);
     fs::copy_file(fs::path(VELMORA_TEST_DATA) / "games.pgn", root / "games.pgn");
-    const std::vector<std::string> lines =
-        RunVelmora(dir_, "memory=0", "new\nforce\ne2e4\n\\buildbooks velmora_buildbooks 4\n\\\nquit\n");
+    const std::vector<std::string> lines = RunVelmora(
+        dir_, "memory=0", "new\nforce\ne2e4\n\\buildbooks velmora_buildbooks 4\n\\\nquit\n");
     const std::vector<std::string> tail(lines.end() - 16, lines.end());
     ExpectTranscript(tail, Join(Join({"# 8 games parsed!"},
                                      Board({"rnbqkbnr", "pppppppp", "........", "........",

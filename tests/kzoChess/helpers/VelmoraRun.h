@@ -87,8 +87,8 @@ public:
     }
 
     // Waits for the program to end ("# bye bye") and returns every line it wrote.
-    std::vector<std::string> Finish() {
-        WaitFor("# bye bye");
+    std::vector<std::string> Finish(std::chrono::seconds limit = std::chrono::seconds(120)) {
+        WaitFor("# bye bye", limit);
         return lines_;
     }
 
