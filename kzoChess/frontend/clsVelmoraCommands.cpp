@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
-#include "dorvbase/platform/platform.h"
 #include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
 
