@@ -1,9 +1,11 @@
 // clsRowSetJoin.cpp
 // Joins: the select with joins (the first table's select, then each "left", "right" or
-// "inner" join of the from clause, then where and order by over the joined rows) and the
-// sort-merge Join that combines this row set with another table's rows on key fields. The
-// join's arrays (both sides' rows, key cells and cells to copy) live in work memory, sized
-// before they are filled, so that a join run again writes no fresh pages.
+// "inner" join of the from clause, then where and order by over the joined rows) and Join,
+// which combines this row set with another table's rows on key fields: a merge of the two
+// sides in their sort order where every key is of one scalar letter on both, else a merge per
+// pair of groups of rows of one set of key letters, each group in the order of its keys' typed
+// values. The join's arrays (both sides' rows, key cells and cells to copy) live in work
+// memory, sized before they are filled, so that a join run again writes no fresh pages.
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -650,8 +652,9 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         const clsString& letters = tableInfo_.fieldTypes;
         BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
         BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
-        // Keys of one letter on both sides meet in the sort order of both; keys of other
-        // letters compare in another order, so their pairs are found group by group.
+        // Keys of one scalar letter on both sides, no NaN among them, meet in the sort order
+        // of both; other keys compare in another order, so their pairs are found group by
+        // group.
         bool aligned = true;
         for (std::size_t k = 0; k < keys.size(); ++k)
             aligned =

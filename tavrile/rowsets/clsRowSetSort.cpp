@@ -21,6 +21,7 @@
 
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
@@ -247,14 +248,42 @@ bool IsNaNCell(const clsField& cell) {
     return false;
 }
 
+// -1, 0 or 1 of a against b as clsFieldValue<T>::Compare orders them, but for a NaN (nanA,
+// nanB, or a value of T that is one), which comes before every other value and equals a NaN.
+template <class T>
+int CompareNaNFirst(const T& a, const T& b, bool nanA, bool nanB) {
+    if constexpr (std::floating_point<T>) {
+        nanA = nanA || std::isnan(a);
+        nanB = nanB || std::isnan(b);
+    }
+    if (nanA || nanB) return nanA == nanB ? 0 : nanA ? -1 : 1;
+    return clsFieldValue<T>::Compare(a, b);
+}
+
+// Two arrays of floating T, element by element (CompareNaNFirst), a proper prefix first.
+template <class T>
+int CompareFloatArrays(const clsField& x, const clsField& y) {
+    const auto& a = static_cast<const clsFieldCollection<T>&>(x).Elements();
+    const auto& b = static_cast<const clsFieldCollection<T>&>(y).Elements();
+    for (int e = 0; e < a.Count(); ++e) {
+        if (e == b.Count()) return 1;
+        if (const int c = CompareNaNFirst(*a.GetItem(e), *b.GetItem(e), false, false)) return c;
+    }
+    return b.Count() > a.Count() ? -1 : 0;
+}
+
 // -1, 0 or 1 of x against y as CompareFields compares two cells of a column of letter, except
 // that a cell of another class (a merged set's row of another table) is read into the letter's
-// type by its text, and that a NaN (a value of the letter, or a cell of its own) comes before
-// every other value and equals another NaN: so rows of several tables, whatever their letters,
-// sort by one order, and a NaN keeps one place in it.
+// type by its text, and that a NaN (a value of the letter, or a cell of its own; an element of
+// two arrays of doubles or floats) comes before every other value and equals another NaN: so
+// rows of several tables, whatever their letters, sort by one order, and a NaN keeps one place
+// in it.
 int CompareInLetter(const clsField* x, const clsField* y, char letter) {
     if (!x) return y ? -1 : 0;
     if (!y) return 1;
+    if ((letter == 'f' || letter == 's') && IsCellOf(*x, letter) && IsCellOf(*y, letter))
+        return letter == 'f' ? CompareFloatArrays<double>(*x, *y)
+                             : CompareFloatArrays<float>(*x, *y);
     if (!letter || !IsScalarLetter(letter)) return x->CompareTrusted(y);
     const bool mineOf = IsCellOf(*x, letter);
     const bool theirsOf = IsCellOf(*y, letter);
@@ -268,14 +297,7 @@ int CompareInLetter(const clsField* x, const clsField* y, char letter) {
             (mineOf ? static_cast<const clsTField<T>&>(*x) : readX).clsTField<T>::GetValue();
         const T& b =
             (theirsOf ? static_cast<const clsTField<T>&>(*y) : readY).clsTField<T>::GetValue();
-        bool nanA = !mineOf && IsNaNCell(*x);
-        bool nanB = !theirsOf && IsNaNCell(*y);
-        if constexpr (std::floating_point<T>) {
-            nanA = nanA || std::isnan(a);
-            nanB = nanB || std::isnan(b);
-        }
-        if (nanA || nanB) return nanA == nanB ? 0 : nanA ? -1 : 1;
-        return clsFieldValue<T>::Compare(a, b);
+        return CompareNaNFirst(a, b, !mineOf && IsNaNCell(*x), !theirsOf && IsNaNCell(*y));
     });
 }
 

@@ -667,11 +667,11 @@ TEST(clsRowSetJoin, ANaNKeyInAMergedSetMeetsNothing) {
 namespace {
 
 // Table name of Id(+) and k of letter in db, rows rows: an array takes 0 to 3 elements, a scalar
-// one, each a text of a few that read alike in several types; seed picks them. The rows made,
-// by their Id.
+// one, each a text of a few that read alike in several types or a NaN set as a double; seed
+// picks them. The rows made, by their Id.
 std::map<int, const tavrile::clsRow*> FillArrays(queries::Archive& db, const char* name,
                                                  char letter, int rows, unsigned seed) {
-    const char* texts[] = {"1", "2", "01", "2.5", "x", "X", "2024/05/01"};
+    const char* texts[] = {"1", "2", "01", "2.5", "x", "X", "2024/05/01", "nan"};
     const std::string fields = std::string("Id(+),k(") + letter + ")";
     db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
                                    nullptr);
@@ -680,8 +680,13 @@ std::map<int, const tavrile::clsRow*> FillArrays(queries::Archive& db, const cha
     for (int i = 0; i < rows; ++i) {
         tavrile::clsRow* row = db.Table(name).NewLocalDataRow();
         const int count = tavrile::IsArrayLetter(letter) ? static_cast<int>(random() % 4) : 1;
-        for (int e = 0; e < count; ++e)
-            row->SetTextFieldByColumn(1, texts[random() % std::size(texts)], e);
+        for (int e = 0; e < count; ++e) {
+            const std::string text = texts[random() % std::size(texts)];
+            if (text == "nan")
+                row->SetDoubleFieldByColumn(1, std::nan(""), e);
+            else
+                row->SetTextFieldByColumn(1, text.c_str(), e);
+        }
         made[row->GetIntFieldByColumn(0, 0)] = row;
     }
     return made;
@@ -719,11 +724,11 @@ Strings JoinedArrayLines(const tavrile::clsRowSet& result) {
 
 // Array keys, against arrays of their own letter or another and against scalars, join as the
 // nested loop of the where comparison pairs them: element by element, a proper prefix apart,
-// each element of a text read into the other side's type.
+// each element of a text read into the other side's type; a key holding a NaN meets nothing.
 TEST(clsRowSetJoin, ArrayKeysJoinAsANestedLoop) {
-    const char pairs[][2] = {{'l', 'l'}, {'l', 'L'}, {'L', 'l'}, {'l', 'i'}, {'f', 'l'},
-                             {'l', 'f'}, {'F', 'f'}, {'f', 'F'}, {'t', 'l'}, {'l', 't'},
-                             {'t', 'T'}, {'T', 't'}, {'t', 't'}, {'d', 'T'}, {'u', 'c'}};
+    const char pairs[][2] = {{'l', 'l'}, {'l', 'L'}, {'L', 'l'}, {'l', 'i'}, {'f', 'l'}, {'l', 'f'},
+                             {'F', 'f'}, {'f', 'F'}, {'t', 'l'}, {'l', 't'}, {'t', 'T'}, {'T', 't'},
+                             {'t', 't'}, {'d', 'T'}, {'u', 'c'}, {'f', 'f'}, {'s', 'f'}};
     for (const auto& [a, b] : pairs)
         for (unsigned seed = 0; seed < 4; ++seed) {
             SCOPED_TRACE(std::string("A.k ") + a + ", B.k " + b + ", seed " + std::to_string(seed));

@@ -550,6 +550,42 @@ TEST(clsRowSetSort, ANaNComesFirstAndMovesNoOtherRow) {
     }
 }
 
+// In arrays of doubles or floats a NaN element comes before every other element too, so that a
+// row holding one moves no other row, whatever order the rows come in.
+TEST(clsRowSetSort, ANaNElementComesFirstInArraysOfDoublesOrFloats) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Named arrays, in their sorted order.
+    const std::vector<std::pair<const char*, std::vector<double>>> sorted = {
+        {"empty", {}},   {"nan", {nan}},           {"0", {0}},
+        {"1", {1}},      {"1 nan", {1, nan}},      {"1 2", {1, 2}},
+        {"1 3", {1, 3}}, {"2 nan 0", {2, nan, 0}}, {"2 nan 1", {2, nan, 1}}};
+    std::mt19937 random(3);
+    for (const char* fields : {"Name(T),k(f)", "Name(T),k(s)"})
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(std::string(fields) + ", round " + std::to_string(round));
+            std::vector<std::size_t> order(sorted.size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::shuffle(order.begin(), order.end(), random);
+            tables::Table t(fields);
+            for (const std::size_t i : order) {
+                tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+                row->SetTextFieldByColumn(0, sorted[i].first, 0);
+                for (std::size_t e = 0; e < sorted[i].second.size(); ++e)
+                    row->SetDoubleFieldByColumn(1, sorted[i].second[e], static_cast<int>(e));
+            }
+            std::vector<std::string> expected;
+            for (const auto& named : sorted) expected.push_back(named.first);
+            for (const char* key : {"k", "k desc"}) {
+                ASSERT_TRUE(t.rowSet.Sort(key));
+                std::vector<std::string> names;
+                for (int slot = 0; slot < t.rowSet.GetRowsCount(); ++slot)
+                    names.push_back(t.rowSet.GetTextFieldByColumn(0, slot, 0).c_str());
+                EXPECT_EQ(names, expected) << key;
+                std::reverse(expected.begin(), expected.end());
+            }
+        }
+}
+
 using clsRowSetSortDeathTest = DebugCheckTest;
 
 // A data row whose cell is not of its column's letter (put in by hand) stops the sort, which
