@@ -289,15 +289,16 @@ int CompareInLetter(const clsField* x, const clsField* y, char letter) {
     const bool theirsOf = IsCellOf(*y, letter);
     return WithElementType(ElementLetter(letter), [&](auto type) {
         using T = typename decltype(type)::type;
+        const auto value = [](const clsField& cell) -> const T& {
+            return static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
+        };
+        if (mineOf && theirsOf) return CompareNaNFirst(value(*x), value(*y), false, false);
         clsTField<T> readX;
         clsTField<T> readY;
         if (!mineOf) readX.SetValueFromText(x->GetString(0), 0);
         if (!theirsOf) readY.SetValueFromText(y->GetString(0), 0);
-        const T& a =
-            (mineOf ? static_cast<const clsTField<T>&>(*x) : readX).clsTField<T>::GetValue();
-        const T& b =
-            (theirsOf ? static_cast<const clsTField<T>&>(*y) : readY).clsTField<T>::GetValue();
-        return CompareNaNFirst(a, b, !mineOf && IsNaNCell(*x), !theirsOf && IsNaNCell(*y));
+        return CompareNaNFirst(value(mineOf ? *x : readX), value(theirsOf ? *y : readY),
+                               !mineOf && IsNaNCell(*x), !theirsOf && IsNaNCell(*y));
     });
 }
 
