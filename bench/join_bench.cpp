@@ -6,6 +6,10 @@
 //   - a left join of two 2,000-row tables with a where clause and an order by, where about a
 //     third of A's keys find four rows of B and the rest none:
 //     select * from C left join D on C.k=D.k where C.k<700 order by C.c;
+//   - inner joins of two n-row tables (n 10,000 and 100,000) whose keys each meet one key of
+//     the other side: on an int key, on an int-array key of two elements, and from a merged set
+//     of n/2 rows with an int key and n/2 rows of a table without the key column (missing key
+//     cells, which meet nothing) joined with Join itself; each checked for its row count;
 //   - with --large, the same inner join of two tables of 1, 2 and 4 million rows each (2, 4
 //     and 8 million result rows), each pair of tables made for its run and dropped after. These
 //     take minutes and several GB, so a default run leaves them out;
@@ -18,8 +22,10 @@
 // rows/s and the time ratios to SQLite's, and the memory figures.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +110,78 @@ void BM_Join_LeftWhereOrder(benchmark::State& state) {
 }
 void BM_SQLite_LeftWhereOrder(benchmark::State& state) {
     Theirs(state, kSqlLeft, 2 * kSmallRows);
+}
+
+// ---------------------------------------------------------------- key shapes
+
+// Row i's key on the second side: a shuffle of 0 .. n-1 (7919 is prime to the sizes run).
+int Shuffled(int i, int n) {
+    return static_cast<int>(static_cast<std::int64_t>(i) * 7919 % n);
+}
+
+// Table name in archive, Id(+) and k of letter: row i's key is key(i) for an int, the two
+// elements key(i) % 97 and key(i) for an int array ("l"); with no letter no k at all.
+void AddKeyTable(tavrile::clsArchivio& archive, const char* name, const char* letter, int rows,
+                 const std::function<int(int)>& key) {
+    const std::string fields = *letter ? std::string("Id(+),k(") + letter + ")" : "Id(+)";
+    archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""), nullptr);
+    tavrile::clsRowSet& rowSet = *archive.GetRowSet(name);
+    const bool array = std::string_view(letter) == "l";
+    for (int i = 0; i < rows; ++i) {
+        tavrile::clsRow* row = rowSet.NewLocalDataRow();
+        if (!*letter) continue;
+        if (array) row->SetIntFieldByColumn(1, key(i) % 97, 0);
+        row->SetIntFieldByColumn(1, key(i), array ? 1 : 0);
+    }
+}
+
+// The inner join of two n-row tables A and B on a key of letter ("L" or "l"), each key met once.
+void BM_Join_KeyShape(benchmark::State& state, const char* letter) {
+    const int n = static_cast<int>(state.range(0));
+    tavrile::clsArchivio archive;
+    AddKeyTable(archive, "A", letter, n, [](int i) { return i; });
+    AddKeyTable(archive, "B", letter, n, [n](int i) { return Shuffled(i, n); });
+    if (CountRows(archive, kInner) != n) {
+        state.SkipWithError("the row count is not n");
+        return;
+    }
+    TimeArchiveRows(state, archive, kInner, 2 * n);
+}
+void BM_Join_IntKey(benchmark::State& state) {
+    BM_Join_KeyShape(state, "L");
+}
+void BM_Join_ArrayKey(benchmark::State& state) {
+    BM_Join_KeyShape(state, "l");
+}
+
+// The inner join of a merged set of A (n/2 rows with an int key) and M (n/2 rows without the
+// key column) with B (n rows), called on the merged set itself: M's rows have no key cell.
+void BM_Join_MissingKeys(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    tavrile::clsArchivio archive;
+    AddKeyTable(archive, "A", "L", n / 2, [](int i) { return 2 * i; });
+    AddKeyTable(archive, "M", "", n / 2, [](int i) { return i; });
+    AddKeyTable(archive, "B", "L", n, [n](int i) { return Shuffled(i, n); });
+    // A fresh merged set each time: a join leaves its result in the row set it is called on.
+    std::unique_ptr<tavrile::clsRowSet> merged;
+    const auto merge = [&] {
+        merged = std::make_unique<tavrile::clsRowSet>(&archive, nullptr);
+        return merged->Merge("A,M") == n;
+    };
+    const auto join = [&] {
+        return merged->Join(tavrile::clsRowSet::jInner, "*", "k", "B.k", "B");
+    };
+    if (!merge() || join() != n / 2) {
+        state.SkipWithError("the row count is not n/2");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool made = merge();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(made ? join() : -1);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * n);
 }
 
 // ---------------------------------------------------------------- large inner joins
@@ -277,6 +355,9 @@ void PrintNote(const NoteReporter& report) {
 BENCHMARK(BM_Join_Inner)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Inner)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_LeftWhereOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Join_IntKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Join_ArrayKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Join_MissingKeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_LeftWhereOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,14 +1,19 @@
 // clsRowSetJoin.cpp
 // Joins: the select with joins (the first table's select, then each "left", "right" or
-// "inner" join of the from clause, then where and order by over the joined rows) and the
-// sort-merge Join that combines this row set with another table's rows on key fields. The
-// join's arrays (both sides' rows, key cells and cells to copy) live in work memory, sized
-// before they are filled, so that a join run again writes no fresh pages.
+// "inner" join of the from clause, then where and order by over the joined rows) and Join,
+// which combines this row set with another table's rows on key fields: a merge of the two
+// sides in their sort order where every key is of one scalar letter on both, else a merge per
+// pair of groups of rows of one set of key letters, each group in the order of its keys' typed
+// values. The join's arrays (both sides' rows, key cells and cells to copy) live in work
+// memory, sized before they are filled, so that a join run again writes no fresh pages.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -19,6 +24,8 @@
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTField.h"
@@ -288,85 +295,165 @@ void MergeSides(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others,
     }
 }
 
-// The class a key cell of letter compares in: its element letter (a formula's is the text's);
-// 0 for an array or a missing cell, which are compared pair by pair.
-char KeyClass(char letter) {
-    return letter && !IsArrayLetter(letter) ? ElementLetter(letter) : 0;
+// How a pair of groups compares one key (FieldCompare.h): the cells of the two sides in one
+// element type, that of the left cells unless those are texts and the right ones not, element
+// by element (a scalar is one element); a side of another class is read into it by the texts
+// of its elements, and so is a formula's value.
+struct KeyPlan {
+    std::size_t key;  // the key pair
+    char element;     // the upper-case letter of the element type both sides compare in
+    bool readLeft;    // the left cells are read by their texts
+    bool readRight;   // the right cells are
+};
+
+// The class of cells of letter, as CompareTrusted tells them apart: a formula is a text.
+char CellClass(char letter) {
+    return IsArrayLetter(letter) ? letter : ElementLetter(letter);
 }
 
-// Cells of one element type, each holding another cell's text read into it, as a cell of
-// another class is read when the two are compared (FieldCompare.h). One array for them all.
-class ReadCells {
+KeyPlan PlanOf(std::size_t key, char left, char right) {
+    const char x = ElementLetter(left);
+    const char y = ElementLetter(right);
+    KeyPlan plan{key, x, left == '=', right == '='};
+    if (CellClass(left) == CellClass(right)) return plan;
+    if (x == 'T' && y != 'T') {
+        plan.element = y;
+        plan.readLeft = true;
+    } else {
+        plan.readRight = true;
+    }
+    return plan;
+}
+
+// Whether cell, of letter, holds a NaN (a float or double, or an element of an array of them).
+bool HoldsNaN(const clsField& cell, char letter) {
+    const char element = ElementLetter(letter);
+    if (element != 'F' && element != 'S') return false;
+    return WithElementType(element, [&](auto type) {
+        using T = typename decltype(type)::type;
+        if constexpr (std::floating_point<T>) {
+            if (!IsArrayLetter(letter))
+                return std::isnan(static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue());
+            const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
+            for (int e = 0; e < elements.Count(); ++e)
+                if (std::isnan(*elements.GetItem(e))) return true;
+        }
+        return false;
+    });
+}
+
+// One key of a group's rows as the values a pair of groups compares: each row's elements in
+// the plan's element type.
+class KeyValues {
 public:
-    ReadCells(char element, std::size_t n) : cells_(n) {
-        WithElementType(element, [&](auto type) {
-            using Cell = clsTField<typename decltype(type)::type>;
-            auto* cells = new Cell[n];
-            owner_ = {cells, [](void* p) { delete[] static_cast<Cell*>(p); }};
-            for (std::size_t i = 0; i < n; ++i) cells_[i] = &cells[i];
-        });
+    virtual ~KeyValues() = default;
+    // -1, 0 or 1 of row i's elements against row j's of other (of the same type), element by
+    // element, a proper prefix first.
+    virtual int Compare(std::size_t i, const KeyValues& other, std::size_t j) const = 0;
+    // Whether row i's cell holds or reads as a NaN: it equals nothing.
+    bool HasNaN(std::size_t i) const { return nan_[i] != 0; }
+
+protected:
+    std::vector<char> nan_;  // per row
+};
+
+template <class T>
+class KeyValuesOf final : public KeyValues {
+public:
+    // Key k of side's rows[0, n), cells of letter: their own values, or with read those of
+    // their elements' texts.
+    KeyValuesOf(const BoundRows& side, const std::uint32_t* rows, std::size_t n, std::size_t k,
+                char letter, bool read) {
+        starts_.reserve(n + 1);
+        nan_.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const clsField* cell = side.Key(rows[i], k);
+            assert(cell);  // the group's letter is 0 for a missing cell
+            starts_.push_back(values_.size());
+            bool nan = HoldsNaN(*cell, letter);
+            if (read) {
+                for (int e = 0; e < cell->GetCount(); ++e) {
+                    clsFieldValue<T>::AssignText(cell->GetString(e), read_.emplace_back());
+                    values_.push_back(&read_.back());
+                }
+            } else if (IsArrayLetter(letter)) {
+                const auto& elements = static_cast<const clsFieldCollection<T>*>(cell)->Elements();
+                for (int e = 0; e < elements.Count(); ++e) values_.push_back(elements.GetItem(e));
+            } else {
+                values_.push_back(
+                    &static_cast<const clsTField<T>*>(cell)->clsTField<T>::GetValue());
+            }
+            if constexpr (std::floating_point<T>)
+                for (std::size_t e = starts_.back(); e < values_.size(); ++e)
+                    nan = nan || std::isnan(*values_[e]);
+            nan_.push_back(nan);
+        }
+        starts_.push_back(values_.size());
     }
 
-    // Cell i, holding from's value.
-    const clsField* Read(std::size_t i, const clsField& from) {
-        cells_[i]->SetValueFromText(from.GetString(0), 0);
-        return cells_[i];
+    int Compare(std::size_t i, const KeyValues& other, std::size_t j) const override {
+        const auto& theirs = static_cast<const KeyValuesOf&>(other);
+        const T* const* a = values_.data() + starts_[i];
+        const T* const* b = theirs.values_.data() + theirs.starts_[j];
+        const std::size_t na = starts_[i + 1] - starts_[i];
+        const std::size_t nb = theirs.starts_[j + 1] - theirs.starts_[j];
+        for (std::size_t e = 0; e < na; ++e) {
+            if (e == nb) return 1;
+            if (const int c = clsFieldValue<T>::Compare(*a[e], *b[e])) return c;
+        }
+        return nb > na ? -1 : 0;
     }
 
 private:
-    std::unique_ptr<void, void (*)(void*)> owner_{nullptr, nullptr};
-    std::vector<clsField*> cells_;
+    std::vector<const T*> values_;  // row i's from starts_[i] to starts_[i + 1]
+    std::vector<std::size_t> starts_;
+    std::deque<T> read_;  // the values read, where values_ points
 };
 
-// The rows of a group of a join's side: their indices and their key cells, each in the class
-// its key compares in for the pair of groups.
-struct GroupKeys {
-    std::vector<std::uint32_t> rows;
-    std::vector<const clsField*> cells;  // row i's key k at i * keyCount + k
-    std::vector<ReadCells> read;         // the cells read into another class
+// The rows of a group of a join's side with the keys a pair of groups compares, in key order;
+// rows with a NaN key are left out, as they meet no row.
+class GroupKeys {
+public:
+    // rows[0, n) of side, of key letters letters; the left side's group or the right's.
+    GroupKeys(const BoundRows& side, const std::uint32_t* rows, std::size_t n, const char* letters,
+              const std::vector<KeyPlan>& plans, bool left)
+        : rows_(rows) {
+        for (const KeyPlan& plan : plans)
+            keys_.push_back(WithElementType(plan.element, [&](auto type) {
+                using T = typename decltype(type)::type;
+                return std::unique_ptr<KeyValues>(
+                    std::make_unique<KeyValuesOf<T>>(side, rows, n, plan.key, letters[plan.key],
+                                                     left ? plan.readLeft : plan.readRight));
+            }));
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (std::none_of(keys_.begin(), keys_.end(),
+                             [i](const auto& key) { return key->HasNaN(i); }))
+                order_.push_back(i);
+        std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return CompareRows(a, *this, b) < 0;
+        });
+    }
+
+    std::size_t Count() const { return order_.size(); }
+    // The side's row at place x of the key order.
+    std::uint32_t Row(std::size_t x) const { return rows_[order_[x]]; }
+    // -1, 0 or 1 of the keys at place x against those at place y of other, the other side's
+    // group of the same plans.
+    int Compare(std::size_t x, const GroupKeys& other, std::size_t y) const {
+        return CompareRows(order_[x], other, other.order_[y]);
+    }
+
+private:
+    int CompareRows(std::size_t i, const GroupKeys& other, std::size_t j) const {
+        for (std::size_t q = 0; q < keys_.size(); ++q)
+            if (const int c = keys_[q]->Compare(i, *other.keys_[q], j)) return c;
+        return 0;
+    }
+
+    const std::uint32_t* rows_;
+    std::vector<std::unique_ptr<KeyValues>> keys_;  // per plan
+    std::vector<std::uint32_t> order_;              // the rows without NaN, in key order
 };
-
-// The first non-zero comparison of the keyCount key cells at a with those at b.
-int CompareKeyCells(const clsField* const* a, const clsField* const* b, std::size_t keyCount) {
-    for (std::size_t k = 0; k < keyCount; ++k)
-        if (const int c = a[k]->CompareTrusted(b[k])) return c;
-    return 0;
-}
-
-// The n rows of a group of side, with each key k read into classes[k] where the group's own
-// letters (letters) are of another class, in the order of their keys; rows with a key that
-// equals not even itself (a NaN) are left out, as they meet no row.
-GroupKeys KeysIn(const BoundRows& side, const std::uint32_t* rows, std::size_t n,
-                 const char* letters, const std::string& classes) {
-    const std::size_t keyCount = classes.size();
-    GroupKeys group;
-    group.rows.assign(rows, rows + n);
-    group.cells.resize(n * keyCount);
-    for (std::size_t k = 0; k < keyCount; ++k) {
-        const bool read = KeyClass(letters[k]) != classes[k];
-        if (read) group.read.emplace_back(classes[k], n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const clsField* cell = side.Key(rows[i], k);
-            group.cells[i * keyCount + k] = read ? group.read.back().Read(i, *cell) : cell;
-        }
-    }
-    const auto compare = [&group, keyCount](std::size_t a, std::size_t b) {
-        return CompareKeyCells(&group.cells[a * keyCount], &group.cells[b * keyCount], keyCount);
-    };
-    std::vector<std::uint32_t> order;
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (compare(i, i) == 0) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
-    GroupKeys sorted;
-    sorted.read = std::move(group.read);
-    for (const std::uint32_t i : order) {
-        sorted.rows.push_back(group.rows[i]);
-        sorted.cells.insert(sorted.cells.end(), group.cells.begin() + i * keyCount,
-                            group.cells.begin() + (i + 1) * keyCount);
-    }
-    return sorted;
-}
 
 // The rows of side in groups of one set of key letters: their indices, grouped.
 std::vector<std::uint32_t> ByKeyLetters(const BoundRows& side, std::uint32_t n,
@@ -379,12 +466,12 @@ std::vector<std::uint32_t> ByKeyLetters(const BoundRows& side, std::uint32_t n,
     return rows;
 }
 
-// The pairs of rows whose keys compare equal (CompareKeys), for sides whose key letters are
-// not one and the same: each group of one set of key letters on one side merged with each on
-// the other, their keys read into the class the two letters compare in (a text into the other
-// side's type, else the right side into the left's), or pair by pair where there is none. A
-// pair is its leading side's row (the right one for a right join) times 2^32 plus the other's,
-// and the pairs are in that order.
+// The pairs of rows whose keys compare equal (CompareKeys), no NaN among them, for sides whose
+// key letters are not one and the same: each group of one set of key letters on one side merged
+// with each on the other, both in the order of their keys as the pair of groups compares them
+// (KeyPlan). A key cell missing on both sides is equal; on one side only, the groups meet
+// nowhere. A pair is its leading side's row (the right one for a right join) times 2^32 plus
+// the other's, and the pairs are in that order.
 std::vector<std::uint64_t> EqualPairs(const BoundRows& ours, std::uint32_t mine,
                                       const BoundRows& theirs, std::uint32_t others,
                                       std::size_t keyCount, bool rightLeads) {
@@ -409,38 +496,24 @@ std::vector<std::uint64_t> EqualPairs(const BoundRows& ours, std::uint32_t mine,
         for (std::size_t r0 = 0, r1 = 0; r0 < rights.size(); r0 = r1) {
             r1 = groupEnd(theirs, rights, r0);
             const char* b = theirs.KeyLetters(rights[r0]);
-            // The class of each key, none where a side has no class.
-            std::string classes(keyCount, 0);
-            bool ordered = true;
+            std::vector<KeyPlan> plans;
+            bool meet = true;
             for (std::size_t k = 0; k < keyCount; ++k) {
-                const char x = KeyClass(a[k]);
-                const char y = KeyClass(b[k]);
-                ordered = ordered && x && y;
-                classes[k] = x == 'T' ? y : x;
+                if (a[k] && b[k])
+                    plans.push_back(PlanOf(k, a[k], b[k]));
+                else
+                    meet = meet && a[k] == b[k];
             }
-            if (!ordered) {
-                for (std::size_t i = l0; i < l1; ++i)
-                    for (std::size_t j = r0; j < r1; ++j) {
-                        std::size_t k = 0;
-                        while (k < keyCount &&
-                               CompareKeys(ours.Key(lefts[i], k), theirs.Key(rights[j], k)) == 0)
-                            ++k;
-                        if (k == keyCount) add(lefts[i], rights[j]);
-                    }
-                continue;
-            }
+            if (!meet) continue;
             // Both groups in key order, merged.
-            const GroupKeys left = KeysIn(ours, &lefts[l0], l1 - l0, a, classes);
-            const GroupKeys right = KeysIn(theirs, &rights[r0], r1 - r0, b, classes);
-            const auto compare = [&](std::size_t i, std::size_t j) {
-                return CompareKeyCells(&left.cells[i * keyCount], &right.cells[j * keyCount],
-                                       keyCount);
-            };
+            const GroupKeys left(ours, &lefts[l0], l1 - l0, a, plans, true);
+            const GroupKeys right(theirs, &rights[r0], r1 - r0, b, plans, false);
             std::size_t start = 0;
-            for (std::size_t i = 0; i < left.rows.size(); ++i) {
-                while (start < right.rows.size() && compare(i, start) > 0) ++start;
-                for (std::size_t j = start; j < right.rows.size() && compare(i, j) == 0; ++j)
-                    add(left.rows[i], right.rows[j]);
+            for (std::size_t i = 0; i < left.Count(); ++i) {
+                while (start < right.Count() && left.Compare(i, right, start) > 0) ++start;
+                for (std::size_t j = start; j < right.Count() && left.Compare(i, right, j) == 0;
+                     ++j)
+                    add(left.Row(i), right.Row(j));
             }
         }
     }
@@ -579,8 +652,9 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         const clsString& letters = tableInfo_.fieldTypes;
         BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
         BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
-        // Keys of one letter on both sides meet in the sort order of both; keys of other
-        // letters compare in another order, so their pairs are found group by group.
+        // Keys of one scalar letter on both sides, no NaN among them, meet in the sort order
+        // of both; other keys compare in another order, so their pairs are found group by
+        // group.
         bool aligned = true;
         for (std::size_t k = 0; k < keys.size(); ++k)
             aligned =

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -20,7 +21,9 @@
 
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsFieldValue.h"
+#include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
@@ -110,10 +113,10 @@ bool Prefix(const clsString& text, std::uint64_t& prefix) {
     return true;
 }
 
-// A number that orders cells as clsFieldValue<T>::Compare does where two numbers differ: a
-// plain text by its folded 8-byte prefix (exact up to 8 bytes), a plain int, unsigned 64-bit or
-// double (not NaN, whose comparison has no order; -0 as 0) by its value, read without a virtual
-// call from cell, a plain cell of T. False for the other types.
+// A number that orders cells as the row order does (CompareInLetter) where two numbers differ:
+// a plain text by its folded 8-byte prefix (exact up to 8 bytes), a plain int, unsigned 64-bit
+// or double (-0 as 0, a NaN 0: before every number) by its value, read without a virtual call
+// from cell, a plain cell of T. False for the other types.
 template <class T>
 bool ValueOrder(const clsField& cell, std::uint64_t& order, bool& exact) {
     const T& value = static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
@@ -128,7 +131,10 @@ bool ValueOrder(const clsField& cell, std::uint64_t& order, bool& exact) {
         order = value;
         return true;
     } else if constexpr (std::same_as<T, double>) {
-        if (std::isnan(value)) return false;
+        if (std::isnan(value)) {
+            order = 0;  // ~bits of no other double: that of a NaN
+            return true;
+        }
         const double v = value == 0 ? 0.0 : value;
         std::uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -232,25 +238,67 @@ void StableSortRun(SortKey* first, SortKey* last, Less less) {
     }
 }
 
+// Whether cell is a double or float cell holding a NaN.
+bool IsNaNCell(const clsField& cell) {
+    if (IsCellOf(cell, 'F'))
+        return std::isnan(
+            static_cast<const clsTField<double>&>(cell).clsTField<double>::GetValue());
+    if (IsCellOf(cell, 'S'))
+        return std::isnan(static_cast<const clsTField<float>&>(cell).clsTField<float>::GetValue());
+    return false;
+}
+
+// -1, 0 or 1 of a against b as clsFieldValue<T>::Compare orders them, but for a NaN (nanA,
+// nanB, or a value of T that is one), which comes before every other value and equals a NaN.
+template <class T>
+int CompareNaNFirst(const T& a, const T& b, bool nanA, bool nanB) {
+    if constexpr (std::floating_point<T>) {
+        nanA = nanA || std::isnan(a);
+        nanB = nanB || std::isnan(b);
+    }
+    if (nanA || nanB) return nanA == nanB ? 0 : nanA ? -1 : 1;
+    return clsFieldValue<T>::Compare(a, b);
+}
+
+// Two arrays of floating T, element by element (CompareNaNFirst), a proper prefix first.
+template <class T>
+int CompareFloatArrays(const clsField& x, const clsField& y) {
+    const auto& a = static_cast<const clsFieldCollection<T>&>(x).Elements();
+    const auto& b = static_cast<const clsFieldCollection<T>&>(y).Elements();
+    for (int e = 0; e < a.Count(); ++e) {
+        if (e == b.Count()) return 1;
+        if (const int c = CompareNaNFirst(*a.GetItem(e), *b.GetItem(e), false, false)) return c;
+    }
+    return b.Count() > a.Count() ? -1 : 0;
+}
+
 // -1, 0 or 1 of x against y as CompareFields compares two cells of a column of letter, except
 // that a cell of another class (a merged set's row of another table) is read into the letter's
-// type by its text: so rows of several tables, whatever their letters, sort by one order.
+// type by its text, and that a NaN (a value of the letter, or a cell of its own; an element of
+// two arrays of doubles or floats) comes before every other value and equals another NaN: so
+// rows of several tables, whatever their letters, sort by one order, and a NaN keeps one place
+// in it.
 int CompareInLetter(const clsField* x, const clsField* y, char letter) {
     if (!x) return y ? -1 : 0;
     if (!y) return 1;
+    if ((letter == 'f' || letter == 's') && IsCellOf(*x, letter) && IsCellOf(*y, letter))
+        return letter == 'f' ? CompareFloatArrays<double>(*x, *y)
+                             : CompareFloatArrays<float>(*x, *y);
     if (!letter || !IsScalarLetter(letter)) return x->CompareTrusted(y);
     const bool mineOf = IsCellOf(*x, letter);
     const bool theirsOf = IsCellOf(*y, letter);
-    if (mineOf && theirsOf) return x->CompareTrusted(y);
     return WithElementType(ElementLetter(letter), [&](auto type) {
         using T = typename decltype(type)::type;
+        const auto value = [](const clsField& cell) -> const T& {
+            return static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
+        };
+        if (mineOf && theirsOf) return CompareNaNFirst(value(*x), value(*y), false, false);
         clsTField<T> readX;
         clsTField<T> readY;
         if (!mineOf) readX.SetValueFromText(x->GetString(0), 0);
         if (!theirsOf) readY.SetValueFromText(y->GetString(0), 0);
-        return clsFieldValue<T>::Compare(
-            mineOf ? static_cast<const clsTField<T>*>(x)->GetValue() : readX.GetValue(),
-            theirsOf ? static_cast<const clsTField<T>*>(y)->GetValue() : readY.GetValue());
+        return CompareNaNFirst(value(mineOf ? *x : readX), value(theirsOf ? *y : readY),
+                               !mineOf && IsNaNCell(*x), !theirsOf && IsNaNCell(*y));
     });
 }
 
@@ -290,6 +338,8 @@ void clsRowSet::SortSlots() {
             if (row && row->GetRowSet() == this) {
                 const clsField* cell = row->GetFieldByColumn(column);
                 if (!row->IsProxy()) {
+                    // The cell is read as the column's letter says.
+                    assert(static_cast<const clsRowData*>(row)->CellsMatchLetters());
                     byOrder = cell && ownOrder(*cell, order, exact);
                 } else {
                     // A cell of another letter (a merged set's row of another table) is

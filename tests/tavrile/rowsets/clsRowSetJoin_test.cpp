@@ -11,9 +11,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/OnThreads.h"
+#include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -403,13 +406,44 @@ std::vector<const tavrile::clsRow*> Rows(const tavrile::clsRowSet& set,
     return found;
 }
 
+// Whether cell holds a NaN (a float or double cell, or one of its array's elements).
+bool HoldsNaN(const tavrile::clsField& cell) {
+    const auto any = [&cell](auto type) {
+        using T = typename decltype(type)::type;
+        if (const auto* scalar = dynamic_cast<const tavrile::clsTField<T>*>(&cell))
+            return std::isnan(scalar->GetValue());
+        if (const auto* array = dynamic_cast<const tavrile::clsFieldCollection<T>*>(&cell))
+            for (int i = 0; i < array->Elements().Count(); ++i)
+                if (std::isnan(*array->Elements().GetItem(i))) return true;
+        return false;
+    };
+    return any(std::type_identity<double>{}) || any(std::type_identity<float>{});
+}
+
+// Whether left row x meets right row y on the key columns paired in order, as a join pairs
+// them: each pair compares equal as a where compares the two columns (a missing cell equals
+// only a missing one), and no key cell holds a NaN, which equals nothing.
+using Meets = std::function<bool(const tavrile::clsRow& x, const tavrile::clsRow& y)>;
+Meets KeysMeet(std::vector<int> leftKeys, std::vector<int> rightKeys) {
+    return [leftKeys, rightKeys](const tavrile::clsRow& x, const tavrile::clsRow& y) {
+        for (std::size_t k = 0; k < leftKeys.size(); ++k) {
+            const tavrile::clsField* a = x.GetFieldByColumn(leftKeys[k]);
+            const tavrile::clsField* b = y.GetFieldByColumn(rightKeys[k]);
+            if ((a && HoldsNaN(*a)) || (b && HoldsNaN(*b)) ||
+                x.CompareFields(leftKeys[k], &y, rightKeys[k]) != 0)
+                return false;
+        }
+        return true;
+    };
+}
+
 // The lines a join of type ('i', 'l' or 'r') gives as a nested loop over the sides in their
-// sorted orders, pairing the rows whose keys compare equal as a where compares the two
-// columns; each half as its side's line gives it, a missing half "-".
+// sorted orders, pairing the rows that meet; each half as its side's line gives it, a missing
+// half "-".
 using LineOf = std::function<std::string(const tavrile::clsRow&)>;
-Strings NestedLoop(char type, const std::vector<const tavrile::clsRow*>& left, int leftKey,
+Strings NestedLoop(char type, const std::vector<const tavrile::clsRow*>& left,
                    const LineOf& leftLine, const std::vector<const tavrile::clsRow*>& right,
-                   int rightKey, const LineOf& rightLine) {
+                   const LineOf& rightLine, const Meets& meets) {
     const bool rightLeads = type == 'r';
     const auto& leading = rightLeads ? right : left;
     const auto& other = rightLeads ? left : right;
@@ -419,7 +453,7 @@ Strings NestedLoop(char type, const std::vector<const tavrile::clsRow*>& left, i
         for (const tavrile::clsRow* o : other) {
             const tavrile::clsRow* x = rightLeads ? o : l;
             const tavrile::clsRow* y = rightLeads ? l : o;
-            if (x->CompareFields(leftKey, y, rightKey) != 0) continue;
+            if (!meets(*x, *y)) continue;
             met = true;
             expected.push_back(leftLine(*x) + "|" + rightLine(*y));
         }
@@ -441,7 +475,6 @@ std::string LineIn(const tavrile::clsRow& row, const std::string& letters) {
     }
     return line;
 }
-
 
 }  // namespace
 
@@ -466,7 +499,8 @@ TEST(clsRowSetJoin, EachPairOfKeyLettersJoinsAsANestedLoopOfTheWhereComparison) 
                 const LineOf line = [columns](const tavrile::clsRow& row) {
                     return Line(row, columns);
                 };
-                const Strings expected = NestedLoop(type[0], left, x + 1, line, right, y + 1, line);
+                const Strings expected =
+                    NestedLoop(type[0], left, line, right, line, KeysMeet({x + 1}, {y + 1}));
                 ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
                 EXPECT_EQ(JoinedLines(*db.result, columns), expected);
             }
@@ -497,10 +531,10 @@ TEST(clsRowSetJoin, AMergedSetOnTheLeftJoinsAsANestedLoop) {
             // The left half as the result's columns of A's letters hold it.
             const std::string letters = std::string("L") + a;
             const Strings expected = NestedLoop(
-                type, mixed::SortedInLetters(merged.Rows(), {{1, false}}, letters), 1,
+                type, mixed::SortedInLetters(merged.Rows(), {{1, false}}, letters),
                 [&letters](const tavrile::clsRow& row) { return LineIn(row, letters); },
-                mixed::SortedInLetters(right.Rows(), {{1, false}}, std::string("L") + r), 1,
-                [](const tavrile::clsRow& row) { return Line(row, 2); });
+                mixed::SortedInLetters(right.Rows(), {{1, false}}, std::string("L") + r),
+                [](const tavrile::clsRow& row) { return Line(row, 2); }, KeysMeet({1}, {1}));
             const auto jType = type == 'i'   ? tavrile::clsRowSet::jInner
                                : type == 'l' ? tavrile::clsRowSet::jLeft
                                              : tavrile::clsRowSet::jRight;
@@ -527,4 +561,243 @@ TEST(clsRowSetJoin, NaNKeysMeetNothingAndHideNoOtherPair) {
         std::sort(joined.begin(), joined.end());
         EXPECT_EQ(joined, (Strings{"1|2|1|2", "3|1|3|1", "5|3|5|3"}));
     }
+}
+
+namespace {
+
+// Table name of Id(+), k of letter and j(L) in db, one row per key (set as a double, j 1); the
+// rows made, by their Id.
+std::map<int, const tavrile::clsRow*> FillKeys(queries::Archive& db, const char* name, char letter,
+                                               const std::vector<double>& keys) {
+    const std::string fields = std::string("Id(+),k(") + letter + "),j(L)";
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                   nullptr);
+    std::map<int, const tavrile::clsRow*> made;
+    for (const double k : keys) {
+        tavrile::clsRow* row = db.Table(name).NewLocalDataRow();
+        row->SetDoubleFieldByColumn(1, k, 0);
+        row->SetIntFieldByColumn(2, 1, 0);
+        made[row->GetIntFieldByColumn(0, 0)] = row;
+    }
+    return made;
+}
+
+}  // namespace
+
+// A NaN key, double or float, meets no key of any letter whichever side comes first: not the 0
+// a NaN reads as into an integer, money or date, nor another NaN; with two key columns as with
+// one. A left or right join keeps a NaN row of its leading side alone, as any row that meets
+// nothing.
+TEST(clsRowSetJoin, NaNKeysMeetNothingInEitherOrderAgainstEveryLetter) {
+    const double nan = std::nan("");
+    for (const char nanLetter : {'F', 'S'})
+        for (const char other : {'L', 'U', 'I', 'C', 'D', 'T', 'F', 'S'}) {
+            SCOPED_TRACE(std::string("T.k ") + nanLetter + ", B.k " + other);
+            queries::Archive db;
+            const std::map<int, const tavrile::clsRow*> rows[] = {
+                FillKeys(db, "T", nanLetter, {5, nan, 0, nan}),
+                FillKeys(db, "B", other,
+                         other == 'F' || other == 'S' ? std::vector<double>{nan, 0, 5}
+                                                      : std::vector<double>{0, 5})};
+            const char* names[] = {"T", "B"};
+            for (const int first : {0, 1}) {
+                const char* x = names[first];
+                const char* y = names[1 - first];
+                for (const std::string on : {"k", "k,j"}) {
+                    const bool two = on.size() > 1;
+                    // Each side in the order of its keys, as the join sorts it.
+                    const auto sorted = [&](int side) {
+                        const std::string order =
+                            std::string("select * from ") + names[side] + " order by " + on;
+                        EXPECT_GT(db.Run(order.c_str()), 0);
+                        return Rows(*db.result, rows[side]);
+                    };
+                    const std::vector<const tavrile::clsRow*> left = sorted(first);
+                    const std::vector<const tavrile::clsRow*> right = sorted(1 - first);
+                    const LineOf line = [](const tavrile::clsRow& row) { return Line(row, 3); };
+                    for (const char* type : {"inner", "left", "right"}) {
+                        std::string statement = std::string("select * from ") + x + " " + type +
+                                                " join " + y + " on " + x + ".k=" + y + ".k";
+                        if (two) statement += std::string(" ") + x + ".j=" + y + ".j";
+                        SCOPED_TRACE(statement);
+                        const Strings expected =
+                            NestedLoop(type[0], left, line, right, line,
+                                       two ? KeysMeet({1, 2}, {1, 2}) : KeysMeet({1}, {1}));
+                        ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                        EXPECT_EQ(JoinedLines(*db.result, 3), expected);
+                    }
+                }
+            }
+            // Against integers and money the keys 0 and 5 meet in both orders, the NaNs nothing.
+            if (std::string("LUIC").find(other) == std::string::npos) continue;
+            EXPECT_EQ(db.Run("select * from T inner join B on T.k=B.k"), 2);
+            EXPECT_EQ(db.Run("select * from B inner join T on B.k=T.k"), 2);
+        }
+}
+
+// A merged set holding a NaN key, its table first or after a table of integers, joined with a
+// table of integers: the NaN row meets nothing, the others as the where compares them.
+TEST(clsRowSetJoin, ANaNKeyInAMergedSetMeetsNothing) {
+    const double nan = std::nan("");
+    for (const char* tables : {"N,I", "I,N"})
+        for (const char type : {'i', 'l', 'r'}) {
+            SCOPED_TRACE(std::string(tables) + " " + type);
+            queries::Archive db;
+            FillKeys(db, "N", 'F', {5, nan, 0});
+            FillKeys(db, "I", 'L', {0, 7});
+            const auto b = FillKeys(db, "B", 'L', {0, 5, 7});
+            mixed::Merged merged(db.archive);
+            ASSERT_EQ(merged.Merge(tables), 5);
+            ASSERT_TRUE(merged.Sort("k"));  // as the join sorts it
+            const std::string letters = tables[0] == 'N' ? "LFL" : "LLL";
+            ASSERT_EQ(db.Run("select * from B order by k"), 3);
+            const Strings expected = NestedLoop(
+                type, merged.Rows(),
+                [&letters](const tavrile::clsRow& row) { return LineIn(row, letters); },
+                Rows(*db.result, b), [](const tavrile::clsRow& row) { return Line(row, 3); },
+                KeysMeet({1}, {1}));
+            const auto jType = type == 'i'   ? tavrile::clsRowSet::jInner
+                               : type == 'l' ? tavrile::clsRowSet::jLeft
+                                             : tavrile::clsRowSet::jRight;
+            ASSERT_EQ(merged.Join(jType, "*", "k", "B.k", "B"), static_cast<int>(expected.size()));
+            EXPECT_EQ(JoinedLines(merged, 3), expected);
+        }
+}
+
+namespace {
+
+// Table name of Id(+) and k of letter in db, rows rows: an array takes 0 to 3 elements, a scalar
+// one, each a text of a few that read alike in several types or a NaN set as a double; seed
+// picks them. The rows made, by their Id.
+std::map<int, const tavrile::clsRow*> FillArrays(queries::Archive& db, const char* name,
+                                                 char letter, int rows, unsigned seed) {
+    const char* texts[] = {"1", "2", "01", "2.5", "x", "X", "2024/05/01", "nan"};
+    const std::string fields = std::string("Id(+),k(") + letter + ")";
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                   nullptr);
+    std::mt19937 random(seed);
+    std::map<int, const tavrile::clsRow*> made;
+    for (int i = 0; i < rows; ++i) {
+        tavrile::clsRow* row = db.Table(name).NewLocalDataRow();
+        const int count = tavrile::IsArrayLetter(letter) ? static_cast<int>(random() % 4) : 1;
+        for (int e = 0; e < count; ++e) {
+            const std::string text = texts[random() % std::size(texts)];
+            if (text == "nan")
+                row->SetDoubleFieldByColumn(1, std::nan(""), e);
+            else
+                row->SetTextFieldByColumn(1, text.c_str(), e);
+        }
+        made[row->GetIntFieldByColumn(0, 0)] = row;
+    }
+    return made;
+}
+
+// A row's Id and its key's elements, "Id|e0,e1".
+std::string ArrayLine(const tavrile::clsRow& row) {
+    std::string line = std::string(row.GetTextFieldByColumn(0, 0).c_str()) + "|";
+    const tavrile::clsField* key = row.GetFieldByColumn(1);
+    for (int e = 0; key && e < key->GetCount(); ++e)
+        line += std::string(e ? "," : "") + key->GetString(e).c_str();
+    return line;
+}
+
+// The result's lines as ArrayLine writes each half, a missing half "-".
+Strings JoinedArrayLines(const tavrile::clsRowSet& result) {
+    Strings lines;
+    for (int slot = 0; slot < result.GetRowsCount(); ++slot) {
+        std::string halves[2];
+        for (int half = 0; half < 2; ++half) {
+            const int id = result.GetIntFieldByColumn(2 * half, slot, 0);
+            std::string& text = halves[half];
+            text = id ? std::to_string(id) + "|" : "-";
+            const int key = 2 * half + 1;
+            for (int e = 0; id && e < result.GetFieldArrayCount(key, slot); ++e)
+                text +=
+                    std::string(e ? "," : "") + result.GetTextFieldByColumn(key, slot, e).c_str();
+        }
+        lines.push_back(halves[0] + "|" + halves[1]);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Array keys, against arrays of their own letter or another and against scalars, join as the
+// nested loop of the where comparison pairs them: element by element, a proper prefix apart,
+// each element of a text read into the other side's type; a key holding a NaN meets nothing.
+TEST(clsRowSetJoin, ArrayKeysJoinAsANestedLoop) {
+    const char pairs[][2] = {{'l', 'l'}, {'l', 'L'}, {'L', 'l'}, {'l', 'i'}, {'f', 'l'}, {'l', 'f'},
+                             {'F', 'f'}, {'f', 'F'}, {'t', 'l'}, {'l', 't'}, {'t', 'T'}, {'T', 't'},
+                             {'t', 't'}, {'d', 'T'}, {'u', 'c'}, {'f', 'f'}, {'s', 'f'}};
+    for (const auto& [a, b] : pairs)
+        for (unsigned seed = 0; seed < 4; ++seed) {
+            SCOPED_TRACE(std::string("A.k ") + a + ", B.k " + b + ", seed " + std::to_string(seed));
+            queries::Archive db;
+            const auto x = FillArrays(db, "A", a, 30, seed);
+            const auto y = FillArrays(db, "B", b, 25, seed + 50);
+            ASSERT_EQ(db.Run("select * from A order by k"), 30);
+            const std::vector<const tavrile::clsRow*> left = Rows(*db.result, x);
+            ASSERT_EQ(db.Run("select * from B order by k"), 25);
+            const std::vector<const tavrile::clsRow*> right = Rows(*db.result, y);
+            for (const char* type : {"inner", "left", "right"}) {
+                const std::string statement =
+                    std::string("select * from A ") + type + " join B on A.k=B.k";
+                SCOPED_TRACE(statement);
+                const Strings expected =
+                    NestedLoop(type[0], left, ArrayLine, right, ArrayLine, KeysMeet({1}, {1}));
+                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                EXPECT_EQ(JoinedArrayLines(*db.result), expected);
+            }
+        }
+}
+
+// A merged set whose second table lacks a key column joins as the nested loop pairs its rows:
+// a missing key cell meets no cell; with two keys, a row missing one meets nothing, and one key
+// that both sides lack leaves the other to decide.
+TEST(clsRowSetJoin, MissingKeyCellsJoinAsANestedLoop) {
+    queries::Archive db;
+    db.Table("A", "Id(L),k(L),j(l)", "Id,k", {"1,1", "2,2", "3,3", "4,2"});
+    db.Table("M", "Id(L),k(L)", "Id,k", {"11,2", "12,3", "13,9"});
+    db.Table("N", "Id(L)", "Id", {"21", "22"});
+    db.Table("B", "Id(L),k(L),j(l)", "Id,k", {"31,2", "32,3", "33,2", "34,4"});
+    for (const char* table : {"A", "B"}) {
+        tavrile::clsRowSet& set = db.Table(table);
+        for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+            set.SetIntFieldByColumn(2, slot % 2, slot, 0);
+    }
+    mixed::Merged all(db.archive);  // B's rows, by their Id
+    ASSERT_EQ(all.Merge("B"), 4);
+    std::map<int, const tavrile::clsRow*> b;
+    for (const tavrile::clsRow* proxy : all.Rows())
+        b[proxy->GetIntFieldByColumn(0, 0)] = proxy->GetKey();
+    const LineOf id = [](const tavrile::clsRow& row) { return Line(row, 1); };
+    for (const char* on : {"k", "k,j", "j,k"})
+        for (const char type : {'i', 'l', 'r'}) {
+            SCOPED_TRACE(std::string(on) + " " + type);
+            mixed::Merged merged(db.archive);
+            ASSERT_EQ(merged.Merge("A,M,N"), 9);
+            ASSERT_TRUE(merged.Sort(on));  // as the join sorts it
+            const std::string rightOn =
+                on[1] ? std::string("B.") + on[0] + ",B." + on[2] : std::string("B.") + on;
+            ASSERT_EQ(db.Run((std::string("select * from B order by ") + on).c_str()), 4);
+            const std::vector<int> keys =
+                on[1] ? std::vector<int>{on[0] == 'k' ? 1 : 2, on[0] == 'k' ? 2 : 1}
+                      : std::vector<int>{1};
+            const Strings expected =
+                NestedLoop(type, merged.Rows(), id, Rows(*db.result, b), id, KeysMeet(keys, keys));
+            const auto jType = type == 'i'   ? tavrile::clsRowSet::jInner
+                               : type == 'l' ? tavrile::clsRowSet::jLeft
+                                             : tavrile::clsRowSet::jRight;
+            ASSERT_EQ(merged.Join(jType, "*", on, rightOn.c_str(), "B"),
+                      static_cast<int>(expected.size()));
+            Strings ids;  // each half's Id, a missing half "-"
+            for (int slot = 0; slot < merged.GetRowsCount(); ++slot) {
+                const auto half = [&](int column) {
+                    const int value = merged.GetIntFieldByColumn(column, slot, 0);
+                    return value ? std::to_string(value) : std::string("-");
+                };
+                ids.push_back(half(0) + "|" + half(3));
+            }
+            EXPECT_EQ(ids, expected);
+        }
 }

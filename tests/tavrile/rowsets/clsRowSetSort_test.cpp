@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "support/DebugCheckTest.h"
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
@@ -254,8 +256,8 @@ TEST(clsRowSetSort, NumberedKeysSortAsTheRowOrder) {
     }
 }
 
-// A first key without a number for some row (a NaN, a NUL among a text's first bytes) sorts
-// every row by the row order alone; no row is lost.
+// A first key without a number for some row (a NUL among a text's first bytes) sorts every row
+// by the row order alone; no row is lost. A NaN comes before every number.
 TEST(clsRowSetSort, KeysWithoutNumbersSortByTheRowOrder) {
     tables::Table t("Id(L),Real(F),Name(T)");
     const double reals[] = {2, std::numeric_limits<double>::quiet_NaN(), -1, 2, 0};
@@ -272,11 +274,16 @@ TEST(clsRowSetSort, KeysWithoutNumbersSortByTheRowOrder) {
     for (int slot = 0; slot < 5; ++slot)
         order += std::to_string(t.rowSet.GetIntFieldByColumn(0, slot, 0));
     EXPECT_EQ(order, "04123");
+    const auto ids = [&t] {
+        std::string out;
+        for (int slot = 0; slot < 5; ++slot)
+            out += std::to_string(t.rowSet.GetIntFieldByColumn(0, slot, 0));
+        return out;
+    };
     ASSERT_TRUE(t.rowSet.Sort("Real,Id"));
-    std::vector<int> ids;
-    for (int slot = 0; slot < 5; ++slot) ids.push_back(t.rowSet.GetIntFieldByColumn(0, slot, 0));
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ids(), "12403");
+    ASSERT_TRUE(t.rowSet.Sort("Real desc,Id"));
+    EXPECT_EQ(ids(), "03421");
 }
 
 namespace {
@@ -377,8 +384,6 @@ TEST(clsRowSetSort, QueryOrderByOfRandomRowsIsTheTablesStableOrderFiltered) {
     clsRowSet& table = db.Table("T");
     FillEveryType(table, 6000);
     for (const char* order : kEveryTypeOrders) {
-        // NaNs have no order: how they fall depends on the rows the sort is given.
-        if (order[0] == 'N') continue;
         SCOPED_TRACE(order);
         // The query's rows come in the table's slot order, then are sorted.
         ASSERT_TRUE(table.Sort("Shuffle"));
@@ -488,4 +493,115 @@ TEST(clsRowSetSort, MergedSetsOfRandomLettersSortAsTheModel) {
             EXPECT_EQ(texts(sorted), texts(expected));
         }
     }
+}
+
+// A NaN keeps one place in a sort, before every other value, whatever the letter of the column
+// it is read in (a merged set's row of a table of doubles or floats): the other rows keep the
+// order they have without it, wherever it stood.
+TEST(clsRowSetSort, ANaNComesFirstAndMovesNoOtherRow) {
+    struct Case {
+        const char* letters;  // the first table's key letter, the second's
+        std::vector<const char*> first, second;
+        std::vector<std::string> sorted;  // the keys in order, without the NaN
+    };
+    const Case cases[] = {
+        {"FT", {"5", "2030", "800000"}, {"2020-01-01"}, {"5", "2020-01-01", "2030", "800000"}},
+        {"ST", {"5", "2030", "800000"}, {"2020-01-01"}, {"5", "2020-01-01", "2030", "800000"}},
+        {"TF", {"b", "a"}, {"5", "0.5"}, {"0.5", "5", "a", "b"}},
+        {"LF", {"7", "0", "-3"}, {"2.5"}, {"-3", "0", "2.5", "7"}},
+    };
+    const auto keys = [](const clsRowSet& set) {
+        std::vector<std::string> out;
+        for (int slot = 0; slot < set.GetRowsCount(); ++slot)
+            out.push_back(set.GetTextFieldByColumn(1, slot, 0).c_str());
+        return out;
+    };
+    for (const Case& c : cases) {
+        // The NaN goes into the table of doubles or floats, at each place in turn.
+        const int nanTable = c.letters[0] == 'F' || c.letters[0] == 'S' ? 0 : 1;
+        const std::vector<const char*>& withNaN = nanTable ? c.second : c.first;
+        for (std::size_t at = 0; at <= withNaN.size(); ++at) {
+            SCOPED_TRACE(std::string(c.letters) + ", the NaN at " + std::to_string(at));
+            queries::Archive db;
+            const char* names[] = {"A", "B"};
+            for (int t = 0; t < 2; ++t) {
+                const std::string fields = std::string("Id(+),K(") + c.letters[t] + ")";
+                db.archive.CreateFromTableInfo(
+                    tavrile::clsTableInfo(names[t], fields.c_str(), "", "", ""), nullptr);
+                const std::vector<const char*>& texts = t ? c.second : c.first;
+                for (std::size_t i = 0; i <= texts.size(); ++i) {
+                    if (t == nanTable && i == at)
+                        db.Table(names[t]).NewLocalDataRow()->SetDoubleFieldByColumn(
+                            1, std::numeric_limits<double>::quiet_NaN(), 0);
+                    if (i < texts.size())
+                        db.Table(names[t]).NewLocalDataRow()->SetTextFieldByColumn(1, texts[i], 0);
+                }
+            }
+            mixed::Merged merged(db.archive);
+            ASSERT_EQ(merged.Merge("A,B"), static_cast<int>(c.sorted.size()) + 1);
+            std::vector<std::string> expected = c.sorted;
+            expected.insert(expected.begin(), "nan");  // the NaN's text
+            ASSERT_TRUE(merged.Sort("K"));
+            EXPECT_EQ(keys(merged), expected);
+            ASSERT_TRUE(merged.Sort("K desc"));
+            std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(keys(merged), expected);
+        }
+    }
+}
+
+// In arrays of doubles or floats a NaN element comes before every other element too, so that a
+// row holding one moves no other row, whatever order the rows come in.
+TEST(clsRowSetSort, ANaNElementComesFirstInArraysOfDoublesOrFloats) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Named arrays, in their sorted order.
+    const std::vector<std::pair<const char*, std::vector<double>>> sorted = {
+        {"empty", {}},   {"nan", {nan}},           {"0", {0}},
+        {"1", {1}},      {"1 nan", {1, nan}},      {"1 2", {1, 2}},
+        {"1 3", {1, 3}}, {"2 nan 0", {2, nan, 0}}, {"2 nan 1", {2, nan, 1}}};
+    std::mt19937 random(3);
+    for (const char* fields : {"Name(T),k(f)", "Name(T),k(s)"})
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(std::string(fields) + ", round " + std::to_string(round));
+            std::vector<std::size_t> order(sorted.size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::shuffle(order.begin(), order.end(), random);
+            tables::Table t(fields);
+            for (const std::size_t i : order) {
+                tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+                row->SetTextFieldByColumn(0, sorted[i].first, 0);
+                for (std::size_t e = 0; e < sorted[i].second.size(); ++e)
+                    row->SetDoubleFieldByColumn(1, sorted[i].second[e], static_cast<int>(e));
+            }
+            std::vector<std::string> expected;
+            for (const auto& named : sorted) expected.push_back(named.first);
+            for (const char* key : {"k", "k desc"}) {
+                ASSERT_TRUE(t.rowSet.Sort(key));
+                std::vector<std::string> names;
+                for (int slot = 0; slot < t.rowSet.GetRowsCount(); ++slot)
+                    names.push_back(t.rowSet.GetTextFieldByColumn(0, slot, 0).c_str());
+                EXPECT_EQ(names, expected) << key;
+                std::reverse(expected.begin(), expected.end());
+            }
+        }
+}
+
+using clsRowSetSortDeathTest = DebugCheckTest;
+
+// A data row whose cell is not of its column's letter (put in by hand) stops the sort, which
+// reads the cells of the rows it orders by their letters.
+TEST_F(clsRowSetSortDeathTest, ACellOfAnotherLetterStops) {
+    tables::Table t("Id(L),k(F)");
+    t.rowSet.NewLocalDataRow()->SetDoubleFieldByColumn(1, 2, 0);
+    tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+    row->SetDoubleFieldByColumn(1, 1, 0);
+    static_assert(sizeof(tavrile::clsTField<double>) == sizeof(tavrile::clsTField<std::uint64_t>));
+    EXPECT_DEATH(
+        {
+            tavrile::clsField* cell = row->GetFieldByColumn(1);
+            cell->~clsField();
+            new (cell) tavrile::clsTField<std::uint64_t>;
+            EXPECT_TRUE(t.rowSet.Sort("k"));
+        },
+        "CellsMatchLetters");
 }
