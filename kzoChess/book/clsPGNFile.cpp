@@ -314,7 +314,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
                 const char* const tagEnd = TagEnd(p, end);
                 addLine(p, static_cast<int>(tagEnd - p));
                 p = SkipSpaces(tagEnd, end);
-                if (!inMoves && p < end && *p == ';') break;  // a comment after the tags
+                if (p < end && *p == ';') break;  // a comment after the tags
             }
         }
         if (position < 0) finish();  // a last game of tags alone is a game too
