@@ -296,12 +296,7 @@ bool clsFile::IsPipeOrDevice(const clsString& path) {
 }
 
 clsString clsFile::CutName(const clsString& name, int bytes) {
-    if (name.Length() <= bytes) return name;
-    int length = std::max(bytes, 0);
-    // A byte 10xxxxxx continues the character before it.
-    while (length > 0 && (static_cast<unsigned char>(name.Buffer()[length]) & 0xC0) == 0x80)
-        --length;
-    return name.xLeft(length);
+    return name.utf8Left(bytes);
 }
 
 bool clsFile::ReplaceContent(const clsString& path, const clsString& bytes) {

@@ -100,7 +100,7 @@ public:
     // Names
     static constexpr int kMaxNameBytes = 255;  // longest name of a folder entry
     // name, or for one longer than bytes its first bytes cut back to a UTF-8 character's
-    // start, so that a name made from it fits kMaxNameBytes.
+    // start (clsString::utf8Left), so that a name made from it fits kMaxNameBytes.
     static clsString CutName(const clsString& name, int bytes);
 
     // Typed stream: writing. Each writes the tag and payload; false when the tag cannot be

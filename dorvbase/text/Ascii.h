@@ -1,7 +1,9 @@
 // Ascii.h
 // Character classes of the C locale for the ASCII range only: bytes of 128
-// and above are never letters, digits or punctuation.
+// and above are never letters, digits, punctuation or white space.
 #pragma once
+
+#include <string_view>
 
 namespace dorvbase {
 
@@ -16,6 +18,17 @@ constexpr bool IsAsciiAlnum(char c) {
 }
 constexpr bool IsAsciiPunct(char c) {
     return c > 32 && c < 127 && !IsAsciiAlnum(c);
+}
+// Space, TAB, LF, VT, FF and CR.
+constexpr bool IsAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// Whether text is white space only (IsAsciiSpace), or empty: what the line readers of
+// positions, openings and games take for a blank line.
+constexpr bool IsAsciiSpaces(std::string_view text) {
+    for (const char c : text)
+        if (!IsAsciiSpace(c)) return false;
+    return true;
 }
 
 }  // namespace dorvbase

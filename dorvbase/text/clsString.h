@@ -354,6 +354,11 @@ public:
     unsigned int utf8Pop(int& pos) const;    // utf8Get(pos), then pos moves one character
     int utf8Push(unsigned int codePoint);    // bytes appended, 0 for a value of 2^31 or more
     int ValidateUTF8() const;                // -1 when well-formed, else the first fault
+    // The text, or for one longer than bytes its first bytes (none for bytes < 1) cut back to
+    // the start of a character the cut would split, so that what is shown or stored of a text
+    // stays UTF-8. Bytes that make no character (a lone continuation byte, a five-byte lead)
+    // are cut where the limit falls: the cut is never more than 3 bytes short of it.
+    clsString utf8Left(int bytes) const;
     // Latin-1 (code page 1252) to UTF-8; any other code page gives an empty string.
     clsString GetUTF8(int codePage) const;
     clsString& ConvertToUTF8(int codePage);

@@ -4,6 +4,7 @@
 // the bridges to std::string and to system calls.
 #include "dorvbase/text/clsString.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -108,6 +109,21 @@ int clsString::ValidateUTF8() const {
         }
     }
     return expected > 0 ? length_ : -1;
+}
+
+clsString clsString::utf8Left(int bytes) const {
+    if (length_ <= bytes || length_ == 0) return *this;
+    int cut = std::max(bytes, 0);
+    if (!IsContinuation(buffer_[cut])) return xLeft(cut);
+    // The lead byte of the character the cut falls in lies at most three bytes before it.
+    for (int lead = cut - 1; lead >= 0 && lead >= cut - 3; --lead) {
+        const auto b = static_cast<unsigned char>(buffer_[lead]);
+        if (IsContinuation(b)) continue;
+        const int ones = std::countl_one(b);  // the character's bytes
+        if (ones >= 2 && ones <= 4 && lead + ones > cut) cut = lead;
+        break;
+    }
+    return xLeft(cut);
 }
 
 // ---------------------------------------------------------------- Latin-1 and UTF-8

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
+#include "dorvbase/text/Ascii.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -64,10 +65,6 @@ clsString TagValue(const clsString& line, int position) {
     return value;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // Characters that end a move token and mean something of their own.
 bool IsDelimiter(char c) {
     return c == '{' || c == '}' || c == ';' || c == '(' || c == ')' || c == '$' || c == '!' ||
@@ -83,7 +80,7 @@ clsString CommentText(const char* p, const char* end) {
     clsString text;
     bool blank = false;
     for (; p < end; ++p) {
-        if (IsBlank(*p)) {
+        if (dorvbase::IsAsciiSpace(*p)) {
             blank = !text.IsEmpty();
             continue;
         }
@@ -256,7 +253,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
     while (p < end) {
         if (maxMoves != 0 && halfMoves_ >= maxMoves) return true;
         const char c = *p;
-        if (IsBlank(c)) {
+        if (dorvbase::IsAsciiSpace(c)) {
             if (c == '\n') lineStart = p + 1;
             ++p;
             continue;
@@ -298,7 +295,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
         }
         if (c == '}') return fail(p, p + 1);  // a comment that was never opened
         const char* stop = p;
-        while (stop < end && !IsBlank(*stop) && !IsDelimiter(*stop)) ++stop;
+        while (stop < end && !dorvbase::IsAsciiSpace(*stop) && !IsDelimiter(*stop)) ++stop;
         const char* digits = p;
         while (digits < stop && IsDigit(*digits)) ++digits;
         if (digits > p && (digits < stop ? *digits == '.' : *p != '0')) {

@@ -15,6 +15,7 @@
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/text/Ascii.h"
 #include "kzoChess/engine/ShownText.h"
 #include "kzoChess/engine/clsEngine.h"
 
@@ -40,49 +41,44 @@ bool SameBytes(const clsString& a, const clsString& b) {
     return a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0;
 }
 
-// Whether a brace comment is open at the end of a movetext line [p, end): '{' opens one (not
-// inside a rest-of-line comment after ';'), the first '}' closes it.
-bool CommentRunsOn(const char* p, const char* end, bool inComment) {
+// The end of the movetext that starts at p on a line that ends at end: the next tag ('['
+// outside a comment), or end. inComment says whether a brace comment runs on at p, and then
+// at the end: '{' opens one, the first '}' closes it, ';' makes the rest of the line one.
+const char* MovetextEnd(const char* p, const char* end, bool& inComment) {
     while (p < end) {
         if (inComment) {
             p = static_cast<const char*>(std::memchr(p, '}', static_cast<std::size_t>(end - p)));
-            if (!p) return true;
+            if (!p) return end;
             inComment = false;
         } else if (*p == '{') {
             inComment = true;
         } else if (*p == ';') {
-            break;
+            return end;
+        } else if (*p == '[') {
+            return p;
         }
         ++p;
     }
-    return inComment;
+    return end;
 }
 
-// The text after the tag of the first tag line that goes on past it (past the ']' outside its
-// quoted value), blanks skipped: moves or more tags that the reader does not take from a tag
-// line. Empty when no tag line goes on.
-clsString TextAfterTag(const clsString& gameText) {
-    const char* p = gameText.c_str();
-    const char* const end = p + gameText.Length();
-    while (p < end) {
-        const auto* newline =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* const lineEnd = newline ? newline : end;
-        if (*p == '[') {
-            const char* q = p + 1;
-            for (bool quoted = false; q < lineEnd && (quoted || *q != ']'); ++q) {
-                if (quoted && *q == '\\' && q + 1 < lineEnd)
-                    ++q;  // an escaped character
-                else if (*q == '"')
-                    quoted = !quoted;
-            }
-            const char* rest = q < lineEnd ? q + 1 : lineEnd;
-            while (rest < lineEnd && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
-            if (rest < lineEnd) return clsString(rest, static_cast<int>(lineEnd - rest));
-        }
-        p = lineEnd + 1;
+// Past the ']' that closes the tag at p (its '[' at p), outside its quoted value; end when
+// the line ends first.
+const char* TagEnd(const char* p, const char* end) {
+    for (bool quoted = false; ++p < end;) {
+        if (quoted && *p == '\\' && p + 1 < end)
+            ++p;  // an escaped character
+        else if (*p == '"')
+            quoted = !quoted;
+        else if (*p == ']' && !quoted)
+            return p + 1;
     }
-    return clsString();
+    return end;
+}
+
+const char* SkipSpaces(const char* p, const char* end) {
+    while (p < end && dorvbase::IsAsciiSpace(*p)) ++p;
+    return p;
 }
 
 // The lines of a PGN file, read in pieces into a window that slides over the file, so that a
@@ -263,14 +259,8 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
                            Decimal(game->GetHalfMoves()) + " half-moves",
                        true);
         }
-        if (read && game->GetHalfMoves() == 0) {
-            const clsString rest = TextAfterTag(gameText);
-            sfout.Push(
-                "# game " + Decimal(games) + " not added: no moves" +
-                    (rest.IsEmpty() ? clsString()
-                                    : ", its tag line goes on with \"" + ShownText(rest) + "\""),
-                true);
-        }
+        if (read && game->GetHalfMoves() == 0)
+            sfout.Push("# game " + Decimal(games) + " not added: no moves", true);
         if (pending.size() >= std::max<std::size_t>(kMinBatch, book_.Count()))
             book_.AddEntries(pending);
 
@@ -295,29 +285,39 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         gameText.AddChar('\n');
     };
 
-    // Lines: tag lines gather into the game text until a movetext line has been met; the
-    // next tag line outside a comment, or the end of the text, finishes the game. Escape lines
-    // ('%' first) are left out. A line ends before its '\n', or its "\r\n".
+    // Lines: tags gather into the game text, one line each, until movetext has been met; the
+    // next tag outside a comment, on a line of its own or after movetext on the same line,
+    // or the end of the text, finishes the game. So a game on one line, its tags and then its
+    // movetext, is a game. Escape lines ('%' first) are left out; a line of white space alone
+    // ends the tags. A line ends before its '\n', or its "\r\n".
     bool inComment = false;  // a brace comment of the movetext runs on
     while (position >= 0) {
         int length = 0;
         const char* const text = lines.Line(position, length, position);
         if (length > 0 && text[length - 1] == '\r') --length;
-        const char first = length > 0 ? text[0] : 0;
-        if (first == '%' && !inComment) {
-            if (position < 0) finish();
-            continue;
+        const char* const end = text + length;
+        if (!inComment && length > 0 && text[0] == '%') {
+            // an escape line
+        } else if (!inComment &&
+                   dorvbase::IsAsciiSpaces({text, static_cast<std::size_t>(length)})) {
+            inMoves = true;
+        } else {
+            for (const char* p = SkipSpaces(text, end); p < end; p = SkipSpaces(p, end)) {
+                if (inComment || *p != '[') {
+                    inMoves = true;
+                    const char* const stop = MovetextEnd(p, end, inComment);
+                    addLine(p, static_cast<int>(stop - p));
+                    p = stop;
+                    continue;
+                }
+                if (inMoves) finish();
+                const char* const tagEnd = TagEnd(p, end);
+                addLine(p, static_cast<int>(tagEnd - p));
+                p = SkipSpaces(tagEnd, end);
+                if (p < end && *p == ';') break;  // a comment after the tags
+            }
         }
-        if (first == '[' && !inComment) {
-            if (inMoves) finish();
-            addLine(text, length);
-            if (position < 0) finish();  // a last game of tags alone is a game too
-            continue;
-        }
-        inMoves = true;
-        inComment = CommentRunsOn(text, text + length, inComment);
-        if (length > 0) addLine(text, length);
-        if (position < 0) finish();
+        if (position < 0) finish();  // a last game of tags alone is a game too
     }
     book_.AddEntries(pending);
 

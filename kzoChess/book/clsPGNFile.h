@@ -33,11 +33,12 @@ public:
     //   saveBook   save the book as the file name with ".vlk" (only without keepBook)
     //   buildFens  write the FEN list beside the file (replaced whole or not at all)
     //   keepBook   add to the book already held, else start from an empty one
-    // A game with a move that cannot be played is reported and adds nothing to the book or the
-    // FEN list; so is a game without moves, with the text after a tag when a tag line goes on
-    // (as when a file has its games on one line). A refused text is shown cut (ShownText). A file
-    // from which no game is added (empty, unreadable, or without a move that can be played) saves
-    // nothing, and says so.
+    // A game is its tags, then its movetext; a tag after movetext starts the next game, on a
+    // line of its own or on the movetext's line, so games written on one line each, or all on
+    // one, are read. A game with a move that cannot be played is reported and adds nothing to
+    // the book or the FEN list; so is a game without moves. A refused text is shown cut
+    // (ShownText). A file from which no game is added (empty, unreadable, or without a move that
+    // can be played) saves nothing, and says so.
     int BuildBook(const dorvbase::clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
                   bool keepGames, bool saveBook, bool buildFens, bool keepBook);
 

@@ -10,10 +10,11 @@ namespace kzoChess {
 
 constexpr int kShownBytes = 64;  // bytes of a refused text shown
 
-// The text, or its first kShownBytes bytes, "... (", its length and " bytes)".
+// The text, or its first kShownBytes bytes cut at a character's start (the line stays
+// UTF-8), "... (", its length and " bytes)".
 inline dorvbase::clsString ShownText(const dorvbase::clsString& text) {
     if (text.Length() <= kShownBytes) return text;
-    return text.xLeft(kShownBytes) + "... (" + DecimalText(text.Length()) + " bytes)";
+    return text.utf8Left(kShownBytes) + "... (" + DecimalText(text.Length()) + " bytes)";
 }
 
 }  // namespace kzoChess

@@ -4,8 +4,7 @@
 // moves to avoid ("am") before the next line is set up, and the last prints the results.
 #include "kzoChess/frontend/clsVelmora.h"
 
-#include <string_view>
-
+#include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/engine/ShownText.h"
@@ -45,12 +44,10 @@ void clsVelmora::StartEpd(const clsString& arguments) {
         PushOut("# file not found: " + file, true);
         return;
     }
-    // Blanks, TABs and a CR alike are blank.
+    // A line of white space alone (blanks, TABs, a CR, a vertical tab, a form feed) is blank.
     for (int i = 0; i < lines.Count(); ++i) {
         clsString* line = lines.GetItem(i);
-        if (line &&
-            std::string_view(line->c_str()).find_first_not_of(" \t\r") == std::string_view::npos)
-            line->ClearExt(false, false);
+        if (line && dorvbase::IsAsciiSpaces(line->c_str())) line->ClearExt(false, false);
     }
     lines.Trim(false, true);
     lines.RemoveEmptyRows(true);

@@ -13,6 +13,7 @@
 #include "dorvbase/collections/clsCollectionExt.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsRandom.h"
 #include "kzoChess/engine/NumberText.h"
@@ -204,7 +205,11 @@ void clsSoulLearning::ReadOpenings(const clsString& file) {
         return;
     }
     openings_.Trim(false, true);
-    openings_.RemoveEmptyRows(true);
+    // Lines of white space alone are no openings.
+    for (int i = openings_.Count() - 1; i >= 0; --i) {
+        const clsString* line = openings_.GetItem(i);
+        if (!line || dorvbase::IsAsciiSpaces(line->c_str())) openings_.Remove(i, true);
+    }
 }
 
 int clsSoulLearning::CreatePlayers(int engines, const clsString& soulsFile,

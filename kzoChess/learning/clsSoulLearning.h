@@ -26,7 +26,8 @@ int ComparePlayers(const void* a, const void* b);
 
 // Files (a learning results file names its own):
 //   openings  "openings.txt" in the results file's folder: FEN list lines as the book builder
-//             writes them, white wins TAB draws TAB black wins TAB FEN
+//             writes them, white wins TAB draws TAB black wins TAB FEN; lines of white
+//             space alone are skipped
 //   results   appended per generation, one line per player, CR LF each, every "." as ",":
 //             generation TAB rank TAB 'name' TAB score TAB w0 TAB ... w15 TAB
 //   souls     a results file read back: the line of player i gives its name, score and soul

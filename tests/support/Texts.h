@@ -1,7 +1,7 @@
 // Texts.h
 // Test helpers that turn the library's texts into std::string values, which gtest prints and
-// compares: one clsString with every byte kept, and the entries of a clsStrings list; and the
-// count of a part in a text.
+// compares: one clsString with every byte kept, and the entries of a clsStrings list; the
+// count of a part in a text, and a part repeated.
 #pragma once
 
 #include <cstddef>
@@ -38,4 +38,11 @@ inline std::size_t Count(const std::string& text, const std::string& part) {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
+}
+
+// part, times times over.
+inline std::string Repeated(const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
 }

@@ -739,6 +739,8 @@ TEST_F(clsFileTest, SavesFilesOfLongNames) {
         {"230 bytes", std::string(230, 'd'), 217},
         {"255 bytes", std::string(255, 'e'), 217},
         {"255 bytes of two-byte characters", accented, 216},
+        // Bytes that make no character are cut at the limit; they used to be cut to nothing.
+        {"255 lone continuation bytes", std::string(255, '\xA9'), 217},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -152,6 +152,58 @@ TEST(clsStringEncodings, ValidatesUtf8) {
     EXPECT_EQ(clsString().ValidateUTF8(), -1);
 }
 
+// A cut used to be made at the byte limit whatever stood there, splitting a character: the
+// shown text was no longer UTF-8. Malformed bytes are cut at the limit, never to nothing.
+TEST(clsStringEncodings, CutsAtACharacterStart) {
+    const std::string e = "\xC3\xA9";             // two bytes
+    const std::string euro = "\xE2\x82\xAC";      // three
+    const std::string face = "\xF0\x9F\x98\x80";  // four
+    std::string letters;
+    for (int i = 0; i < 100; ++i) letters += e;
+    struct Case {
+        const char* name;
+        std::string text;
+        int bytes;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"short enough", "a" + e, 3, "a" + e},
+        {"ASCII", "abcdef", 4, "abcd"},
+        {"at a start", "a" + e + "b", 3, "a" + e},
+        {"inside a two-byte letter", "a" + e + "b", 2, "a"},
+        {"100 two-byte letters at 64", "a" + letters, 64, "a" + letters.substr(0, 62)},
+        {"inside a three-byte letter, second byte", "ab" + euro, 3, "ab"},
+        {"inside a three-byte letter, third byte", "ab" + euro, 4, "ab"},
+        {"after a three-byte letter", euro + euro, 3, euro},
+        {"inside a four-byte letter", "x" + face + face, 8, "x" + face},
+        {"a letter split at the first byte", e + e, 1, ""},
+        {"no bytes", "abc", 0, ""},
+        {"negative bytes", "abc", -5, ""},
+        {"lone continuation bytes", "x\xA9\xA9\xA9\xA9\xA9", 4, "x\xA9\xA9\xA9"},
+        {"all continuation bytes", std::string(300, '\x80'), 255, std::string(255, '\x80')},
+        {"a letter cut short", "\xC3\xA9\xA9\xA9", 3, "\xC3\xA9\xA9"},
+        {"a five-byte lead", "\xF8\x88\x80\x80\x80", 2, "\xF8\x88"},
+        {"a lead then ASCII",
+         "\xE2\x82"
+         "A",
+         2, "\xE2\x82"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::string(Text(c.text).utf8Left(c.bytes)), c.cut);
+    }
+    EXPECT_TRUE(clsString().utf8Left(-1).IsEmpty());
+
+    // Every cut of well-formed text is well-formed and at most three bytes short.
+    const clsString mixed = Text("a" + e + euro + face + "b" + face + euro + e);
+    for (int bytes = 0; bytes <= mixed.Length(); ++bytes) {
+        const clsString cut = mixed.utf8Left(bytes);
+        ASSERT_EQ(cut.ValidateUTF8(), -1) << bytes;
+        ASSERT_GE(cut.Length(), bytes - 3) << bytes;
+        ASSERT_LE(cut.Length(), bytes) << bytes;
+    }
+}
+
 TEST(clsStringEncodings, ConvertsLatin1) {
     EXPECT_EQ(std::string(clsString("\xE9").GetUTF8(1252)), "\xC3\xA9");
     EXPECT_EQ(std::string(clsString("a\x80z").GetUTF8(1252)), "a\xC2\x80z");

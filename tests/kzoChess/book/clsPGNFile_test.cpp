@@ -1,6 +1,7 @@
-// Tests of PGN files and book building: splitting a file into games, the book built from them
-// (also from fixtures of real games and of games written by other programs), move limits,
-// failed games, progress lines and the FEN list with its merge and limit.
+// Tests of PGN files and book building: splitting a file into games (games on one line too),
+// the book built from them (also from fixtures of real games and of games written by other
+// programs), move limits, failed games, progress lines and the FEN list with its merge and
+// limit.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -277,6 +278,79 @@ TEST_F(PGNFiles, SplitsTheTextIntoGames) {
         EXPECT_EQ(Count(out_, "% done   \r"), c.progressLines);
         EXPECT_NE(out_.find("100% done   \r#\n# pgn file loaded\n"), std::string::npos) << out_;
         EXPECT_EQ(pgn.GetGames().Count(), c.games);
+    }
+}
+
+// A game on one line, its tags and then its movetext, used to gather with the tag lines after
+// it into one game: its moves were dropped without a word, and so were the tags after the
+// first on a line. A tag after movetext, on its line or the next, starts the next game.
+TEST_F(PGNFiles, GamesOnOneLineAreGames) {
+    struct Game {
+        std::string event, result, moves;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Game> games;
+    };
+    const Case cases[] = {
+        {"a one-line game before a game on several lines",
+         "[Event \"a\"] [Result \"*\"] 1. e4 e5 *\n[Event \"b\"]\n[Result \"*\"]\n\n1. d4 d5 *\n",
+         {{"a", "*", "e2e4 e7e5"}, {"b", "*", "d2d4 d7d5"}}},
+        {"a one-line game last, without a line end",
+         std::string(kTwoGames) + "[Event \"c\"] [Result \"0-1\"] 1. c4 0-1",
+         {{"a", "1-0", "e2e4 e7e5 g1f3"},
+          {"b", "1/2-1/2", "d2d4 d7d5 c2c4"},
+          {"c", "0-1", "c2c4"}}},
+        {"one-line games on consecutive lines",
+         "[Event \"a\"] [Result \"1-0\"] 1. e4 1-0\n[Event \"b\"] [Result \"0-1\"] 1. d4 0-1\n",
+         {{"a", "1-0", "e2e4"}, {"b", "0-1", "d2d4"}}},
+        {"movetext without a result before the next tags",
+         "[Event \"a\"]\n\n1. e4 e5\n[Event \"b\"]\n\n1. d4\n",
+         {{"a", "", "e2e4 e7e5"}, {"b", "", "d2d4"}}},
+        {"two games on one line",
+         "[Event \"a\"] [Result \"1-0\"] 1. e4 e5 1-0 [Event \"b\"] 1. d4 *\n",
+         {{"a", "1-0", "e2e4 e7e5"}, {"b", "", "d2d4"}}},
+        {"tags without blanks between them",
+         "[Event \"a\"][Result \"1-0\"]1. e4 1-0\n",
+         {{"a", "1-0", "e2e4"}}},
+        {"brackets in a tag value and in a comment",
+         "[Event \"a]\\\"[b\"] [Result \"1-0\"] 1. e4 {[%clk 0:01]} e5 1-0\n",
+         {{"a]\"[b", "1-0", "e2e4 e7e5"}}},
+        {"a comment after the tags",
+         "[Event \"a\"] ; written by hand\n[Result \"1-0\"]\n\n1. e4 1-0\n",
+         {{"a", "1-0", "e2e4"}}},
+        // White space other than blanks and TABs used to be read as a move.
+        {"lines and moves parted by other white space",
+         "[Event \"a\"]\n\t\v\f \r\n1. e4\fe5\v2. Nf3\n\f\n\t[Event \"b\"]\n\n1. d4\n",
+         {{"a", "", "e2e4 e7e5 g1f3"}, {"b", "", "d2d4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("line.pgn", c.text);
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "kept" : "not kept");
+            clsPGNFile pgn;
+            CoutCapture capture;
+            EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 0, 0, keep, false, false, false),
+                      static_cast<int>(c.games.size()));
+            EXPECT_EQ(Count(capture.text(), "not added"), 0u) << capture.text();
+            EXPECT_NE(capture.text().find("# game " + std::to_string(c.games.size()) +
+                                          " - 100% done   \r#\n"),
+                      std::string::npos)
+                << capture.text();
+            if (!keep) continue;
+            std::vector<std::string> got, expected;
+            for (auto* node = pgn.GetGames().First(); node; node = node->Next()) {
+                const kzoChess::clsGame& game = *node->Item();
+                got.push_back(Text(game.GetTags().GetString("Event")) + "|" +
+                              Text(game.GetTags().GetString("Result")) + "|" +
+                              Text(game.GetText()));
+            }
+            for (const Game& game : c.games)
+                expected.push_back(game.event + "|" + game.result + "|" + game.moves);
+            EXPECT_EQ(got, expected);
+        }
     }
 }
 

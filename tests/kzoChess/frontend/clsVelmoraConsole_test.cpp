@@ -1,7 +1,8 @@
 // The book commands of the velmora program on folders as a user meets them: PGN files over
-// 2 GiB, PGN files without a game beside a book of the same name, missing folders and folders
-// without books; a book already there stays as it was unless a new one was made. Saves onto
-// pipes and devices leave them alone.
+// 2 GiB, PGN files without a game beside a book of the same name, games on one line, refused
+// words cut at a letter's start, missing folders and folders without books; a book already
+// there stays as it was unless a new one was made. Saves onto pipes and devices leave them
+// alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
 #include "support/TempFolder.h"
+#include "support/Texts.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
 namespace {
@@ -90,14 +92,20 @@ TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutAPlayableGame) {
           "# game 1 not added: \"" + std::string(64, 'x') +
               "... (100000 bytes)\" cannot be played after 0 half-moves",
           "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in long/g.pgn"}},
-        // Games on one line are one tag line: it used to be passed over without a word.
-        {"oneline",
-         "[Event \"a\"] [Result \"1-0\"] 1. e4 e5 1-0 [Event \"b\"] 1. d4 *\n",
+        // The cut used to split a letter: the line was no longer UTF-8.
+        {"letters",
+         "1. a" + Repeated("\xC3\xA9", 100) + "\n",
          {"# reading file 1 of 1 : g.pgn",
-          "# game 1 not added: no moves, its tag line goes on with \"[Result \"1-0\"] 1. e4 e5 "
-          "1-0 [Event \"b\"] 1. d4 *\"",
+          "# game 1 not added: \"a" + Repeated("\xC3\xA9", 31) +
+              "... (201 bytes)\" cannot be played after 0 half-moves",
           "# game 1 - 100% done   \r#", "# pgn file loaded",
-          "# no playable game in oneline/g.pgn"}},
+          "# no playable game in letters/g.pgn"}},
+        {"euros",
+         "1. " + Repeated("\xE2\x82\xAC", 100) + "\n",
+         {"# reading file 1 of 1 : g.pgn",
+          "# game 1 not added: \"" + Repeated("\xE2\x82\xAC", 21) +
+              "... (300 bytes)\" cannot be played after 0 half-moves",
+          "# game 1 - 100% done   \r#", "# pgn file loaded", "# no playable game in euros/g.pgn"}},
         {"tags",
          "[Event \"a\"]\n[Result \"*\"]\n\n*\n",
          {"# reading file 1 of 1 : g.pgn", "# game 1 not added: no moves",
@@ -115,6 +123,18 @@ TEST_F(VelmoraConsoleTest, BuildBooksSavesNoBookOfAFileWithoutAPlayableGame) {
             Framed(lines));
         EXPECT_EQ(Read(std::string(c.folder) + "/g.vlk"), before);
     }
+}
+
+// A game on one line before a game on several lines used to gather with the tags after it
+// into one game: its moves were dropped without a word ("# 1 games parsed!").
+TEST_F(VelmoraConsoleTest, BuildBooksReadsAGameOnOneLine) {
+    fs::create_directory(dir_ / "line");
+    Write("line/g.pgn",
+          "[Event \"a\"] [Result \"*\"] 1. e4 e5 *\n[Event \"b\"]\n[Result \"*\"]\n\n1. d4 d5 *\n");
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0", "\\buildbooks line 10\nquit\n"),
+        Framed({"# reading file 1 of 1 : g.pgn", R"(~# game 1 - [\s\S]*)", "# pgn file loaded",
+                "# saving book 'line/g.vlk' with 4 positions", "# 2 games parsed!"}));
 }
 
 // A NUL byte used to end the text of a PGN file: the games after it were left out.

@@ -1,8 +1,8 @@
 // The EPD test of the velmora program: suites of mates in one scored by "bm" and "am" (all,
 // some, none solved; promotions as EPD writes them; several best moves; a position without
 // a legal move; positions that "setboard" refuses; moves that name no legal move; lines
-// that cannot be judged; lines of any length), the time per position and the default file,
-// and files without lines.
+// that cannot be judged; lines of any length; lines of white space; long moves cut), the time
+// per position and the default file, and files without lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "support/Chess.h"
 #include "support/TempFolder.h"
+#include "support/Texts.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
 namespace {
@@ -82,9 +83,11 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
          {kWhiteMates + " bm Ra8#;\r", "", kBlackMates + " am Kf8;\r"},
          {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2"},
          "# test results: 2/2 100%"},
-        // A line of TABs used to be tested as a position ("'\t' is not a piece letter").
-        {"lines of blanks and TABs",
-         {kWhiteMates + " bm Ra8#;", "\t", " \t ", "\t\r", kBlackMates + " am Kf8;"},
+        // A line of TABs used to be tested as a position ("'\t' is not a piece letter"), and
+        // so were lines of a vertical tab or a form feed.
+        {"lines of white space",
+         {kWhiteMates + " bm Ra8#;", "\t", " \t ", "\t\r", "\v", "\f", " \v\f\t\r",
+          kBlackMates + " am Kf8;"},
          {"# move a1a8 ok ---> score : 1", "# move a8a1 ok ---> score : 2"},
          "# test results: 2/2 100%"},
         // A refused move used to be shown whole, however long.
@@ -93,6 +96,12 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
          {"# move a1a8 ok ---> score : 1"},
          "# test results: 1/1 100%",
          {"# bad move in EPD: " + std::string(64, 'Z') + "... (100000 bytes)"}},
+        // The cut used to split a letter: "a", 31 letters and the first byte of the 32nd.
+        {"a long bad move of two-byte letters",
+         {kWhiteMates + " bm a" + Repeated("\xC3\xA9", 100) + " Ra8#;"},
+         {"# move a1a8 ok ---> score : 1"},
+         "# test results: 1/1 100%",
+         {"# bad move in EPD: a" + Repeated("\xC3\xA9", 31) + "... (201 bytes)"}},
         {"none solved; a position without a legal move",
          {kWhiteMates + " bm Ra2;", kBlackMates + " am Ra1#;", kWhiteMated + " bm Qh5;"},
          {"# move a1a8 bad!", "# move a8a1 bad!", "# move  bad!"},
@@ -136,7 +145,7 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
         // Each position is tested once, without its line end.
         std::vector<std::string> testing;
         for (const std::string& line : c.lines)
-            if (line.find_first_not_of(" \t\r") != std::string::npos)
+            if (line.find_first_not_of(" \t\v\f\r") != std::string::npos)
                 testing.push_back("# testing: " + line.substr(0, line.find('\r')));
         EXPECT_EQ(Matching(lines, "# testing: "), testing);
         const std::vector<std::string> moves = Matching(lines, "# move ");

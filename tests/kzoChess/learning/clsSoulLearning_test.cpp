@@ -110,8 +110,8 @@ TEST_F(SoulLearningTest, PlayGameResults) {
         auto second = NewEngine();
         const std::size_t before = capture_.text().size();
         // 300 ms a move: a starved search on a loaded machine still sees the mate in one.
-        EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 300, c.maxMoves, true,
-                                      "game.pgn", c.fen, true),
+        EXPECT_EQ(learning_->PlayGame(first.get(), second.get(), 300, c.maxMoves, true, "game.pgn",
+                                      c.fen, true),
                   c.result);
         // The referee's board: "#", eight ranks, an empty line, the FEN line, "#".
         const std::string text = capture_.text().substr(before);
@@ -252,6 +252,8 @@ TEST_F(SoulLearningTest, NothingIsLearnedWithoutOpenings) {
          2,
          {"# file not found: " + Path("openings.txt")}},
         {"an empty openings file", "\r\n", 2, {}},
+        // Lines of white space used to count as book lines, and learning set out without one.
+        {"an openings file of white space", "\t\r\n\v\r\n \f \r\n\t \n", 2, {}},
         {"no balanced opening",
          "1\t0\t0\t4k3/8/8/8/8/8/8/3QK3 w - -\r\n0\t0\t1\tq3k3/8/8/8/8/8/8/4K3 w - -\r\n",
          2,
