@@ -10,8 +10,8 @@
 // is held (texts set after the rows were made, grown arrays, long texts of stored files,
 // formula results, the index of a table's slots): the resident set before the archive is made,
 // once the table is filled and after the archive is destroyed, in a fresh child process per
-// shape, with a small block allocated after the table so that the heap cannot give the table's
-// pages back by shrinking its top alone.
+// shape, with small blocks of the program's own made as the table fills and kept after, so that
+// the heap cannot give the table's pages back by shrinking its top alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
