@@ -1,31 +1,18 @@
 // clsHeapTrim.cpp
-// The tally of bytes given back to the heap since the last trim.
+// The floor of the resident set and the growth over it that is worth a trim.
 #include "tavrile/fields/clsHeapTrim.h"
 
-#include <atomic>
-
-#include "dorvbase/platform/platform.h"
+#include <algorithm>
 
 namespace tavrile {
 
-namespace {
-
-// Only a count: no other memory is published through it.
-constinit std::atomic<std::size_t> freedSinceTrim{0};
-
-}  // namespace
-
-void clsHeapTrim::Freed(std::size_t bytes) {
-    freedSinceTrim.fetch_add(bytes, std::memory_order_relaxed);
+void clsHeapTrim::Started(std::uint64_t resident) {
+    floor_ = std::min(floor_, resident);
 }
 
-bool clsHeapTrim::TrimIfWorthIt() {
-    // Of two threads that find the tally full, one takes it and trims.
-    std::size_t freed = freedSinceTrim.load(std::memory_order_relaxed);
-    do {
-        if (freed < kWorthBytes) return false;
-    } while (!freedSinceTrim.compare_exchange_weak(freed, 0, std::memory_order_relaxed));
-    dorvbase::platform::TrimHeap();
+bool clsHeapTrim::WorthTrimming(std::uint64_t resident) {
+    if (resident != 0 && (resident <= floor_ || resident - floor_ < kWorthBytes)) return false;
+    floor_ = kNoFloor;
     return true;
 }
 

@@ -15,7 +15,6 @@
 
 #include "dorvbase/platform/platform.h"
 #include "tavrile/fields/Poisoning.h"
-#include "tavrile/fields/clsHeapTrim.h"
 
 namespace tavrile {
 
@@ -102,7 +101,6 @@ void FreeChunk(void* chunk, std::size_t bytes) {
         ::operator delete(chunk);
     else
         ::operator delete(chunk, kFullChunkAlignment);
-    clsHeapTrim::Freed(bytes);
 }
 
 // Takes a chunk poisoned whole.
@@ -254,7 +252,6 @@ void clsRowStore::Release(void* block, std::size_t bytes) {
 #endif
     if (bytes > kMaxPooled) {
         ::operator delete(block);
-        clsHeapTrim::Freed(bytes);
         --largeBlocks_;
         return;
     }

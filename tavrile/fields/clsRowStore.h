@@ -11,8 +11,8 @@
 // lists are made by the first release) for the next row of that size; the chunks go back only
 // with the store, its full chunks to a process-wide cache of up to 256 MiB that the next
 // stores take them from, so that a table loaded after another was freed finds its pages
-// mapped (the rest to the heap). The cache is emptied, and the heap trimmed if enough went back
-// to it (clsHeapTrim), when the last archive or row set goes (clsCacheHolder).
+// mapped (the rest to the heap). The cache is emptied, and the heap trimmed when that is worth
+// it (clsHeapTrim), when the last archive or row set goes (clsCacheHolder).
 //
 // Threads: a store is one thread's at a time. Allocate, Release, Construct and the destructor
 // change it without a lock, so no call on a store may overlap a call that changes it; a store

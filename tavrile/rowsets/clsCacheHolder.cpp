@@ -1,5 +1,6 @@
 // clsCacheHolder.cpp
-// The count of live holders, and the emptying of both caches when it falls to zero.
+// The count of live holders, the emptying of both caches when it falls to zero, and the
+// resident set taken where it rises from zero and where it falls to it, for the trim's rule.
 #include "tavrile/rowsets/clsCacheHolder.h"
 
 #include <cassert>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "dorvbase/platform/platform.h"
 #include "tavrile/fields/clsHeapTrim.h"
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -19,23 +21,26 @@ namespace {
 // at exit may still use it.
 class Holders {
 public:
+    // One more; the first one gives the trim's rule the resident set.
     void Add() {
         std::lock_guard lock(mutex_);
-        ++count_;
+        if (count_++ == 0) trim_.Started(dorvbase::platform::ResidentBytes());
     }
-    // One fewer; the last one empties the caches under the lock. True when it did.
+    // One fewer; the last one empties the caches under the lock. True when it did and the
+    // resident set then makes a trim worth it.
     bool Remove() {
         std::lock_guard lock(mutex_);
         assert(count_ > 0);
         if (--count_ > 0) return false;
         clsRowStore::ReleaseCachedChunks();
         clsWorkMemory::ReleaseCached();
-        return true;
+        return trim_.WorthTrimming(dorvbase::platform::ResidentBytes());
     }
 
 private:
     std::mutex mutex_;
     std::size_t count_ = 0;  // live holders; guarded by mutex_
+    clsHeapTrim trim_;       // the trim's rule; guarded by mutex_
 };
 static_assert(std::is_trivially_destructible_v<Holders>);
 
@@ -49,8 +54,8 @@ clsCacheHolder::clsCacheHolder() {
 
 clsCacheHolder::~clsCacheHolder() {
     // The heap is trimmed outside the lock, so that a holder made meanwhile need not wait for
-    // it, and only when enough went back to it to be worth the walk.
-    if (holders.Remove()) clsHeapTrim::TrimIfWorthIt();
+    // the walk.
+    if (holders.Remove()) dorvbase::platform::TrimHeap();
 }
 
 }  // namespace tavrile

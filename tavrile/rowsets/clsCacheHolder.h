@@ -2,9 +2,10 @@
 // A live user of the process-wide caches: the full chunks of freed row stores (up to 256 MiB,
 // clsRowStore) and the large blocks of query work memory (up to 512 MiB, clsWorkMemory). Each
 // archive and each row set holds one. While one lives the caches keep what they hold for the
-// next table or query; when the last goes both are emptied and, once enough went back to the C
-// library's heap to be worth it (clsHeapTrim), its free pages go back to the system, so that a
-// program done with its archives keeps no memory it cannot see.
+// next table or query; when the last goes both are emptied and, once the resident set has grown
+// enough since the first was made to be worth it (clsHeapTrim), the free pages of the C
+// library's heap go back to the system, so that a program done with its archives keeps no
+// memory it cannot see, whatever held it.
 //
 // Threads: holders may be made and destroyed on any thread. The count is kept under a lock that
 // the last holder keeps while it empties the caches, so that a holder made meanwhile waits: the

@@ -10,7 +10,6 @@
 
 #include "dorvbase/platform/platform.h"
 #include "tavrile/fields/Poisoning.h"
-#include "tavrile/fields/clsHeapTrim.h"
 
 namespace tavrile {
 
@@ -26,7 +25,6 @@ struct Block {
 void FreeLarge(const Block& block) {
     TAVRILE_UNPOISON(block.at, block.bytes);
     ::operator delete(block.at, kLargeAlignment);
-    clsHeapTrim::Freed(block.bytes);
 }
 
 // The large blocks waiting for the next holder. Trivially destructible, so that a holder

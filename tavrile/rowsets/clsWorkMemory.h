@@ -5,8 +5,8 @@
 // fault and a clearing, more than the work then done in it, so a program that runs the same
 // large query again finds its pages mapped. Blocks below kLargeBytes come from the heap and go
 // back to it; at most kCachedBytes (512 MiB) wait, the largest blocks kept first. The cache is
-// emptied, and the heap trimmed if enough went back to it (clsHeapTrim), when the last archive
-// or row set goes (clsCacheHolder).
+// emptied, and the heap trimmed when that is worth it (clsHeapTrim), when the last archive or
+// row set goes (clsCacheHolder).
 //
 //   clsWorkMemory memory;
 //   SortKey* keys = memory.Array<SortKey>(n);  // null when the memory cannot be had

@@ -1,84 +1,62 @@
-// Tests of the heap trim's rule: the heap is trimmed once the bytes given back to it since the
-// last trim come to kWorthBytes, the tally then starting again; the row stores' chunks and
-// large blocks and the work memory's large blocks count, when they go back to the heap.
+// Tests of the heap trim's rule: a trim is worth it once the resident set stands kWorthBytes
+// above the least figure the rule was started with since its last trim, whatever made it grow;
+// a figure the system does not tell (0) always trims.
 #include "tavrile/fields/clsHeapTrim.h"
 
 #include <gtest/gtest.h>
 
-#include "tavrile/fields/clsRowStore.h"
-#include "tavrile/rowsets/clsWorkMemory.h"
+#include <cstdint>
+#include <vector>
 
 using tavrile::clsHeapTrim;
-using tavrile::clsRowStore;
-using tavrile::clsWorkMemory;
 
-namespace {
-
-// Empties the caches into the heap and starts the tally from zero.
-void StartFromZero() {
-    clsRowStore::ReleaseCachedChunks();
-    clsWorkMemory::ReleaseCached();
-    clsHeapTrim::Freed(clsHeapTrim::kWorthBytes);
-    ASSERT_TRUE(clsHeapTrim::TrimIfWorthIt());
-}
-
-}  // namespace
-
-TEST(clsHeapTrim, TrimsOnceEnoughWasFreedSinceTheLastTrim) {
-    StartFromZero();
-    EXPECT_FALSE(clsHeapTrim::TrimIfWorthIt());
-    clsHeapTrim::Freed(clsHeapTrim::kWorthBytes - 1);
-    EXPECT_FALSE(clsHeapTrim::TrimIfWorthIt());
-    EXPECT_FALSE(clsHeapTrim::TrimIfWorthIt());  // the tally is kept
-    clsHeapTrim::Freed(1);
-    EXPECT_TRUE(clsHeapTrim::TrimIfWorthIt());
-    EXPECT_FALSE(clsHeapTrim::TrimIfWorthIt());  // and then taken
-}
-
-TEST(clsHeapTrim, WhatTheStoresAndTheWorkMemoryGiveBackCounts) {
+TEST(clsHeapTrim, TrimsOnceTheResidentSetGrewEnoughOverItsFloor) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    constexpr std::uint64_t kWorth = clsHeapTrim::kWorthBytes;
+    constexpr std::uint64_t kStart = 100 * kMiB;
+    struct Step {
+        bool started;  // Started, else WorthTrimming
+        std::uint64_t resident;
+        bool trims;  // WorthTrimming's answer
+    };
     struct Case {
         const char* name;
-        void (*giveBack)();  // kWorthBytes or more to the heap, through the caches or not
+        std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"a store's full chunks, from the cache",
-         [] {
-             {
-                 clsRowStore store;
-                 while (store.ChunkedBytes() < clsHeapTrim::kWorthBytes)
-                     store.Allocate(clsRowStore::kMaxPooled);
-             }
-             clsRowStore::ReleaseCachedChunks();
-         }},
-        {"a store's small chunks",
-         [] {
-             for (std::size_t freed = 0; freed < clsHeapTrim::kWorthBytes;) {
-                 clsRowStore store;
-                 store.Allocate(clsRowStore::kMaxPooled);
-                 freed += store.ChunkedBytes();
-             }
-         }},
-        {"a store's large blocks",
-         [] {
-             clsRowStore store;
-             for (std::size_t freed = 0; freed < clsHeapTrim::kWorthBytes;
-                  freed += 2 * clsRowStore::kMaxPooled)
-                 store.Release(store.Allocate(2 * clsRowStore::kMaxPooled),
-                               2 * clsRowStore::kMaxPooled);
-         }},
-        {"large work memory, from the cache",
-         [] {
-             {
-                 clsWorkMemory memory;
-                 ASSERT_NE(memory.Reserve(clsHeapTrim::kWorthBytes), nullptr);
-             }
-             clsWorkMemory::ReleaseCached();
-         }},
+        {"a small round", {{true, kStart, false}, {false, kStart + kWorth - 1, false}}},
+        {"a large round, the floor then taken",
+         {{true, kStart, false}, {false, kStart + kWorth, true}, {false, kStart + kWorth, false}}},
+        {"after a trim the next start sets the floor",
+         {{true, kStart, false},
+          {false, kStart + 2 * kWorth, true},
+          {true, kStart + kWorth, false},
+          {false, kStart + 2 * kWorth - 1, false},
+          {false, kStart + 2 * kWorth, true}}},
+        {"rounds left untrimmed add up",
+         {{true, kStart, false},
+          {false, kStart + kWorth / 2, false},
+          {true, kStart + kWorth / 2, false},
+          {false, kStart + kWorth - 1, false},
+          {true, kStart + kWorth - 1, false},
+          {false, kStart + kWorth, true}}},
+        {"a start below the floor lowers it",
+         {{true, kStart, false},
+          {false, kStart, false},
+          {true, kStart - 50 * kMiB, false},
+          {false, kStart - 50 * kMiB + kWorth, true}}},
+        {"a resident set below the floor", {{true, kStart, false}, {false, kStart / 2, false}}},
+        {"a system that does not tell", {{true, 0, false}, {false, 0, true}, {false, 0, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFromZero();
-        c.giveBack();
-        EXPECT_TRUE(clsHeapTrim::TrimIfWorthIt());
+        clsHeapTrim rule;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.started)
+                rule.Started(step.resident);
+            else
+                EXPECT_EQ(rule.WorthTrimming(step.resident), step.trims) << "step " << i;
+        }
     }
 }

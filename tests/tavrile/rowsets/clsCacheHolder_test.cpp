@@ -1,14 +1,21 @@
 // Tests of the caches' holders: the row store's chunk cache and the work memory's block cache
 // keep what freed stores and finished queries leave while an archive or a row set lives, and
-// are emptied when the last of them goes, whatever the order, on one thread or several.
+// are emptied when the last of them goes, whatever the order, on one thread or several; the
+// memory of every table then leaves the resident set.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "dorvbase/platform/platform.h"
 #include "support/OnThreads.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsHeapTrim.h"
+#include "tavrile/fields/clsRow.h"
 #include "tavrile/fields/clsRowStore.h"
 #include "tavrile/rowsets/clsCacheHolder.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -16,7 +23,6 @@
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 using tavrile::clsArchivio;
-using tavrile::clsHeapTrim;
 using tavrile::clsRowSet;
 using tavrile::clsRowStore;
 using tavrile::clsWorkMemory;
@@ -43,6 +49,24 @@ bool CachesHold() {
     return clsRowStore::CachedChunks() > 0 && clsWorkMemory::CachedBytes() > 0;
 }
 
+// The C library's heap gives the pages of freed blocks back to the system when trimmed: 32 MiB of
+// small blocks, freed below a block that stays, leave the resident set. Not so where a sanitizer's
+// allocator stands in for the heap and keeps freed blocks aside.
+bool TrimGivesPagesBack() {
+    constexpr int kBlocks = 8192;
+    constexpr std::size_t kBlockBytes = 4096;
+    std::vector<std::unique_ptr<char[]>> blocks(kBlocks);
+    for (auto& block : blocks) {
+        block = std::make_unique<char[]>(kBlockBytes);
+        std::memset(block.get(), 1, kBlockBytes);
+    }
+    const auto kept = std::make_unique<char[]>(64);
+    const std::uint64_t filled = dorvbase::platform::ResidentBytes();
+    blocks.clear();
+    dorvbase::platform::TrimHeap();
+    return dorvbase::platform::ResidentBytes() + kBlocks * kBlockBytes / 2 <= filled;
+}
+
 }  // namespace
 
 // A large table dropped and a large sorted query closed leave their chunks and blocks in the
@@ -64,30 +88,86 @@ TEST(clsCacheHolder, TheArchiveEmptiesTheCachesItsTablesAndQueriesFilled) {
     EXPECT_TRUE(CachesEmpty());
 }
 
-// The last archive to go trims the heap once its tables gave enough back to be worth it: after
-// a large table, not after a small one, whose bytes wait in the tally for the next close.
-TEST(clsCacheHolder, TheLastArchiveTrimsTheHeapOnlyAfterLargeTables) {
+// The last archive to go gives the memory of its tables back to the system, whatever held it:
+// a table of 50 MiB or so leaves at most 24 MiB over the resident set before its archive was
+// made, though small blocks of the program's own lie between its blocks in the heap.
+TEST(clsCacheHolder, TheLastArchiveGivesBackWhatEveryTableHeld) {
+    if (!TrimGivesPagesBack()) GTEST_SKIP() << "the heap keeps freed pages whatever a trim says";
+    constexpr std::uint64_t kKeptAtMost = 24 * 1024 * 1024;
+    // The program's small blocks, one after each 1,000th row.
+    using Blocks = std::vector<std::unique_ptr<char[]>>;
+    const auto after = [](Blocks& blocks, int row) {
+        if (row % 1000 == 0) blocks.push_back(std::make_unique<char[]>(64));
+    };
+    const auto textsSetLater = [&after](clsRowSet& table, Blocks& blocks, int rows, int length) {
+        for (int i = 0; i < rows; ++i) table.NewLocalDataRow();
+        const dorvbase::clsString text(std::string(static_cast<std::size_t>(length), 'x').c_str());
+        for (int i = 0; i < rows; ++i) {
+            table.SetTextFieldByColumn(1, text, i, 0);
+            after(blocks, i);
+        }
+    };
     struct Case {
         const char* name;
-        int rows;
-        bool trims;
+        const char* columns;
+        std::function<void(clsRowSet&, Blocks&)> fill;
     };
-    const Case cases[] = {{"100 rows", 100, false}, {"400,000 rows", 400000, true}};
+    const Case cases[] = {
+        {"1,000-byte texts set after the rows were made", "Id(+),S(T)",
+         [&](clsRowSet& table, Blocks& blocks) { textsSetLater(table, blocks, 50000, 1000); }},
+        {"8,000-byte texts set after the rows were made", "Id(+),S(T)",
+         [&](clsRowSet& table, Blocks& blocks) { textsSetLater(table, blocks, 6000, 8000); }},
+        {"texts of 256 KiB", "Id(+),S(T)",
+         [&](clsRowSet& table, Blocks& blocks) { textsSetLater(table, blocks, 200, 256 * 1024); }},
+        {"arrays grown after the rows were made", "Id(+),A(l)",
+         [&](clsRowSet& table, Blocks& blocks) {
+             constexpr int kRows = 5000, kElements = 250;
+             for (int i = 0; i < kRows; ++i) table.NewLocalDataRow();
+             for (int k = 0; k < kElements; ++k) {
+                 for (int i = 0; i < kRows; ++i) table.SetIntFieldByColumn(1, k, i, k);
+                 after(blocks, k * 40);
+             }
+         }},
+        {"a formula column's values", "Id(+),S(T)",
+         [&](clsRowSet& table, Blocks& blocks) {
+             constexpr int kRows = 30000;
+             const dorvbase::clsString text(std::string(500, 'x').c_str());
+             for (int i = 0; i < kRows; ++i) {
+                 table.NewLocalDataRow()->SetTextFieldByColumn(1, text, 0);
+                 after(blocks, i);
+             }
+             ASSERT_EQ(table.AddFormula("F", "T.S&T.S", false), 2);
+             ASSERT_EQ(table.GetTextFieldByColumn(2, kRows - 1, 0).Length(), 1000);
+         }},
+        {"the index of a table's slots", "Id(+),N(L)",
+         [&](clsRowSet& table, Blocks& blocks) {
+             constexpr int kRows = 400000;
+             const tavrile::clsRow* middle = nullptr;
+             for (int i = 0; i < kRows; ++i) {
+                 tavrile::clsRow* row = table.NewLocalDataRow();
+                 if (i == kRows / 2) middle = row;
+                 after(blocks, i);
+             }
+             table.SetCurrentRow(0);
+             ASSERT_EQ(table.GetRowSlot(middle), kRows / 2);
+         }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clsHeapTrim::Freed(clsHeapTrim::kWorthBytes);  // the tally from zero
-        ASSERT_TRUE(clsHeapTrim::TrimIfWorthIt());
+        const std::uint64_t before = dorvbase::platform::ResidentBytes();
+        Blocks blocks;
         {
             clsArchivio archive;
-            archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "Id(+),k(L)", "", "", ""),
-                                        nullptr);
-            clsRowSet& table = *archive.GetRowSet("T");
-            for (int i = 0; i < c.rows; ++i) table.NewLocalDataRow()->SetIntFieldByColumn(1, i, 0);
+            ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo("T", c.columns, "", "", ""),
+                                                  nullptr),
+                      1);
+            c.fill(*archive.GetRowSet("T"), blocks);
+            after(blocks, 0);
+            // More than the untrimmed rest that the bound allows.
+            ASSERT_GT(dorvbase::platform::ResidentBytes(),
+                      before + kKeptAtMost + tavrile::clsHeapTrim::kWorthBytes);
         }
-        EXPECT_TRUE(CachesEmpty());
-        // A close that trimmed took the tally; one that did not left its bytes there.
-        clsHeapTrim::Freed(clsHeapTrim::kWorthBytes - 1);
-        EXPECT_EQ(clsHeapTrim::TrimIfWorthIt(), !c.trims);
+        EXPECT_LE(dorvbase::platform::ResidentBytes(), before + kKeptAtMost);
     }
 }
 
