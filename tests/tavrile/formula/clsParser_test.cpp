@@ -171,7 +171,7 @@ TEST(clsParser, Operators) {
 
 // A NaN (here from (0-1)^0.5 and FACOS(2)) equalled every number, so IF and NOT took it for 0;
 // an unsigned integer met a number through the number-to-unsigned rule, and an integer literal
-// above 2^53 read rounded: 0x0 equalled 18446744073709551616 and 18446744073709551615. A NaN
+// above 2^53 read rounded: 0x0 equalled both 2^64 and 2^64-1 written in decimal digits. A NaN
 // now orders with nothing, and an unsigned integer meets a number by value, a decimal integer
 // literal up to 2^64-1 read exactly; the literal's other views and its arithmetic stay.
 TEST(clsParser, NaNAndHugeIntegersCompareByValue) {
