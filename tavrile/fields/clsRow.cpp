@@ -122,6 +122,14 @@ bool HoldsNaN(const clsField& cell) {
     return false;
 }
 
+// Whether a NaN takes part in a comparison whose order came out c: CompareTrusted puts a NaN
+// first among cells of its class (c = -1), so only a lower c or two classes (where the other
+// class reads the NaN through its text, as 0) need the look at the cells.
+bool MeetsNaN(const clsField& first, const clsField& second, int c) {
+    if (c >= 0 && typeid(first) == typeid(second)) return false;
+    return HoldsNaN(first) || HoldsNaN(second);
+}
+
 }  // namespace
 
 bool clsRow::TestFields(int a, int b, int op,
@@ -144,11 +152,11 @@ bool clsRow::TestFields(int a, int b, int op,
         result = TestTexts(*first, *second, mode, (op & kExchange) != 0);
     } else {
         // Typed: the first operand's order against the second. A NaN, which that order puts
-        // first (and a cell of another letter reads as 0), is unordered: of less, equal and
-        // greater only "less or greater" (not equal) holds for it.
+        // somewhere, is unordered: of less, equal and greater only "less or greater" (not
+        // equal) holds for it.
         const int c = first->CompareTrusted(second);
         result = ((op & kLess) && c < 0) || ((op & kEqual) && c == 0) || ((op & kGreater) && c > 0);
-        if (result && (HoldsNaN(*first) || HoldsNaN(*second)))
+        if (result && MeetsNaN(*first, *second, c))
             result = (op & (kLess | kEqual | kGreater)) == (kLess | kGreater);
     }
     // Negation.
