@@ -3,6 +3,7 @@
 // the where-clause test.
 #include "tavrile/fields/clsRow.h"
 
+#include <cmath>
 #include <typeinfo>
 #include <utility>
 
@@ -112,6 +113,23 @@ bool TestTexts(const clsField& first, const clsField& second, tagStringCompare m
     return left->Is(*right, mode | dorvbase::scNoTrailSpaces) != 0;
 }
 
+// Whether cell is a double or float cell holding a NaN, which orders with no value.
+bool HoldsNaN(const clsField& cell) {
+    if (typeid(cell) == typeid(clsTField<double>))
+        return std::isnan(static_cast<const clsTField<double>&>(cell).GetValue());
+    if (typeid(cell) == typeid(clsTField<float>))
+        return std::isnan(static_cast<const clsTField<float>&>(cell).GetValue());
+    return false;
+}
+
+// Whether a NaN takes part in a comparison whose order came out c: CompareTrusted puts a NaN
+// first among cells of its class (c = -1), so only a lower c or two classes (where the other
+// class reads the NaN through its text, as 0) need the look at the cells.
+bool MeetsNaN(const clsField& first, const clsField& second, int c) {
+    if (c >= 0 && typeid(first) == typeid(second)) return false;
+    return HoldsNaN(first) || HoldsNaN(second);
+}
+
 }  // namespace
 
 bool clsRow::TestFields(int a, int b, int op,
@@ -133,9 +151,13 @@ bool clsRow::TestFields(int a, int b, int op,
                                                       : dorvbase::scContains;
         result = TestTexts(*first, *second, mode, (op & kExchange) != 0);
     } else {
-        // Typed: the first operand's order against the second.
+        // Typed: the first operand's order against the second. A NaN, which that order puts
+        // somewhere, is unordered: of less, equal and greater only "less or greater" (not
+        // equal) holds for it.
         const int c = first->CompareTrusted(second);
         result = ((op & kLess) && c < 0) || ((op & kEqual) && c == 0) || ((op & kGreater) && c > 0);
+        if (result && MeetsNaN(*first, *second, c))
+            result = (op & (kLess | kEqual | kGreater)) == (kLess | kGreater);
     }
     // Negation.
     return (op & kNegate) ? !result : result;

@@ -46,9 +46,17 @@ char* FormatUnsigned(std::uint64_t u, char* out, int size) {
     return p;
 }
 
-template <class T>
-int Sign(T left, T right) {
-    return left > right ? 1 : (left < right ? -1 : 0);
+// The unsigned integer u against the number d, by their values. view is d's unsigned view:
+// when it converts back to d it is d's own integer (an integer literal keeps its exact value
+// there, which d may have rounded); otherwise d is negative, a fraction, at least 2^64 or NaN.
+std::partial_ordering UnsignedAgainstNumber(std::uint64_t u, double d, std::uint64_t view) {
+    if (std::isnan(d)) return std::partial_ordering::unordered;
+    if (d < 0) return std::partial_ordering::greater;
+    if (static_cast<double>(view) == d) return u <=> view;
+    if (d >= kTwo64) return std::partial_ordering::less;
+    // A fraction: never equal, and u orders as against its integer part.
+    return u <= static_cast<std::uint64_t>(d) ? std::partial_ordering::less
+                                              : std::partial_ordering::greater;
 }
 
 }  // namespace
@@ -138,6 +146,12 @@ void clsOperando::SetCelle(const clsString& text) {
     type_ = kCells;
     if (&text != &text_) text_ = text;
     nullPosition_ = 0;
+}
+
+clsOperando& clsOperando::SetIntegerLiteral(std::uint64_t u) {
+    SetNumber(static_cast<double>(u));
+    unsigned_ = u;
+    return *this;
 }
 
 void clsOperando::SetNull(int position) {
@@ -356,21 +370,36 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
 
 // ---------------------------------------------------------------- comparison and logic
 
-int clsOperando::Compare(const clsOperando& right) const {
+std::partial_ordering clsOperando::Compare(const clsOperando& right) const {
     switch (type_) {
         case kNull:
-            return -1;
+            return std::partial_ordering::less;
         case kText: {
             NumberText buffer;
             int length = 0;
             const char* form = right.TextForm(buffer, length);
-            return text_.Is(form, dorvbase::scThreeWay, length);
+            return text_.Is(form, dorvbase::scThreeWay, length) <=> 0;
         }
         case kUnsigned:
-            return Sign(unsigned_, right.GetUInt64());
+            return CompareUnsigned(right);
         default:  // a number or a cell range
-            return Sign(GetDouble(), right.GetDouble());
+            return CompareNumber(right);
     }
+}
+
+// An unsigned left: a number right by value, any other as unsigned (a text by its digits).
+std::partial_ordering clsOperando::CompareUnsigned(const clsOperando& right) const {
+    if (right.type_ == kNumber)
+        return UnsignedAgainstNumber(unsigned_, right.number_, right.unsigned_);
+    return unsigned_ <=> right.GetUInt64();
+}
+
+// A number or cell-range left: an unsigned right by value, any other as a double.
+std::partial_ordering clsOperando::CompareNumber(const clsOperando& right) const {
+    const double d = GetDouble();
+    if (right.type_ != kUnsigned) return d <=> right.GetDouble();
+    const std::uint64_t view = type_ == kNumber ? unsigned_ : ToUnsigned(d);
+    return 0 <=> UnsignedAgainstNumber(right.unsigned_, d, view);
 }
 
 bool clsOperando::operator==(const clsOperando& right) const {

@@ -4,6 +4,7 @@
 // joining, comparison and logic operators below; a null value remembers where it was made.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 #include "dorvbase/text/clsString.h"
@@ -38,6 +39,11 @@ public:
     clsOperando& operator=(int i);  // a number; its unsigned view is i sign-extended
     clsOperando& operator=(const char* text);
     clsOperando& operator=(const dorvbase::clsString& text);
+    // The number a decimal integer literal u reads as: u as a double, rounded, with u kept
+    // exactly as its unsigned field, so that it compares with unsigned integers as u itself
+    // (18446744073709551615 reads as the double 2^64 and still equals the unsigned 2^64-1).
+    // Every other view and the arithmetic see the double.
+    clsOperando& SetIntegerLiteral(std::uint64_t u);
     // A text of n bytes at text, reusing the buffer: the evaluator's literals and tokens.
     clsOperando& SetText(const char* text, int n);
     void SetCelle(const dorvbase::clsString& text);  // a cell range; numeric fields kept
@@ -73,9 +79,11 @@ public:
     // Joining: the left becomes the text of both text forms (a null left stays null).
     clsOperando& operator<<(const clsOperando& right);
 
-    // Comparison: the left operand's kind decides how; a null left gives -1. The six
+    // Comparison: the left operand's kind decides how, except that an unsigned integer and a
+    // number always compare by their values; a null left gives less. A NaN met as a number
+    // orders with nothing (unordered): of the six operators only != holds for it. The six
     // operators are false when either side is null.
-    int Compare(const clsOperando& right) const;
+    std::partial_ordering Compare(const clsOperando& right) const;
     bool operator==(const clsOperando& right) const;
     bool operator!=(const clsOperando& right) const;
     bool operator>(const clsOperando& right) const;
@@ -99,11 +107,14 @@ private:
     void SetNumber(double d);
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
+    std::partial_ordering CompareUnsigned(const clsOperando& right) const;  // this unsigned
+    std::partial_ordering CompareNumber(const clsOperando& right) const;    // number, cells
 
     int type_ = kText;            // kText ... kNull
     dorvbase::clsString text_;    // texts and cell ranges; empty otherwise (null: no buffer)
     double number_ = 0;           // numbers; also kept for unsigned integers
-    std::uint64_t unsigned_ = 0;  // unsigned integers; also kept for numbers
+    std::uint64_t unsigned_ = 0;  // unsigned integers; for numbers ToUnsigned(number_), or the
+                                  // exact value of an integer literal (SetIntegerLiteral)
     int nullPosition_ = 0;        // where a null value was made; 0 for the other kinds
 };
 

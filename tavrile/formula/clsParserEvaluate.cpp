@@ -3,6 +3,8 @@
 // operators wait in its table ordered by precedence, and an arriving operator first computes
 // the pending ones that bind at least as tightly. The working copy of the formula is cut in
 // place, so scanning allocates nothing per character.
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "tavrile/archive/clsArchivio.h"
@@ -33,6 +35,13 @@ constexpr int kOpenCompare = 2178;  // "(" computes nothing of its level
 constexpr int kOpenKept = 2050;     // the new level's base + 2
 constexpr int kFunctionKept = 2049;
 constexpr int kEnd = 1;  // absolute: everything pending is computed
+
+// The value of a token of decimal digits alone that fits 64 bits: an integer literal.
+bool ReadIntegerLiteral(const char* token, int length, std::uint64_t& value) {
+    const char* end = token + length;
+    const auto [last, ec] = std::from_chars(token, end, value);
+    return ec == std::errc() && last == end;
+}
 
 // A tab or a line end reads as a blank wherever a blank may stand.
 bool IsBlank(char c) {
@@ -318,7 +327,8 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
 }
 
 // A literal is a text; a word is a cell range (with ":") or a variable; anything else is a
-// number, unsigned when its second or third character is "x" or "b".
+// number, unsigned when its second or third character is "x" or "b"; a number of decimal
+// digits alone keeps its exact value for comparisons with unsigned integers.
 int clsParser::PushOperand(Scan& scan, const char* token, int length, bool literal, int position) {
     clsStack& stack = scan.state.stack_;
     clsOperando* slot = stack.PushSlot();
@@ -346,8 +356,11 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
     }
     const bool prefixed = (length > 1 && (token[1] == 'x' || token[1] == 'b')) ||
                           (length > 2 && (token[2] == 'x' || token[2] == 'b'));
+    std::uint64_t integer = 0;
     if (prefixed)
         *slot = clsString::GetUInt64From(token);
+    else if (ReadIntegerLiteral(token, length, integer))
+        slot->SetIntegerLiteral(integer);  // exact against unsigned integers
     else
         *slot = clsString::GetDoubleFrom(token);
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);

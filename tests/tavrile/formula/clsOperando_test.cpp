@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -32,6 +33,12 @@ clsOperando Unsigned(std::uint64_t u) {
 clsOperando Null(int position) {
     clsOperando value;
     value.SetNull(position);
+    return value;
+}
+// A number as the decimal integer literal u reads.
+clsOperando Literal(std::uint64_t u) {
+    clsOperando value;
+    value.SetIntegerLiteral(u);
     return value;
 }
 clsOperando Cells(const char* text) {
@@ -71,6 +78,9 @@ TEST(clsOperando, ConstructionGivesTheKindOfTheArgument) {
         {"cells", Cells("Sheet1.A1:B2"), clsOperando::kCells, "Sheet1.A1:B2", 0, 0},
         {"copied number", copiedNumber, clsOperando::kNumber, "2.5", 2.5, 2},
         {"copied null", copiedNull, clsOperando::kNull, "", 0, 0},
+        // Only the comparison with unsigned integers reads a literal's exact value.
+        {"integer literal", Literal(kMax64), clsOperando::kNumber, "18446744073709551616",
+         18446744073709551616.0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,9 +280,8 @@ TEST(clsOperando, ComparisonFollowsTheLeftKind) {
         {"texts ignore case", Text("ABC"), Text("abc"), 0},
         {"text '10' against number 9", Text("10"), Number(9), -1},
         {"number 10 against text '9'", Number(10), Text("9"), 1},
-        {"unsigned 5 against 5.5", Unsigned(5), Number(5.5), 0},
+        {"unsigned 5 against 5.5", Unsigned(5), Number(5.5), -1},
         {"number 5.5 against unsigned 5", Number(5.5), Unsigned(5), 1},
-        {"NaN is unordered", Number(kNaN), Number(1), 0},
         {"cells as numbers", Cells("12"), Number(3), 1},
         {"text against null", Text("a"), Null(0), 1},
         {"number against null", Number(-1), Null(0), -1},
@@ -280,16 +289,75 @@ TEST(clsOperando, ComparisonFollowsTheLeftKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int got = c.left.Compare(c.right);
+        const auto got = c.left.Compare(c.right);
         EXPECT_EQ((got > 0) - (got < 0), c.sign);
     }
     EXPECT_TRUE(Text("ABC") == Text("abc"));
     EXPECT_TRUE(Text("10") < Number(9));
     EXPECT_TRUE(Number(10) > Text("9"));
-    EXPECT_TRUE(Unsigned(5) == Number(5.5));
+    EXPECT_TRUE(Unsigned(5) < Number(5.5));
     EXPECT_TRUE(Number(5.5) >= Unsigned(5));
     EXPECT_TRUE(Number(1) != Number(2));
     EXPECT_TRUE(Number(1) <= Number(1));
+}
+
+// A NaN compared as a number was equal to everything ("unordered" read as equal), and an
+// unsigned integer met a number through the number-to-unsigned rule: 2^64 and -1 became 0 and
+// 2^64-1, 5.5 became 5, and a literal above 2^53 its rounded double. NaN now orders with
+// nothing, and an unsigned integer and a number compare by their values, on either side.
+TEST(clsOperando, NaNIsUnorderedAndUnsignedMeetsNumbersByValue) {
+    constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;
+    const double kTwo64 = 18446744073709551616.0;
+    struct Case {
+        const char* name;
+        clsOperando left, right;
+        const char* holds;  // the operators that hold, in the order tested, each and a blank
+    };
+    const Case cases[] = {
+        {"NaN against a number", Number(kNaN), Number(7), "!= "},
+        {"a number against NaN", Number(7), Number(kNaN), "!= "},
+        {"NaN against NaN", Number(kNaN), Number(kNaN), "!= "},
+        {"NaN against 0", Number(kNaN), Number(0), "!= "},
+        {"NaN against a text", Number(kNaN), Text("7"), "!= "},
+        {"cells against NaN", Cells("7"), Number(kNaN), "!= "},
+        {"NaN against an unsigned", Number(kNaN), Unsigned(5), "!= "},
+        {"an unsigned against NaN", Unsigned(kTwo63), Number(kNaN), "!= "},  // NaN's view
+        {"infinities", Number(kInf), Number(kInf), "== <= >= "},
+        {"-0 and 0", Number(-0.0), Number(0), "== <= >= "},
+        {"2^64-1 against its literal", Unsigned(kMax64), Literal(kMax64), "== <= >= "},
+        {"2^64-1 against 2^64", Unsigned(kMax64), Number(kTwo64), "!= < <= "},
+        {"0 against 2^64", Unsigned(0), Number(kTwo64), "!= < <= "},
+        {"0 against a computed 2^64-1", Unsigned(0), Number(kTwo64 - 1), "!= < <= "},
+        {"2^53+1 against its literal", Unsigned(kTwo53 + 1), Literal(kTwo53 + 1), "== <= >= "},
+        {"2^53 against 2^53+1's literal", Unsigned(kTwo53), Literal(kTwo53 + 1), "!= < <= "},
+        {"2^53+1 against its double", Unsigned(kTwo53 + 1), Number(kTwo53 + 1.0), "!= > >= "},
+        {"2^64-1 against -1", Unsigned(kMax64), Number(-1), "!= > >= "},
+        {"0 against -0.5", Unsigned(0), Number(-0.5), "!= > >= "},
+        {"0 against -0", Unsigned(0), Number(-0.0), "== <= >= "},
+        {"5 against 5.5", Unsigned(5), Number(5.5), "!= < <= "},
+        {"6 against 5.5", Unsigned(6), Number(5.5), "!= > >= "},
+        {"5 against 5", Unsigned(5), Number(5), "== <= >= "},
+        {"2^64-1 against infinity", Unsigned(kMax64), Number(kInf), "!= < <= "},
+        {"0 against minus infinity", Unsigned(0), Number(-kInf), "!= > >= "},
+        {"5.5 against 5", Number(5.5), Unsigned(5), "!= > >= "},
+        {"a literal against 2^64-1", Literal(kMax64), Unsigned(kMax64), "== <= >= "},
+        {"2^64 against 2^64-1", Number(kTwo64), Unsigned(kMax64), "!= > >= "},
+        {"-1 against 0", Number(-1), Unsigned(0), "!= < <= "},
+        {"2^53+1's literal against 2^53", Literal(kTwo53 + 1), Unsigned(kTwo53), "!= > >= "},
+        {"cells against an unsigned", Cells("5.5"), Unsigned(5), "!= > >= "},
+        {"an unsigned against a text", Unsigned(5), Text("5.5"), "== <= >= "},  // by digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string holds;
+        if (c.left == c.right) holds += "== ";
+        if (c.left != c.right) holds += "!= ";
+        if (c.left < c.right) holds += "< ";
+        if (c.left <= c.right) holds += "<= ";
+        if (c.left > c.right) holds += "> ";
+        if (c.left >= c.right) holds += ">= ";
+        EXPECT_EQ(holds, c.holds);
+    }
 }
 
 TEST(clsOperando, NullIsFalseForEveryComparisonAndLogic) {

@@ -169,6 +169,43 @@ TEST(clsParser, Operators) {
     RunCases(cases);
 }
 
+// A NaN (here from (0-1)^0.5 and FACOS(2)) equalled every number, so IF and NOT took it for 0;
+// an unsigned integer met a number through the number-to-unsigned rule, and an integer literal
+// above 2^53 read rounded: 0x0 equalled both 2^64 and 2^64-1 written in decimal digits. A NaN
+// now orders with nothing, and an unsigned integer meets a number by value, a decimal integer
+// literal up to 2^64-1 read exactly; the literal's other views and its arithmetic stay.
+TEST(clsParser, NaNAndHugeIntegersCompareByValue) {
+    const ParserCase cases[] = {
+        {"(0-1)^0.5=7", "0"},
+        {"(0-1)^0.5<>7", "1"},
+        {"7<(0-1)^0.5", "0"},
+        {"7>=(0-1)^0.5", "0"},
+        {"(0-1)^0.5<=(0-1)^0.5", "0"},
+        {"FACOS(2)=FACOS(2)", "0"},
+        {"0x5<FACOS(2)", "0"},
+        {"0x8000000000000000=FACOS(2)", "0"},  // NaN's unsigned view
+        {"IF((0-1)^0.5,'a','b')", "a"},        // not equal to 0
+        {"NOT (0-1)^0.5", "0"},
+        {"0xFFFFFFFFFFFFFFFF=18446744073709551615", "1"},
+        {"18446744073709551615=0xFFFFFFFFFFFFFFFF", "1"},
+        {"0x0=18446744073709551615", "0"},
+        {"0x0=18446744073709551616", "0"},
+        {"0x0<18446744073709551616", "1"},
+        {"18446744073709551616>0xFFFFFFFFFFFFFFFF", "1"},
+        {"0x20000000000001=9007199254740993", "1"},
+        {"0x20000000000000<9007199254740993", "1"},
+        {"0x20000000000001>9007199254740992", "1"},
+        {"0x5=5.5", "0"},
+        {"0x5<5.5", "1"},
+        {"0x5>0-1", "1"},
+        {"0xFFFFFFFFFFFFFFFF=0-1", "0"},
+        {"18446744073709551615", "18446744073709551616"},  // a number
+        {"18446744073709551615+0", "18446744073709551616"},
+        {"18446744073709551615#&0xFF", "0"},  // the number-to-unsigned rule
+    };
+    RunCases(cases);
+}
+
 // A TAB or a line end after a token once stayed in it: "a<TAB>+<TAB>b" looked up the variable
 // "a<TAB>" and failed, so a formula spread over lines or tabbed in a braced where read nothing.
 TEST(clsParser, TabsAndLineEndsAreBlanksEverywhere) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,27 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
         {"D", "'01/01/2020'|'15/06/2021'|''|'29/02/2024'", ">737800", "2,4"},  // day numbers
         {"D", "'01/01/2020'|'15/06/2021'|''|'29/02/2024'", "<737800", "1,3"},  // empty first
         {"T", "'b'|'10'|'9'|'a'", ">100", "1,3,4"},
+        // A NaN equalled every number, so a braced delete removed its row; it orders with
+        // nothing: only <> holds for it.
+        {"F", "NaN|7|2.5|-1", "=7", "2"},
+        {"F", "NaN|7|2.5|-1", "<>7", "1,3,4"},
+        {"F", "NaN|7|2.5|-1", "<7", "3,4"},
+        {"F", "NaN|7|2.5|-1", "<=7", "2,3,4"},
+        {"F", "NaN|7|2.5|-1", ">=2.5", "2,3"},
+        {"S", "NaN|7|2.5|-1", "=7", "2"},
+        {"S", "NaN|7|2.5|-1", "<>7", "1,3,4"},
+        {"S", "NaN|7|2.5|-1", "<=2.5", "3,4"},
+        // 18446744073709551615 read as the double 2^64, which met the row with 0, and
+        // 9007199254740993 as 2^53: an integer literal now reads exactly.
+        {"U", "0|18446744073709551615|9007199254740993|5", "=18446744073709551615", "2"},
+        {"U", "0|18446744073709551615|9007199254740993|5", "<18446744073709551615", "1,3,4"},
+        {"U", "0|18446744073709551615|9007199254740993|5", "=9007199254740993", "3"},
+        {"U", "0|18446744073709551615|9007199254740993|5", ">9007199254740992", "2,3"},
+        {"U", "0|18446744073709551615|9007199254740993|5", "<>5", "1,2,3"},
+        // A fraction reads as its integer part in the plain where: the braced form agrees
+        // where that changes nothing.
+        {"U", "0|18446744073709551615|9007199254740993|5", ">5.5", "2,3"},
+        {"U", "0|18446744073709551615|9007199254740993|5", "<=5.5", "1,4"},
     };
     struct Publisher {
         const char* name;
@@ -271,12 +293,42 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
             dorvbase::clsStrings split(kind.values, '|');
             for (int i = 0; i < split.Count(); ++i) values.push_back(split.GetString(i).c_str());
             db.Table("T", fields.c_str(), "X", values);
+            for (std::size_t row = 0; row < values.size(); ++row)  // no text reads as NaN
+                if (values[row] == "NaN")
+                    db.Table("T").SetDoubleFieldByColumn(1, std::nan(""), static_cast<int>(row), 0);
             const std::string ids = kind.ids;
             const std::string expected =
                 publisher.name == std::string("CountRows")
                     ? std::to_string(ids.empty() ? 0 : std::count(ids.begin(), ids.end(), ',') + 1)
                     : ids;
             EXPECT_EQ(publisher.select(db, kind.condition), expected);
+        }
+    }
+}
+
+// A NaN in the second column of a comparison, or in both, orders with nothing as well: the
+// plain where (which sorts NaN first) and the braced where select the same rows.
+TEST(clsRowSetVariables, NaNOnEitherSideOfTwoColumnsOrdersWithNothing) {
+    const double nan = std::nan("");
+    const double pairs[][2] = {{nan, 1}, {1, nan}, {nan, nan}, {1, 2}, {2, 2}};
+    struct Case {
+        const char* op;
+        const char* ids;
+    };
+    const Case cases[] = {{"<", "4"}, {"<=", "4,5"}, {"=", "5"}, {">=", "5"}, {"<>", "1,2,3,4"}};
+    for (const Case& c : cases) {
+        for (const bool braced : {false, true}) {
+            SCOPED_TRACE(std::string(c.op) + (braced ? " braced" : " plain"));
+            queries::Archive db;
+            db.Table("T", "Id(+),F(F),G(S)", "F", std::vector<std::string>(5, "0"));
+            for (int row = 0; row < 5; ++row) {
+                db.Table("T").SetDoubleFieldByColumn(1, pairs[row][0], row, 0);
+                db.Table("T").SetDoubleFieldByColumn(2, pairs[row][1], row, 0);
+            }
+            const std::string where =
+                braced ? std::string("{T.F") + c.op + "T.G}=1" : std::string("F") + c.op + "G";
+            db.Run(("select Id from T where " + where).c_str());
+            EXPECT_EQ(ResultIds(db), c.ids);
         }
     }
 }
