@@ -64,7 +64,7 @@ clsTourney::clsTourney(int number, const clsString& file)
       description_(clsXML::xmlDocument, nullptr) {
     // The loader would call an empty file not found; it is told as empty at the start.
     empty_ = dorvbase::GetFileSize(file.c_str()) == 0;
-    if (!empty_) loaded_ = description_.LoadFromFile(file);
+    if (!empty_) loaded_ = description_.LoadFromFile(file, true, &cutComment_);
 }
 
 clsTourney::~clsTourney() {
@@ -91,6 +91,8 @@ bool clsTourney::Execute() {
         tourney_ = description_.SearchByTag("tourney");
         if (empty_)
             Fault("the file is empty");
+        else if (loaded_ > 0 && !cutComment_.IsEmpty())
+            Fault("not well-formed XML (" + cutComment_ + ")");
         else if (loaded_ > 0)
             Fault("not well-formed XML (an element not closed or closed out of order)");
         else if (!tourney_ && loaded_ < 0)

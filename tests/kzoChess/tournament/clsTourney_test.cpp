@@ -281,6 +281,13 @@ TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
         {"not XML",
          "<tourney><engines>" + two + "</tourney>",
          {"not well-formed XML (an element not closed or closed out of order)"}},
+        // A comment ends at the next markup sign: one that holds "<" is named, with its place.
+        {"a comment holding <",
+         "<tourney><options><!-- replace <games> by the folder --><rounds>0</rounds></options>"
+         "<engines>" +
+             two + "</engines></tourney>",
+         {"not well-formed XML (a comment cut short by \"<\" in /tourney/options: "
+          "<!-- replace <games)"}},
         {"no tourney element", "<other/>", {"no tourney element"}},
         {"no engines element",
          "<tourney><options><rounds>0</rounds></options></tourney>",
