@@ -68,8 +68,8 @@ public:
     // clsTourneyGame::CannotWrite), one that is a pipe or a device (links followed) refused
     // ("# not a regular file: " and its name), before anything is played; a generation whose
     // results cannot be appended is told the same way, and learning goes on. A souls file
-    // that cannot be read is named ("# file not found: ") and learning starts as without one.
-    // 0.
+    // that cannot be read is named ("# file not found: "), and learning starts as without
+    // one. 0.
     int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
               int maxMoves, const dorvbase::clsString& soulsFile);
 
