@@ -295,6 +295,18 @@ bool clsFile::IsPipeOrDevice(const clsString& path) {
     return StatusOf(path, status) && !status.isRegular && !status.isFolder;
 }
 
+clsString clsFile::ErrorLine(int error) {
+    return "# error " + clsString(error, 0) + ": " + std::strerror(error);
+}
+
+clsString clsFile::SaveFailure(const clsString& path, const clsString& failed) {
+    const int error = errno != 0 ? errno : EIO;
+    if (IsNotRegularFile(path)) return "# not a regular file: " + path;
+    clsString said = ErrorLine(error);
+    if (!failed.IsEmpty()) said += "\n" + failed;
+    return said;
+}
+
 clsString clsFile::CutName(const clsString& name, int bytes) {
     return name.utf8Left(bytes);
 }

@@ -97,6 +97,17 @@ public:
     // a folder: a named pipe, a device, a socket. errno is kept.
     static bool IsPipeOrDevice(const clsString& path);
 
+    // Telling failures
+    // "# error " + error + ": " + the system's text for it: the line that tells why a call
+    // failed.
+    static clsString ErrorLine(int error);
+    // What tells that a save of path failed, asked right after the failure (errno the failing
+    // call's error, kept): "# not a regular file: " + path for such a path, which no save
+    // replaces; else ErrorLine(errno) (EIO's for 0: a writer that gave up without a failed
+    // call), then, when failed is not empty, a line end and failed (the caller's line that
+    // names the save, such as "# can't save " + path).
+    static clsString SaveFailure(const clsString& path, const clsString& failed = clsString());
+
     // Names
     static constexpr int kMaxNameBytes = 255;  // longest name of a folder entry
     // name, or for one longer than bytes its first bytes cut back to a UTF-8 character's

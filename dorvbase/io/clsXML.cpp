@@ -10,10 +10,13 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 
 namespace dorvbase {
 
 namespace {
+
+constexpr int kShownComment = 60;  // bytes of a cut comment's start that the reader shows
 
 // The token at pos; the empty text beyond the list.
 const clsString& TokenAt(const clsCStrings& tokens, int pos) {
@@ -54,15 +57,16 @@ int clsXML::LoadFromFile(const clsString& fileName) {
     return LoadFromFile(fileName, true);
 }
 
-int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives) {
+int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsString* cutComment) {
     clsString text;
     if (text.LoadFromFile(fileName) <= 0) {
         sfout.Push(clsString("# file not found: ") + fileName, true);
         childs_.Clear(true);
+        if (cutComment) *cutComment = clsString();
         return 0;  // not -1: nothing was read
     }
     PatchVS(text);
-    return SetChildsFromXML(text, fileName.GetPath('/'), bAllowDirectives);
+    return SetChildsFromXML(text, fileName.GetPath('/'), bAllowDirectives, cutComment);
 }
 
 bool clsXML::SaveToFile(const clsString& fileName, bool) const {
@@ -380,10 +384,14 @@ void clsXML::AppendText(clsString& out, const clsString& indent, bool flat) cons
 // ---------------------------------------------------------------- reading
 
 int clsXML::SetChildsFromXML(const clsString& text, const clsString& basePath,
-                             bool bAllowDirectives) {
+                             bool bAllowDirectives, clsString* cutComment) {
     ReadContext context{basePath, bAllowDirectives};
     childs_.Clear(true);
-    return ReadText(text, context);
+    const int result = ReadText(text, context);
+    // A cut comment inside a dissolved element ("zt:null") does not stop the reading.
+    if (cutComment)
+        *cutComment = result >= 0 && result == context.cutAt ? context.cutComment : clsString();
+    return result;
 }
 
 int clsXML::ReadText(const clsString& text, ReadContext& context) {
@@ -441,13 +449,32 @@ int clsXML::ReadContent(const clsCStrings& tokens, int& pos, ReadContext& contex
     return -1;
 }
 
+void clsXML::NoteCutComment(const clsCStrings& tokens, int cut, ReadContext& context) const {
+    clsString name = TokenAt(tokens, cut - 1);
+    name.Trim(' ');
+    const clsString start = clsFile::CutName(name, kShownComment);
+    clsString shown = "<" + start + (start.Length() < name.Length() ? "... <" : " <");
+    if (!IsMark(tokens, cut + 1, '<') && !IsMark(tokens, cut + 1, '>'))
+        shown += TokenAt(tokens, cut + 1);
+    const clsString where = parent_ ? parent_->GetPath() : clsString();
+    context.cutAt = cut;
+    context.cutComment = "a comment cut short by \"<\" in " +
+                         (where.IsEmpty() ? clsString("the document") : where) + ": " + shown;
+}
+
 int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& context) {
     // 1. The start tag is one name token followed by ">".
     clsString name = TokenAt(tokens, pos);
     name.Trim(' ');
     const int following = pos + 1;
     pos += 2;
-    if (!IsMark(tokens, following, '>')) return following;
+    if (!IsMark(tokens, following, '>')) {
+        // A comment cut short by a "<" inside it is told where it is, when it is the text's own
+        // (an included file's reading stops without a word).
+        if (name.GetFirst() == '!' && IsMark(tokens, following, '<') && context.includeDepth == 0)
+            NoteCutComment(tokens, following, context);
+        return following;
+    }
     if (name.GetFirst() == '!') {
         kind_ = xmlComment;
         tag_ = name;

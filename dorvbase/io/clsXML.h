@@ -66,7 +66,9 @@ public:
     // "# file not found: " and the name through sfout, leaves no children and returns 0;
     // otherwise the result of SetChildsFromXML.
     virtual int LoadFromFile(const clsString& fileName);
-    int LoadFromFile(const clsString& fileName, bool bAllowDirectives);  // the same, or without
+    // The same, or without directives; cutComment as for SetChildsFromXML.
+    int LoadFromFile(const clsString& fileName, bool bAllowDirectives,
+                     clsString* cutComment = nullptr);
     // Writes GetText("", false) over the file; the flag is not used. True when written.
     virtual bool SaveToFile(const clsString& fileName, bool) const;
     static void PatchVS(clsString& text);  // removes a leading UTF-8 signature
@@ -135,9 +137,13 @@ public:
     explicit operator clsString() const;
     // Deletes the children, then reads text into new ones. Directive files are named below
     // basePath. Returns -1 when the text was read to its end, else the index of the token at
-    // which reading stopped (the nodes completed before it stay).
+    // which reading stopped (the nodes completed before it stay). A comment ends at the next
+    // markup sign, so one that holds "<" stops the reading there: when that is what stopped
+    // it, cutComment (when given) receives 'a comment cut short by "<" in ' + the path of the
+    // node that holds it ("the document" for this node's own level when its path is empty) +
+    // ": " + the comment's start up to the cut ("<!-- replace <games"); else it is emptied.
     int SetChildsFromXML(const clsString& text, const clsString& basePath,
-                         bool bAllowDirectives = false);
+                         bool bAllowDirectives = false, clsString* cutComment = nullptr);
 
     // Copies and merges
     // A deep copy under parent, not attached to it.
@@ -154,11 +160,13 @@ public:
 private:
     // Shared by the nested readings of one SetChildsFromXML or LoadFromFile.
     struct ReadContext {
-        clsString basePath;    // directive files are named below it
-        bool allowDirectives;  // "zt:include", "zt:merge" and "zt:update" act
-        int elementDepth = 0;  // elements being read, included files counted
-        int includeDepth = 0;  // directive files being read
-        int filesRead = 0;     // directive files read so far
+        clsString basePath;      // directive files are named below it
+        bool allowDirectives;    // "zt:include", "zt:merge" and "zt:update" act
+        int elementDepth = 0;    // elements being read, included files counted
+        int includeDepth = 0;    // directive files being read
+        int filesRead = 0;       // directive files read so far
+        int cutAt = -1;          // token where a comment holding "<" stopped the text's reading
+        clsString cutComment{};  // what tells that comment, for SetChildsFromXML's caller
     };
     enum class Directive { Include, Merge, Update };
 
@@ -166,6 +174,8 @@ private:
     int ReadText(const clsString& text, ReadContext& context);  // appends to the children
     int ReadContent(const clsCStrings& tokens, int& pos, ReadContext& context);
     int ReadElement(const clsCStrings& tokens, int& pos, ReadContext& context);
+    // Keeps in context what tells the comment (this node) that the "<" at cut stopped.
+    void NoteCutComment(const clsCStrings& tokens, int cut, ReadContext& context) const;
     void AppendText(clsString& out, const clsString& indent, bool flat) const;
     // Appends child under its tag and returns it; null, with child freed, when the array
     // cannot grow.

@@ -79,10 +79,6 @@ void SortByKey(std::vector<clsBookEntry>& entries) {
                   entries.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), byKey);
 }
 
-void ReportError(int error) {
-    sfout.Push("# error " + clsString(error, 0) + ": " + std::strerror(error), true);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- adding
@@ -269,7 +265,7 @@ const clsBookEntry* clsBook::Find(std::uint64_t key) const {
 bool clsBook::SaveBook(const clsString& file, int limit) const {
     // 1. The file is replaced whole: a temporary beside it, flushed, renamed over it.
     if (file.IsEmpty()) {
-        ReportError(ENOENT);
+        sfout.Push(dorvbase::clsFile::ErrorLine(ENOENT), true);
         return false;
     }
     errno = 0;
@@ -295,10 +291,7 @@ bool clsBook::SaveBook(const clsString& file, int limit) const {
         dorvbase::SaveInt(f, written, 4);
         return true;  // a failed write shows on the file
     });
-    if (!saved && dorvbase::clsFile::IsNotRegularFile(file.GetForAPI()))
-        sfout.Push("# not a regular file: " + file, true);
-    else if (!saved)
-        ReportError(errno ? errno : EIO);
+    if (!saved) sfout.Push(dorvbase::clsFile::SaveFailure(file.GetForAPI()), true);
     return saved;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -330,8 +331,9 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     if (saveBook && !keepBook) {
         sfout.Push("# saving book...", true);
         clsString bookFile(file);
-        book_.SaveBook(bookFile.ReplaceFileExtension(".vlk"), 0);
-        sfout.Push("# book saved", true);
+        bookFile.ReplaceFileExtension(".vlk");
+        // SaveBook tells the reason of a failure.
+        sfout.Push(book_.SaveBook(bookFile, 0) ? "# book saved" : "# can't save " + bookFile, true);
     }
     if (buildFens) BuildFENList(file, fenLimit);
     return added;
@@ -396,6 +398,7 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
     clsString listFile(file);
     listFile.ReplaceFileExtension(".txt");
     sfout.Push("# saving FENs book (" + Decimal(count) + ")", true);
+    errno = 0;
     const bool saved = dorvbase::clsFile::ReplaceContent(listFile, [&](std::FILE* f) {
         for (int i = 0; i < count; ++i) {
             if (i % 1000 == 0)
@@ -409,10 +412,10 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
         }
         return true;
     });
-    if (!saved && dorvbase::clsFile::IsNotRegularFile(listFile))
-        sfout.Push("# not a regular file: " + listFile, true);
-    else if (!saved)
-        sfout.Push("# can't save " + listFile, true);
+    if (!saved) {
+        sfout.Push(dorvbase::clsFile::SaveFailure(listFile, "# can't save " + listFile), true);
+        return;
+    }
 
     // 6. The records stay until the next call.
     sfout.Push("# saved " + Decimal(count) + " fens - cleaning up...", true);

@@ -6,6 +6,7 @@
 #include "kzoChess/frontend/clsVelmora.h"
 
 #include <cassert>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 
@@ -38,7 +39,9 @@ constexpr const char* kHelp[] = {
 
 constexpr std::uint64_t kFileA = 0x0101010101010101;  // the repeat of a byte in every rank
 
-clsString Decimal(std::uint64_t value) { return clsString(value, 10, 0); }
+clsString Decimal(std::uint64_t value) {
+    return clsString(value, 10, 0);
+}
 
 // Evaluates one line, writes the result and the parser's message on one line ("2\t[Ok]"; a
 // failure shows one blank as its result) and keeps the result in S, H and DP.
@@ -61,14 +64,13 @@ void clsVelmora::TestConsole() {
     // The archive lives as long as the console.
     auto archive = std::make_unique<tavrile::clsArchivio>();
     archive->CreateSystemTables();
-    // A folder, a pipe or a device of the archive's name is left alone, and said so.
+    // A folder, a pipe or a device of the archive's name is left alone, and said so; any other
+    // failure is told with its reason.
     const clsString file(kConsoleArchive);
+    errno = 0;
     if (archive->SaveToKzo(file, 0, tavrile::clsArchivio::kDefaultTableCode, true, true, false,
                            clsString()) == 0)
-        sfout.Push((dorvbase::clsFile::IsNotRegularFile(file) ? "# not a regular file: "
-                                                              : "# error saving ") +
-                       file,
-                   true);
+        sfout.Push(dorvbase::clsFile::SaveFailure(file, "# error saving " + file), true);
     tavrile::clsParser* parser = archive->GetCurrentUser();
     assert(parser != nullptr);  // a new archive has its current user
 

@@ -4,6 +4,7 @@
 #include "kzoChess/learning/clsSoulLearning.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -44,13 +45,14 @@ const char* const Players[kPlayerNames] = {
 
 namespace {
 
-// Whether text can be appended to the file. A file that is not there is made to try and
-// removed again: nothing is left before the first results.
+// Whether text can be appended to the file; false with errno the failing call's. A file that
+// is not there is made to try and removed again: nothing is left before the first results.
 bool CanAppend(const clsString& path) {
     std::error_code failed;
     const bool there =
         std::filesystem::exists(std::filesystem::symlink_status(path.c_str(), failed));
     dorvbase::clsFile file;
+    errno = 0;  // a name that cannot be a file's fails without a call
     if (!file.Open(path, "ab")) return false;
     file.Close();
     if (!there) dorvbase::RemoveFile(path.c_str());
@@ -177,7 +179,7 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
         return 0;
     }
     if (!CanAppend(file)) {
-        out_.PushOut("# cannot write " + file, true);
+        out_.PushOut(clsTourneyGame::CannotWrite(file), true);
         return 0;
     }
     out_.PushOut("# using " + DecimalText(openings_.Count()) + " book lines", true);
@@ -300,7 +302,8 @@ bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMov
         results += DecimalText(g) + "\t" + DecimalText(k + 1) + "\t" + player->Debug() + "\r\n";
     }
     results.ReplaceThis(".", ",");
-    if (!results.SaveToFile(file, false)) out_.PushOut("# cannot write " + file, true);
+    errno = 0;
+    if (!results.SaveToFile(file, false)) out_.PushOut(clsTourneyGame::CannotWrite(file), true);
 
     // The best player's weights are shown, then the souls merge and the scores start again.
     out_.PushOut("#----------------------------------", true);

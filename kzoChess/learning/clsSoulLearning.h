@@ -65,18 +65,19 @@ public:
     // generation from a balanced opening of the openings file, are ranked, written to file
     // and merged, from the souls file's generation (0 without one) up to generations. The
     // front end's engine is left on the last opening screened. A file that cannot be
-    // appended to is told ("# cannot write " and its name), one that is a pipe or a device
-    // (links followed) refused ("# not a regular file: " and its name), before anything is
-    // played; a generation whose results cannot be appended is told the same way, and learning goes
-    // on. A souls file that cannot be read is named ("# file not found: ") and learning
-    // starts as without one. 0.
+    // appended to is told (the reason, then "# cannot write " and its name:
+    // clsTourneyGame::CannotWrite), one that is a pipe or a device (links followed) refused
+    // ("# not a regular file: " and its name), before anything is played; a generation whose
+    // results cannot be appended is told the same way, and learning goes on. A souls file
+    // that cannot be read is named ("# file not found: "), and learning starts as without
+    // one. 0.
     int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
               int maxMoves, const dorvbase::clsString& soulsFile);
 
     // Scores kCandidates random souls: each is written to soul.txt as "k=w0 w1 ... w15" and
     // gets the first player's score of a tournament run on tourney.xml; a soul.txt that
-    // cannot be written is told ("# cannot write soul.txt") and the tournament runs all the
-    // same. Gives the front end's engine its default soul. 0.
+    // cannot be written is told (the reason, then "# cannot write soul.txt") and the tournament
+    // runs all the same. Gives the front end's engine its default soul. 0.
     int LearnTourney();
 
 private:

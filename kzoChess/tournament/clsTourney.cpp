@@ -3,6 +3,7 @@
 // scheduler and result lines, PGN tags and file names, the tournament log, cancelling.
 #include "kzoChess/tournament/clsTourney.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -63,7 +64,7 @@ clsTourney::clsTourney(int number, const clsString& file)
       description_(clsXML::xmlDocument, nullptr) {
     // The loader would call an empty file not found; it is told as empty at the start.
     empty_ = dorvbase::GetFileSize(file.c_str()) == 0;
-    if (!empty_) loaded_ = description_.LoadFromFile(file);
+    if (!empty_) loaded_ = description_.LoadFromFile(file, true, &cutComment_);
 }
 
 clsTourney::~clsTourney() {
@@ -90,6 +91,8 @@ bool clsTourney::Execute() {
         tourney_ = description_.SearchByTag("tourney");
         if (empty_)
             Fault("the file is empty");
+        else if (loaded_ > 0 && !cutComment_.IsEmpty())
+            Fault("not well-formed XML (" + cutComment_ + ")");
         else if (loaded_ > 0)
             Fault("not well-formed XML (an element not closed or closed out of order)");
         else if (!tourney_ && loaded_ < 0)
@@ -161,15 +164,21 @@ void clsTourney::ReadOptions(clsXML* options) {
         // written at once, so that a folder that cannot take files is told at the start.
         MakeFolders(logFolder_);
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
+        errno = 0;
         const bool writable = dorvbase::clsFile::ReplaceContent(logFile, "\r\n");
-        // A name with a folder in it may miss a folder below the log folder.
+        const int error = errno != 0 ? errno : EIO;
+        // A name with a folder in it may miss a folder below the log folder. The reason goes
+        // first, as for every save.
         std::error_code failed;
-        if (!writable && dorvbase::clsFile::IsNotRegularFile(logFile))
+        if (!writable && dorvbase::clsFile::IsNotRegularFile(logFile)) {
             sfout.Push(clsTourneyGame::CannotWrite(logFile), true);
-        else if (!writable && std::filesystem::is_directory(logFolder_.c_str(), failed))
-            Fault("log file " + logFile + " cannot be written");
-        else if (!writable)
-            Fault("log folder " + logFolder_ + " cannot be created or written");
+        } else if (!writable) {
+            sfout.Push(dorvbase::clsFile::ErrorLine(error), true);
+            if (std::filesystem::is_directory(logFolder_.c_str(), failed))
+                Fault("log file " + logFile + " cannot be written");
+            else
+                Fault("log folder " + logFolder_ + " cannot be created or written");
+        }
         if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             logFile_ = logFile;
             logLost_ = !writable;
@@ -199,9 +208,9 @@ bool clsTourney::ReadEngines() {
         const clsString name = engine->GetParameter("name", false);
         clsString program = ValueBelow(engine, "filename", clsString());
         program.StripQuotes(true, 0);
-        auto player = std::make_unique<clsPlayer>(name, engine->GetParameter("protocol", false),
-                                                  program,
-                                                  ValueBelow(engine, "parameters", clsString()));
+        auto player =
+            std::make_unique<clsPlayer>(name, engine->GetParameter("protocol", false), program,
+                                        ValueBelow(engine, "parameters", clsString()));
         PushLog(0, 2, "engine " + DecimalText(n) + "\t" + name + "\t" + program);
         dorvbase::HandOver(players_, name, std::move(player), false);
     }

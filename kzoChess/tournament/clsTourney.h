@@ -76,9 +76,10 @@ public:
     // in turn has its values text appended to kSoulFile, the rounds played and the score
     // they gave the description's first player as its own; then each learner's values are
     // merged with those of the first learner. A values text that cannot be appended is told
-    // ("# cannot write " and kSoulFile) and learning goes on; a kSoulFile that is a pipe or a
-    // device (links followed) is refused before any game ("# not a regular file: " and
-    // kSoulFile). Ends early when the tournament is cancelled. True.
+    // (clsTourneyGame::CannotWrite: the reason, then "# cannot write " and kSoulFile) and
+    // learning goes on; a kSoulFile that is a pipe or a device (links followed) is refused
+    // before any game ("# not a regular file: " and kSoulFile). Ends early when the tournament
+    // is cancelled. True.
     bool Learn();
 
     // ---------------------------------------------------------------- rounds and results
@@ -96,7 +97,8 @@ public:
     void PushLog(int game, int colour, const dorvbase::clsString& text);
     // Replaces the log file, whole or not at all, by the kept lines, CR LF each; nothing
     // without a log file. False when the file could not be written; the first such failure
-    // writes "# cannot write " and the file's name to the console.
+    // is told on the console (clsTourneyGame::CannotWrite: the reason, then "# cannot write "
+    // and the file's name).
     bool SaveLog();
 
     // ---------------------------------------------------------------- state (for the caller)
@@ -141,9 +143,11 @@ private:
 
     int number_;                // first field of every log line, part of every file name
     dorvbase::clsString file_;  // the description file
-    int loaded_ = 0;      // what loading it gave: -1 read whole, 0 not read, else where it stopped
-    bool empty_ = false;  // the file is there and empty: not loaded
-    std::atomic<int> round_{0};  // the round being played; read by PushLog from any thread
+    int loaded_ = 0;  // what loading it gave: -1 read whole, 0 not read, else where it stopped
+    dorvbase::clsString cutComment_;  // the comment holding "<" that stopped it, as the reader
+                                      // tells it; empty when none did
+    bool empty_ = false;              // the file is there and empty: not loaded
+    std::atomic<int> round_{0};       // the round being played; read by PushLog from any thread
     int rounds_ = 1;
     int threads_ = 1;               // games at once, at least 1
     bool echo_ = false;             // copied into the games: they echo all their lines

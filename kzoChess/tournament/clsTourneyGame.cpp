@@ -366,8 +366,7 @@ void clsTourneyGame::SaveLog() {
 }
 
 clsString clsTourneyGame::CannotWrite(const clsString& file) {
-    if (dorvbase::clsFile::IsNotRegularFile(file)) return "# not a regular file: " + file;
-    return "# cannot write " + file;
+    return dorvbase::clsFile::SaveFailure(file, "# cannot write " + file);
 }
 
 bool clsTourneyGame::CapturesKing(const clsEngine& position, const clsString& move) {

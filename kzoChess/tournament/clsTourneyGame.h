@@ -92,9 +92,10 @@ public:
     // the PGN text, each whole or not at all; nothing without a file name. A file that cannot
     // be written is told on the console (CannotWrite) and the game goes on.
     void SaveLog();
-    // What the console is told of a file that a tournament could not save: "# not a regular
-    // file: " + file when it names a pipe, a device or a folder (which are never replaced),
-    // else "# cannot write " + file.
+    // What the console is told of a file that a tournament could not save, asked right after
+    // the failure: "# not a regular file: " + file when it names a pipe, a device or a folder
+    // (which are never replaced), else the line "# error N: REASON" of the failing call's errno
+    // and the line "# cannot write " + file (clsFile::SaveFailure).
     static dorvbase::clsString CannotWrite(const dorvbase::clsString& file);
     const dorvbase::clsCStrings& GetLogLines() const { return logLines_; }
     void SetEcho(bool echo) { echo_ = echo; }

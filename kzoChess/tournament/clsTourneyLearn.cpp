@@ -3,6 +3,7 @@
 // scored by the rounds of the description's games, logged, and merged towards the first.
 #include "kzoChess/tournament/clsTourney.h"
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -64,8 +65,9 @@ void clsTourney::LearnGeneration(int g) {
 void clsTourney::LearnStep(int g, int i) {
     // Each text ends its line: appended texts would run together.
     clsPlayer* learner = learners_.GetItem(i);
+    errno = 0;
     if (!(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false))
-        dorvbase::sfout.Push(clsString("# cannot write ") + kSoulFile, true);
+        dorvbase::sfout.Push(clsTourneyGame::CannotWrite(kSoulFile), true);
     PlayTourney();
     if (Aborting()) return;  // rounds cut short score nothing
     learner->SetScore(GetScore(0));

@@ -804,6 +804,43 @@ TEST_F(clsFileTest, AFailedSaveTellsTheFailingCallsError) {
     if (skipped) GTEST_SKIP() << "a full disk needs the right to mount";
 }
 
+// What a caller tells of a failed save: the failing call's error in the line "# error N: TEXT"
+// and the caller's own line, or only that the path is not a regular file.
+TEST_F(clsFileTest, SaveFailureTellsTheReason) {
+    EXPECT_EQ(std::string(clsFile::ErrorLine(EACCES)),
+              "# error " + std::to_string(EACCES) + ": " + std::strerror(EACCES));
+    const std::string bytes(4 * kSaveFaultMinBytes, 'b');
+    bool skipped = false;
+    for (const SaveFault& fault : kSaveFaults) {
+        SCOPED_TRACE(fault.name);
+        const int code = RunUnderSaveFault(dir_, fault, [&](const std::string& path) {
+            if (clsFile::ReplaceContent(clsString(path), clsString(bytes))) return 1;
+            const std::string said = clsFile::SaveFailure(clsString(path), "# can't save it");
+            const std::string reason = clsFile::ErrorLine(fault.error);
+            return said == reason + "\n# can't save it" &&
+                           std::string(clsFile::SaveFailure(clsString(path))) == reason
+                       ? 0
+                       : 2;
+        });
+        if (code == kSaveFaultNotMade) {
+            skipped = true;
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+    }
+
+    // A writer that gave up without a failed call; a folder in the file's place.
+    ASSERT_FALSE(
+        clsFile::ReplaceContent(Path("given up").c_str(), [](std::FILE*) { return false; }));
+    EXPECT_EQ(std::string(clsFile::SaveFailure(Path("given up").c_str(), "# x")),
+              std::string(clsFile::ErrorLine(EIO)) + "\n# x");
+    fs::create_directory(dir_ / "folder");
+    ASSERT_FALSE(clsFile::ReplaceContent(Path("folder").c_str(), clsString("new")));
+    EXPECT_EQ(std::string(clsFile::SaveFailure(Path("folder").c_str(), "# x")),
+              "# not a regular file: " + Path("folder"));
+    if (skipped) GTEST_SKIP() << "a full disk needs the right to mount";
+}
+
 TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {
     Write("a.txt", "x marks");
     Write("b.txt", "nothing");

@@ -8,8 +8,8 @@
 
 #include "dorvbase/io/clsXML.h"
 #include "support/CoutCapture.h"
-#include "tests/dorvbase/helpers/XmlShape.h"
 #include "support/TempFolder.h"
+#include "tests/dorvbase/helpers/XmlShape.h"
 
 using dorvbase::clsCStrings;
 using dorvbase::clsString;
@@ -92,6 +92,48 @@ TEST(clsXML, ReadsTextForgivingly) {
         EXPECT_EQ(result == -1, c.complete) << result;
         EXPECT_EQ(Shape(doc), c.shape);
     }
+}
+
+// A comment ends at the next markup sign, as the reader has always read it: one that holds "<"
+// stopped the reading with only a token position, which a description's reader could only call
+// badly formed. The comment that stopped it is told, with the path of the node holding it.
+TEST(clsXML, TellsTheCommentThatStoppedTheReading) {
+    const std::string longer(70, 'n');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string cut;  // what is told; empty: the reading was not stopped by a comment
+    };
+    const Case cases[] = {
+        {"at the top", "<!-- replace <games> by the folder --><r/>",
+         "a comment cut short by \"<\" in the document: <!-- replace <games"},
+        {"inside elements", "<t><o><!-- see <a> --><f>x</f></o></t>",
+         "a comment cut short by \"<\" in /t/o: <!-- see <a"},
+        {"a long comment's start is cut", "<t><!-- " + longer + " <b> --></t>",
+         "a comment cut short by \"<\" in /t: <!-- " + longer.substr(0, 56) + "... <b"},
+        {"\"<\" right after \"<\"", "<t><!-- a <<b --></t>",
+         "a comment cut short by \"<\" in /t: <!-- a <"},
+        {"a mismatched end tag", "<t><!-- fine --><a></b></t>", ""},
+        {"a comment in a dissolved element does not stop the reading",
+         "<t><n zt:null=\"true\"><!-- a <b> --></n></t>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        clsString cut("left from before");
+        const int result = doc.SetChildsFromXML(c.text.c_str(), "", false, &cut);
+        EXPECT_EQ(std::string(cut), c.cut);
+        if (!c.cut.empty()) {
+            EXPECT_NE(result, -1);
+        }
+    }
+
+    // A ">" in a comment ends it too, and the rest is read as text: it stops nothing.
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    clsString cut;
+    EXPECT_EQ(doc.SetChildsFromXML("<t><!-- a > b --><f/></t>", "", false, &cut), -1);
+    EXPECT_EQ(std::string(cut), "");
+    EXPECT_EQ(Shape(doc), "0: {5:t 'b -->' {2:!-- a; 4:f}}");
 }
 
 TEST(clsXML, WritesEscapedTextAndComments) {

@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/book/clsPGNFile.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
 #include "support/Mutator.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
 
@@ -545,6 +547,43 @@ TEST_F(PGNFiles, FENListLeavesAPipeAlone) {
         << capture.text();
     EXPECT_TRUE(fs::is_fifo(Path("fens.txt")));
     EXPECT_EQ(Names(), (std::set<std::string>{"fens.pgn", "fens.txt"}));
+}
+
+// A FEN list that could not be saved said "# can't save FILE" without the reason, then
+// "# saved N fens" as if it had been saved; the book beside it said "# book saved" after a failed
+// save. Each failure is told with the failing call's reason and nothing says it was saved.
+TEST_F(PGNFiles, BuildBookTellsWhyItsFilesAreNotSaved) {
+    for (const char* name : {"g.txt", "g.vlk"}) {
+        const bool list = std::string(name) == "g.txt";
+        for (const SaveFault& fault : kSaveFaults) {
+            if (!KeepsNameAndFolder(fault)) continue;
+            SCOPED_TRACE(std::string(name) + ", " + fault.name);
+            SaveFaultFile file;
+            file.name = name;
+            file.prepare = [](const fs::path& folder) {
+                std::ofstream(folder / "g.pgn", std::ios::binary) << kTwoGames;
+                if (!fs::exists(fs::symlink_status(folder / "g.vlk")))
+                    std::ofstream(folder / "g.vlk", std::ios::binary) << "old book";
+            };
+            const int code = RunUnderSaveFault(
+                dir_, fault,
+                [&](const std::string& path) {
+                    const std::string pgn = path.substr(0, path.size() - 3) + "pgn";
+                    clsPGNFile built;
+                    CoutCapture capture;
+                    built.BuildBook(pgn.c_str(), engine_.get(), 1, 0, false, !list, list, false);
+                    const std::string out = capture.text();
+                    const std::string told =
+                        std::string(dorvbase::clsFile::ErrorLine(fault.error)) + "\n# can't save " +
+                        path + "\n";
+                    const bool ends = out.size() >= told.size() &&
+                                      out.compare(out.size() - told.size(), told.size(), told) == 0;
+                    return ends && out.find("saved") == std::string::npos ? 0 : 1;
+                },
+                file);
+            EXPECT_EQ(code, 0);
+        }
+    }
 }
 
 // Mutated files of several games, NUL bytes among the mutations: each is split and read to

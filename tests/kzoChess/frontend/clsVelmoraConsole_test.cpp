@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/book/clsBookEntry.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
@@ -266,5 +268,49 @@ TEST_F(VelmoraConsoleTest, ConvertBooksReadsBackNoBookItDidNotWrite) {
         EXPECT_EQ(told, expected);
         EXPECT_TRUE(NodeTargetAtIntact(Path(second), target));
         EXPECT_TRUE(NodeTargetAtIntact(Path(third), target));
+    }
+}
+
+// \buildbooks with FEN lists said "# can't save ./g.txt" without the reason, then "# saved 5
+// fens" as if the list had been saved. The failing call's reason is told as the book writers
+// tell theirs, and no count follows; the book beside it is told the same way where it fails
+// too.
+TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        const std::string reason = dorvbase::clsFile::ErrorLine(fault.error).c_str();
+        const bool bookFails = fault.kind == SaveFaultKind::ReadOnlyFolder ||
+                               fault.kind == SaveFaultKind::FileSizeLimit;
+        std::vector<std::string> lines = {"# reading file 1 of 1 : g.pgn",
+                                          R"(~# game 1 - [\s\S]*)",
+                                          "# pgn file loaded",
+                                          "# sorting FEN(s) book...",
+                                          "# applying limit 0 to 6 fen strings",
+                                          "~# 1/6\r# compact......->5",
+                                          "# saving FENs book (5)",
+                                          "~(# 1/5\r)?" + reason,
+                                          "# can't save ./g.txt",
+                                          "# saving book './g.vlk' with 6 positions"};
+        if (bookFails) lines.push_back(reason);
+        lines.push_back("# 2 games parsed!");
+        SaveFaultFile file;
+        file.name = "g.txt";
+        file.prepare = [](const fs::path& folder) {
+            std::ofstream(folder / "g.pgn", std::ios::binary) << kTwoGames;
+            std::ofstream(folder / "g.vlk", std::ios::binary) << "old book";
+        };
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string& path) {
+                const fs::path folder = fs::path(path).parent_path();
+                return TranscriptMatches(
+                           RunVelmoraPiped(folder, "memory=0", "\\buildbooks . 20 1\nquit\n"),
+                           Framed(lines))
+                           ? 0
+                           : 1;
+            },
+            file);
+        EXPECT_EQ(code, 0);
     }
 }

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/io/clsFile.h"
 #include "gtest/gtest.h"
 #include "support/FileNodes.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
@@ -98,8 +100,15 @@ TEST_F(clsVelmoraExpressions, ConsoleSession) {
         " \t[Error in Function: 1/0]",
         "257\t[Ok]",
         "256\t[Ok]",  // 257 without the bits that repeat a lower byte's
-        "00000000", "00000000", "00000000", "00000000", "00000000", "00001000", "00000000",
-        "00000000", "\t[Ok]",  // a board ends its own line
+        "00000000",
+        "00000000",
+        "00000000",
+        "00000000",
+        "00000000",
+        "00001000",
+        "00000000",
+        "00000000",
+        "\t[Ok]",  // a board ends its own line
         "9259542123273814144\t[Ok]",
         "1\t[Ok]",
         "17\t[Ok]",
@@ -218,7 +227,7 @@ TEST_F(clsVelmoraExpressions, TellsWhyTheArchiveIsNotSaved) {
              fs::create_symlink("nowhere/test.kzo", at / "test.kzo");
              return true;
          },
-         {"# error saving test.kzo"}},
+         {"# error 2: No such file or directory", "# error saving test.kzo"}},
         {"link to a missing file",
          [](const fs::path& at) {
              fs::create_symlink("archive.kzo", at / "test.kzo");
@@ -242,4 +251,32 @@ TEST_F(clsVelmoraExpressions, TellsWhyTheArchiveIsNotSaved) {
     }
     EXPECT_TRUE(fs::is_regular_file(dir_ / "link to a missing file" / "archive.kzo"));
     if (!IsRoot()) GTEST_SKIP() << "device nodes need root";
+}
+
+// The console said "# error saving test.kzo" and not why. The failing call's reason goes first,
+// as the book writers tell theirs, and the console still opens.
+TEST_F(clsVelmoraExpressions, TellsTheReasonTheArchiveIsNotSaved) {
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        const std::vector<std::string> expected = Transcript(
+            {kFirstLines,
+             {dorvbase::clsFile::ErrorLine(fault.error).c_str(), "# error saving test.kzo"},
+             kOpening,
+             {"# back to xboard mode"},
+             kLastLines});
+        SaveFaultFile file;
+        file.name = "test.kzo";
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string& path) {
+                const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+                return TranscriptMatches(RunVelmoraPiped(folder, "memory=0", "\\console\nexit\n"),
+                                         expected)
+                           ? 0
+                           : 1;
+            },
+            file);
+        EXPECT_EQ(code, 0);
+    }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,23 +35,66 @@ inline std::vector<std::string> RunVelmora(const std::filesystem::path& folder,
     return lines;
 }
 
-// Compares the lines with the expected ones: an expected line that begins with "~" is a
-// regular expression for the whole line (for numbers that depend on time), any other must
-// be equal.
-inline void ExpectTranscript(const std::vector<std::string>& lines,
-                             const std::vector<std::string>& expected) {
+// As RunVelmora, with the script handed over on the command line and the output read through
+// a pipe, so that the run itself writes no file: for a folder the program may not write in or a
+// file-size limit. A forked child may call it.
+inline std::vector<std::string> RunVelmoraPiped(const std::filesystem::path& folder,
+                                                const std::string& args,
+                                                const std::string& script) {
+    std::string quoted = "'";
+    for (const char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    const std::string command = "cd '" + folder.string() + "' && printf '%s' " + quoted + " | '" +
+                                VELMORA_PROGRAM + "' " + args + " 2>&1";
+    std::vector<std::string> lines;
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(out)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    pclose(out);
+    return lines;
+}
+
+// Whether the line is the expected one: an expected line that begins with "~" is a regular
+// expression for the whole line (for numbers that depend on time), any other must be equal.
+inline bool LineMatches(const std::string& line, const std::string& want) {
+    if (!want.empty() && want[0] == '~') return std::regex_match(line, std::regex(want.substr(1)));
+    return line == want;
+}
+
+// The lines, one a line, for a failure's message.
+inline std::string JoinedLines(const std::vector<std::string>& lines) {
     std::ostringstream all;
     for (const std::string& line : lines) all << line << "\n";
-    SCOPED_TRACE("transcript:\n" + all.str());
+    return all.str();
+}
+
+// Compares the lines with the expected ones (LineMatches).
+inline void ExpectTranscript(const std::vector<std::string>& lines,
+                             const std::vector<std::string>& expected) {
+    SCOPED_TRACE("transcript:\n" + JoinedLines(lines));
     ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& want = expected[i];
-        if (!want.empty() && want[0] == '~')
-            EXPECT_TRUE(std::regex_match(lines[i], std::regex(want.substr(1))))
-                << "line " << i << ": " << lines[i] << " !~ " << want.substr(1);
-        else
-            EXPECT_EQ(lines[i], want) << "line " << i;
-    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(LineMatches(lines[i], expected[i]))
+            << "line " << i << ": " << lines[i] << " is not " << expected[i];
+}
+
+// The same comparison for a forked child, which has no test to fail: whether every line
+// matches; a transcript that does not is written to standard error.
+inline bool TranscriptMatches(const std::vector<std::string>& lines,
+                              const std::vector<std::string>& expected) {
+    bool same = lines.size() == expected.size();
+    for (std::size_t i = 0; same && i < lines.size(); ++i)
+        same = LineMatches(lines[i], expected[i]);
+    if (!same) std::fprintf(stderr, "transcript:\n%s", JoinedLines(lines).c_str());
+    return same;
 }
 
 // A running velmora whose standard input the test writes; every output line is kept.

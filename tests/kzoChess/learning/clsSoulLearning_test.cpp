@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -13,13 +15,16 @@
 #include <vector>
 
 #include "dorvbase/concurrency/clsOutBuffer.h"
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/engine/clsEngineShare.h"
 #include "kzoChess/learning/clsSoulLearning.h"
 #include "kzoChess/tournament/clsPlayer.h"
+#include "kzoChess/tournament/clsTourney.h"
 #include "support/Chess.h"
 #include "support/CoutCapture.h"
 #include "support/ForkedChild.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
 
@@ -31,6 +36,13 @@ using kzoChess::clsSoulLearning;
 namespace {
 
 const std::string kDefaultWeights = "7\t20\t20\t5\t5\t8\t8\t10\t10\t20\t5\t1\t5\t15\t5\t10\t";
+
+// A tournament of two engines that plays no round, as LearnTourney runs it for each candidate.
+const char* const kNoGameTourney =
+    "<tourney name=\"t\"><options><rounds>0</rounds></options><engines>"
+    "<engine name=\"a\" active=\"true\"><filename>/nowhere/a</filename></engine>"
+    "<engine name=\"b\" active=\"true\"><filename>/nowhere/b</filename></engine>"
+    "</engines></tourney>";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -291,12 +303,16 @@ TEST_F(SoulLearningTest, UnwritableResultsFilePlaysNothing) {
     std::filesystem::create_directory(Path("folder"));
     Write("plain.txt", "text");
     std::filesystem::create_symlink(Path("plain.txt/results.txt"), Path("results.txt"));
+    const std::vector<std::string> said[] = {
+        {"# not a regular file: " + Path("folder")},
+        {dorvbase::clsFile::ErrorLine(ENOTDIR).c_str(), "# cannot write " + Path("results.txt")},
+    };
+    int i = 0;
     for (const std::string& file : {Path("folder"), Path("results.txt")}) {
         SCOPED_TRACE(file);
         const std::size_t before = capture_.text().size();
         EXPECT_EQ(learning_->Learn(file, 1, 2, 5, 2, ""), 0);
-        EXPECT_EQ(Lines(capture_.text().substr(before)),
-                  std::vector<std::string>{"# cannot write " + file});
+        EXPECT_EQ(Lines(capture_.text().substr(before)), said[i++]);
     }
     EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
     EXPECT_EQ(Read("plain.txt"), "text");
@@ -320,6 +336,34 @@ TEST_F(SoulLearningTest, FailedAppendIsToldAndLearningGoesOn) {
     EXPECT_EQ(child.Wait(), 0);
 }
 
+// A results file that could not be written was told without the reason. The failing call's
+// reason comes first: before any game when the file cannot be opened, after the generation when
+// its ranking cannot be appended.
+TEST_F(SoulLearningTest, ResultsFileFaultsAreToldWithTheirReason) {
+    WriteOpenings();
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        SaveFaultFile results;
+        results.name = "results.txt";
+        results.prepare = [](const std::filesystem::path& folder) {
+            std::filesystem::copy_file("openings.txt", folder / "openings.txt");
+        };
+        results.writesInSteps = true;
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string& path) {
+                const std::size_t before = capture_.text().size();
+                learning_->Learn(path.c_str(), 1, 2, 5, 2, "");
+                return CountToldWithReason(Lines(capture_.text().substr(before)),
+                                           dorvbase::clsFile::ErrorLine(fault.error).c_str(),
+                                           "# cannot write " + path);
+            },
+            results);
+        EXPECT_EQ(code, 1);
+    }
+}
+
 // A souls file that cannot be read is named; learning starts as without one.
 TEST_F(SoulLearningTest, UnreadableSoulsFileIsNamed) {
     WriteOpenings();
@@ -338,16 +382,41 @@ TEST_F(SoulLearningTest, UnreadableSoulsFileIsNamed) {
 // A soul file that cannot be written is told for each candidate; each tournament still runs.
 // A folder in its place is not a regular file, which no save replaces.
 TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
-    Write(clsSoulLearning::kTourneyFile,
-          "<tourney name=\"t\"><options><rounds>0</rounds></options><engines>"
-          "<engine name=\"a\" active=\"true\"><filename>/nowhere/a</filename></engine>"
-          "<engine name=\"b\" active=\"true\"><filename>/nowhere/b</filename></engine>"
-          "</engines></tourney>");
+    Write(clsSoulLearning::kTourneyFile, kNoGameTourney);
     std::filesystem::create_directory(Path("soul.txt"));
     EXPECT_EQ(learning_->LearnTourney(), 0);
     const std::vector<std::string> lines = Lines(capture_.text());
     EXPECT_EQ(Count(lines, "# not a regular file: soul.txt"), 10);
     EXPECT_EQ(Count(lines, "#=================> "), 10);
+}
+
+// The soul file of each candidate that could not be written was told without the reason; the
+// failing call's reason comes first, and each tournament still runs.
+TEST_F(SoulLearningTest, SoulFileFaultsAreToldWithTheirReason) {
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        SaveFaultFile soul;
+        soul.name = kzoChess::clsTourney::kSoulFile;
+        soul.prepare = [](const std::filesystem::path& folder) {
+            std::ofstream(folder / clsSoulLearning::kTourneyFile) << kNoGameTourney;
+        };
+        soul.sizeLimit = 16;  // a soul line is longer
+        soul.workInFolder = true;
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string&) {
+                const std::size_t before = capture_.text().size();
+                learning_->LearnTourney();
+                const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+                const int told =
+                    CountToldWithReason(lines, dorvbase::clsFile::ErrorLine(fault.error).c_str(),
+                                        "# cannot write soul.txt");
+                return told == 10 && Count(lines, "#=================> ") == 10 ? 0 : 1;
+            },
+            soul);
+        EXPECT_EQ(code, 0);
+    }
 }
 
 // The candidates' soul file used to be emptied before each was written: a write that failed

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -11,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
 #include "support/ForkedChild.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/EnginePlayers.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
@@ -88,6 +91,38 @@ TEST_F(TourneyGameFiles, SaveLogReplacesEachFileWholeOrNotAtAll) {
     game.SaveLog();
     EXPECT_EQ(Read("g.log"), "-\ta line\r\n");
     EXPECT_EQ(Read("g.pgn"), std::string(game.GetPGN().c_str()));
+}
+
+// A game's log or PGN file that could not be written was told without the reason: the failing
+// call's reason comes first, for each file. (The PGN text of a game not played is empty: only a
+// folder that takes no file refuses it.)
+TEST_F(TourneyGameFiles, SaveLogTellsWhyAFileIsNotSaved) {
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        SaveFaultFile log;
+        log.name = "g.log";
+        log.prepare = [](const std::filesystem::path& folder) {
+            std::ofstream(folder / "g.pgn") << "old pgn";
+        };
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string& path) {
+                const CoutCapture capture;  // the arbiter engine names its soul
+                const std::string pgn = path.substr(0, path.size() - 3) + "pgn";
+                clsTourneyGame game(1, {}, nullptr, nullptr, pgn.c_str());
+                game.PushLog(2, std::string(2 * kSaveFaultMinBytes, 'x').c_str());
+                const std::size_t before = capture.text().size();
+                game.SaveLog();
+                const std::string reason = dorvbase::clsFile::ErrorLine(fault.error).c_str();
+                std::string expected = reason + "\n# cannot write " + path + "\n";
+                if (fault.kind == SaveFaultKind::ReadOnlyFolder)
+                    expected += reason + "\n# cannot write " + pgn + "\n";
+                return capture.text().substr(before) == expected ? 0 : 1;
+            },
+            log);
+        EXPECT_EQ(code, 0);
+    }
 }
 
 // A game's log or PGN file that was a named pipe, or a link to one, used to be replaced by a

@@ -4,8 +4,10 @@
 // fairymax and misbehaving script engines (results, reasons, scores, forfeit lines).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -14,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/io/clsFile.h"
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourney.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
 #include "support/ForkedChild.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/EnginePlayers.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
@@ -60,8 +64,22 @@ protected:
         return tourney;
     }
 
+    // In a forked child, which has no test to fail: runs the tournament of the file to its end
+    // and returns what it wrote to the console.
+    static std::vector<std::string> RunInChild(const std::string& file) {
+        CoutCapture capture;
+        clsTourney tourney(1, file.c_str());
+        if (tourney.Start()) tourney.Join();
+        return Lines(capture.text());
+    }
+
     std::vector<std::string> console_;
 };
+
+// A learning tournament of two engines that plays no round.
+const std::string kNoRoundLearning =
+    "<tourney name=\"l\" type=\"learning\"><options><rounds>0</rounds></options><engines>" +
+    Engine("a") + Engine("b") + "</engines></tourney>";
 
 TEST_F(TourneyTest, ReadsTheDescription) {
     struct Case {
@@ -263,6 +281,13 @@ TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
         {"not XML",
          "<tourney><engines>" + two + "</tourney>",
          {"not well-formed XML (an element not closed or closed out of order)"}},
+        // A comment ends at the next markup sign: one that holds "<" is named, with its place.
+        {"a comment holding <",
+         "<tourney><options><!-- replace <games> by the folder --><rounds>0</rounds></options>"
+         "<engines>" +
+             two + "</engines></tourney>",
+         {"not well-formed XML (a comment cut short by \"<\" in /tourney/options: "
+          "<!-- replace <games)"}},
         {"no tourney element", "<other/>", {"no tourney element"}},
         {"no engines element",
          "<tourney><options><rounds>0</rounds></options></tourney>",
@@ -646,15 +671,82 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
 // the first learner's step saves its values, plays the round and takes the first player's
 // 4 points; cancelled during the second step, the tournament ends with its games whole.
 // A soul file that cannot be written is told at each learner's step, and learning goes on to
-// its end.
+// its end; a folder in its place is not a regular file.
 TEST_F(TourneyTest, UnwritableSoulFileIsToldAndLearningGoesOn) {
     std::filesystem::create_directory(Path("soul.txt"));
-    Run("<tourney name=\"l\" type=\"learning\"><options><rounds>0</rounds></options><engines>" +
-        Engine("a") + Engine("b") + "</engines></tourney>");
+    Run(kNoRoundLearning);
     int told = 0;
-    for (const std::string& line : console_) told += line == "# cannot write soul.txt";
+    for (const std::string& line : console_) told += line == "# not a regular file: soul.txt";
     EXPECT_EQ(told, clsTourney::kGenerations * clsTourney::kLearners);
     EXPECT_TRUE(tourneytest::HasLine(console_, "----------------- learning has finished"));
+}
+
+// A soul file that could not be appended to was told without the reason: the failing call's
+// reason comes first, at each learner's step, and learning goes on to its end.
+TEST_F(TourneyTest, SoulFileFaultsAreToldWithTheirReason) {
+    const std::string file = Write("tourney.xml", kNoRoundLearning);
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        SaveFaultFile soul;
+        soul.name = clsTourney::kSoulFile;
+        soul.sizeLimit = 16;  // a learner's values are longer
+        soul.writesInSteps = true;
+        soul.workInFolder = true;
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string&) {
+                const std::vector<std::string> lines = RunInChild(file);
+                const int told =
+                    CountToldWithReason(lines, dorvbase::clsFile::ErrorLine(fault.error).c_str(),
+                                        "# cannot write soul.txt");
+                return told == clsTourney::kGenerations * clsTourney::kLearners &&
+                               tourneytest::HasLine(lines,
+                                                    "----------------- learning has finished")
+                           ? 0
+                           : 1;
+            },
+            soul);
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// A tournament log that could not be written was told without the reason: the failing call's
+// reason comes first, at the start when the log cannot be made, at the end when it cannot take
+// the run's lines; once either way, and the run goes on.
+TEST_F(TourneyTest, LogFileFaultsAreToldWithTheirReason) {
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        SaveFaultFile log;
+        log.name = "t.log";
+        log.prepare = [](const std::filesystem::path& folder) {
+            std::ofstream(folder / "t.xml")
+                << "<tourney name=\"t\"><options><rounds>0</rounds><logfolder>" + folder.string() +
+                       "</logfolder></options><engines>" + Engine("a") + Engine("b") +
+                       "</engines></tourney>";
+        };
+        log.writesInSteps = true;  // an empty log first
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string& path) {
+                const std::string file =
+                    (std::filesystem::path(path).parent_path() / "t.xml").string();
+                const std::vector<std::string> lines = RunInChild(file);
+                const std::string failed =
+                    fault.kind == SaveFaultKind::FileSizeLimit
+                        ? "# cannot write " + path
+                        : "# tourney " + file + ": log file " + path + " cannot be written";
+                const std::string reason = dorvbase::clsFile::ErrorLine(fault.error).c_str();
+                return CountToldWithReason(lines, reason, failed) == 1 &&
+                               std::count(lines.begin(), lines.end(), reason) == 1 &&
+                               tourneytest::HasLine(lines, "# end")
+                           ? 0
+                           : 1;
+            },
+            log);
+        EXPECT_EQ(code, 0);
+    }
 }
 
 // A soul file that is a pipe or a device (or a link to one) used to take the learned values,
