@@ -99,6 +99,49 @@ bool IsTermination(const char* p, const char* end) {
     return false;
 }
 
+// p past blanks, comments and escape lines ('%' first on its line; lineStart is the start of
+// p's line, kept up to date): where the next token stands, or end.
+const char* SkipComments(const char* p, const char* end, const char*& lineStart) {
+    while (p < end) {
+        const char c = *p;
+        if (dorvbase::IsAsciiSpace(c)) {
+            if (c == '\n') lineStart = p + 1;
+            ++p;
+        } else if (c == '%' && p == lineStart) {
+            while (p < end && *p != '\n') ++p;
+        } else if (c == '{' || c == ';') {
+            const char* close = p + 1;
+            while (close < end && *close != (c == '{' ? '}' : '\n')) ++close;
+            p = close < end && c == '{' ? close + 1 : close;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// Just past the termination marker that ends the movetext from p on, outside comments and
+// variations, without reading the moves; end when no marker comes.
+const char* PastTermination(const char* p, const char* end, const char*& lineStart) {
+    int depth = 0;
+    while ((p = SkipComments(p, end, lineStart)) < end) {
+        if (*p == '(' || *p == ')') {
+            depth = *p == '(' ? depth + 1 : std::max(depth - 1, 0);
+            ++p;
+            continue;
+        }
+        if (IsDelimiter(*p)) {
+            ++p;
+            continue;
+        }
+        const char* stop = p;
+        while (stop < end && !dorvbase::IsAsciiSpace(*stop) && !IsDelimiter(*stop)) ++stop;
+        if (depth == 0 && IsTermination(p, stop)) return stop;
+        p = stop;
+    }
+    return end;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- tags and result
@@ -208,6 +251,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
     flags_ = kUnknown;
     firstMove_ = 0;
     halfMoves_ = 0;
+    rest_ = -1;
     failedMove_.ClearExt(true, false);
     if (!engine) return false;
 
@@ -246,12 +290,24 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
     const char* p = position < 0 ? end : begin + position;
     const char* lineStart = p;  // '%' escapes a line only in its first column
     int depth = 0;              // variations open around p
-    const auto fail = [this](const char* from, const char* to) {
+    // The movetext ends just before past: what follows, but for comments, is the next game's.
+    const auto restAfter = [&](const char* past) {
+        const char* const next = SkipComments(past, end, lineStart);
+        rest_ = next < end ? static_cast<int>(next - begin) : -1;
+    };
+    const auto ended = [&](const char* past) {
+        restAfter(past);
+        return true;
+    };
+    // A game that cannot be read further still ends at its termination marker.
+    const auto fail = [&](const char* from, const char* to) {
         failedMove_ = clsString(from, static_cast<int>(to - from));
+        restAfter(PastTermination(to, end, lineStart));
         return false;
     };
     while (p < end) {
-        if (maxMoves != 0 && halfMoves_ >= maxMoves) return true;
+        if (maxMoves != 0 && halfMoves_ >= maxMoves)
+            return ended(PastTermination(p, end, lineStart));
         const char c = *p;
         if (dorvbase::IsAsciiSpace(c)) {
             if (c == '\n') lineStart = p + 1;
@@ -310,7 +366,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
         const char* const token = p;
         p = stop;
         if (depth > 0) continue;  // moves of a variation are not played
-        if (IsTermination(token, stop)) return true;
+        if (IsTermination(token, stop)) return ended(stop);
 
         // b. A move, "e.p." after it dropped: played on the legal moves, recorded.
         const char* moveEnd = stop;

@@ -94,10 +94,10 @@ public:
     // "e.p.", suffix annotations and $n glyphs, comments in braces or after ';', '%' escape
     // lines), replayed on engine from the start position (a FEN tag is not used); variations
     // in parentheses are skipped, up to kMaxVariationDepth deep. A termination marker (1-0,
-    // 0-1, 1/2-1/2, *) ends the movetext. With fens, one record per move read is added under
-    // the FEN of the position before it, counting the game's result. Stops after maxMoves
-    // half-moves (0: no limit). True when the text was read to its end or the limit; false
-    // when a move cannot be played or a variation does not close (see GetFailedMove); the
+    // 0-1, 1/2-1/2, *) ends the movetext (what follows it: GetRest). With fens, one record per move
+    // read is added under the FEN of the position before it, counting the game's result. Stops
+    // after maxMoves half-moves (0: no limit). True when the text was read to its end or the limit;
+    // false when a move cannot be played or a variation does not close (see GetFailedMove); the
     // moves before stay and the engine is left where they lead. The fourth argument is not
     // used.
     bool SetGame(const dorvbase::clsString& text, clsEngine* engine,
@@ -112,6 +112,11 @@ public:
     // The text that stopped the last SetGame or ReadForBook with false; empty after a true
     // result.
     const dorvbase::clsString& GetFailedMove() const { return failedMove_; }
+    // Where text other than blanks and comments goes on after the termination marker that
+    // ended the movetext of the last SetGame or ReadForBook (with maxMoves, the marker after
+    // the moves read): its offset in that text, the next game's in a file of games without
+    // tags; -1 when nothing follows.
+    int GetRest() const { return rest_; }
 
     // Reset
     // Half-moves and first move number 0, movetext, comments and book keys freed, tags
@@ -135,6 +140,7 @@ protected:
     dorvbase::clsString moves_;       // the movetext
     dorvbase::clsStrings comments_;   // keyed by the half-move count
     dorvbase::clsString failedMove_;  // the text SetGame could not play
+    int rest_ = -1;                   // GetRest()
     // One per move SetGame read.
     std::vector<std::uint64_t> bookKeys_;
     // ReadForBook's: the table keys of the positions reached, recorded after the reading.

@@ -234,9 +234,10 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     std::int64_t position = 0;
 
     // Finishing a game: read it, replay it into the pending entries, show the progress. A
-    // game that is not kept is read by one game object for all, for its book keys only.
+    // game that is not kept is read by one game object for all, for its book keys only. True,
+    // with the game text cut to it, when text follows the game's termination marker.
     clsGame reader;
-    const auto finish = [&] {
+    const auto finishOne = [&] {
         std::unique_ptr<clsGame> kept = keepGames ? std::make_unique<clsGame>() : nullptr;
         clsGame* const game = kept ? kept.get() : &reader;
         const int fensBefore = fens_.Count();
@@ -271,11 +272,19 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
                        false);
             shown = percent;
         }
-        gameText.ClearExt(false, false);
+        const int rest = game->GetRest();
+        if (rest >= 0) gameText.Remove(0, rest);
         if (kept) {
             games_.Append(kept.get());  // the list holds the game only once Append returns
             static_cast<void>(kept.release());
         }
+        return rest >= 0;
+    };
+    // Finishing the game text: a movetext that goes on after its termination marker (games without
+    // tags, one after the other) leaves the rest to the next game.
+    const auto finish = [&] {
+        for (bool more = true; more;) more = finishOne();
+        gameText.ClearExt(false, false);
         inMoves = false;
     };
 

@@ -35,7 +35,8 @@ public:
     //   keepBook   add to the book already held, else start from an empty one
     // A game is its tags, then its movetext; a tag after movetext starts the next game, on a
     // line of its own or on the movetext's line, so games written on one line each, or all on
-    // one, are read. A game with a move that cannot be played is reported and adds nothing to
+    // one, are read; movetext after a game's termination marker is the next game (games
+    // without tags). A game with a move that cannot be played is reported and adds nothing to
     // the book or the FEN list; so is a game without moves. A refused text is shown cut
     // (ShownText). A file from which no game is added (empty, unreadable, or without a move that
     // can be played) saves nothing, and says so.

@@ -326,6 +326,17 @@ TEST_F(PGNFiles, GamesOnOneLineAreGames) {
         {"lines and moves parted by other white space",
          "[Event \"a\"]\n\t\v\f \r\n1. e4\fe5\v2. Nf3\n\f\n\t[Event \"b\"]\n\n1. d4\n",
          {{"a", "", "e2e4 e7e5 g1f3"}, {"b", "", "d2d4"}}},
+        // The second game without tags used to be dropped without a word after the first's
+        // result.
+        {"games without tags, one a line",
+         "1. e4 e5 *\n1. d4 d5 *\n1. c4 1-0\n",
+         {{"", "", "e2e4 e7e5"}, {"", "", "d2d4 d7d5"}, {"", "", "c2c4"}}},
+        {"a game after a result and a comment",
+         "[Event \"a\"] 1. e4 1-0 {done} 1. d4 0-1\n",
+         {{"a", "", "e2e4"}, {"", "", "d2d4"}}},
+        {"comments alone after the result",
+         "[Event \"a\"]\n\n1. e4 1-0 {the end}\n; bye\n",
+         {{"a", "", "e2e4"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,6 +364,50 @@ TEST_F(PGNFiles, GamesOnOneLineAreGames) {
                 expected.push_back(game.event + "|" + game.result + "|" + game.moves);
             EXPECT_EQ(got, expected);
         }
+    }
+}
+
+// A game without tags that follows a game read up to the move limit, or one stopped by a
+// move that cannot be played, starts after that game's result: it used to be dropped.
+TEST_F(PGNFiles, AGameWithoutTagsFollowsTheResultOfAGameNotReadToItsEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int maxMoves, added;
+        std::vector<std::string> moves;  // of the games added
+        const char* told;                // a game not added, or ""
+    };
+    const Case cases[] = {
+        {"the move limit",
+         "1. e4 e5 2. Nf3 (2. Nc3 1-0) Nc6 1-0\n1. d4 d5 *\n",
+         2,
+         2,
+         {"e2e4 e7e5", "d2d4 d7d5"},
+         ""},
+        {"a move that cannot be played",
+         "1. e4 Zz9 2. Nf3 1-0\n1. d4 d5 *\n",
+         0,
+         1,
+         {"d2d4 d7d5"},
+         "# game 1 not added: \"Zz9\" cannot be played after 1 half-moves"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("rest.pgn", c.text);
+        clsPGNFile pgn;
+        CoutCapture capture;
+        EXPECT_EQ(
+            pgn.BuildBook(path.c_str(), engine_.get(), 0, c.maxMoves, true, false, false, false),
+            c.added);
+        EXPECT_NE(capture.text().find("# game 2 - 100% done"), std::string::npos) << capture.text();
+        if (*c.told) {
+            EXPECT_NE(capture.text().find(c.told), std::string::npos) << capture.text();
+        }
+        std::vector<std::string> got;
+        for (auto* node = pgn.GetGames().First(); node; node = node->Next())
+            if (node->Item()->GetHalfMoves() > 0 && node->Item()->GetFailedMove().IsEmpty())
+                got.push_back(Text(node->Item()->GetText()));
+        EXPECT_EQ(got, c.moves);
     }
 }
 
