@@ -280,9 +280,11 @@ int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString
     if (!cell) return -1;
     clsString value;
     clsUser* user = archive ? archive->GetCurrentUser() : nullptr;
-    if (!flag && !formula.IsEmpty() && user) user->Risolvi(formula, value, false, false);
+    const bool computed = !flag && !formula.IsEmpty() && user;
+    if (computed) user->Risolvi(formula, value, false, false);
     SetModified();
-    cell->SetValueFromText(value, 0);
+    // A new cell that no formula fills stays as a new row's: an array cell without elements.
+    if (computed || !add) cell->SetValueFromText(value, 0);
     assert(CellsMatchLetters());
     return column;
 }
@@ -399,7 +401,7 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
     return cells_.Count();
 }
 
-void clsRowData::MatchLetters() {
+void clsRowData::MatchLetters(std::span<const int> formulaColumns, const clsString* shown) {
     if (!owner_) return;
     const clsTableInfo& info = owner_->TableInfo();
     const int n = info.fieldTypes.Length();
@@ -409,8 +411,16 @@ void clsRowData::MatchLetters() {
         if (cell && IsCellOf(*cell, letter)) continue;
         std::unique_ptr<clsField> made(
             NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
-        if (cell)
-            if (clsField* fresh = CopyCellValue(*cell, LetterOf(*cell), *made, letter))
+        // A listed formula cell gives the text it showed, as a text cell holding it would.
+        const clsField* from = cell;
+        clsTField<clsString> showed;
+        const auto listed = std::find(formulaColumns.begin(), formulaColumns.end(), column);
+        if (cell && listed != formulaColumns.end() && IsCellOf(*cell, '=')) {
+            showed.SetValue(shown[listed - formulaColumns.begin()]);
+            from = &showed;
+        }
+        if (from)
+            if (clsField* fresh = CopyCellValue(*from, LetterOf(*from), *made, letter))
                 made.reset(fresh);
         if (!UseCellArray()) throw std::bad_alloc();
         if (column < cells_.Count()) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -514,6 +515,21 @@ std::vector<std::pair<int, clsString>> NewFormulas(const clsTableInfo& before,
     return changed;
 }
 
+// The formula columns of before that take another letter in now, at the same position.
+std::vector<int> FormulasRetyped(const clsTableInfo& before, const clsTableInfo& now) {
+    std::vector<int> columns;
+    for (int column = 0; column < now.GetFieldsCount(); ++column)
+        if (before.GetFieldTypeByColumn(column) == '=' && now.GetFieldTypeByColumn(column) != '=')
+            columns.push_back(column);
+    return columns;
+}
+
+// row when it is a data row that set holds itself (no proxy, no row of another row set).
+clsRowData* OwnDataRow(const clsRowSet& set, clsRow* row) {
+    return row && row->GetKey() == row && row->GetRowSet() == &set ? static_cast<clsRowData*>(row)
+                                                                   : nullptr;
+}
+
 }  // namespace
 
 int clsRowSet::GetTableInfo(clsTableInfo& out) const {
@@ -536,6 +552,18 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     const bool retyped = own.fieldTypes.Length() != info.fieldTypes.Length() ||
                          std::strcmp(own.fieldTypes.c_str(), info.fieldTypes.c_str()) != 0;
     const std::vector<std::pair<int, clsString>> reformulated = NewFormulas(own, info);
+    // What the formula columns that take another letter show in each data row, computed while
+    // the cells still match the letters: under the new ones a formula would read its row's
+    // cells by letters they are not of yet.
+    const std::vector<int> computed = FormulasRetyped(own, info);
+    std::vector<clsString> shown;
+    if (!computed.empty())
+        for (int slot = 0; slot < rows_.Count(); ++slot)
+            if (const clsRowData* row = OwnDataRow(*this, rows_[slot]))
+                for (const int column : computed) {
+                    const clsField* cell = row->GetFieldByColumn(column);
+                    shown.push_back(cell ? cell->GetString(0) : clsString());
+                }
     own.colWidths = info.colWidths;  // first: the one copy that may throw
     own.SetFieldNames(info.GetFieldNames());
     own.name = info.name;
@@ -555,16 +583,23 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     own.odbcPassThrough = info.odbcPassThrough;
     // The data rows' cells follow new letters, so that every cell stays of its column's class,
     // and new formulas, so that old rows compute and save what new ones do.
-    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated);
+    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated, computed, shown);
     return true;
 }
 
-void clsRowSet::MatchDataRows(bool retyped,
-                              const std::vector<std::pair<int, clsString>>& formulas) {
+void clsRowSet::MatchDataRows(bool retyped, const std::vector<std::pair<int, clsString>>& formulas,
+                              const std::vector<int>& computed,
+                              const std::vector<clsString>& shown) {
+    std::size_t next = 0;  // the first of the row's texts in shown
     for (int slot = 0; slot < rows_.Count(); ++slot) {
-        clsRow* row = rows_[slot];
-        if (!row || row->GetKey() != row || row->GetRowSet() != this) continue;
-        if (retyped) static_cast<clsRowData*>(row)->MatchLetters();
+        clsRowData* row = OwnDataRow(*this, rows_[slot]);
+        if (!row) continue;
+        if (retyped) {
+            const bool listed = !computed.empty() && next + computed.size() <= shown.size();
+            row->MatchLetters(listed ? std::span<const int>(computed) : std::span<const int>(),
+                              listed ? shown.data() + next : nullptr);
+            next += computed.size();
+        }
         for (const auto& [column, formula] : formulas)
             if (auto* cell =
                     dynamic_cast<clsTFormulaField<clsString>*>(row->GetFieldByColumn(column)))

@@ -178,9 +178,10 @@ public:
     int GetSourceTableInfo(clsTableInfo& out) const;  // the base's; 1
     // Installs info's columns and settings; owner, rowCount, damaged and the temporary names
     // stay. The rows keep their cells, but where the letters change each data row's cells
-    // follow them by position (clsRowData::MatchLetters), its values converted, and where a
-    // formula column keeps its place and gets another formula its cells take that formula.
-    // False, changing nothing, when info's letters do not match its columns.
+    // follow them by position (clsRowData::MatchLetters), its values converted (a formula
+    // column that takes another letter keeps what each row showed under the old definition),
+    // and where a formula column keeps its place and gets another formula its cells take
+    // that formula. False, changing nothing, when info's letters do not match its columns.
     bool SetTableInfo(const clsTableInfo& info);
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }
@@ -590,10 +591,13 @@ private:
     // Puts the slots in the order of TestRows under the sort keys.
     void SortSlots();
     // The data rows of this row set follow the definition: their cells take its letters when
-    // retyped (clsRowData::MatchLetters), and the formula cells of each listed column its new
-    // formula.
+    // retyped (clsRowData::MatchLetters), the formula cells of the computed columns giving
+    // the texts in shown (computed.size() per data row, in slot order), and the formula cells
+    // of each listed column its new formula.
     void MatchDataRows(bool retyped,
-                       const std::vector<std::pair<int, dorvbase::clsString>>& formulas);
+                       const std::vector<std::pair<int, dorvbase::clsString>>& formulas,
+                       const std::vector<int>& computed = {},
+                       const std::vector<dorvbase::clsString>& shown = {});
     // The base's autoincrement column when it is an "L" column, else -1.
     int AutoIncColumn() const;
     // column carried down the source chain through the views' maps: the base's column, -1
