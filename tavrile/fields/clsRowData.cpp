@@ -401,7 +401,7 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
     return cells_.Count();
 }
 
-void clsRowData::MatchLetters(std::span<const int> formulaColumns, const clsString* shown) {
+void clsRowData::MatchLetters(std::span<const int> columns, std::unique_ptr<clsField>* made) {
     if (!owner_) return;
     const clsTableInfo& info = owner_->TableInfo();
     const int n = info.fieldTypes.Length();
@@ -409,24 +409,21 @@ void clsRowData::MatchLetters(std::span<const int> formulaColumns, const clsStri
         const char letter = info.fieldTypes.c_str()[column];
         clsField* cell = Cell(column);
         if (cell && IsCellOf(*cell, letter)) continue;
-        std::unique_ptr<clsField> made(
-            NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
-        // A listed formula cell gives the text it showed, as a text cell holding it would.
-        const clsField* from = cell;
-        clsTField<clsString> showed;
-        const auto listed = std::find(formulaColumns.begin(), formulaColumns.end(), column);
-        if (cell && listed != formulaColumns.end() && IsCellOf(*cell, '=')) {
-            showed.SetValue(shown[listed - formulaColumns.begin()]);
-            from = &showed;
+        std::unique_ptr<clsField> fresh;
+        if (const auto listed = std::find(columns.begin(), columns.end(), column);
+            listed != columns.end())
+            fresh = std::move(made[listed - columns.begin()]);
+        if (!fresh) {
+            fresh.reset(NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
+            if (cell)
+                if (clsField* copy = CopyCellValue(*cell, LetterOf(*cell), *fresh, letter))
+                    fresh.reset(copy);
         }
-        if (from)
-            if (clsField* fresh = CopyCellValue(*from, LetterOf(*from), *made, letter))
-                made.reset(fresh);
         if (!UseCellArray()) throw std::bad_alloc();
         if (column < cells_.Count()) {
             DestroyBlockCell(column);
-            cells_.SetItem(column, made.release(), false);
-        } else if (dorvbase::HandOver(cells_, std::move(made), -1) < 0) {
+            cells_.SetItem(column, fresh.release(), false);
+        } else if (dorvbase::HandOver(cells_, std::move(fresh), -1) < 0) {
             throw std::bad_alloc();
         }
     }

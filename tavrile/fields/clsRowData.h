@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 
 #include "dorvbase/collections/clsPCollection.h"
@@ -110,12 +111,11 @@ public:
     // Each cell that is not of the class of the owner's letter for its column is replaced by
     // one of that class holding its value (CopyCellValue), a missing one by an empty one, and
     // the cells past the letters go: the row reads and writes by its row set's letters again
-    // after they changed under it. A formula cell of a column in formulaColumns gives the text
-    // at the same place in shown, the value it showed before the letters changed, instead of
-    // computing under the new letters, which its row's cells do not match yet. Nothing
-    // without owner.
-    void MatchLetters(std::span<const int> formulaColumns = {},
-                      const dorvbase::clsString* shown = nullptr);
+    // after they changed under it. The cell of a column listed in columns is replaced by the
+    // cell at the same place in made, which the row then owns: the caller made it from the
+    // cell before the letters changed (a formula's value computed while the row's cells still
+    // matched them). Nothing without owner.
+    void MatchLetters(std::span<const int> columns = {}, std::unique_ptr<clsField>* made = nullptr);
     // Every cell is of the owner's letter for its column (a missing cell and a column past the
     // letters pass); true without owner. What the readers by letter trust, for debug checks.
     bool CellsMatchLetters() const;

@@ -16,6 +16,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTFormulaField.h"
@@ -552,18 +553,12 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     const bool retyped = own.fieldTypes.Length() != info.fieldTypes.Length() ||
                          std::strcmp(own.fieldTypes.c_str(), info.fieldTypes.c_str()) != 0;
     const std::vector<std::pair<int, clsString>> reformulated = NewFormulas(own, info);
-    // What the formula columns that take another letter show in each data row, computed while
-    // the cells still match the letters: under the new ones a formula would read its row's
-    // cells by letters they are not of yet.
+    // The formula columns that take another letter: each data row's cell of the new letter,
+    // holding what the formula shows now, made while the row's cells still match the letters
+    // (under the new ones the formula would read them by letters they are not of yet).
     const std::vector<int> computed = FormulasRetyped(own, info);
-    std::vector<clsString> shown;
-    if (!computed.empty())
-        for (int slot = 0; slot < rows_.Count(); ++slot)
-            if (const clsRowData* row = OwnDataRow(*this, rows_[slot]))
-                for (const int column : computed) {
-                    const clsField* cell = row->GetFieldByColumn(column);
-                    shown.push_back(cell ? cell->GetString(0) : clsString());
-                }
+    std::vector<std::unique_ptr<clsField>> made;
+    if (!computed.empty()) made = CellsOfNewLetters(computed, info.fieldTypes);
     own.colWidths = info.colWidths;  // first: the one copy that may throw
     own.SetFieldNames(info.GetFieldNames());
     own.name = info.name;
@@ -583,21 +578,44 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     own.odbcPassThrough = info.odbcPassThrough;
     // The data rows' cells follow new letters, so that every cell stays of its column's class,
     // and new formulas, so that old rows compute and save what new ones do.
-    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated, computed, shown);
+    if (retyped || !reformulated.empty())
+        MatchDataRows(retyped, reformulated, computed, std::move(made));
     return true;
+}
+
+std::vector<std::unique_ptr<clsField>> clsRowSet::CellsOfNewLetters(
+    const std::vector<int>& columns, const clsString& letters) const {
+    std::vector<std::unique_ptr<clsField>> made;
+    made.reserve(static_cast<std::size_t>(rows_.Count()) * columns.size());
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        const clsRowData* row = OwnDataRow(*this, rows_[slot]);
+        if (!row) continue;
+        for (const int column : columns) {
+            const char letter = letters.c_str()[column];
+            // As CopyCellValue gives a formula's value to a cell of the letter, read once.
+            std::unique_ptr<clsField> cell(NewPlainCell(letter));
+            const clsField* old = row->GetFieldByColumn(column);
+            assert(!old || IsCellOf(*old, '='));
+            if (old)
+                cell->SetValueFromText(
+                    static_cast<const clsTFormulaField<clsString>*>(old)->GetValueOnce(), 0);
+            made.push_back(std::move(cell));
+        }
+    }
+    return made;
 }
 
 void clsRowSet::MatchDataRows(bool retyped, const std::vector<std::pair<int, clsString>>& formulas,
                               const std::vector<int>& computed,
-                              const std::vector<clsString>& shown) {
-    std::size_t next = 0;  // the first of the row's texts in shown
+                              std::vector<std::unique_ptr<clsField>>&& made) {
+    std::size_t next = 0;  // the row's first cell in made
     for (int slot = 0; slot < rows_.Count(); ++slot) {
         clsRowData* row = OwnDataRow(*this, rows_[slot]);
         if (!row) continue;
         if (retyped) {
-            const bool listed = !computed.empty() && next + computed.size() <= shown.size();
+            const bool listed = !computed.empty() && next + computed.size() <= made.size();
             row->MatchLetters(listed ? std::span<const int>(computed) : std::span<const int>(),
-                              listed ? shown.data() + next : nullptr);
+                              listed ? made.data() + next : nullptr);
             next += computed.size();
         }
         for (const auto& [column, formula] : formulas)

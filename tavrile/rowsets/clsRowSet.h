@@ -591,13 +591,17 @@ private:
     // Puts the slots in the order of TestRows under the sort keys.
     void SortSlots();
     // The data rows of this row set follow the definition: their cells take its letters when
-    // retyped (clsRowData::MatchLetters), the formula cells of the computed columns giving
-    // the texts in shown (computed.size() per data row, in slot order), and the formula cells
-    // of each listed column its new formula.
+    // retyped (clsRowData::MatchLetters), the cells of the computed columns taken from made
+    // (computed.size() per data row, in slot order, as CellsOfNewLetters makes them), and the
+    // formula cells of each listed column its new formula.
     void MatchDataRows(bool retyped,
                        const std::vector<std::pair<int, dorvbase::clsString>>& formulas,
                        const std::vector<int>& computed = {},
-                       const std::vector<dorvbase::clsString>& shown = {});
+                       std::vector<std::unique_ptr<clsField>>&& made = {});
+    // For each data row (in slot order) and each of the formula columns listed, a new cell of
+    // the letter in letters holding what the row's formula cell shows now.
+    std::vector<std::unique_ptr<clsField>> CellsOfNewLetters(
+        const std::vector<int>& columns, const dorvbase::clsString& letters) const;
     // The base's autoincrement column when it is an "L" column, else -1.
     int AutoIncColumn() const;
     // column carried down the source chain through the views' maps: the base's column, -1
