@@ -401,7 +401,7 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
     return cells_.Count();
 }
 
-void clsRowData::MatchLetters(std::span<const int> columns, std::unique_ptr<clsField>* made) {
+void clsRowData::MatchLetters(std::span<const int> columns, const std::string_view* shown) {
     if (!owner_) return;
     const clsTableInfo& info = owner_->TableInfo();
     const int n = info.fieldTypes.Length();
@@ -409,15 +409,16 @@ void clsRowData::MatchLetters(std::span<const int> columns, std::unique_ptr<clsF
         const char letter = info.fieldTypes.c_str()[column];
         clsField* cell = Cell(column);
         if (cell && IsCellOf(*cell, letter)) continue;
-        std::unique_ptr<clsField> fresh;
-        if (const auto listed = std::find(columns.begin(), columns.end(), column);
-            listed != columns.end())
-            fresh = std::move(made[listed - columns.begin()]);
-        if (!fresh) {
-            fresh.reset(NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
-            if (cell)
-                if (clsField* copy = CopyCellValue(*cell, LetterOf(*cell), *fresh, letter))
-                    fresh.reset(copy);
+        std::unique_ptr<clsField> fresh(
+            NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
+        // A listed column's cell gives its text as CopyCellValue gives a text cell's value.
+        const auto listed = std::find(columns.begin(), columns.end(), column);
+        if (cell && listed != columns.end()) {
+            const std::string_view text = shown[listed - columns.begin()];
+            fresh->SetValueFromText(clsString(text.data(), static_cast<int>(text.size())), 0);
+        } else if (cell) {
+            if (clsField* copy = CopyCellValue(*cell, LetterOf(*cell), *fresh, letter))
+                fresh.reset(copy);
         }
         if (!UseCellArray()) throw std::bad_alloc();
         if (column < cells_.Count()) {

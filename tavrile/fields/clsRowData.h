@@ -25,8 +25,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <span>
+#include <string_view>
 
 #include "dorvbase/collections/clsPCollection.h"
 #include "tavrile/fields/clsRow.h"
@@ -111,11 +111,11 @@ public:
     // Each cell that is not of the class of the owner's letter for its column is replaced by
     // one of that class holding its value (CopyCellValue), a missing one by an empty one, and
     // the cells past the letters go: the row reads and writes by its row set's letters again
-    // after they changed under it. The cell of a column listed in columns is replaced by the
-    // cell at the same place in made, which the row then owns: the caller made it from the
-    // cell before the letters changed (a formula's value computed while the row's cells still
-    // matched them). Nothing without owner.
-    void MatchLetters(std::span<const int> columns = {}, std::unique_ptr<clsField>* made = nullptr);
+    // after they changed under it. A column listed in columns takes, in place of its cell's
+    // value, the text at the same place in shown: what the cell showed before the letters
+    // changed (a formula's value computed while the row's cells still matched them). Nothing
+    // without owner.
+    void MatchLetters(std::span<const int> columns = {}, const std::string_view* shown = nullptr);
     // Every cell is of the owner's letter for its column (a missing cell and a column past the
     // letters pass); true without owner. What the readers by letter trust, for debug checks.
     bool CellsMatchLetters() const;

@@ -3,8 +3,8 @@
 #include "tavrile/fields/clsTFormulaField.h"
 
 #include "tavrile/archive/clsArchivio.h"
-#include "tavrile/fields/clsRow.h"
 #include "tavrile/formula/clsVariableLevel.h"
+#include "tavrile/fields/clsRow.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {

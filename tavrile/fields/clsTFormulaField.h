@@ -67,10 +67,10 @@ private:
     // columns the formula names.
     void Compute(clsUser& user, clsRowSet& set, int row, bool record) const;
 
-    clsRow* row_;                          // the row that made the cell
-    dorvbase::clsString formula_;          // the column's formula
-    mutable T shown_{};                    // the value last computed
-    mutable int slot_ = -1;                // the slot the row was last found in, or kOutsideSlots
+    clsRow* row_;                  // the row that made the cell
+    dorvbase::clsString formula_;  // the column's formula
+    mutable T shown_{};            // the value last computed
+    mutable int slot_ = -1;        // the slot the row was last found in, or kOutsideSlots
     mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
     mutable bool computing_ = false;       // GetValue is running: a read of the cell from
                                            // inside its own formula gives the empty value

@@ -553,12 +553,12 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     const bool retyped = own.fieldTypes.Length() != info.fieldTypes.Length() ||
                          std::strcmp(own.fieldTypes.c_str(), info.fieldTypes.c_str()) != 0;
     const std::vector<std::pair<int, clsString>> reformulated = NewFormulas(own, info);
-    // The formula columns that take another letter: each data row's cell of the new letter,
-    // holding what the formula shows now, made while the row's cells still match the letters
-    // (under the new ones the formula would read them by letters they are not of yet).
+    // The formula columns that take another letter: what each data row shows there, read
+    // while the row's cells still match the letters (under the new ones the formula would
+    // read them by letters they are not of yet).
     const std::vector<int> computed = FormulasRetyped(own, info);
-    std::vector<std::unique_ptr<clsField>> made;
-    if (!computed.empty()) made = CellsOfNewLetters(computed, info.fieldTypes);
+    ShownTexts shown;
+    if (!computed.empty()) shown = FormulaTexts(computed);
     own.colWidths = info.colWidths;  // first: the one copy that may throw
     own.SetFieldNames(info.GetFieldNames());
     own.name = info.name;
@@ -578,45 +578,44 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     own.odbcPassThrough = info.odbcPassThrough;
     // The data rows' cells follow new letters, so that every cell stays of its column's class,
     // and new formulas, so that old rows compute and save what new ones do.
-    if (retyped || !reformulated.empty())
-        MatchDataRows(retyped, reformulated, computed, std::move(made));
+    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated, computed, shown);
     return true;
 }
 
-std::vector<std::unique_ptr<clsField>> clsRowSet::CellsOfNewLetters(
-    const std::vector<int>& columns, const clsString& letters) const {
-    std::vector<std::unique_ptr<clsField>> made;
-    made.reserve(static_cast<std::size_t>(rows_.Count()) * columns.size());
+clsRowSet::ShownTexts clsRowSet::FormulaTexts(const std::vector<int>& columns) const {
+    ShownTexts shown;
     for (int slot = 0; slot < rows_.Count(); ++slot) {
         const clsRowData* row = OwnDataRow(*this, rows_[slot]);
         if (!row) continue;
         for (const int column : columns) {
-            const char letter = letters.c_str()[column];
-            // As CopyCellValue gives a formula's value to a cell of the letter, read once.
-            std::unique_ptr<clsField> cell(NewPlainCell(letter));
-            const clsField* old = row->GetFieldByColumn(column);
-            assert(!old || IsCellOf(*old, '='));
-            if (old)
-                cell->SetValueFromText(
-                    static_cast<const clsTFormulaField<clsString>*>(old)->GetValueOnce(), 0);
-            made.push_back(std::move(cell));
+            const clsField* cell = row->GetFieldByColumn(column);
+            assert(!cell || IsCellOf(*cell, '='));
+            if (cell) {
+                const clsString& text =
+                    static_cast<const clsTFormulaField<clsString>*>(cell)->GetValueOnce();
+                shown.texts.append(text.c_str(), static_cast<std::size_t>(text.Length()));
+            }
+            shown.ends.push_back(shown.texts.size());
         }
     }
-    return made;
+    return shown;
 }
 
 void clsRowSet::MatchDataRows(bool retyped, const std::vector<std::pair<int, clsString>>& formulas,
-                              const std::vector<int>& computed,
-                              std::vector<std::unique_ptr<clsField>>&& made) {
-    std::size_t next = 0;  // the row's first cell in made
+                              const std::vector<int>& computed, const ShownTexts& shown) {
+    std::vector<std::string_view> texts(computed.size());  // the row's, one per column
+    std::size_t next = 0;                                  // the row's first text in shown
     for (int slot = 0; slot < rows_.Count(); ++slot) {
         clsRowData* row = OwnDataRow(*this, rows_[slot]);
         if (!row) continue;
         if (retyped) {
-            const bool listed = !computed.empty() && next + computed.size() <= made.size();
+            const bool listed = !computed.empty() && next + computed.size() <= shown.ends.size();
+            for (std::size_t i = 0; listed && i < computed.size(); ++i, ++next) {
+                const std::size_t start = next == 0 ? 0 : shown.ends[next - 1];
+                texts[i] = std::string_view(shown.texts).substr(start, shown.ends[next] - start);
+            }
             row->MatchLetters(listed ? std::span<const int>(computed) : std::span<const int>(),
-                              listed ? made.data() + next : nullptr);
-            next += computed.size();
+                              listed ? texts.data() : nullptr);
         }
         for (const auto& [column, formula] : formulas)
             if (auto* cell =

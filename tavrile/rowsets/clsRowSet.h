@@ -32,6 +32,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -590,18 +592,21 @@ private:
     clsRow* NewChainRow();
     // Puts the slots in the order of TestRows under the sort keys.
     void SortSlots();
+    // What formula cells show, for a row set's data rows in slot order: the texts one after
+    // another, each ending at its entry of ends.
+    struct ShownTexts {
+        std::string texts;
+        std::vector<std::size_t> ends;
+    };
     // The data rows of this row set follow the definition: their cells take its letters when
-    // retyped (clsRowData::MatchLetters), the cells of the computed columns taken from made
-    // (computed.size() per data row, in slot order, as CellsOfNewLetters makes them), and the
-    // formula cells of each listed column its new formula.
+    // retyped (clsRowData::MatchLetters), the cells of the computed columns taking the texts
+    // in shown (computed.size() per data row, as FormulaTexts reads them), and the formula
+    // cells of each listed column its new formula.
     void MatchDataRows(bool retyped,
                        const std::vector<std::pair<int, dorvbase::clsString>>& formulas,
-                       const std::vector<int>& computed = {},
-                       std::vector<std::unique_ptr<clsField>>&& made = {});
-    // For each data row (in slot order) and each of the formula columns listed, a new cell of
-    // the letter in letters holding what the row's formula cell shows now.
-    std::vector<std::unique_ptr<clsField>> CellsOfNewLetters(
-        const std::vector<int>& columns, const dorvbase::clsString& letters) const;
+                       const std::vector<int>& computed = {}, const ShownTexts& shown = {});
+    // What the formula cells of the listed columns show in each data row, each read once.
+    ShownTexts FormulaTexts(const std::vector<int>& columns) const;
     // The base's autoincrement column when it is an "L" column, else -1.
     int AutoIncColumn() const;
     // column carried down the source chain through the views' maps: the base's column, -1
