@@ -3,11 +3,13 @@
 // CountRows("T.Qty+0>500") and UpdateField("Total", "T.Price*T.Qty") beside an in-memory SQLite
 // table answering SELECT count(*) FROM T WHERE Qty>500 and UPDATE T SET Total=Price*Qty; and
 // MergeFromList of 10,000 tab-separated lines (a header, then each line naming the Id of an
-// existing row) into a table of 10,000 rows; and "delete from D where Code=1" destroying 20,000
-// of 400,000 rows at once while a select of the table stays open, beside SQLite's DELETE of the
-// same rows (each table made afresh outside the timed statement). Each result is checked once
-// before timing (the delete after each run). The summary gives the time ratios to SQLite,
-// the merge and the delete in seconds.
+// existing row) into a table of 10,000 rows; definition changes over the 100,000 rows (a
+// column filled from a formula, an int-array column, each added and removed again, and a
+// formula column turned into a double column and back); and "delete from D where Code=1"
+// destroying 20,000 of 400,000 rows at once while a select of the table stays open, beside
+// SQLite's DELETE of the same rows (each table made afresh outside the timed statement). Each
+// result is checked once before timing (the delete after each run). The summary gives the time
+// ratios to SQLite, the merge and the delete in seconds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -100,6 +102,57 @@ void BM_RowSet_MergeFromList(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kMergeRows);
+}
+
+// ---------------------------------------------------------------- definition changes
+
+// A column computed from a formula over every row, then removed again.
+void BM_RowSet_AddFieldFromFormula(benchmark::State& state) {
+    Table table(kRows);
+    const int last = kRows - 1;
+    if (table.rowSet.AddField("Sum", 'F', "T.Price*T.Qty", false) != 4 ||
+        std::fabs(table.rowSet.GetDoubleFieldByColumn(4, last, 0) - Price(last) * Qty(last)) >
+            1e-9 ||
+        !table.rowSet.RemoveField("Sum"))
+        state.SkipWithError("AddField computed wrong");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table.rowSet.AddField("Sum", 'F', "T.Price*T.Qty", false));
+        benchmark::DoNotOptimize(table.rowSet.RemoveField("Sum"));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// An int-array column without a formula added to every row, then removed again.
+void BM_RowSet_AddArrayField(benchmark::State& state) {
+    Table table(kRows);
+    if (table.rowSet.AddField("Tags", 'l', "", false) != 4 ||
+        table.rowSet.GetFieldArrayCount(4, kRows - 1) != 0 || !table.rowSet.RemoveField("Tags"))
+        state.SkipWithError("AddField made elements");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table.rowSet.AddField("Tags", 'l', "", false));
+        benchmark::DoNotOptimize(table.rowSet.RemoveField("Tags"));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// A formula column turned into a double column, which keeps what each row showed, and back.
+void BM_RowSet_RetypeFormulaColumn(benchmark::State& state) {
+    Table table(kRows);
+    table.rowSet.AddFormula("Fm", "T.Price*T.Qty", false);
+    tavrile::clsTableInfo formula(table.rowSet.TableInfo());
+    tavrile::clsTableInfo typed(formula);
+    typed.fieldTypes = "LFLFF";
+    const int last = kRows - 1;
+    if (!table.rowSet.SetTableInfo(typed) ||
+        std::fabs(table.rowSet.GetDoubleFieldByColumn(4, last, 0) - Price(last) * Qty(last)) >
+            1e-9 ||
+        !table.rowSet.SetTableInfo(formula))
+        state.SkipWithError("SetTableInfo kept wrong values");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table.rowSet.SetTableInfo(typed));
+        benchmark::DoNotOptimize(table.rowSet.SetTableInfo(formula));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 // ---------------------------------------------------------------- delete under an open view
@@ -255,6 +308,9 @@ BENCHMARK(BM_SQLite_Count)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_UpdateField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Update)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_MergeFromList)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_AddFieldFromFormula)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_AddArrayField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_RetypeFormulaColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_DeleteWithView)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Delete)->Iterations(2)->Unit(benchmark::kMillisecond);
 

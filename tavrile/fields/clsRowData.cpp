@@ -280,9 +280,11 @@ int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString
     if (!cell) return -1;
     clsString value;
     clsUser* user = archive ? archive->GetCurrentUser() : nullptr;
-    if (!flag && !formula.IsEmpty() && user) user->Risolvi(formula, value, false, false);
+    const bool computed = !flag && !formula.IsEmpty() && user;
+    if (computed) user->Risolvi(formula, value, false, false);
     SetModified();
-    cell->SetValueFromText(value, 0);
+    // A new cell that no formula fills stays as a new row's: an array cell without elements.
+    if (computed || !add) cell->SetValueFromText(value, 0);
     assert(CellsMatchLetters());
     return column;
 }
@@ -399,7 +401,7 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
     return cells_.Count();
 }
 
-void clsRowData::MatchLetters() {
+void clsRowData::MatchLetters(std::span<const int> columns, const std::string_view* shown) {
     if (!owner_) return;
     const clsTableInfo& info = owner_->TableInfo();
     const int n = info.fieldTypes.Length();
@@ -407,16 +409,22 @@ void clsRowData::MatchLetters() {
         const char letter = info.fieldTypes.c_str()[column];
         clsField* cell = Cell(column);
         if (cell && IsCellOf(*cell, letter)) continue;
-        std::unique_ptr<clsField> made(
+        std::unique_ptr<clsField> fresh(
             NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
-        if (cell)
-            if (clsField* fresh = CopyCellValue(*cell, LetterOf(*cell), *made, letter))
-                made.reset(fresh);
+        // A listed column's cell gives its text as CopyCellValue gives a text cell's value.
+        const auto listed = std::find(columns.begin(), columns.end(), column);
+        if (cell && listed != columns.end()) {
+            const std::string_view text = shown[listed - columns.begin()];
+            fresh->SetValueFromText(clsString(text.data(), static_cast<int>(text.size())), 0);
+        } else if (cell) {
+            if (clsField* copy = CopyCellValue(*cell, LetterOf(*cell), *fresh, letter))
+                fresh.reset(copy);
+        }
         if (!UseCellArray()) throw std::bad_alloc();
         if (column < cells_.Count()) {
             DestroyBlockCell(column);
-            cells_.SetItem(column, made.release(), false);
-        } else if (dorvbase::HandOver(cells_, std::move(made), -1) < 0) {
+            cells_.SetItem(column, fresh.release(), false);
+        } else if (dorvbase::HandOver(cells_, std::move(fresh), -1) < 0) {
             throw std::bad_alloc();
         }
     }

@@ -25,6 +25,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
+#include <string_view>
 
 #include "dorvbase/collections/clsPCollection.h"
 #include "tavrile/fields/clsRow.h"
@@ -52,8 +54,9 @@ public:
     bool CopyFrom(const clsRow* source, int startColumn, bool copyId) override;
     // The cell is a new one of type appended (add) or the one at column; it receives the text
     // of formula as the archive's current user evaluates it, or the empty text with flag, an
-    // empty formula or no user. Returns column, or -1 without a cell; an add is refused (-1)
-    // as the structural operations are.
+    // empty formula or no user, except that a new cell then stays as made, as a new row's (an
+    // array cell without elements). Returns column, or -1 without a cell; an add is refused
+    // (-1) as the structural operations are.
     int AddUpdateField(clsArchivio* archive, clsRowSet* rowSet, const dorvbase::clsString& name,
                        char type, const dorvbase::clsString& formula, bool add, bool flag,
                        int column) override;
@@ -108,8 +111,11 @@ public:
     // Each cell that is not of the class of the owner's letter for its column is replaced by
     // one of that class holding its value (CopyCellValue), a missing one by an empty one, and
     // the cells past the letters go: the row reads and writes by its row set's letters again
-    // after they changed under it. Nothing without owner.
-    void MatchLetters();
+    // after they changed under it. A column listed in columns takes, in place of its cell's
+    // value, the text at the same place in shown: what the cell showed before the letters
+    // changed (a formula's value computed while the row's cells still matched them). Nothing
+    // without owner.
+    void MatchLetters(std::span<const int> columns = {}, const std::string_view* shown = nullptr);
     // Every cell is of the owner's letter for its column (a missing cell and a column past the
     // letters pass); true without owner. What the readers by letter trust, for debug checks.
     bool CellsMatchLetters() const;

@@ -32,6 +32,16 @@ bool BoundRow(clsUser& user, clsRowSet*& set, int& row) {
 
 template <class T>
 const T& clsTFormulaField<T>::GetValue() const {
+    return Shown(true);
+}
+
+template <class T>
+const T& clsTFormulaField<T>::GetValueOnce() const {
+    return Shown(false);
+}
+
+template <class T>
+const T& clsTFormulaField<T>::Shown(bool record) const {
     // A formula that reads its own cell, directly or through other formula cells of the row,
     // reads the empty value there.
     if (computing_) {
@@ -41,7 +51,7 @@ const T& clsTFormulaField<T>::GetValue() const {
     computing_ = true;
     shown_ = T{};
     try {
-        ComputeShown();
+        ComputeShown(record);
     } catch (...) {
         shown_ = T{};
     }
@@ -50,7 +60,7 @@ const T& clsTFormulaField<T>::GetValue() const {
 }
 
 template <class T>
-void clsTFormulaField<T>::ComputeShown() const {
+void clsTFormulaField<T>::ComputeShown(bool record) const {
     clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
     clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
     if (!user) return;
@@ -60,13 +70,13 @@ void clsTFormulaField<T>::ComputeShown() const {
     if (slot_ != kOutsideSlots) slot_ = slot;
     int row = slot;
     if (slot >= 0 || BoundRow(*user, set, row))
-        Compute(*user, *set, row);
+        Compute(*user, *set, row, record);
     else if (user->Risolvi(formula_, shown_, false, true) != 0)
         shown_ = T{};
 }
 
 template <class T>
-void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row) const {
+void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, bool record) const {
     const dorvbase::clsString& prefix = set.GetTableName();
     int code = 0;
     if (compiled_.Ready()) {
@@ -75,8 +85,9 @@ void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row) const 
         code = user.RisolviCompiled(compiled_, set, row, shown_, false, true);
     } else {
         set.AddVariables(prefix, row, formula_);
-        code = compiled_.Failed() ? user.Risolvi(formula_, shown_, false, true)
-                                  : user.RisolviRecording(formula_, shown_, false, true, compiled_);
+        code = compiled_.Failed() || !record
+                   ? user.Risolvi(formula_, shown_, false, true)
+                   : user.RisolviRecording(formula_, shown_, false, true, compiled_);
     }
     if (code != 0) shown_ = T{};
 }

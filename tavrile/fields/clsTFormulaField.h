@@ -43,6 +43,9 @@ public:
 
     // The formula's value, computed now; it stays valid until the cell is read again.
     const T& GetValue() const override;
+    // GetValue without recording the formula for the next reads: for a cell read once before
+    // it goes, which would hold the recording to no use.
+    const T& GetValueOnce() const;
     void SetValue(const T&) override {}
 
     clsRow* GetRow() const { return row_; }
@@ -56,11 +59,13 @@ public:
 private:
     static constexpr int kOutsideSlots = -2;
 
+    // GetValue, the formula recorded by a first evaluation with record.
+    const T& Shown(bool record) const;
     // The formula's value for the cell's row (or the bound row) into shown_.
-    void ComputeShown() const;
+    void ComputeShown(bool record) const;
     // The formula's value for row of set, published under its table name with the formula
     // columns the formula names.
-    void Compute(clsUser& user, clsRowSet& set, int row) const;
+    void Compute(clsUser& user, clsRowSet& set, int row, bool record) const;
 
     clsRow* row_;                  // the row that made the cell
     dorvbase::clsString formula_;  // the column's formula

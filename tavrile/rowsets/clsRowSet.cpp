@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTFormulaField.h"
@@ -514,6 +516,21 @@ std::vector<std::pair<int, clsString>> NewFormulas(const clsTableInfo& before,
     return changed;
 }
 
+// The formula columns of before that take another letter in now, at the same position.
+std::vector<int> FormulasRetyped(const clsTableInfo& before, const clsTableInfo& now) {
+    std::vector<int> columns;
+    for (int column = 0; column < now.GetFieldsCount(); ++column)
+        if (before.GetFieldTypeByColumn(column) == '=' && now.GetFieldTypeByColumn(column) != '=')
+            columns.push_back(column);
+    return columns;
+}
+
+// row when it is a data row that set holds itself (no proxy, no row of another row set).
+clsRowData* OwnDataRow(const clsRowSet& set, clsRow* row) {
+    return row && row->GetKey() == row && row->GetRowSet() == &set ? static_cast<clsRowData*>(row)
+                                                                   : nullptr;
+}
+
 }  // namespace
 
 int clsRowSet::GetTableInfo(clsTableInfo& out) const {
@@ -536,6 +553,12 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     const bool retyped = own.fieldTypes.Length() != info.fieldTypes.Length() ||
                          std::strcmp(own.fieldTypes.c_str(), info.fieldTypes.c_str()) != 0;
     const std::vector<std::pair<int, clsString>> reformulated = NewFormulas(own, info);
+    // The formula columns that take another letter: what each data row shows there, read
+    // while the row's cells still match the letters (under the new ones the formula would
+    // read them by letters they are not of yet).
+    const std::vector<int> computed = FormulasRetyped(own, info);
+    ShownTexts shown;
+    if (!computed.empty()) shown = FormulaTexts(computed);
     own.colWidths = info.colWidths;  // first: the one copy that may throw
     own.SetFieldNames(info.GetFieldNames());
     own.name = info.name;
@@ -555,16 +578,45 @@ bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     own.odbcPassThrough = info.odbcPassThrough;
     // The data rows' cells follow new letters, so that every cell stays of its column's class,
     // and new formulas, so that old rows compute and save what new ones do.
-    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated);
+    if (retyped || !reformulated.empty()) MatchDataRows(retyped, reformulated, computed, shown);
     return true;
 }
 
-void clsRowSet::MatchDataRows(bool retyped,
-                              const std::vector<std::pair<int, clsString>>& formulas) {
+clsRowSet::ShownTexts clsRowSet::FormulaTexts(const std::vector<int>& columns) const {
+    ShownTexts shown;
     for (int slot = 0; slot < rows_.Count(); ++slot) {
-        clsRow* row = rows_[slot];
-        if (!row || row->GetKey() != row || row->GetRowSet() != this) continue;
-        if (retyped) static_cast<clsRowData*>(row)->MatchLetters();
+        const clsRowData* row = OwnDataRow(*this, rows_[slot]);
+        if (!row) continue;
+        for (const int column : columns) {
+            const clsField* cell = row->GetFieldByColumn(column);
+            assert(!cell || IsCellOf(*cell, '='));
+            if (cell) {
+                const clsString& text =
+                    static_cast<const clsTFormulaField<clsString>*>(cell)->GetValueOnce();
+                shown.texts.append(text.c_str(), static_cast<std::size_t>(text.Length()));
+            }
+            shown.ends.push_back(shown.texts.size());
+        }
+    }
+    return shown;
+}
+
+void clsRowSet::MatchDataRows(bool retyped, const std::vector<std::pair<int, clsString>>& formulas,
+                              const std::vector<int>& computed, const ShownTexts& shown) {
+    std::vector<std::string_view> texts(computed.size());  // the row's, one per column
+    std::size_t next = 0;                                  // the row's first text in shown
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        clsRowData* row = OwnDataRow(*this, rows_[slot]);
+        if (!row) continue;
+        if (retyped) {
+            const bool listed = !computed.empty() && next + computed.size() <= shown.ends.size();
+            for (std::size_t i = 0; listed && i < computed.size(); ++i, ++next) {
+                const std::size_t start = next == 0 ? 0 : shown.ends[next - 1];
+                texts[i] = std::string_view(shown.texts).substr(start, shown.ends[next] - start);
+            }
+            row->MatchLetters(listed ? std::span<const int>(computed) : std::span<const int>(),
+                              listed ? texts.data() : nullptr);
+        }
         for (const auto& [column, formula] : formulas)
             if (auto* cell =
                     dynamic_cast<clsTFormulaField<clsString>*>(row->GetFieldByColumn(column)))

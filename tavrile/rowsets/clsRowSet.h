@@ -32,6 +32,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -178,9 +180,10 @@ public:
     int GetSourceTableInfo(clsTableInfo& out) const;  // the base's; 1
     // Installs info's columns and settings; owner, rowCount, damaged and the temporary names
     // stay. The rows keep their cells, but where the letters change each data row's cells
-    // follow them by position (clsRowData::MatchLetters), its values converted, and where a
-    // formula column keeps its place and gets another formula its cells take that formula.
-    // False, changing nothing, when info's letters do not match its columns.
+    // follow them by position (clsRowData::MatchLetters), its values converted (a formula
+    // column that takes another letter keeps what each row showed under the old definition),
+    // and where a formula column keeps its place and gets another formula its cells take
+    // that formula. False, changing nothing, when info's letters do not match its columns.
     bool SetTableInfo(const clsTableInfo& info);
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }
@@ -589,11 +592,21 @@ private:
     clsRow* NewChainRow();
     // Puts the slots in the order of TestRows under the sort keys.
     void SortSlots();
+    // What formula cells show, for a row set's data rows in slot order: the texts one after
+    // another, each ending at its entry of ends.
+    struct ShownTexts {
+        std::string texts;
+        std::vector<std::size_t> ends;
+    };
     // The data rows of this row set follow the definition: their cells take its letters when
-    // retyped (clsRowData::MatchLetters), and the formula cells of each listed column its new
-    // formula.
+    // retyped (clsRowData::MatchLetters), the cells of the computed columns taking the texts
+    // in shown (computed.size() per data row, as FormulaTexts reads them), and the formula
+    // cells of each listed column its new formula.
     void MatchDataRows(bool retyped,
-                       const std::vector<std::pair<int, dorvbase::clsString>>& formulas);
+                       const std::vector<std::pair<int, dorvbase::clsString>>& formulas,
+                       const std::vector<int>& computed = {}, const ShownTexts& shown = {});
+    // What the formula cells of the listed columns show in each data row, each read once.
+    ShownTexts FormulaTexts(const std::vector<int>& columns) const;
     // The base's autoincrement column when it is an "L" column, else -1.
     int AutoIncColumn() const;
     // column carried down the source chain through the views' maps: the base's column, -1

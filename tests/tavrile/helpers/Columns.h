@@ -1,5 +1,6 @@
 // Columns.h
-// A column of a row set as one text, for comparing whole columns in one expectation.
+// A column of a row set, or all of them, as one text, for comparing whole columns in one
+// expectation.
 #pragma once
 
 #include <string>
@@ -16,6 +17,14 @@ inline std::string ColumnTexts(const tavrile::clsRowSet& set, int column) {
         out += set.GetTextFieldByColumn(column, slot, 0).c_str();
     }
     return out;
+}
+
+// ColumnTexts of every column, joined by "|".
+inline std::string AllColumnTexts(const tavrile::clsRowSet& set) {
+    std::string all;
+    for (int column = 0; column < set.GetFieldsCount(); ++column)
+        all.append(column ? "|" : "").append(ColumnTexts(set, column));
+    return all;
 }
 
 }  // namespace tables

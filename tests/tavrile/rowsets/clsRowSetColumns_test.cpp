@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tavrile/fields/clsRowData.h"
 #include "tavrile/helpers/Columns.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Records.h"
@@ -14,6 +16,7 @@
 #include "tavrile/helpers/Views.h"
 
 using dorvbase::clsString;
+using tables::AllColumnTexts;
 using tables::ColumnTexts;
 using tavrile::clsRowSet;
 
@@ -30,6 +33,19 @@ struct Abc : tables::Table {
             }
         }
     }
+};
+
+// L = 10, 20, 30 with Gm = T.Fm+1 and Fm = T.L*2 after it.
+struct Formulas : tables::Table {
+    Formulas() : tables::Table("Id(+),L(L)") {
+        for (int l : {10, 20, 30}) {
+            rows.push_back(rowSet.NewLocalDataRow());
+            rows.back()->SetIntFieldByColumn(1, l, 0);
+        }
+        rowSet.AddFormula("Gm", "T.Fm+1", false);
+        rowSet.AddFormula("Fm", "T.L*2", false);
+    }
+    std::vector<tavrile::clsRow*> rows;
 };
 
 // A table whose columns have current elements, as a select leaves them.
@@ -102,6 +118,110 @@ TEST(clsRowSetColumns, AddFormulaOnAFormulaColumnReformulatesItsRows) {
     EXPECT_EQ(set.AddFormula("Fm", "T.L*3", false), -1);
     set.NewLocalDataRow()->SetIntFieldByColumn(1, 12, 0);
     EXPECT_EQ(ColumnTexts(set, 2), "30,33,36");
+}
+
+// Each change that computes formulas or moves formula columns leaves every row's cells of
+// their columns' letters and the formula columns showing what their formulas give over the
+// new columns, also after a save and a load.
+TEST(clsRowSetColumns, ColumnChangesKeepWhatFormulaColumnsShow) {
+    struct Case {
+        const char* name;
+        bool (*change)(clsRowSet& table);
+        const char* fields;  // after the change
+        const char* after;   // AllColumnTexts after the change
+    };
+    const Case cases[] = {
+        {"a formula naming both",
+         [](clsRowSet& t) { return t.AddFormula("Hm", "T.Gm+T.Fm", false) == 4; }, "Id,L,Gm,Fm,Hm",
+         "1,2,3|10,20,30|21,41,61|20,40,60|41,81,121"},
+        {"a column from a formula",
+         [](clsRowSet& t) { return t.AddField("N", 'L', "T.Gm*10", false) == 4; }, "Id,L,Gm,Fm,N",
+         "1,2,3|10,20,30|21,41,61|20,40,60|210,410,610"},
+        {"an array column", [](clsRowSet& t) { return t.AddField("N", 'l', "", false) == 4; },
+         "Id,L,Gm,Fm,N", "1,2,3|10,20,30|21,41,61|20,40,60|,,"},
+        // A formula that names a removed column reads nothing there.
+        {"the column a formula names removed", [](clsRowSet& t) { return t.RemoveField("L"); },
+         "Id,Gm,Fm", "1,2,3|1,1,1|,,"},
+        {"the formula column named removed", [](clsRowSet& t) { return t.RemoveField("Fm"); },
+         "Id,L,Gm", "1,2,3|10,20,30|,,"},
+        {"a formula moved first", [](clsRowSet& t) { return t.MoveField(3, 1) == 1; }, "Id,Fm,L,Gm",
+         "1,2,3|20,40,60|10,20,30|21,41,61"},
+        {"the column named moved last", [](clsRowSet& t) { return t.MoveField(1, 3) == 1; },
+         "Id,Gm,Fm,L", "1,2,3|21,41,61|20,40,60|10,20,30"},
+        {"a formula exchanged", [](clsRowSet& t) { return t.ExchangeFields(1, 3) == 1; },
+         "Id,Fm,Gm,L", "1,2,3|20,40,60|21,41,61|10,20,30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Formulas table;
+        clsRowSet& set = table.rowSet;
+        ASSERT_TRUE(c.change(set));
+        EXPECT_EQ(std::string(set.GetFields()), c.fields);
+        for (const tavrile::clsRow* row : table.rows)
+            EXPECT_TRUE(static_cast<const tavrile::clsRowData*>(row)->CellsMatchLetters());
+        EXPECT_EQ(AllColumnTexts(set), c.after);
+        const std::unique_ptr<clsRowSet> back = tables::Reloaded(set);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(AllColumnTexts(*back), c.after);
+    }
+}
+
+// A new array column gives the rows already there no element, as it gives a new row none,
+// whatever the element type, the table's other columns or the way the column comes.
+TEST(clsRowSetColumns, AnArrayColumnAddedToFilledRowsStartsEmpty) {
+    using Add = int (*)(tavrile::clsArchivio&, clsRowSet&, char letter);
+    struct Way {
+        const char* name;
+        Add add;  // the new column's number
+    };
+    const Way ways[] = {
+        {"AddField",
+         [](tavrile::clsArchivio&, clsRowSet& t, char l) { return t.AddField("N", l, "", false); }},
+        {"by table name", [](tavrile::clsArchivio& a, clsRowSet&,
+                             char l) { return a.AddField("T", "N", l, "", false); }},
+        {"by handle",
+         [](tavrile::clsArchivio& a, clsRowSet& t, char l) {
+             int handle = 0;
+             while (handle < 1000 && a.GetRowSet(handle) != &t) ++handle;
+             return a.SqlAddField(handle, "N", l, "", false);
+         }},
+        {"SetTableInfo",
+         [](tavrile::clsArchivio&, clsRowSet& t, char l) {
+             tavrile::clsTableInfo info(t.TableInfo());
+             info.AddField("N", l, false);
+             return t.SetTableInfo(info) ? t.GetFieldsCount() - 1 : -1;
+         }},
+    };
+    for (const char* fields : {"Id(+),L(L)", "Id(+),L(L),Name(T),Amount(F)"})
+        for (const Way& way : ways)
+            for (const char letter : std::string("bcdfhilstu")) {
+                SCOPED_TRACE(testing::Message() << fields << ", " << way.name << ", " << letter);
+                tavrile::clsArchivio archive;
+                ASSERT_EQ(archive.CreateFromTableInfo(
+                              tavrile::clsTableInfo("T", fields, "", "", ""), nullptr),
+                          1);
+                clsRowSet& set = *archive.GetRowSet("T");
+                for (int l : {10, 20, 30}) set.NewLocalDataRow()->SetIntFieldByColumn(1, l, 0);
+                const int formula = set.AddFormula("Fm", "T.L*2", false);
+                ASSERT_EQ(formula, set.GetFieldsCount() - 1);
+                const int column = way.add(archive, set, letter);
+                ASSERT_EQ(column, set.GetFieldsCount() - 1);
+                set.NewLocalDataRow();
+                const std::unique_ptr<clsRowSet> back = tables::Reloaded(set);
+                ASSERT_NE(back, nullptr);
+                for (int row = 0; row < 4; ++row) {
+                    EXPECT_EQ(set.GetFieldArrayCount(column, row), 0) << "row " << row;
+                    EXPECT_EQ(back->GetFieldArrayCount(column, row), 0) << "row " << row;
+                }
+                EXPECT_EQ(ColumnTexts(set, formula), "20,40,60,0");  // the formula still
+            }
+
+    // A formula fills its first element.
+    tables::Table table("Id(+),L(L)");
+    for (int l : {10, 20}) table.rowSet.NewLocalDataRow()->SetIntFieldByColumn(1, l, 0);
+    ASSERT_EQ(table.rowSet.AddField("N", 'l', "T.L*2", false), 2);
+    EXPECT_EQ(table.rowSet.GetFieldArrayCount(2, 0), 1);
+    EXPECT_EQ(ColumnTexts(table.rowSet, 2), "20,40");
 }
 
 TEST(clsRowSetColumns, RemoveRenameExchangeAndMoveKeepCellsInStep) {

@@ -447,6 +447,58 @@ TEST(clsRowSet, SetTableInfoReformulatesTheDataRows) {
     }
 }
 
+// Formula columns that take another letter keep in each row the value they showed, computed
+// before any column took its new letter: never a formula cell read as a cell of that letter
+// (a debug build stopped on the check of the row's letters, a release one stored garbage).
+TEST(clsRowSet, SetTableInfoKeepsWhatRetypedFormulaColumnsShowed) {
+    struct Case {
+        const char* name;
+        const char* letters;
+        const char* fields;    // the new definition's, "" for the old ones
+        const char* formulas;  // the new definition's, "" for the old ones
+        const char* after;     // every column's texts, "|" between columns
+    };
+    const Case cases[] = {
+        {"every column an int", "LLLL", "", "", "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"the formula named", "LL=L", "", "", "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"the formula naming it", "LLL=", "", "", "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"into text and double", "LLTF", "", "", "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"into double and text", "LLFT", "", "", "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"into an int array", "LLl=", "", "", "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"the column named dropped", "LLL", "Id,L,Gm", "", "1,2,3|10,20,30|21,41,61"},
+        {"the column it names retyped", "LT=L", "", "", "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"retyped under a new formula", "LLLL", "", "Gm=T.Fm+2\rFm=T.L*3",
+         "1,2,3|10,20,30|21,41,61|20,40,60"},
+        {"the other one reformulated", "LL=L", "", "Gm=T.Fm+2\rFm=T.L*3",
+         "1,2,3|10,20,30|22,42,62|20,40,60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::Table table("Id(+),L(L)");
+        clsRowSet& set = table.rowSet;
+        std::vector<clsRow*> rows;
+        for (int l : {10, 20, 30}) {
+            rows.push_back(set.NewLocalDataRow());
+            rows.back()->SetIntFieldByColumn(1, l, 0);
+        }
+        ASSERT_EQ(set.AddFormula("Gm", "T.Fm+1", false), 2);
+        ASSERT_EQ(set.AddFormula("Fm", "T.L*2", false), 3);
+        clsTableInfo info(set.TableInfo());
+        info.fieldTypes = c.letters;
+        if (*c.fields) info.SetFieldNames(c.fields);
+        if (*c.formulas) info.SetFormulas(c.formulas);
+        ASSERT_TRUE(set.SetTableInfo(info));
+
+        for (const clsRow* row : rows)
+            EXPECT_TRUE(static_cast<const tavrile::clsRowData*>(row)->CellsMatchLetters());
+        EXPECT_EQ(tables::AllColumnTexts(set), c.after);
+        const std::unique_ptr<clsRowSet> back = tables::Reloaded(set);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::string(back->TableInfo().fieldTypes), c.letters);
+        EXPECT_EQ(tables::AllColumnTexts(*back), c.after);
+    }
+}
+
 // The columns of names are remembered for a few names at a time: more names than that, asked
 // in turn and again, each letter case its own entry, still find their columns.
 TEST(clsRowSet, LocalFieldColumnsOfManyNames) {
