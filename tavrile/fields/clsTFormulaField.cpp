@@ -3,8 +3,8 @@
 #include "tavrile/fields/clsTFormulaField.h"
 
 #include "tavrile/archive/clsArchivio.h"
-#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/fields/clsRow.h"
+#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
@@ -30,27 +30,43 @@ bool BoundRow(clsUser& user, clsRowSet*& set, int& row) {
 
 }  // namespace
 
+// A formula that reads its own cell, directly or through other formula cells of the row, reads
+// the empty value there.
 template <class T>
 const T& clsTFormulaField<T>::GetValue() const {
-    // A formula that reads its own cell, directly or through other formula cells of the row,
-    // reads the empty value there.
     if (computing_) {
         static const T kNone{};
         return kNone;
     }
-    computing_ = true;
-    shown_ = T{};
-    try {
-        ComputeShown();
-    } catch (...) {
-        shown_ = T{};
-    }
-    computing_ = false;
+    Evaluate(nullptr);
     return shown_;
 }
 
 template <class T>
-void clsTFormulaField<T>::ComputeShown() const {
+void clsTFormulaField<T>::GetFormulaValue(clsOperando& out) const {
+    if (computing_)
+        out.SetText("", 0);
+    else
+        Evaluate(&out);
+}
+
+template <class T>
+void clsTFormulaField<T>::Evaluate(clsOperando* value) const {
+    computing_ = true;
+    shown_ = T{};
+    // A failed evaluation leaves value as it is: the empty text.
+    if (value) value->SetText("", 0);
+    try {
+        ComputeShown(value);
+    } catch (...) {
+        shown_ = T{};
+        if (value) value->SetText("", 0);
+    }
+    computing_ = false;
+}
+
+template <class T>
+void clsTFormulaField<T>::ComputeShown(clsOperando* value) const {
     clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
     clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
     if (!user) return;
@@ -60,23 +76,25 @@ void clsTFormulaField<T>::ComputeShown() const {
     if (slot_ != kOutsideSlots) slot_ = slot;
     int row = slot;
     if (slot >= 0 || BoundRow(*user, set, row))
-        Compute(*user, *set, row);
-    else if (user->Risolvi(formula_, shown_, false, true) != 0)
+        Compute(*user, *set, row, value);
+    else if (user->Risolvi(formula_, shown_, false, true, value) != 0)
         shown_ = T{};
 }
 
 template <class T>
-void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row) const {
+void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row,
+                                  clsOperando* value) const {
     const dorvbase::clsString& prefix = set.GetTableName();
     int code = 0;
     if (compiled_.Ready()) {
         // Bound again each time: the row set and its columns may differ from the last time.
         set.BindRowVariables(prefix, compiled_);
-        code = user.RisolviCompiled(compiled_, set, row, shown_, false, true);
+        code = user.RisolviCompiled(compiled_, set, row, shown_, false, true, value);
     } else {
         set.AddVariables(prefix, row, formula_);
-        code = compiled_.Failed() ? user.Risolvi(formula_, shown_, false, true)
-                                  : user.RisolviRecording(formula_, shown_, false, true, compiled_);
+        code = compiled_.Failed()
+                   ? user.Risolvi(formula_, shown_, false, true, value)
+                   : user.RisolviRecording(formula_, shown_, false, true, compiled_, value);
     }
     if (code != 0) shown_ = T{};
 }

@@ -44,6 +44,10 @@ public:
     // The formula's value, computed now; it stays valid until the cell is read again.
     const T& GetValue() const override;
     void SetValue(const T&) override {}
+    // The same value, computed now, in its own kind into out: a number when the formula gives
+    // a number, an unsigned integer, a text (a date as clsOperando::SetDate marks it); the
+    // empty text where GetValue gives "". GetValue's text is its text form.
+    void GetFormulaValue(clsOperando& out) const;
 
     clsRow* GetRow() const { return row_; }
     const dorvbase::clsString& GetFormula() const { return formula_; }
@@ -56,19 +60,21 @@ public:
 private:
     static constexpr int kOutsideSlots = -2;
 
-    // The formula's value for the cell's row (or the bound row) into shown_.
-    void ComputeShown() const;
+    // The formula's value for the cell's row (or the bound row) into shown_, and into value
+    // when given; "" on an error. computing_ is set meanwhile.
+    void Evaluate(clsOperando* value) const;
+    void ComputeShown(clsOperando* value) const;
     // The formula's value for row of set, published under its table name with the formula
     // columns the formula names.
-    void Compute(clsUser& user, clsRowSet& set, int row) const;
+    void Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value) const;
 
-    clsRow* row_;                  // the row that made the cell
-    dorvbase::clsString formula_;  // the column's formula
-    mutable T shown_{};            // the value last computed
-    mutable int slot_ = -1;        // the slot the row was last found in, or kOutsideSlots
+    clsRow* row_;                          // the row that made the cell
+    dorvbase::clsString formula_;          // the column's formula
+    mutable T shown_{};                    // the value last computed
+    mutable int slot_ = -1;                // the slot the row was last found in, or kOutsideSlots
     mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
-    mutable bool computing_ = false;       // GetValue is running: a read of the cell from
-                                           // inside its own formula gives the empty value
+    mutable bool computing_ = false;       // the value is being computed: a read of the cell
+                                           // from inside its own formula gives the empty value
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;

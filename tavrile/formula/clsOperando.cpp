@@ -8,6 +8,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#include "dorvbase/values/clsDateTime.h"
 
 namespace tavrile {
 
@@ -51,6 +54,27 @@ int Sign(T left, T right) {
     return left > right ? 1 : (left < right ? -1 : 0);
 }
 
+// A text read as a date cell reads it (clsDateTime::TokenDate): its day number and fraction of
+// the day, or false for a text that is no date. The last text read on the thread is kept, so
+// that a row loop comparing its dates with one constant reads the constant once and allocates
+// nothing for it afterwards.
+bool TextAsDate(const clsString& text, double& days) {
+    thread_local clsString lastText;
+    thread_local double lastDays = 0;
+    thread_local bool lastIsDate = false;
+    thread_local bool read = false;
+    if (!read || lastText.Length() != text.Length() ||
+        std::memcmp(lastText.c_str(), text.c_str(), static_cast<std::size_t>(text.Length())) != 0) {
+        dorvbase::clsDateTime date;
+        lastIsDate = date.TokenDate(text) != 0;
+        lastDays = lastIsDate ? static_cast<double>(date) : 0;
+        lastText = text;
+        read = true;
+    }
+    days = lastDays;
+    return lastIsDate;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -75,6 +99,7 @@ clsOperando& clsOperando::operator=(const clsOperando& other) {
     if (this == &other) return *this;
     type_ = other.type_;
     nullPosition_ = 0;
+    date_ = other.date_;
     switch (type_) {
         case kText:
         case kCells:
@@ -120,12 +145,14 @@ clsOperando& clsOperando::operator=(const char* text) {
 clsOperando& clsOperando::operator=(const clsString& text) {
     if (&text == &text_) {
         type_ = kText;
+        date_ = false;
         return *this;
     }
     return SetText(text.Buffer(), text.Length());
 }
 
 clsOperando& clsOperando::SetText(const char* text, int n) {
+    date_ = false;
     type_ = kText;
     text_.SetStringN(n, text, 0);
     number_ = 0;
@@ -135,17 +162,27 @@ clsOperando& clsOperando::SetText(const char* text, int n) {
 }
 
 void clsOperando::SetCelle(const clsString& text) {
+    date_ = false;
     type_ = kCells;
     if (&text != &text_) text_ = text;
     nullPosition_ = 0;
 }
 
 void clsOperando::SetNull(int position) {
+    date_ = false;
     type_ = kNull;
     text_.ClearExt(true, false);
     number_ = 0;
     unsigned_ = 0;
     nullPosition_ = position;
+}
+
+void clsOperando::SetDate(const dorvbase::clsDateTime& date) {
+    if (date.GetDays() != 0)
+        SetNumber(static_cast<double>(date));
+    else
+        SetText("", 0);
+    date_ = true;
 }
 
 // Numbers keep the text buffer for the slot's next text.
@@ -154,6 +191,7 @@ void clsOperando::EmptyText() {
 }
 
 void clsOperando::SetNumber(double d) {
+    date_ = false;
     type_ = kNumber;
     EmptyText();
     number_ = d;
@@ -162,6 +200,7 @@ void clsOperando::SetNumber(double d) {
 }
 
 void clsOperando::SetUnsigned(std::uint64_t u) {
+    date_ = false;
     type_ = kUnsigned;
     EmptyText();
     number_ = static_cast<double>(u);
@@ -351,12 +390,15 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
     const char* form = right.TextForm(buffer, length);
     text_.Add(form, length);
     type_ = kText;
+    date_ = false;
     return *this;
 }
 
 // ---------------------------------------------------------------- comparison and logic
 
 int clsOperando::Compare(const clsOperando& right) const {
+    if (date_ && right.type_ == kText && !right.date_) return DateAgainstText(right.text_);
+    if (right.date_ && type_ == kText && !date_) return -right.DateAgainstText(text_);
     switch (type_) {
         case kNull:
             return -1;
@@ -371,6 +413,15 @@ int clsOperando::Compare(const clsOperando& right) const {
         default:  // a number or a cell range
             return Sign(GetDouble(), right.GetDouble());
     }
+}
+
+// The empty date (the empty text) and a text that is no date come first, before every date.
+int clsOperando::DateAgainstText(const clsString& text) const {
+    assert(date_);
+    double days = 0;
+    const bool isDate = TextAsDate(text, days);
+    if (type_ != kNumber || !isDate) return Sign(type_ == kNumber, isDate);
+    return Sign(number_, days);
 }
 
 bool clsOperando::operator==(const clsOperando& right) const {

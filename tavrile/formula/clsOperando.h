@@ -8,6 +8,10 @@
 
 #include "dorvbase/text/clsString.h"
 
+namespace dorvbase {
+class clsDateTime;
+}
+
 namespace tavrile {
 
 class clsOperando {
@@ -42,6 +46,11 @@ public:
     clsOperando& SetText(const char* text, int n);
     void SetCelle(const dorvbase::clsString& text);  // a cell range; numeric fields kept
     void SetNull(int position);                      // null made at position; buffer freed
+    // A date cell's value: its day number and fraction of the day, or the empty text for the
+    // empty date, marked as a date. It prints and computes as that number or text (arithmetic
+    // gives a plain number); a comparison with a text compares the two as dates (Compare).
+    // Copies keep the mark, every other setter clears it.
+    void SetDate(const dorvbase::clsDateTime& date);
 
     // Views
     int GetType() const { return type_; }
@@ -54,6 +63,7 @@ public:
     int GetInt() const;
     int Length() const;  // characters of the text form
     int GetNullPosition() const { return nullPosition_; }
+    bool IsDate() const { return date_; }  // made by SetDate
     // The text form without building a string: a text's own characters, or a number printed
     // into buffer; NUL-terminated, with its length in length.
     const char* TextForm(NumberText& buffer, int& length) const;
@@ -74,7 +84,9 @@ public:
     clsOperando& operator<<(const clsOperando& right);
 
     // Comparison: the left operand's kind decides how; a null left gives -1. The six
-    // operators are false when either side is null.
+    // operators are false when either side is null. A date (SetDate) against a text, on
+    // either side, compares as dates: the text read as a date cell reads it, a text that is
+    // no date as the empty date, which comes before every other date.
     int Compare(const clsOperando& right) const;
     bool operator==(const clsOperando& right) const;
     bool operator!=(const clsOperando& right) const;
@@ -99,12 +111,14 @@ private:
     void SetNumber(double d);
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
+    int DateAgainstText(const dorvbase::clsString& text) const;  // this being a date
 
     int type_ = kText;            // kText ... kNull
     dorvbase::clsString text_;    // texts and cell ranges; empty otherwise (null: no buffer)
     double number_ = 0;           // numbers; also kept for unsigned integers
     std::uint64_t unsigned_ = 0;  // unsigned integers; also kept for numbers
     int nullPosition_ = 0;        // where a null value was made; 0 for the other kinds
+    bool date_ = false;           // a date cell's value (SetDate): a number or the empty text
 };
 
 }  // namespace tavrile

@@ -9,6 +9,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsVariableLevel.h"
@@ -128,6 +129,14 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         }
         if (!AddOperand(tokens, i, token, table, scratch)) return false;
     }
+    // A comparison with a formula operand (a formula column, its constant, a braced formula)
+    // compares the values as the formula language does, as {T.Fm>100} would.
+    const auto isFormula = [&](int n) {
+        return n >= 0 ? table.GetFieldTypeByColumn(n) == '=' : IsCellOf(*constants_[~n], '=');
+    };
+    for (std::size_t j = 0; j < words_.size(); ++j)
+        if (isFormula(Operand(2 * j)) || isFormula(Operand(2 * j + 1)))
+            words_[j] |= clsRow::kFormulaValues;
     return groups_.empty() && !words_.empty() && connectors_.size() + 1 == words_.size();
 }
 
