@@ -397,8 +397,12 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
 // ---------------------------------------------------------------- comparison and logic
 
 int clsOperando::Compare(const clsOperando& right) const {
-    if (date_ && right.type_ == kText && !right.date_) return DateAgainstText(right.text_);
-    if (right.date_ && type_ == kText && !date_) return -right.DateAgainstText(text_);
+    if (date_ != right.date_) [[unlikely]]
+        return CompareWithDate(right);
+    return CompareKinds(right);
+}
+
+int clsOperando::CompareKinds(const clsOperando& right) const {
     switch (type_) {
         case kNull:
             return -1;
@@ -415,13 +419,18 @@ int clsOperando::Compare(const clsOperando& right) const {
     }
 }
 
-// The empty date (the empty text) and a text that is no date come first, before every date.
-int clsOperando::DateAgainstText(const clsString& text) const {
-    assert(date_);
+// A date against a text compares as dates: the empty date (the empty text) and a text that is
+// no date come first, before every date. Kept out of line, so that Compare stays small enough
+// to inline into the six operators.
+[[gnu::noinline]] int clsOperando::CompareWithDate(const clsOperando& right) const {
+    const clsOperando& date = date_ ? *this : right;
+    const clsOperando& other = date_ ? right : *this;
+    if (other.type_ != kText) return CompareKinds(right);
     double days = 0;
-    const bool isDate = TextAsDate(text, days);
-    if (type_ != kNumber || !isDate) return Sign(type_ == kNumber, isDate);
-    return Sign(number_, days);
+    const bool isDate = TextAsDate(other.text_, days);
+    const int c = date.type_ != kNumber || !isDate ? Sign(date.type_ == kNumber, isDate)
+                                                   : Sign(date.number_, days);
+    return date_ ? c : -c;
 }
 
 bool clsOperando::operator==(const clsOperando& right) const {

@@ -110,8 +110,9 @@ private:
     void EmptyText();
     void SetNumber(double d);
     void SetUnsigned(std::uint64_t u);
-    bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
-    int DateAgainstText(const dorvbase::clsString& text) const;  // this being a date
+    bool Truth(bool unsignedDomain) const;             // the operand as a truth value of the domain
+    int CompareKinds(const clsOperando& right) const;  // Compare without the date rule
+    int CompareWithDate(const clsOperando& right) const;  // one side a date (SetDate)
 
     int type_ = kText;            // kText ... kNull
     dorvbase::clsString text_;    // texts and cell ranges; empty otherwise (null: no buffer)

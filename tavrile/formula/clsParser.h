@@ -249,9 +249,9 @@ private:
     int Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
                dorvbase::clsString& out, bool substitute, clsOperando* value);
     // The end of an evaluation that succeeded with result: its text into out, substituted when
-    // asked, and its value into value when given.
-    void TakeResult(const clsOperando& result, dorvbase::clsString& out, bool substitute,
-                    clsOperando* value);
+    // asked, and its value into value when given. Inline: every evaluation ends here.
+    inline void TakeResult(const clsOperando& result, dorvbase::clsString& out, bool substitute,
+                           clsOperando* value);
 
     bool numberStyle_ = false;                                       // FDPIC: comma decimals
     int expressionLevel_ = -1;                                       // nesting of evaluations
@@ -277,5 +277,18 @@ private:
     clsCompiledFormula* recording_ = nullptr;  // RisolviRecording's target while it runs
     int recordingLevel_ = -1;                  // the expression level it records
 };
+
+inline void clsParser::TakeResult(const clsOperando& result, dorvbase::clsString& out,
+                                  bool substitute, clsOperando* value) {
+    result.AppendTo(out);
+    if (value) *value = result;
+    // Result substitution.
+    if (substitute && substitutions_.Count() > 0) {
+        const int found = substitutions_.Search(out);
+        if (found < 0) return;
+        out = substitutions_.GetString(found);
+        if (value) *value = out;
+    }
+}
 
 }  // namespace tavrile

@@ -191,19 +191,6 @@ int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitu
     return 0;
 }
 
-void clsParser::TakeResult(const clsOperando& result, clsString& out, bool substitute,
-                           clsOperando* value) {
-    result.AppendTo(out);
-    if (value) *value = result;
-    // Result substitution.
-    if (substitute && substitutions_.Count() > 0) {
-        const int found = substitutions_.Search(out);
-        if (found < 0) return;
-        out = substitutions_.GetString(found);
-        if (value) *value = out;
-    }
-}
-
 int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute,
                         clsOperando* result) {
     // Empty stack; trailing blanks, tabs and line ends go, the first character stays.

@@ -95,7 +95,7 @@ void clsRowSet::ReadRowVariable(int column, int row, clsOperando& out) const {
     }
     char letter = clsRowLetters::Letter(*found, column);
     if (!letter) letter = LetterOf(*cell);
-    ReadFormulaValue(*cell, letter, TestIndex(column, -1), out);
+    ReadFormulaValue(*cell, letter, IsScalarLetter(letter) ? 0 : TestIndex(column, -1), out);
 }
 
 void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& compiled) {
