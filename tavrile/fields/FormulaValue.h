@@ -1,7 +1,6 @@
 // FormulaValue.h
-// A cell's value as the formula language reads it, the value of a row variable, and two cells
-// compared by those values: a where clause compares a formula operand so, as the formula itself
-// would compare it.
+// A cell's value as the formula language reads it: the value of a row variable, and of a where
+// clause's formula operand, which the clause compares as the formula itself would.
 #pragma once
 
 #include <cassert>
@@ -22,12 +21,6 @@ namespace tavrile {
 // (clsTFormulaField::GetFormulaValue); a text cell its text; any other cell the text of its
 // element. Inline: a row loop reads every variable of every row through it.
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out);
-
-// -1, 0 or 1: a against b as the formula language compares their values (ReadFormulaValue of
-// element 0, clsOperando::Compare: a's kind decides).
-int CompareFormulaValues(const clsField& a, const clsField& b);
-
-// ---------------------------------------------------------------- inline definitions
 
 // The value of cell, of class clsTField<T>.
 template <class T>

@@ -6,7 +6,6 @@
 #include <typeinfo>
 #include <utility>
 
-#include "tavrile/fields/FormulaValue.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
@@ -135,8 +134,7 @@ bool clsRow::TestFields(int a, int b, int op,
         result = TestTexts(*first, *second, mode, (op & kExchange) != 0);
     } else {
         // Typed: the first operand's order against the second.
-        const int c = (op & kFormulaValues) ? CompareFormulaValues(*first, *second)
-                                            : first->CompareTrusted(second);
+        const int c = first->CompareTrusted(second);
         result = ((op & kLess) && c < 0) || ((op & kEqual) && c == 0) || ((op & kGreater) && c > 0);
     }
     // Negation.

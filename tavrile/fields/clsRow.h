@@ -58,7 +58,6 @@ public:
     static constexpr int kPattern = 0x100;   // text: the second matches the first as pattern
     static constexpr int kExchange = 0x200;  // text: exchange the two texts first
     static constexpr int kAlwaysTrue = 0x400;
-    static constexpr int kFormulaValues = 0x800;  // typed: as formulas compare their values
 
     // Flags 0, height 0; the object id is the owner's next one, or kNoIdObj without owner.
     explicit clsRow(clsRowSet* owner);
@@ -93,8 +92,7 @@ public:
     // The where-clause test of one comparison. An operand of 0 or more is a column of this
     // row, a negative one n the constant number -n-1 (~n) of constants; op is a set of the
     // bits above. False when an operand is missing (negation included), true with
-    // kAlwaysTrue. A typed comparison with kFormulaValues compares the two cells' values as
-    // the formula language does (CompareFormulaValues), the first's kind deciding.
+    // kAlwaysTrue.
     virtual bool TestFields(int a, int b, int op,
                             const dorvbase::clsPCollection<clsField>& constants) const;
     // Fills one column from a formula evaluated by the archive's current user (see
