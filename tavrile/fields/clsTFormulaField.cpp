@@ -3,8 +3,8 @@
 #include "tavrile/fields/clsTFormulaField.h"
 
 #include "tavrile/archive/clsArchivio.h"
-#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/fields/clsRow.h"
+#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
@@ -30,6 +30,8 @@ bool BoundRow(clsUser& user, clsRowSet*& set, int& row) {
 
 }  // namespace
 
+// A formula that reads its own cell, directly or through other formula cells of the row, reads
+// the empty value there.
 template <class T>
 const T& clsTFormulaField<T>::GetValue() const {
     return Shown(true);
@@ -42,54 +44,68 @@ const T& clsTFormulaField<T>::GetValueOnce() const {
 
 template <class T>
 const T& clsTFormulaField<T>::Shown(bool record) const {
-    // A formula that reads its own cell, directly or through other formula cells of the row,
-    // reads the empty value there.
     if (computing_) {
         static const T kNone{};
         return kNone;
     }
-    computing_ = true;
-    shown_ = T{};
-    try {
-        ComputeShown(record);
-    } catch (...) {
-        shown_ = T{};
-    }
-    computing_ = false;
+    Evaluate(nullptr, record);
     return shown_;
 }
 
 template <class T>
-void clsTFormulaField<T>::ComputeShown(bool record) const {
+void clsTFormulaField<T>::GetFormulaValue(clsOperando& out) const {
+    if (computing_)
+        out.SetText("", 0);
+    else
+        Evaluate(&out, true);
+}
+
+template <class T>
+void clsTFormulaField<T>::Evaluate(clsOperando* value, bool record) const {
+    computing_ = true;
+    shown_ = T{};
+    bool computed = false;
+    try {
+        computed = ComputeShown(value, record);
+    } catch (...) {
+    }
+    // value may be a buffer the evaluation wrote into meanwhile (the row set's variable value):
+    // a failure leaves it empty whatever was written.
+    if (!computed) {
+        shown_ = T{};
+        if (value) value->SetText("", 0);
+    }
+    computing_ = false;
+}
+
+template <class T>
+bool clsTFormulaField<T>::ComputeShown(clsOperando* value, bool record) const {
     clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
     clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
-    if (!user) return;
+    if (!user) return false;
     // The row's own values, in a level of their own so that nothing stays behind.
     const clsVariableLevel level(user);
     const int slot = slot_ == kOutsideSlots ? -1 : set->GetRowSlot(row_, slot_);
     if (slot_ != kOutsideSlots) slot_ = slot;
     int row = slot;
-    if (slot >= 0 || BoundRow(*user, set, row))
-        Compute(*user, *set, row, record);
-    else if (user->Risolvi(formula_, shown_, false, true) != 0)
-        shown_ = T{};
+    if (slot >= 0 || BoundRow(*user, set, row)) return Compute(*user, *set, row, value, record);
+    return user->Risolvi(formula_, shown_, false, true, value) == 0;
 }
 
 template <class T>
-void clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, bool record) const {
+bool clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value,
+                                  bool record) const {
     const dorvbase::clsString& prefix = set.GetTableName();
-    int code = 0;
     if (compiled_.Ready()) {
         // Bound again each time: the row set and its columns may differ from the last time.
         set.BindRowVariables(prefix, compiled_);
-        code = user.RisolviCompiled(compiled_, set, row, shown_, false, true);
-    } else {
-        set.AddVariables(prefix, row, formula_);
-        code = compiled_.Failed() || !record
-                   ? user.Risolvi(formula_, shown_, false, true)
-                   : user.RisolviRecording(formula_, shown_, false, true, compiled_);
+        return user.RisolviCompiled(compiled_, set, row, shown_, false, true, value) == 0;
     }
-    if (code != 0) shown_ = T{};
+    set.AddVariables(prefix, row, formula_);
+    const int code = compiled_.Failed() || !record
+                         ? user.Risolvi(formula_, shown_, false, true, value)
+                         : user.RisolviRecording(formula_, shown_, false, true, compiled_, value);
+    return code == 0;
 }
 
 template <class T>

@@ -47,6 +47,10 @@ public:
     // it goes, which would hold the recording to no use.
     const T& GetValueOnce() const;
     void SetValue(const T&) override {}
+    // The same value, computed now, in its own kind into out: a number when the formula gives
+    // a number, an unsigned integer, a text (a date as clsOperando::SetDate marks it); the
+    // empty text where GetValue gives "". GetValue's text is its text form.
+    void GetFormulaValue(clsOperando& out) const;
 
     clsRow* GetRow() const { return row_; }
     const dorvbase::clsString& GetFormula() const { return formula_; }
@@ -61,19 +65,22 @@ private:
 
     // GetValue, the formula recorded by a first evaluation with record.
     const T& Shown(bool record) const;
-    // The formula's value for the cell's row (or the bound row) into shown_.
-    void ComputeShown(bool record) const;
+    // The formula's value for the cell's row (or the bound row) into shown_, and into value
+    // when given; "" on an error. computing_ is set meanwhile.
+    void Evaluate(clsOperando* value, bool record) const;
+    // The same, false on an error (shown_ and value then undefined).
+    bool ComputeShown(clsOperando* value, bool record) const;
     // The formula's value for row of set, published under its table name with the formula
-    // columns the formula names.
-    void Compute(clsUser& user, clsRowSet& set, int row, bool record) const;
+    // columns the formula names; false on an error.
+    bool Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value, bool record) const;
 
-    clsRow* row_;                  // the row that made the cell
-    dorvbase::clsString formula_;  // the column's formula
-    mutable T shown_{};            // the value last computed
-    mutable int slot_ = -1;        // the slot the row was last found in, or kOutsideSlots
+    clsRow* row_;                          // the row that made the cell
+    dorvbase::clsString formula_;          // the column's formula
+    mutable T shown_{};                    // the value last computed
+    mutable int slot_ = -1;                // the slot the row was last found in, or kOutsideSlots
     mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
-    mutable bool computing_ = false;       // GetValue is running: a read of the cell from
-                                           // inside its own formula gives the empty value
+    mutable bool computing_ = false;       // the value is being computed: a read of the cell
+                                           // from inside its own formula gives the empty value
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;

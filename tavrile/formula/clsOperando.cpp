@@ -8,6 +8,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#include "dorvbase/values/clsDateTime.h"
 
 namespace tavrile {
 
@@ -59,6 +62,27 @@ std::partial_ordering UnsignedAgainstNumber(std::uint64_t u, double d, std::uint
                                               : std::partial_ordering::greater;
 }
 
+// A text read as a date cell reads it (clsDateTime::TokenDate): its day number and fraction of
+// the day, or false for a text that is no date. The last text read on the thread is kept, so
+// that a row loop comparing its dates with one constant reads the constant once and allocates
+// nothing for it afterwards.
+bool TextAsDate(const clsString& text, double& days) {
+    thread_local clsString lastText;
+    thread_local double lastDays = 0;
+    thread_local bool lastIsDate = false;
+    thread_local bool read = false;
+    if (!read || lastText.Length() != text.Length() ||
+        std::memcmp(lastText.c_str(), text.c_str(), static_cast<std::size_t>(text.Length())) != 0) {
+        dorvbase::clsDateTime date;
+        lastIsDate = date.TokenDate(text) != 0;
+        lastDays = lastIsDate ? static_cast<double>(date) : 0;
+        lastText = text;
+        read = true;
+    }
+    days = lastDays;
+    return lastIsDate;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -83,6 +107,7 @@ clsOperando& clsOperando::operator=(const clsOperando& other) {
     if (this == &other) return *this;
     type_ = other.type_;
     nullPosition_ = 0;
+    date_ = other.date_;
     switch (type_) {
         case kText:
         case kCells:
@@ -128,12 +153,14 @@ clsOperando& clsOperando::operator=(const char* text) {
 clsOperando& clsOperando::operator=(const clsString& text) {
     if (&text == &text_) {
         type_ = kText;
+        date_ = false;
         return *this;
     }
     return SetText(text.Buffer(), text.Length());
 }
 
 clsOperando& clsOperando::SetText(const char* text, int n) {
+    date_ = false;
     type_ = kText;
     text_.SetStringN(n, text, 0);
     number_ = 0;
@@ -143,6 +170,7 @@ clsOperando& clsOperando::SetText(const char* text, int n) {
 }
 
 void clsOperando::SetCelle(const clsString& text) {
+    date_ = false;
     type_ = kCells;
     if (&text != &text_) text_ = text;
     nullPosition_ = 0;
@@ -155,11 +183,20 @@ clsOperando& clsOperando::SetIntegerLiteral(std::uint64_t u) {
 }
 
 void clsOperando::SetNull(int position) {
+    date_ = false;
     type_ = kNull;
     text_.ClearExt(true, false);
     number_ = 0;
     unsigned_ = 0;
     nullPosition_ = position;
+}
+
+void clsOperando::SetDate(const dorvbase::clsDateTime& date) {
+    if (date.GetDays() != 0)
+        SetNumber(static_cast<double>(date));
+    else
+        SetText("", 0);
+    date_ = true;
 }
 
 // Numbers keep the text buffer for the slot's next text.
@@ -168,6 +205,7 @@ void clsOperando::EmptyText() {
 }
 
 void clsOperando::SetNumber(double d) {
+    date_ = false;
     type_ = kNumber;
     EmptyText();
     number_ = d;
@@ -176,6 +214,7 @@ void clsOperando::SetNumber(double d) {
 }
 
 void clsOperando::SetUnsigned(std::uint64_t u) {
+    date_ = false;
     type_ = kUnsigned;
     EmptyText();
     number_ = static_cast<double>(u);
@@ -365,12 +404,19 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
     const char* form = right.TextForm(buffer, length);
     text_.Add(form, length);
     type_ = kText;
+    date_ = false;
     return *this;
 }
 
 // ---------------------------------------------------------------- comparison and logic
 
 std::partial_ordering clsOperando::Compare(const clsOperando& right) const {
+    if (date_ != right.date_) [[unlikely]]
+        return CompareWithDate(right);
+    return CompareKinds(right);
+}
+
+std::partial_ordering clsOperando::CompareKinds(const clsOperando& right) const {
     switch (type_) {
         case kNull:
             return std::partial_ordering::less;
@@ -400,6 +446,21 @@ std::partial_ordering clsOperando::CompareNumber(const clsOperando& right) const
     if (right.type_ != kUnsigned) return d <=> right.GetDouble();
     const std::uint64_t view = type_ == kNumber ? unsigned_ : ToUnsigned(d);
     return 0 <=> UnsignedAgainstNumber(right.unsigned_, d, view);
+}
+
+// A date against a text compares as dates: the empty date (the empty text) and a text that is
+// no date come first, before every date. Kept out of line, so that Compare stays small enough
+// to inline into the six operators.
+[[gnu::noinline]] std::partial_ordering clsOperando::CompareWithDate(
+    const clsOperando& right) const {
+    const clsOperando& date = date_ ? *this : right;
+    const clsOperando& other = date_ ? right : *this;
+    if (other.type_ != kText) return CompareKinds(right);
+    double days = 0;
+    const bool isDate = TextAsDate(other.text_, days);
+    const bool dated = date.type_ == kNumber;
+    const std::partial_ordering c = dated && isDate ? date.number_ <=> days : dated <=> isDate;
+    return date_ ? c : 0 <=> c;
 }
 
 bool clsOperando::operator==(const clsOperando& right) const {

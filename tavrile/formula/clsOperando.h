@@ -9,6 +9,10 @@
 
 #include "dorvbase/text/clsString.h"
 
+namespace dorvbase {
+class clsDateTime;
+}
+
 namespace tavrile {
 
 class clsOperando {
@@ -48,6 +52,11 @@ public:
     clsOperando& SetText(const char* text, int n);
     void SetCelle(const dorvbase::clsString& text);  // a cell range; numeric fields kept
     void SetNull(int position);                      // null made at position; buffer freed
+    // A date cell's value: its day number and fraction of the day, or the empty text for the
+    // empty date, marked as a date. It prints and computes as that number or text (arithmetic
+    // gives a plain number); a comparison with a text compares the two as dates (Compare).
+    // Copies keep the mark, every other setter clears it.
+    void SetDate(const dorvbase::clsDateTime& date);
 
     // Views
     int GetType() const { return type_; }
@@ -60,6 +69,7 @@ public:
     int GetInt() const;
     int Length() const;  // characters of the text form
     int GetNullPosition() const { return nullPosition_; }
+    bool IsDate() const { return date_; }  // made by SetDate
     // The text form without building a string: a text's own characters, or a number printed
     // into buffer; NUL-terminated, with its length in length.
     const char* TextForm(NumberText& buffer, int& length) const;
@@ -80,9 +90,11 @@ public:
     clsOperando& operator<<(const clsOperando& right);
 
     // Comparison: the left operand's kind decides how, except that an unsigned integer and a
-    // number always compare by their values; a null left gives less. A NaN met as a number
-    // orders with nothing (unordered): of the six operators only != holds for it. The six
-    // operators are false when either side is null.
+    // number always compare by their values, and a date (SetDate) against a text, on either
+    // side, compares as dates: the text read as a date cell reads it, a text that is no date
+    // as the empty date, which comes before every other date. A null left gives less. A NaN
+    // met as a number orders with nothing (unordered): of the six operators only != holds for
+    // it. The six operators are false when either side is null.
     std::partial_ordering Compare(const clsOperando& right) const;
     bool operator==(const clsOperando& right) const;
     bool operator!=(const clsOperando& right) const;
@@ -107,6 +119,8 @@ private:
     void SetNumber(double d);
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
+    std::partial_ordering CompareKinds(const clsOperando& right) const;  // without the date rule
+    std::partial_ordering CompareWithDate(const clsOperando& right) const;  // one side a date
     std::partial_ordering CompareUnsigned(const clsOperando& right) const;  // this unsigned
     std::partial_ordering CompareNumber(const clsOperando& right) const;    // number, cells
 
@@ -116,6 +130,7 @@ private:
     std::uint64_t unsigned_ = 0;  // unsigned integers; for numbers ToUnsigned(number_), or the
                                   // exact value of an integer literal (SetIntegerLiteral)
     int nullPosition_ = 0;        // where a null value was made; 0 for the other kinds
+    bool date_ = false;           // a date cell's value (SetDate): a number or the empty text
 };
 
 }  // namespace tavrile

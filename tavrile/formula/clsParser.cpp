@@ -181,14 +181,15 @@ void clsParser::DecrementaExpressionState() {
 
 // ---------------------------------------------------------------- entry points and errors
 
-int clsParser::Risolvi(const clsString& formula, clsString& out, bool substitute, bool nested) {
-    if (!nested) return RisolviEx(formula, out, substitute);
+int clsParser::Risolvi(const clsString& formula, clsString& out, bool substitute, bool nested,
+                       clsOperando* value) {
+    if (!nested) return RisolviEx(formula, out, substitute, value);
     const clsExpressionLevel level(*this);
     if (!level.Raised()) {
         out.ClearExt(false, false);
         return Errore(1);
     }
-    return RisolviEx(formula, out, substitute);
+    return RisolviEx(formula, out, substitute, value);
 }
 
 clsString clsParser::RisolviStringa(const clsString& formula, bool substitute, bool nested) {

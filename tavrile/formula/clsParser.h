@@ -57,12 +57,15 @@ public:
     // Evaluation
     // Evaluates formula in the current expression state: 0 and the result text in out, or the
     // error code with out empty. substitute replaces a result found among the substitutions.
-    // Throws the C text "clsParser::Compute: Return value overwrites formula!" when formula
-    // and out are one object.
-    int RisolviEx(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute);
+    // value, when given, also receives the result in its own kind (a number stays a number;
+    // a substituted result is its text); an error leaves it as it was. Throws the C text
+    // "clsParser::Compute: Return value overwrites formula!" when formula and out are one
+    // object.
+    int RisolviEx(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
+                  clsOperando* value = nullptr);
     // RisolviEx; nested evaluates one level up (error 1 when the level cannot rise).
     int Risolvi(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
-                bool nested);
+                bool nested, clsOperando* value = nullptr);
     // Risolvi's result text, empty on any error.
     dorvbase::clsString RisolviStringa(const dorvbase::clsString& formula, bool substitute,
                                        bool nested);
@@ -71,12 +74,14 @@ public:
     // evaluation succeeded and the formula is made of operands and operators only, and the
     // innermost scope has no bound row set.
     int RisolviRecording(const dorvbase::clsString& formula, dorvbase::clsString& out,
-                         bool substitute, bool nested, clsCompiledFormula& compiled);
+                         bool substitute, bool nested, clsCompiledFormula& compiled,
+                         clsOperando* value = nullptr);
     // Risolvi of a Ready() formula as if row of rowSet had just been published: its bound
     // steps read the row (kCurrentRow: the cursor's), the other variables are looked up.
     // The same result, text and error code as Risolvi of the recorded text.
     int RisolviCompiled(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
-                        dorvbase::clsString& out, bool substitute, bool nested);
+                        dorvbase::clsString& out, bool substitute, bool nested,
+                        clsOperando* value = nullptr);
     // The name a variable lookup searches for: "$a.$b" is "$a.b", "$$x.y" is "$x.y".
     static dorvbase::clsString LookupKey(const dorvbase::clsString& name);
 
@@ -177,7 +182,8 @@ public:
 private:
     // Evaluation (clsParserEvaluate.cpp)
     struct Scan;
-    int Evaluate(clsExpressionState& state, dorvbase::clsString& out, bool substitute);
+    int Evaluate(clsExpressionState& state, dorvbase::clsString& out, bool substitute,
+                 clsOperando* value);
     int PushOperand(Scan& scan, const char* token, int length, bool literal, int position);
     int Reduce(Scan& scan, int precedence);
     int Enter(Scan& scan, const clsOperatore& op);  // error 5 when the table is full
@@ -241,7 +247,11 @@ private:
     void Record(clsCompiledFormula::Kind kind, const clsOperando& value, int position);
     void RecordCompute(const clsOperatore& op);  // a function fails the recording
     int Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
-               dorvbase::clsString& out, bool substitute);
+               dorvbase::clsString& out, bool substitute, clsOperando* value);
+    // The end of an evaluation that succeeded with result: its text into out, substituted when
+    // asked, and its value into value when given. Inline: every evaluation ends here.
+    inline void TakeResult(const clsOperando& result, dorvbase::clsString& out, bool substitute,
+                           clsOperando* value);
 
     bool numberStyle_ = false;                                       // FDPIC: comma decimals
     int expressionLevel_ = -1;                                       // nesting of evaluations
@@ -267,5 +277,18 @@ private:
     clsCompiledFormula* recording_ = nullptr;  // RisolviRecording's target while it runs
     int recordingLevel_ = -1;                  // the expression level it records
 };
+
+inline void clsParser::TakeResult(const clsOperando& result, dorvbase::clsString& out,
+                                  bool substitute, clsOperando* value) {
+    result.AppendTo(out);
+    if (value) *value = result;
+    // Result substitution.
+    if (substitute && substitutions_.Count() > 0) {
+        const int found = substitutions_.Search(out);
+        if (found < 0) return;
+        out = substitutions_.GetString(found);
+        if (value) *value = out;
+    }
+}
 
 }  // namespace tavrile

@@ -51,7 +51,7 @@ clsString clsParser::LookupKey(const clsString& name) {
 }
 
 int clsParser::RisolviRecording(const clsString& formula, clsString& out, bool substitute,
-                                bool nested, clsCompiledFormula& compiled) {
+                                bool nested, clsCompiledFormula& compiled, clsOperando* value) {
     compiled.Start(formula);
     // A bound row set answers its names before the scope's own variables.
     // An empty formula pushes nothing, and the replay would miss its value.
@@ -60,7 +60,7 @@ int clsParser::RisolviRecording(const clsString& formula, clsString& out, bool s
     {
         const RecordingScope scope(recording_, recordingLevel_, compiled,
                                    expressionLevel_ + (nested ? 1 : 0));
-        code = Risolvi(formula, out, substitute, nested);
+        code = Risolvi(formula, out, substitute, nested, value);
     }
     compiled.ready_ = code == 0 && !compiled.failed_;
     return code;
@@ -87,20 +87,20 @@ void clsParser::RecordCompute(const clsOperatore& op) {
 }
 
 int clsParser::RisolviCompiled(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
-                               clsString& out, bool substitute, bool nested) {
+                               clsString& out, bool substitute, bool nested, clsOperando* value) {
     assert(compiled.Ready());
-    if (!nested) return Replay(compiled, rowSet, row, out, substitute);
+    if (!nested) return Replay(compiled, rowSet, row, out, substitute, value);
     const clsExpressionLevel level(*this);
     if (!level.Raised()) {
         out.ClearExt(false, false);
         return Errore(1);
     }
-    return Replay(compiled, rowSet, row, out, substitute);
+    return Replay(compiled, rowSet, row, out, substitute, value);
 }
 
 // RisolviEx and Evaluate (clsParserEvaluate.cpp) with the scan replaced by the recorded steps.
 int clsParser::Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSet, int row,
-                      clsString& out, bool substitute) {
+                      clsString& out, bool substitute, clsOperando* value) {
     using Kind = clsCompiledFormula::Kind;
     // Formula log; the state.
     if (archive_ && (archive_->GetLogFlags() & 2)) archive_->Log(compiled.GetFormula());
@@ -157,12 +157,7 @@ int clsParser::Replay(const clsCompiledFormula& compiled, const clsRowSet& rowSe
         out.ClearExt(false, false);
         return code;
     }
-    stack.Top().AppendTo(out);
-    // Result substitution.
-    if (substitute && substitutions_.Count() > 0) {
-        const int found = substitutions_.Search(out);
-        if (found >= 0) out = substitutions_.GetString(found);
-    }
+    TakeResult(stack.Top(), out, substitute, value);
     stack.FastClear();
     return 0;
 }

@@ -173,7 +173,8 @@ struct clsParser::Scan {
     int pending = 0;  // operators in the state's table
 };
 
-int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitute) {
+int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitute,
+                         clsOperando* value) {
     // Formula log.
     if (archive_ && (archive_->GetLogFlags() & 2)) archive_->Log(formula);
     // The result must not overwrite the formula.
@@ -183,27 +184,24 @@ int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitu
     out.ClearExt(false, false);
     if (formula.IsEmpty()) {
         state.stack_.FastClear();
+        if (value) value->SetText("", 0);
         return 0;
     }
     // The texts (their buffers are reused).
     state.formula_ = formula;
     state.working_ = formula;
     // Tokens, operators and values, in Evaluate.
-    const int code = Evaluate(state, out, substitute);
+    const int code = Evaluate(state, out, substitute, value);
     if (code != 0) {
         out.ClearExt(false, false);
         return code;
-    }
-    // Result substitution.
-    if (substitute && substitutions_.Count() > 0) {
-        const int found = substitutions_.Search(out);
-        if (found >= 0) out = substitutions_.GetString(found);
     }
     state.stack_.FastClear();
     return 0;
 }
 
-int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute) {
+int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute,
+                        clsOperando* result) {
     // Empty stack; trailing blanks, tabs and line ends go, the first character stays.
     state.stack_.FastClear();
     clsString& working = state.working_;
@@ -322,7 +320,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
     if (state.stack_.Count() != 1) return Errore(6);
     const clsOperando& value = state.stack_.Top();
     if (value.IsNull()) return Errore(14, value.GetNullPosition());
-    value.AppendTo(out);
+    TakeResult(value, out, substitute, result);
     return 0;
 }
 

@@ -382,10 +382,13 @@ public:
     void ListVariables(const dorvbase::clsString& prefix, const dorvbase::clsString& formula,
                        std::vector<dorvbase::clsString>& names) const;
     // The value of the row variable of column for row, in the column's kind, written into out
-    // reusing its buffer: a number for the numeric scalar letters (a date its day number and
-    // fraction of the day, the empty date the empty text), an unsigned integer for "U", else
-    // the text GetTextFieldByColumn(column, row, -1) gives; a missing row or cell the empty
-    // text. Scalar cells are read typed, without a new text.
+    // reusing its buffer: a number for the numeric scalar letters, an unsigned integer for
+    // "U"; for "D" the day number and fraction of the day, the empty date the empty text, both
+    // marked as dates (clsOperando::SetDate: a text compares with them as a date); for "=" the
+    // formula's value for the row in the value's own kind (a number, an unsigned integer or a
+    // text: clsTFormulaField::GetFormulaValue); else the text GetTextFieldByColumn(column, row,
+    // -1) gives; a missing row or cell the empty text. Scalar cells are read typed, without a
+    // new text.
     void ReadRowVariable(int column, int row, clsOperando& out) const;
     // Binds each variable step of compiled that names what AddVariables(prefix, ..., formula)
     // defines (as the lookup would find it, case ignored) to the column, formula columns
@@ -550,8 +553,7 @@ public:
     // the masters' values. Then the select is run again: its result, or -1 without one or on
     // a failure (the lines merged before stay).
     int MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
-                      const dorvbase::clsString& lineBreak, bool header, bool clear,
-                      bool crossTab);
+                      const dorvbase::clsString& lineBreak, bool header, bool clear, bool crossTab);
     int MergeFromTxt(const dorvbase::clsString& path, bool trim,
                      const dorvbase::clsString& lineBreak, bool header, bool clear,
                      bool crossTab);  // the file's lines, one CR stripped from each
@@ -725,8 +727,8 @@ private:
                    const dorvbase::clsString& formula) const;
 
     dorvbase::clsCollection<clsLinkedField> linkedFieldObjects_;  // owned; keyed by local field
-    dorvbase::clsString mergedLinkedFields_;                     // MergeLinkedFields' items
-    dorvbase::clsPCollection<clsMaster> masters_{true};          // owned, in the order added
+    dorvbase::clsString mergedLinkedFields_;                      // MergeLinkedFields' items
+    dorvbase::clsPCollection<clsMaster> masters_{true};           // owned, in the order added
 
     // GetLocalFieldColumn's answers, valid while the definition's NamesVersion is version;
     // made by the first lookup, so that a table never looked up by name holds a pointer only.

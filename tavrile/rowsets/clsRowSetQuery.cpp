@@ -3,13 +3,16 @@
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
 #include <cctype>
+#include <compare>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/FormulaValue.h"
 #include "tavrile/fields/clsRowData.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/QueryClauses.h"
@@ -56,8 +59,15 @@ private:
     // A missing operand reads as column 0.
     int Operand(std::size_t i) const { return i < operands_.size() ? operands_[i] : 0; }
     bool Comparison(const clsRow& row, std::size_t j) const {
+        if (formulaValues_[j]) return CompareFormulaValues(row, j);
         return row.TestFields(Operand(2 * j), Operand(2 * j + 1), words_[j], constants_);
     }
+    // A typed comparison with a formula operand (a formula column, the constant after it, a
+    // braced formula): the two values as the formula language compares them, the first's kind
+    // deciding, as {T.Fm>100} would; false when an operand is missing, as TestFields.
+    bool CompareFormulaValues(const clsRow& row, std::size_t j) const;
+    // Operand n of row as a formula value into out; false when it is missing.
+    bool ReadOperand(const clsRow& row, int n, clsOperando& out) const;
 
     std::vector<int> operands_;
     std::vector<int> words_;       // clsRow::kNegate ... kAlwaysTrue, one per comparison
@@ -66,6 +76,10 @@ private:
     int pending_ = 0;                                      // operator bits read so far
     int lastField_ = -1;         // the column named last; constants take its type
     bool hasFormula_ = false;
+    std::vector<char> constantLetters_;  // the type letter of each constant
+    std::vector<bool> formulaValues_;    // per comparison: CompareFormulaValues tests it
+    mutable clsOperando left_;           // the operands' values, buffers kept from row to row
+    mutable clsOperando right_;
     std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
 };
 
@@ -128,6 +142,15 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         }
         if (!AddOperand(tokens, i, token, table, scratch)) return false;
     }
+    // The typed comparisons with a formula operand.
+    const auto isFormula = [&](int n) {
+        return (n >= 0 ? table.GetFieldTypeByColumn(n) : constantLetters_[~n]) == '=';
+    };
+    for (std::size_t j = 0; j < words_.size(); ++j) {
+        const bool typed = !(words_[j] & (clsRow::kAsText | clsRow::kAlwaysTrue));
+        formulaValues_.push_back(typed &&
+                                 (isFormula(Operand(2 * j)) || isFormula(Operand(2 * j + 1))));
+    }
     return groups_.empty() && !words_.empty() && connectors_.size() + 1 == words_.size();
 }
 
@@ -168,7 +191,26 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell))
         formula->SetOutsideSlots();
     cell->SetValueFromText(text, 0);
+    constantLetters_.push_back(letter);
     operands_.push_back(-constants_.Count());
+    return true;
+}
+
+bool CompiledWhere::CompareFormulaValues(const clsRow& row, std::size_t j) const {
+    if (!ReadOperand(row, Operand(2 * j), left_) || !ReadOperand(row, Operand(2 * j + 1), right_))
+        return false;
+    const int op = words_[j];
+    const std::partial_ordering c = left_.Compare(right_);
+    const bool result = ((op & clsRow::kLess) && c < 0) || ((op & clsRow::kEqual) && c == 0) ||
+                        ((op & clsRow::kGreater) && c > 0);
+    return (op & clsRow::kNegate) ? !result : result;
+}
+
+bool CompiledWhere::ReadOperand(const clsRow& row, int n, clsOperando& out) const {
+    const clsField* cell = n >= 0 ? row.GetFieldByColumn(n) : constants_[~n];
+    if (!cell) return false;
+    const char letter = n >= 0 ? clsRowLetters::Letter(row, n) : constantLetters_[~n];
+    ReadFormulaValue(*cell, letter, 0, out);
     return true;
 }
 

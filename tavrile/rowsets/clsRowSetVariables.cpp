@@ -2,14 +2,11 @@
 // A row as variables of the formula language, in the current user's scope.
 #include "tavrile/rowsets/clsRowSet.h"
 
-#include <cstdint>
-
 #include "dorvbase/text/Ascii.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
-#include "tavrile/fields/clsFieldValue.h"
+#include "tavrile/fields/FormulaValue.h"
 #include "tavrile/fields/clsRowLetters.h"
-#include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
 
@@ -39,12 +36,6 @@ bool Names(const clsString& formula, const clsString& name) {
         if (starts && !IsNameChar(formula[at + name.Length()])) return true;
     }
     return false;
-}
-
-// The value of a cell of class clsTField<T>.
-template <class T>
-const T& CellValue(const clsField& cell) {
-    return static_cast<const clsTField<T>&>(cell).GetValue();
 }
 
 }  // namespace
@@ -91,10 +82,6 @@ void clsRowSet::ListVariables(const clsString& prefix, const clsString& formula,
     }
 }
 
-}  // namespace tavrile
-
-namespace tavrile {
-
 void clsRowSet::ReadRowVariable(int column, int row, clsOperando& out) const {
     const clsRow* found = column >= 0 ? Row(row) : nullptr;
     const clsField* cell = found ? found->GetFieldByColumn(column) : nullptr;
@@ -102,47 +89,9 @@ void clsRowSet::ReadRowVariable(int column, int row, clsOperando& out) const {
         out.SetText("", 0);
         return;
     }
-    // A scalar cell of a numeric kind gives its number, read typed; a date its day number
-    // and fraction, the empty date the empty text as its text form. Text, char, array and
-    // formula cells give their text.
     char letter = clsRowLetters::Letter(*found, column);
     if (!letter) letter = LetterOf(*cell);
-    switch (letter && IsScalarLetter(letter) ? ElementLetter(letter) : 0) {
-        case 'L':
-            out = CellValue<int>(*cell);
-            return;
-        case 'I':
-            out = static_cast<int>(CellValue<short>(*cell));
-            return;
-        case 'B':
-            out = CellValue<bool>(*cell) ? 1 : 0;
-            return;
-        case 'F':
-            out = CellValue<double>(*cell);
-            return;
-        case 'S':
-            out = static_cast<double>(CellValue<float>(*cell));
-            return;
-        case 'C':
-            out = CellValue<dorvbase::clsCurrency>(*cell).Double();
-            return;
-        case 'U':
-            out = CellValue<std::uint64_t>(*cell);
-            return;
-        case 'D':
-            if (const dorvbase::clsDateTime& date = CellValue<dorvbase::clsDateTime>(*cell);
-                date.GetDays() != 0)
-                out = static_cast<double>(date);
-            else
-                out.SetText("", 0);
-            return;
-        case 'T':
-            out = CellValue<clsString>(*cell);
-            return;
-        default:
-            out = cell->GetString(TestIndex(column, -1));
-            return;
-    }
+    ReadFormulaValue(*cell, letter, IsScalarLetter(letter) ? 0 : TestIndex(column, -1), out);
 }
 
 void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& compiled) {

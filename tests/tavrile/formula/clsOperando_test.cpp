@@ -1,5 +1,6 @@
 // Tests of the formula value: construction and kinds, the number-to-unsigned rule, the text
-// forms, arithmetic across kinds, joining, asymmetric comparison, logic and null.
+// forms, arithmetic across kinds, joining, asymmetric comparison, dates against texts, logic and
+// null.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "dorvbase/values/clsDateTime.h"
 #include "tavrile/formula/clsOperando.h"
 
 using dorvbase::clsString;
@@ -358,6 +360,63 @@ TEST(clsOperando, NaNIsUnorderedAndUnsignedMeetsNumbersByValue) {
         if (c.left >= c.right) holds += ">= ";
         EXPECT_EQ(holds, c.holds);
     }
+}
+
+// A date cell's value is its day number (or the empty text) marked as a date: it prints and
+// computes as the number, and only a comparison with a text reads the text as a date.
+TEST(clsOperando, DatesCompareWithTextsAsDates) {
+    const dorvbase::clsDateTime noon(2020, 1, 1, 12, 0, 0);
+    clsOperando date;
+    date.SetDate(noon);
+    EXPECT_EQ(date.GetType(), clsOperando::kNumber);
+    EXPECT_TRUE(date.IsDate());
+    EXPECT_EQ(date.GetDouble(), static_cast<double>(noon));
+    EXPECT_EQ(Form(date), std::to_string(noon.GetDays()) + ".5");
+    clsOperando empty;
+    empty.SetDate(dorvbase::clsDateTime());
+    EXPECT_EQ(empty.GetType(), clsOperando::kText);
+    EXPECT_TRUE(empty.IsDate());
+    EXPECT_EQ(Form(empty), "");
+    // Copies keep the mark; arithmetic, joining and new values clear it.
+    EXPECT_TRUE(clsOperando(date).IsDate());
+    clsOperando sum = date;
+    sum += Number(0);
+    EXPECT_FALSE(sum.IsDate());
+    EXPECT_EQ(sum.GetDouble(), date.GetDouble());
+    clsOperando joined = empty;
+    joined << Text("");
+    EXPECT_FALSE(joined.IsDate());
+    clsOperando reused = date;
+    reused = 1.0;
+    EXPECT_FALSE(reused.IsDate());
+
+    struct Case {
+        const char* name;
+        clsOperando left, right;
+        int sign;
+    };
+    const Case cases[] = {
+        {"the day before", date, Text("01/01/2020"), 1},
+        {"with its time", date, Text("1-1-20 12:00"), 0},
+        {"the text on the left", Text("01/01/2020 12:00:00.001"), date, 1},
+        {"a later day", date, Text("02/01/2020"), -1},
+        {"no date reads as the empty date", date, Text("abc"), 1},
+        {"the empty date is no date", empty, Text("abc"), 0},
+        {"the empty date first", empty, Text("01/01/0001"), -1},
+        {"the empty text", Text(""), empty, 0},
+        {"a number: the day number", date, Number(noon.GetDays() + 0.5), 0},
+        {"a number after the empty date: its text", empty, Number(0), -1},
+        {"an unmarked number: its number", sum, Text("01/01/2020"), 1},
+        {"two dates", empty, date, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::partial_ordering got = c.left.Compare(c.right);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign);
+    }
+    EXPECT_TRUE(date == Text("01/01/2020 12:00"));
+    EXPECT_TRUE(Text("01/01/2020") < date);
+    EXPECT_TRUE(empty != Text("01/01/2020"));
 }
 
 TEST(clsOperando, NullIsFalseForEveryComparisonAndLogic) {

@@ -154,14 +154,20 @@ TEST(clsRowSetVariables, OperationsTakeBackWhatTheyPublish) {
 // A row's variables once held its cells' texts, so T.L>100 compared texts: it held for L=2, and
 // a braced delete removed that row, while where L>100 (the column compared by its kind) gave no
 // row. Every operation that publishes rows now publishes numbers for the numeric kinds, and the
-// formula selects what the column's own comparison selects; texts stay texts.
+// formula selects what the column's own comparison selects; texts stay texts. A date then
+// compared with a date text by the day number against the text's leading number, so
+// {T.D='01/01/2020'}=1 selected nothing; a formula column was still compared as text, so a
+// braced delete of {T.Fm>100}=1 removed the row whose Fm is 20.
 TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
     struct Kind {
-        const char* letter;
-        const char* values;     // of X in rows 1 to 4, for insert statements
-        const char* condition;  // after X or T.X
-        const char* ids;        // the rows it holds for
+        const char* letter;             // of X, or of V when X is a formula
+        const char* values;             // of X (or V) in rows 1 to 4, for insert statements
+        const char* condition;          // after X or T.X
+        const char* ids;                // the rows it holds for
+        const char* before = "";        // before X or T.X
+        const char* formula = nullptr;  // X is a formula column over V
     };
+    constexpr const char* kDates = "''|'01/01/2020'|'01/01/2020 12:00'|'15/06/2100'";
     const Kind kinds[] = {
         {"L", "2|-1|10|1", ">100", ""},  // by text: 1
         {"L", "2|-1|10|1", "<9", "1,2,4"},
@@ -195,27 +201,47 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
         // where that changes nothing.
         {"U", "0|18446744073709551615|9007199254740993|5", ">5.5", "2,3"},
         {"U", "0|18446744073709551615|9007199254740993|5", "<=5.5", "1,4"},
+        // A date against a text compares as dates (by the leading number: none, "1", all).
+        {"D", kDates, "='01/01/2020'", "2"},
+        {"D", kDates, "<'01/01/2020'", "1"},
+        {"D", kDates, ">'01/01/2020'", "3,4"},
+        {"D", kDates, "<>'01/01/2020'", "1,3,4"},
+        {"D", kDates, "='1-1-20 12:00'", "3"},
+        {"D", kDates, "<'01/01/2020 12:00'", "1,2"},
+        {"D", kDates, "=''", "1"},
+        {"D", kDates, "='abc'", "1"},  // no date: the empty date
+        {"D", kDates, ">'abc'", "2,3,4"},
+        {"D", kDates, "<>'abc'", "2,3,4"},
+        {"D", kDates, "", "3,4", "'01/01/2020'<"},  // the text on the left
+        {"D", kDates, "", "1,3,4", "'01/01/2020'<>"},
+        // A formula column in its value's kind (by text: 2,3).
+        {"L", "5|10|60", ">100", "3", "", "T.V*2"},
+        {"L", "5|10|60", "<=20", "1,2", "", "T.V*2"},
+        {"U", "5|10|60", ">100", "3", "", "T.V*0x2"},
+        {"T", "'b'|'10'|'9'", ">100", "1,3", "", "T.V&''"},
     };
+    // The condition on the variable named x.
+    using Condition = std::function<std::string(const char* x)>;
     struct Publisher {
         const char* name;
-        // The Ids of the rows for which the formula T.X + condition holds, as the publisher
-        // tells it (CountRows: their number).
-        std::function<std::string(queries::Archive&, const std::string&)> select;
+        // The Ids of the rows for which the condition holds, as the publisher tells it
+        // (CountRows: their number).
+        std::function<std::string(queries::Archive&, const Condition&)> select;
     };
     const Publisher publishers[] = {
         {"where, the column's own comparison",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Run(("select Id from T where X" + condition).c_str());
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("select Id from T where " + condition("X")).c_str());
              return ResultIds(db);
          }},
         {"braced where",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Run(("select Id from T where {T.X" + condition + "}=1").c_str());
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("select Id from T where {" + condition("T.X") + "}=1").c_str());
              return ResultIds(db);
          }},
         {"braced delete",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Run(("delete from T where {T.X" + condition + "}=1").c_str());
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("delete from T where {" + condition("T.X") + "}=1").c_str());
              std::vector<std::string> deleted;
              const std::vector<std::string> ids = queries::Column(db.Table("T"), "Id");
              db.Run("select Id from T");
@@ -225,38 +251,38 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
              return Joined(deleted);
          }},
         {"CountRows",
-         [](queries::Archive& db, const std::string& condition) {
-             return std::to_string(db.Table("T").CountRows(("T.X" + condition).c_str(), false));
+         [](queries::Archive& db, const Condition& condition) {
+             return std::to_string(db.Table("T").CountRows(condition("T.X").c_str(), false));
          }},
         {"FilterRows",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Table("T").FilterRows(("T.X" + condition).c_str());
+         [](queries::Archive& db, const Condition& condition) {
+             db.Table("T").FilterRows(condition("T.X").c_str());
              return Joined(queries::Column(db.Table("T"), "Id"));
          }},
         {"UpdateField",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Table("T").UpdateField("Sel", ("T.X" + condition).c_str(), true, false, false, {});
+         [](queries::Archive& db, const Condition& condition) {
+             db.Table("T").UpdateField("Sel", condition("T.X").c_str(), true, false, false, {});
              return IdsMarked(db, "Sel");
          }},
         {"formula column",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Table("T").AddFormula("Fm", ("T.X" + condition).c_str(), false);
+         [](queries::Archive& db, const Condition& condition) {
+             db.Table("T").AddFormula("Fm", condition("T.X").c_str(), false);
              return IdsMarked(db, "Fm");
          }},
         {"update statement, bare name",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Run(("update T set Sel=X" + condition).c_str());
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("update T set Sel=" + condition("X")).c_str());
              return IdsMarked(db, "Sel");
          }},
         {"update statement, table's name",
-         [](queries::Archive& db, const std::string& condition) {
-             db.Run(("update T set Sel=T.X" + condition).c_str());
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("update T set Sel=" + condition("T.X")).c_str());
              return IdsMarked(db, "Sel");
          }},
         {"script loop",
-         [](queries::Archive& db, const std::string& condition) {
+         [](queries::Archive& db, const Condition& condition) {
              dorvbase::clsStrings script;
-             const std::string print = "print q.Id*(q.X" + condition + ")";
+             const std::string print = "print q.Id*(" + condition("q.X") + ")";
              for (const char* line :
                   {"query q as 'select * from T'", "loop on q", print.c_str(), "next q"})
                  script.AddString(line);
@@ -268,7 +294,7 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
              return Joined(ids);
          }},
         {"bound row set",
-         [](queries::Archive& db, const std::string& condition) {
+         [](queries::Archive& db, const Condition& condition) {
              clsRowSet& table = db.Table("T");
              tavrile::clsUser& user = *db.archive.GetCurrentUser();
              std::vector<std::string> ids;
@@ -277,7 +303,7 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
                  user.AumentaLivelloVariabili();
                  user.ImpostaRowSetVariabili(&table, slot);
                  clsString out;
-                 user.Risolvi(("T.X" + condition).c_str(), out, false, false);
+                 user.Risolvi(condition("T.X").c_str(), out, false, false);
                  user.DiminuisciLivelloVariabili();
                  if (out == "1") ids.push_back(table.GetTextFieldByName("Id", slot, -1).c_str());
              }
@@ -285,23 +311,35 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
          }},
     };
     for (const Kind& kind : kinds) {
+        const Condition condition = [&kind](const char* x) {
+            return std::string(kind.before) + x + kind.condition;
+        };
         for (const Publisher& publisher : publishers) {
-            SCOPED_TRACE(std::string(kind.letter) + " X" + kind.condition + ", " + publisher.name);
+            SCOPED_TRACE(std::string(kind.letter) + " " + condition("X") +
+                         (kind.formula ? std::string(", X=") + kind.formula : "") + ", " +
+                         publisher.name);
             queries::Archive db;
-            const std::string fields = std::string("Id(+),X(") + kind.letter + "),Sel(T)";
+            const char* filled = kind.formula ? "V" : "X";
+            const std::string fields =
+                std::string("Id(+),") + filled + "(" + kind.letter + "),Sel(T)";
             std::vector<std::string> values;
             dorvbase::clsStrings split(kind.values, '|');
             for (int i = 0; i < split.Count(); ++i) values.push_back(split.GetString(i).c_str());
-            db.Table("T", fields.c_str(), "X", values);
+            db.Table("T", fields.c_str(), filled, values);
             for (std::size_t row = 0; row < values.size(); ++row)  // no text reads as NaN
                 if (values[row] == "NaN")
                     db.Table("T").SetDoubleFieldByColumn(1, std::nan(""), static_cast<int>(row), 0);
-            const std::string ids = kind.ids;
+            if (kind.formula) {
+                ASSERT_EQ(db.Table("T").AddFormula("X", kind.formula, false), 3);
+            }
+            // A script publishes no formula column: q.X is no variable there.
+            const bool none = kind.formula && publisher.name == std::string("script loop");
+            const std::string ids = none ? "" : kind.ids;
             const std::string expected =
                 publisher.name == std::string("CountRows")
                     ? std::to_string(ids.empty() ? 0 : std::count(ids.begin(), ids.end(), ',') + 1)
                     : ids;
-            EXPECT_EQ(publisher.select(db, kind.condition), expected);
+            EXPECT_EQ(publisher.select(db, condition), expected);
         }
     }
 }

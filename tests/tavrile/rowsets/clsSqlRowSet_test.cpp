@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
-#include "tavrile/rowsets/clsSqlRowSet.h"
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/rowsets/clsSqlRowSet.h"
 
 using dorvbase::clsString;
 using queries::Column;
@@ -328,6 +328,40 @@ TEST(clsSqlRowSet, FormulasReadTheFormulaColumnsOfTheirRow) {
     EXPECT_EQ(Column(table, "X"), (Strings{"-21", "0", "21", "0"}));
 }
 
+// A comparison with a formula operand once compared the formula's text: Fm>100 held for Fm 20,
+// {T.L}>20 for L 5, {T.D}='01/01/2020' for no date. Such a comparison now compares the values
+// as the formula itself would, as {T.Fm>100}=1 does. A constant after a formula column is a
+// formula too: a text is written in quotes inside the quotes.
+TEST(clsSqlRowSet, FormulaOperandsCompareTheirValues) {
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L),D(D)", "L,D", {"5,''", "10,'01/01/2020'", "60,'15/06/2100'"});
+    tavrile::clsRowSet& table = db.Table("T");
+    ASSERT_EQ(table.AddFormula("Fm", "T.L*2", false), 3);  // 10, 20, 120
+    ASSERT_EQ(table.AddFormula("Fd", "T.D", false), 4);
+    ASSERT_EQ(table.AddFormula("Ft", "T.L&''", false), 5);  // texts
+    struct Case {
+        const char* where;
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"Fm>100", {"3"}},                 // by text: 2, 3
+        {"Fm<{T.L+95}", {"1", "2", "3"}},  // by text: 1, 3
+        {"{T.L}>20", {"3"}},               // by text: 1, 3
+        {"{T.L*1}<9", {"1"}},              // by text: all
+        {"{T.D}='01/01/2020'", {"2"}},     // by text: none
+        {"Fd>'''01/01/2020'''", {"3"}},    // the text 01/01/2020
+        {"Fd>'01/01/2020'", {"2", "3"}},   // the number 1/1/2020
+        {"Ft>'''100'''", {"1", "3"}},      // a text formula compares texts
+        {"Ft>100", {"1", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(db.Run((std::string("select Id from T where ") + c.where).c_str()),
+                  static_cast<int>(c.ids.size()));
+        EXPECT_EQ(Lines(*db.result), c.ids);
+    }
+}
+
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
     WhereTable db;
     EXPECT_EQ(db.Run("select * from W where c=3", true), 1);
@@ -370,8 +404,7 @@ TEST(clsSqlRowSet, UpdateAssignsRowByRow) {
     db.Table("P", "Id(+),Price(F),Qty(L),Total(F),Seq(L)", "Price,Qty",
              {"10,3", "5,0", "2,1", "4,2"});
     EXPECT_EQ(db.Run("update P set Total=Price*Qty,Price=0 where Qty>0"), 3);
-    EXPECT_EQ(Lines(db.Table("P")),
-              (Strings{"1|0|3|30|0", "2|5|0|0|0", "3|0|1|2|0", "4|0|2|8|0"}));
+    EXPECT_EQ(Lines(db.Table("P")), (Strings{"1|0|3|30|0", "2|5|0|0|0", "3|0|1|2|0", "4|0|2|8|0"}));
     EXPECT_EQ(db.result->GetCurrentRow(), tavrile::clsRowSet::kEof);
 
     // Rows in Qty order: a variable that is no column runs on from row to row.
