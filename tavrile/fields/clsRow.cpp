@@ -113,13 +113,32 @@ bool TestTexts(const clsField& first, const clsField& second, tagStringCompare m
     return left->Is(*right, mode | dorvbase::scNoTrailSpaces) != 0;
 }
 
+// 'F' for a double cell, 'S' for a float cell, 0 for the other classes. The class last asked
+// about is kept: a row loop testing one column pays one test of its class, since a test against
+// another class compares the classes' names.
+char FloatingKind(const clsField& cell) {
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local char lastKind = 0;
+    const std::type_info& type = typeid(cell);
+    if (&type != lastType) {
+        lastKind = type == typeid(clsTField<double>) ? 'F'
+                   : type == typeid(clsTField<float>) ? 'S'
+                                                      : 0;
+        lastType = &type;
+    }
+    return lastKind;
+}
+
 // Whether cell is a double or float cell holding a NaN, which orders with no value.
 bool HoldsNaN(const clsField& cell) {
-    if (typeid(cell) == typeid(clsTField<double>))
-        return std::isnan(static_cast<const clsTField<double>&>(cell).GetValue());
-    if (typeid(cell) == typeid(clsTField<float>))
-        return std::isnan(static_cast<const clsTField<float>&>(cell).GetValue());
-    return false;
+    switch (FloatingKind(cell)) {
+        case 'F':
+            return std::isnan(static_cast<const clsTField<double>&>(cell).GetValue());
+        case 'S':
+            return std::isnan(static_cast<const clsTField<float>&>(cell).GetValue());
+        default:
+            return false;
+    }
 }
 
 // Whether a NaN takes part in a comparison whose order came out c: CompareTrusted puts a NaN
