@@ -410,10 +410,19 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
 
 // ---------------------------------------------------------------- comparison and logic
 
-std::partial_ordering clsOperando::Compare(const clsOperando& right) const {
-    if (date_ != right.date_) [[unlikely]]
-        return CompareWithDate(right);
-    return CompareKinds(right);
+// An unsigned left: a number right by value, any other as unsigned (a text by its digits).
+inline std::partial_ordering clsOperando::CompareUnsigned(const clsOperando& right) const {
+    if (right.type_ == kNumber)
+        return UnsignedAgainstNumber(unsigned_, right.number_, right.unsigned_);
+    return unsigned_ <=> right.GetUInt64();
+}
+
+// A number or cell-range left: an unsigned right by value, any other as a double.
+inline std::partial_ordering clsOperando::CompareNumber(const clsOperando& right) const {
+    const double d = GetDouble();
+    if (right.type_ != kUnsigned) return d <=> right.GetDouble();
+    const std::uint64_t view = type_ == kNumber ? unsigned_ : ToUnsigned(d);
+    return 0 <=> UnsignedAgainstNumber(right.unsigned_, d, view);
 }
 
 std::partial_ordering clsOperando::CompareKinds(const clsOperando& right) const {
@@ -433,25 +442,9 @@ std::partial_ordering clsOperando::CompareKinds(const clsOperando& right) const 
     }
 }
 
-// An unsigned left: a number right by value, any other as unsigned (a text by its digits).
-std::partial_ordering clsOperando::CompareUnsigned(const clsOperando& right) const {
-    if (right.type_ == kNumber)
-        return UnsignedAgainstNumber(unsigned_, right.number_, right.unsigned_);
-    return unsigned_ <=> right.GetUInt64();
-}
-
-// A number or cell-range left: an unsigned right by value, any other as a double.
-std::partial_ordering clsOperando::CompareNumber(const clsOperando& right) const {
-    const double d = GetDouble();
-    if (right.type_ != kUnsigned) return d <=> right.GetDouble();
-    const std::uint64_t view = type_ == kNumber ? unsigned_ : ToUnsigned(d);
-    return 0 <=> UnsignedAgainstNumber(right.unsigned_, d, view);
-}
-
 // A date against a text compares as dates: the empty date (the empty text) and a text that is
-// no date come first, before every date. Kept out of line, so that Compare stays small enough
-// to inline into the six operators.
-[[gnu::noinline]] std::partial_ordering clsOperando::CompareWithDate(
+// no date come first, before every date.
+std::partial_ordering clsOperando::CompareWithDate(
     const clsOperando& right) const {
     const clsOperando& date = date_ ? *this : right;
     const clsOperando& other = date_ ? right : *this;

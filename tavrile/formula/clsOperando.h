@@ -95,7 +95,12 @@ public:
     // as the empty date, which comes before every other date. A null left gives less. A NaN
     // met as a number orders with nothing (unordered): of the six operators only != holds for
     // it. The six operators are false when either side is null.
-    std::partial_ordering Compare(const clsOperando& right) const;
+    std::partial_ordering Compare(const clsOperando& right) const {
+        // Inline: a row loop compares every row; the date rule stays out of its way.
+        if (date_ != right.date_) [[unlikely]]
+            return CompareWithDate(right);
+        return CompareKinds(right);
+    }
     bool operator==(const clsOperando& right) const;
     bool operator!=(const clsOperando& right) const;
     bool operator>(const clsOperando& right) const;
@@ -125,12 +130,12 @@ private:
     std::partial_ordering CompareNumber(const clsOperando& right) const;    // number, cells
 
     int type_ = kText;            // kText ... kNull
+    bool date_ = false;           // a date cell's value (SetDate): a number or the empty text
     dorvbase::clsString text_;    // texts and cell ranges; empty otherwise (null: no buffer)
     double number_ = 0;           // numbers; also kept for unsigned integers
     std::uint64_t unsigned_ = 0;  // unsigned integers; for numbers ToUnsigned(number_), or the
                                   // exact value of an integer literal (SetIntegerLiteral)
     int nullPosition_ = 0;        // where a null value was made; 0 for the other kinds
-    bool date_ = false;           // a date cell's value (SetDate): a number or the empty text
 };
 
 }  // namespace tavrile

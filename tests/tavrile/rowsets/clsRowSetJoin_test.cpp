@@ -215,7 +215,7 @@ std::vector<const tavrile::clsRow*> FillKeys(queries::Archive& db, const char* n
         day.SetFromDays(739000 + static_cast<int>(random() % 5));
         row->SetDateFieldByColumn(9, day, 0);
         row->SetTextFieldByColumn(10, pick(texts), 0);
-        row->SetTextFieldByColumn(11, ("t" + std::to_string(i)).c_str(), 0);
+        row->SetTextFieldByColumn(11, std::string("t").append(std::to_string(i)).c_str(), 0);
         made.push_back(row);
     }
     return made;

@@ -507,7 +507,8 @@ TEST(clsRowSet, LocalFieldColumnsOfManyNames) {
     for (int round = 0; round < 3; ++round)
         for (int column = 10; column >= -1; --column) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", column " << column);
-            const std::string name = column < 0 ? "Nosuch" : "C" + std::to_string(column);
+            const std::string name =
+                column < 0 ? "Nosuch" : std::string("C").append(std::to_string(column));
             EXPECT_EQ(set.GetLocalFieldColumn(name.c_str()), column);
             EXPECT_EQ(set.GetLocalFieldColumn(clsString(name.c_str()).LCase()), column);
         }
