@@ -171,7 +171,7 @@ TEST(clsStringEncodings, CutsAtACharacterStart) {
         {"ASCII", "abcdef", 4, "abcd"},
         {"at a start", "a" + e + "b", 3, "a" + e},
         {"inside a two-byte letter", "a" + e + "b", 2, "a"},
-        {"100 two-byte letters at 64", "a" + letters, 64, "a" + letters.substr(0, 62)},
+        {"100 two-byte letters at 64", "a" + letters, 64, ("a" + letters).substr(0, 63)},
         {"inside a three-byte letter, second byte", "ab" + euro, 3, "ab"},
         {"inside a three-byte letter, third byte", "ab" + euro, 4, "ab"},
         {"after a three-byte letter", euro + euro, 3, euro},

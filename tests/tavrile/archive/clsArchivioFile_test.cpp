@@ -786,8 +786,8 @@ TEST_F(ArchiveFile, OldAndNewDatesLoadAtOnceOnTwoThreads) {
     // Version 25 stores a date as its 4-byte day number; the tables are not scrambled.
     std::string rows;
     for (int r = 0; r < 2; ++r)
-        rows +=
-            "T" + Int(r + 1) + records::RawInt(r + 1) + records::RawInt(days[r].GetDays()) + "\xAA";
+        rows += 'T' + Int(r + 1) + records::RawInt(r + 1) + records::RawInt(days[r].GetDays()) +
+                "\xAA";
     const std::string table = Int(clsRowSet::kStartMarker) + Int(0) + records::Text("Days") +
                               Int(2) + Int(2) + records::Text("Id,Day") + records::Text("LD") +
                               rows + Int(1) + Int(clsRowSet::kEndMarker);

@@ -162,7 +162,7 @@ TEST(clsRowCellsReader, OddRecordsReadAsCellByCell) {
             for (const bool oldDates : {false, true}) {
                 SCOPED_TRACE(testing::Message()
                              << c.name << " code " << code << " old dates " << oldDates);
-                std::string bytes = "T" + Int(3) + c.cells;
+                std::string bytes = 'T' + Int(3) + c.cells;
                 bytes += '\xAA';
                 const std::unique_ptr<records::OldDates> old(oldDates ? new records::OldDates
                                                                       : nullptr);
