@@ -1,8 +1,9 @@
 // book_bench.cpp
 // Book building, the book saved beside the PGN file: games per second and the process's peak
 // memory, and beside them the Debian book maker (polyglot make-book) on the same file when it
-// is installed, the two run in turn, with the ratio of the two speeds. Two files: 10,000 random
-// legal games made here (standard algebraic notation, up to 160 half-moves each), and games
+// is installed, the two run in turn, with the ratio of the two speeds. Three files: 10,000 random
+// legal games made here (standard algebraic notation, up to 160 half-moves each), with their
+// tags and without (one movetext after the other), and games
 // played by engines, with comments, disambiguations and long endgames, that
 // bench/make_engine_games.py makes once into $VELMORA_BENCH_CACHE (~/.cache/velmora without
 // it). The built book is checked before timing: every game read, none refused.
@@ -68,14 +69,15 @@ std::string San(const clsEngine& engine, const clsMove& move) {
     return san + to;
 }
 
-// A PGN file of random legal games; empty on failure.
-std::string MakePGN(clsEngine& engine) {
+// A PGN file of random legal games, with their tags or without (movetext after movetext);
+// empty on failure.
+std::string MakePGN(clsEngine& engine, bool tags) {
     std::mt19937 random(2024);
     const char* const results[] = {"1-0", "0-1", "1/2-1/2"};
     std::ostringstream pgn;
     for (int g = 0; g < kGames; ++g) {
         const char* result = results[random() % 3];
-        pgn << "[Event \"random " << g << "\"]\n[Result \"" << result << "\"]\n\n";
+        if (tags) pgn << "[Event \"random " << g << "\"]\n[Result \"" << result << "\"]\n\n";
         engine.SetFEN("");
         const int length = 20 + static_cast<int>(random() % 141);
         std::string line;
@@ -211,10 +213,10 @@ void CompareBuild(benchmark::State& state, const std::string& path, int games, i
     if (whole < 0) state.SkipWithError("the velmora program did not build the book");
 }
 
-// Random legal games made here, whole.
+// Random legal games made here, whole; with tags (argument 1) or without (0).
 void BM_BuildBook(benchmark::State& state) {
     auto engine = std::make_unique<clsEngine>();
-    const std::string text = MakePGN(*engine);
+    const std::string text = MakePGN(*engine, state.range(0) != 0);
     const std::string folder = std::filesystem::temp_directory_path().string();
     const std::string path = (std::filesystem::path(folder) / "velmora_book_bench.pgn").string();
     if (text.empty()) {
@@ -265,5 +267,10 @@ void BM_BuildBookEngineGames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BuildBook)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();
+BENCHMARK(BM_BuildBook)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRuns)
+    ->UseRealTime();
 BENCHMARK(BM_BuildBookEngineGames)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();

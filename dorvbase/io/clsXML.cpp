@@ -10,7 +10,6 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
-#include "dorvbase/io/clsFile.h"
 
 namespace dorvbase {
 
@@ -452,7 +451,7 @@ int clsXML::ReadContent(const clsCStrings& tokens, int& pos, ReadContext& contex
 void clsXML::NoteCutComment(const clsCStrings& tokens, int cut, ReadContext& context) const {
     clsString name = TokenAt(tokens, cut - 1);
     name.Trim(' ');
-    const clsString start = clsFile::CutName(name, kShownComment);
+    const clsString start = name.utf8Left(kShownComment);
     clsString shown = "<" + start + (start.Length() < name.Length() ? "... <" : " <");
     if (!IsMark(tokens, cut + 1, '<') && !IsMark(tokens, cut + 1, '>'))
         shown += TokenAt(tokens, cut + 1);

@@ -233,20 +233,20 @@ void clsGame::Reset(bool keepTags) {
 }
 
 bool clsGame::SetGame(const clsString& text, clsEngine* engine,
-                      dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves) {
-    return Read(text, engine, fens, maxMoves, true);
+                      dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves, int from) {
+    return Read(text, from, engine, fens, maxMoves, true);
 }
 
 bool clsGame::ReadForBook(const clsString& text, clsEngine* engine,
-                          dorvbase::clsCollection<clsFENResult>* fens, int maxMoves) {
+                          dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, int from) {
     bookKeys_.clear();
     positionKeys_.clear();
-    const bool read = Read(text, engine, fens, maxMoves, false);
+    const bool read = Read(text, from, engine, fens, maxMoves, false);
     if (engine) engine->RecordGamePositions(positionKeys_.data(), positionKeys_.size());
     return read;
 }
 
-bool clsGame::Read(const clsString& text, clsEngine* engine,
+bool clsGame::Read(const clsString& text, int from, clsEngine* engine,
                    dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText) {
     flags_ = kUnknown;
     firstMove_ = 0;
@@ -257,7 +257,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
 
     // 1. Tag lines up to the first other line; escape lines ('%' first) are skipped.
     // Without keepText only the result is taken from them.
-    int position = 0;  // start of the movetext
+    int position = from;  // start of the movetext
     clsString line;
     clsString name;
     while (position >= 0 && position < text.Length()) {

@@ -99,23 +99,23 @@ public:
     // after maxMoves half-moves (0: no limit). True when the text was read to its end or the limit;
     // false when a move cannot be played or a variation does not close (see GetFailedMove); the
     // moves before stay and the engine is left where they lead. The fourth argument is not
-    // used.
+    // used. The game starts at offset from of text (its tags, then its movetext).
     bool SetGame(const dorvbase::clsString& text, clsEngine* engine,
-                 dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves);
+                 dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves, int from = 0);
     // Reads one game's text as SetGame does for what a book takes from it: the result flags,
     // the half-moves, the book keys (those held before are dropped, their buffer kept), the
     // FEN records and the failed move; the positions reached go into the engine's table after
     // the reading, as SetGame's moves put them there. Tags, comments and movetext are not
     // added, so one game can read the games of a file in turn.
     bool ReadForBook(const dorvbase::clsString& text, clsEngine* engine,
-                     dorvbase::clsCollection<clsFENResult>* fens, int maxMoves);
+                     dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, int from = 0);
     // The text that stopped the last SetGame or ReadForBook with false; empty after a true
     // result.
     const dorvbase::clsString& GetFailedMove() const { return failedMove_; }
     // Where text other than blanks and comments goes on after the termination marker that
     // ended the movetext of the last SetGame or ReadForBook (with maxMoves, the marker after
-    // the moves read): its offset in that text, the next game's in a file of games without
-    // tags; -1 when nothing follows.
+    // the moves read): its offset in that text, where the next game starts in a file of games
+    // without tags; -1 when nothing follows.
     int GetRest() const { return rest_; }
 
     // Reset
@@ -129,7 +129,7 @@ private:
     // SetGame's reading; without keepText the tags, comments and movetext are not added and
     // the positions reached are not written into the engine's table but their keys are
     // collected in positionKeys_.
-    bool Read(const dorvbase::clsString& text, clsEngine* engine,
+    bool Read(const dorvbase::clsString& text, int from, clsEngine* engine,
               dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText);
 
 protected:

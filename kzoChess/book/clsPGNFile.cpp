@@ -235,15 +235,16 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
 
     // Finishing a game: read it, replay it into the pending entries, show the progress. A
     // game that is not kept is read by one game object for all, for its book keys only. True,
-    // with the game text cut to it, when text follows the game's termination marker.
+    // with from moved to it, when text follows the game's termination marker.
     clsGame reader;
+    int from = 0;  // where the game to finish starts in the game text
     const auto finishOne = [&] {
         std::unique_ptr<clsGame> kept = keepGames ? std::make_unique<clsGame>() : nullptr;
         clsGame* const game = kept ? kept.get() : &reader;
         const int fensBefore = fens_.Count();
         dorvbase::clsCollection<clsFENResult>* const fens = buildFens ? &fens_ : nullptr;
-        const bool read = kept ? game->SetGame(gameText, engine, fens, fenLimit, maxMoves)
-                               : game->ReadForBook(gameText, engine, fens, maxMoves);
+        const bool read = kept ? game->SetGame(gameText, engine, fens, fenLimit, maxMoves, from)
+                               : game->ReadForBook(gameText, engine, fens, maxMoves, from);
         ++games;
         if (read && game->GetHalfMoves() > 0) ++added;
         if (read) {
@@ -273,7 +274,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
             shown = percent;
         }
         const int rest = game->GetRest();
-        if (rest >= 0) gameText.Remove(0, rest);
+        if (rest >= 0) from = rest;
         if (kept) {
             games_.Append(kept.get());  // the list holds the game only once Append returns
             static_cast<void>(kept.release());
@@ -285,6 +286,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     const auto finish = [&] {
         for (bool more = true; more;) more = finishOne();
         gameText.ClearExt(false, false);
+        from = 0;
         inMoves = false;
     };
 
