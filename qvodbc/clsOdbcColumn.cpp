@@ -132,8 +132,9 @@ void clsOdbcColumn::NewBuffer() {
     switch (sqlType_) {
         case SQL_CHAR:
         case SQL_VARCHAR:
-            // The size counts characters; a longer value is read whole after the fetch.
-            if (columnSize_ > 0) use(Kind::Text, SQL_C_CHAR, TextBuffer(columnSize_));
+            // The size counts characters (0: unknown); a longer value is read whole after the
+            // fetch.
+            use(Kind::Text, SQL_C_CHAR, columnSize_ > 0 ? TextBuffer(columnSize_) : kCharBuffer);
             break;
         case SQL_LONGVARCHAR:
             use(Kind::LongText, SQL_C_CHAR, kMaxTextBuffer);

@@ -131,31 +131,32 @@ TEST_F(clsOdbcColumnSqlite, StoringFitsTheBufferOrDoesNothing) {
     EXPECT_EQ(z.GetString(), clsString("ab"));
 }
 
-// SQLite keeps no length: varchar(5) holds ten letters. Long texts pass the buffer cap. A row
-// read after a long one gives its own short value, also when the cursor moves back.
+// SQLite keeps no length: varchar(5) holds ten letters, char(0) (a size of 0) two. Long texts
+// pass the buffer cap. A row read after a long one gives its own short value, also when the
+// cursor moves back.
 TEST_F(clsOdbcColumnSqlite, TextsLongerThanTheirBuffersReadWhole) {
-    Execute("create table w(id integer, v varchar(5), x text, y varchar(200000))");
+    Execute("create table w(id integer, v varchar(5), x text, y varchar(200000), u char(0))");
     // 200000 letters: the hex text of 100000 zero bytes with every digit made a letter.
     Execute(
         "insert into w values(1, 'abcdefghij', replace(hex(zeroblob(100000)), '0', 'a'), "
-        "replace(hex(zeroblob(100000)), '0', 'b'))");
-    Execute("insert into w values(2, 'abc', 'short', NULL)");
+        "replace(hex(zeroblob(100000)), '0', 'b'), 'pq')");
+    Execute("insert into w values(2, 'abc', 'short', NULL, NULL)");
     Execute(
         "insert into w values(3, 'ééééé日本日本日', 'é' || replace(hex(zeroblob(100000)), '0', "
-        "'c'), '')");
-    const std::string rows[][3] = {
-        {"abcdefghij", std::string(200000, 'a'), std::string(200000, 'b')},
-        {"abc", "short", ""},
-        {"ééééé日本日本日", "é" + std::string(200000, 'c'), ""},
+        "'c'), '', replace(hex(zeroblob(50)), '0', 'd'))");
+    const std::string rows[][4] = {
+        {"abcdefghij", std::string(200000, 'a'), std::string(200000, 'b'), "pq"},
+        {"abc", "short", "", ""},
+        {"ééééé日本日本日", "é" + std::string(200000, 'c'), "", std::string(100, 'd')},
     };
-    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select id, v, x, y from w order by id"));
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select id, v, x, y, u from w order by id"));
     ASSERT_NE(result, nullptr) << db_.GetLastError();
     EXPECT_EQ(result->GetColumn("x")->BufferLen(), clsOdbcColumn::kMaxTextBuffer);
     const auto check = [&](int id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(result->GetInt("id"), id);
         const std::string* expected = rows[id - 1];
-        for (int column = 0; column < 3; ++column) {
+        for (int column = 0; column < 4; ++column) {
             const clsString text = result->GetColumn(column + 1)->GetString();
             EXPECT_EQ(text.Length(), static_cast<int>(expected[column].size()));
             EXPECT_TRUE(std::string(text.c_str()) == expected[column]) << "column " << column;
