@@ -172,6 +172,7 @@ TEST_F(ArchiveOdbc, SelectedCellsHoldTheDatabaseValues) {
     ASSERT_TRUE(Run("insert into Nums values(3, -1, 0, NULL)"));
     ASSERT_TRUE(Run("insert into Nums values(4, 7, 3.14159265358979, 'pi')"));
     ASSERT_TRUE(Run("insert into Nums values(5, 8, 3.1415926536, 'pi')"));
+    ASSERT_TRUE(Run("insert into Nums values(6, 9, 1e10, 'big')"));
     for (const char* view : {"Texts", "Narrow", "Unsigned"})
         ASSERT_TRUE(Run(std::string("create view ") + view + " as select * from Nums"));
     clsArchivio archive;
@@ -184,11 +185,11 @@ TEST_F(ArchiveOdbc, SelectedCellsHoldTheDatabaseValues) {
     };
     link("Nums", "Id(L),Big(F),R(F),Tx(T)");
     link("Texts", "Id(L),Big(T),R(T),Tx(T)");
-    link("Narrow", "Id(L),Big(L)");
+    link("Narrow", "Id(L),Big(L),R(L)");
     link("Unsigned", "Id(L),Big(U)");
 
     EXPECT_EQ(Rows(archive, archive.SqlQuery("select Id,R from Nums order by R desc", "", false)),
-              "5|3.1415926536;4|3.1415926536;1|0;2|0;3|0;");
+              "6|10000000000;5|3.1415926536;4|3.1415926536;1|0;2|0;3|0;");
     const int numbers = archive.SqlQuery("select Big,Tx from Nums where Id < 3", "", false);
     EXPECT_EQ(archive.GetRowSet(numbers)->GetDoubleFieldByColumn(0, 1, 0), 5e9);
     EXPECT_EQ(archive.GetRowSet(numbers)->GetTextFieldByColumn(1, 0, 0).Length(), 200000);
@@ -196,17 +197,20 @@ TEST_F(ArchiveOdbc, SelectedCellsHoldTheDatabaseValues) {
     EXPECT_EQ(
         Rows(archive, archive.SqlQuery("select * from Texts where Id > 1 order by Id", "", false)),
         "2|5000000000|5e-324|abcdefghij;3|-1|0|;4|7|3.14159265358979|pi;"
-        "5|8|3.1415926536|pi;");
+        "5|8|3.1415926536|pi;6|9|10000000000|big;");
     const int texts = archive.SqlQuery("select Big,R,Tx from Texts where Id = 1", "", false);
     EXPECT_EQ(archive.GetRowSet(texts)->GetTextFieldByColumn(0, 0, 0), clsString("2147483648"));
     EXPECT_EQ(archive.GetRowSet(texts)->GetTextFieldByColumn(1, 0, 0), clsString("1e-30"));
     EXPECT_EQ(archive.GetRowSet(texts)->GetTextFieldByColumn(2, 0, 0).Length(), 200000);
 
-    // 2147483648 is no int, -1 no unsigned value; without them the rows come.
+    // 2147483648 and 1e10 are no ints, -1 no unsigned value; without them the rows come, a
+    // double's integer part in an int.
     EXPECT_EQ(archive.SqlQuery("select * from Narrow", "", false), -1);
-    EXPECT_EQ(Rows(archive,
-                   archive.SqlQuery("select * from Narrow where Id >= 3 order by Id", "", false)),
-              "3|-1;4|7;5|8;");
+    EXPECT_EQ(archive.SqlQuery("select * from Narrow where Id = 6", "", false), -1);
+    EXPECT_EQ(Rows(archive, archive.SqlQuery("select * from Narrow where Id between 3 and 5 "
+                                             "order by Id",
+                                             "", false)),
+              "3|-1|0;4|7|3;5|8|3;");
     EXPECT_EQ(archive.SqlQuery("select * from Unsigned", "", false), -1);
     EXPECT_EQ(Rows(archive,
                    archive.SqlQuery("select * from Unsigned where Id < 3 order by Id", "", false)),
