@@ -141,9 +141,10 @@ void clsOdbcColumn::NewBuffer() {
             break;
         case SQL_NUMERIC:
         case SQL_DECIMAL:
-            // Digits, a sign, a point and a leading zero.
+            // Digits, a sign, a point, a leading zero and the terminator.
             if (columnSize_ > kDoubleDigits) {
-                use(Kind::Decimal, SQL_C_CHAR, TextBuffer(columnSize_ + 3));
+                use(Kind::Decimal, SQL_C_CHAR,
+                    static_cast<SQLLEN>(std::min<SQLULEN>(columnSize_ + 4, kMaxTextBuffer)));
                 break;
             }
             [[fallthrough]];
