@@ -1,8 +1,9 @@
 // odbc_bench.cpp
 // Reading 100,000 rows of 10 columns from a SQLite file through the ODBC layer, by column name
-// and by position, beside a raw ODBC loop over bound buffers (rows per second; the ratio to
-// the raw loop is theirs to compare), and a 10 MB blob sent from a file and read into one
-// (bytes per second). Each reader's checksum is checked once before timing.
+// and by position, through an archive table linked to the file, beside a raw ODBC loop over
+// bound buffers (rows per second; the ratio to the raw loop is theirs to compare), and a 10 MB
+// blob sent from a file and read into one (bytes per second). Each reader's checksum is
+// checked once before timing.
 #include <benchmark/benchmark.h>
 
 #include <sql.h>
@@ -20,6 +21,8 @@
 #include "qvodbc/clsOdbcColumn.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "qvodbc/clsOdbcSql.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/rowsets/clsTableInfo.h"
 
 using dorvbase::clsString;
 using qvodbc::clsOdbcColumn;
@@ -91,6 +94,7 @@ public:
     }
 
     const std::string& ConnectionString() const { return connection_; }
+    std::string DatabaseFile() const { return (folder_ / "bench.db").string(); }
     std::string BlobIn() const { return (folder_ / "in.bin").string(); }
     std::string BlobOut() const { return (folder_ / "out.bin").string(); }
 
@@ -190,6 +194,35 @@ void BM_RowsRawOdbc(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_RowsRawOdbc)->Unit(benchmark::kMillisecond);
+
+// The archive's select on a table linked to the file, typed as the columns are: every row
+// fetched into cells of its own. The checksum: the rows and the sum of column k.
+std::int64_t SumLinked(tavrile::clsArchivio& archive) {
+    const int handle = archive.SqlQuery("select * from t", "", false);
+    const tavrile::clsRowSet* result = archive.GetRowSet(handle);
+    std::int64_t sum = result ? result->GetRowsCount() : -1;
+    if (result && result->GetRowsCount() > 0)
+        sum += result->GetIntFieldByColumn(9, result->GetRowsCount() - 1, 0);
+    archive.SqlClose(handle);
+    return sum;
+}
+
+void BM_RowsLinkedTable(benchmark::State& state) {
+    tavrile::clsArchivio archive;
+    const std::string link =
+        "'ext','','DRIVER=SQLite3;Database=" + Data::Get().DatabaseFile() + ";'";
+    Data::Check(archive.AddRecord("ZSYSODBC", "Name,Driver,Options", link.c_str()) == 1 &&
+                    archive.LinkODBC(),
+                "no link");
+    tavrile::clsTableInfo info("t", "id(L),a(L),b(L),c(U),d(F),e(F),f(I),g(T),h(T),k(L)", "", "",
+                               "");
+    info.odbcDatabase = "ext";
+    Data::Check(archive.CreateFromTableInfo(info, nullptr) == 1, "no linked table");
+    if (SumLinked(archive) != kRows + 3 * kRows) state.SkipWithError("wrong checksum");
+    for (auto _ : state) benchmark::DoNotOptimize(SumLinked(archive));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_RowsLinkedTable)->Unit(benchmark::kMillisecond);
 
 void BM_BlobWrite(benchmark::State& state) {
     clsOdbcDatabase db(0);

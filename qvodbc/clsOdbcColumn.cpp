@@ -1,10 +1,13 @@
 // clsOdbcColumn.cpp
-// Describing a column, its buffer and binding by SQL type, the typed getters and long data
-// between a file and the driver.
+// Describing a column, its buffer and binding by SQL type, texts read whole, the typed
+// getters and long data between a file and the driver.
 #include "qvodbc/clsOdbcColumn.h"
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,19 +24,53 @@ namespace qvodbc {
 
 namespace {
 
-constexpr SQLLEN kCharBuffer = 64;  // dates, times, intervals, GUIDs, binary as text
+constexpr SQLLEN kCharBuffer = 64;     // dates, times, intervals, GUIDs, binary as text
+constexpr SQLLEN kBytesPerChar = 4;    // the longest UTF-8 character
+constexpr SQLULEN kDoubleDigits = 15;  // a decimal of this many digits survives a double
+constexpr int kDoubleTextSize = 32;    // "-0.0000012345678901234567" and a terminator
 
 bool IsInterval(short type) {
     return type >= SQL_INTERVAL_YEAR && type <= SQL_INTERVAL_MINUTE_TO_SECOND;
 }
 
-int TruncateToInt(double value) {
+// Bytes for a text of at most characters characters and its terminator, capped.
+SQLLEN TextBuffer(SQLULEN characters) {
+    constexpr SQLULEN kMaxCharacters = clsOdbcColumn::kMaxTextBuffer / kBytesPerChar;
+    return characters < kMaxCharacters ? static_cast<SQLLEN>(characters) * kBytesPerChar + 1
+                                       : clsOdbcColumn::kMaxTextBuffer;
+}
+
+int SaturateToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// Truncated toward zero, saturated; NaN gives 0.
+std::int64_t TruncateToInt64(double value) {
+    constexpr double kTwo63 = 9223372036854775808.0;
     if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
+    if (value >= kTwo63) return std::numeric_limits<std::int64_t>::max();
+    if (value <= -kTwo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+// The leading decimal integer of a text (blanks, a sign, digits), saturated; 0 without one.
+std::int64_t LeadingInteger(const char* text) {
+    return std::strtoll(text, nullptr, 10);  // strtoll saturates
+}
+
+// The shortest text that reads back as value: plain digits from 1e-6 up to 1e21, an
+// exponent beyond ("1e-30", "5e-324", "1e+21"); "nan", "inf", "-inf".
+dorvbase::clsString DoubleText(double value) {
+    char text[kDoubleTextSize];
+    const double size = std::fabs(value);
+    const std::chars_format format = size == 0 || (size >= 1e-6 && size < 1e21)
+                                         ? std::chars_format::fixed
+                                         : std::chars_format::scientific;
+    const auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value, format);
+    assert(ec == std::errc());
+    *end = 0;
+    return dorvbase::clsString(text, static_cast<int>(end - text));
 }
 
 }  // namespace
@@ -71,6 +108,8 @@ void clsOdbcColumn::Disconnect() {
     buffer_.reset();
     bufferLength_ = 0;
     indicator_ = 0;
+    readWhole_ = false;
+    whole_ = std::string();
     connected_ = false;
 }
 
@@ -82,6 +121,7 @@ void clsOdbcColumn::NewBuffer() {
     buffer_.reset();
     bufferLength_ = 0;
     indicator_ = 0;
+    readWhole_ = false;
     kind_ = Kind::None;
     cType_ = 0;
     const auto use = [this](Kind kind, SQLSMALLINT cType, SQLLEN length) {
@@ -92,37 +132,35 @@ void clsOdbcColumn::NewBuffer() {
     switch (sqlType_) {
         case SQL_CHAR:
         case SQL_VARCHAR:
-            if (columnSize_ > 0) {
-                const SQLULEN length = columnSize_ < static_cast<SQLULEN>(kMaxTextBuffer)
-                                           ? columnSize_ + 1
-                                           : static_cast<SQLULEN>(kMaxTextBuffer);
-                use(Kind::Text, SQL_C_CHAR, static_cast<SQLLEN>(length));
-            }
+            // The size counts characters (0: unknown); a longer value is read whole after the
+            // fetch.
+            use(Kind::Text, SQL_C_CHAR, columnSize_ > 0 ? TextBuffer(columnSize_) : kCharBuffer);
             break;
         case SQL_LONGVARCHAR:
             use(Kind::LongText, SQL_C_CHAR, kMaxTextBuffer);
             break;
         case SQL_NUMERIC:
         case SQL_DECIMAL:
+            // Digits, a sign, a point, a leading zero and the terminator.
+            if (columnSize_ > kDoubleDigits) {
+                use(Kind::Decimal, SQL_C_CHAR,
+                    static_cast<SQLLEN>(std::min<SQLULEN>(columnSize_ + 4, kMaxTextBuffer)));
+                break;
+            }
+            [[fallthrough]];
         case SQL_FLOAT:
         case SQL_REAL:
         case SQL_DOUBLE:
             use(Kind::Double, SQL_C_DOUBLE, 8);
             break;
         case SQL_BIGINT:
-            use(Kind::BigInt, SQL_C_SBIGINT, 8);
-            break;
-        case SQL_INTEGER:
-            use(Kind::Integer, SQL_C_LONG, 4);
-            break;
+        case SQL_INTEGER:  // SQLite says 32 bits and holds 64
         case SQL_SMALLINT:
-            use(Kind::SmallInt, SQL_C_SSHORT, 2);
+        case SQL_TINYINT:
+            use(Kind::Integer, SQL_C_SBIGINT, 8);
             break;
         case SQL_BIT:
             use(Kind::Bit, SQL_C_BIT, 4);
-            break;
-        case SQL_TINYINT:
-            use(Kind::TinyInt, SQL_C_TINYINT, 1);
             break;
         case SQL_TYPE_DATE:
         case SQL_TYPE_TIME:
@@ -148,31 +186,52 @@ bool clsOdbcColumn::BindCol(SQLHSTMT handle) {
     return Ok(SQLBindCol(handle, number_, cType_, buffer_.get(), bufferLength_, &indicator_));
 }
 
-std::int64_t clsOdbcColumn::GetInteger() const {
-    const char* b = buffer_.get();
-    switch (kind_) {
-        case Kind::BigInt: {
-            std::int64_t v;
-            std::memcpy(&v, b, sizeof v);
-            return v;
+bool clsOdbcColumn::ReadRest(SQLHSTMT handle) {
+    readWhole_ = false;
+    if (!IsText() || indicator_ == SQL_NULL_DATA ||
+        (indicator_ != SQL_NO_TOTAL && indicator_ < bufferLength_))
+        return true;  // whole in the buffer
+    // 1. The value from its start, in pieces: the size told, else twice the room each time.
+    std::size_t have = 0;
+    SQLLEN size = indicator_ == SQL_NO_TOTAL ? 2 * bufferLength_ : indicator_ + 1;
+    for (;;) {
+        if (size > kMaxText + 1) break;
+        whole_.resize(static_cast<std::size_t>(size));
+        const SQLLEN room = size - static_cast<SQLLEN>(have);
+        SQLLEN indicator = 0;
+        const SQLRETURN ret =
+            SQLGetData(handle, number_, SQL_C_CHAR, whole_.data() + have, room, &indicator);
+        if (!Ok(ret) || ret == SQL_NEED_DATA || indicator == SQL_NULL_DATA) break;
+        if (indicator != SQL_NO_TOTAL && indicator < room) {
+            // 2. The last piece: the value is whole.
+            whole_.resize(have + static_cast<std::size_t>(indicator));
+            indicator_ = static_cast<SQLLEN>(whole_.size());
+            readWhole_ = true;
+            return true;
         }
-        case Kind::Integer: {
-            std::int32_t v;
-            std::memcpy(&v, b, sizeof v);
-            return v;
-        }
-        case Kind::SmallInt: {
-            std::int16_t v;
-            std::memcpy(&v, b, sizeof v);
-            return v;
-        }
-        case Kind::Bit:
-            return static_cast<unsigned char>(b[0]);
-        case Kind::TinyInt:
-            return static_cast<signed char>(b[0]);
-        default:
-            return 0;
+        have = static_cast<std::size_t>(size - 1);  // the piece filled the room but its end
+        size = indicator == SQL_NO_TOTAL ? 2 * size : static_cast<SQLLEN>(have) + indicator + 1;
     }
+    // 3. Not read whole: it reads as NULL rather than cut.
+    if (lastReturn_ >= 0) lastReturn_ = SQL_ERROR;  // never a success, nor the end of the rows
+    whole_.clear();
+    indicator_ = SQL_NULL_DATA;
+    return false;
+}
+
+bool clsOdbcColumn::IsText() const {
+    return kind_ == Kind::Text || kind_ == Kind::LongText || kind_ == Kind::Decimal;
+}
+
+const char* clsOdbcColumn::Text() const {
+    return readWhole_ ? whole_.c_str() : buffer_.get();
+}
+
+std::int64_t clsOdbcColumn::GetInteger() const {
+    if (kind_ == Kind::Bit) return static_cast<unsigned char>(buffer_[0]);
+    std::int64_t v;
+    std::memcpy(&v, buffer_.get(), sizeof v);
+    return v;
 }
 
 double clsOdbcColumn::GetReal() const {
@@ -182,43 +241,44 @@ double clsOdbcColumn::GetReal() const {
 }
 
 dorvbase::clsString clsOdbcColumn::GetString() const {
-    dorvbase::clsString text;
-    if (IsNull()) return text;
+    if (IsNull()) return {};
     switch (kind_) {
         case Kind::Text:
         case Kind::LongText:
-            text = buffer_.get();
-            break;
+        case Kind::Decimal:
+            if (readWhole_) return dorvbase::clsString(whole_);
+            return dorvbase::clsString(buffer_.get());
         case Kind::Double:
-            text = GetReal();
-            break;
-        case Kind::BigInt:
+            return DoubleText(GetReal());
         case Kind::Integer:
-        case Kind::SmallInt:
-        case Kind::Bit:
-        case Kind::TinyInt:
+        case Kind::Bit: {
+            dorvbase::clsString text;
             text.SetInteger(GetInteger(), 10, 0, false);
-            break;
+            return text;
+        }
         default:
-            break;
+            return {};
     }
-    return text;
 }
 
 int clsOdbcColumn::GetInt() const {
+    return SaturateToInt(GetInt64());
+}
+
+std::int64_t clsOdbcColumn::GetInt64() const {
     if (IsNull()) return 0;
     switch (kind_) {
         case Kind::Text:
         case Kind::LongText:
-            // The leading decimal integer, cut to 32 bits as the 64-bit column is.
-            return static_cast<int>(std::strtol(buffer_.get(), nullptr, 10));
+        case Kind::Decimal:
+            return LeadingInteger(Text());
         case Kind::Double:
-            return TruncateToInt(GetReal());
-        case Kind::None:
-        case Kind::Binary:
-            return 0;
+            return TruncateToInt64(GetReal());
+        case Kind::Integer:
+        case Kind::Bit:
+            return GetInteger();
         default:
-            return static_cast<int>(GetInteger());
+            return 0;
     }
 }
 
@@ -227,14 +287,21 @@ double clsOdbcColumn::GetDouble() const {
     switch (kind_) {
         case Kind::Text:
         case Kind::LongText:
-            return dorvbase::clsString::GetDoubleFrom(buffer_.get());
+            return dorvbase::clsString::GetDoubleFrom(Text());
+        case Kind::Decimal: {
+            // The nearest double of the digits.
+            const char* text = Text();
+            double value = 0.0;
+            std::from_chars(text + (*text == '+'), text + std::strlen(text), value);
+            return value;
+        }
         case Kind::Double:
             return GetReal();
-        case Kind::None:
-        case Kind::Binary:
-            return 0.0;
-        default:
+        case Kind::Integer:
+        case Kind::Bit:
             return static_cast<double>(GetInteger());
+        default:
+            return 0.0;
     }
 }
 
@@ -243,15 +310,19 @@ bool clsOdbcColumn::GetBool() const {
     switch (kind_) {
         case Kind::Text:
             // Drivers that give booleans and bits as text write "0" for false.
-            return buffer_[0] != 0 && buffer_[0] != '0';
+            return Text()[0] != 0 && Text()[0] != '0';
+        case Kind::Decimal: {
+            // Any digit but 0.
+            const char* text = Text();
+            return text[std::strcspn(text, "123456789")] != 0;
+        }
         case Kind::Double:
             return GetReal() != 0.0;  // a NaN is true
-        case Kind::None:
-        case Kind::LongText:
-        case Kind::Binary:
-            return false;
-        default:
+        case Kind::Integer:
+        case Kind::Bit:
             return GetInteger() != 0;
+        default:
+            return false;
     }
 }
 
@@ -259,20 +330,27 @@ void clsOdbcColumn::StoreBytes(const void* value, SQLLEN size) {
     if (!buffer_ || bufferLength_ < size) return;
     std::memcpy(buffer_.get(), value, static_cast<std::size_t>(size));
     indicator_ = size;
+    readWhole_ = false;
 }
 
 clsOdbcColumn& clsOdbcColumn::operator=(const int& value) {
-    const std::int32_t v = value;
-    StoreBytes(&v, sizeof v);
+    if (kind_ == Kind::Integer) {
+        const std::int64_t v = value;
+        StoreBytes(&v, sizeof v);
+    } else {
+        const std::int32_t v = value;
+        StoreBytes(&v, sizeof v);
+    }
     return *this;
 }
 
 clsOdbcColumn& clsOdbcColumn::operator=(const double& value) {
-    StoreBytes(&value, sizeof value);
+    if (kind_ != Kind::Integer) StoreBytes(&value, sizeof value);
     return *this;
 }
 
 clsOdbcColumn& clsOdbcColumn::operator=(const bool& value) {
+    if (kind_ == Kind::Integer) return *this = value ? 1 : 0;
     const unsigned char v = value ? 1 : 0;
     StoreBytes(&v, sizeof v);
     return *this;
@@ -284,6 +362,7 @@ clsOdbcColumn& clsOdbcColumn::operator=(const dorvbase::clsString& value) {
     std::memcpy(buffer_.get(), value.c_str(), static_cast<std::size_t>(n));
     buffer_[n] = 0;
     indicator_ = n;
+    readWhole_ = false;
     return *this;
 }
 

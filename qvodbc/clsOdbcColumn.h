@@ -1,13 +1,15 @@
 // clsOdbcColumn.h
 // One column of a result set: described by the driver, given a buffer by its SQL type and
-// bound to it, so each fetch leaves the row's value in the buffer for the typed getters.
-// Long binary values bypass the buffer and go between a file and the driver in chunks.
+// bound to it, so each fetch leaves the row's value in the buffer for the typed getters. A text
+// the driver cut there is read whole after the fetch. Long binary values bypass the buffer and
+// go between a file and the driver in chunks.
 #pragma once
 
 #include <sql.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dorvbase/text/clsString.h"
 #include "qvodbc/clsOdbc.h"
@@ -18,7 +20,8 @@ class clsOdbcStatement;
 
 class clsOdbcColumn : public clsOdbc {
 public:
-    static constexpr SQLLEN kMaxTextBuffer = 131072;  // CHAR and VARCHAR; longer values are cut
+    static constexpr SQLLEN kMaxTextBuffer = 131072;  // bound bytes of a text column at most
+    static constexpr SQLLEN kMaxText = 1 << 30;       // bytes of a text read whole at most
     static constexpr SQLLEN kChunk = 32768;           // bytes per long-data transfer
 
     clsOdbcColumn() = default;
@@ -42,21 +45,36 @@ public:
 
     // Binding: false without a buffer (a type that is not bound)
     bool BindCol(SQLHSTMT handle);
+    // The C type bound: SQL_C_CHAR (texts, and numeric and decimal columns a double cannot
+    // hold), SQL_C_DOUBLE, SQL_C_SBIGINT (every integer type), SQL_C_BIT; 0 without a buffer.
+    SQLSMALLINT GetCType() const { return cType_; }
 
-    // The buffer: BufferLen() bytes for the driver and one more that stays 0.
+    // After each fetch: a text the driver cut in the buffer is read whole with SQLGetData
+    // (the drivers give a bound column's value from its start again). True when the value is
+    // whole; false when it cannot be read whole (longer than kMaxText, or the driver fails):
+    // the value then reads as NULL and the fetch is to fail.
+    bool ReadRest(SQLHSTMT handle);
+
+    // The buffer: BufferLen() bytes for the driver and one more that stays 0. A text read
+    // whole after the fetch is not there: the getters give it.
     const char* Buffer() const { return buffer_.get(); }
     SQLLEN BufferLen() const { return bufferLength_; }
     bool IsNull() const { return indicator_ == SQL_NULL_DATA || !buffer_; }
 
-    // Values of the current row; NULL, no buffer and binary types give "", 0, 0.0, false
+    // Values of the current row; NULL, no buffer and binary types give "", 0, 0.0, false.
+    // A double's text is the shortest that reads back as the same double; a numeric or
+    // decimal column too precise for a double gives the database's own text. GetInt and
+    // GetInt64 saturate a value beyond their range (texts and doubles truncate toward zero).
     dorvbase::clsString GetString() const;
     int GetInt() const;
+    std::int64_t GetInt64() const;
     double GetDouble() const;
     bool GetBool() const;
 
     // Storing into the buffer (the value then no longer reads as NULL). The numbers are
-    // written as 4, 8 and 1 bytes, and not at all into a narrower buffer; texts are cut to
-    // the buffer's length.
+    // written as 4, 8 and 1 bytes, and not at all into a narrower buffer; an integer column
+    // takes an int or a bool as its 64-bit value and no double. Texts are cut to the buffer's
+    // length.
     clsOdbcColumn& operator=(const int& value);
     clsOdbcColumn& operator=(const double& value);
     clsOdbcColumn& operator=(const bool& value);
@@ -83,20 +101,20 @@ private:
     // How the buffer is bound and read.
     enum class Kind {
         None,
-        Text,
-        LongText,
+        Text,      // characters, dates, times, intervals, GUIDs
+        LongText,  // LONGVARCHAR
+        Decimal,   // numeric and decimal digits as the database writes them
         Binary,
         Double,
-        BigInt,
-        Integer,
-        SmallInt,
-        Bit,
-        TinyInt
+        Integer,  // every integer type, as 64 bits
+        Bit
     };
 
     void NewBuffer();
     void StoreBytes(const void* value, SQLLEN size);
-    std::int64_t GetInteger() const;  // the integer kinds, widened
+    bool IsText() const;              // a text kind: read whole after the fetch
+    const char* Text() const;         // the text of a text kind, whole
+    std::int64_t GetInteger() const;  // the integer kind and the bit
     double GetReal() const;           // the double kind
 
     clsOdbcStatement* statement_ = nullptr;  // borrowed
@@ -114,6 +132,8 @@ private:
     SQLSMALLINT cType_ = 0;         // the C type bound
     SQLLEN parameterLength_ = 0;    // bound by SetBinaryData, read by the driver at execution
     SQLHSTMT waitingOn_ = nullptr;  // bound there by SetBinaryData, its file not yet passed
+    std::string whole_;             // the current row's text, when the buffer holds it cut
+    bool readWhole_ = false;        // whole_ holds the value
 };
 
 }  // namespace qvodbc

@@ -116,8 +116,19 @@ bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
         lastReturn_ = SQL_ERROR;
         return false;
     }
-    if (orientation == SQL_FETCH_NEXT) return Ok(SQLFetch(handle));
-    return Ok(SQLFetchScroll(handle, orientation, offset));
+    const SQLRETURN ret = orientation == SQL_FETCH_NEXT
+                              ? SQLFetch(handle)
+                              : SQLFetchScroll(handle, orientation, offset);
+    if (!Ok(ret)) return false;
+    // Texts the driver cut in their buffers are read whole, or the fetch fails.
+    for (int i = 0; i < columns_.Count(); ++i) {
+        clsOdbcColumn* column = columns_.GetItem(i);
+        if (!column->ReadRest(handle)) {
+            lastReturn_ = column->GetLastReturn();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool clsOdbcSql::SqlNext() {
@@ -161,6 +172,11 @@ dorvbase::clsString clsOdbcSql::GetString(const dorvbase::clsString& column) con
 int clsOdbcSql::GetInt(const dorvbase::clsString& column) const {
     const clsOdbcColumn* found = GetColumn(column);
     return found ? found->GetInt() : 0;
+}
+
+std::int64_t clsOdbcSql::GetInt64(const dorvbase::clsString& column) const {
+    const clsOdbcColumn* found = GetColumn(column);
+    return found ? found->GetInt64() : 0;
 }
 
 double clsOdbcSql::GetDouble(const dorvbase::clsString& column) const {

@@ -8,6 +8,8 @@
 
 #include <sql.h>
 
+#include <cstdint>
+
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "qvodbc/clsOdbc.h"
@@ -38,7 +40,8 @@ public:
     // The statement's diagnostic text, else the owner's, else "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
 
-    // Moving; false without a statement handle, or when no row is there
+    // Moving; false without a statement handle, when no row is there, or when a text of the
+    // row cannot be read whole (clsOdbcColumn::ReadRest)
     bool SqlNext();
     bool SqlPrevious();
     bool SqlFirst();
@@ -53,6 +56,7 @@ public:
     // The named column's value in the current row; "", 0, 0.0, false for an unknown name.
     dorvbase::clsString GetString(const dorvbase::clsString& column) const;
     int GetInt(const dorvbase::clsString& column) const;
+    std::int64_t GetInt64(const dorvbase::clsString& column) const;
     double GetDouble(const dorvbase::clsString& column) const;
     bool GetBool(const dorvbase::clsString& column) const;
 

@@ -1,11 +1,13 @@
 // Tests of the bound columns: buffers by SQL type and every getter on every type, with SQLite
 // and PostgreSQL (which reports booleans and bits as text and text as long text); NULL;
-// storing into the buffer; long text cut at the buffer cap; a file sent as a parameter inside
-// a data-at-execution sequence the test drives.
+// storing into the buffer; texts longer than their buffers read whole; numbers exact; a file
+// sent as a parameter inside a data-at-execution sequence the test drives.
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -66,20 +68,20 @@ TEST_F(clsOdbcColumnSqlite, EveryTypeThroughEveryGetter) {
         "insert into t values('abcdefghij', -5, 1, 5000000000, 7, -2.75, 12.5, -3, "
         "'42 apples', '2024-01-02', x'0102', NULL, '0')");
     const Expected cases[] = {
-        {"v", SQL_VARCHAR, 11, "abcdefghij", 0, 0.0, true},
-        {"s", SQL_SMALLINT, 2, "-5", -5, -5.0, true},
+        {"v", SQL_VARCHAR, 41, "abcdefghij", 0, 0.0, true},  // 4 bytes a character
+        {"s", SQL_SMALLINT, 8, "-5", -5, -5.0, true},        // every integer as 64 bits
         {"b", SQL_BIT, 4, "1", 1, 1.0, true},
-        // 5000000000 cut to 32 bits is 705032704.
-        {"g", SQL_BIGINT, 8, "5000000000", 705032704, 5e9, true},
-        {"i", SQL_INTEGER, 4, "7", 7, 7.0, true},
+        // GetInt saturates what its 32 bits cannot hold.
+        {"g", SQL_BIGINT, 8, "5000000000", 2147483647, 5e9, true},
+        {"i", SQL_INTEGER, 8, "7", 7, 7.0, true},
         {"d", SQL_DOUBLE, 8, "-2.75", -2, -2.75, true},
         {"n", SQL_DOUBLE, 8, "12.5", 12, 12.5, true},
-        {"ti", SQL_TINYINT, 1, "-3", -3, -3.0, true},
+        {"ti", SQL_TINYINT, 8, "-3", -3, -3.0, true},
         {"tx", SQL_LONGVARCHAR, 131072, "42 apples", 42, 42.0, false},
         {"dt", SQL_TYPE_DATE, 64, "2024-01-02", 2024, 2024.0, true},
         {"bl", SQL_BINARY, 64, "", 0, 0.0, false},
-        {"z", SQL_VARCHAR, 6, "", 0, 0.0, false},
-        {"f", SQL_VARCHAR, 4, "0", 0, 0.0, false},  // "0" is false
+        {"z", SQL_VARCHAR, 21, "", 0, 0.0, false},
+        {"f", SQL_VARCHAR, 13, "0", 0, 0.0, false},  // "0" is false
     };
     CheckRow(db_, "select * from t", cases, static_cast<int>(std::size(cases)));
 
@@ -108,17 +110,20 @@ TEST_F(clsOdbcColumnSqlite, StoringFitsTheBufferOrDoesNothing) {
     clsOdbcColumn& b = *result->GetColumn(4);
     clsOdbcColumn& z = *result->GetColumn(5);
 
-    s = 12345678;  // 4 bytes into 2: refused
-    s = 1.5;
+    s = 1.5;  // an integer buffer takes no double
     EXPECT_EQ(s.GetInt(), -5);
+    s = 12345678;  // as 64 bits
+    EXPECT_EQ(s.GetInt64(), 12345678);
+    s = true;
+    EXPECT_EQ(s.GetInt64(), 1);
     i = 99;
     EXPECT_EQ(i.GetInt(), 99);
     d = 1.25;
     EXPECT_DOUBLE_EQ(d.GetDouble(), 1.25);
     b = false;
     EXPECT_FALSE(b.GetBool());
-    v = "zyxwvutsrqponm";  // cut to the buffer length, 11; the spare byte ends it
-    EXPECT_EQ(v.GetString(), clsString("zyxwvutsrqp"));
+    v = clsString(std::string(50, 'z'));  // cut to the buffer length, 41; the spare byte ends it
+    EXPECT_EQ(v.GetString(), clsString(std::string(41, 'z')));
     v = clsString("xy");
     EXPECT_EQ(v.GetString(), clsString("xy"));
     z = "ab";  // a NULL value takes a value
@@ -126,17 +131,94 @@ TEST_F(clsOdbcColumnSqlite, StoringFitsTheBufferOrDoesNothing) {
     EXPECT_EQ(z.GetString(), clsString("ab"));
 }
 
-TEST_F(clsOdbcColumnSqlite, TextLongerThanTheCapArrivesCut) {
-    Execute("create table w(x varchar(200000))");
-    // 150000 letters: the hex text of 75000 zero bytes with every digit made an "a".
-    Execute("insert into w values(replace(hex(zeroblob(75000)), '0', 'a'))");
-    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select x from w"));
-    ASSERT_NE(result, nullptr);
-    ASSERT_TRUE(result->SqlNext());
-    EXPECT_EQ(result->GetColumn(0)->BufferLen(), clsOdbcColumn::kMaxTextBuffer);
-    const clsString text = result->GetString("x");
-    EXPECT_EQ(text.Length(), clsOdbcColumn::kMaxTextBuffer - 1);
-    EXPECT_EQ(text.CountChar('a', clsString::ccAll), text.Length());
+// SQLite keeps no length: varchar(5) holds ten letters, char(0) (a size of 0) two. Long texts
+// pass the buffer cap. A row read after a long one gives its own short value, also when the
+// cursor moves back.
+TEST_F(clsOdbcColumnSqlite, TextsLongerThanTheirBuffersReadWhole) {
+    Execute("create table w(id integer, v varchar(5), x text, y varchar(200000), u char(0))");
+    // 200000 letters: the hex text of 100000 zero bytes with every digit made a letter.
+    Execute(
+        "insert into w values(1, 'abcdefghij', replace(hex(zeroblob(100000)), '0', 'a'), "
+        "replace(hex(zeroblob(100000)), '0', 'b'), 'pq')");
+    Execute("insert into w values(2, 'abc', 'short', NULL, NULL)");
+    Execute(
+        "insert into w values(3, 'ééééé日本日本日', 'é' || replace(hex(zeroblob(100000)), '0', "
+        "'c'), '', replace(hex(zeroblob(50)), '0', 'd'))");
+    const std::string rows[][4] = {
+        {"abcdefghij", std::string(200000, 'a'), std::string(200000, 'b'), "pq"},
+        {"abc", "short", "", ""},
+        {"ééééé日本日本日", "é" + std::string(200000, 'c'), "", std::string(100, 'd')},
+    };
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select id, v, x, y, u from w order by id"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    EXPECT_EQ(result->GetColumn("x")->BufferLen(), clsOdbcColumn::kMaxTextBuffer);
+    const auto check = [&](int id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(result->GetInt("id"), id);
+        const std::string* expected = rows[id - 1];
+        for (int column = 0; column < 4; ++column) {
+            const clsString text = result->GetColumn(column + 1)->GetString();
+            EXPECT_EQ(text.Length(), static_cast<int>(expected[column].size()));
+            EXPECT_TRUE(std::string(text.c_str()) == expected[column]) << "column " << column;
+        }
+    };
+    for (int id = 1; id <= 3; ++id) {
+        ASSERT_TRUE(result->SqlNext()) << result->GetErrorMessage();
+        check(id);
+    }
+    EXPECT_FALSE(result->SqlNext());
+    ASSERT_TRUE(result->SqlFirst()) << result->GetErrorMessage();
+    check(1);
+    ASSERT_TRUE(result->SqlGoTo(2)) << result->GetErrorMessage();
+    check(2);
+    EXPECT_EQ(db_.SqlGetString("select x from w where id = 1").Length(), 200000);
+}
+
+// Doubles as the driver gives them, their text the shortest that reads back the same;
+// integers as 64 bits in every integer type (SQLite says 32 bits for integer and holds 64).
+TEST_F(clsOdbcColumnSqlite, NumbersReadAsTheDatabaseHoldsThem) {
+    Execute("create table n(k integer, d double, i integer, s smallint)");
+    struct Case {
+        const char* real;     // the double as SQL writes it
+        const char* text;     // its shortest text
+        const char* integer;  // the integer in i and s
+        int saturated;        // GetInt of it
+    };
+    const Case cases[] = {
+        // The driver gives SQLite's own text of a double: 15 digits.
+        {"3.14159265358979", "3.14159265358979", "2147483648", 2147483647},
+        {"4.94e-324", "5e-324", "-2147483649", -2147483647 - 1},
+        {"1e-30", "1e-30", "9223372036854775807", 2147483647},
+        {"-1.5e308", "-1.5e+308", "-9223372036854775808", -2147483647 - 1},
+        {"0.1", "0.1", "70000", 70000},
+        {"123456789012.5", "123456789012.5", "-5", -5},
+        {"1e21", "1e+21", "0", 0},
+        {"-2.5e-7", "-2.5e-07", "2147483647", 2147483647},
+    };
+    int k = 0;
+    for (const Case& c : cases)
+        Execute(("insert into n values(" + std::to_string(k++) + ", " + c.real + ", " + c.integer +
+                 ", " + c.integer + ")")
+                    .c_str());
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select d, i, s from n order by k"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.real);
+        ASSERT_TRUE(result->SqlNext()) << result->GetErrorMessage();
+        const double real = std::strtod(c.real, nullptr);
+        const clsOdbcColumn& d = *result->GetColumn(0);
+        EXPECT_EQ(d.GetDouble(), real);
+        EXPECT_EQ(d.GetString(), clsString(c.text));
+        EXPECT_EQ(std::strtod(d.GetString().c_str(), nullptr), real);
+        const std::int64_t integer = std::strtoll(c.integer, nullptr, 10);
+        for (int column = 1; column <= 2; ++column) {
+            const clsOdbcColumn& i = *result->GetColumn(column);
+            EXPECT_EQ(i.GetString(), clsString(c.integer));
+            EXPECT_EQ(i.GetInt64(), integer);
+            EXPECT_EQ(i.GetInt(), c.saturated);
+            EXPECT_EQ(i.GetDouble(), static_cast<double>(integer));
+        }
+    }
 }
 
 // The test drives the sequence: prepare, bind through the column, execute, hand the column
@@ -213,19 +295,102 @@ TEST_F(clsOdbcColumnPostgres, EveryTypeThroughEveryGetter) {
         "insert into coltypes values('abc', -5, B'1', 5000000000, 7, -2.75, 12.5, '42 x', "
         "'2024-01-02', '\\x0102', true, false, NULL)");
     const Expected cases[] = {
-        {"v", SQL_VARCHAR, 11, "abc", 0, 0.0, true},
-        {"s", SQL_SMALLINT, 2, "-5", -5, -5.0, true},
-        {"b", SQL_VARCHAR, 256, "1", 1, 1.0, true},  // bits come as text
-        {"g", SQL_BIGINT, 8, "5000000000", 705032704, 5e9, true},
-        {"i", SQL_INTEGER, 4, "7", 7, 7.0, true},
+        {"v", SQL_VARCHAR, 41, "abc", 0, 0.0, true},
+        {"s", SQL_SMALLINT, 8, "-5", -5, -5.0, true},
+        {"b", SQL_VARCHAR, 1021, "1", 1, 1.0, true},  // bits come as text
+        {"g", SQL_BIGINT, 8, "5000000000", 2147483647, 5e9, true},
+        {"i", SQL_INTEGER, 8, "7", 7, 7.0, true},
         {"d", SQL_FLOAT, 8, "-2.75", -2, -2.75, true},
         {"n", SQL_NUMERIC, 8, "12.5", 12, 12.5, true},
         {"tx", SQL_LONGVARCHAR, 131072, "42 x", 42, 42.0, false},
         {"dt", SQL_TYPE_DATE, 64, "2024-01-02", 2024, 2024.0, true},
         {"bl", SQL_LONGVARBINARY, 64, "", 0, 0.0, false},
-        {"t", SQL_VARCHAR, 6, "1", 1, 1.0, true},  // booleans come as "1" and "0"
-        {"f", SQL_VARCHAR, 6, "0", 0, 0.0, false},
-        {"z", SQL_VARCHAR, 6, "", 0, 0.0, false},
+        {"t", SQL_VARCHAR, 21, "1", 1, 1.0, true},  // booleans come as "1" and "0"
+        {"f", SQL_VARCHAR, 21, "0", 0, 0.0, false},
+        {"z", SQL_VARCHAR, 21, "", 0, 0.0, false},
     };
     CheckRow(db_, "select * from coltypes", cases, static_cast<int>(std::size(cases)));
+}
+
+// Sizes count characters: varchar(5) holds five letters of two and three bytes. A text of
+// 200000 bytes, and numeric digits past the size the driver gives, read whole.
+TEST_F(clsOdbcColumnPostgres, TextsLongerThanTheirBuffersReadWhole) {
+    Execute("drop table if exists longtexts");
+    Execute("create table longtexts(id integer, v varchar(5), x text, n numeric)");
+    Execute(
+        "insert into longtexts values(1, 'ééééé', repeat('é', 100000), repeat('9', 200)::numeric)");
+    Execute("insert into longtexts values(2, '日本日本日', 'short', 1.5)");
+    Execute("insert into longtexts values(3, 'abc', repeat('ab', 100000), NULL)");
+    const std::string rows[][3] = {
+        {"ééééé", std::string(100000, ' '), std::string(200, '9')},
+        {"日本日本日", "short", "1.5"},
+        {"abc", std::string(200000, ' '), ""},
+    };
+    std::string e;
+    for (int i = 0; i < 100000; ++i) e += "é";
+    std::string ab;
+    for (int i = 0; i < 100000; ++i) ab += "ab";
+    const std::string* expected[3][3] = {
+        {&rows[0][0], &e, &rows[0][2]},
+        {&rows[1][0], &rows[1][1], &rows[1][2]},
+        {&rows[2][0], &ab, &rows[2][2]},
+    };
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select v, x, n from longtexts order by id"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row + 1);
+        ASSERT_TRUE(result->SqlNext()) << result->GetErrorMessage();
+        for (int column = 0; column < 3; ++column) {
+            const clsString text = result->GetColumn(column)->GetString();
+            EXPECT_TRUE(std::string(text.c_str()) == *expected[row][column]) << "column " << column;
+        }
+    }
+    EXPECT_FALSE(result->SqlNext());
+}
+
+// Doubles exactly; numeric too precise for a double as the server's text, one a double holds
+// as a double; bigint whole.
+TEST_F(clsOdbcColumnPostgres, NumbersReadAsTheDatabaseHoldsThem) {
+    Execute("drop table if exists numbers");
+    Execute(
+        "create table numbers(k integer, d double precision, n numeric(40,10), "
+        "m numeric(10,2), g bigint)");
+    Execute(
+        "insert into numbers values(1, 3.141592653589793, "
+        "123456789012345678901234567890.1234567890, 12.5, 9223372036854775807)");
+    Execute("insert into numbers values(2, 4.94e-324, -0.0000000001, -0.25, -9223372036854775808)");
+    Execute("insert into numbers values(3, 1e-30, 0, 0, 2147483648)");
+    struct Case {
+        double real;
+        const char* realText;
+        const char* numeric;
+        double numericValue;
+        bool numericTrue;
+        const char* money;
+        std::int64_t big;
+    };
+    const Case cases[] = {
+        {3.141592653589793, "3.141592653589793", "123456789012345678901234567890.1234567890",
+         123456789012345678901234567890.123456789, true, "12.5", INT64_MAX},
+        {4.94e-324, "5e-324", "-0.0000000001", -1e-10, true, "-0.25", INT64_MIN},
+        {1e-30, "1e-30", "0.0000000000", 0.0, false, "0", 2147483648},
+    };
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select d, n, m, g from numbers order by k"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    EXPECT_EQ(result->GetColumn("m")->GetCType(), SQL_C_DOUBLE);
+    EXPECT_EQ(result->GetColumn("n")->GetCType(), SQL_C_CHAR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.realText);
+        ASSERT_TRUE(result->SqlNext()) << result->GetErrorMessage();
+        EXPECT_EQ(result->GetDouble("d"), c.real);
+        EXPECT_EQ(result->GetString("d"), clsString(c.realText));
+        EXPECT_EQ(result->GetString("n"), clsString(c.numeric));
+        EXPECT_EQ(result->GetDouble("n"), c.numericValue);
+        EXPECT_EQ(result->GetBool("n"), c.numericTrue);
+        EXPECT_EQ(result->GetString("m"), clsString(c.money));
+        EXPECT_EQ(result->GetInt64("g"), c.big);
+        clsString big;
+        big.SetInteger(c.big, 10, 0, false);
+        EXPECT_EQ(result->GetString("g"), big);
+    }
 }

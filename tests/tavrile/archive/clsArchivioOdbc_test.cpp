@@ -1,7 +1,8 @@
 // Tests of linked ODBC databases over the SQLite ODBC driver: links made from ZSYSODBC rows
 // (refused drivers, failing ones, retired links, links restored by a load) and the statements
-// on a linked table: select with and without where, pass-through, update, insert and delete
-// seen in the SQLite file, a statement the database refuses and a database not linked.
+// on a linked table: select with and without where, pass-through, the values its cells take,
+// update, insert and delete seen in the SQLite file, a statement the database refuses and a
+// database not linked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,8 +113,8 @@ TEST_F(ArchiveOdbc, ALoadLinksTheSavedRows) {
     {
         clsArchivio archive;
         AddLink(archive, "ext", "", Options());
-        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, clsArchivio::kDefaultTableCode, false,
-                                    false, false, ""),
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, clsArchivio::kDefaultTableCode, false, false,
+                                    false, ""),
                   1);
     }
     clsArchivio loaded;
@@ -156,6 +157,64 @@ TEST_F(ArchiveOdbc, SelectFetchesFromTheDatabase) {
     EXPECT_EQ(Rows(archive, passed), "1|pen|1.5;");
     const int generated = archive.SqlQuery("select * from Items limit 1", "", false);
     EXPECT_EQ(Rows(archive, generated), "1|pen|1.5;2|ink|3.25;");
+}
+
+// Cells hold what the database holds: a number cell the number itself (the order of doubles
+// that ten decimals cannot tell apart shows it), a text cell a double's shortest text and an
+// integer's 64 bits, a long text whole. An integer that its cell cannot hold fails the select.
+// (The SQLite driver gives doubles with 15 digits.)
+TEST_F(ArchiveOdbc, SelectedCellsHoldTheDatabaseValues) {
+    ASSERT_TRUE(Run("create table Nums(Id integer, Big integer, R real, Tx text)"));
+    ASSERT_TRUE(
+        Run("insert into Nums values(1, 2147483648, 1e-30, "
+            "replace(hex(zeroblob(100000)), '0', 'a'))"));
+    ASSERT_TRUE(Run("insert into Nums values(2, 5000000000, 4.94e-324, 'abcdefghij')"));
+    ASSERT_TRUE(Run("insert into Nums values(3, -1, 0, NULL)"));
+    ASSERT_TRUE(Run("insert into Nums values(4, 7, 3.14159265358979, 'pi')"));
+    ASSERT_TRUE(Run("insert into Nums values(5, 8, 3.1415926536, 'pi')"));
+    ASSERT_TRUE(Run("insert into Nums values(6, 9, 1e10, 'big')"));
+    for (const char* view : {"Texts", "Narrow", "Unsigned"})
+        ASSERT_TRUE(Run(std::string("create view ") + view + " as select * from Nums"));
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    const auto link = [&archive](const char* name, const char* fields) {
+        clsTableInfo info(name, fields, "", "", "");
+        info.odbcDatabase = "ext";
+        ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    };
+    link("Nums", "Id(L),Big(F),R(F),Tx(T)");
+    link("Texts", "Id(L),Big(T),R(T),Tx(T)");
+    link("Narrow", "Id(L),Big(L),R(L)");
+    link("Unsigned", "Id(L),Big(U)");
+
+    EXPECT_EQ(Rows(archive, archive.SqlQuery("select Id,R from Nums order by R desc", "", false)),
+              "6|10000000000;5|3.1415926536;4|3.1415926536;1|0;2|0;3|0;");
+    const int numbers = archive.SqlQuery("select Big,Tx from Nums where Id < 3", "", false);
+    EXPECT_EQ(archive.GetRowSet(numbers)->GetDoubleFieldByColumn(0, 1, 0), 5e9);
+    EXPECT_EQ(archive.GetRowSet(numbers)->GetTextFieldByColumn(1, 0, 0).Length(), 200000);
+
+    EXPECT_EQ(
+        Rows(archive, archive.SqlQuery("select * from Texts where Id > 1 order by Id", "", false)),
+        "2|5000000000|5e-324|abcdefghij;3|-1|0|;4|7|3.14159265358979|pi;"
+        "5|8|3.1415926536|pi;6|9|10000000000|big;");
+    const int texts = archive.SqlQuery("select Big,R,Tx from Texts where Id = 1", "", false);
+    EXPECT_EQ(archive.GetRowSet(texts)->GetTextFieldByColumn(0, 0, 0), clsString("2147483648"));
+    EXPECT_EQ(archive.GetRowSet(texts)->GetTextFieldByColumn(1, 0, 0), clsString("1e-30"));
+    EXPECT_EQ(archive.GetRowSet(texts)->GetTextFieldByColumn(2, 0, 0).Length(), 200000);
+
+    // 2147483648 and 1e10 are no ints, -1 no unsigned value; without them the rows come, a
+    // double's integer part in an int.
+    EXPECT_EQ(archive.SqlQuery("select * from Narrow", "", false), -1);
+    EXPECT_EQ(archive.SqlQuery("select * from Narrow where Id = 6", "", false), -1);
+    EXPECT_EQ(Rows(archive, archive.SqlQuery("select * from Narrow where Id between 3 and 5 "
+                                             "order by Id",
+                                             "", false)),
+              "3|-1|0;4|7|3;5|8|3;");
+    EXPECT_EQ(archive.SqlQuery("select * from Unsigned", "", false), -1);
+    EXPECT_EQ(Rows(archive,
+                   archive.SqlQuery("select * from Unsigned where Id < 3 order by Id", "", false)),
+              "1|2147483648;2|5000000000;");
 }
 
 TEST_F(ArchiveOdbc, UpdateInsertDeleteReachTheFile) {
