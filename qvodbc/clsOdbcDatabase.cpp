@@ -34,9 +34,21 @@ void clsOdbcDatabase::RemoveResultSet(clsOdbcSql* resultSet) {
     resultSets_.erase(std::find(resultSets_.begin(), resultSets_.end(), resultSet));
 }
 
+void clsOdbcDatabase::NoteWork() {
+    if (!holdsWork_ && !IsAutocommit()) holdsWork_ = true;
+}
+
+void clsOdbcDatabase::EndRead(const clsOdbcSql& read) {
+    if (transaction_ || holdsWork_ || !GetConnected()) return;
+    for (const clsOdbcSql* other : resultSets_)
+        if (other != &read && other->statement_) return;
+    Commit();
+}
+
 clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
     lastError_.ClearExt(true, false);
     auto result = std::make_unique<clsOdbcSql>(this);
+    result->read_ = true;
     if (result->Connect(sql)) return result.release();
     lastError_ = result->GetErrorMessage();
     return nullptr;
@@ -58,6 +70,7 @@ bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
 
 bool clsOdbcDatabase::OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& text) {
     lastError_.ClearExt(true, false);
+    sql.read_ = true;
     if (!sql.Connect(text)) {
         lastError_ = sql.GetErrorMessage();
         return false;
@@ -98,7 +111,8 @@ SQLRETURN clsOdbcDatabase::SetAutocommit(bool on) {
     const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     const SQLRETURN ret =
         SQLSetConnectAttr(GetHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0);
-    Ok(ret);
+    // Autocommit on commits what was open.
+    if (Ok(ret) && on) holdsWork_ = false;
     return ret;
 }
 

@@ -32,6 +32,9 @@ public:
 
     // One-call statements. Each clears the last error text first and passes the text to the
     // driver as it is; after a failure GetLastError() holds the driver's diagnostics.
+    // Reads (SqlOpen, SqlGetInt, SqlGetString) outside the caller's transaction (the
+    // transaction flag, or HoldsWork) end the transaction they began when the last of them
+    // is closed, so that they hold no lock; the caller's transaction stays open.
     // The executed statement with its columns bound, owned by the caller; null on failure.
     [[nodiscard]] clsOdbcSql* SqlOpen(const dorvbase::clsString& sql);
     // Runs the statement. With commit, success commits and failure rolls the open
@@ -65,6 +68,12 @@ private:
     friend class clsOdbcSql;  // registers and forgets itself
     void AddResultSet(clsOdbcSql* resultSet);
     void RemoveResultSet(clsOdbcSql* resultSet);
+    // A statement other than a read is about to run: outside autocommit it is the caller's
+    // work, which a read does not commit.
+    void NoteWork();
+    // The read gave its statement back: commits when no transaction of the caller's is open
+    // and no other result set holds a statement (its cursor could close).
+    void EndRead(const clsOdbcSql& read);
 
     // Connects sql with the statement; true when it gave a first row. A failure other than
     // "no row" leaves its text in the last error text.

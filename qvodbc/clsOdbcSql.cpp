@@ -59,6 +59,7 @@ bool clsOdbcSql::Connect() {
     connected_ = false;
     // 1. Prepare and run.
     if (!Prepare(sql_)) return false;
+    if (!read_) owner_->NoteWork();
     SQLHSTMT handle = Handle();
     SQLRETURN ret = listTables_ ? odbc::Tables(handle) : SQLExecute(handle);
     if (ret == SQL_NO_DATA && !listTables_) ret = SQL_SUCCESS;  // it changed no row
@@ -96,6 +97,7 @@ void clsOdbcSql::Disconnect() {
         if (SQLHSTMT handle = Handle()) SQLFreeStmt(handle, SQL_UNBIND);
         statement_->Disconnect();  // frees the handle, marks it free in the pool
         statement_ = nullptr;
+        if (read_ && owner_) owner_->EndRead(*this);
     }
     columns_.Clear(true);
     connected_ = false;

@@ -33,7 +33,8 @@ public:
     // Prepares, executes, describes and binds every result column; the new connected state.
     // A statement that changes no row counts as run.
     bool Connect() override;
-    // Gives the statement back to the pool and drops the columns.
+    // Gives the statement back to the pool and drops the columns. A read of the database
+    // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
     // The statement's diagnostic text, else the owner's, else "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
@@ -75,6 +76,7 @@ private:
     clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
     dorvbase::clsString sql_;
     bool listTables_ = false;                         // sql_ is "[ListTables]"
+    bool read_ = false;                               // a read of the owner's, set by it
     SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it
     dorvbase::clsCollection<clsOdbcColumn> columns_;  // result order, keyed by name, owning
 };
