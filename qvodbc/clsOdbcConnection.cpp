@@ -134,7 +134,7 @@ void clsOdbcConnection::Disconnect() {
     if (connection_ && connected_) Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT));
     statements_.Clear(true, false);
     if (connection_) {
-        if (connected_) SQLDisconnect(connection_);
+        SQLDisconnect(connection_);  // also after the server closed it; harmless unconnected
         SQLFreeHandle(SQL_HANDLE_DBC, connection_);
         connection_ = nullptr;
     }

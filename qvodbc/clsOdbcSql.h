@@ -8,6 +8,8 @@
 
 #include <sql.h>
 
+#include <vector>
+
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "qvodbc/clsOdbc.h"
@@ -33,6 +35,9 @@ public:
     // Prepares, executes, describes and binds every result column; the new connected state.
     // A statement that changes no row counts as run.
     bool Connect() override;
+    // Executes the prepared statement with its parameter markers bound, in order, to the
+    // texts: values, never read as statement text. True when it ran (changing no row counts).
+    bool Execute(const std::vector<dorvbase::clsString>& parameters);
     // Gives the statement back to the pool and drops the columns. A read of the database
     // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;

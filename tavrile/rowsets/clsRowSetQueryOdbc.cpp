@@ -15,6 +15,17 @@ namespace tavrile {
 
 using dorvbase::clsString;
 
+namespace {
+
+// The database's last error told as the archive's, for the link; false.
+bool TellOdbcError(clsArchivio& archive, const clsString& link,
+                   const qvodbc::clsOdbcDatabase& database) {
+    archive.TellOdbcError(link, database.GetLastError());
+    return false;
+}
+
+}  // namespace
+
 bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) {
     // The rows are fetched again; a database the archive has not linked fails.
     ClearLocalRows();
@@ -28,7 +39,7 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
         if (!where.IsEmpty()) sql += " where " + where;
     }
     std::unique_ptr<qvodbc::clsOdbcSql> result(database->SqlOpen(sql));
-    if (!result) return false;
+    if (!result) return TellOdbcError(*archive_, table.tableInfo_.odbcDatabase, *database);
     // Result column of each column here: the table's column of its name.
     const int columns = table.GetFieldsCount();
     std::vector<int> map(static_cast<std::size_t>(columns), -1);
@@ -50,7 +61,9 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
 int clsRowSet::ExecuteOnOdbc(const clsTableInfo& info, const clsString& statement) {
     qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(info.odbcDatabase);
     if (!database) return 0;
-    return database->SqlExecute(statement, true) ? 1 : -1;
+    if (database->SqlExecute(statement, true)) return 1;
+    TellOdbcError(*archive_, info.odbcDatabase, *database);
+    return -1;
 }
 
 int clsRowSet::AddRecordOdbc(const clsRowSet& table, const clsString& tableName,
@@ -58,7 +71,9 @@ int clsRowSet::AddRecordOdbc(const clsRowSet& table, const clsString& tableName,
     qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(table.tableInfo_.odbcDatabase);
     if (!database) return -1;
     const clsString sql = "insert into " + tableName + "(" + fields + ") values(" + values + ")";
-    return database->SqlExecute(sql, true) ? 1 : -1;
+    if (database->SqlExecute(sql, true)) return 1;
+    TellOdbcError(*archive_, table.tableInfo_.odbcDatabase, *database);
+    return -1;
 }
 
 }  // namespace tavrile

@@ -77,6 +77,24 @@ TEST_F(clsOdbcDatabaseSqlite, ExecuteCommitsOrRollsBackWithTheFlagAndLeavesItOpe
     EXPECT_EQ(Rows(), 2);
 }
 
+TEST_F(clsOdbcDatabaseSqlite, ParametersAreValuesNeverStatementText) {
+    Execute("create table p(x integer, name text)");
+    const clsString hostile("x'); drop table p; --\n\xC3\xA9");
+    ASSERT_TRUE(db_.SqlExecute("insert into p values(?, ?)", {clsString("2"), hostile}, true))
+        << db_.GetLastError();
+    ASSERT_TRUE(
+        db_.SqlExecute("insert into p values(?, ?)", {clsString("1"), clsString("a")}, true));
+    EXPECT_EQ(db_.SqlGetString("select name from p where x = 2"), hostile);
+    ASSERT_TRUE(
+        db_.SqlExecute("update p set name = ? where x = ?", {clsString(), clsString("1")}, true));
+    EXPECT_EQ(db_.SqlGetString("select '[' || name || ']' from p where x = 1"), clsString("[]"));
+    // A statement the database refuses rolls back, with commit.
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(3, 'three')", false));
+    EXPECT_FALSE(db_.SqlExecute("insert into nosuch values(?)", {clsString("4")}, true));
+    EXPECT_TRUE(db_.GetLastError().Contains("no such table: nosuch")) << db_.GetLastError();
+    EXPECT_EQ(Rows(), 1);
+}
+
 TEST_F(clsOdbcDatabaseSqlite, StatementThatChangesNoRowSucceeds) {
     EXPECT_TRUE(db_.SqlExecute("update t set x = 9 where x = 12345", true)) << db_.GetLastError();
     EXPECT_TRUE(db_.SqlExecute("delete from t where x = 12345", false)) << db_.GetLastError();
