@@ -134,7 +134,7 @@ void clsOdbcConnection::Disconnect() {
     if (connection_ && connected_) Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT));
     statements_.Clear(true, false);
     if (connection_) {
-        if (connected_) SQLDisconnect(connection_);
+        SQLDisconnect(connection_);  // also after the server closed it; harmless unconnected
         SQLFreeHandle(SQL_HANDLE_DBC, connection_);
         connection_ = nullptr;
     }
@@ -143,16 +143,21 @@ void clsOdbcConnection::Disconnect() {
         environment_ = nullptr;
     }
     connected_ = false;
+    holdsWork_ = false;
 }
 
 bool clsOdbcConnection::Commit() {
     if (!connection_) return false;
-    return Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT));
+    if (!Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT))) return false;
+    holdsWork_ = false;
+    return true;
 }
 
 bool clsOdbcConnection::RollBack() {
     if (!connection_) return false;
-    return Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK));
+    if (!Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK))) return false;
+    holdsWork_ = false;
+    return true;
 }
 
 clsOdbcStatement* clsOdbcConnection::GetFreeStatement() {
@@ -164,8 +169,7 @@ clsOdbcStatement* clsOdbcConnection::GetFreeStatement() {
             return statement;
         }
     }
-    const int index =
-        dorvbase::HandOver(statements_, std::make_unique<clsOdbcStatement>(this), -1);
+    const int index = dorvbase::HandOver(statements_, std::make_unique<clsOdbcStatement>(this), -1);
     if (index < 0) return nullptr;
     clsOdbcStatement* statement = statements_[index];
     if (connected_) statement->Connect();

@@ -36,9 +36,13 @@ public:
     // connection and environment. Harmless when not connected.
     void Disconnect() override;
 
-    // Transactions; false without a connection handle (no driver call then)
+    // Transactions; false without a connection handle (no driver call then). Either, when it
+    // succeeds, ends the caller's work (HoldsWork).
     bool Commit();
     bool RollBack();
+    // Whether statements other than reads may have run since the transaction last ended: the
+    // caller's transaction, which only Commit, RollBack or Disconnect ends.
+    bool HoldsWork() const { return holdsWork_; }
 
     // Statements
     // A statement of the pool marked busy: a free one, else a new one (which gets its handle
@@ -71,6 +75,9 @@ private:
     dorvbase::clsString database_;
     dorvbase::clsString connectionString_;                   // last used, given or built
     dorvbase::clsPCollection<clsOdbcStatement> statements_;  // the pool, owning
+
+protected:
+    bool holdsWork_ = false;  // see HoldsWork
 };
 
 }  // namespace qvodbc

@@ -34,22 +34,45 @@ void clsOdbcDatabase::RemoveResultSet(clsOdbcSql* resultSet) {
     resultSets_.erase(std::find(resultSets_.begin(), resultSets_.end(), resultSet));
 }
 
+void clsOdbcDatabase::NoteWork() {
+    if (!holdsWork_ && !IsAutocommit()) holdsWork_ = true;
+}
+
+void clsOdbcDatabase::EndRead(const clsOdbcSql& read) {
+    if (transaction_ || holdsWork_ || !GetConnected()) return;
+    for (const clsOdbcSql* other : resultSets_)
+        if (other != &read && other->statement_) return;
+    Commit();
+}
+
 clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
     lastError_.ClearExt(true, false);
     auto result = std::make_unique<clsOdbcSql>(this);
+    result->read_ = true;
     if (result->Connect(sql)) return result.release();
-    lastError_ = result->GetErrorMessage();
+    Failed(*result);
     return nullptr;
 }
 
 bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
     lastError_.ClearExt(true, false);
     clsOdbcSql statement(this);
-    if (statement.Connect(sql)) {
+    return EndExecute(statement, statement.Connect(sql), commit);
+}
+
+bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql,
+                                 const std::vector<dorvbase::clsString>& parameters, bool commit) {
+    lastError_.ClearExt(true, false);
+    clsOdbcSql statement(this);
+    return EndExecute(statement, statement.Prepare(sql) && statement.Execute(parameters), commit);
+}
+
+bool clsOdbcDatabase::EndExecute(clsOdbcSql& statement, bool ran, bool commit) {
+    if (ran) {
         if (!commit || Commit()) return true;
         lastError_ = GetErrorMessage();
     } else {
-        lastError_ = statement.GetErrorMessage();
+        Failed(statement);
     }
     statement.Disconnect();
     if (commit) RollBack();
@@ -58,13 +81,27 @@ bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
 
 bool clsOdbcDatabase::OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& text) {
     lastError_.ClearExt(true, false);
+    sql.read_ = true;
     if (!sql.Connect(text)) {
-        lastError_ = sql.GetErrorMessage();
+        Failed(sql);
         return false;
     }
     if (sql.SqlNext()) return true;
-    if (sql.GetLastReturn() != SQL_NO_DATA) lastError_ = sql.GetErrorMessage();
+    if (sql.GetLastReturn() != SQL_NO_DATA) Failed(sql);
     return false;
+}
+
+void clsOdbcDatabase::Failed(const clsOdbcSql& statement) {
+    lastError_ = statement.GetErrorMessage();
+    if (ConnectionDead()) connected_ = false;
+}
+
+bool clsOdbcDatabase::ConnectionDead() const {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!GetHandle()) return false;
+    const SQLRETURN ret =
+        SQLGetConnectAttr(GetHandle(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return (ret == SQL_SUCCESS || ret == SQL_SUCCESS_WITH_INFO) && dead == SQL_CD_TRUE;
 }
 
 int clsOdbcDatabase::SqlGetInt(const dorvbase::clsString& sql) {
@@ -87,7 +124,10 @@ int clsOdbcDatabase::SqlSetBinaryData(const dorvbase::clsString& sql,
     clsOdbcSql statement(this);
     const int sent = statement.Prepare(sql) ? statement.SetBinaryData(fileName) : 0;
     if (sent > 0 && Commit()) return sent;
-    lastError_ = sent > 0 ? GetErrorMessage() : statement.GetErrorMessage();
+    if (sent > 0)
+        lastError_ = GetErrorMessage();
+    else
+        Failed(statement);
     statement.Disconnect();
     RollBack();
     return 0;
@@ -98,7 +138,8 @@ SQLRETURN clsOdbcDatabase::SetAutocommit(bool on) {
     const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     const SQLRETURN ret =
         SQLSetConnectAttr(GetHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0);
-    Ok(ret);
+    // Autocommit on commits what was open.
+    if (Ok(ret) && on) holdsWork_ = false;
     return ret;
 }
 
@@ -135,6 +176,7 @@ int clsOdbcDatabase::ExecuteCommands(bool transaction) {
                 continue;
             }
             if (result == 1) firstError = command.GetErrorMessage();
+            if (ConnectionDead()) connected_ = false;
             result = 0;
             if (transaction) {
                 command.Disconnect();

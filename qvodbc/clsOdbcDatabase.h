@@ -31,12 +31,20 @@ public:
     void Disconnect() override;
 
     // One-call statements. Each clears the last error text first and passes the text to the
-    // driver as it is; after a failure GetLastError() holds the driver's diagnostics.
+    // driver as it is; after a failure GetLastError() holds the driver's diagnostics, and
+    // when they tell that the server closed the connection, GetConnected() is false.
+    // Reads (SqlOpen, SqlGetInt, SqlGetString) outside the caller's transaction (the
+    // transaction flag, or HoldsWork) end the transaction they began when the last of them
+    // is closed, so that they hold no lock; the caller's transaction stays open.
     // The executed statement with its columns bound, owned by the caller; null on failure.
     [[nodiscard]] clsOdbcSql* SqlOpen(const dorvbase::clsString& sql);
     // Runs the statement. With commit, success commits and failure rolls the open
     // transaction back; without it the transaction stays open either way.
     bool SqlExecute(const dorvbase::clsString& sql, bool commit);
+    // The same with the statement's parameter markers bound, in order, to the texts: values
+    // passed as they are, never read as statement text.
+    bool SqlExecute(const dorvbase::clsString& sql,
+                    const std::vector<dorvbase::clsString>& parameters, bool commit);
     // The first column of the first row as int or text; 0 or "" without a row (the error
     // text then stays empty) or on failure.
     int SqlGetInt(const dorvbase::clsString& sql);
@@ -65,10 +73,23 @@ private:
     friend class clsOdbcSql;  // registers and forgets itself
     void AddResultSet(clsOdbcSql* resultSet);
     void RemoveResultSet(clsOdbcSql* resultSet);
+    // A statement other than a read is about to run: outside autocommit it is the caller's
+    // work, which a read does not commit.
+    void NoteWork();
+    // The read gave its statement back: commits when no transaction of the caller's is open
+    // and no other result set holds a statement (its cursor could close).
+    void EndRead(const clsOdbcSql& read);
 
     // Connects sql with the statement; true when it gave a first row. A failure other than
     // "no row" leaves its text in the last error text.
     bool OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& text);
+    // Keeps the failed statement's error text as the last error; when the driver says the
+    // connection is gone, the database is not connected (its handles stay until Disconnect).
+    void Failed(const clsOdbcSql& statement);
+    bool ConnectionDead() const;  // the driver's word that the connection is gone
+    // The end of SqlExecute: commits (with commit) what ran, else keeps the error text and
+    // rolls back (with commit); whether it ran and committed.
+    bool EndExecute(clsOdbcSql& statement, bool ran, bool commit);
     SQLRETURN SetAutocommit(bool on);
     bool IsAutocommit() const;  // the connection's setting; false without a connection
 

@@ -59,6 +59,7 @@ bool clsOdbcSql::Connect() {
     connected_ = false;
     // 1. Prepare and run.
     if (!Prepare(sql_)) return false;
+    if (!read_) owner_->NoteWork();
     SQLHSTMT handle = Handle();
     SQLRETURN ret = listTables_ ? odbc::Tables(handle) : SQLExecute(handle);
     if (ret == SQL_NO_DATA && !listTables_) ret = SQL_SUCCESS;  // it changed no row
@@ -91,11 +92,36 @@ bool clsOdbcSql::Connect() {
     return true;
 }
 
+bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
+    SQLHSTMT handle = Handle();
+    if (!handle) {
+        lastReturn_ = SQL_ERROR;
+        return false;
+    }
+    if (!read_) owner_->NoteWork();
+    std::vector<SQLLEN> lengths(parameters.size());  // read by the driver at SQLExecute
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const dorvbase::clsString& text = parameters[i];
+        lengths[i] = text.Length();
+        // The driver only reads an input parameter.
+        if (!Ok(SQLBindParameter(handle, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                 SQL_C_CHAR, SQL_VARCHAR,
+                                 static_cast<SQLULEN>(text.Length() > 0 ? text.Length() : 1), 0,
+                                 const_cast<char*>(text.c_str()), lengths[i], &lengths[i])))
+            return false;
+    }
+    const SQLRETURN ret = SQLExecute(handle);
+    if (!Ok(ret == SQL_NO_DATA ? SQL_SUCCESS : ret)) return false;  // the diagnostics stay
+    SQLFreeStmt(handle, SQL_RESET_PARAMS);                          // the texts are the caller's
+    return true;
+}
+
 void clsOdbcSql::Disconnect() {
     if (statement_) {
         if (SQLHSTMT handle = Handle()) SQLFreeStmt(handle, SQL_UNBIND);
         statement_->Disconnect();  // frees the handle, marks it free in the pool
         statement_ = nullptr;
+        if (read_ && owner_) owner_->EndRead(*this);
     }
     columns_.Clear(true);
     connected_ = false;

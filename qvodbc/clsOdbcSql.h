@@ -9,6 +9,7 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/text/clsString.h"
@@ -35,7 +36,11 @@ public:
     // Prepares, executes, describes and binds every result column; the new connected state.
     // A statement that changes no row counts as run.
     bool Connect() override;
-    // Gives the statement back to the pool and drops the columns.
+    // Executes the prepared statement with its parameter markers bound, in order, to the
+    // texts: values, never read as statement text. True when it ran (changing no row counts).
+    bool Execute(const std::vector<dorvbase::clsString>& parameters);
+    // Gives the statement back to the pool and drops the columns. A read of the database
+    // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
     // The statement's diagnostic text, else the owner's, else "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
@@ -79,6 +84,7 @@ private:
     clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
     dorvbase::clsString sql_;
     bool listTables_ = false;                         // sql_ is "[ListTables]"
+    bool read_ = false;                               // a read of the owner's, set by it
     SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it
     dorvbase::clsCollection<clsOdbcColumn> columns_;  // result order, keyed by name, owning
 };

@@ -19,7 +19,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
@@ -252,14 +254,14 @@ public:
     // valid, even when the field named is then not found.
 
     // Navigation and rows
-    int SqlPrevious(int handle);                                    // -1
-    int SqlLast(int handle) const;                                  // -1
-    unsigned int SqlGetRowIdObj(int handle, int row) const;         // 0
-    int SqlFindRowByIdObj(int handle, unsigned int id) const;       // -1
-    int SqlNewDataRow(int handle, bool temporary);                  // GetNewDataRow; -1
-    int SqlDuplicateRow(int handle, int row, bool temporary);       // -1
-    int SqlCopyRow(int handle, int row1, int row2);                 // -1
-    bool SqlDeleteRow(int handle, int row);                         // false
+    int SqlPrevious(int handle);                                     // -1
+    int SqlLast(int handle) const;                                   // -1
+    unsigned int SqlGetRowIdObj(int handle, int row) const;          // 0
+    int SqlFindRowByIdObj(int handle, unsigned int id) const;        // -1
+    int SqlNewDataRow(int handle, bool temporary);                   // GetNewDataRow; -1
+    int SqlDuplicateRow(int handle, int row, bool temporary);        // -1
+    int SqlCopyRow(int handle, int row1, int row2);                  // -1
+    bool SqlDeleteRow(int handle, int row);                          // false
     bool SqlDeleteRows(int handle, const dorvbase::clsCInts& rows);  // false
     bool SqlGetDeleted(int handle, int row);  // false (the row set says true for a missing row)
     int SqlMoveRow(int handle, int from, int to, const dorvbase::clsString& orderField);  // 0
@@ -269,24 +271,24 @@ public:
     void SqlSetAllFieldValues(int handle, const dorvbase::clsCStrings& values);
 
     // Field metadata
-    int SqlColCount(int handle) const;                        // -1
-    int SqlGetFieldTypeByColumn(int handle, int col) const;   // the letter; -1
+    int SqlColCount(int handle) const;                       // -1
+    int SqlGetFieldTypeByColumn(int handle, int col) const;  // the letter; -1
     char SqlGetFieldTypeByName(int handle, const dorvbase::clsString& name) const;  // 'T'
-    dorvbase::clsString SqlGetFieldName(int handle, int col) const;                  // ""
-    int SqlGetFieldColumn(int handle, const dorvbase::clsString& name) const;        // -1
+    dorvbase::clsString SqlGetFieldName(int handle, int col) const;                 // ""
+    int SqlGetFieldColumn(int handle, const dorvbase::clsString& name) const;       // -1
     // names := the field names (values without keys), types := the type letters. 0; -1.
     int SqlGetFields(int handle, dorvbase::clsStrings& names, dorvbase::clsString& types) const;
     // list := the linked-field items, each keyed by the text before its '='. 0; -1.
     int SqlGetLinkedFields(int handle, dorvbase::clsStrings& list) const;
     dorvbase::clsString SqlGetLinkedFields(int handle) const;  // ""
     void SqlSetLinkedFields(int handle, const dorvbase::clsString& text);
-    int SqlGetColWidth(int handle, int col) const;  // GetFieldWidth; 80
-    int SqlSetColWidth(int handle, int col, int width);  // SetFieldWidth; always 0
-    int SqlGetMaxColumnWidth(int handle, int col);       // 0
-    bool SqlIsArray(int handle, int col);                // false
-    int SqlSetFieldArrayIndex(int handle, int col, int index);  // 1; -1
-    int SqlGetFieldArrayIndex(int handle, int col) const;       // -1
-    int SqlGetFieldArrayCount(int handle, int col, int row);    // -1
+    int SqlGetColWidth(int handle, int col) const;                    // GetFieldWidth; 80
+    int SqlSetColWidth(int handle, int col, int width);               // SetFieldWidth; always 0
+    int SqlGetMaxColumnWidth(int handle, int col);                    // 0
+    bool SqlIsArray(int handle, int col);                             // false
+    int SqlSetFieldArrayIndex(int handle, int col, int index);        // 1; -1
+    int SqlGetFieldArrayIndex(int handle, int col) const;             // -1
+    int SqlGetFieldArrayCount(int handle, int col, int row);          // -1
     int SqlInsRemFieldArrayElements(int handle, int, int, int, int);  // nothing; always 0
     int SqlAddField(int handle, const dorvbase::clsString& name, char type,
                     const dorvbase::clsString& formula, bool temporary);  // -1
@@ -300,15 +302,15 @@ public:
                                                  const dorvbase::clsString& name,
                                                  int idx) const;  // ""
     dorvbase::clsString SqlGetTextFieldByRowColumn(int handle, int row, int col,
-                                                   int idx) const;  // ""
+                                                   int idx) const;                           // ""
     char SqlGetCharFieldByName(int handle, const dorvbase::clsString& name, int idx) const;  // 0
-    char SqlGetCharFieldByColumn(int handle, int col, int idx) const;                       // 0
+    char SqlGetCharFieldByColumn(int handle, int col, int idx) const;                        // 0
     int SqlGetShortFieldByName(int handle, const dorvbase::clsString& name, int idx) const;  // 0
     std::uint64_t SqlGetU64FieldByName(int handle, const dorvbase::clsString& name,
-                                       int idx) const;                       // 0
+                                       int idx) const;                         // 0
     std::uint64_t SqlGetU64FieldByColumn(int handle, int col, int idx) const;  // 0
     double SqlGetDoubleFieldByName(int handle, const dorvbase::clsString& name,
-                                   int idx) const;                 // 0
+                                   int idx) const;                         // 0
     double SqlGetDoubleFieldByColumn(int handle, int col, int idx) const;  // 0
     dorvbase::clsCurrency SqlGetCurrFieldByName(int handle, const dorvbase::clsString& name,
                                                 int idx) const;  // 0 with 2 decimals
@@ -317,8 +319,7 @@ public:
                                                 int idx) const;  // the default date
     dorvbase::clsDateTime SqlGetDateFieldByColumn(int handle, int col, int idx) const;
     // A new variant the caller deletes; null.
-    dorvbase::clsVariant* SqlGetVariantByName(int handle, const dorvbase::clsString& name,
-                                              int idx);
+    dorvbase::clsVariant* SqlGetVariantByName(int handle, const dorvbase::clsString& name, int idx);
     dorvbase::clsVariant* SqlGetVariantByColumn(int handle, int col, int idx);
     // Row forms: the cursor is put on row, the field of the current row read, the cursor put
     // back. 0 when row cannot be made current.
@@ -396,7 +397,7 @@ public:
     int SqlMergeLinkedFieldValues(int handle, const dorvbase::clsString& text);
 
     // Master sources
-    int SqlAddMasterSource(int handle, const clsMaster& master);        // -1
+    int SqlAddMasterSource(int handle, const clsMaster& master);            // -1
     int SqlGetMasterDestFields(int handle, dorvbase::clsCInts& out) const;  // 0
     void SqlClearMasterSources(int handle);  // the masters destroyed, the list emptied
 
@@ -441,14 +442,18 @@ public:
     int SqlReloadFromMasterSources(int handle, const dorvbase::clsString& a,
                                    const dorvbase::clsString& b);
     // Writes value into field of every row of table that where selects, marking the archive
-    // modified per row. where is statement text: never outside input.
+    // modified per row. where is statement text: never outside input. On a table linked to an
+    // ODBC database the write is one update statement there, the value bound as a parameter,
+    // committed; a refusal changes nothing and is told by GetLastError.
     void SetIntFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
                       const dorvbase::clsString& where, int value);
     void SetTextFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
                        const dorvbase::clsString& where, const dorvbase::clsString& value);
     // SetTextFields on the row whose key fields (the definition's keyFields, in order) hold
-    // keyValues. Values of text keys are quoted; a value of any other key must read wholly as
-    // a number, or nothing is updated. Nothing either for an unknown table or no key fields.
+    // keyValues. Values of text keys are quoted; a value of any other key must be exactly one
+    // value of its column's type (a number, without a fraction for an integer column, within
+    // its range; a date for a date column), or nothing is updated. Nothing either for an
+    // unknown table or no key fields. On a linked table the keys, like the value, are bound.
     void SetTextFieldsByPrimaryKey(const dorvbase::clsString& table,
                                    const dorvbase::clsString& field,
                                    const dorvbase::clsCStrings& keyValues,
@@ -484,14 +489,14 @@ public:
 
     // Options of a load, filled by the caller; the defaults are those of LoadArchive(path).
     struct clsLoadArchive {
-        dorvbase::clsString blobFolder;  // becomes the archive's blob folder
+        dorvbase::clsString blobFolder;     // becomes the archive's blob folder
         int tableCode = kDefaultTableCode;  // scrambling code of the table records
-        std::FILE* file = nullptr;  // read from its position and left open; null: open path
-        bool unusedFlag = false;    // not read
-        int unusedValue = 0;        // not read
-        bool recoverTables = false;  // a damaged table record is skipped, not the end
-        bool createSystemTables = true;   // CreateSystemTables before the upgrades
-        bool trashRemovedTables = false;  // becomes the trash flag
+        std::FILE* file = nullptr;          // read from its position and left open; null: open path
+        bool unusedFlag = false;            // not read
+        int unusedValue = 0;                // not read
+        bool recoverTables = false;         // a damaged table record is skipped, not the end
+        bool createSystemTables = true;     // CreateSystemTables before the upgrades
+        bool trashRemovedTables = false;    // becomes the trash flag
         // Tables are made working in this archive, and those not named ZSYS... enter its
         // main index too (this archive still owns them).
         clsArchivio* targetArchive = nullptr;
@@ -522,8 +527,8 @@ public:
     int CopyToKzo(const dorvbase::clsString& path, bool partial);
     // Empties the archive to its system tables under tableCode and saves it to path (user
     // release 35). True when the save succeeded.
-    bool New(const dorvbase::clsString& path, const dorvbase::clsString& blobFolder,
-             int tableCode, bool backup);
+    bool New(const dorvbase::clsString& path, const dorvbase::clsString& blobFolder, int tableCode,
+             bool backup);
     // Loads an archive file, then upgrades it to the current version. 1 loaded (also when
     // path does not exist: nothing to read, and when only the end marker is missing, with
     // the corrupted flag set); 0 a damaged or unreadable file or one newer than this library,
@@ -546,8 +551,15 @@ public:
     // per ZSYSODBC row, writing 1 or 0 into its Status. True when any link, retired or new,
     // is held afterwards.
     bool LinkODBC();
-    // The connection linked under name, or null; the archive keeps it.
+    // The connection linked under name, or null; the archive keeps it. Null, or a connection
+    // the server closed, also leaves the reason in GetLastError.
     qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
+    // Why the last operation on a linked database failed: the link's name, ": " and the
+    // reason (a link LinkODBC could not make, a database not linked, a statement refused).
+    // Kept until the next failure; empty before the first.
+    const dorvbase::clsString& GetLastError() const { return lastError_; }
+    // Sets GetLastError for the link: its name, ": ", then text.
+    void TellOdbcError(const dorvbase::clsString& link, const dorvbase::clsString& text);
 
     // ---------------------------------------------------------------- tables by name
     // (clsArchivioFile.cpp)
@@ -564,9 +576,9 @@ public:
     // without such a table each gives the value noted.
     int AddRow(const dorvbase::clsString& table, const char* record);  // marks modified; 0
     int AddFormula(const dorvbase::clsString& table, const dorvbase::clsString& name,
-                   const dorvbase::clsString& formula, bool flag);  // -1
+                   const dorvbase::clsString& formula, bool flag);           // -1
     bool GetTableInfo(const dorvbase::clsString& table, clsTableInfo& out);  // false
-    int SetTableInfo(const clsTableInfo& info);  // the table info.name; 0
+    int SetTableInfo(const clsTableInfo& info);                 // the table info.name; 0
     unsigned int GetTableId(const dorvbase::clsString& table);  // 0
     void SetLinkedFields(const dorvbase::clsString& table, const dorvbase::clsString& text);
     void SetOrderBy(const dorvbase::clsString& table, const dorvbase::clsString& text);
@@ -576,13 +588,13 @@ public:
     int SplitColumn(const dorvbase::clsString& table, const dorvbase::clsString& name,
                     char separator, bool flag, const dorvbase::clsCInts& rows);  // 0
     int MergeColumn(const dorvbase::clsString& table, const dorvbase::clsString& name,
-                    char separator, bool flag, const dorvbase::clsCInts& rows);  // 0
+                    char separator, bool flag, const dorvbase::clsCInts& rows);          // 0
     int RemoveField(const dorvbase::clsString& table, const dorvbase::clsString& name);  // 0
     int RenameField(const dorvbase::clsString& table, const dorvbase::clsString& oldName,
-                    const dorvbase::clsString& newName);  // 0
-    int SetAutoInc(const dorvbase::clsString& table, int column, int value);  // 0
-    int SetAutoIncValue(const dorvbase::clsString& table, int value);         // 0
-    int SetAutoIncIndex(const dorvbase::clsString& table, int column);        // 0
+                    const dorvbase::clsString& newName);                       // 0
+    int SetAutoInc(const dorvbase::clsString& table, int column, int value);   // 0
+    int SetAutoIncValue(const dorvbase::clsString& table, int value);          // 0
+    int SetAutoIncIndex(const dorvbase::clsString& table, int column);         // 0
     int ExchangeFields(const dorvbase::clsString& table, int col1, int col2);  // 0
     int MoveRow(const dorvbase::clsString& table, int from, int to,
                 const dorvbase::clsString& orderField);  // 0
@@ -687,7 +699,9 @@ public:
     // key CryptCode in decimal + the blob key. Scrambling, not encryption.
     // The blob key's default: 28 printable bytes and 4 above 0x7F, the same in every build so
     // that blob files written by one are read by another.
-    static constexpr char kDefaultBlobKey[] = "Vm0r4-Blb~K3y!q8Zt#Lw2&Hp6^X" "\xA7\xD2\x9E\xF1";
+    static constexpr char kDefaultBlobKey[] =
+        "Vm0r4-Blb~K3y!q8Zt#Lw2&Hp6^X"
+        "\xA7\xD2\x9E\xF1";
     // The blob folder joined with <archive code hex8>_<id hex8>.blb.
     dorvbase::clsString GetBlobPath(int id) const;
     void SetBlobFolder(const dorvbase::clsString& folder) { blobFolder_ = folder; }
@@ -738,8 +752,8 @@ public:
     int HideShowSheetElements(int idSheet, int row, int nRows, int column, int nColumns);
     // InsRemSheetElements with positive counts; false without a current user or when neither
     // count is above 0.
-    bool InsertSheetElements(int idSheet, int row, int nRows, int column, int nColumns,
-                             int rowDim, int columnDim);
+    bool InsertSheetElements(int idSheet, int row, int nRows, int column, int nColumns, int rowDim,
+                             int columnDim);
     bool RemoveSheetElements(int idSheet, int row, int nRows, int column, int nColumns);
     // Positive deltas insert rows (columns) before row (column), negative ones remove them:
     // the cells at or after both row and column move by both deltas (removed cells are
@@ -866,6 +880,14 @@ private:
     dorvbase::clsString blobKey_{kDefaultBlobKey};  // follows CryptCode in a blob's key
 
     // ---------------------------------------------------------------- ODBC links
+    // The update of a bulk column write on a table linked to an ODBC database: "update <table>
+    // set <field>=? where <where>", with the parameters bound in order, committed.
+    void UpdateLinked(const clsTableInfo& info, const dorvbase::clsString& field,
+                      const dorvbase::clsString& where,
+                      const std::vector<dorvbase::clsString>& parameters);
+    dorvbase::clsString lastError_;  // see GetLastError
+    // Why each ZSYSODBC row the last LinkODBC read was not linked, by upper-case Name.
+    std::unordered_map<std::string, dorvbase::clsString> linkFailures_;
     // Declared last, destroyed first: no connection outlives the archive's users.
     dorvbase::clsCollection<qvodbc::clsOdbcDatabase> odbcLinks_;  // owning, keyed by name
 };

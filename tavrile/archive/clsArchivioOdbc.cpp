@@ -3,7 +3,9 @@
 // the tables whose definition names that database.
 #include "tavrile/archive/clsArchivio.h"
 
+#include <cctype>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
@@ -27,8 +29,8 @@ bool HoldsPath(const clsString& text) {
 bool NamesLibraryPath(const clsString& driver, const clsString& options) {
     if (HoldsPath(driver)) return true;
     dorvbase::clsStrings attributes;
-    attributes.SetText(options, ';', dorvbase::clsStrings::ssKeyEqualsValue, true, false, false,
-                       0, false, false);
+    attributes.SetText(options, ';', dorvbase::clsStrings::ssKeyEqualsValue, true, false, false, 0,
+                       false, false);
     for (int i = 0; i < attributes.Count(); ++i) {
         const clsString key = attributes.GetKeyAsString(i);
         if ((key == "DRIVER" || key == "FILEDSN" || key == "SAVEFILE") &&
@@ -36,6 +38,13 @@ bool NamesLibraryPath(const clsString& driver, const clsString& options) {
             return true;
     }
     return false;
+}
+
+// The key of a link's name in the failures: names are found in any letter case.
+std::string FailureKey(const clsString& name) {
+    std::string key(name.c_str(), static_cast<std::size_t>(name.Length()));
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
 }
 
 }  // namespace
@@ -50,7 +59,8 @@ bool clsArchivio::LinkODBC() {
         const_cast<dorvbase::clsNodo<qvodbc::clsOdbcDatabase>*>(node)->SetKey(
             dorvbase::clsVariantString(clsString("BAD_DB_") + clsString(i, 0)));
     }
-    // Each row of ZSYSODBC names a database to link.
+    // Each row of ZSYSODBC names a database to link; a row not linked keeps its reason.
+    linkFailures_.clear();
     const int handle = SqlQuery("select * from ZSYSODBC order by Name", clsString(), false);
     clsRowSet* links = GetRowSet(handle);
     for (; links && !links->Eof(); links->Next()) {
@@ -66,13 +76,25 @@ bool clsArchivio::LinkODBC() {
         const clsString name = text("Name");
         const clsString driver = text("Driver");
         const clsString options = text("Options");
-        if (NamesLibraryPath(driver, options)) continue;
+        const auto fail = [&](const clsString& reason) {
+            TellOdbcError(name, reason);
+            linkFailures_[FailureKey(name)] = lastError_;
+        };
+        if (NamesLibraryPath(driver, options)) {
+            fail("a driver named by its path is not loaded");
+            continue;
+        }
         auto database = std::make_unique<qvodbc::clsOdbcDatabase>(16);
         if (!database->Connect(driver, text("Server"), options, text("DSN"), text("User"),
-                               text("Password"), text("Database")))
+                               text("Password"), text("Database"))) {
+            fail(database->GetErrorMessage());
             continue;
+        }
         // The link is kept under its name and the row marked linked.
-        if (dorvbase::HandOver(odbcLinks_, name, std::move(database), false) < 0) continue;
+        if (dorvbase::HandOver(odbcLinks_, name, std::move(database), false) < 0) {
+            fail("out of memory");
+            continue;
+        }
         modified_ = true;
         if (hasStatus) links->SetIntFieldByName("Status", 1, row, -1);
     }
@@ -81,7 +103,29 @@ bool clsArchivio::LinkODBC() {
 }
 
 qvodbc::clsOdbcDatabase* clsArchivio::GetOdbcDB(const clsString& name) {
-    return odbcLinks_.GetItemByKey(name);
+    qvodbc::clsOdbcDatabase* database = odbcLinks_.GetItemByKey(name);
+    if (database && !database->GetConnected())
+        TellOdbcError(name, "not connected: " + database->GetLastError());
+    if (database) return database;
+    const auto failure = linkFailures_.find(FailureKey(name));
+    if (failure != linkFailures_.end())
+        lastError_ = failure->second;
+    else
+        TellOdbcError(name, "no database is linked under this name");
+    return nullptr;
+}
+
+void clsArchivio::TellOdbcError(const clsString& link, const clsString& text) {
+    lastError_ = link + ": " + text;
+}
+
+void clsArchivio::UpdateLinked(const clsTableInfo& info, const clsString& field,
+                               const clsString& where, const std::vector<clsString>& parameters) {
+    qvodbc::clsOdbcDatabase* database = GetOdbcDB(info.odbcDatabase);
+    if (!database) return;
+    const clsString sql = "update " + info.name + " set " + field + "=? where " + where;
+    if (!database->SqlExecute(sql, parameters, true))
+        TellOdbcError(info.odbcDatabase, database->GetLastError());
 }
 
 }  // namespace tavrile

@@ -4,6 +4,17 @@
 // every table, formula evaluation, statistics and the XML description of the tables.
 #include "tavrile/archive/clsArchivio.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "dorvbase/values/clsDateTime.h"
+
 namespace tavrile {
 
 using dorvbase::clsString;
@@ -34,27 +45,86 @@ const char* StructureType(char letter) {
     }
 }
 
-// The text as a number in plain decimal form, or false when it does not read wholly as one:
-// an optional '-', digits, and at most one '.' followed by digits.
-bool PlainNumber(clsString text, clsString& out) {
-    text.Trim();
-    const char* p = text.c_str();
+// Whether the text is a number in plain decimal form: an optional '-', digits, and at most
+// one '.' followed by digits.
+bool PlainNumber(const char* p) {
     if (*p == '-') ++p;
     int digits = 0;
     int points = 0;
     for (; *p; ++p) {
         if (*p >= '0' && *p <= '9')
             ++digits;
-        else if (*p == '.' && points++ == 0)
-            continue;
-        else
+        else if (*p != '.' || points++ > 0)
             return false;
     }
-    if (digits == 0) return false;
-    if (points == 0)
-        out = clsString(text.GetInt64(0), 10, 0);
-    else
-        out.SetDouble(text.GetDouble(0), -1, false, false);
+    return digits > 0;
+}
+
+// A plain whole number within [low, high] (a fraction of zeros allowed) into out, in
+// decimal; false for anything else.
+template <class Int>
+bool WholeKey(const char* text, Int low, Int high, clsString& out) {
+    if (!PlainNumber(text)) return false;
+    const char* end = text + std::strlen(text);
+    const char* point = std::find(text, end, '.');
+    if (std::any_of(point + (point < end), end, [](char c) { return c != '0'; })) return false;
+    Int value{};  // from_chars refuses a '-' for an unsigned type
+    const auto [stop, error] = std::from_chars(text, point, value);
+    if (error != std::errc() || stop != point || value < low || value > high) return false;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out = clsString(buffer, static_cast<int>(written.ptr - buffer));
+    return true;
+}
+
+// A key value for a column of type letter type (either case), read exactly: into out the
+// text that names it in a statement, unquoted. False when the text is not exactly one value
+// of that type: a fraction or a value out of range for an integer column, more than two
+// decimals for money, a number a float does not hold as written, a text that is no date.
+bool KeyValue(char type, const clsString& given, clsString& out) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
+    if (upper == 'T') {
+        out = given;
+        return true;
+    }
+    out = given;
+    out.Trim();
+    const char* p = out.c_str();
+    switch (upper) {
+        case 'D': {
+            dorvbase::clsDateTime date;
+            return date.TokenDate(out) == 1;
+        }
+        case 'B':
+            return WholeKey<int>(p, 0, 1, out);
+        case 'I':
+            return WholeKey<int>(p, std::numeric_limits<short>::min(),
+                                 std::numeric_limits<short>::max(), out);
+        case 'L':
+            return WholeKey<int>(p, std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max(), out);
+        case 'U':
+            return WholeKey<std::uint64_t>(p, 0, std::numeric_limits<std::uint64_t>::max(), out);
+        default:
+            break;
+    }
+    if (!PlainNumber(p)) return false;
+    const char* end = p + out.Length();
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(p, end, value);
+    if (error != std::errc() || stop != end) return false;  // beyond a double
+    if (upper == 'C') {                                     // money keeps two decimals
+        const char* point = std::find(p, end, '.');
+        return end - point <= 3 || std::all_of(point + 3, end, [](char c) { return c == '0'; });
+    }
+    if (upper == 'S') {  // the float nearest must read back as the number written
+        const float single = static_cast<float>(value);
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, single);
+        double back = 0.0;
+        std::from_chars(buffer, written.ptr, back);
+        return std::isfinite(single) && back == value;
+    }
     return true;
 }
 
@@ -190,10 +260,17 @@ clsString SelectWhere(const clsString& table, const clsString& field, const clsS
     return clsString("select ") + field + " from " + table + " where " + where;
 }
 
+// A table linked to an ODBC database: its rows are the database's, a select's are copies.
+bool IsLinked(const clsRowSet& table) {
+    return !table.TableInfo().odbcDatabase.IsEmpty();
+}
+
 }  // namespace
 
 void clsArchivio::SetIntFields(const clsString& table, const clsString& field,
                                const clsString& where, int value) {
+    if (const clsRowSet* rowSet = GetRowSet(table); rowSet && IsLinked(*rowSet))
+        return UpdateLinked(rowSet->TableInfo(), field, where, {clsString(value, 0)});
     const int handle = SqlQuery(SelectWhere(table, field, where), "", false);
     ForEachSelected(*this, handle, Handle(handle), [value](clsRowSet& rowSet) {
         rowSet.SetIntFieldByColumn(0, value, clsRowSet::kCurrentRow, -1);
@@ -202,6 +279,8 @@ void clsArchivio::SetIntFields(const clsString& table, const clsString& field,
 
 void clsArchivio::SetTextFields(const clsString& table, const clsString& field,
                                 const clsString& where, const clsString& value) {
+    if (const clsRowSet* rowSet = GetRowSet(table); rowSet && IsLinked(*rowSet))
+        return UpdateLinked(rowSet->TableInfo(), field, where, {value});
     const int handle = SqlQuery(SelectWhere(table, field, where), "", false);
     ForEachSelected(*this, handle, Handle(handle), [&value](clsRowSet& rowSet) {
         rowSet.SetTextFieldByColumn(0, value, clsRowSet::kCurrentRow, -1);
@@ -214,23 +293,34 @@ void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsStr
     const clsRowSet* rowSet = GetRowSet(table);
     if (!rowSet) return;
     const clsTableInfo& info = rowSet->TableInfo();
+    const bool linked = IsLinked(*rowSet);
+    // Local keys are written into the where text; linked ones are bound after the value.
     clsString where;
+    std::vector<clsString> parameters{value};
     int used = 0;  // key values taken so far
     for (int pos = 0; pos >= 0;) {
         clsString key = info.keyFields.Token(',', pos);
         key.Trim();
         if (key.IsEmpty()) continue;
         const clsString* given = keyValues.GetItem(used++);
-        const clsString keyValue = given ? *given : clsString();
         const char type = info.GetFieldTypeByName(key);
-        clsString literal;
-        if (type == 'T' || type == 't')
-            literal = keyValue.Quote('\'');
-        else if (!PlainNumber(keyValue, literal))
-            return;  // not a number: pasted, it could select other rows
+        clsString keyValue;
+        if (!KeyValue(type, given ? *given : clsString(), keyValue))
+            return;  // not exactly a key: it could select other rows
+        clsString literal("?");
+        if (linked) {
+            parameters.push_back(keyValue);
+        } else {
+            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
+            literal = upper == 'T' || upper == 'D' ? keyValue.Quote('\'') : keyValue;
+        }
         where.Append(key + "=" + literal, " and ");
     }
-    if (!where.IsEmpty()) SetTextFields(table, field, where, value);
+    if (where.IsEmpty()) return;
+    if (linked)
+        UpdateLinked(info, field, where, parameters);
+    else
+        SetTextFields(table, field, where, value);
 }
 
 // ---------------------------------------------------------------- search

@@ -71,6 +71,13 @@ bool SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn& va
     }
 }
 
+// The database's last error told as the archive's, for the link; false.
+bool TellOdbcError(clsArchivio& archive, const clsString& link,
+                   const qvodbc::clsOdbcDatabase& database) {
+    archive.TellOdbcError(link, database.GetLastError());
+    return false;
+}
+
 }  // namespace
 
 bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) {
@@ -86,7 +93,7 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
         if (!where.IsEmpty()) sql += " where " + where;
     }
     std::unique_ptr<qvodbc::clsOdbcSql> result(database->SqlOpen(sql));
-    if (!result) return false;
+    if (!result) return TellOdbcError(*archive_, table.tableInfo_.odbcDatabase, *database);
     // Result column of each column here: the table's column of its name; and its type.
     const int columns = table.GetFieldsCount();
     std::vector<int> map(static_cast<std::size_t>(columns), -1);
@@ -103,18 +110,26 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
         for (int i = 0; i < columns; ++i) {
             const int from = map[static_cast<std::size_t>(i)];
             const qvodbc::clsOdbcColumn* column = from >= 0 ? result->GetColumn(from) : nullptr;
-            if (column && !SetCell(*row, i, types[static_cast<std::size_t>(i)], *column))
+            if (column && !SetCell(*row, i, types[static_cast<std::size_t>(i)], *column)) {
+                archive_->TellOdbcError(
+                    table.tableInfo_.odbcDatabase,
+                    "a value of " + GetFieldName(i) + " does not fit its column");
                 return false;
+            }
         }
     }
     // A row the driver could not give whole ends the loop as a failure.
-    return result->GetLastReturn() == SQL_NO_DATA;
+    if (result->GetLastReturn() == SQL_NO_DATA) return true;
+    archive_->TellOdbcError(table.tableInfo_.odbcDatabase, result->GetErrorMessage());
+    return false;
 }
 
 int clsRowSet::ExecuteOnOdbc(const clsTableInfo& info, const clsString& statement) {
     qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(info.odbcDatabase);
     if (!database) return 0;
-    return database->SqlExecute(statement, true) ? 1 : -1;
+    if (database->SqlExecute(statement, true)) return 1;
+    TellOdbcError(*archive_, info.odbcDatabase, *database);
+    return -1;
 }
 
 int clsRowSet::AddRecordOdbc(const clsRowSet& table, const clsString& tableName,
@@ -122,7 +137,9 @@ int clsRowSet::AddRecordOdbc(const clsRowSet& table, const clsString& tableName,
     qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(table.tableInfo_.odbcDatabase);
     if (!database) return -1;
     const clsString sql = "insert into " + tableName + "(" + fields + ") values(" + values + ")";
-    return database->SqlExecute(sql, true) ? 1 : -1;
+    if (database->SqlExecute(sql, true)) return 1;
+    TellOdbcError(*archive_, table.tableInfo_.odbcDatabase, *database);
+    return -1;
 }
 
 }  // namespace tavrile

@@ -77,6 +77,24 @@ TEST_F(clsOdbcDatabaseSqlite, ExecuteCommitsOrRollsBackWithTheFlagAndLeavesItOpe
     EXPECT_EQ(Rows(), 2);
 }
 
+TEST_F(clsOdbcDatabaseSqlite, ParametersAreValuesNeverStatementText) {
+    Execute("create table p(x integer, name text)");
+    const clsString hostile("x'); drop table p; --\n\xC3\xA9");
+    ASSERT_TRUE(db_.SqlExecute("insert into p values(?, ?)", {clsString("2"), hostile}, true))
+        << db_.GetLastError();
+    ASSERT_TRUE(
+        db_.SqlExecute("insert into p values(?, ?)", {clsString("1"), clsString("a")}, true));
+    EXPECT_EQ(db_.SqlGetString("select name from p where x = 2"), hostile);
+    ASSERT_TRUE(
+        db_.SqlExecute("update p set name = ? where x = ?", {clsString(), clsString("1")}, true));
+    EXPECT_EQ(db_.SqlGetString("select '[' || name || ']' from p where x = 1"), clsString("[]"));
+    // A statement the database refuses rolls back, with commit.
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(3, 'three')", false));
+    EXPECT_FALSE(db_.SqlExecute("insert into nosuch values(?)", {clsString("4")}, true));
+    EXPECT_TRUE(db_.GetLastError().Contains("no such table: nosuch")) << db_.GetLastError();
+    EXPECT_EQ(Rows(), 1);
+}
+
 TEST_F(clsOdbcDatabaseSqlite, StatementThatChangesNoRowSucceeds) {
     EXPECT_TRUE(db_.SqlExecute("update t set x = 9 where x = 12345", true)) << db_.GetLastError();
     EXPECT_TRUE(db_.SqlExecute("delete from t where x = 12345", false)) << db_.GetLastError();
@@ -154,4 +172,63 @@ TEST_F(clsOdbcDatabasePostgres, FailedExecuteWithCommitRollsBack) {
     // The transaction is usable again and the pending row is gone.
     EXPECT_EQ(db_.SqlGetInt("select count(*) from rb"), 0) << db_.GetLastError();
     EXPECT_TRUE(db_.SqlExecute("update rb set x = 2 where x = 5", true)) << db_.GetLastError();
+}
+
+// ---------------------------------------------------------------- reads end their transaction
+
+TEST_F(clsOdbcDatabaseSqlite, AClosedReadLeavesNoLockButTheCallersTransactionStays) {
+    clsOdbcDatabase other(0);
+    ASSERT_TRUE(other.Connect(ConnectionString())) << other.GetErrorMessage();
+    // A read, closed: the other connection may write at once.
+    {
+        std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select x from t"));
+        ASSERT_TRUE(result->SqlNext());
+    }
+    EXPECT_TRUE(other.SqlExecute("insert into t values(2, 'two')", true)) << other.GetLastError();
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_TRUE(other.SqlExecute("insert into t values(3, 'three')", true)) << other.GetLastError();
+    // Two reads open: closing the first leaves the second readable.
+    std::unique_ptr<clsOdbcSql> first(db_.SqlOpen("select x from t order by x"));
+    std::unique_ptr<clsOdbcSql> second(db_.SqlOpen("select x from t order by x"));
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(second->SqlNext());
+    first.reset();
+    ASSERT_TRUE(second->SqlNext());
+    EXPECT_EQ(second->GetInt("x"), 2);
+    second.reset();
+    EXPECT_TRUE(other.SqlExecute("delete from t where x = 3", true)) << other.GetLastError();
+    // The caller's own work: a read inside it commits nothing.
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(9, 'nine')", false));
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from t where x = 9"), 1);
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from t where x = 9"), 0);
+    // So is a transaction the caller began with the flag.
+    ASSERT_EQ(db_.SetTransaction(true), SQL_SUCCESS);
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(9, 'nine')", false));
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(Rows(), 2);
+}
+
+TEST_F(clsOdbcDatabasePostgres, AClosedReadLeavesNoSessionIdleInTransaction) {
+    clsOdbcDatabase other(0);
+    ASSERT_TRUE(other.Connect("PostgreSQL ANSI", "127.0.0.1", Port(), "", PostgresServer::kUser,
+                              PostgresServer::kPassword, "postgres"))
+        << other.GetErrorMessage();
+    const clsString pid = db_.SqlGetString("select pg_backend_pid()");
+    const clsString state = "select state from pg_stat_activity where pid = " + pid;
+    EXPECT_EQ(other.SqlGetString(state), clsString("idle"));
+    {
+        std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select 1"));
+        ASSERT_TRUE(result);
+    }
+    EXPECT_EQ(other.SqlGetString(state), clsString("idle"));
+    // The caller's work stays open until the caller ends it.
+    Execute("drop table if exists idle");
+    Execute("create table idle(x integer)");
+    ASSERT_TRUE(db_.SqlExecute("insert into idle values(1)", false));
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from idle"), 1);
+    EXPECT_EQ(other.SqlGetString(state), clsString("idle in transaction"));
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(other.SqlGetString(state), clsString("idle"));
 }

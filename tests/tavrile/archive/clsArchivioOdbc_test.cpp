@@ -43,8 +43,8 @@ protected:
 
     // The table Items of the archive, linked to database.
     static void AddLinkedTable(clsArchivio& archive, const char* database, bool passThrough,
-                               const char* name = "Items") {
-        clsTableInfo info(name, "Id(+),Name(T),Price(F)", "", "", "");
+                               const char* name = "Items", const char* keyFields = "") {
+        clsTableInfo info(name, "Id(+),Name(T),Price(F)", keyFields, "", "");
         info.odbcDatabase = database;
         info.odbcPassThrough = passThrough;
         ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
@@ -61,6 +61,11 @@ protected:
     bool Run(const std::string& sql) const {
         qvodbc::clsOdbcDatabase db(16);
         return db.Connect(Options().c_str()) && db.SqlExecute(sql.c_str(), true);
+    }
+    // The same on a connection that waits at most 0.5 s for a lock another one holds.
+    bool RunSoon(const std::string& sql) const {
+        qvodbc::clsOdbcDatabase db(16);
+        return db.Connect((Options() + "Timeout=500;").c_str()) && db.SqlExecute(sql.c_str(), true);
     }
     std::string Get(const std::string& sql) const {
         qvodbc::clsOdbcDatabase db(16);
@@ -206,6 +211,7 @@ TEST_F(ArchiveOdbc, SelectedCellsHoldTheDatabaseValues) {
     // 2147483648 and 1e10 are no ints, -1 no unsigned value; without them the rows come, a
     // double's integer part in an int.
     EXPECT_EQ(archive.SqlQuery("select * from Narrow", "", false), -1);
+    EXPECT_TRUE(archive.GetLastError().Contains("does not fit")) << archive.GetLastError();
     EXPECT_EQ(archive.SqlQuery("select * from Narrow where Id = 6", "", false), -1);
     EXPECT_EQ(Rows(archive, archive.SqlQuery("select * from Narrow where Id between 3 and 5 "
                                              "order by Id",
@@ -249,6 +255,147 @@ TEST_F(ArchiveOdbc, ADatabaseNotLinkedFails) {
         EXPECT_EQ(archive.SqlQuery(statement, "", false), -1);
     }
     EXPECT_EQ(Get("select count(*) from Items"), "2");
+}
+
+// ---------------------------------------------------------------- keyed writes, locks, reasons
+
+TEST_F(ArchiveOdbc, KeyedWritesReachTheDatabase) {
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    AddLinkedTable(archive, "ext", false, "Items", "Id");
+    dorvbase::clsCStrings key;
+    key.SetText("2", ',', false);
+    archive.SetTextFieldsByPrimaryKey("Items", "Name", key, "deux");
+    EXPECT_EQ(Get("select Name from Items where Id=2"), "deux");
+    // The value goes as a parameter: kept byte for byte, no statement of its own.
+    const std::string hostile = "x'); drop table Items; --\n\xC3\xA9";
+    archive.SetTextFieldsByPrimaryKey("Items", "Name", key, hostile.c_str());
+    EXPECT_EQ(Get("select Name from Items where Id=2"), hostile);
+    EXPECT_EQ(Get("select group_concat(Name, '|') from Items where Id<>2"), "pen");
+    // A key that is not exactly an integer names no row.
+    key.SetText("1.5", ',', false);
+    archive.SetTextFieldsByPrimaryKey("Items", "Name", key, "HIT");
+    EXPECT_EQ(Get("select count(*) from Items where Name='HIT'"), "0");
+    // The bulk writes through a where text, and a later select, see the database.
+    archive.SetTextFields("Items", "Name", "Id=1", "un");
+    archive.SetIntFields("Items", "Price", "Id=1", 7);
+    EXPECT_EQ(Get("select Name || '/' || Price from Items where Id=1"), "un/7.0");
+    const int handle = archive.SqlQuery("select * from Items where Id=1", "", false);
+    EXPECT_EQ(Rows(archive, handle), "1|un|7;");
+    archive.SqlClose(handle);
+    // A write the database refuses is told and changes nothing.
+    archive.SetTextFields("Items", "Nope", "Id=1", "x");
+    EXPECT_EQ(archive.GetLastError().xLeft(5), clsString("ext: "));
+    EXPECT_TRUE(archive.GetLastError().Contains("no such column: Nope")) << archive.GetLastError();
+    EXPECT_EQ(Get("select group_concat(Name, '|') from Items"), "un|" + hostile);
+}
+
+TEST_F(ArchiveOdbc, AClosedSelectHoldsNoLock) {
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    AddLinkedTable(archive, "ext", false);
+    const int handle = archive.SqlQuery("select * from Items", "", false);
+    EXPECT_EQ(Rows(archive, handle), "1|pen|1.5;2|ink|3.25;");
+    archive.SqlClose(handle);
+    EXPECT_TRUE(RunSoon("insert into Items values(3, 'cap', 0.5)"));
+    EXPECT_EQ(archive.QueryStr("select Name from Items where Id=3", "", false), clsString("cap"));
+    EXPECT_TRUE(RunSoon("delete from Items where Id=3"));
+}
+
+TEST_F(ArchiveOdbc, AFailedLinkTellsWhy) {
+    clsArchivio archive;
+    AddLink(archive, "bad", "NoSuchDriver", "");
+    AddLink(archive, "path", "/tmp/libevil.so", "Database=" + database_);
+    EXPECT_FALSE(archive.LinkODBC());
+    EXPECT_TRUE(archive.GetLastError().Contains("path: a driver named by its path"))
+        << archive.GetLastError();
+    // A select on a table of a failed link gives the driver manager's reason.
+    AddLinkedTable(archive, "bad", false);
+    EXPECT_EQ(archive.SqlQuery("select * from Items", "", false), -1);
+    EXPECT_TRUE(archive.GetLastError().Contains("bad: ")) << archive.GetLastError();
+    EXPECT_TRUE(archive.GetLastError().Contains("Can't open lib 'NoSuchDriver'"))
+        << archive.GetLastError();
+    // A database no row names.
+    AddLinkedTable(archive, "nowhere", false, "Other");
+    EXPECT_EQ(archive.SqlQuery("select * from Other", "", false), -1);
+    EXPECT_EQ(archive.GetLastError(), clsString("nowhere: no database is linked under this name"));
+}
+
+// The same against the suite's PostgreSQL server, where a parameter has a type and a
+// transaction left open shows as a session idle in it.
+class ArchiveOdbcPostgres : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        server_ = PostgresOrSkip();
+        if (!server_) return;
+        const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
+        ASSERT_TRUE(db_.Connect("PostgreSQL ANSI", "127.0.0.1", port.c_str(), "",
+                                PostgresServer::kUser, PostgresServer::kPassword, "postgres"))
+            << db_.GetErrorMessage();
+        ASSERT_TRUE(db_.SqlExecute("drop table if exists items", true)) << db_.GetLastError();
+        ASSERT_TRUE(
+            db_.SqlExecute("create table items(id integer primary key, name text, "
+                           "price double precision)",
+                           true));
+        ASSERT_TRUE(
+            db_.SqlExecute("insert into items values(1, 'pen', 1.5), (2, 'ink', 3.25)", true));
+        ASSERT_EQ(archive_.AddRecord(
+                      "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
+                      ("'pg','PostgreSQL ANSI','127.0.0.1','" + port + "','" +
+                       PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
+                          .c_str()),
+                  1);
+        ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+        clsTableInfo info("items", "id(L),name(T),price(F)", "id", "", "");
+        info.odbcDatabase = "pg";
+        ASSERT_EQ(archive_.CreateFromTableInfo(info, nullptr), 1);
+    }
+    void TearDown() override {
+        db_.Disconnect();
+        TempFolderTest::TearDown();
+    }
+
+    std::string Get(const char* sql) { return db_.SqlGetString(sql).c_str(); }
+
+    const PostgresServer* server_ = nullptr;
+    qvodbc::clsOdbcDatabase db_{0};  // the server seen from outside the archive
+    clsArchivio archive_;
+};
+
+TEST_F(ArchiveOdbcPostgres, KeyedWriteReachesTheServerAndASelectHoldsNoLock) {
+    dorvbase::clsCStrings key;
+    key.SetText("2", ',', false);
+    archive_.SetTextFieldsByPrimaryKey("items", "name", key, "deux");
+    EXPECT_EQ(Get("select name from items where id = 2"), "deux") << archive_.GetLastError();
+    EXPECT_EQ(Get("select name from items where id = 1"), "pen");
+    archive_.SetTextFields("items", "price", "id = 1", "nope");  // refused: not a number
+    EXPECT_TRUE(archive_.GetLastError().Contains("pg: ")) << archive_.GetLastError();
+    EXPECT_EQ(Get("select price from items where id = 1"), "1.5");
+    // After a select, closed, no session holds a lock on the table.
+    const int handle = archive_.SqlQuery("select * from items", "", false);
+    EXPECT_GE(handle, 0) << archive_.GetLastError();
+    archive_.SqlClose(handle);
+    ASSERT_TRUE(db_.SqlExecute("set lock_timeout = 2000", true));
+    EXPECT_TRUE(db_.SqlExecute("alter table items add column extra integer", true))
+        << db_.GetLastError();
+}
+
+TEST_F(ArchiveOdbcPostgres, AConnectionTheServerClosedReadsAsNotConnected) {
+    qvodbc::clsOdbcDatabase* link = archive_.GetOdbcDB("pg");
+    const clsString pid = link->SqlGetString("select pg_backend_pid()");
+    ASSERT_FALSE(pid.IsEmpty());
+    ASSERT_EQ(db_.SqlGetString("select pg_terminate_backend(" + pid + ")"), clsString("1"));
+    EXPECT_EQ(archive_.SqlQuery("select * from items", "", false), -1);
+    EXPECT_FALSE(link->GetConnected()) << archive_.GetLastError();
+    EXPECT_TRUE(archive_.GetLastError().Contains("pg: ")) << archive_.GetLastError();
+    // Linking again recovers.
+    ASSERT_TRUE(archive_.LinkODBC());
+    const int handle = archive_.SqlQuery("select * from items", "", false);
+    EXPECT_GE(handle, 0) << archive_.GetLastError();
+    EXPECT_EQ(archive_.GetRowSet(handle)->GetRowsCount(), 2);
 }
 
 }  // namespace

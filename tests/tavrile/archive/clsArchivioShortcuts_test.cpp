@@ -125,6 +125,46 @@ TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlySafeKeyValues) {
     EXPECT_EQ(Column(*none, 1), "a;");
 }
 
+// A key value that is not exactly one value of its column's type names no row: it used to
+// be printed with ten decimals, then read in the column's type, and so named a row it is not.
+TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlyExactKeys) {
+    struct Case {
+        const char* fields;  // the key column Id, then Name
+        const char* first;   // the key of row 0 (row 1's key is given)
+        const char* second;
+        const char* key;
+        const char* names;  // Name afterwards: row 0, row 1
+    };
+    const Case cases[] = {
+        {"Id(L),Name(T)", "1", "2", "2.5", "a;b;"},
+        {"Id(L),Name(T)", "1", "2", "1.00000000001", "a;b;"},
+        {"Id(L),Name(T)", "1", "2", "2.0", "a;HIT;"},
+        {"Id(L),Name(T)", "1", "2", "4294967298", "a;b;"},  // 2 once wrapped
+        {"Id(L),Name(T)", "1", "-2", "-2", "a;HIT;"},
+        {"Id(I),Name(T)", "1", "2", "65538", "a;b;"},
+        {"Id(U),Name(T)", "1", "18446744073709551615", "-1", "a;b;"},
+        {"Id(U),Name(T)", "1", "18446744073709551615", "18446744073709551615", "a;HIT;"},
+        {"Id(B),Name(T)", "0", "1", "2", "a;b;"},
+        {"Id(F),Name(T)", "1", "1.00000000001", "1.00000000001", "a;HIT;"},
+        {"Id(F),Name(T)", "1", "1.00000000001", "1", "HIT;b;"},
+        {"Id(F),Name(T)", "0", "0.000000000001", "0.000000000001", "a;HIT;"},
+        {"Id(S),Name(T)", "1", "2.5", "1.00000001", "a;b;"},
+        {"Id(S),Name(T)", "1", "2.5", "2.5", "a;HIT;"},
+        {"Id(C),Name(T)", "1", "2", "1.001", "a;b;"},
+        {"Id(C),Name(T)", "1", "2", "2.00", "a;HIT;"},
+        {"Id(D),Name(T)", "01/02/2024", "02/02/2024", "02/02/2024", "a;HIT;"},
+        {"Id(D),Name(T)", "01/02/2024", "02/02/2024", "31/02/2024", "a;b;"},
+        {"Id(D),Name(T)", "01/02/2024", "02/02/2024", "1 or 1=1", "a;b;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " key " + c.key);
+        clsArchivio archive;
+        clsRowSet* t = MakeTable(archive, "L", c.fields, "Id", {{c.first, "a"}, {c.second, "b"}});
+        archive.SetTextFieldsByPrimaryKey("L", "Name", Texts({c.key}), "HIT");
+        EXPECT_EQ(Column(*t, 1), c.names);
+    }
+}
+
 TEST(clsArchivioShortcuts, QueriesBuiltByARowSetOperation) {
     clsArchivio archive;
     MakeTable(archive, "A", "Id(L),City(T)", "", {{"1", "Rome"}, {"2", "Oslo"}});
