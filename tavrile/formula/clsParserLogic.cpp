@@ -65,22 +65,6 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
 
 }  // namespace
 
-clsParser::CellRange clsParser::ReadCellRange(const clsString& text) {
-    CellRange range;
-    const int dot = text.FindChar('.');
-    if (dot >= 0) {  // else an empty code and two empty corners
-        range.sheet = text.xLeft(dot);
-        range.sheet.Trim('$', true, false);
-        int position = dot + 1;
-        text.Token(':', position, false, false).GetSheetRowCol(range.row1, range.column1);
-        text.Token(':', position, false, false).GetSheetRowCol(range.row2, range.column2);
-    }
-    const std::int64_t columns = std::int64_t{range.column2} - range.column1 + 1;
-    const std::int64_t rows = std::int64_t{range.row2} - range.row1 + 1;
-    if (__builtin_mul_overflow(columns, rows, &range.cells)) range.cells = INT64_MAX;
-    return range;
-}
-
 int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
     using enum FunctionCode;
     const FunctionCode id{op.code_};
@@ -124,10 +108,13 @@ int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, boo
             if (n == 0) return 0;
             double sum = 0;
             for (int k = 0; k < n; ++k) {
-                if (a[k].GetType() == clsOperando::kCells)
-                    sum += StoredCellsSum(*archive_, ReadCellRange(a[k].GetText()));
-                else
+                if (a[k].GetType() != clsOperando::kCells) {
                     sum += a[k].GetDouble();
+                    continue;
+                }
+                const CellRange range = ReadCellRange(a[k].GetText());
+                if (!range.valid) return Errore(1, op.position_);  // no sheet's cells
+                sum += StoredCellsSum(*archive_, range);
             }
             a[0] = sum;
             return 0;
