@@ -51,6 +51,9 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
     double sum = 0;
     std::int64_t missing = range.cells;
     for (cells->First(); !cells->Eof() && missing != 0; cells->Next()) {
+        // A deleted cell (a removed row or column before the next save) is no longer there.
+        const int slot = cells->GetCurrentRow();
+        if (cells->GetDeleted(slot) || cells->GetTemporary(slot)) continue;
         if (cells->GetIntFieldByColumn(sheetColumn, clsRowSet::kCurrentRow, -1) != sheet) continue;
         const int row = cells->GetIntFieldByColumn(rowColumn, clsRowSet::kCurrentRow, -1);
         const int column = cells->GetIntFieldByColumn(columnColumn, clsRowSet::kCurrentRow, -1);
