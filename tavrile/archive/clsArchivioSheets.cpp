@@ -249,9 +249,12 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
         FillSheet(idSheet, heights.Count() - 1, widths.Count() - 1);
 
     // Every formula that names the sheet, on any sheet, follows the move. A range may write
-    // the code without the "$" before it, so the formulas that hold the code are read.
+    // its sheet part without the "$" before the code or with one after it: the formulas that
+    // hold the code before "." or "$." are read.
     const clsString code = sheets->GetTextFieldByName("Code", clsRowSet::kCurrentRow, -1);
-    clsScriptQuery formulas(this, "select * from ZSYST_CELLS where Formula#" + code.Quote('\''),
+    clsScriptQuery formulas(this,
+                            "select * from ZSYST_CELLS where Formula#" + (code + ".").Quote('\'') +
+                                " or Formula#" + (code + "$.").Quote('\''),
                             false);
     if (clsRowSet* cells = Handle(formulas.GetReader())) {
         const int formulaColumn = cells->GetLocalFieldColumn("Formula");

@@ -505,6 +505,7 @@ TEST_F(SheetReferenceForms, FollowInsertsAndRemovesAlsoAfterSaveAndLoad) {
         {"SUM($S1.B2:$S1.D4)", "SUM(", "$S1.%1:$S1.%2", ")", 0, 1},
         {"SUM(S1.B2:D4)", "SUM(", "$S1.%1:%2", ")", 0, 1},
         {"SUM($S1$.B2:s1.D4)", "SUM(", "$S1.%1:$S1.%2", ")", 0, 1},
+        {"SUM(S1$.B2:D4)", "SUM(", "$S1.%1:%2", ")", 0, 1},
         {"sum($s1.b2:d4)", "sum(", "$S1.%1:%2", ")", 0, 1},
         {"SUM($S1.$B$2:$D$4)", "SUM(", "$S1.%1:%2", ")", 3, 4},
         {"SUM($S1.$B2:D$4)", "SUM(", "$S1.%1:%2", ")", 6, 7},
