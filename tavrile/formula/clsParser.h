@@ -168,7 +168,7 @@ public:
     // Cell references (clsParserCellRanges.cpp), as SUM reads them and the sheet rewriting
     // moves them.
     // A cell name: an optional "$" (column locked), letters in either case, an optional "$"
-    // (row locked), digits without a leading 0, with row and column from 1 up to INT_MAX; locks as
+    // (row locked), digits without a leading 0; row and column from 1 to INT_MAX, locks as
     // dorvbase::clsString::enLocked. False, the outputs unspecified, for any other text.
     [[nodiscard]] static bool ReadCellName(std::string_view name, int& row, int& column,
                                            int& locks);

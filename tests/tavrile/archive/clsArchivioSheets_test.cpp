@@ -3,12 +3,12 @@
 // filling the grid, the rewriting of references and the font style bits.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -358,14 +358,22 @@ double GridValue(int row, int column) {
     return std::ldexp(1.0, kGrid * (row - 1) + column - 1);
 }
 
-// A row or column insert or remove, the corners a reference to B2, D4, C3, $B$2, $D$4,
-// $C$3, $B2 and D$4 names after it ("" for a dead one).
+// A row or column insert or remove, and the cells that references to B2, D4, C3, $B$2,
+// $D$4, $C$3, $B2 and D$4 name after it, separated by blanks ("-" for a dead one).
 struct Operation {
     const char* name;
     bool onS1;  // else on S
     int row, rowDelta, column, columnDelta;
-    const char* corners[8];
+    const char* corners;
 };
+
+// The words of a text separated by blanks.
+std::vector<std::string> Words(const char* text) {
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    for (std::string name; in >> name;) names.push_back(name);
+    return names;
+}
 
 // A formula naming S1: written, and the form its reference takes once moved (%1 and %2 the
 // corners, from Operation::corners), between the texts before and after it.
@@ -425,80 +433,20 @@ class SheetReferenceForms : public TempFolderTest {};
 // after a save and a load.
 TEST_F(SheetReferenceForms, FollowInsertsAndRemovesAlsoAfterSaveAndLoad) {
     const Operation operations[] = {
-        {"row before", true, 1, 1, 1, 0, {"B3", "D5", "C4", "$B$2", "$D$4", "$C$3", "$B3", "D$4"}},
-        {"row inside", true, 3, 1, 1, 0, {"B2", "D5", "C4", "$B$2", "$D$4", "$C$3", "$B2", "D$4"}},
-        {"row after", true, 5, 1, 1, 0, {"B2", "D4", "C3", "$B$2", "$D$4", "$C$3", "$B2", "D$4"}},
-        {"column before",
-         true,
-         1,
-         0,
-         1,
-         1,
-         {"C2", "E4", "D3", "$B$2", "$D$4", "$C$3", "$B2", "E$4"}},
-        {"column inside",
-         true,
-         1,
-         0,
-         3,
-         1,
-         {"B2", "E4", "D3", "$B$2", "$D$4", "$C$3", "$B2", "E$4"}},
-        {"column after",
-         true,
-         1,
-         0,
-         5,
-         1,
-         {"B2", "D4", "C3", "$B$2", "$D$4", "$C$3", "$B2", "D$4"}},
-        {"row before removed",
-         true,
-         1,
-         -1,
-         1,
-         0,
-         {"B1", "D3", "C2", "$B$2", "$D$4", "$C$3", "$B1", "D$4"}},
-        {"row inside removed",
-         true,
-         3,
-         -1,
-         1,
-         0,
-         {"B2", "D3", "", "$B$2", "$D$4", "", "$B2", "D$4"}},
-        {"row after removed",
-         true,
-         5,
-         -1,
-         1,
-         0,
-         {"B2", "D4", "C3", "$B$2", "$D$4", "$C$3", "$B2", "D$4"}},
-        {"column before removed",
-         true,
-         1,
-         0,
-         1,
-         -1,
-         {"A2", "C4", "B3", "$B$2", "$D$4", "$C$3", "$B2", "C$4"}},
-        {"column inside removed",
-         true,
-         1,
-         0,
-         3,
-         -1,
-         {"B2", "C4", "", "$B$2", "$D$4", "", "$B2", "C$4"}},
-        {"column after removed",
-         true,
-         1,
-         0,
-         5,
-         -1,
-         {"B2", "D4", "C3", "$B$2", "$D$4", "$C$3", "$B2", "D$4"}},
-        {"last row removed", true, 4, -1, 1, 0, {"B2", "", "C3", "$B$2", "", "$C$3", "$B2", ""}},
-        {"rows of the other sheet",
-         false,
-         1,
-         2,
-         1,
-         0,
-         {"B2", "D4", "C3", "$B$2", "$D$4", "$C$3", "$B2", "D$4"}},
+        {"row before", true, 1, 1, 1, 0, "B3 D5 C4 $B$2 $D$4 $C$3 $B3 D$4"},
+        {"row inside", true, 3, 1, 1, 0, "B2 D5 C4 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"row after", true, 5, 1, 1, 0, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"column before", true, 1, 0, 1, 1, "C2 E4 D3 $B$2 $D$4 $C$3 $B2 E$4"},
+        {"column inside", true, 1, 0, 3, 1, "B2 E4 D3 $B$2 $D$4 $C$3 $B2 E$4"},
+        {"column after", true, 1, 0, 5, 1, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"row before removed", true, 1, -1, 1, 0, "B1 D3 C2 $B$2 $D$4 $C$3 $B1 D$4"},
+        {"row inside removed", true, 3, -1, 1, 0, "B2 D3 - $B$2 $D$4 - $B2 D$4"},
+        {"row after removed", true, 5, -1, 1, 0, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"column before removed", true, 1, 0, 1, -1, "A2 C4 B3 $B$2 $D$4 $C$3 $B2 C$4"},
+        {"column inside removed", true, 1, 0, 3, -1, "B2 C4 - $B$2 $D$4 - $B2 C$4"},
+        {"column after removed", true, 1, 0, 5, -1, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"last row removed", true, 4, -1, 1, 0, "B2 - C3 $B$2 - $C$3 $B2 -"},
+        {"rows of the other sheet", false, 1, 2, 1, 0, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
     };
     const Form forms[] = {
         {"SUM($S1.B2:D4)", "SUM(", "$S1.%1:%2", ")", 0, 1},
@@ -516,7 +464,7 @@ TEST_F(SheetReferenceForms, FollowInsertsAndRemovesAlsoAfterSaveAndLoad) {
         {"SUM($S1.B2:$S.D4)", "", "", "", -2, -2},
         {"SUM($S1.B2:D4X)", "", "", "", -2, -2},
     };
-    const char* original[8] = {"B2", "D4", "C3", "$B$2", "$D$4", "$C$3", "$B2", "D$4"};
+    const std::vector<std::string> original = Words("B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4");
 
     for (const Operation& op : operations) {
         SCOPED_TRACE(op.name);
@@ -526,14 +474,16 @@ TEST_F(SheetReferenceForms, FollowInsertsAndRemovesAlsoAfterSaveAndLoad) {
             bool dead;
             double value;
         };
+        const std::vector<std::string> corners = Words(op.corners);
+        ASSERT_EQ(corners.size(), original.size());
         std::vector<Expected> expected;
         for (const Form& form : forms) {
             Expected e{form.written, form.corner1 == -2, 0};  // a refused one stays as written
             if (form.corner1 >= 0) {
                 const int i2 = form.corner2 >= 0 ? form.corner2 : form.corner1;
-                const std::string c1 = op.corners[form.corner1];
-                const std::string c2 = op.corners[i2];
-                e.dead = c1.empty() || c2.empty();
+                const std::string c1 = corners[form.corner1];
+                const std::string c2 = corners[i2];
+                e.dead = c1 == "-" || c2 == "-";
                 if (e.dead)
                     e.text = std::string(form.before) + "#REF" + form.after;
                 else if (c1 != original[form.corner1] || c2 != original[i2])
