@@ -484,11 +484,13 @@ TEST_F(SheetReferenceForms, FollowInsertsAndRemovesAlsoAfterSaveAndLoad) {
                 const std::string c1 = corners[form.corner1];
                 const std::string c2 = corners[i2];
                 e.dead = c1 == "-" || c2 == "-";
-                if (e.dead)
-                    e.text = std::string(form.before) + "#REF" + form.after;
-                else if (c1 != original[form.corner1] || c2 != original[i2])
-                    e.text = form.before + Replace(Replace(form.reference, "%1", c1), "%2", c2) +
-                             form.after;
+                const bool moved = c1 != original[form.corner1] || c2 != original[i2];
+                if (e.dead || moved) {
+                    e.text = form.before;
+                    e.text +=
+                        e.dead ? "#REF" : Replace(Replace(form.reference, "%1", c1), "%2", c2);
+                    e.text += form.after;
+                }
                 if (!e.dead) e.value = SumAfter(op, c1.c_str(), c2.c_str());
             }
             expected.push_back(e);
