@@ -3,11 +3,15 @@
 // inserting and removing rows and columns (cells moved, formulas rewritten), filling the grid
 // with empty cells, and the font style bits of a ZSYST_STYLES row.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsSheetCellIndex.h"
 #include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/formula/clsParser.h"
 #include "tavrile/formula/clsScriptQuery.h"
 
 namespace tavrile {
@@ -41,22 +45,71 @@ void ShiftDown(clsCInts& dims, int first, int n) {
 // Stands for a reference to a removed cell; the formula language refuses it.
 constexpr const char* kDeadReference = "#REF";
 
-// One cell name of a reference, moved when it lies at or after row and column; none when
-// it names a cell of the removed rows or columns, locked or not: that cell is gone. A locked
-// coordinate outside the removed band names a position, which stays. The formula language
-// reads $s1.b5 as $S1.B5, so the letters are read in upper case.
-std::optional<clsString> MoveCellName(const clsString& name, int row, int rowDelta, int column,
-                                      int columnDelta) {
-    int cellRow = 0;
-    int cellColumn = 0;
-    const int locks = name.UCase().GetSheetRowCol(cellRow, cellColumn);
-    if (cellRow < row || cellColumn < column) return name;
-    if ((rowDelta < 0 && cellRow < row - rowDelta) ||
-        (columnDelta < 0 && cellColumn < column - columnDelta))
+// Rows (columns) inserted at row (column) when the delta is above 0, removed from there when
+// it is below.
+struct Shift {
+    int row, rowDelta, column, columnDelta;
+};
+
+// A cell a reference names, with its locks (dorvbase::clsString::enLocked).
+struct NamedCell {
+    int row, column, locks;
+    bool operator==(const NamedCell&) const = default;
+    clsString Name() const {
+        return clsString::GetSheetCellName(row, column, static_cast<clsString::enLocked>(locks));
+    }
+};
+
+// Where a named cell goes: moved when it lies at or after both row and column, but not in a
+// locked coordinate; none when it is a cell of the removed rows or columns, locked or not
+// (that cell is gone), or when it would pass the last row or column. A locked coordinate
+// outside the removed band names a position, which stays.
+std::optional<NamedCell> MoveCell(NamedCell cell, const Shift& shift) {
+    if (cell.row < shift.row || cell.column < shift.column) return cell;
+    if ((shift.rowDelta < 0 && cell.row < std::int64_t{shift.row} - shift.rowDelta) ||
+        (shift.columnDelta < 0 && cell.column < std::int64_t{shift.column} - shift.columnDelta))
         return std::nullopt;
-    if (!(locks & clsString::lkRow)) cellRow += rowDelta;
-    if (!(locks & clsString::lkColumn)) cellColumn += columnDelta;
-    return clsString::GetSheetCellName(cellRow, cellColumn, static_cast<clsString::enLocked>(locks));
+    std::int64_t row = cell.row;
+    std::int64_t column = cell.column;
+    if (!(cell.locks & clsString::lkRow)) row += shift.rowDelta;
+    if (!(cell.locks & clsString::lkColumn)) column += shift.columnDelta;
+    if (row > INT_MAX || column > INT_MAX) return std::nullopt;
+    return NamedCell{static_cast<int>(row), static_cast<int>(column), cell.locks};
+}
+
+// A token that names cells of the sheet with the prefix, moved: a single cell, prefix + name
+// (a variable of the formula language), or a range as SUM reads it, written prefix + name ":"
+// name, the prefix before the second name too when the token had the sheet there. The dead
+// reference when it names a removed cell. None, the token staying as written, when it names
+// no cell of the sheet or none of its cells moves.
+std::optional<clsString> MoveReference(const clsString& token, const clsString& prefix,
+                                       const clsString& code, const Shift& shift) {
+    const char first = token.GetFirst();
+    if (token.FindChar(':') >= 0) {
+        // A word with ":" is a range when it starts as a name does (else a number).
+        const char letter = static_cast<char>(first & ~0x20);
+        if (first != '$' && first != '_' && (letter < 'A' || letter > 'Z')) return std::nullopt;
+        const clsParser::CellRange range = clsParser::ReadCellRange(token);
+        if (!range.valid || range.sheet != code) return std::nullopt;  // case ignored
+        const NamedCell cell1{range.row1, range.column1, range.locks1};
+        const NamedCell cell2{range.row2, range.column2, range.locks2};
+        const auto moved1 = MoveCell(cell1, shift);
+        const auto moved2 = MoveCell(cell2, shift);
+        if (!moved1 || !moved2) return clsString(kDeadReference);
+        if (*moved1 == cell1 && *moved2 == cell2) return std::nullopt;
+        return prefix + moved1->Name() + ":" + (range.sheetTwice ? prefix : clsString()) +
+               moved2->Name();
+    }
+    const int start = prefix.Length();
+    if (token.Length() <= start || token.xLeft(start) != prefix) return std::nullopt;
+    NamedCell cell{};
+    const std::string_view name(token.c_str() + start,
+                                static_cast<std::size_t>(token.Length() - start));
+    if (!clsParser::ReadCellName(name, cell.row, cell.column, cell.locks)) return std::nullopt;
+    const auto moved = MoveCell(cell, shift);
+    if (!moved) return clsString(kDeadReference);
+    if (*moved == cell) return std::nullopt;
+    return prefix + moved->Name();
 }
 
 }  // namespace
@@ -101,8 +154,7 @@ void clsArchivio::DefaultSheetColRowDim(int idSheet, bool bColumns, int dim) {
     SetSheetColRowDims(idSheet, dims, bColumns, false);
 }
 
-int clsArchivio::HideShowSheetElements(int idSheet, int row, int nRows, int column,
-                                       int nColumns) {
+int clsArchivio::HideShowSheetElements(int idSheet, int row, int nRows, int column, int nColumns) {
     // Nothing to do without a user or elements.
     if (!currentUser_ || (nRows == 0 && nColumns == 0)) return 0;
     clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + clsString(idSheet, 0),
@@ -151,15 +203,14 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + id, false);
     clsRowSet* sheets = Handle(sheet.GetReader());
     if (!sheets || sheets->First() < 0) return false;
-    const clsString prefix = "$" + sheets->GetTextFieldByName("Code", clsRowSet::kCurrentRow, -1) + ".";
 
     // The cells at or after both row and column move by both deltas. A removed cell
     // would land on the rows (columns) before the band, beside the cells there: it is deleted.
     {
         clsScriptQuery moving(this,
                               "select * from ZSYST_CELLS where idSheet=" + id +
-                                  " and Row>=" + clsString(row, 0) + " and Column>=" +
-                                  clsString(column, 0) + " order by Row,Column",
+                                  " and Row>=" + clsString(row, 0) +
+                                  " and Column>=" + clsString(column, 0) + " order by Row,Column",
                               false);
         if (clsRowSet* cells = Handle(moving.GetReader())) {
             const int rowColumn = cells->GetLocalFieldColumn("Row");
@@ -175,7 +226,8 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
                     cells->DeleteRow(slot);
                     continue;
                 }
-                if (rowDelta != 0) cells->SetIntFieldByColumn(rowColumn, cellRow + rowDelta, slot, -1);
+                if (rowDelta != 0)
+                    cells->SetIntFieldByColumn(rowColumn, cellRow + rowDelta, slot, -1);
                 if (columnDelta != 0)
                     cells->SetIntFieldByColumn(columnColumn, cellColumn + columnDelta, slot, -1);
             }
@@ -193,10 +245,16 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     if (columnDelta < 0) ShiftDown(widths, column, -columnDelta);
     if (rowDelta != 0) SetSheetColRowDims(idSheet, heights, false, false);
     if (columnDelta != 0) SetSheetColRowDims(idSheet, widths, true, false);
-    if (rowDelta > 0 || columnDelta > 0) FillSheet(idSheet, heights.Count() - 1, widths.Count() - 1);
+    if (rowDelta > 0 || columnDelta > 0)
+        FillSheet(idSheet, heights.Count() - 1, widths.Count() - 1);
 
-    // Every formula that names the sheet, on any sheet, follows the move.
-    clsScriptQuery formulas(this, "select * from ZSYST_CELLS where Formula#" + prefix.Quote('\''),
+    // Every formula that names the sheet, on any sheet, follows the move. A range may write
+    // its sheet part without the "$" before the code or with one after it: the formulas that
+    // hold the code before "." or "$." are read.
+    const clsString code = sheets->GetTextFieldByName("Code", clsRowSet::kCurrentRow, -1);
+    clsScriptQuery formulas(this,
+                            "select * from ZSYST_CELLS where Formula#" + (code + ".").Quote('\'') +
+                                " or Formula#" + (code + "$.").Quote('\''),
                             false);
     if (clsRowSet* cells = Handle(formulas.GetReader())) {
         const int formulaColumn = cells->GetLocalFieldColumn("Formula");
@@ -204,7 +262,7 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
             if (cells->GetRowIdObj(slot) == 0) continue;
             const clsString formula = cells->GetTextFieldByColumn(formulaColumn, slot, -1);
             const clsString moved =
-                UpdateSheetFormula(formula, prefix, row, rowDelta, column, columnDelta);
+                UpdateSheetFormula(formula, "$" + code + ".", row, rowDelta, column, columnDelta);
             if (moved != formula) {  // letter case ignored
                 SetModified();
                 cells->SetTextFieldByColumn(formulaColumn, moved, slot, -1);
@@ -252,7 +310,8 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
         const auto reach = [&](const char* field, int last) {
             const int col = sheets->GetLocalFieldColumn(field);
             if (row < 0 || col < 0 || last < 0) return;
-            sheets->SetIntFieldByColumn(col, sheets->GetIntFieldByColumn(col, row, last), row, last);
+            sheets->SetIntFieldByColumn(col, sheets->GetIntFieldByColumn(col, row, last), row,
+                                        last);
         };
         reach("RowWidths", lastRow);
         reach("ColumnWidths", lastColumn);
@@ -265,39 +324,25 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
 clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsString& prefix,
                                           int row, int rowDelta, int column, int columnDelta) {
     if (prefix.IsEmpty()) return formula;
-    // Separators are tokens of their own, quoted sections whole tokens.
+    // The code as a range names it: the prefix without its "$" and ".".
+    const clsString code = clsParser::SheetCode(
+        std::string_view(prefix.c_str(), static_cast<std::size_t>(prefix.Length() - 1)));
+    const Shift shift{row, rowDelta, column, columnDelta};
+    // Separators are tokens of their own (the operator characters of the formula language),
+    // quoted sections whole tokens.
     clsCStrings tokens;
-    formula.TokenParser("+-*/~,()<>=#&[] \t\n\r", tokens, true, '\'', '"', clsString(), clsString());
-    // Each token is copied, a reference to a cell of the sheet moved.
+    formula.TokenParser("+-*/\\^~,()<>=#&[] \t\n\r", tokens, true, '\'', '"', clsString(),
+                        clsString());
+    // Each token is copied, a reference to cells of the sheet moved.
     clsString result;
     for (int i = 0; i < tokens.Count(); ++i) {
         if (!tokens.GetItem(i)) continue;
         const clsString& token = *tokens.GetItem(i);
         const char first = token.GetFirst();
-        const int start = prefix.Length();
-        if (token.Length() <= start || first == '\'' || first == '"' ||
-            token.xLeft(start) != prefix) {
-            result += token;
-            continue;
-        }
-        // A reference: one or two cell names; what follows a second ':' is dropped. One
-        // that names a removed cell becomes the dead reference as a whole.
-        const int colon = token.FindChar(':', start);
-        if (colon < 0) {
-            const auto name = MoveCellName(token.xMid(start), row, rowDelta, column, columnDelta);
-            result += name ? prefix + *name : clsString(kDeadReference);
-            continue;
-        }
-        const auto name1 =
-            MoveCellName(token.xMid(start, colon - start), row, rowDelta, column, columnDelta);
-        const int end = token.FindChar(':', colon + 1);
-        const auto name2 =
-            MoveCellName(end < 0 ? token.xMid(colon + 1) : token.xMid(colon + 1, end - colon - 1),
-                         row, rowDelta, column, columnDelta);
-        if (name1 && name2)
-            result += prefix + *name1 + ":" + *name2;
-        else
-            result += kDeadReference;
+        const auto moved = first == '\'' || first == '"'
+                               ? std::nullopt
+                               : MoveReference(token, prefix, code, shift);
+        result += moved ? *moved : token;
     }
     return result;
 }
@@ -305,9 +350,9 @@ clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsStr
 // ---------------------------------------------------------------- styles
 
 int clsArchivio::GetSheetFontStyles(int idStyle) {
-    clsScriptQuery style(this,
-                         "select * from ZSYST_STYLES where idStyle=" + clsString(std::max(idStyle, 1), 0),
-                         false);
+    clsScriptQuery style(
+        this, "select * from ZSYST_STYLES where idStyle=" + clsString(std::max(idStyle, 1), 0),
+        false);
     return SqlGetSheetFontStyles(style.GetReader());
 }
 

@@ -10,6 +10,9 @@
 //   if (parser.Risolvi("(3+4)*2", out, false, false) == 0) ...  // out is "14"
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
@@ -162,15 +165,28 @@ public:
     // it is not a positive number); the next line stops it with kScriptLinesError.
     int ExecuteScript(const dorvbase::clsStrings& lines, dorvbase::clsStrings& output);
 
-    // A cell range "Sheet.A1:B7" as SUM reads it: the sheet code without the "$" at its ends,
-    // the two corners (row and column from 1; 0 where a corner is missing) and the number of
-    // cells from the first corner to the second.
+    // Cell references (clsParserCellRanges.cpp), as SUM reads them and the sheet rewriting
+    // moves them.
+    // A cell name: an optional "$" (column locked), letters in either case, an optional "$"
+    // (row locked), digits without a leading 0; row and column from 1 to INT_MAX, locks as
+    // dorvbase::clsString::enLocked. False, the outputs unspecified, for any other text.
+    [[nodiscard]] static bool ReadCellName(std::string_view name, int& row, int& column,
+                                           int& locks);
+    // A cell range "Sheet.A1:B7": the sheet (the text before the corner's last ".") without
+    // the "$" at its ends, then two cell names; the second may name the same sheet again
+    // ("$S1.A1:$S1.B7"). What follows a second ":" is ignored. A text of another form (no
+    // sheet, a corner that is no cell name, two sheets) is no range: valid false, all else 0.
     struct CellRange {
         dorvbase::clsString sheet;
         int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
+        int locks1 = 0, locks2 = 0;  // of each corner
+        bool sheetTwice = false;     // the second corner names the sheet too
+        bool valid = false;
         std::int64_t cells = 0;  // (column2 - column1 + 1) * (row2 - row1 + 1)
     };
     static CellRange ReadCellRange(const dorvbase::clsString& text);
+    // The sheet code of a reference's sheet part: the text without the "$" at its ends.
+    static dorvbase::clsString SheetCode(std::string_view sheetPart);
 
     // Statement texts of the table functions (clsParserTables.cpp)
     // A name that may go into a statement as it stands: letters, digits and _ @ $ . [ ], with

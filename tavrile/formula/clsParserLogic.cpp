@@ -51,6 +51,9 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
     double sum = 0;
     std::int64_t missing = range.cells;
     for (cells->First(); !cells->Eof() && missing != 0; cells->Next()) {
+        // A deleted cell (a removed row or column before the next save) is no longer there.
+        const int slot = cells->GetCurrentRow();
+        if (cells->GetDeleted(slot) || cells->GetTemporary(slot)) continue;
         if (cells->GetIntFieldByColumn(sheetColumn, clsRowSet::kCurrentRow, -1) != sheet) continue;
         const int row = cells->GetIntFieldByColumn(rowColumn, clsRowSet::kCurrentRow, -1);
         const int column = cells->GetIntFieldByColumn(columnColumn, clsRowSet::kCurrentRow, -1);
@@ -64,22 +67,6 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
 }
 
 }  // namespace
-
-clsParser::CellRange clsParser::ReadCellRange(const clsString& text) {
-    CellRange range;
-    const int dot = text.FindChar('.');
-    if (dot >= 0) {  // else an empty code and two empty corners
-        range.sheet = text.xLeft(dot);
-        range.sheet.Trim('$', true, false);
-        int position = dot + 1;
-        text.Token(':', position, false, false).GetSheetRowCol(range.row1, range.column1);
-        text.Token(':', position, false, false).GetSheetRowCol(range.row2, range.column2);
-    }
-    const std::int64_t columns = std::int64_t{range.column2} - range.column1 + 1;
-    const std::int64_t rows = std::int64_t{range.row2} - range.row1 + 1;
-    if (__builtin_mul_overflow(columns, rows, &range.cells)) range.cells = INT64_MAX;
-    return range;
-}
 
 int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
     using enum FunctionCode;
@@ -124,10 +111,13 @@ int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, boo
             if (n == 0) return 0;
             double sum = 0;
             for (int k = 0; k < n; ++k) {
-                if (a[k].GetType() == clsOperando::kCells)
-                    sum += StoredCellsSum(*archive_, ReadCellRange(a[k].GetText()));
-                else
+                if (a[k].GetType() != clsOperando::kCells) {
                     sum += a[k].GetDouble();
+                    continue;
+                }
+                const CellRange range = ReadCellRange(a[k].GetText());
+                if (!range.valid) return Errore(1, op.position_);  // no sheet's cells
+                sum += StoredCellsSum(*archive_, range);
             }
             a[0] = sum;
             return 0;

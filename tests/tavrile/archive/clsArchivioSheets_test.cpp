@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "tavrile/helpers/Sheets.h"
 
 using dorvbase::clsCInts;
@@ -154,7 +160,7 @@ TEST(clsArchivioSheets, RemovingAColumnDeletesItsCellsAndShiftsTheWidths) {
     EXPECT_EQ(book.Cell(s1, 1, 1, "Formula"), "$S1.C1+$S1.A1");
     EXPECT_EQ(book.Cell(s1, 0, 0), "corner");
     EXPECT_EQ(book.Positions(s1), (S{"1,1", "1,3", "0,0"}));  // column 2's cell is gone
-    EXPECT_EQ(book.Dims(s1, true), (V{1, 2, 4, 5, 0}));        // the length kept
+    EXPECT_EQ(book.Dims(s1, true), (V{1, 2, 4, 5, 0}));       // the length kept
     EXPECT_EQ(book.Dims(s1, false), (V{9, 9}));
 
     // Two rows at once: the band's cells go, the later ones move up by two.
@@ -193,7 +199,7 @@ TEST(clsArchivioSheets, FillSheetAddsTheMissingCells) {
     EXPECT_EQ(book.archive.FillSheet(s1, 0, 0), 5);
     EXPECT_EQ(book.Positions(s1), (S{"2,3", "1,1", "1,2", "1,3", "2,1", "2,2"}));
     EXPECT_EQ(book.Cell(s1, 2, 3), "x");
-    EXPECT_EQ(book.Dims(s1, false), (V{7, 0, 0}));  // up to row 2
+    EXPECT_EQ(book.Dims(s1, false), (V{7, 0, 0}));    // up to row 2
     EXPECT_EQ(book.Dims(s1, true), (V{0, 0, 0, 0}));  // up to column 3
     EXPECT_EQ(book.archive.FillSheet(s1, 3, 0), 3);   // one more row
     EXPECT_EQ(book.archive.FillSheet(s1, 0, 0), 0);
@@ -303,6 +309,238 @@ TEST(clsArchivioSheets, LockedReferencesToRemovedCellsBecomeDeadToo) {
         SCOPED_TRACE(column);
         EXPECT_EQ(book.Cell(s1, 2, column), "");
         EXPECT_NE(book.Cell(s1, 2, column, "Error"), "");
+    }
+}
+
+// Every form SUM reads as a range of the sheet moves as a whole: both ends prefixed once lost
+// the second prefix ($S1.A1:$S1.A3 became $S1.A1:$S904), and the forms without the "$" before
+// the code, with "$" after it or in lower case were left behind. Forms that are no range of one
+// sheet stay as written, and so do references whose cells do not move.
+TEST(clsArchivioSheets, UpdateSheetFormulaMovesEveryRangeForm) {
+    const Rewrite cases[] = {
+        {"SUM($S1.A1:$S1.A3)", 5, 1, 1, 0, "SUM($S1.A1:$S1.A3)"},
+        {"SUM($S1.A1:$S1.A3)", 2, 1, 1, 0, "SUM($S1.A1:$S1.A4)"},
+        {"$S1.A2:$S1.B9", 1, 0, 1, 1, "$S1.B2:$S1.C9"},
+        {"SUM($S1.A1:$S1.A9)", 3, -2, 1, 0, "SUM($S1.A1:$S1.A7)"},
+        {"SUM($S1.A1:$S1.A4)", 3, -2, 1, 0, "SUM(#REF)"},
+        {"SUM(S1.A1:A3)+SUM($S1$.A1:s1.A3)", 2, 1, 1, 0, "SUM($S1.A1:A4)+SUM($S1.A1:$S1.A4)"},
+        {"SUM(S1.A1:A3)", 4, 1, 1, 0, "SUM(S1.A1:A3)"},  // nothing moves: kept as written
+        {"SUM($s1.a1:$s1.a3)", 1, 0, 2, 1, "SUM($s1.a1:$s1.a3)"},
+        {"SUM($s1.a1:b3)", 1, 0, 2, 1, "SUM($S1.A1:C3)"},
+        {"SUM($S1.$A$1:$S1.$B$3)", 1, 1, 1, 1, "SUM($S1.$A$1:$S1.$B$3)"},
+        {"SUM($S1.A1:A3:B9)", 2, 1, 1, 0, "SUM($S1.A1:A4)"},  // past a second ':' dropped
+        // Operators that once stayed inside the reference's token.
+        {"$S1.A2^2+$S1.A2\\2", 1, 1, 1, 0, "$S1.A3^2+$S1.A3\\2"},
+        // No range or cell of S1: kept.
+        {"SUM(A1:A3)+SUM($S1.A1:$S2.A3)", 1, 1, 1, 1, "SUM(A1:A3)+SUM($S1.A1:$S2.A3)"},
+        {"SUM($S1.A1:A3X)+SUM($S1.A01:A3)+$S1.A1X", 1, 1, 1, 1,
+         "SUM($S1.A1:A3X)+SUM($S1.A01:A3)+$S1.A1X"},
+        {"SUM(S10.A1:A3)+SUM($S.A1:A3)+SUM(_S1.A1:A3)+$S10.A1", 1, 1, 1, 1,
+         "SUM(S10.A1:A3)+SUM($S.A1:A3)+SUM(_S1.A1:A3)+$S10.A1"},
+        {"SUM(1:3)", 1, 1, 1, 1, "SUM(1:3)"},
+        // A cell that would pass the last row names nothing.
+        {"$S1.A2147483647+$S1.$A$2147483647", 1, 1, 1, 0, "#REF+$S1.$A$2147483647"},
+    };
+    ExpectRewrites(cases);
+    const Rewrite dotted[] = {
+        {"SUM($S.1.A1:$S.1.A3)+$S.1.B2", 2, 1, 1, 0, "SUM($S.1.A1:$S.1.A4)+$S.1.B3"},
+    };
+    ExpectRewrites(dotted, "$S.1.");
+}
+
+namespace {
+
+// S1 holds a 5 x 5 grid whose cell (r, c) is 2^(5(r-1) + c-1), so that every set of cells has
+// its own sum; the other sheet, S, holds nothing but formulas.
+constexpr int kGrid = 5;
+
+double GridValue(int row, int column) {
+    return std::ldexp(1.0, kGrid * (row - 1) + column - 1);
+}
+
+// A row or column insert or remove, and the cells that references to B2, D4, C3, $B$2,
+// $D$4, $C$3, $B2 and D$4 name after it, separated by blanks ("-" for a dead one).
+struct Operation {
+    const char* name;
+    bool onS1;  // else on S
+    int row, rowDelta, column, columnDelta;
+    const char* corners;
+};
+
+// The words of a text separated by blanks.
+std::vector<std::string> Words(const char* text) {
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    for (std::string name; in >> name;) names.push_back(name);
+    return names;
+}
+
+// A formula naming S1: written, and the form its reference takes once moved (%1 and %2 the
+// corners, from Operation::corners), between the texts before and after it.
+struct Form {
+    const char* written;
+    const char* before;
+    const char* reference;
+    const char* after;
+    int corner1, corner2;  // -1 for a single cell; -2 for a form no range reads
+};
+
+// The position a cell of S1's grid moves to; none when it is removed.
+std::optional<std::pair<int, int>> Where(const Operation& op, int row, int column) {
+    if (!op.onS1 || row < op.row || column < op.column) return std::pair(row, column);
+    if ((op.rowDelta < 0 && row < op.row - op.rowDelta) ||
+        (op.columnDelta < 0 && column < op.column - op.columnDelta))
+        return std::nullopt;
+    return std::pair(row + op.rowDelta, column + op.columnDelta);
+}
+
+// The sum of the grid's cells that the operation leaves between the two corners.
+double SumAfter(const Operation& op, const char* corner1, const char* corner2) {
+    int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
+    (void)clsString(corner1).GetSheetRowCol(row1, column1);
+    (void)clsString(corner2).GetSheetRowCol(row2, column2);
+    double sum = 0;
+    for (int row = 1; row <= kGrid; ++row)
+        for (int column = 1; column <= kGrid; ++column) {
+            const auto at = Where(op, row, column);
+            if (at && at->first >= row1 && at->first <= row2 && at->second >= column1 &&
+                at->second <= column2)
+                sum += GridValue(row, column);
+        }
+    return sum;
+}
+
+std::string Replace(std::string text, const char* mark, const std::string& by) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, 2, by);
+    return text;
+}
+
+// A field of the cell with that idCell.
+std::string CellById(clsArchivio& archive, int idCell, const char* field) {
+    tavrile::clsRowSet* cells = archive.GetRowSet("ZSYST_CELLS");
+    const int slot = cells->FindRowByName("idCell", idCell, false, false);
+    return slot < 0 ? "<none>" : cells->GetTextFieldByName(field, slot, -1).c_str();
+}
+
+class SheetReferenceForms : public TempFolderTest {};
+
+}  // namespace
+
+// Each form of reference to a range B2:D4 or a cell C3 of S1, from S1 itself and from another
+// sheet, after each insert and remove of a row or column before, inside and after it: the
+// formula is rewritten as the table says, computes the cells it now names, and keeps both
+// after a save and a load.
+TEST_F(SheetReferenceForms, FollowInsertsAndRemovesAlsoAfterSaveAndLoad) {
+    const Operation operations[] = {
+        {"row before", true, 1, 1, 1, 0, "B3 D5 C4 $B$2 $D$4 $C$3 $B3 D$4"},
+        {"row inside", true, 3, 1, 1, 0, "B2 D5 C4 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"row after", true, 5, 1, 1, 0, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"column before", true, 1, 0, 1, 1, "C2 E4 D3 $B$2 $D$4 $C$3 $B2 E$4"},
+        {"column inside", true, 1, 0, 3, 1, "B2 E4 D3 $B$2 $D$4 $C$3 $B2 E$4"},
+        {"column after", true, 1, 0, 5, 1, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"row before removed", true, 1, -1, 1, 0, "B1 D3 C2 $B$2 $D$4 $C$3 $B1 D$4"},
+        {"row inside removed", true, 3, -1, 1, 0, "B2 D3 - $B$2 $D$4 - $B2 D$4"},
+        {"row after removed", true, 5, -1, 1, 0, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"column before removed", true, 1, 0, 1, -1, "A2 C4 B3 $B$2 $D$4 $C$3 $B2 C$4"},
+        {"column inside removed", true, 1, 0, 3, -1, "B2 C4 - $B$2 $D$4 - $B2 C$4"},
+        {"column after removed", true, 1, 0, 5, -1, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+        {"last row removed", true, 4, -1, 1, 0, "B2 - C3 $B$2 - $C$3 $B2 -"},
+        {"rows of the other sheet", false, 1, 2, 1, 0, "B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4"},
+    };
+    const Form forms[] = {
+        {"SUM($S1.B2:D4)", "SUM(", "$S1.%1:%2", ")", 0, 1},
+        {"SUM($S1.B2:$S1.D4)", "SUM(", "$S1.%1:$S1.%2", ")", 0, 1},
+        {"SUM(S1.B2:D4)", "SUM(", "$S1.%1:%2", ")", 0, 1},
+        {"SUM($S1$.B2:s1.D4)", "SUM(", "$S1.%1:$S1.%2", ")", 0, 1},
+        {"SUM(S1$.B2:D4)", "SUM(", "$S1.%1:%2", ")", 0, 1},
+        {"sum($s1.b2:d4)", "sum(", "$S1.%1:%2", ")", 0, 1},
+        {"SUM($S1.$B$2:$D$4)", "SUM(", "$S1.%1:%2", ")", 3, 4},
+        {"SUM($S1.$B2:D$4)", "SUM(", "$S1.%1:%2", ")", 6, 7},
+        {"$S1.C3^1", "", "$S1.%1", "^1", 2, -1},
+        {"$S1.C3\\1", "", "$S1.%1", "\\1", 2, -1},
+        {"$S1.$C$3*1", "", "$S1.%1", "*1", 5, -1},
+        {"SUM(B2:D4)", "", "", "", -2, -2},  // no sheet
+        {"SUM($S1.B2:$S.D4)", "", "", "", -2, -2},
+        {"SUM($S1.B2:D4X)", "", "", "", -2, -2},
+    };
+    const std::vector<std::string> original = Words("B2 D4 C3 $B$2 $D$4 $C$3 $B2 D$4");
+
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        // Per form, the text the table gives and the value of what it names.
+        struct Expected {
+            std::string text;
+            bool dead;
+            double value;
+        };
+        const std::vector<std::string> corners = Words(op.corners);
+        ASSERT_EQ(corners.size(), original.size());
+        std::vector<Expected> expected;
+        for (const Form& form : forms) {
+            Expected e{form.written, form.corner1 == -2, 0};  // a refused one stays as written
+            if (form.corner1 >= 0) {
+                const int i2 = form.corner2 >= 0 ? form.corner2 : form.corner1;
+                const std::string c1 = corners[form.corner1];
+                const std::string c2 = corners[i2];
+                e.dead = c1 == "-" || c2 == "-";
+                const bool moved = c1 != original[form.corner1] || c2 != original[i2];
+                if (e.dead || moved) {
+                    e.text = form.before;
+                    e.text +=
+                        e.dead ? "#REF" : Replace(Replace(form.reference, "%1", c1), "%2", c2);
+                    e.text += form.after;
+                }
+                if (!e.dead) e.value = SumAfter(op, c1.c_str(), c2.c_str());
+            }
+            expected.push_back(e);
+        }
+        // Each form on S and on S1 (ids[2k], ids[2k + 1]), computed.
+        std::vector<int> ids;
+        const auto check = [&](clsArchivio& archive) {
+            for (std::size_t k = 0; k < std::size(forms); ++k) {
+                SCOPED_TRACE(forms[k].written);
+                const Expected& e = expected[k];
+                for (const int id : {ids[2 * k], ids[2 * k + 1]}) {
+                    SCOPED_TRACE(id == ids[2 * k] ? "on S" : "on S1");
+                    EXPECT_EQ(CellById(archive, id, "Formula"), e.text);
+                    const std::string value = CellById(archive, id, "Value");
+                    if (e.dead) {
+                        EXPECT_EQ(value, "");
+                        EXPECT_NE(CellById(archive, id, "Error"), "");
+                    } else {
+                        EXPECT_EQ(CellById(archive, id, "Error"), "");
+                        EXPECT_EQ(std::atof(value.c_str()), e.value) << value;
+                    }
+                }
+            }
+        };
+
+        const std::string path = Path(std::string(op.name) + ".kzo");
+        {
+            sheets::Book book;
+            const int s1 = book.AddSheet("S1");
+            const int s = book.AddSheet("S");
+            for (int row = 1; row <= kGrid; ++row)
+                for (int column = 1; column <= kGrid; ++column)
+                    book.AddCell(s1, row, column, "",
+                                 clsString(GridValue(row, column), 0, false).c_str());
+            for (int k = 0; k < static_cast<int>(std::size(forms)); ++k) {
+                ids.push_back(book.AddCell(s, k + 1, 1, forms[k].written, ""));
+                ids.push_back(book.AddCell(s1, 10 + k, 10, forms[k].written, ""));
+            }
+            ASSERT_TRUE(book.archive.InsRemSheetElements(op.onS1 ? s1 : s, op.row, op.rowDelta,
+                                                         op.column, op.columnDelta, 20, 20));
+            ASSERT_EQ(book.archive.ComputeSheets(), 1);
+            check(book.archive);
+            ASSERT_EQ(book.archive.SaveToKzo(path.c_str(), 0, clsArchivio::kDefaultTableCode, false,
+                                             false, false, ""),
+                      1);
+        }
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(path.c_str()), 1);
+        ASSERT_EQ(loaded.ComputeSheets(), 1);
+        check(loaded);
     }
 }
 

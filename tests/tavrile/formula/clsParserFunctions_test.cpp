@@ -385,30 +385,57 @@ TEST(clsParserFunctions, SumOfSixHundredArgumentsFailsWithErrorEight) {
     EXPECT_EQ(std::string(parser.RisolviStringa(formula + ")", false, false)), "500");
 }
 
+// A range is a sheet and two cell names; the second may repeat the sheet. Any other form
+// names no cells: "$S1.A1:$S1.A3" once read its second corner as column S, row 973.
 TEST(clsParserFunctions, CellRangesOfSum) {
     struct RangeCase {
         const char* text;
+        bool valid;
         const char* sheet;
-        int row1, column1, row2, column2;
+        int row1, column1, locks1, row2, column2, locks2;
+        bool sheetTwice;
         long long cells;
     };
     const RangeCase cases[] = {
-        {"Sales.B2:D7", "Sales", 2, 2, 7, 4, 18},
-        {"$Sales$.$B$2:$D$7", "Sales", 2, 2, 7, 4, 18},
-        {"S.A1:B2", "S", 1, 1, 2, 2, 4},
-        {"S.AA10:AB11", "S", 10, 27, 11, 28, 4},
-        {"S.B2", "S", 2, 2, 0, 0, 1},  // a missing corner is row 0, column 0
-        {"S.C3:A1", "S", 3, 3, 1, 1, 1},
-        {"A1:B2", "", 0, 0, 0, 0, 1},  // no sheet: two empty corners
+        {"Sales.B2:D7", true, "Sales", 2, 2, 0, 7, 4, 0, false, 18},
+        {"$Sales$.$B$2:$D$7", true, "Sales", 2, 2, 3, 7, 4, 3, false, 18},
+        {"S.A1:B2", true, "S", 1, 1, 0, 2, 2, 0, false, 4},
+        {"S.AA10:AB11", true, "S", 10, 27, 0, 11, 28, 0, false, 4},
+        {"$s1.b$2:$c3", true, "s1", 2, 2, 1, 3, 3, 2, false, 4},
+        {"S.C3:A1", true, "S", 3, 3, 0, 1, 1, 0, false, 1},
+        {"$S1.A1:$S1.A3", true, "S1", 1, 1, 0, 3, 1, 0, true, 3},
+        {"$S1.A1:s1$.$A3", true, "S1", 1, 1, 0, 3, 1, 2, true, 3},
+        {"$S.1.A1:B2", true, "S.1", 1, 1, 0, 2, 2, 0, false, 4},  // the code has a "."
+        {"S.A1:B2:junk", true, "S", 1, 1, 0, 2, 2, 0, false, 4},  // past a second ':'
+        {"S.A1:XFD1048576", true, "S", 1, 1, 0, 1048576, 16384, 0, false, 17179869184},
+        {"S.FXSHRXW1:A2147483647", true, "S", 1, 2147483647, 0, 2147483647, 1, 0, false,
+         -4611686009837453315},
+        // Not ranges.
+        {"S.B2", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"A1:B2", false, "", 0, 0, 0, 0, 0, 0, false, 0},  // no sheet
+        {"$S1.A1:$S2.A3", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A1:.A3", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A1:A3X", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A1:", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A01:A3", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A0:A3", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.1A:A3", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A1:$$A3", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A1:A2147483648", false, "", 0, 0, 0, 0, 0, 0, false, 0},
+        {"$S1.A1:FXSHRXX1", false, "", 0, 0, 0, 0, 0, 0, false, 0},  // column 2^31
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.text);
         const clsParser::CellRange range = clsParser::ReadCellRange(c.text);
+        EXPECT_EQ(range.valid, c.valid);
         EXPECT_EQ(range.sheet, c.sheet);
         EXPECT_EQ(range.row1, c.row1);
         EXPECT_EQ(range.column1, c.column1);
+        EXPECT_EQ(range.locks1, c.locks1);
         EXPECT_EQ(range.row2, c.row2);
         EXPECT_EQ(range.column2, c.column2);
+        EXPECT_EQ(range.locks2, c.locks2);
+        EXPECT_EQ(range.sheetTwice, c.sheetTwice);
         EXPECT_EQ(range.cells, c.cells);
     }
 }
