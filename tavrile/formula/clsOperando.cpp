@@ -108,6 +108,7 @@ clsOperando& clsOperando::operator=(const clsOperando& other) {
     type_ = other.type_;
     nullPosition_ = 0;
     date_ = other.date_;
+    error_ = other.error_;
     switch (type_) {
         case kText:
         case kCells:
@@ -189,6 +190,17 @@ void clsOperando::SetNull(int position) {
     number_ = 0;
     unsigned_ = 0;
     nullPosition_ = position;
+    error_ = false;
+}
+
+void clsOperando::SetError(int position) {
+    SetNull(position);
+    error_ = true;
+}
+
+void clsOperando::TakeNull(const clsOperando& null) {
+    SetNull(null.nullPosition_);
+    error_ = null.error_;
 }
 
 void clsOperando::SetDate(const dorvbase::clsDateTime& date) {
@@ -316,13 +328,12 @@ void clsOperando::SetInt() {
 
 // ---------------------------------------------------------------- arithmetic and joining
 
-// 1. A null left stays null. 2. A null right makes the left null at its position. 3. Two
-// unsigned integers work modulo 2^64. 4. Anything else works in doubles. A zero divisor
-// gives null at the divisor's (zero) position.
+// 1. A null left stays null, unless the right is an error and the left none. 2. A null right
+// makes the left that null. 3. Two unsigned integers work modulo 2^64. 4. Anything else works
+// in doubles. A zero divisor gives an error at the divisor's (zero) position.
 clsOperando& clsOperando::Apply(const clsOperando& right, Arith op) {
-    if (type_ == kNull) return *this;
-    if (right.type_ == kNull) {
-        SetNull(right.nullPosition_);
+    if (type_ == kNull || right.type_ == kNull) [[unlikely]] {
+        if (type_ != kNull || (right.IsError() && !IsError())) TakeNull(right);
         return *this;
     }
     if (type_ == kUnsigned && right.type_ == kUnsigned) {
@@ -339,7 +350,7 @@ clsOperando& clsOperando::Apply(const clsOperando& right, Arith op) {
                 break;
             case Arith::kDiv:
                 if (r == 0) {
-                    SetNull(right.nullPosition_);
+                    SetError(right.nullPosition_);
                     break;
                 }
                 unsigned_ /= r;
@@ -361,7 +372,7 @@ clsOperando& clsOperando::Apply(const clsOperando& right, Arith op) {
             break;
         case Arith::kDiv:
             if (r == 0) {
-                SetNull(right.nullPosition_);
+                SetError(right.nullPosition_);
                 break;
             }
             SetNumber(l / r);
@@ -393,7 +404,13 @@ clsOperando clsOperando::operator-(const clsOperando& right) const {
 }
 
 clsOperando& clsOperando::operator<<(const clsOperando& right) {
-    if (type_ == kNull) return *this;
+    if (type_ == kNull || right.type_ == kNull) [[unlikely]] {
+        if (right.IsError() && !IsError()) {
+            TakeNull(right);
+            return *this;
+        }
+        if (type_ == kNull) return *this;
+    }
     NumberText buffer;
     int length = 0;
     if (type_ == kNumber || type_ == kUnsigned) {
@@ -444,8 +461,7 @@ std::partial_ordering clsOperando::CompareKinds(const clsOperando& right) const 
 
 // A date against a text compares as dates: the empty date (the empty text) and a text that is
 // no date come first, before every date.
-std::partial_ordering clsOperando::CompareWithDate(
-    const clsOperando& right) const {
+std::partial_ordering clsOperando::CompareWithDate(const clsOperando& right) const {
     const clsOperando& date = date_ ? *this : right;
     const clsOperando& other = date_ ? right : *this;
     if (other.type_ != kText) return CompareKinds(right);

@@ -1,7 +1,9 @@
 // clsOperando.h
 // The one value of the formula language: a text, a number (double), an unsigned 64-bit
 // integer, a cell-range reference or null. The kinds meet by the rules of the arithmetic,
-// joining, comparison and logic operators below; a null value remembers where it was made.
+// joining, comparison and logic operators below; a null value remembers where it was made and
+// whether an error made it (a division by zero) or a value is only missing (a lookup that
+// found nothing): an error is passed on by the operators and functions that meet it.
 #pragma once
 
 #include <compare>
@@ -52,6 +54,7 @@ public:
     clsOperando& SetText(const char* text, int n);
     void SetCelle(const dorvbase::clsString& text);  // a cell range; numeric fields kept
     void SetNull(int position);                      // null made at position; buffer freed
+    void SetError(int position);  // a null made by an error at position (a division by zero)
     // A date cell's value: its day number and fraction of the day, or the empty text for the
     // empty date, marked as a date. It prints and computes as that number or text (arithmetic
     // gives a plain number); a comparison with a text compares the two as dates (Compare).
@@ -61,6 +64,7 @@ public:
     // Views
     int GetType() const { return type_; }
     bool IsNull() const { return type_ == kNull; }
+    bool IsError() const { return type_ == kNull && error_; }     // made by SetError
     const dorvbase::clsString& GetText() const { return text_; }  // texts and cell ranges
     dorvbase::clsString c_str() const;  // the text form: numbers printed, null empty
     double GetDouble() const;
@@ -80,13 +84,17 @@ public:
     // Numbers and texts become the number floor(GetDouble()); unsigned and null stay.
     void SetInt();
 
-    // Arithmetic in place; null and division by zero give null (see the .cpp)
+    // Arithmetic in place; null and division by zero give null (see the .cpp). A null operand
+    // makes the result null: an error rather than a missing value, the left one before the
+    // right.
     clsOperando& operator+=(const clsOperando& right);
     clsOperando& operator-=(const clsOperando& right);
     clsOperando& operator*=(const clsOperando& right);
     clsOperando& operator/=(const clsOperando& right);
     clsOperando operator-(const clsOperando& right) const;
-    // Joining: the left becomes the text of both text forms (a null left stays null).
+    // Joining: the left becomes the text of both text forms (a null left stays null, a null
+    // right adds nothing, unless it is an error and the left none: the result is then that
+    // error).
     clsOperando& operator<<(const clsOperando& right);
 
     // Comparison: the left operand's kind decides how, except that an unsigned integer and a
@@ -124,13 +132,15 @@ private:
     void SetNumber(double d);
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
-    std::partial_ordering CompareKinds(const clsOperando& right) const;  // without the date rule
+    std::partial_ordering CompareKinds(const clsOperando& right) const;     // without the date rule
     std::partial_ordering CompareWithDate(const clsOperando& right) const;  // one side a date
     std::partial_ordering CompareUnsigned(const clsOperando& right) const;  // this unsigned
     std::partial_ordering CompareNumber(const clsOperando& right) const;    // number, cells
+    void TakeNull(const clsOperando& null);  // becomes a copy of the null value null
 
     int type_ = kText;            // kText ... kNull
     bool date_ = false;           // a date cell's value (SetDate): a number or the empty text
+    bool error_ = false;          // for a null: made by SetError; read only for nulls
     dorvbase::clsString text_;    // texts and cell ranges; empty otherwise (null: no buffer)
     double number_ = 0;           // numbers; also kept for unsigned integers
     std::uint64_t unsigned_ = 0;  // unsigned integers; for numbers ToUnsigned(number_), or the

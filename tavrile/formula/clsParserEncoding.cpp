@@ -1,7 +1,11 @@
 // clsParserEncoding.cpp
 // The encoding and number-format functions: the MD5 digest of a text, the hexadecimal and
 // base-2 digits of an unsigned 64-bit value and its 8 by 8 bit grid, and money texts with
-// two decimals, whose separators the parser's number style (set by FDPIC) chooses.
+// two decimals, whose separators the parser's number style (set by FDPIC) chooses. A number
+// those forms cannot hold (an amount beyond 64 bits of hundredths, digits of a number outside
+// -2^63 to 2^64, NaN, the infinities) fails with error 11.
+#include <cmath>
+
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "tavrile/formula/FunctionCode.h"
@@ -11,12 +15,33 @@ namespace tavrile {
 
 using dorvbase::clsString;
 
+namespace {
+
+constexpr int kOutOfRange = 11;  // "Bad parameter 1 for Function"
+
+// Whether the digits of x's unsigned view stand for x: a number is one from -2^63 (its
+// two's complement) up to 2^64, not NaN; unsigned integers and texts always are.
+bool HasUnsignedDigits(const clsOperando& x) {
+    if (x.GetType() != clsOperando::kNumber) return true;
+    const double d = x.GetDouble();
+    return d >= -0x1p63 && d < 0x1p64;
+}
+
+// Whether amount fits a money value of 2 decimals: its hundredths, rounded, within 64 bits.
+bool FitsMoney(double amount) {
+    return std::fabs(amount * 100) + 0.5 < 0x1p63;  // false for NaN
+}
+
+}  // namespace
+
 int clsParser::EncodingFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
     using enum FunctionCode;
     const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     clsString& out = reserve_;
     if (id == kFCurr ? n == 0 : n != 1) return Errore(8, op.position_);
+    if ((id == kFHex || id == kFBin || id == kF64) && !HasUnsignedDigits(a[0]))
+        return Errore(kOutOfRange, op.position_);
     switch (id) {
         case kFMd5: {
             clsString scratch;
@@ -40,7 +65,9 @@ int clsParser::EncodingFunction(clsStack& stack, const clsOperatore& op, int n, 
             bool comma = numberStyle_;
             if (n >= 3 && a[2].GetInt() == 1) comma = true;
             if (n >= 3 && a[2].GetInt() == 2) comma = false;
-            out = dorvbase::clsCurrency(a[0].GetDouble(), 2).Format(comma, grouping);
+            const double amount = a[0].GetDouble();
+            if (!FitsMoney(amount)) return Errore(kOutOfRange, op.position_);
+            out = dorvbase::clsCurrency(amount, 2).Format(comma, grouping);
             break;
         }
     }

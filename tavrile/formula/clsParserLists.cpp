@@ -87,8 +87,8 @@ std::uint64_t HashNoCase(std::string_view s) {
 }
 
 // The leading base-10 integer of a text as strtol reads it (blanks, a sign, digits), 0 when
-// there is none; saturated at the 64-bit limits.
-std::int64_t LeadingInteger(std::string_view s) {
+// there is none; false when it lies outside 64 bits.
+bool LeadingInteger(std::string_view s, std::int64_t& value) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
     const bool negative = i < s.size() && s[i] == '-';
@@ -97,16 +97,19 @@ std::int64_t LeadingInteger(std::string_view s) {
     std::uint64_t magnitude = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         const unsigned digit = static_cast<unsigned>(s[i] - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+        if (magnitude > (limit - digit) / 10) return false;
+        magnitude = magnitude * 10 + digit;
     }
-    return negative ? static_cast<std::int64_t>(0 - magnitude)
-                    : static_cast<std::int64_t>(magnitude);
+    value =
+        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
 }
 
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return a < 0 ? INT64_MIN : INT64_MAX;
+// into += the leading integer of text's part before merge; false when a number leaves 64 bits.
+bool AddLeadingInteger(std::int64_t& into, std::string_view text, char merge) {
+    std::int64_t value = 0;
+    return LeadingInteger(text.substr(0, text.find(merge)), value) &&
+           !__builtin_add_overflow(into, value, &into);
 }
 
 // The separator given by an argument: its one character, or 0 when it has not exactly one.
@@ -143,8 +146,9 @@ void SortList(std::string_view list, char separator, clsString& out) {
 // empty item in its place, which carries the empty key. The key is the item, or with a
 // merge character the part after its first merge character; a repeated item then adds its
 // leading integer to the kept item's, and the kept item becomes the sum, merge and the key.
-void NoRepeats(std::string_view list, char separator, char merge, clsString& out) {
-    if (list.empty()) return;
+// False when a leading integer or a sum lies outside 64 bits.
+bool NoRepeats(std::string_view list, char separator, char merge, clsString& out) {
+    if (list.empty()) return true;
     struct Item {
         std::string_view text;  // empty for an item left out
         std::string_view key;
@@ -184,9 +188,8 @@ void NoRepeats(std::string_view list, char separator, char merge, clsString& out
         }
         if (*kept >= 0 && merge) {
             Item& into = items[static_cast<std::size_t>(*kept)];
-            if (!into.merged) into.sum = LeadingInteger(into.text.substr(0, into.text.find(merge)));
-            into.sum =
-                SaturatingAdd(into.sum, LeadingInteger(item.text.substr(0, item.text.find(merge))));
+            if (!into.merged && !AddLeadingInteger(into.sum, into.text, merge)) return false;
+            if (!AddLeadingInteger(into.sum, item.text, merge)) return false;
             into.merged = true;
         }
         items.push_back(Item{});
@@ -206,6 +209,7 @@ void NoRepeats(std::string_view list, char separator, char merge, clsString& out
         out.AddChar(merge);
         Append(out, item.key);
     }
+    return true;
 }
 
 // FMIX: the items of A and B in pairs (a list that has ended gives empty items) up to the
@@ -233,9 +237,10 @@ bool MixLists(const clsOperando* a, clsString& out) {
 }
 
 // FSUM and FMUL with n >= 2: one list gives the sum or product of its numbers (an empty item
-// makes it 0 and ends the list); several lists combine item by item into positions, joined
-// with the output separator. Lists and items lose their trailing blanks first. False when a
-// list is empty.
+// makes it 0 and ends the list); several lists combine item by item into positions, as many
+// as the longest list has items, joined with the output separator (a list that has ended
+// leaves the later positions as they are). Lists and items lose their trailing blanks first.
+// False when a list is empty.
 bool CombineLists(bool multiply, const clsOperando* a, int n, clsString& out) {
     clsString s0, s1, listText, number;
     const char separator = a[0].TextOf(s0).GetFirst();
@@ -264,8 +269,7 @@ bool CombineLists(bool multiply, const clsOperando* a, int n, clsString& out) {
         ListReader reader(list, separator);
         for (std::size_t i = 0; reader.HasMore(); ++i) {
             const std::string_view item = TrimTrailingBlanks(reader.Next());
-            if (k == 2 || i >= values.size()) {
-                if (k > 2 && !item.empty()) break;  // past the last position
+            if (i >= values.size()) {  // a new position
                 values.push_back(item.empty() ? 0 : ItemNumber(item, number));
                 held.push_back(!item.empty());
             } else if (item.empty()) {
@@ -340,7 +344,8 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             char merge = 0;
             if (n == 3 && !(merge = SingleSeparator(a[2].TextOf(scratch2))))
                 return Errore(13, op.position_);
-            NoRepeats(View(a[0].TextOf(scratch1)), separator, merge, out);
+            if (!NoRepeats(View(a[0].TextOf(scratch1)), separator, merge, out))
+                return Errore(11, op.position_);  // a count beyond 64 bits
             break;
         }
         case kFMix:

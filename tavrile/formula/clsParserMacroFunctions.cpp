@@ -1,7 +1,7 @@
 // clsParserMacroFunctions.cpp
-// The macro functions and FEXECUTE: expanding and evaluating macros one expression level up,
-// defining and deleting them, and evaluating a text line by line, optionally patched by the
-// rows of a query.
+// The macro functions and FEXECUTE: expanding and evaluating macros one expression level up
+// (an error there fails the calling formula with its code), defining and deleting them, and
+// evaluating a text line by line, optionally patched by the rows of a query.
 #include "dorvbase/text/clsString.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/FunctionCode.h"
@@ -57,8 +57,10 @@ int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, boo
                 a[0] = expanded;
                 return 0;
             }
+            // The macro's error is the caller's.
             clsString result;
-            Risolvi(expanded, result, substitute, true);  // empty after an error
+            if (const int code = Risolvi(expanded, result, substitute, true))
+                return Errore(code, op.position_);
             a[0] = result;
             return 0;
         }

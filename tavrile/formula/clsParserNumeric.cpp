@@ -1,9 +1,9 @@
 // clsParserNumeric.cpp
 // The numeric functions: absolute value, trigonometry in radians, degrees and radians,
 // square root, integer parts and remainders, the rounding rules and the distance of two
-// points. Integer results are 32-bit ints stored as numbers; one outside the int range is
-// -2147483648.
-#include <climits>
+// points. Whole-number results are numbers holding the whole number, however large; a
+// function without a value for its arguments fails: error 11 for a whole number of NaN or
+// an infinity, error 19 for a result that is NaN while no argument is (an arc sine of 2).
 #include <cmath>
 
 #include "tavrile/formula/FunctionCode.h"
@@ -20,21 +20,21 @@ constexpr double kPowers[] = {1.0,         10.0,         100.0,        1000.0,
                               10000.0,     100000.0,     1000000.0,    10000000.0,
                               100000000.0, 1000000000.0, 10000000000.0};
 
-// An integer result: the value as a 32-bit int, -2147483648 outside the int range and for NaN.
-int IntResult(double x) {
-    if (!(x > -2147483649.0 && x < 2147483648.0)) return INT_MIN;
-    return static_cast<int>(x);
+constexpr int kNoWholeNumber = 11;  // "Bad parameter 1 for Function"
+constexpr int kOutsideDomain = 19;  // "Value<0 in sqrt", the domain error of FSQR
+
+// To the nearest integer, halves away from zero: the truncation of x + fmod(x, 1). Whole
+// numbers from 2^52 up are their own.
+double Nearest(double x) {
+    return std::trunc(x + std::fmod(x, 1.0));
 }
 
-// To the nearest integer, halves away from zero: the truncation of x + fmod(x, 1).
-int Nearest(double x) {
-    return IntResult(std::trunc(x + std::fmod(x, 1.0)));
-}
-
-// x rounded to digits decimals by ROUND, ROUNDUP or ROUNDDOWN.
+// x rounded to digits decimals by ROUND, ROUNDUP or ROUNDDOWN. From 2^52 up, x * p is a whole
+// number, so x has no decimals to round (an infinity and NaN stay as they are).
 double RoundDigits(FunctionCode id, double x, int digits) {
     using enum FunctionCode;
     const double p = kPowers[digits];
+    if (!(std::fabs(x * p) < 0x1p52)) return x;
     if (p > 1) x *= p;
     if (id == kRound) {
         const double f = std::fmod(x, 1.0);
@@ -70,6 +70,13 @@ bool CountFits(FunctionCode id, int n) {
     }
 }
 
+// Any argument NaN: a NaN result then passes it on.
+bool AnyNaN(const clsOperando* a, int n) {
+    for (int k = 0; k < n; ++k)
+        if (std::isnan(a[k].GetDouble())) return true;
+    return false;
+}
+
 }  // namespace
 
 int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
@@ -80,80 +87,90 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
     if (!CountFits(id, n)) return Errore(8, op.position_);
     // 2. The value.
     const double x = a[0].GetDouble();
+    double value = 0;
+    bool whole = false;  // a whole-number result
     switch (id) {
         case kFAbs:
-            a[0] = std::fabs(x);
+            value = std::fabs(x);
             break;
         case kFSin:
-            a[0] = std::sin(x);
+            value = std::sin(x);
             break;
         case kFCos:
-            a[0] = std::cos(x);
+            value = std::cos(x);
             break;
         case kFTan:
-            a[0] = std::tan(x);
+            value = std::tan(x);
             break;
         case kFAsin:
-            a[0] = std::asin(x);
+            value = std::asin(x);
             break;
         case kFAcos:
-            a[0] = std::acos(x);
+            value = std::acos(x);
             break;
         case kFAtan:
-            a[0] = std::atan(x);
+            value = std::atan(x);
             break;
         case kFRad:
-            a[0] = x * kPi / 180;
+            value = x * kPi / 180;
             break;
         case kFDeg:
-            a[0] = x * 180 / kPi;
+            value = x * 180 / kPi;
             break;
         case kFSqr:
-            if (x < 0) return Errore(19, op.position_);
-            a[0] = std::sqrt(x);
+            if (x < 0) return Errore(kOutsideDomain, op.position_);
+            value = std::sqrt(x);
             break;
         case kFInt: {
             const int mode = n == 2 ? a[1].GetInt() : 0;
+            whole = true;
             if (mode == 0)
-                a[0] = Nearest(x);
+                value = Nearest(x);
             else if (mode == 1)
-                a[0] = IntResult(std::ceil(x));
+                value = std::ceil(x);
             else if (mode == -1)
-                a[0] = IntResult(std::floor(x));
-            else
-                a[0] = 0;
+                value = std::floor(x);
             break;
         }
         case kFMod: {
             const double y = a[1].GetDouble();
             if (y == 0) return Errore(20, op.position_);
-            a[0] = std::fmod(x, y);
+            value = std::fmod(x, y);
             break;
         }
         case kFRound: {
             if (n == 1) {
-                a[0] = Nearest(x);
+                value = Nearest(x);
+                whole = true;
                 break;
             }
             const double step = a[1].GetDouble();
             if (step == 0) return Errore(20, op.position_);
-            a[0] = x - std::fmod(x, step);
+            value = x - std::fmod(x, step);
             break;
         }
         case kFDist: {
             const double dx = x - a[3].GetDouble();
             const double dy = a[1].GetDouble() - a[4].GetDouble();
             const double dz = a[2].GetDouble() - a[5].GetDouble();
-            a[0] = std::sqrt(dz * dz + (dy * dy + dx * dx));
+            value = std::sqrt(dz * dz + (dy * dy + dx * dx));
             break;
         }
         default: {  // ROUND, ROUNDUP, ROUNDDOWN
             const int digits = a[1].GetInt();
             if (digits < 0 || digits > 10) return Errore(12, op.position_);
-            a[0] = RoundDigits(id, x, digits);
+            value = RoundDigits(id, x, digits);
             break;
         }
     }
+    // 3. A result the function has no value for.
+    if (whole) {
+        if (!std::isfinite(value)) return Errore(kNoWholeNumber, op.position_);
+        value += 0.0;  // -0 (from -0.3) is the whole number 0
+    } else if (std::isnan(value) && !AnyNaN(a, n)) {
+        return Errore(kOutsideDomain, op.position_);
+    }
+    a[0] = value;
     return 0;
 }
 

@@ -1,16 +1,44 @@
 // clsParserOperators.cpp
 // Calcola: the frame every pending operator and function shares, the operators, the word
 // operators and the function frame. Results replace operands in their stack slots, so
-// computing allocates nothing once the slots' texts have grown.
+// computing allocates nothing once the slots' texts have grown. An operand that is an error
+// (a division by zero) becomes the result of the operator or function that meets it, so that
+// it reaches the end of the formula as its error, unless IF leaves it in a branch not taken.
 #include <cassert>
 #include <cmath>
 #include <new>
 
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
+
+namespace {
+
+// An operator meeting an error passes it on: true when left or right is one, left then
+// holding it (its own first).
+bool PassError(clsOperando& left, const clsOperando& right) {
+    if (left.IsError()) [[unlikely]]
+        return true;
+    if (!right.IsError()) [[likely]]
+        return false;
+    left = right;
+    return true;
+}
+
+// The first argument of a function call that is an error, or null. IF meets only its
+// condition: its branches are chosen, not read.
+const clsOperando* ErrorArgument(const clsOperando* a, int code, int n) {
+    const int read = code == static_cast<int>(FunctionCode::kIf) && n > 1 ? 1 : n;
+    for (int k = 0; k < read; ++k)
+        if (a[k].IsError()) [[unlikely]]
+            return &a[k];
+    return nullptr;
+}
+
+}  // namespace
 
 int clsParser::Calcola(clsStack& stack, clsOperatore& op, bool substitute) {
     // 1. Nothing is computed without an archive.
@@ -67,6 +95,7 @@ int clsParser::CheckedBinary(clsStack& stack, const clsOperatore& op, int n) {
     if (n != 1 || stack.Count() < 2) return Errore(8, op.position_);
     const clsOperando& right = stack.Pop();
     clsOperando& left = stack.Top();
+    if (PassError(left, right)) return 0;
     std::uint64_t result = 0;
     switch (op.code_) {
         case '=':
@@ -140,7 +169,7 @@ int clsParser::Arithmetic(clsStack& stack, const clsOperatore& op, int n) {
     if (op.code_ == '~') {
         if (count == 0) return Errore(16, op.position_);
         clsOperando& top = stack.Top();
-        top = ~top.GetUInt64();
+        if (!top.IsError()) top = ~top.GetUInt64();
         return 0;
     }
     if (op.code_ == '-') {
@@ -152,13 +181,27 @@ int clsParser::Arithmetic(clsStack& stack, const clsOperatore& op, int n) {
         }
         if (n == 0) {
             clsOperando& top = stack.Top();
-            top = -top.GetDouble();
+            if (!top.IsError()) top = -top.GetDouble();
             return 0;
         }
     }
     if (count < 2) return Errore(16, op.position_);
-    const clsOperando& right = stack.Pop();
-    clsOperando& left = stack.Top();
+    clsOperando& left = stack[count - 2];
+    const clsOperando& right = stack[count - 1];
+    if (PassError(left, right)) {
+        stack.Pop();
+        return 0;
+    }
+    double power = 0;
+    if (op.code_ == '^') {
+        // A power without a value (a negative base to a fraction) is outside the domain.
+        const double base = left.GetDouble();
+        const double exponent = right.GetDouble();
+        power = std::pow(base, exponent);
+        if (std::isnan(power) && !std::isnan(base) && !std::isnan(exponent))
+            return Errore(19, op.position_);
+    }
+    stack.Pop();
     switch (op.code_) {
         case '+':
             left += right;
@@ -177,7 +220,7 @@ int clsParser::Arithmetic(clsStack& stack, const clsOperatore& op, int n) {
             left.SetInt();
             break;
         case '^':
-            left = std::pow(left.GetDouble(), right.GetDouble());
+            left = power;
             break;
         default:  // ':' (">>")
             left = "?";
@@ -194,11 +237,13 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
         if (stack.Count() < 2) return Errore(8, op.position_);
         const clsOperando& right = stack.Pop();
         clsOperando& left = stack.Top();
+        if (PassError(left, right)) return 0;
         const bool result = op.code_ == kAnd ? (left && right) : (left || right);
         left = std::uint64_t{result};
         return 0;
     }
     clsOperando& top = stack.Top();
+    if (top.IsError()) return 0;
     if (op.code_ == kNot) {
         static const clsOperando kZero(0.0);
         top = std::uint64_t{top == kZero};
@@ -208,18 +253,24 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
     return 0;
 }
 
-// The function frame: an empty text room for the case, the case computes into the slot
-// of the first argument, and the frame drops the other arguments. A result too large for a
-// text fails with error 1 instead of ending the program.
+// The function frame: an argument that is an error is the call's value, without running the
+// case; otherwise an empty text room for the case, the case computes into the slot of the
+// first argument. Then the frame drops the other arguments. A result too large for a text
+// fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
     assert(functionCase);  // every registered function has its case
     if (!functionCase) return Errore(1, op.position_);
-    reserve_.ClearExt(false, false);
-    try {
-        if (const int code = (this->*functionCase)(stack, op, n, substitute)) return code;
-    } catch (const std::bad_alloc&) {
-        return Errore(1, op.position_);
+    clsOperando* a = &stack[op.operandStart_];
+    if (const clsOperando* error = ErrorArgument(a, op.code_, n)) {
+        if (error != a) a[0] = *error;
+    } else {
+        reserve_.ClearExt(false, false);
+        try {
+            if (const int code = (this->*functionCase)(stack, op, n, substitute)) return code;
+        } catch (const std::bad_alloc&) {
+            return Errore(1, op.position_);
+        }
     }
     for (int k = 1; k < n; ++k) stack.Pop();
     return 0;

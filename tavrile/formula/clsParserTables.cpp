@@ -3,6 +3,8 @@
 // the query functions: argument counts, the "?" suffix that gives the statement instead of
 // running it, the null arguments, and the running of the statement with the reading of its
 // first row. Keys go into statements quoted; names inserted as they are must be names.
+#include <cmath>
+
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
@@ -239,8 +241,10 @@ int clsParser::InterFunction(clsStack& stack, const clsOperatore& op, int n, boo
     }
     if (low.x == high.x) return Errore(15, op.position_);
     const double xv = a[1].GetDouble();
-    const double value = low.y + (high.y - low.y) * (xv - low.x) / (high.x - low.x);
-    a[0] = static_cast<double>(clsOperando(value).GetInt());  // outside int: INT_MIN
+    // The whole number toward zero, however large; NaN and the infinities have none.
+    const double value = std::trunc(low.y + (high.y - low.y) * (xv - low.x) / (high.x - low.x));
+    if (!std::isfinite(value)) return Errore(15, op.position_);
+    a[0] = value + 0.0;  // -0 is 0
     return 0;
 }
 

@@ -272,6 +272,53 @@ TEST(clsOperando, JoiningMakesText) {
     EXPECT_EQ(Form(twice), "44");
 }
 
+// A division by zero leaves an error, a null that arithmetic and joining pass on before a
+// missing value (a null a lookup left), so that the formula fails with it.
+TEST(clsOperando, ErrorsPassBeforeMissingValues) {
+    clsOperando error = Number(1);
+    error /= Number(0);
+    EXPECT_TRUE(error.IsNull());
+    EXPECT_TRUE(error.IsError());
+    EXPECT_FALSE(Null(3).IsError());
+    EXPECT_TRUE(clsOperando(error).IsError());  // copies keep the mark
+    clsOperando unsignedError = Unsigned(1);
+    unsignedError /= Unsigned(0);
+    EXPECT_TRUE(unsignedError.IsError());
+    struct Case {
+        const char* name;
+        clsOperando left, right;
+        bool join;
+        bool error;  // whether the result is an error
+        int position;
+    };
+    clsOperando errorAt4;
+    errorAt4.SetError(4);
+    const Case cases[] = {
+        {"error right over a number", Number(1), errorAt4, false, true, 4},
+        {"error right over a missing value", Null(2), errorAt4, false, true, 4},
+        {"error left over a missing value", errorAt4, Null(2), false, true, 4},
+        {"missing right", Number(1), Null(2), false, false, 2},
+        {"joined error right", Text("a"), errorAt4, true, true, 4},
+        {"joined error right over a missing value", Null(2), errorAt4, true, true, 4},
+        {"joined error left", errorAt4, Text("a"), true, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsOperando value = c.left;
+        if (c.join)
+            value << c.right;
+        else
+            value += c.right;
+        EXPECT_TRUE(value.IsNull());
+        EXPECT_EQ(value.IsError(), c.error);
+        EXPECT_EQ(value.GetNullPosition(), c.position);
+    }
+    clsOperando reused = errorAt4;
+    reused = Number(2);
+    reused.SetNull(1);
+    EXPECT_FALSE(reused.IsError());  // SetNull makes a missing value
+}
+
 TEST(clsOperando, ComparisonFollowsTheLeftKind) {
     struct Case {
         const char* name;

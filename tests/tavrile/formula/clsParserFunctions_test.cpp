@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -43,7 +44,6 @@ const ParserCase kCases[] = {
     {"IF(0, 'a', 'b')", "b", 0, kText},
     {"IF('x', 'a', 'b')", "a", 0, kText},
     {"IF(2, 7, 'x')", "7", 0, kNumber},
-    {"IF(1/0, 'a', 'b')", "b", 0, kText},  // a null condition is not unequal to 0
     {"IF(1, 2)", "", 8},
     {"IF(1, 2, 3, 4)", "", 8},
     {"AND(1, 0, 1)", "0", 0, kNumber},
@@ -80,7 +80,7 @@ const ParserCase kCases[] = {
     {"FLEN('abc')", "3", 0, kUnsigned},
     {"FLEN(12)", "2", 0, kUnsigned},
     {"FLEN(2.5)", "3", 0, kUnsigned},
-    {"FLEN(1/0)", "0", 0, kUnsigned},
+    {"FLEN(FT('?', 1))", "0", 0, kUnsigned},  // a value FT did not find
     {"FLEN('a', 'b')", "", 8},
     {"FPARSE('P', 'a + b * 2')", "a,b,2", 0, kText},
     {"FPARSE('parameters', 'IF(x > 1, FVAR(\"Total\"), y)')", "x,1,Total,y", 0, kText},
@@ -209,7 +209,7 @@ const ParserCase kCases[] = {
     {"FSUM(',')", "", 0, kText},
     {"FSUM()", "", 8},
     {"FSUM(',', ';', '1,2,3', '10,20,30')", "11;22;33", 0, kText},
-    {"FSUM(',', ';', '1,2', '1,2,3')", "2;4", 0, kText},
+    {"FSUM(',', ';', '1,2', '1,2,3')", "2;4;3", 0, kText},
     {"FSUM(',', ';', '1,2', '1,2,')", "2;4", 0, kText},
     {"FSUM(',', ';', '1', '1,,')", "2;", 0, kText},  // an empty item past the end adds one
     {"FMUL(',', ';', '1,,3', '2,2,2')", "2;;6", 0, kText},
@@ -224,7 +224,6 @@ const ParserCase kCases[] = {
     {"FASIN(1)", "1.5707963268", 0, kNumber},
     {"FACOS(1)", "0", 0, kNumber},
     {"FATAN(1)", "0.7853981634", 0, kNumber},
-    {"FASIN(2)", "nan", 0, kNumber},  // the library's value, no error
     {"FSIN()", "", 8},
     {"FINT(2.5)", "3", 0, kNumber},
     {"FINT(-2.5)", "-3", 0, kNumber},
@@ -234,7 +233,7 @@ const ParserCase kCases[] = {
     {"FINT(2.9, -1)", "2", 0, kNumber},
     {"FINT(2.9, 7)", "0", 0, kNumber},
     {"FINT(2.5, 0, 9)", "3", 0, kNumber},
-    {"FINT(3.0e10)", "-2147483648", 0, kNumber},
+    {"FINT(3.0e10)", "30000000000", 0, kNumber},
     {"FINT(3e10)", "3", 0, kNumber},  // "3e10" reads as 3
     {"FINT()", "", 8},
     {"FROUND(2.5)", "3", 0, kNumber},
@@ -289,7 +288,7 @@ const ParserCase kCases[] = {
 
     // Text and value functions
     {"FS('ab', 3, 'c')", "ab3c", 0, kText},
-    {"FS(1/0)", "", 0, kText},
+    {"FS(FT('?', 1))", "", 0, kText},  // a value FT did not find is empty
     {"FS(5)", "5", 0, kText},
     {"FS(2.50, 0x10)", "2.516", 0, kText},
     {"FS()", "", 8},
@@ -320,6 +319,191 @@ const ParserCase kCases[] = {
 
 TEST(clsParserFunctions, EveryExample) {
     RunCases(kCases);
+}
+
+// Each case on a fresh archive whose current user knows inf (an infinity) and nan.
+template <std::size_t N>
+void RunWithInfAndNaN(const ParserCase (&cases)[N]) {
+    RunParserCases(
+        cases,
+        [](clsParser& parser) {
+            parser.AggiungiVariabile("inf", clsOperando(std::numeric_limits<double>::infinity()));
+            parser.AggiungiVariabile("nan", clsOperando(std::numeric_limits<double>::quiet_NaN()));
+        },
+        [](clsParser& parser, const std::string& formula) { return Resolve(parser, formula); });
+}
+
+// A whole number outside the 32-bit range came back as -2147483648, and money beyond 64 bits
+// of hundredths as 92,233,720,368,547,758.07. A whole-number result is now the whole number;
+// a value the result cannot hold (no whole number, money or unsigned digits for it) fails
+// with error 11, and a sum of counts beyond 64 bits too.
+TEST(clsParserFunctions, NumbersOutOfRangeFailOrStayWhole) {
+    const ParserCase cases[] = {
+        {"FINT(3000000000)", "3000000000", 0, kNumber},
+        {"FROUND(3000000000.7)", "3000000001", 0, kNumber},
+        {"FINT((0-3000000000.5))", "-3000000001", 0, kNumber},
+        {"FINT(3000000000.2, 1)", "3000000001", 0, kNumber},
+        {"FINT((0-3000000000.2), -1)", "-3000000001", 0, kNumber},
+        {"FINT(1.0e20)", "100000000000000000000", 0, kNumber},
+        {"FINT((0-0.3))", "0", 0, kNumber},  // not -0
+        {"FINT((0-0.3), 1)", "0", 0, kNumber},
+        {"FINT(inf)", "", 11},
+        {"FINT(0-inf, -1)", "", 11},
+        {"FINT(nan)", "", 11},
+        {"FROUND(inf)", "", 11},
+        {"FROUND(nan)", "", 11},
+        {"FINT(2, inf)", "0", 0, kNumber},  // an unknown mode, as before
+        {"FCURR(1000000000000000000000)", "", 11},
+        {"FCURR((0-1000000000000000000000))", "", 11},
+        {"FCURR(inf)", "", 11},
+        {"FCURR(nan)", "", 11},
+        {"FCURR(1000000000000000)", "1,000,000,000,000,000.00", 0, kText},
+        {"FHEX(1.0e20)", "", 11},
+        {"FHEX(inf)", "", 11},
+        {"FBIN((0-1.0e19))", "", 11},
+        {"F64(nan)", "", 11},
+        {"FHEX((0-1))", "FFFFFFFFFFFFFFFF", 0, kText},  // two's complement, as before
+        {"FHEX(18446744073709549568)", "FFFFFFFFFFFFF800", 0, kText},
+        {"FNOREP('9223372036854775806x a,1x a', ',', 'x')", "9223372036854775807x a,", 0},
+        {"FNOREP('9223372036854775807x a,1x a', ',', 'x')", "", 11},
+        {"FNOREP('99999999999999999999x a,1x a', ',', 'x')", "", 11},
+        {"FNOREP('99999999999999999999x a,1x b', ',', 'x')", "99999999999999999999x a,1x b", 0},
+        // Rounding to decimals leaves numbers without decimals at that scale as they are.
+        {"ROUND(1.0e20, 10)", "100000000000000000000", 0, kNumber},
+        {"ROUNDUP(1.0e300, 10) = 1.0e300", "1", 0},
+        {"ROUND(inf, 2)", "inf", 0, kNumber},
+    };
+    RunWithInfAndNaN(cases);
+}
+
+// A function whose argument lies outside its domain gave the library's NaN as a success
+// (FASIN(2) gave nan); now it fails with error 19, as FSQR of a negative number does. A NaN
+// argument still passes through as NaN (only <> holds for it).
+TEST(clsParserFunctions, ArgumentsOutsideTheDomainFailWithErrorNineteen) {
+    const ParserCase cases[] = {
+        {"FASIN(2)", "", 19, kAnyKind, "Value<0 in sqrt: FASIN(2)"},
+        {"FACOS((0-1.5))", "", 19},
+        {"FSIN(inf)", "", 19},
+        {"FCOS(0-inf)", "", 19},
+        {"FTAN(inf)", "", 19},
+        {"FMOD(inf, 2)", "", 19},
+        {"FROUND(inf, 5)", "", 19},
+        {"FDIST(inf, 0, 0, inf, 0, 0)", "", 19},
+        {"FSQR((0-1))", "", 19},
+        {"FASIN(1)", "1.5707963268", 0, kNumber},
+        {"FATAN(inf)", "1.5707963268", 0, kNumber},
+        {"FMOD(5, inf)", "5", 0, kNumber},
+        {"FASIN(nan) <> 0", "1", 0},
+        {"FSQR(nan) <> 0", "1", 0},
+        {"FDIST(nan, 0, 0, 0, 0, 0) <> 0", "1", 0},
+    };
+    RunWithInfAndNaN(cases);
+}
+
+// A division by zero inside an argument was read as null, empty or 0, so the formula
+// succeeded: IF(1/0,'y','n') gave n, FSQR(1/0) 0, FS('a',1/0) a. The error now passes through
+// every operator and function that meets it and fails the formula with error 14; IF reads
+// only its condition and the branch it takes. A value a lookup did not find stays null
+// without being an error.
+TEST(clsParserFunctions, AnErrorInAnArgumentIsTheFormulasError) {
+    const ParserCase cases[] = {
+        {"IF(1/0, 'y', 'n')", "", 14, kAnyKind, "Error in Function: IF(1/0, 'y', 'n')"},
+        {"FSQR(1/0)", "", 14},
+        {"FS('a', 1/0)", "", 14},
+        {"FSS(',', 'a', 1/0)", "", 14},
+        {"FN(1/0)", "", 14},
+        {"FLEN(1/0)", "", 14},
+        {"AND(0, 1/0)", "", 14},
+        {"SUM(1, 2/0)", "", 14},
+        {"FSUM(',', 1/0)", "", 14},
+        {"FSET('x', 1/0)", "", 14},
+        {"FMID(1/0, 1)", "", 14},
+        {"FS(FS(FS(1/0)))", "", 14},
+        {"FMACRO('none', 1/0)", "", 14},
+        // Operators.
+        {"'a' & 1/0", "", 14},
+        {"(1/0) = 1", "", 14},
+        {"(1/0) <> 1", "", 14},
+        {"'abc' # 1/0", "", 14},
+        {"(1/0) #& 1", "", 14},
+        {"(1/0) ^ 2", "", 14},
+        {"~(1/0)", "", 14},
+        {"NOT (1/0)", "", 14},
+        {"2 * -(1/0)", "", 14},
+        {"(1/0) >> 1", "", 14},
+        {"(1/0) \\ 2", "", 14},
+        {"(0x1/0x0) + 1", "", 14},
+        // IF takes a branch without reading the other.
+        {"IF(1, 'y', 1/0)", "y", 0, kText},
+        {"IF(0, 1/0, 'n')", "n", 0, kText},
+        {"IF(0=0, 0, 5/0) + 1", "1", 0, kNumber},
+        {"IF(1, 1/0, 'n')", "", 14},
+        {"IF(1, 1/0, 'n') & 'x'", "", 14},
+        // A value a lookup did not find.
+        {"FS('a', FT('?', 1))", "a", 0, kText},
+        {"'a' & FT('?', 1)", "a", 0, kText},
+        {"FT('?', 1) = 1", "0", 0},
+        {"IF(FT('?', 1), 'y', 'n')", "n", 0, kText},
+        {"FS(FT('?', 1) & (1/0))", "", 14},
+        {"FS(FT('?', 1) + (1/0))", "", 14},
+    };
+    RunCases(cases);
+}
+
+// An error inside a macro's body (a division by zero, a missing argument, a macro that calls
+// itself) came back as an empty success; it is now the caller's error, with its code.
+TEST(clsParserFunctions, AMacrosErrorIsItsCallers) {
+    clsArchivio archive;
+    clsParser& parser = *archive.GetCurrentUser();
+    parser.AggiungiMacro("Zero", "#1#/0");
+    parser.AggiungiMacro("Pair", "#1#+#2#");
+    parser.AggiungiMacro("Self", "FMACRO('Self') & 'x'");
+    parser.AggiungiMacro("Outer", "FMACRO('Zero', 1) & 'x'");
+    parser.AggiungiMacro("Ok", "#1#*2");
+    struct Case {
+        const char* formula;
+        int code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"FMACRO('Zero', 1)", 14, ""},
+        {"FMACRO('Pair', 1)", 16, ""},  // #2# is left in the body
+        {"FMACRO('Self')", 1, ""},      // too deep at last
+        {"FMACRO('Outer') & 'y'", 14, ""},
+        {"IF(1, 'y', FMACRO('Ok', 1/0))", 0, "y"},
+        {"FMACRO('Ok', 4)", 0, "8"},
+        {"FMACRO('Pair', 1, 2)", 0, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        clsString out("stale");
+        EXPECT_EQ(parser.Risolvi(clsString(c.formula), out, false, false), c.code);
+        EXPECT_EQ(std::string(out), c.result);
+        clsString message;
+        EXPECT_EQ(parser.ErrorMessage(message), c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(std::string(message).substr(std::string(message).find(": ") + 2),
+                      c.formula);  // at the call in the calling formula
+        }
+    }
+}
+
+// An item-by-item sum or product cut the result to the first list: FSUM(',', ';', '1',
+// '1,2,3') gave 2 while the other order gave 2;2;3. The result now has as many items as the
+// longest list, in either order.
+TEST(clsParserFunctions, ItemByItemListsKeepEveryItem) {
+    const ParserCase cases[] = {
+        {"FSUM(',', ';', '1', '1,2,3')", "2;2;3", 0, kText},
+        {"FSUM(',', ';', '1,2,3', '1')", "2;2;3", 0, kText},
+        {"FMUL(',', ';', '2', '3,4,5')", "6;4;5", 0, kText},
+        {"FMUL(',', ';', '3,4,5', '2')", "6;4;5", 0, kText},
+        {"FSUM(',', ';', '1', '2,3', '4,5,6')", "7;8;6", 0, kText},
+        {"FSUM(',', ';', '4,5,6', '2,3', '1')", "7;8;6", 0, kText},
+        {"FSUM(',', ';', '1', '2,,3')", "3;;3", 0, kText},  // an empty item stays empty
+        {"FMUL(',', ';', '1,,3', '2,2,2,2')", "2;;6;2", 0, kText},
+        {"FSUM(',', ';', '1 ', '1,2 ,3  ')", "2;2;3", 0, kText},
+    };
+    RunCases(cases);
 }
 
 // Text read as a number stops at the first byte that is no digit; [ \ ] ^ _ ` once counted 4-9.

@@ -196,13 +196,13 @@ TEST_F(ParserScriptsTest, Macros) {
     EXPECT_EQ(Run("FMACROADD('', 'body')"), "");
     EXPECT_EQ(Run("FMACRODEL('Q')"), "Q");
     EXPECT_TRUE(parser_.LeggiMacro("Q").IsEmpty());
-    parser_.AggiungiMacro("Bad", "1+");
-    EXPECT_EQ(Run("FMACRO('Bad') & 'x'"), "x");  // the macro's error stays inside
-    parser_.AggiungiMacro("Self", "FMACRO('Self')");
-    EXPECT_EQ(Run("FMACRO('Self')"), "");  // too deep at last: empty, no crash
-    parser_.AggiungiMacro("Self", "FMACRO('Self') & 'x'");
-    EXPECT_EQ(Run("FMACRO('Self')").size(), 127u);  // one x per level above 0
     int code = 0;
+    parser_.AggiungiMacro("Bad", "1+");
+    EXPECT_EQ(Run("FMACRO('Bad') & 'x'", &code), "");  // the macro's error is the caller's
+    EXPECT_EQ(code, 16);
+    parser_.AggiungiMacro("Self", "FMACRO('Self')");
+    EXPECT_EQ(Run("FMACRO('Self')", &code), "");  // too deep at last: no crash
+    EXPECT_EQ(code, 1);
     for (const char* formula : {"FMACRO()", "FMACROGET()", "FMACROADD('a')", "FMACRODEL()",
                                 "FMACROCLEAR(1)", "FEXECUTE()"}) {
         Run(formula, &code);

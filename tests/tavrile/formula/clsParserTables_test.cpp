@@ -172,3 +172,16 @@ TEST_F(ParserTablesTest, InterpolationBetweenNeighbours) {
     RunCases(cases, std::size(cases));
     EXPECT_EQ(NextHandle(), before);
 }
+
+// An interpolated value outside the 32-bit range came back as -2147483648; it is now the
+// whole number toward zero, however large, and -0 is 0.
+TEST_F(ParserTablesTest, InterpolationBeyondThirtyTwoBitsStaysWhole) {
+    db_.Table("Steep", "X(F),Valore(F)", "X,Valore", {"1,0", "3,10000000001"});
+    db_.Table("Down", "X(F),Valore(F)", "X,Valore", {"1,-1", "3,1"});
+    const Case cases[] = {
+        {"FINTER('Steep', 2)", "5000000000", 0},  // 5000000000.5 cut
+        {"FINTER('Steep', 3)", "10000000001", 0},
+        {"FINTER('Down', 1.5)", "0", 0},  // -0.5 cut toward zero
+    };
+    RunCases(cases, std::size(cases));
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
 #include <string>
 
 #include "support/ParserCases.h"
@@ -169,23 +170,23 @@ TEST(clsParser, Operators) {
     RunCases(cases);
 }
 
-// A NaN (here from (0-1)^0.5 and FACOS(2)) equalled every number, so IF and NOT took it for 0;
+// A NaN (here the variable nan) equalled every number, so IF and NOT took it for 0;
 // an unsigned integer met a number through the number-to-unsigned rule, and an integer literal
 // above 2^53 read rounded: 0x0 equalled both 2^64 and 2^64-1 written in decimal digits. A NaN
 // now orders with nothing, and an unsigned integer meets a number by value, a decimal integer
 // literal up to 2^64-1 read exactly; the literal's other views and its arithmetic stay.
 TEST(clsParser, NaNAndHugeIntegersCompareByValue) {
     const ParserCase cases[] = {
-        {"(0-1)^0.5=7", "0"},
-        {"(0-1)^0.5<>7", "1"},
-        {"7<(0-1)^0.5", "0"},
-        {"7>=(0-1)^0.5", "0"},
-        {"(0-1)^0.5<=(0-1)^0.5", "0"},
-        {"FACOS(2)=FACOS(2)", "0"},
-        {"0x5<FACOS(2)", "0"},
-        {"0x8000000000000000=FACOS(2)", "0"},  // NaN's unsigned view
-        {"IF((0-1)^0.5,'a','b')", "a"},        // not equal to 0
-        {"NOT (0-1)^0.5", "0"},
+        {"nan=7", "0"},
+        {"nan<>7", "1"},
+        {"7<nan", "0"},
+        {"7>=nan", "0"},
+        {"nan<=nan", "0"},
+        {"nan=nan", "0"},
+        {"0x5<nan", "0"},
+        {"0x8000000000000000=nan", "0"},  // NaN's unsigned view
+        {"IF(nan,'a','b')", "a"},         // not equal to 0
+        {"NOT nan", "0"},
         {"0xFFFFFFFFFFFFFFFF=18446744073709551615", "1"},
         {"18446744073709551615=0xFFFFFFFFFFFFFFFF", "1"},
         {"0x0=18446744073709551615", "0"},
@@ -203,7 +204,14 @@ TEST(clsParser, NaNAndHugeIntegersCompareByValue) {
         {"18446744073709551615+0", "18446744073709551616"},
         {"18446744073709551615#&0xFF", "0"},  // the number-to-unsigned rule
     };
-    RunCases(cases);
+    RunParserCases(
+        cases,
+        [](clsParser& parser) {
+            AddAB(parser);
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            parser.AggiungiVariabile("nan", tavrile::clsOperando(nan));
+        },
+        [](clsParser& parser, const std::string& formula) { return Evaluate(parser, formula); });
 }
 
 // A TAB or a line end after a token once stayed in it: "a<TAB>+<TAB>b" looked up the variable
