@@ -78,23 +78,30 @@ Node* WalkTree(Node* root, Enter&& enter, Leave&& leave) {
         int next;  // the child to enter next
     };
     if (enter(root)) return root;
-    FrameStack<Frame> path;
-    path.Push({root, 0});
-    while (!path.Empty()) {
-        Frame& top = path.Top();
-        const auto& childs = top.node->GetChilds();
-        if (top.next < childs.Count()) {
-            Node* child = childs.GetItem(top.next++);
+    FrameStack<Frame> above;  // the ancestors of node below root, root included
+    Node* node = root;
+    int next = 0;
+    for (;;) {
+        const auto& childs = node->GetChilds();
+        if (next < childs.Count()) {
+            Node* child = childs.GetItem(next++);
             if (!child) continue;
             if (enter(child)) return child;
-            path.Push({child, 0});
-        } else {
-            Node* done = top.node;
-            path.Pop();
-            leave(done);
+            if (child->GetChilds().Count() == 0) {
+                leave(child);  // a leaf needs no frame
+                continue;
+            }
+            above.Push({node, next});
+            node = child;
+            next = 0;
+            continue;
         }
+        leave(node);
+        if (above.Empty()) return nullptr;
+        node = above.Top().node;
+        next = above.Top().next;
+        above.Pop();
     }
-    return nullptr;
 }
 
 // The first node of root's subtree, in document order, that found(node) accepts; null when none.
