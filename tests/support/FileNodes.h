@@ -14,6 +14,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -66,10 +68,10 @@ private:
     int fd_;
 };
 
-// A writer of a named pipe on a thread of its own: as soon as a reader has the pipe open it
-// writes bytes and closes its end. Until then it tries again every millisecond, until it is
-// destroyed; so code that wrongly opens the pipe and waits for a writer gets bytes and goes on
-// instead of hanging the test, and Wrote tells whether anyone opened the pipe.
+// A writer of a named pipe on a thread of its own: whenever a reader has the pipe open it
+// writes bytes and closes its end, every millisecond until it is destroyed. So code that wrongly
+// opens the pipe and waits for a writer, once or again and again, gets bytes and goes on instead
+// of hanging the test; Wrote tells whether anyone opened the pipe.
 class FifoWriter {
 public:
     FifoWriter(std::string path, std::string bytes)
@@ -85,10 +87,15 @@ public:
 
 private:
     void Run(const std::string& path, const std::string& bytes) {
+        // A reader that leaves before the write makes it fail (EPIPE) instead of ending the
+        // test program.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         while (!stop_) {
             // Without a reader a non-blocking open fails (ENXIO) instead of waiting.
-            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
+            if (const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
                 for (std::size_t done = 0; done < bytes.size();) {
                     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
                     if (n <= 0) break;
@@ -96,7 +103,6 @@ private:
                 }
                 close(fd);
                 wrote_ = true;
-                return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
