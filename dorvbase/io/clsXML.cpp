@@ -78,7 +78,7 @@ Node* WalkTree(Node* root, Enter&& enter, Leave&& leave) {
         int next;  // the child to enter next
     };
     if (enter(root)) return root;
-    FrameStack<Frame> above;  // the ancestors of node below root, root included
+    FrameStack<Frame> above;  // node's ancestors from root down, each with its next child
     Node* node = root;
     int next = 0;
     for (;;) {
