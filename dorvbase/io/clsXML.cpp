@@ -4,12 +4,18 @@
 #include "dorvbase/io/clsXML.h"
 
 #include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 
 namespace dorvbase {
 
@@ -33,6 +39,261 @@ bool IsDirectiveName(const clsString& name) {
     return name == "zt:include" || name == "zt:merge" || name == "zt:update";
 }
 
+// ---------------------------------------------------------------- walking without recursion
+
+// A stack of walk frames: the first kInline in the object, deeper ones on the heap, so that a
+// walk of an ordinary tree allocates nothing and a walk of any depth never recurses.
+template <class Frame>
+class FrameStack {
+public:
+    bool Empty() const { return size_ == 0; }
+    // Valid until the next Push or Pop.
+    Frame& Top() { return size_ <= kInline ? inline_[size_ - 1] : heap_.back(); }
+    void Push(const Frame& frame) {
+        if (size_ < kInline)
+            inline_[size_] = frame;
+        else
+            heap_.push_back(frame);
+        ++size_;
+    }
+    void Pop() {
+        if (size_ > kInline) heap_.pop_back();
+        --size_;
+    }
+
+private:
+    static constexpr int kInline = 32;
+    Frame inline_[kInline];    // frames 0 to kInline - 1
+    std::vector<Frame> heap_;  // the frames from kInline on
+    int size_ = 0;
+};
+
+// Walks root and its descendants in document order (a node, then each child's subtree in
+// turn): enter(node) before the node's children, leave(node) after them. enter returning true
+// ends the walk at once (no more leave): that node is the result; else null.
+template <class Node, class Enter, class Leave>
+Node* WalkTree(Node* root, Enter&& enter, Leave&& leave) {
+    struct Frame {
+        Node* node;
+        int next;  // the child to enter next
+    };
+    if (enter(root)) return root;
+    FrameStack<Frame> above;  // node's ancestors from root down, each with its next child
+    Node* node = root;
+    int next = 0;
+    for (;;) {
+        const auto& childs = node->GetChilds();
+        if (next < childs.Count()) {
+            Node* child = childs.GetItem(next++);
+            if (!child) continue;
+            if (enter(child)) return child;
+            if (child->GetChilds().Count() == 0) {
+                leave(child);  // a leaf needs no frame
+                continue;
+            }
+            above.Push({node, next});
+            node = child;
+            next = 0;
+            continue;
+        }
+        leave(node);
+        if (above.Empty()) return nullptr;
+        node = above.Top().node;
+        next = above.Top().next;
+        above.Pop();
+    }
+}
+
+// The first node of root's subtree, in document order, that found(node) accepts; null when none.
+template <class Node, class Found>
+Node* FindInTree(Node* root, Found&& found) {
+    return WalkTree(root, found, [](Node*) {});
+}
+
+// ---------------------------------------------------------------- entities
+
+// The character whose entity starts at text (its "&" included) and the entity's length; 0 when
+// none of the five starts there.
+int NamedEntity(std::string_view text, char& c) {
+    struct Entity {
+        std::string_view name;
+        char c;
+    };
+    static constexpr Entity kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    for (const Entity& entity : kEntities)
+        if (text.substr(0, entity.name.size()) == entity.name) {
+            c = entity.c;
+            return static_cast<int>(entity.name.size());
+        }
+    return 0;
+}
+
+// The character reference at text ("&#233;" or "&#xE9;") written in UTF-8 at out; its length,
+// with n the bytes written, or 0 when it is malformed (no digit, a byte that is none, no ";"),
+// names 0, a surrogate (U+D800 to U+DFFF) or lies beyond U+10FFFF. Never writes more bytes than
+// the reference holds.
+int CharacterReference(std::string_view text, char* out, int& n) {
+    constexpr unsigned kLast = 0x10FFFF;
+    const bool hex = text.size() > 2 && (text[2] == 'x' || text[2] == 'X');
+    std::size_t pos = hex ? 3 : 2;
+    const std::size_t digits = pos;
+    unsigned value = 0;
+    for (; pos < text.size() && text[pos] != ';'; ++pos) {
+        const char c = text[pos];
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return 0;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > kLast) value = kLast + 1;  // out of range however many digits follow
+    }
+    if (pos == digits || pos == text.size()) return 0;
+    if (value == 0 || value > kLast || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    if (value < 0x80) {
+        out[0] = static_cast<char>(value);
+        n = 1;
+    } else if (value < 0x800) {
+        out[0] = static_cast<char>(0xC0 | value >> 6);
+        out[1] = static_cast<char>(0x80 | (value & 0x3F));
+        n = 2;
+    } else if (value < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | value >> 12);
+        out[1] = static_cast<char>(0x80 | (value >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (value & 0x3F));
+        n = 3;
+    } else {
+        out[0] = static_cast<char>(0xF0 | value >> 18);
+        out[1] = static_cast<char>(0x80 | (value >> 12 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (value >> 6 & 0x3F));
+        out[3] = static_cast<char>(0x80 | (value & 0x3F));
+        n = 4;
+    }
+    return static_cast<int>(pos) + 1;
+}
+
+// Decodes in place, from byte from on, the five entities and the character references; an
+// "&" that starts neither (an unknown entity, a malformed or refused reference) stays as it
+// stands. Decoding never lengthens the text, so nothing is allocated.
+void DecodeEntities(clsString& text, int from) {
+    char* bytes = text.Buffer();
+    const int length = text.Length();
+    if (from >= length) return;
+    const void* first = std::memchr(bytes + from, '&', static_cast<std::size_t>(length - from));
+    if (!first) return;
+    int w = static_cast<int>(static_cast<const char*>(first) - bytes);
+    for (int r = w; r < length;) {
+        if (bytes[r] == '&') {
+            const std::string_view rest(bytes + r, static_cast<std::size_t>(length - r));
+            char decoded[4];
+            int n = 1;
+            const int used = rest.size() > 1 && rest[1] == '#'
+                                 ? CharacterReference(rest, decoded, n)
+                                 : NamedEntity(rest, decoded[0]);
+            if (used > 0) {
+                assert(n <= used);
+                std::memcpy(bytes + w, decoded, static_cast<std::size_t>(n));
+                w += n;
+                r += used;
+                continue;
+            }
+        }
+        bytes[w++] = bytes[r++];
+    }
+    text.Truncate(w);
+}
+
+// The "&" inside the CDATA sections of text become "&amp;", so that DecodeEntities gives back
+// each section's bytes as they stand. The sections are found as the tokeniser finds them: from
+// each "<![CDATA[" to the next "]]>".
+void ProtectCData(clsString& text) {
+    constexpr std::string_view kOpen = "<![CDATA[", kClose = "]]>";
+    const std::string_view all(text.c_str(), static_cast<std::size_t>(text.Length()));
+    std::size_t open = all.find(kOpen);
+    if (open == std::string_view::npos) return;
+    clsString protectedText;
+    std::size_t copied = 0;
+    for (; open != std::string_view::npos; open = all.find(kOpen, open)) {
+        std::size_t close = all.find(kClose, open + kOpen.size());
+        if (close == std::string_view::npos) close = all.size();
+        for (std::size_t amp = all.find('&', open); amp < close; amp = all.find('&', amp + 1)) {
+            protectedText.Add(all.data() + copied, static_cast<int>(amp + 1 - copied));
+            protectedText += "amp;";
+            copied = amp + 1;
+        }
+        open = close;
+    }
+    protectedText.Add(all.data() + copied, static_cast<int>(all.size() - copied));
+    text.Swap(protectedText);
+}
+
+// Appends text with "&", "<", ">", the double quote and the apostrophe written as their
+// entities, and TAB, LF and CR as character references, which the reader's white space
+// folding leaves alone. In a text value (inValue) the blanks that folding would drop (the
+// first, the last, and one after another) are written as references too.
+void AppendEscaped(clsString& out, const clsString& text, bool inValue) {
+    const char* bytes = text.c_str();
+    const int length = text.Length();
+    int plain = 0;  // bytes[plain, i) are still to copy as they stand
+    for (int i = 0; i < length; ++i) {
+        const char* entity;
+        switch (bytes[i]) {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\'':
+                entity = "&apos;";
+                break;
+            case '\t':
+                entity = "&#9;";
+                break;
+            case '\n':
+                entity = "&#10;";
+                break;
+            case '\r':
+                entity = "&#13;";
+                break;
+            case ' ':
+                if (!inValue || (i > 0 && i + 1 < length && bytes[i - 1] != ' ')) continue;
+                entity = "&#32;";
+                break;
+            default:
+                continue;
+        }
+        out.Add(bytes + plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out.Add(bytes + plain, length - plain);
+}
+
+// Appends the tag escaped as AppendEscaped does outside values, with every "--" written as
+// "==", which would end a comment early.
+void AppendTag(clsString& out, const clsString& tag) {
+    const int start = out.Length();
+    AppendEscaped(out, tag, false);
+    char* bytes = out.Buffer();
+    for (int i = start; i + 1 < out.Length(); ++i)
+        if (bytes[i] == '-' && bytes[i + 1] == '-') {
+            bytes[i] = bytes[i + 1] = '=';
+            ++i;
+        }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -47,8 +308,27 @@ clsXML::clsXML(const clsString& text, clsXML* parent, const clsString& basePath,
     SetChildsFromXML(text, basePath, bAllowDirectives);
 }
 
-// The members go in reverse order: the children first, then value, attributes and tag.
-clsXML::~clsXML() = default;
+// The subtree goes from the bottom up: the last child of the deepest last node, again and
+// again, so that each node deleted has no children and no destructor call recurses however
+// deep the tree. Then the members go in reverse order.
+clsXML::~clsXML() {
+    clsXML* node = this;
+    for (;;) {
+        const int count = node->childs_.Count();
+        if (count == 0) {
+            if (node == this) break;
+            node = node->parent_;  // emptied: its parent deletes it next
+            continue;
+        }
+        clsXML* last = node->childs_.GetItem(count - 1);
+        if (last && last->childs_.Count() > 0) {
+            assert(last->parent_ == node);
+            node = last;
+        } else {
+            node->childs_.Remove(count - 1, true, false, false);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- files
 
@@ -57,9 +337,11 @@ int clsXML::LoadFromFile(const clsString& fileName) {
 }
 
 int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsString* cutComment) {
+    // A pipe or a device is never opened: the reading would wait for a writer.
+    const bool regular = !clsFile::IsNotRegularFile(fileName);
     clsString text;
-    if (text.LoadFromFile(fileName) <= 0) {
-        sfout.Push(clsString("# file not found: ") + fileName, true);
+    if (!regular || text.LoadFromFile(fileName) <= 0) {
+        sfout.Push((regular ? "# file not found: " : "# not a regular file: ") + fileName, true);
         childs_.Clear(true);
         if (cutComment) *cutComment = clsString();
         return 0;  // not -1: nothing was read
@@ -121,8 +403,20 @@ clsXML* clsXML::GetRoot() {
 }
 
 clsString clsXML::GetPath() const {
-    clsString path = tag_;
-    for (const clsXML* node = parent_; node; node = node->parent_) path = node->tag_ + "/" + path;
+    // Sized first and filled from the end, so a deep node costs no more than its path's length.
+    std::int64_t length = tag_.Length();
+    for (const clsXML* node = parent_; node; node = node->parent_)
+        length += node->tag_.Length() + 1;
+    if (length > INT_MAX - 2) throw std::bad_alloc();
+    clsString path;
+    char* end = path.ChangeLength(static_cast<int>(length), false);
+    if (!end) return path;
+    end += length;
+    for (const clsXML* node = this; node; node = node->parent_) {
+        end -= node->tag_.Length();
+        if (node->tag_.Length() > 0) std::memcpy(end, node->tag_.Buffer(), node->tag_.Length());
+        if (node->parent_) *--end = '/';
+    }
     return path;
 }
 
@@ -162,19 +456,12 @@ bool clsXML::RemoveElement(clsXML* child, bool deleteIt) {
 // ---------------------------------------------------------------- searching
 
 clsXML* clsXML::SearchByTag(const clsString& tag) {
-    if (tag_ == tag) return this;
-    for (int i = 0; i < childs_.Count(); ++i)
-        if (clsXML* child = childs_.GetItem(i))
-            if (clsXML* found = child->SearchByTag(tag)) return found;
-    return nullptr;
+    return FindInTree(this, [&](const clsXML* node) { return node->tag_ == tag; });
 }
 
 clsXML* clsXML::GetItemByParameter(const clsString& name, const clsString& value) {
-    if (GetParameter(name, false) == value) return this;
-    for (int i = 0; i < childs_.Count(); ++i)
-        if (clsXML* child = childs_.GetItem(i))
-            if (clsXML* found = child->GetItemByParameter(name, value)) return found;
-    return nullptr;
+    return FindInTree(this,
+                      [&](const clsXML* node) { return node->GetParameter(name, false) == value; });
 }
 
 clsXML* clsXML::GetItemByPath(const clsString& path, clsString name, clsString value) {
@@ -204,9 +491,10 @@ clsString clsXML::GetValueByPath(const clsString& path, const clsString& default
 
 int clsXML::GetItemsByTag(const clsString& text, clsXMLCollection& out, tagStringCompare mode) {
     if (out.IsOwner()) return out.Count();
-    if (tag_.Is(text, mode) != 0 && out.Add(this, -1) < 0) throw std::bad_alloc();
-    for (int i = 0; i < childs_.Count(); ++i)
-        if (clsXML* child = childs_.GetItem(i)) child->GetItemsByTag(text, out, mode);
+    FindInTree(this, [&](clsXML* node) {
+        if (node->tag_.Is(text, mode) != 0 && out.Add(node, -1) < 0) throw std::bad_alloc();
+        return false;
+    });
     return out.Count();
 }
 
@@ -225,46 +513,83 @@ clsXML* clsXML::GetItemByTagValue(const clsString& tag, const clsString& value) 
 }
 
 int clsXML::GetValues(const clsString& prefix, const clsCStrings& names, clsCStrings& out) const {
-    if (kind_ == xmlText) {
-        clsString line = prefix + tag_;
+    FindInTree(this, [&](const clsXML* node) {
+        if (node->kind_ != xmlText) return false;
+        clsString line = prefix + node->tag_;
         for (int i = 0; i < names.Count(); ++i) {
             line += ":";
-            if (const clsString* name = names.GetItem(i)) line += GetParameter(*name, false);
+            if (const clsString* name = names.GetItem(i)) line += node->GetParameter(*name, false);
         }
         line += "=";
-        line += value_;
+        line += node->value_;
         if (out.cAdd(line, 1) < 0) throw std::bad_alloc();
-    }
-    for (int i = 0; i < childs_.Count(); ++i)
-        if (const clsXML* child = childs_.GetItem(i)) child->GetValues(prefix, names, out);
+        return false;
+    });
     return out.Count();
 }
 
-clsXML* clsXML::Compare(clsXML* other) {
-    if (!other || tag_ != other->tag_ || value_ != other->value_) return this;
+bool clsXML::EqualNode(const clsXML& other) const {
+    if (tag_ != other.tag_ || value_ != other.value_) return false;
     const clsString mine = attributes_.GetText("\n", true, false, 0, -1);
-    const clsString theirs = other->attributes_.GetText("\n", true, false, 0, -1);
-    if (mine != theirs) return this;
-    for (int i = 0; i < childs_.Count(); ++i) {
-        clsXML* child = childs_.GetItem(i);
+    const clsString theirs = other.attributes_.GetText("\n", true, false, 0, -1);
+    return mine == theirs;
+}
+
+clsXML* clsXML::Compare(clsXML* other) {
+    if (!other || !EqualNode(*other)) return this;
+    // The two trees side by side: each frame a node of this tree, its counterpart and the
+    // child to compare next.
+    struct Frame {
+        clsXML* mine;
+        clsXML* theirs;
+        int next;
+    };
+    FrameStack<Frame> path;
+    path.Push({this, other, 0});
+    while (!path.Empty()) {
+        Frame& top = path.Top();
+        if (top.next >= top.mine->childs_.Count()) {
+            path.Pop();
+            continue;
+        }
+        const int i = top.next++;
+        clsXML* child = top.mine->childs_.GetItem(i);
         if (!child) continue;
-        clsXML* counterpart = other->childs_.GetItem(i);
-        if (!counterpart) return child;
-        if (clsXML* differs = child->Compare(counterpart)) return differs;
+        clsXML* counterpart = top.theirs->childs_.GetItem(i);
+        if (!counterpart || !child->EqualNode(*counterpart)) return child;
+        path.Push({child, counterpart, 0});
     }
     return nullptr;
 }
 
 // ---------------------------------------------------------------- copies and merges
 
-clsXML* clsXML::Clone(clsXML* parent) const {
+std::unique_ptr<clsXML> clsXML::CopyNode(clsXML* parent) const {
     // Built as a document, then given the kind, which SetType may have left out of range.
     auto copy = std::make_unique<clsXML>(xmlDocument, parent);
     copy->kind_ = kind_;
     copy->tag_ = tag_;
     copy->attributes_ = attributes_;
     copy->value_ = value_;
-    copy->MergeChilds(this);
+    return copy;
+}
+
+clsXML* clsXML::Clone(clsXML* parent) const {
+    std::unique_ptr<clsXML> copy = CopyNode(parent);
+    // The copy grows beside the walk: current is the copy of the node being walked.
+    clsXML* current = copy.get();
+    WalkTree(
+        this,
+        [&](const clsXML* node) {
+            if (node != this) {
+                current = current->Attach(node->CopyNode(current));
+                if (!current) throw std::bad_alloc();
+            }
+            return false;
+        },
+        [&](const clsXML* node) {
+            if (node != this) current = current->parent_;
+        });
     return copy.release();
 }
 
@@ -289,20 +614,38 @@ clsXML* clsXML::Merge(const clsXML* source) {
 
 clsXML* clsXML::MergeChilds(const clsXML* source, const clsString& keyName, bool updateOnly) {
     if (!source) return this;
-    const int count = source->childs_.Count();
-    for (int i = 0; i < count; ++i) {
-        const clsXML* child = source->childs_.GetItem(i);
+    // Each frame merges the children of from into into; a child merged into a node of into
+    // then has its own children merged there (never update only), before the next child.
+    struct Frame {
+        clsXML* into;
+        const clsXML* from;
+        int next;
+        int count;  // from's children when the frame began: a node merged into itself
+        bool updateOnly;
+    };
+    FrameStack<Frame> path;
+    path.Push({this, source, 0, source->childs_.Count(), updateOnly});
+    while (!path.Empty()) {
+        Frame& top = path.Top();
+        if (top.next >= top.count) {
+            path.Pop();
+            continue;
+        }
+        clsXML* into = top.into;
+        const bool onlyUpdate = top.updateOnly;
+        const clsXML* child = top.from->childs_.GetItem(top.next++);
         if (!child) continue;
         const clsString key = child->GetParameter(keyName, false);
-        clsXML* target = GetParameter(keyName, false) == key ? this : nullptr;
-        for (int j = 0; !target && j < childs_.Count(); ++j)
-            if (clsXML* mine = childs_.GetItem(j)) target = mine->GetItemByParameter(keyName, key);
+        clsXML* target = into->GetParameter(keyName, false) == key ? into : nullptr;
+        for (int j = 0; !target && j < into->childs_.Count(); ++j)
+            if (clsXML* mine = into->childs_.GetItem(j))
+                target = mine->GetItemByParameter(keyName, key);
         if (target) {
             target->attributes_.Merge(child->attributes_);
             target->value_ = child->value_;
-            target->MergeChilds(child, keyName, false);
-        } else if (!updateOnly) {
-            if (!Attach(std::unique_ptr<clsXML>(child->Clone(this)))) throw std::bad_alloc();
+            path.Push({target, child, 0, child->childs_.Count(), false});
+        } else if (!onlyUpdate) {
+            if (!into->Attach(std::unique_ptr<clsXML>(child->Clone(into)))) throw std::bad_alloc();
         }
     }
     return this;
@@ -323,61 +666,68 @@ clsXML::operator clsString() const {
 }
 
 void clsXML::AppendText(clsString& out, const clsString& indent, bool flat) const {
-    if (kind_ == xmlDocument) {
-        for (int i = 0; i < childs_.Count(); ++i)
-            if (const clsXML* child = childs_.GetItem(i)) child->AppendText(out, indent, flat);
-        return;
-    }
-    const clsString& lineIndent = flat ? clsString::sEmpty : indent;
     const char* lineEnd = flat ? "" : "\r\n";
-    // "--" would end a comment early.
-    const clsString tag = tag_.EscapeXML(false, false).Replace("--", "==", false, true, false);
-
-    // 1. The start: marker, tag and attributes.
-    out += lineIndent;
-    out += kind_ == xmlComment ? "<!--" : kind_ == xmlProcessing ? "<?" : "<";
-    out += tag;
-    for (int i = 0; i < attributes_.Count(); ++i) {
-        out += " ";
-        out += attributes_.GetKeyAsString(i);
-        out += "=\"";
-        out += attributes_.GetString(i).EscapeXML(false, false);
-        out += "\"";
-    }
-    // 2. Its close.
-    switch (kind_) {
-        case xmlProcessing:
-            out += "?>";
-            out += lineEnd;
-            break;
-        case xmlComment:
-            out += "-->";
-            break;
-        case xmlElement:
-            out += ">";
-            out += lineEnd;
-            break;
-        case xmlText:
-            out += ">";
-            out += value_.EscapeXML(false, false);
-            break;
-        default:
-            out += "/>";
-            out += lineEnd;
-            break;
-    }
-    // 3. The children, one level deeper.
-    const clsString childIndent = flat ? clsString() : indent + "\t";
-    for (int i = 0; i < childs_.Count(); ++i)
-        if (const clsXML* child = childs_.GetItem(i)) child->AppendText(out, childIndent, flat);
-    // 4. The end tag.
-    if (kind_ == xmlElement) out += lineIndent;
-    if (kind_ == xmlElement || kind_ == xmlText) {
-        out += "</";
-        out += tag;
-        out += ">";
-        out += lineEnd;
-    }
+    int tabs = 0;  // levels below this node's: one tab each after indent
+    const auto appendIndent = [&] {
+        if (flat) return;
+        out += indent;
+        out.FillRight('\t', out.Length() + tabs);
+    };
+    WalkTree(
+        this,
+        [&](const clsXML* node) {
+            // A document writes only its children, at its own indentation.
+            if (node->kind_ == xmlDocument) return false;
+            // 1. The start: marker, tag and attributes.
+            appendIndent();
+            out += node->kind_ == xmlComment ? "<!--" : node->kind_ == xmlProcessing ? "<?" : "<";
+            AppendTag(out, node->tag_);
+            for (int i = 0; i < node->attributes_.Count(); ++i) {
+                out += " ";
+                out += node->attributes_.GetKeyAsString(i);
+                out += "=\"";
+                if (const clsString* value = node->attributes_.GetItem(i))
+                    AppendEscaped(out, *value, false);
+                out += "\"";
+            }
+            // 2. Its close.
+            switch (node->kind_) {
+                case xmlProcessing:
+                    out += "?>";
+                    out += lineEnd;
+                    break;
+                case xmlComment:
+                    out += "-->";
+                    break;
+                case xmlElement:
+                    out += ">";
+                    out += lineEnd;
+                    break;
+                case xmlText:
+                    out += ">";
+                    AppendEscaped(out, node->value_, true);
+                    break;
+                default:
+                    out += "/>";
+                    out += lineEnd;
+                    break;
+            }
+            // 3. The children follow, one level deeper.
+            ++tabs;
+            return false;
+        },
+        [&](const clsXML* node) {
+            if (node->kind_ == xmlDocument) return;
+            --tabs;
+            // 4. The end tag.
+            if (node->kind_ == xmlElement) appendIndent();
+            if (node->kind_ == xmlElement || node->kind_ == xmlText) {
+                out += "</";
+                AppendTag(out, node->tag_);
+                out += ">";
+                out += lineEnd;
+            }
+        });
 }
 
 // ---------------------------------------------------------------- reading
@@ -400,6 +750,7 @@ int clsXML::ReadText(const clsString& text, ReadContext& context) {
     for (int i = 0; i < normal.Length(); ++i)
         if (bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r') bytes[i] = ' ';
     normal.RemoveDoubleSpaces(false);
+    ProtectCData(normal);
     // 2. "<" and ">" become tokens of their own, the text between them one trimmed token.
     clsCStrings tokens;
     normal.TokenParser("<>", tokens, false, '"', '"', clsString("<![CDATA["), clsString("]]>"));
@@ -415,14 +766,17 @@ int clsXML::ReadContent(const clsCStrings& tokens, int& pos, ReadContext& contex
         if (token.IsEmpty()) continue;
         // Only the separator token opens markup: a CDATA section that begins with "<" is text.
         if (!IsMark(tokens, markup, '<')) {
+            const int from = value_.Length();
             value_ += token;
+            DecodeEntities(value_, from);
             kind_ = xmlText;
             continue;
         }
         const clsString& next = TokenAt(tokens, pos);
         if (next.GetFirst() == '/') {
             // An end tag: this node's own (or "</>") ends it, any other ends every reading.
-            const clsString name = next.xMid(1);
+            clsString name = next.xMid(1);
+            DecodeEntities(name, 0);
             pos = std::min(pos + 2, count);  // the name and the ">" after it
             return name.IsEmpty() || name == tag_ ? -1 : pos;
         }
@@ -491,6 +845,7 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
     clsCStrings words;
     name.TokenParser(" ", words, false, '\'', '"', clsString(), clsString());
     tag_ = TokenAt(words, 0);
+    DecodeEntities(tag_, 0);
     for (int i = 1; i < words.Count(); ++i) {
         clsString word = TokenAt(words, i);
         word.Trim(' ');
@@ -499,6 +854,7 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
         const clsString attribute = equals < 0 ? word : word.xLeft(equals);
         clsString value = equals < 0 ? clsString() : word.xMid(equals + 1);
         value.StripQuotes(true, 0);
+        DecodeEntities(value, 0);
         if (!context.allowDirectives || !IsDirectiveName(attribute)) {
             attributes_.AddString(attribute, value, false, false);
             continue;

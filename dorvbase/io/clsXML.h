@@ -23,6 +23,12 @@ public:
     explicit clsXMLCollection(bool bOwn = false) : clsPCollection<clsXML>(bOwn) {}
 };
 
+// Entities: the reader decodes "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" and character
+// references ("&#233;", "&#xE9;", written in UTF-8) in tags, attribute values and text (not in
+// CDATA sections or comments); an unknown entity, a malformed reference and one to 0, to a
+// surrogate or beyond U+10FFFF stay as they stand. The writer escapes those five characters
+// and writes TAB, LF and CR as references, and in text the blanks that the reader's white
+// space folding would drop, so that what it writes reads back byte for byte.
 // Reading is recursive, one level per element; its limits:
 //   element depth   kMaxElementDepth levels below the node being filled, included files
 //                   counted; deeper markup stops the reading as bad text does.
@@ -33,7 +39,11 @@ public:
 // text is the user's own description: LoadFromFile(name) allows them; the text forms, and
 // LoadFromFile(name, false) for files of outside origin, do not. Not allowed, the three names
 // are ordinary attributes. "zt:null" reads no file and always dissolves its element. The
-// files of one "zt:include" accumulate in its element, in the order they are listed.
+// files of one "zt:include" accumulate in its element, in the order they are listed. A
+// directive file that is a pipe, a device or a folder is not read: "# not a regular file: "
+// and its path through sfout.
+// Every other walk (writing, copies, merges, searches, comparisons, deletion) keeps its path
+// in a stack of its own instead of recursing: a tree built in code may be of any depth.
 class clsXML {
 public:
     enum xmlTypes : int {
@@ -63,8 +73,9 @@ public:
     // Files
     // Reads the whole file (a leading UTF-8 signature dropped) with directives allowed and
     // their names taken below the file's folder. A missing, empty or unreadable file writes
-    // "# file not found: " and the name through sfout, leaves no children and returns 0;
-    // otherwise the result of SetChildsFromXML.
+    // "# file not found: " and the name through sfout, a pipe, a device or a folder (links
+    // followed; never opened) "# not a regular file: " and the name; either leaves no
+    // children and returns 0. Otherwise the result of SetChildsFromXML.
     virtual int LoadFromFile(const clsString& fileName);
     // The same, or without directives; cutComment as for SetChildsFromXML.
     int LoadFromFile(const clsString& fileName, bool bAllowDirectives,
@@ -131,7 +142,9 @@ public:
 
     // Text
     // The subtree as XML: lines indented with indent plus one tab per level and ended with
-    // CR LF, or neither when flat.
+    // CR LF, or neither when flat. The text must fit a clsString (std::bad_alloc otherwise,
+    // which the indentation of a tree tens of thousands of levels deep reaches; flat does not
+    // indent).
     clsString GetText(const clsString& indent, bool flat) const;
     // A document: GetText("", false); a text element: its value; other kinds: "".
     explicit operator clsString() const;
@@ -177,6 +190,10 @@ private:
     // Keeps in context what tells the comment (this node) that the "<" at cut stopped.
     void NoteCutComment(const clsCStrings& tokens, int cut, ReadContext& context) const;
     void AppendText(clsString& out, const clsString& indent, bool flat) const;
+    // Tag, value and attribute values equal, ignoring case (Compare's test of one node).
+    bool EqualNode(const clsXML& other) const;
+    // This node alone (no children) under parent, not attached to it.
+    std::unique_ptr<clsXML> CopyNode(clsXML* parent) const;
     // Appends child under its tag and returns it; null, with child freed, when the array
     // cannot grow.
     clsXML* Attach(std::unique_ptr<clsXML> child);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/platform.h"
 
 namespace dorvbase {
@@ -66,6 +67,11 @@ clsString clsXML::ReadDirectiveFile(const clsString& path, ReadContext& context)
     if (context.includeDepth >= kMaxIncludeDepth || context.filesRead >= kMaxIncludedFiles)
         return text;  // read as a missing file
     ++context.filesRead;
+    // A pipe or a device is never opened: the reading would wait for a writer.
+    if (clsFile::IsNotRegularFile(path)) {
+        sfout.Push("# not a regular file: " + path, true);
+        return text;
+    }
     text.LoadFromFile(path);
     PatchVS(text);
     return text;

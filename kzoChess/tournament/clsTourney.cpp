@@ -62,8 +62,9 @@ clsTourney::clsTourney(int number, const clsString& file)
       file_(file),
       timer_(clsString(), true, clsString()),
       description_(clsXML::xmlDocument, nullptr) {
-    // The loader would call an empty file not found; it is told as empty at the start.
-    empty_ = dorvbase::GetFileSize(file.c_str()) == 0;
+    // The loader would call an empty file not found; it is told as empty at the start. A pipe
+    // or a device is left to the loader, which refuses it: its size would wait for a writer.
+    empty_ = !dorvbase::clsFile::IsNotRegularFile(file) && dorvbase::GetFileSize(file.c_str()) == 0;
     if (!empty_) loaded_ = description_.LoadFromFile(file, true, &cutComment_);
 }
 

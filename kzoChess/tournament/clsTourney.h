@@ -52,7 +52,8 @@ public:
     static constexpr const char* kSoulFile = "soul.txt";
 
     // Loads the description from file (a missing file writes "# file not found: " and leaves
-    // it empty; an empty file is not loaded). The thread is not started. What is wrong with the
+    // it empty, a pipe or a device, never opened, "# not a regular file: "; an empty file is
+    // not loaded). The thread is not started. What is wrong with the
     // description is told when the thread starts, one line each: "# tourney " + file + ": " + the
     // fault.
     clsTourney(int number, const dorvbase::clsString& file);

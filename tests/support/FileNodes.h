@@ -1,15 +1,21 @@
 // FileNodes.h
 // Test helper: the file-system entries that are not regular files, made in a test's folder:
-// named pipes and a reader of them, and character device nodes, which only root may make; and
-// the table of such targets, named directly or through a link, that a save must leave alone.
+// named pipes with a reader and a writer of them, and character device nodes, which only root
+// may make; and the table of such targets, named directly or through a link, that a save must
+// leave alone and a reader must not open.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -60,6 +66,51 @@ public:
 
 private:
     int fd_;
+};
+
+// A writer of a named pipe on a thread of its own: whenever a reader has the pipe open it
+// writes bytes and closes its end, every millisecond until it is destroyed. So code that wrongly
+// opens the pipe and waits for a writer, once or again and again, gets bytes and goes on instead
+// of hanging the test; Wrote tells whether anyone opened the pipe.
+class FifoWriter {
+public:
+    FifoWriter(std::string path, std::string bytes)
+        : thread_([this, path = std::move(path), bytes = std::move(bytes)] { Run(path, bytes); }) {}
+    ~FifoWriter() {
+        stop_ = true;
+        thread_.join();
+    }
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+    bool Wrote() const { return wrote_; }
+
+private:
+    void Run(const std::string& path, const std::string& bytes) {
+        // A reader that leaves before the write makes it fail (EPIPE) instead of ending the
+        // test program.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        while (!stop_) {
+            // Without a reader a non-blocking open fails (ENXIO) instead of waiting.
+            if (const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                for (std::size_t done = 0; done < bytes.size();) {
+                    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+                    if (n <= 0) break;
+                    done += static_cast<std::size_t>(n);
+                }
+                close(fd);
+                wrote_ = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::atomic<bool> stop_{false};   // set by the destructor
+    std::atomic<bool> wrote_{false};  // a reader opened the pipe and got the bytes
+    std::thread thread_;              // last: starts once the flags exist
 };
 
 // A target that is not a regular file: a named pipe or a device node, named directly or

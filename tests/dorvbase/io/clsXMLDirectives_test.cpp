@@ -1,16 +1,18 @@
 // Tests of the XML directives over files in a temporary folder: include (with and without an
 // XML declaration), update, merge, null and .dfm tables, a tournament-like description read
-// whole, self-including files, readings that do not allow directives, and names that would
-// leave the base folder.
+// whole, self-including files, readings that do not allow directives, names that would
+// leave the base folder, and pipes, devices and folders inside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dorvbase/io/clsXML.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tests/dorvbase/helpers/XmlShape.h"
 
@@ -306,5 +308,34 @@ TEST_F(clsXMLDirectives, FilesOutsideTheBaseAreRefused) {
                 ? std::string("# directive file outside the base folder: ") + c.refused + "\n"
                 : "";
         EXPECT_EQ(capture.text(), message);
+    }
+}
+
+// An include naming a pipe inside the base folder waited for a writer for ever. A pipe, a
+// device (named directly or through a link) or a folder is not read: it is named, and the
+// other entries of the directive are read. A writer stands ready, so a reading that opens the
+// pipe anyway fails the test instead of hanging it.
+TEST_F(clsXMLDirectives, PipesDevicesAndFoldersAreNotRead) {
+    Write("inside.xml", kEngines);
+    std::filesystem::create_directories(dir_ / "folder");
+    const clsString base(dir_.c_str());
+    std::vector<std::pair<std::string, const NodeTarget*>> targets = {{"folder", nullptr}};
+    for (const NodeTarget& node : kNodeTargets)
+        if (const std::string path = MakeNodeTarget(dir_, node); !path.empty())
+            targets.emplace_back(std::filesystem::path(path).filename().string(), &node);
+    for (const auto& [name, node] : targets) {
+        SCOPED_TRACE(name);
+        const auto writer = node && !node->device
+                                ? std::make_unique<FifoWriter>(Path(name), "<list><x/></list>")
+                                : nullptr;
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        CoutCapture capture;
+        const std::string text = "<e zt:include=\"" + name + ", inside.xml\"/>";
+        EXPECT_EQ(doc.SetChildsFromXML(text.c_str(), base, true), -1);
+        EXPECT_EQ(Shape(doc), "0: {3:e {4:engine id=a; 4:engine id=b}}");
+        EXPECT_EQ(capture.text(), "# not a regular file: " + Path(name) + "\n");
+        if (writer) {
+            EXPECT_FALSE(writer->Wrote());
+        }
     }
 }

@@ -1,6 +1,7 @@
 // Tests of the XML tree: reading text into nodes (white space, quotes, comments, instructions,
-// CDATA, faults and the depth limit), writing it back, searches by tag, path and attribute,
-// building, copies and merges, and whole files.
+// CDATA, entities, faults and the depth limit), writing it back byte for byte, searches by tag,
+// path and attribute, building, copies and merges, trees of any depth, and whole files (pipes
+// and devices refused).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "dorvbase/io/clsXML.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tests/dorvbase/helpers/XmlShape.h"
 
@@ -69,8 +71,7 @@ TEST(clsXML, ReadsTextForgivingly) {
         {"unclosed elements", "<a><b>", true, "0: {3:a {3:b}}"},
         {"processing instruction", "<?xml version=\"1.0\"?><r/>", true,
          "0: {1:xml version=1.0; 4:r}"},
-        {"entities not decoded", "<a x=\"a&amp;b\">1 &lt; 2</a>", true,
-         "0: {5:a x=a&amp;b '1 &lt; 2'}"},
+        {"entities decoded", "<a x=\"a&amp;b\">1 &lt; 2</a>", true, "0: {5:a x=a&b '1 < 2'}"},
         {"stray > is text", "<v>a > b</v>", true, "0: {5:v 'a>b'}"},
         {"comment keeps its markers", "<!-- note -->", true, "0: {2:!-- note --}"},
         {"CDATA is one token", "<v><![CDATA[ x  <y> ]]></v>", true, "0: {5:v ' x <y> '}"},
@@ -139,7 +140,7 @@ TEST(clsXML, TellsTheCommentThatStoppedTheReading) {
 TEST(clsXML, WritesEscapedTextAndComments) {
     clsXML doc("<a x=\"a&amp;b\"><!-- note --><v>x &lt; y</v></a>", nullptr, "");
     EXPECT_EQ(std::string(doc.GetText("", false)),
-              "<a x=\"a&amp;amp;b\">\r\n\t<!--!== note ==-->\t<v>x &amp;lt; y</v>\r\n</a>\r\n");
+              "<a x=\"a&amp;b\">\r\n\t<!--!== note ==-->\t<v>x &lt; y</v>\r\n</a>\r\n");
 
     clsXML built(clsXML::xmlDocument, nullptr);
     clsXML* e = built.AddElement("e");
@@ -151,8 +152,83 @@ TEST(clsXML, WritesEscapedTextAndComments) {
               "><?pi?>\r\n");
     // The escaped text reads back to the same values.
     clsXML back(built.GetText("", false), nullptr, "");
-    EXPECT_EQ(std::string(back.SearchByTag("e")->GetParameter("q", false)),
-              "say &quot;&lt;hi&gt;&quot;");  // entities are not decoded
+    EXPECT_EQ(std::string(back.SearchByTag("e")->GetParameter("q", false)), "say \"<hi>\"");
+    EXPECT_EQ(std::string(back.SearchByTag("t")->GetValue()), "a & b");
+}
+
+// Entities grew by one "&amp;" at every save and load, and a TAB or LF in an attribute came
+// back as a blank: every text now reads back byte for byte, however many rounds it makes.
+TEST(clsXML, WrittenTextsReadBackByteForByte) {
+    const std::string texts[] = {
+        "AT&T <b> \"q\" it's",
+        "&amp; &lt; &#65; &#x42; &unknown; & alone",
+        "tab\there, line\nfeed, cr\r\nlf",
+        "  leading and trailing  ",
+        "runs  of   blanks",
+        " ",
+        "\xC3\xA9t\xC3\xA9 \xF0\x9D\x84\x9E",
+        "]]> <![CDATA[ x ]]>",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        clsXML* e = doc.AddElement("e");
+        e->SetParameter("q", text.c_str());
+        e->AddValue("v", text.c_str());
+        for (const bool flat : {false, true}) {
+            clsString written = doc.GetText("", flat);
+            for (int round = 0; round < 3; ++round) {
+                clsXML back(written, nullptr, "");
+                const clsXML* readE = back.SearchByTag("e");
+                ASSERT_NE(readE, nullptr);
+                EXPECT_EQ(std::string(readE->GetParameter("q", false)), text);
+                EXPECT_EQ(std::string(back.GetValueByPath("e/v", "missing")), text);
+                // Written again, the text is the same: nothing grows.
+                const clsString again = back.GetText("", flat);
+                EXPECT_EQ(std::string(again), std::string(written));
+                written = again;
+            }
+        }
+    }
+}
+
+TEST(clsXML, DecodesEntitiesAndCharacterReferences) {
+    struct Case {
+        const char* name;
+        const char* text;     // read as an attribute value and as text
+        const char* decoded;  // both read as
+    };
+    const Case cases[] = {
+        {"the five entities", "&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"decoded once only", "&amp;lt; &amp;amp;", "&lt; &amp;"},
+        {"decimal and hexadecimal", "&#65;&#x42;&#X43;&#x64;&#0065;", "ABCdA"},
+        {"written in UTF-8", "&#233;&#x20AC;&#x1D11E;&#x10FFFF;",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\xF4\x8F\xBF\xBF"},
+        {"TAB, LF and CR", "a&#9;b&#10;c&#13;d", "a\tb\nc\rd"},
+        {"out of range stays", "&#0; &#xD800; &#xDFFF; &#x110000; &#99999999999999999999;",
+         "&#0; &#xD800; &#xDFFF; &#x110000; &#99999999999999999999;"},
+        {"malformed stays", "&#; &#x; &#12a; &#x1G; &#-1; &#65",
+         "&#; &#x; &#12a; &#x1G; &#-1; &#65"},
+        {"unknown entities stay", "&nbsp; &AMP; &amp &", "&nbsp; &AMP; &amp &"},
+        {"an ampersand alone", "R & D", "R & D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string markup = std::string("<v a=\"") + c.text + "\">" + c.text + "</v>";
+        clsXML doc(markup.c_str(), nullptr, "");
+        const clsXML* v = doc.SearchByTag("v");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(std::string(v->GetParameter("a", false)), c.decoded);
+        EXPECT_EQ(std::string(v->GetValue()), c.decoded);
+    }
+
+    // CDATA and comments are taken as they stand; tags are decoded, end tags too.
+    clsXML doc("<a&amp;b k=\"&lt;\"><v><![CDATA[x &amp; y &#65; <z>]]></v><!-- &amp; --></a&amp;b>",
+               nullptr, "");
+    EXPECT_EQ(Shape(doc), "0: {3:a&b k=< {5:v 'x &amp; y &#65; <z>'; 2:!-- &amp; --}}");
+    EXPECT_EQ(std::string(doc.GetText("", true)),
+              "<a&amp;b k=\"&lt;\"><v>x &amp;amp; y &amp;#65; &lt;z&gt;</v><!--!== &amp;amp; ==-->"
+              "</a&amp;b>");
 }
 
 TEST(clsXML, LimitsTheElementDepth) {
@@ -168,6 +244,60 @@ TEST(clsXML, LimitsTheElementDepth) {
     EXPECT_EQ(doc.GetChilds().Count(), 0);
     EXPECT_NE(doc.SetChildsFromXML(("<k/>" + Nested(200000)).c_str(), ""), -1);
     EXPECT_EQ(Shape(doc), "0: {4:k}");
+}
+
+// Trees built in code have no depth limit: writing, copying, merging, comparing, searching and
+// deleting one of 50,000 levels crashed with a stack overflow. Every walk keeps its own path.
+TEST(clsXML, WalksTreesOfAnyDepth) {
+    constexpr int kDepth = 50000;
+    // A chain of elements e, each with its level as "id", ending in a text element.
+    const auto chain = [](clsXML& root, const char* bottomValue) {
+        clsXML* node = &root;
+        for (int i = 0; i < kDepth; ++i) {
+            node = node->AddElement("e");
+            node->SetParameter("id", clsString(i, 0));
+        }
+        return node->AddValue("bottom", bottomValue);
+    };
+    auto doc = std::make_unique<clsXML>(clsXML::xmlDocument, nullptr);
+    clsXML* bottom = chain(*doc, "a<b");
+
+    // Writing, flat (indented, the tabs alone of so deep a tree would pass 2^31 bytes).
+    std::string expected;
+    for (int i = 0; i < kDepth; ++i) expected += "<e id=\"" + std::to_string(i) + "\">";
+    expected += "<bottom>a&lt;b</bottom>";
+    for (int i = 0; i < kDepth; ++i) expected += "</e>";
+    EXPECT_TRUE(std::string(doc->GetText("", true)) == expected);
+    // Searching and the path.
+    EXPECT_EQ(doc->SearchByTag("bottom"), bottom);
+    EXPECT_EQ(doc->GetItemByParameter("id", clsString(kDepth - 1, 0)), bottom->GetParent());
+    dorvbase::clsXMLCollection found;
+    EXPECT_EQ(doc->GetItemsByTag("e", found, dorvbase::scEqual), kDepth);
+    clsCStrings values;
+    EXPECT_EQ(doc->GetValues("", clsCStrings(), values), 1);
+    EXPECT_EQ(bottom->GetPath().Length(), 2 * kDepth + 7);
+
+    // Copying and comparing.
+    std::unique_ptr<clsXML> copy(doc->Clone(nullptr));
+    EXPECT_EQ(doc->Compare(copy.get()), nullptr);
+    copy->SearchByTag("bottom")->SetValue("changed");
+    EXPECT_EQ(doc->Compare(copy.get()), bottom);
+
+    // Merging by key: every level finds its counterpart, down to the bottom.
+    clsXML source(clsXML::xmlDocument, nullptr);
+    chain(source, "merged")->SetParameter("extra", "1");
+    doc->MergeChilds(&source, "id", true);
+    EXPECT_EQ(std::string(bottom->GetValue()), "merged");
+    EXPECT_EQ(std::string(bottom->GetParameter("extra", false)), "1");
+    EXPECT_EQ(bottom->GetChilds().Count(), 0);
+    doc->MergeChilds(copy.get());  // a second chain beside the first
+    EXPECT_EQ(doc->GetChilds().Count(), 2);
+
+    // Deleting: a branch, then everything.
+    clsXML* top = doc->GetChilds().GetItem(0);
+    EXPECT_TRUE(top->RemoveElement(top->GetChilds().GetItem(0), true));
+    doc.reset();
+    copy.reset();
 }
 
 TEST(clsXML, KindConstructorRefusesUnknownKinds) {
@@ -390,9 +520,36 @@ TEST_F(clsXMLFile, LoadsAndSavesFiles) {
     EXPECT_EQ(capture.text(), "# file not found: " + std::string(missing) + "\n");
     EXPECT_EQ(back.GetChilds().Count(), 0);
 
+    // A folder is no file to read either.
+    CoutCapture folder;
+    EXPECT_EQ(back.LoadFromFile(Path("")), 0);
+    EXPECT_EQ(folder.text(), "# not a regular file: " + Path("") + "\n");
+
     clsString text("\xEF\xBB\xBFx");
     clsXML::PatchVS(text);
     EXPECT_EQ(std::string(text), "x");
     clsXML::PatchVS(text);
     EXPECT_EQ(std::string(text), "x");
+}
+
+// Reading a named pipe waited for a writer for ever. A pipe or a device, named directly or
+// through a link, is refused without being opened; a writer stands ready, so code that opens
+// the pipe anyway gets a document and fails the test instead of hanging it.
+TEST_F(clsXMLFile, RefusesPipesAndDevices) {
+    for (const NodeTarget& node : kNodeTargets) {
+        SCOPED_TRACE(node.name);
+        const std::string path = MakeNodeTarget(dir_, node);
+        if (path.empty()) continue;  // a device without root
+        const auto writer = node.device ? nullptr : std::make_unique<FifoWriter>(path, "<r/>");
+        clsXML doc("<old/>", nullptr, "");
+        CoutCapture capture;
+        clsString cut("before");
+        EXPECT_EQ(doc.LoadFromFile(path.c_str(), false, &cut), 0);
+        EXPECT_EQ(capture.text(), "# not a regular file: " + path + "\n");
+        EXPECT_EQ(doc.GetChilds().Count(), 0);
+        EXPECT_EQ(std::string(cut), "");
+        if (writer) {
+            EXPECT_FALSE(writer->Wrote());
+        }
+    }
 }

@@ -267,6 +267,22 @@ TEST_F(TourneyTest, MissingDescriptionDoesNothing) {
     EXPECT_EQ(tourneytest::HasLine(Lines(capture.text()), "# end"), false);
 }
 
+// A description that is a named pipe waited for a writer for ever. It is refused unopened,
+// like a missing one; a writer stands ready, so a reading that opens it anyway fails the test
+// instead of hanging it.
+TEST_F(TourneyTest, DescriptionThatIsAPipeIsRefused) {
+    const std::string pipe = Path("pipe.xml");
+    ASSERT_TRUE(MakeFifo(pipe));
+    const FifoWriter writer(pipe, "<tourney name=\"p\"/>");
+    CoutCapture capture;
+    clsTourney tourney(1, pipe.c_str());
+    EXPECT_TRUE(tourneytest::HasLine(Lines(capture.text()), "# not a regular file: " + pipe));
+    ASSERT_TRUE(tourney.Start());
+    tourney.Join();
+    EXPECT_EQ(tourney.GetPlayers().Count(), 0);
+    EXPECT_FALSE(writer.Wrote());
+}
+
 // What is wrong with a description is said at the start, one line naming the file; a
 // sound description says nothing of the kind.
 TEST_F(TourneyTest, DescriptionFaultsAreSaid) {

@@ -119,3 +119,23 @@ TEST(clsArchivioSheetImport, XmlFactsReachCellsThroughTheirReferences) {
     book.archive.SetUser(99);
     EXPECT_EQ(book.archive.SheetImportXML(xml), 0);
 }
+
+// The facts' texts went into the cells with their entities: they are decoded once, and a
+// CDATA section stays as it stands.
+TEST(clsArchivioSheetImport, XmlEntitiesAreDecodedOnce) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.AddCell(s1, 1, 1, "", "", "FV('r:Name:c&1')");
+    book.AddCell(s1, 1, 2, "", "", "FV('r:Raw:c')");
+    book.AddCell(s1, 1, 3, "", "", "FV('r:Accent:c')");
+    const char* xml =
+        "<xbrl><r:Name contextRef=\"c&amp;1\">AT&amp;T 1&lt;2 &amp;amp;</r:Name>"
+        "<r:Raw contextRef=\"c\"><![CDATA[AT&amp;T]]></r:Raw>"
+        "<r:Accent contextRef=\"c\">caf&#233; &#x20AC;5</r:Accent></xbrl>";
+    EXPECT_EQ(book.archive.SheetImportXML(xml), 1);
+    EXPECT_EQ(book.Cell(s1, 1, 1), "AT&T 1<2 &amp;");
+    EXPECT_EQ(book.Cell(s1, 1, 2), "AT&amp;T");
+    EXPECT_EQ(book.Cell(s1, 1, 3),
+              "caf\xC3\xA9 \xE2\x82\xAC"
+              "5");
+}
