@@ -57,6 +57,9 @@ struct FileStatus {
 };
 // False when the status cannot be read (missing path, broken link, no permission).
 [[nodiscard]] bool GetFileStatus(const char* path, FileStatus& out);
+// Whether path names a regular file, links followed. Readers of whole files ask it first:
+// opening a named pipe waits for a writer, and neither a pipe nor a device has a size.
+[[nodiscard]] bool IsRegularFile(const char* path);
 // The absolute path with links and "." / ".." resolved (realpath); false when it cannot be.
 [[nodiscard]] bool ResolvePath(const char* path, std::string& out);
 // What the symbolic link at path holds, as written (readlink); false (errno set) when path is

@@ -130,6 +130,11 @@ std::uint64_t PhysicalMemoryBytes() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
+bool IsRegularFile(const char* path) {
+    FileStatus status;
+    return GetFileStatus(path, status) && status.isRegular;
+}
+
 bool ResolvePath(const char* path, std::string& out) {
     char resolved[PATH_MAX];
     if (!realpath(path, resolved)) return false;

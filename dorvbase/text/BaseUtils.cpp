@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <new>
 #include <optional>
@@ -105,9 +104,9 @@ std::uint64_t GetPhysicalMemory() {
 std::int64_t GetFileSize(const char* path) {
     if (path == nullptr) return -1;
     try {
-        // A directory opens on POSIX, but its end position is no size.
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) return -1;
+        // A directory opens on POSIX, but its end position is no size; a named pipe waits for
+        // a writer.
+        if (!platform::IsRegularFile(path)) return -1;
         const FilePtr file(platform::OpenFile(path, "rb"));
         if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
         return static_cast<std::int64_t>(std::ftell(file.get()));

@@ -34,7 +34,8 @@ bool RemoveFile(const char* path);  // a file, or an empty directory
 bool RenameFile(const char* from, const char* to);
 bool MkDir(const char* path);       // one level, mode 0777 less the process mask
 bool FileExists(const char* path);  // true when the path opens for binary reading
-// Size in bytes; -1 when the file cannot be opened or positioned, or is a directory.
+// Size in bytes; -1 when the file cannot be opened or positioned, or is no regular file (a
+// directory, a named pipe, a device: never opened).
 std::int64_t GetFileSize(const char* path);
 
 // Bytes and memory

@@ -55,7 +55,8 @@ public:
     virtual void ClearExt(bool bFree, bool bWipe);
     // Whole files. LoadFromFile releases the buffer, then reads the file's bytes (NULs
     // included); it returns the new length, or 0 with no buffer when the file is missing,
-    // unreadable, empty or too large for a string (2^31 - 2 bytes or more). SaveToFile writes
+    // unreadable, no regular file (a named pipe or a device is never opened), empty or too
+    // large for a string (2^31 - 2 bytes or more). SaveToFile writes
     // the text's bytes, truncating the file (bOverwrite) or appending; true only when a non-empty
     // text was written, flushed and closed completely. An empty text still creates or truncates
     // the file. A name holding a NUL opens nothing (0 or false).

@@ -190,7 +190,7 @@ clsString& clsString::ValidateRelativePath() {
 
 int clsString::LoadFromFile(const clsString& fileName) {
     ClearExt(true, false);
-    if (!IsUsableFileName(fileName)) return 0;
+    if (!IsUsableFileName(fileName) || !platform::IsRegularFile(fileName.c_str())) return 0;
     const FilePtr file(platform::OpenFile(fileName.c_str(), "rb"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
     const long size = std::ftell(file.get());

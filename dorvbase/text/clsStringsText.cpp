@@ -28,7 +28,7 @@ bool IsPlainName(const clsString& name) {
 // True when name opens and holds no byte: clsString::LoadFromFile's 0 then means an empty
 // file, not a missing or unreadable one.
 bool IsEmptyFile(const clsString& name) {
-    if (!IsPlainName(name)) return false;
+    if (!IsPlainName(name) || !platform::IsRegularFile(name.c_str())) return false;
     std::FILE* file = platform::OpenFile(name.c_str(), "rb");
     if (!file) return false;
     const bool empty = std::fgetc(file) == EOF && !std::ferror(file);

@@ -4,9 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/text/clsStrings.h"
+#include "support/FileNodes.h"
 #include "support/TempFolder.h"
 
 using dorvbase::clsString;
@@ -242,4 +246,25 @@ TEST_F(clsStringFiles, FailuresAreReported) {
 TEST(clsStringFullDisk, FailedFlushIsReported) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     EXPECT_FALSE(clsString("some bytes").SaveToFile("/dev/full", true));
+}
+
+// Opening a named pipe waited for a writer for ever, and neither a pipe nor a device can be
+// read whole. A writer stands ready, so code that opens the pipe anyway goes on and fails the
+// test instead of hanging it.
+TEST_F(clsStringFiles, PipesAndDevicesAreNeverOpenedByTheWholeFileReaders) {
+    for (const NodeTarget& node : kNodeTargets) {
+        SCOPED_TRACE(node.name);
+        const std::string path = MakeNodeTarget(dir_, node);
+        if (path.empty()) continue;  // a device without root
+        const auto writer = node.device ? nullptr : std::make_unique<FifoWriter>(path, "text");
+        clsString loaded("old");
+        EXPECT_EQ(loaded.LoadFromFile(clsString(path.c_str())), 0);
+        EXPECT_EQ(loaded.Buffer(), nullptr);
+        EXPECT_EQ(dorvbase::GetFileSize(path.c_str()), -1);
+        dorvbase::clsStrings lines;
+        EXPECT_FALSE(lines.MergeFromFile(clsString(path.c_str()), 0));
+        if (writer) {
+            EXPECT_FALSE(writer->Wrote());
+        }
+    }
 }
