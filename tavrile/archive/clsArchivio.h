@@ -885,10 +885,10 @@ private:
     std::uint64_t NewBlobVersion(int id) const;
     // No row names the file at path any more: removed now when no save named it.
     void DropBlobFile(const std::string& path);
-    // The blob step of a save that wrote every blob row: to the archive's own file (ownFile),
-    // the known files it does not name are removed and those it names are its own; to another
-    // file, what it names is that file's too and stays, which the archive adopts (adopted)
-    // or not (a copy).
+    // The blob step of a save, once its file is in place: to the archive's own file (ownFile),
+    // which holds every row, the known files it does not name are removed and those it names
+    // are its own; another file shares what it names, which no save of this archive removes,
+    // and when the archive adopts it (adopted) the old file keeps its own files too.
     void SettleBlobFiles(bool ownFile, bool adopted);
     // Removes the files written since the last save and forgets every file.
     void ForgetBlobFiles();

@@ -199,7 +199,7 @@ std::set<std::string> clsArchivio::NamedBlobFiles() {
 std::uint64_t clsArchivio::NewBlobVersion(int id) const {
     std::random_device device;
     for (;;) {
-        const std::uint64_t version = static_cast<std::uint64_t>(device()) << 32 | device();
+        const std::uint64_t version = (static_cast<std::uint64_t>(device()) << 32) | device();
         if (version != 0 && !Exists(GetBlobPath(id, version))) return version;
     }
 }
