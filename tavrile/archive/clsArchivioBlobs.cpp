@@ -155,11 +155,14 @@ bool clsArchivio::StoreBlob(clsRowSet* blobs, clsTavrBlob* blob) {
     return WriteScrambled(path, blob->Data(), clsString(code, 0) + blobKey_);
 }
 
+// A pipe or a device in the file's place reads as no byte, never waiting for a writer.
 bool clsArchivio::ExtractBlob(clsRowSet* blobs, clsTavrBlob* blob, clsString& data) {
     if (!blobs || !blob) return false;
     const int code = CryptCode(blobs);
     const clsString path = GetBlobPath(blob->GetId(), FileVersion(blobs));
-    if (code == 0)
+    if (dorvbase::clsFile::IsNotRegularFile(path))
+        data.ClearExt(true, false);
+    else if (code == 0)
         data.LoadFromFile(path);
     else
         ReadScrambled(path, clsString(code, 0) + blobKey_, data);

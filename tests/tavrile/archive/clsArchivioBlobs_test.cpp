@@ -247,8 +247,9 @@ TEST_F(Blobs, NewIdsMissingFilesAndFailedWrites) {
     EXPECT_EQ(archive_.DeleteBlob(42), 0);
 }
 
-// A blob file that was a named pipe used to be replaced by a regular file. A store never
-// writes over a name that is there: the blob goes to a file of its own and the pipes stay.
+// A blob file that was a named pipe used to be replaced by a regular file, and read it waited
+// for a writer. It reads as no byte, and a store never writes over a name that is there: the
+// blob goes to a file of its own and the pipes stay.
 TEST_F(Blobs, ABlobFileThatIsAPipeIsNotReplaced) {
     clsTavrBlob blob{clsString("x")};
     blob.SetId(0);
@@ -263,6 +264,7 @@ TEST_F(Blobs, ABlobFileThatIsAPipeIsNotReplaced) {
         const std::string path = FilePath(id);
         std::filesystem::remove(path);
         ASSERT_TRUE(MakeFifo(path));
+        EXPECT_EQ(Extracted(id), "");  // used to wait for a writer
         blob.SetId(id);
         EXPECT_EQ(archive_.SetBlob(&blob), id);
         EXPECT_TRUE(std::filesystem::is_fifo(path));
