@@ -38,6 +38,7 @@ clsArchivio::clsArchivio() {
 // The users go before the log and the row sets; every user is a parser that may still call
 // the archive, and closes its queries as it goes.
 clsArchivio::~clsArchivio() {
+    ForgetBlobFiles();
     deleted_.Clear();
     DeleteUsers();
 }
@@ -59,6 +60,7 @@ int clsArchivio::Initialize() {
 }
 
 int clsArchivio::ClearArchive() {
+    ForgetBlobFiles();
     DeleteUsers();
     handles_.Clear(true, false);
     handleOf_.clear();

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,10 +61,11 @@ public:
     clsArchivio& operator=(const clsArchivio&) = delete;
 
     // Blob slots (clsArchivioBlobs.cpp), for archives that keep blob data elsewhere; blobs is
-    // ZSYSBLOBS with the blob's row current. StoreBlob writes a scrambled copy of the bytes
-    // when the row's CryptCode is not 0 (false when the file cannot be written); ExtractBlob
-    // reads them back (true); RemoveBlob deletes the file, then the row (true, also for a
-    // missing file; false when the file stays).
+    // ZSYSBLOBS with the blob's row current. StoreBlob writes the file the row names (idBlob
+    // and BlobID), a scrambled copy of the bytes when the row's CryptCode is not 0 (false when
+    // the file cannot be written); ExtractBlob reads them back (true); RemoveBlob deletes the
+    // row (false when it stays), and its file goes with it when no save named it yet, else at
+    // the next save of the archive's own file.
     virtual bool StoreBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob);
     virtual bool ExtractBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob,
                              dorvbase::clsString& data);
@@ -75,7 +77,7 @@ public:
     // are no longer found by name. Returns 1.
     int Initialize();
     // Deletes every user and every row set, then Initialize(): no tables at all, not even the
-    // system tables. Returns 1.
+    // system tables. The blob files written since the last save go too. Returns 1.
     int ClearArchive();
     // A new user numbered by the user count, made current with its system variables; its
     // index, or -1 when the users list cannot grow.
@@ -694,22 +696,31 @@ public:
                                   const dorvbase::clsString& field, int value);
 
     // ---------------------------------------------------------------- blobs and stored files
-    // (clsArchivioBlobs.cpp) A blob is a ZSYSBLOBS row and the file GetBlobPath(idBlob); with
-    // a non-zero CryptCode the file holds the bytes scrambled, as hexadecimal text, under the
-    // key CryptCode in decimal + the blob key. Scrambling, not encryption.
+    // (clsArchivioBlobs.cpp) A blob is a ZSYSBLOBS row and the file GetBlobPath(idBlob,
+    // BlobID); with a non-zero CryptCode the file holds the bytes scrambled, as hexadecimal
+    // text, under the key CryptCode in decimal + the blob key. Scrambling, not encryption.
+    // Every store writes a file of a new name, so that a change reaches an archive file only
+    // with its save: the files a saved archive names are never written over, and a file that
+    // a save no longer names is removed by that save (of the archive's own file). The files
+    // written since the last save go when the archive is cleared, loaded over or destroyed.
     // The blob key's default: 28 printable bytes and 4 above 0x7F, the same in every build so
     // that blob files written by one are read by another.
     static constexpr char kDefaultBlobKey[] =
         "Vm0r4-Blb~K3y!q8Zt#Lw2&Hp6^X"
         "\xA7\xD2\x9E\xF1";
-    // The blob folder joined with <archive code hex8>_<id hex8>.blb.
+    // The blob folder joined with <archive code hex8>_<id hex8>.blb, the name of the files
+    // of version 0 (those of archives saved before blob files had versions).
     dorvbase::clsString GetBlobPath(int id) const;
+    // The file of version `version` of blob id: <archive code hex8>_<id hex8>_<version
+    // hex16>.blb, or GetBlobPath(id) for version 0.
+    dorvbase::clsString GetBlobPath(int id, std::uint64_t version) const;
     void SetBlobFolder(const dorvbase::clsString& folder) { blobFolder_ = folder; }
     void SetBlobKey(const dorvbase::clsString& key) { blobKey_ = key; }
     // Lookups by id see live rows only: a deleted blob's row holds no blob.
     // Stores blob (its row current, with its id) under its own id when a live row holds it,
-    // else under a new one; the id, 0 when there is no ZSYSBLOBS, no row can be added or the
-    // file cannot be written (a row added for it goes again).
+    // else under a new one, in a file of a new version; the id, 0 when there is no ZSYSBLOBS,
+    // no row can be added or the file cannot be written (the row as it was, and a row added
+    // for it goes again).
     int SetBlob(dorvbase::clsTavrBlob* blob);
     // SetBlob of the file's bytes (type 1, the path as file name): the id; 0 for a file that
     // gives no byte. An empty path stores an empty blob.
@@ -718,7 +729,8 @@ public:
     // back (empty for a missing file); null without such a row.
     dorvbase::clsTavrBlob* GetBlob(int id);
     dorvbase::clsString GetBlobFileName(int id);  // "" without such a row
-    // RemoveBlob on the blob's row: 1 when the row was found, else 0.
+    // RemoveBlob on the blob's row: 1 when the row was found, else 0. The file stays for
+    // the saved archive that names it until a save no longer does.
     int DeleteBlob(int id);
     // A ZSYSFILES row (Key, Name, Source, Data, Size) per file of folder matching pattern
     // ("%" any run), with recursive also of every subfolder, not entering links. Files above
@@ -858,6 +870,9 @@ private:
     std::unordered_map<const clsRowSet*, int> handleOf_;
 
     // ---------------------------------------------------------------- archive file
+    // SaveToKzo by path; with adopt false (a copy) the archive keeps its path and release.
+    int SaveByPath(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
+                   bool byFolder, bool partial, const dorvbase::clsString& tables, bool adopt);
     // The archive record as the FILE* SaveToKzo writes it; the header's release follows
     // partial, the rows modifiedRowsOnly (every row when false). 1; 0 when a write fails.
     int WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial, bool modifiedRowsOnly,
@@ -877,7 +892,25 @@ private:
     int CreateSystemTable(const dorvbase::clsString& name);
 
     // ---------------------------------------------------------------- blobs
+    // (clsArchivioBlobs.cpp) The paths of the blob files the live ZSYSBLOBS rows name.
+    std::set<std::string> NamedBlobFiles();
+    // A version for a new file of blob id: random, not 0, naming no file yet.
+    std::uint64_t NewBlobVersion(int id) const;
+    // No row names the file at path any more: removed now when no save named it.
+    void DropBlobFile(const std::string& path);
+    // The blob step of a save, once its file is in place: to the archive's own file (ownFile),
+    // which holds every row, the known files it does not name are removed and those it names
+    // are its own; another file shares what it names, which no save of this archive removes,
+    // and when the archive adopts it (adopted) the old file keeps its own files too.
+    void SettleBlobFiles(bool ownFile, bool adopted);
+    // Removes the files written since the last save and forgets every file.
+    void ForgetBlobFiles();
+
     dorvbase::clsString blobKey_{kDefaultBlobKey};  // follows CryptCode in a blob's key
+    // Blob files the archive may remove once no row names them: those its own file named at
+    // its last load or save (savedBlobFiles_), and those written since that no save named.
+    std::set<std::string> savedBlobFiles_;
+    std::set<std::string> unsavedBlobFiles_;
 
     // ---------------------------------------------------------------- ODBC links
     // The update of a bulk column write on a table linked to an ODBC database: "update <table>

@@ -1,8 +1,11 @@
 // clsArchivioBlobs.cpp
-// Blobs and stored files. A blob is a ZSYSBLOBS row (idBlob, Type, FileName, CryptCode) and a
-// file of its own in the blob folder, named <archive code hex8>_<idBlob hex8>.blb, holding the
-// bytes as they are (CryptCode 0) or scrambled as hexadecimal text twice as long. Stored files
-// are whole files copied into the Data text of ZSYSFILES rows under a key.
+// Blobs and stored files. A blob is a ZSYSBLOBS row (idBlob, Type, FileName, CryptCode, BlobID)
+// and a file of its own in the blob folder, named <archive code hex8>_<idBlob hex8>_<BlobID
+// hex16>.blb (<archive code hex8>_<idBlob hex8>.blb for BlobID 0), holding the bytes as they
+// are (CryptCode 0) or scrambled as hexadecimal text twice as long. Each store writes a file of
+// a new BlobID, and a file goes only once no saved archive names it, so that what a saved
+// archive names stays as it was saved. Stored files are whole files copied into the Data text
+// of ZSYSFILES rows under a key.
 #include "tavrile/archive/clsArchivio.h"
 
 #include <algorithm>
@@ -10,8 +13,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <random>
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
@@ -31,6 +36,19 @@ constexpr const char* kFileTable = "ZSYSFILES";
 
 int CryptCode(const clsRowSet* blobs) {
     return blobs->GetIntFieldByName("CryptCode", clsRowSet::kCurrentRow, -1);
+}
+
+int BlobId(const clsRowSet* blobs, int row = clsRowSet::kCurrentRow) {
+    return blobs->GetIntFieldByName("idBlob", row, -1);
+}
+
+// The version of the blob's file.
+std::uint64_t FileVersion(const clsRowSet* blobs, int row = clsRowSet::kCurrentRow) {
+    return blobs->GetU64FieldByName("BlobID", row, -1);
+}
+
+void SetFileVersion(clsRowSet* blobs, std::uint64_t version) {
+    blobs->SetU64FieldByName("BlobID", version, clsRowSet::kCurrentRow, -1);
 }
 
 bool Exists(const clsString& path) {
@@ -117,39 +135,111 @@ void ReadScrambled(const clsString& path, const clsString& key, clsString& data)
 // ---------------------------------------------------------------- blob files
 
 clsString clsArchivio::GetBlobPath(int id) const {
-    clsString hex;
-    hex.SetIntHex(id, false, 8);
-    return clsString::MergePaths(blobFolder_, archiveCodeText_ + "_" + hex + ".blb");
+    return GetBlobPath(id, 0);
+}
+
+clsString clsArchivio::GetBlobPath(int id, std::uint64_t version) const {
+    clsString name;
+    name.SetIntHex(id, false, 8);
+    name = archiveCodeText_ + "_" + name;
+    if (version != 0) name += "_" + clsString(version, 16, 16);
+    return clsString::MergePaths(blobFolder_, name + ".blb");
 }
 
 // The caller's blob keeps its bytes: a scrambled copy goes to the file.
 bool clsArchivio::StoreBlob(clsRowSet* blobs, clsTavrBlob* blob) {
     if (!blobs || !blob) return false;
     const int code = CryptCode(blobs);
-    const clsString path = GetBlobPath(blob->GetId());
+    const clsString path = GetBlobPath(blob->GetId(), FileVersion(blobs));
     if (code == 0) return dorvbase::clsFile::ReplaceContent(path, blob->Data());
     return WriteScrambled(path, blob->Data(), clsString(code, 0) + blobKey_);
 }
 
+// A pipe or a device in the file's place reads as no byte, never waiting for a writer.
 bool clsArchivio::ExtractBlob(clsRowSet* blobs, clsTavrBlob* blob, clsString& data) {
     if (!blobs || !blob) return false;
     const int code = CryptCode(blobs);
-    const clsString path = GetBlobPath(blob->GetId());
-    if (code == 0)
+    const clsString path = GetBlobPath(blob->GetId(), FileVersion(blobs));
+    if (dorvbase::clsFile::IsNotRegularFile(path))
+        data.ClearExt(true, false);
+    else if (code == 0)
         data.LoadFromFile(path);
     else
         ReadScrambled(path, clsString(code, 0) + blobKey_, data);
     return true;
 }
 
-// A missing file counts as deleted, or its row could never go.
 bool clsArchivio::RemoveBlob(clsRowSet* blobs) {
     if (!blobs) return false;
-    const clsString path =
-        GetBlobPath(blobs->GetIntFieldByName("idBlob", clsRowSet::kCurrentRow, -1));
-    if (!dorvbase::RemoveFile(path.c_str()) && Exists(path)) return false;
-    blobs->DeleteRow(blobs->GetCurrentRow());
+    const clsString path = GetBlobPath(BlobId(blobs), FileVersion(blobs));
+    if (!blobs->DeleteRow(blobs->GetCurrentRow())) return false;
+    DropBlobFile(path.c_str());
     return true;
+}
+
+// ---------------------------------------------------------------- which files go when
+
+// Every table of the main index with the columns of ZSYSBLOBS counts: ZSYSBLOBS moved to the
+// trash still names its files.
+std::set<std::string> clsArchivio::NamedBlobFiles() {
+    std::set<std::string> named;
+    if (!mainUser_) return named;
+    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        if (!table || table->GetLocalFieldColumn("idBlob") < 0 ||
+            table->GetLocalFieldColumn("BlobID") < 0)
+            continue;
+        for (int slot = 0; slot < table->GetRowsCount(); ++slot)
+            if (!table->GetDeleted(slot) && !table->GetTemporary(slot))
+                named.insert(GetBlobPath(BlobId(table, slot), FileVersion(table, slot)).c_str());
+    }
+    return named;
+}
+
+// 64 bits from the system's random source: two archives loaded from one file, in one process
+// or in two, never draw the same name for their changes.
+std::uint64_t clsArchivio::NewBlobVersion(int id) const {
+    std::random_device device;
+    for (;;) {
+        const std::uint64_t version = (static_cast<std::uint64_t>(device()) << 32) | device();
+        if (version != 0 && !Exists(GetBlobPath(id, version))) return version;
+    }
+}
+
+// A file that cannot be removed is tried again by the next save or the end of the archive.
+void clsArchivio::DropBlobFile(const std::string& path) {
+    const auto unsaved = unsavedBlobFiles_.find(path);
+    if (unsaved == unsavedBlobFiles_.end()) return;
+    if (dorvbase::RemoveFile(path.c_str()) || !Exists(path.c_str()))
+        unsavedBlobFiles_.erase(unsaved);
+}
+
+void clsArchivio::SettleBlobFiles(bool ownFile, bool adopted) {
+    const std::set<std::string> named = NamedBlobFiles();
+    if (ownFile) {
+        // Every known file the new archive does not name goes; the named ones are its own.
+        savedBlobFiles_.merge(unsavedBlobFiles_);
+        unsavedBlobFiles_.clear();
+        for (auto file = savedBlobFiles_.begin(); file != savedBlobFiles_.end();) {
+            const bool gone = named.count(*file) == 0 &&
+                              (dorvbase::RemoveFile(file->c_str()) || !Exists(file->c_str()));
+            file = gone ? savedBlobFiles_.erase(file) : std::next(file);
+        }
+        return;
+    }
+    // Another file names these now; the archive's old file still names its own.
+    if (adopted) savedBlobFiles_.clear();
+    for (const std::string& file : named) {
+        savedBlobFiles_.erase(file);
+        if (unsavedBlobFiles_.erase(file) != 0 && adopted) savedBlobFiles_.insert(file);
+    }
+}
+
+void clsArchivio::ForgetBlobFiles() {
+    for (const std::string& file : unsavedBlobFiles_) dorvbase::RemoveFile(file.c_str());
+    unsavedBlobFiles_.clear();
+    savedBlobFiles_.clear();
 }
 
 // ---------------------------------------------------------------- blobs by id
@@ -163,22 +253,33 @@ int clsArchivio::SetBlob(clsTavrBlob* blob) {
         added = table->GetNewDataRow(false);
         if (added < 0) return 0;
     }
-    // The blob's previous id, type and name, for the row and the file to update.
+    // The row as it was, for the row and the file to update.
     const int previousId = blob->GetId();
     const int previousType = table->GetIntFieldByName("Type", clsRowSet::kCurrentRow, -1);
     const clsString previousName =
         table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
-    const int id = table->GetIntFieldByName("idBlob", clsRowSet::kCurrentRow, -1);
+    const std::uint64_t previousVersion = FileVersion(table);
+    const int id = BlobId(table);
     blob->SetId(id);
     table->SetIntFieldByName("Type", blob->GetType(), clsRowSet::kCurrentRow, -1);
     table->SetTextFieldByName("FileName", blob->GetFileName(), clsRowSet::kCurrentRow, -1);
+    // The bytes in a file of a new version; the one it replaces stays for a saved archive.
+    // A table without BlobID keeps version 0, whose file is written over.
+    SetFileVersion(table, NewBlobVersion(id));
+    const std::uint64_t version = FileVersion(table);
+    if (StoreBlob(table, blob)) {
+        if (version == 0) return id;
+        unsavedBlobFiles_.insert(GetBlobPath(id, version).c_str());
+        if (added < 0) DropBlobFile(GetBlobPath(id, previousVersion).c_str());
+        return id;
+    }
     // A file not written leaves the blob's row as it was, and no new row.
-    if (StoreBlob(table, blob)) return id;
     if (added >= 0) {
         table->DeleteTheRow(added);
     } else {
         table->SetIntFieldByName("Type", previousType, clsRowSet::kCurrentRow, -1);
         table->SetTextFieldByName("FileName", previousName, clsRowSet::kCurrentRow, -1);
+        SetFileVersion(table, previousVersion);
     }
     blob->SetId(previousId);
     return 0;

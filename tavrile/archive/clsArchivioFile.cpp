@@ -187,6 +187,11 @@ int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial
 
 int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode, bool backup,
                            bool byFolder, bool partial, const clsString& tables) {
+    return SaveByPath(path, userRelease, tableCode, backup, byFolder, partial, tables, true);
+}
+
+int clsArchivio::SaveByPath(const clsString& path, int userRelease, int tableCode, bool backup,
+                            bool byFolder, bool partial, const clsString& tables, bool adopt) {
     try {
         // A failed partial save keeps the modified flag: its changes are not on the disk.
         version_ = kFormatVersion;
@@ -202,19 +207,23 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
         const bool modifiedRowsOnly = partial && !ownFile;
         const bool selectByFolder = byFolder && !ownFile;
         const clsString selection = ownFile ? clsString() : tables;
-        if (!path.IsEmpty()) {
+        const clsString target = path.IsEmpty() ? path_ : path;
+        if (target.IsEmpty()) return 0;
+        if (adopt && !path.IsEmpty()) {
             path_ = path;
             userRelease_ = userRelease;
         }
-        if (path_.IsEmpty()) return 0;
         // Written to a temporary file that replaces the old one.
         const bool saved =
-            ReplaceAtomically(path_, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
+            ReplaceAtomically(target, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
                 return WriteArchiveRecord(f, selectByFolder, partial, modifiedRowsOnly,
                                           selection) != 0;
             });
-        if (saved && partial) modified_ = false;
-        return saved ? 1 : 0;
+        if (!saved) return 0;
+        if (partial) modified_ = false;
+        // Only once the new file is in place: a blob file it no longer names goes.
+        SettleBlobFiles(ownFile, adopt);
+        return 1;
     } catch (...) {
         return 0;
     }
@@ -230,15 +239,9 @@ int clsArchivio::SaveArchiveAs(const clsString& path) {
 }
 
 int clsArchivio::CopyToKzo(const clsString& path, bool partial) {
-    const clsString oldPath = path_;
     const bool oldModified = modified_;
-    int result = 0;
-    try {
-        result = SaveToKzo(path, userRelease_, tableCode_, true, false, partial, clsString());
-    } catch (...) {
-        result = 0;
-    }
-    path_ = oldPath;
+    const int result =
+        SaveByPath(path, userRelease_, tableCode_, true, false, partial, clsString(), false);
     modified_ = oldModified;
     return result;
 }
@@ -310,6 +313,9 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
         if (options.createSystemTables) CreateSystemTables();
         // Older formats brought up to date.
         UpgradeArchive();
+        // The blob files of the file read are its own; those of an archive file that older
+        // formats drop are left alone.
+        if (!givenPath.IsEmpty() || options.file) savedBlobFiles_ = NamedBlobFiles();
         // The separator of array values, a character code; 0 or none means a newline.
         const clsString separator = GetOption("ARRAY_SEPARATOR");
         const int code = separator.IsEmpty() ? 10 : separator.GetInteger(10, false);
@@ -357,8 +363,7 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
                 deleted_.Add(static_cast<unsigned int>(id));
         }
         int ignored = 0;
-        if (version <= kLastLegacyIntVersion && !ReadHeaderInt(file, ignored))
-            return damaged();
+        if (version <= kLastLegacyIntVersion && !ReadHeaderInt(file, ignored)) return damaged();
         // Users made while the header was read know nothing of the file.
         Initialize();
         int tableCount = 0;

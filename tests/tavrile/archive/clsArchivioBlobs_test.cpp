@@ -2,14 +2,21 @@
 // (whole files in ZSYSFILES rows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
+#include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/helpers/Records.h"
@@ -32,8 +39,17 @@ protected:
         ASSERT_NE(blobs_, nullptr);
     }
 
+    // The path of the file the live row of blob id names.
+    std::string FilePath(int id) const {
+        for (int slot = 0; slot < blobs_->GetRowsCount(); ++slot)
+            if (!blobs_->GetDeleted(slot) && blobs_->GetIntFieldByName("idBlob", slot, -1) == id)
+                return archive_.GetBlobPath(id, blobs_->GetU64FieldByName("BlobID", slot, -1))
+                    .c_str();
+        return "";
+    }
+
     // The blob file of id as it lies on the disk.
-    std::string File(int id) const { return Read(archive_.GetBlobPath(id).c_str()); }
+    std::string File(int id) const { return Read(FilePath(id)); }
 
     void SetCryptCode(int id, int code) {
         ASSERT_GE(blobs_->FindRowByName("idBlob", id, false, true), 0);
@@ -120,9 +136,9 @@ TEST_F(Blobs, ScrambledFilesHoldTheKeyTextFormAtEverySize) {
         ASSERT_EQ(Extracted(id), bytes);
 
         // The text as it lies, changed: its Decode is what the blob reads.
-        for (const std::string& text : {file + "7", file.substr(0, file.size() - 2) + "-G",
-                                        std::string(file.size(), 'z')}) {
-            Write(archive_.GetBlobPath(id), text);
+        for (const std::string& text :
+             {file + "7", file.substr(0, file.size() - 2) + "-G", std::string(file.size(), 'z')}) {
+            Write(FilePath(id), text);
             clsString decoded(text.data(), static_cast<int>(text.size()));
             decoded.Decode(key);
             ASSERT_EQ(Extracted(id), std::string(decoded.Buffer(), decoded.Length()));
@@ -148,7 +164,7 @@ TEST_F(Blobs, ScrambledFilesOfEarlierSavesStayAlike) {
     SetCryptCode(id, 7);
     ASSERT_EQ(archive_.SetBlob(&blob), id);
     EXPECT_EQ(File(id), smallFile);
-    Write(archive_.GetBlobPath(id), smallFile);
+    Write(FilePath(id), smallFile);
     EXPECT_EQ(Extracted(id), small);
 
     struct Case {
@@ -223,37 +239,45 @@ TEST_F(Blobs, NewIdsMissingFilesAndFailedWrites) {
     EXPECT_EQ(archive_.DeleteBlob(1), 1);
     EXPECT_TRUE(blobs_->GetDeleted(0));
     archive_.SetBlobFolder(clsString(dir_.string()));
-    ASSERT_TRUE(std::filesystem::exists(archive_.GetBlobPath(2).c_str()));
+    const std::string second = FilePath(2);
+    ASSERT_TRUE(std::filesystem::exists(second));
     EXPECT_EQ(archive_.DeleteBlob(2), 1);
-    EXPECT_FALSE(std::filesystem::exists(archive_.GetBlobPath(2).c_str()));
+    EXPECT_FALSE(std::filesystem::exists(second));  // no save named it
     EXPECT_TRUE(blobs_->GetDeleted(1));
     EXPECT_EQ(archive_.DeleteBlob(42), 0);
 }
 
-// A blob file that was a named pipe used to be replaced by a regular file: the blob, plain
-// or scrambled, is refused and the pipe stays.
+// A blob file that was a named pipe used to be replaced by a regular file, and read it waited
+// for a writer. It reads as no byte, and a store never writes over a name that is there: the
+// blob goes to a file of its own and the pipes stay.
 TEST_F(Blobs, ABlobFileThatIsAPipeIsNotReplaced) {
     clsTavrBlob blob{clsString("x")};
     blob.SetId(0);
     const int id = archive_.SetBlob(&blob);
     ASSERT_GT(id, 0);
-    const std::string path = archive_.GetBlobPath(id).c_str();
+    ASSERT_EQ(archive_.SaveToKzo(clsString(Path("a.kzo")), 0, clsArchivio::kDefaultTableCode, false,
+                                 false, false, ""),
+              1);  // its file is the saved archive's and is not removed by a replacement
     for (const int code : {0, 7}) {
         SCOPED_TRACE(code);
         SetCryptCode(id, code);
+        const std::string path = FilePath(id);
         std::filesystem::remove(path);
         ASSERT_TRUE(MakeFifo(path));
+        EXPECT_EQ(Extracted(id), "");  // used to wait for a writer
         blob.SetId(id);
-        EXPECT_EQ(archive_.SetBlob(&blob), 0);
+        EXPECT_EQ(archive_.SetBlob(&blob), id);
         EXPECT_TRUE(std::filesystem::is_fifo(path));
+        EXPECT_EQ(Extracted(id), "x");
+        ASSERT_EQ(archive_.SaveToKzo(false, false), 1);
     }
-    // A new blob whose file would be a pipe: no row either.
+    // A new blob where the name without a version is a pipe.
     const std::string next = archive_.GetBlobPath(id + 1).c_str();
     ASSERT_TRUE(MakeFifo(next));
     clsTavrBlob added{clsString("y")};
     added.SetId(0);
-    EXPECT_EQ(archive_.SetBlob(&added), 0);
-    EXPECT_EQ(blobs_->GetRowsCount(), 1);
+    EXPECT_EQ(archive_.SetBlob(&added), id + 1);
+    EXPECT_EQ(Extracted(id + 1), "y");
     EXPECT_TRUE(std::filesystem::is_fifo(next));
 }
 
@@ -294,6 +318,263 @@ TEST_F(Blobs, ADeletedIdHoldsNoBlob) {
     EXPECT_EQ(loaded.DeleteBlob(1), 0);
     EXPECT_EQ(loaded.DeleteBlob(id), 1);
     EXPECT_EQ(loaded.GetBlob(id), nullptr);
+}
+
+// ---------------------------------------------------------------- changes and saves
+
+namespace {
+
+using BlobBytes = std::map<int, std::string>;  // the live blobs by id, with their bytes
+
+const BlobBytes kSaved = {{1, kBytes}, {2, "second"}};
+
+BlobBytes BlobsOf(clsArchivio& archive) {
+    BlobBytes blobs;
+    const clsRowSet* table = archive.GetRowSet("ZSYSBLOBS");
+    for (int slot = 0; table && slot < table->GetRowsCount(); ++slot) {
+        if (table->GetDeleted(slot)) continue;
+        const int id = table->GetIntFieldByName("idBlob", slot, -1);
+        const std::unique_ptr<clsTavrBlob> blob(archive.GetBlob(id));
+        blobs[id] = blob ? std::string(blob->Data().Buffer(), blob->Data().Length()) : "(none)";
+    }
+    return blobs;
+}
+
+clsArchivio::clsLoadArchive InFolder(const std::filesystem::path& folder) {
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = clsString(folder.string());
+    return options;
+}
+
+// What a fresh load of the archive file in folder reads.
+BlobBytes SavedBlobs(const std::filesystem::path& file) {
+    clsArchivio loaded;
+    if (loaded.LoadArchive(clsString(file.string()), InFolder(file.parent_path())) != 1)
+        return {{-1, "not loaded"}};
+    return BlobsOf(loaded);
+}
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Stores bytes as blob id (0: a new one).
+void Store(clsArchivio& archive, int id, const std::string& bytes) {
+    clsTavrBlob blob{clsString(bytes.data(), static_cast<int>(bytes.size()))};
+    blob.SetId(id);
+    ASSERT_GT(archive.SetBlob(&blob), 0);
+}
+
+// An archive file a.kzo in folder, its blob files beside it, holding kSaved.
+std::filesystem::path SaveTwoBlobs(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    clsArchivio archive;
+    archive.SetBlobFolder(clsString(folder.string()));
+    for (const auto& [id, bytes] : kSaved) Store(archive, 0, bytes);
+    const std::filesystem::path file = folder / "a.kzo";
+    EXPECT_EQ(archive.SaveToKzo(clsString(file.string()), 0, clsArchivio::kDefaultTableCode, false,
+                                false, false, ""),
+              1);
+    return file;
+}
+
+}  // namespace
+
+// A deleted or replaced blob used to lose its file at once: the saved archive, and every copy
+// loaded from it, read 0 bytes or the replacement. Each change, unsaved, reaches no archive
+// file and no other copy, and leaves no file behind its archive; saved, it is what the file
+// holds, with no file beside it that the file does not name.
+TEST_F(Blobs, ChangesReachTheArchiveFileOnlyWithItsSave) {
+    struct Case {
+        const char* name;
+        std::function<void(clsArchivio&)> change;
+        BlobBytes saved;  // what the archive file holds after the save
+    };
+    const auto scramble = [](clsArchivio& a) {
+        clsRowSet* table = a.GetRowSet("ZSYSBLOBS");
+        ASSERT_GE(table->FindRowByName("idBlob", 1, false, true), 0);
+        table->SetIntFieldByName("CryptCode", 7, clsRowSet::kCurrentRow, -1);
+    };
+    const Case cases[] = {
+        {"delete", [](clsArchivio& a) { ASSERT_EQ(a.DeleteBlob(1), 1); }, {{2, "second"}}},
+        {"replace",
+         [](clsArchivio& a) { Store(a, 1, "replaced"); },
+         {{1, "replaced"}, {2, "second"}}},
+        {"replace twice",
+         [](clsArchivio& a) {
+             Store(a, 1, "replaced");
+             Store(a, 1, "again");
+         },
+         {{1, "again"}, {2, "second"}}},
+        {"replace scrambled",
+         [&](clsArchivio& a) {
+             scramble(a);
+             Store(a, 1, "scrambled");
+         },
+         {{1, "scrambled"}, {2, "second"}}},
+        {"replace, then delete",
+         [](clsArchivio& a) {
+             Store(a, 1, "replaced");
+             ASSERT_EQ(a.DeleteBlob(1), 1);
+         },
+         {{2, "second"}}},
+        {"add",
+         [](clsArchivio& a) { Store(a, 0, "added"); },
+         {{1, kBytes}, {2, "second"}, {3, "added"}}},
+        {"add, then delete",
+         [](clsArchivio& a) {
+             Store(a, 0, "added");
+             ASSERT_EQ(a.DeleteBlob(3), 1);
+         },
+         kSaved},
+        {"delete every row",
+         [](clsArchivio& a) { ASSERT_EQ(a.SqlExecute("delete from ZSYSBLOBS"), 1); },
+         {}},
+        {"drop the table", [](clsArchivio& a) { a.RemoveTable("ZSYSBLOBS", false); }, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir_ / std::to_string(++n);
+        const std::filesystem::path file = SaveTwoBlobs(folder);
+        const std::set<std::string> files = NamesIn(folder);
+        ASSERT_EQ(files.size(), 3u);
+        clsArchivio other;
+        ASSERT_EQ(other.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
+
+        // Unsaved, and dropped with its archive.
+        {
+            clsArchivio changing;
+            ASSERT_EQ(changing.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
+            c.change(changing);
+            EXPECT_EQ(SavedBlobs(file), kSaved);
+            EXPECT_EQ(BlobsOf(other), kSaved);
+        }
+        EXPECT_EQ(NamesIn(folder), files);
+        EXPECT_EQ(BlobsOf(other), kSaved);
+
+        // Saved.
+        clsArchivio changing;
+        ASSERT_EQ(changing.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
+        c.change(changing);
+        EXPECT_EQ(SavedBlobs(file), kSaved);
+        ASSERT_EQ(changing.SaveToKzo(false, false), 1);
+        EXPECT_EQ(SavedBlobs(file), c.saved);
+        EXPECT_EQ(BlobsOf(changing), c.saved);
+        EXPECT_EQ(NamesIn(folder).size(), 1 + c.saved.size());
+    }
+}
+
+// The files of archives saved before blob files had versions, named <code>_<id>.blb: they
+// load, and a save that replaces or deletes their blob removes them.
+TEST_F(Blobs, FilesWithoutAVersionLoadAndGoWithTheirSave) {
+    const std::string path = Path("old.kzo");
+    {
+        clsArchivio old;
+        old.SetBlobFolder(clsString(dir_.string()));
+        for (const auto& [id, bytes] : kSaved) {
+            Store(old, 0, bytes);
+            // The row and the file as a save without versions left them.
+            clsRowSet* table = old.GetRowSet("ZSYSBLOBS");
+            ASSERT_GE(table->FindRowByName("idBlob", id, false, true), 0);
+            const clsString versioned =
+                old.GetBlobPath(id, table->GetU64FieldByName("BlobID", clsRowSet::kCurrentRow, -1));
+            table->SetU64FieldByName("BlobID", 0, clsRowSet::kCurrentRow, -1);
+            std::filesystem::rename(versioned.c_str(), old.GetBlobPath(id).c_str());
+        }
+        ASSERT_EQ(old.SaveToKzo(clsString(path), 0, clsArchivio::kDefaultTableCode, false, false,
+                                false, ""),
+                  1);
+    }
+    ASSERT_EQ(Names().size(), 3u);
+    EXPECT_EQ(SavedBlobs(path), kSaved);
+
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(clsString(path), InFolder(dir_)), 1);
+    const std::string first = archive.GetBlobPath(1).c_str();
+    const std::string second = archive.GetBlobPath(2).c_str();
+    Store(archive, 1, "replaced");
+    ASSERT_EQ(archive.DeleteBlob(2), 1);
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(second));
+    ASSERT_EQ(archive.SaveToKzo(false, false), 1);
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(SavedBlobs(path), (BlobBytes{{1, "replaced"}}));
+    EXPECT_EQ(Names().size(), 2u);
+}
+
+// A save under another name, adopted or a copy, shares the blob files both files name: a
+// later save of either removes none of the other's.
+TEST_F(Blobs, AnotherArchiveFileKeepsTheFilesItNames) {
+    const std::filesystem::path original = SaveTwoBlobs(dir_);
+    const std::string copy = Path("copy.kzo");
+    {
+        clsArchivio archive;
+        ASSERT_EQ(archive.LoadArchive(clsString(original.string()), InFolder(dir_)), 1);
+        ASSERT_EQ(archive.SaveArchiveAs(clsString(copy)), 1);
+        Store(archive, 1, "replaced");
+        ASSERT_EQ(archive.DeleteBlob(2), 1);
+        ASSERT_EQ(archive.SaveToKzo(false, false), 1);
+        EXPECT_EQ(std::string(archive.GetArchivePath()), copy);
+    }
+    EXPECT_EQ(SavedBlobs(original), kSaved);
+    EXPECT_EQ(SavedBlobs(copy), (BlobBytes{{1, "replaced"}}));
+
+    const std::string kept = Path("kept.kzo");
+    clsArchivio archive;
+    ASSERT_EQ(archive.LoadArchive(clsString(original.string()), InFolder(dir_)), 1);
+    ASSERT_EQ(archive.CopyToKzo(clsString(kept), false), 1);
+    Store(archive, 1, "again");
+    ASSERT_EQ(archive.DeleteBlob(2), 1);
+    ASSERT_EQ(archive.SaveToKzo(false, false), 1);
+    EXPECT_EQ(std::string(archive.GetArchivePath()), original.string());
+    EXPECT_EQ(SavedBlobs(original), (BlobBytes{{1, "again"}}));
+    EXPECT_EQ(SavedBlobs(kept), kSaved);
+}
+
+// A save killed at any moment, while blobs are replaced, deleted and added between saves,
+// leaves an archive file whose every blob reads back whole.
+TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
+    std::string big(1 << 20, '\0');
+    std::mt19937 random(61);
+    for (char& b : big) b = static_cast<char>(random());
+    std::string other = big;
+    std::reverse(other.begin(), other.end());
+    const std::string path = Path("big.kzo");
+    clsArchivio archive;
+    archive.SetBlobFolder(clsString(dir_.string()));
+    Store(archive, 0, big);
+    Store(archive, 0, "small");
+    ASSERT_EQ(archive.SaveToKzo(clsString(path), 0, clsArchivio::kDefaultTableCode, false, false,
+                                false, ""),
+              1);
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE(kill);
+        ASSERT_EQ(archive.LoadArchive(clsString(path), InFolder(dir_)), 1);
+        {
+            ForkedChild saver([&] {
+                for (int i = 0;; ++i) {
+                    Store(archive, 1, i % 2 == 0 ? other : big);
+                    const BlobBytes blobs = BlobsOf(archive);
+                    if (blobs.size() > 1) archive.DeleteBlob(blobs.rbegin()->first);
+                    Store(archive, 0, "small");
+                    archive.SaveToKzo(false, false);
+                }
+                return 0;
+            });
+            ASSERT_TRUE(saver.Started());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 150));
+            saver.Kill();
+        }
+        const BlobBytes saved = SavedBlobs(path);
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_TRUE(saved.begin()->second == big || saved.begin()->second == other);
+        EXPECT_EQ(saved.rbegin()->second, "small");
+    }
 }
 
 TEST_F(Blobs, PathNamesTheArchiveCodeAndTheId) {
