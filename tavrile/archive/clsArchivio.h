@@ -519,14 +519,16 @@ public:
     // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. A
     // partial save writes only the modified rows, and byFolder or tables select the tables,
     // except to the archive's own file (an empty path, its path, or the same file through
-    // a link), which gets every table with every row. 1; 0 with the old file untouched when
-    // there is no path or anything fails.
+    // a link), which gets every table with every row. Another file names blob files of its
+    // own (new versions, linked or copied, which the archive's rows then hold). 1; 0 with the
+    // old file untouched and no new blob file when there is no path or anything fails.
     int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
                   bool byFolder, bool partial, const dorvbase::clsString& tables);
     // To the archive path with the archive's release and code; 0 without a path.
     int SaveToKzo(bool backup, bool partial);
     int SaveArchiveAs(const dorvbase::clsString& path);  // full save with backup; path adopted
-    // A save to path that leaves the archive path and the modified flag as they were.
+    // A save to path that leaves the archive path and the modified flag as they were; the rows
+    // keep their blob versions while the copy names blob files of its own.
     int CopyToKzo(const dorvbase::clsString& path, bool partial);
     // Empties the archive to its system tables under tableCode and saves it to path (user
     // release 35). True when the save succeeded.
@@ -704,6 +706,8 @@ public:
     // with its save: the files a saved archive names are never written over, and a file that
     // a save no longer names is removed by that save (of the archive's own file). The files
     // written since the last save go when the archive is cleared, loaded over or destroyed.
+    // Each archive file owns what it names: a save to another file names new versions of the
+    // blobs it writes, hard links (else copies) of their files.
     // The blob key's default: 28 printable bytes and 4 above 0x7F, the same in every build so
     // that blob files written by one are read by another.
     static constexpr char kDefaultBlobKey[] =

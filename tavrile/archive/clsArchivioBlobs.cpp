@@ -4,8 +4,8 @@
 // hex16>.blb (<archive code hex8>_<idBlob hex8>.blb for BlobID 0), holding the bytes as they
 // are (CryptCode 0) or scrambled as hexadecimal text twice as long. Each store writes a file of
 // a new BlobID, and a file goes only once no saved archive names it, so that what a saved
-// archive names stays as it was saved. Stored files are whole files copied into the Data text
-// of ZSYSFILES rows under a key.
+// archive names stays as it was saved; no two archive files name one file. Stored files are whole
+// files copied into the Data text of ZSYSFILES rows under a key.
 #include "tavrile/archive/clsArchivio.h"
 
 #include <algorithm>

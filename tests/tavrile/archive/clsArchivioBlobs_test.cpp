@@ -621,8 +621,8 @@ TEST_F(Blobs, EachArchiveFileOwnsTheBlobFilesItNames) {
     }
 }
 
-// A save killed at any moment, while blobs are replaced, deleted and added between saves,
-// leaves an archive file whose every blob reads back whole.
+// A save or a copy killed at any moment, while blobs are replaced, deleted and added between
+// saves, leaves archive files whose every blob reads back whole.
 TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
     std::string big(1 << 20, '\0');
     std::mt19937 random(61);
@@ -630,6 +630,7 @@ TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
     std::string other = big;
     std::reverse(other.begin(), other.end());
     const std::string path = Path("big.kzo");
+    const std::string copy = Path("copy.kzo");  // each save's copy, with its own blob files
     clsArchivio archive;
     archive.SetBlobFolder(clsString(dir_.string()));
     Store(archive, 0, big);
@@ -648,6 +649,7 @@ TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
                     if (blobs.size() > 1) archive.DeleteBlob(blobs.rbegin()->first);
                     Store(archive, 0, "small");
                     archive.SaveToKzo(false, false);
+                    archive.CopyToKzo(clsString(copy), false);
                 }
                 return 0;
             });
@@ -655,10 +657,14 @@ TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 150));
             saver.Kill();
         }
-        const BlobBytes saved = SavedBlobs(path);
-        ASSERT_EQ(saved.size(), 2u);
-        EXPECT_TRUE(saved.begin()->second == big || saved.begin()->second == other);
-        EXPECT_EQ(saved.rbegin()->second, "small");
+        for (const std::string& file : {path, copy}) {
+            if (!std::filesystem::exists(file)) continue;
+            SCOPED_TRACE(file);
+            const BlobBytes saved = SavedBlobs(file);
+            ASSERT_EQ(saved.size(), 2u);
+            EXPECT_TRUE(saved.begin()->second == big || saved.begin()->second == other);
+            EXPECT_EQ(saved.rbegin()->second, "small");
+        }
     }
 }
 
