@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -518,14 +519,16 @@ public:
     // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. A
     // partial save writes only the modified rows, and byFolder or tables select the tables,
     // except to the archive's own file (an empty path, its path, or the same file through
-    // a link), which gets every table with every row. 1; 0 with the old file untouched when
-    // there is no path or anything fails.
+    // a link), which gets every table with every row. Another file names blob files of its
+    // own (new versions, linked or copied, which the archive's rows then hold). 1; 0 with the
+    // old file untouched and no new blob file when there is no path or anything fails.
     int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
                   bool byFolder, bool partial, const dorvbase::clsString& tables);
     // To the archive path with the archive's release and code; 0 without a path.
     int SaveToKzo(bool backup, bool partial);
     int SaveArchiveAs(const dorvbase::clsString& path);  // full save with backup; path adopted
-    // A save to path that leaves the archive path and the modified flag as they were.
+    // A save to path that leaves the archive path and the modified flag as they were; the rows
+    // keep their blob versions while the copy names blob files of its own.
     int CopyToKzo(const dorvbase::clsString& path, bool partial);
     // Empties the archive to its system tables under tableCode and saves it to path (user
     // release 35). True when the save succeeded.
@@ -703,6 +706,8 @@ public:
     // with its save: the files a saved archive names are never written over, and a file that
     // a save no longer names is removed by that save (of the archive's own file). The files
     // written since the last save go when the archive is cleared, loaded over or destroyed.
+    // Each archive file owns what it names: a save to another file names new versions of the
+    // blobs it writes, hard links (else copies) of their files.
     // The blob key's default: 28 printable bytes and 4 above 0x7F, the same in every build so
     // that blob files written by one are read by another.
     static constexpr char kDefaultBlobKey[] =
@@ -877,6 +882,12 @@ private:
     // partial, the rows modifiedRowsOnly (every row when false). 1; 0 when a write fails.
     int WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial, bool modifiedRowsOnly,
                            const dorvbase::clsString& tables);
+    // What a save writes of a table of the main index: nothing (another archive's table), the
+    // skip marker alone, its structure, or its rows too; names holds the tables asked for (all
+    // when empty).
+    enum class SavedPart { kNothing, kSkipMarker, kStructure, kRows };
+    SavedPart PartSaved(const clsRowSet* table, bool byFolder,
+                        const dorvbase::clsStrings& names) const;
     // LoadArchive's reading of the archive record from an open file: 1 read, 0 damaged
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
     static constexpr int kNewerVersion = -35;
@@ -898,10 +909,29 @@ private:
     std::uint64_t NewBlobVersion(int id) const;
     // No row names the file at path any more: removed now when no save named it.
     void DropBlobFile(const std::string& path);
+    // A blob row given a new version for a save to another archive file, and what it had.
+    struct BlobVersionChange {
+        clsRowSet* table;
+        int slot;
+        std::uint64_t version;  // the version the row had
+        bool modified;          // the row's modified flag before the change
+    };
+    // Before a save to another archive file: each row with a blob file that the save writes
+    // (its table by saved(table), a live row, only a modified one with modifiedOnly) takes a
+    // new version whose file is a hard link of its file, else a copy, so that the new archive
+    // file owns what it names; with keepUnsaved the files written since the last save, which
+    // no archive file names, keep their rows. The new files count as unsaved. False when a
+    // file cannot be made, every change undone; changes lists them, last made last.
+    bool NewBlobVersionsFor(const std::function<bool(const clsRowSet*)>& saved, bool modifiedOnly,
+                            bool keepUnsaved, std::vector<BlobVersionChange>& changes);
+    // The rows of changes take back their flags and, with versions, their versions (the new
+    // files removed with dropFiles, else left to the other archive file).
+    void UndoBlobVersions(const std::vector<BlobVersionChange>& changes, bool versions,
+                          bool dropFiles);
     // The blob step of a save, once its file is in place: to the archive's own file (ownFile),
     // which holds every row, the known files it does not name are removed and those it names
-    // are its own; another file shares what it names, which no save of this archive removes,
-    // and when the archive adopts it (adopted) the old file keeps its own files too.
+    // are its own; another file the archive adopts (adopted) owns the files it names that no
+    // other file names, and the old file keeps its own.
     void SettleBlobFiles(bool ownFile, bool adopted);
     // Removes the files written since the last save and forgets every file.
     void ForgetBlobFiles();

@@ -4,8 +4,8 @@
 // hex16>.blb (<archive code hex8>_<idBlob hex8>.blb for BlobID 0), holding the bytes as they
 // are (CryptCode 0) or scrambled as hexadecimal text twice as long. Each store writes a file of
 // a new BlobID, and a file goes only once no saved archive names it, so that what a saved
-// archive names stays as it was saved. Stored files are whole files copied into the Data text
-// of ZSYSFILES rows under a key.
+// archive names stays as it was saved; no two archive files name one file. Stored files are whole
+// files copied into the Data text of ZSYSFILES rows under a key.
 #include "tavrile/archive/clsArchivio.h"
 
 #include <algorithm>
@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <random>
+#include <vector>
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
@@ -130,6 +132,22 @@ void ReadScrambled(const clsString& path, const clsString& key, clsString& data)
     dorvbase::KeyTextLastPass(out, n, k);
 }
 
+// Makes to, a name no file has, hold the bytes of the blob file from: a second name (a hard
+// link), else a copy written through a temporary file as a store writes. A file that is missing
+// or reads as no byte (a pipe, a device) has nothing to give: true, nothing made. False, no
+// file made, when neither works.
+bool LinkOrCopy(const clsString& from, const clsString& to) {
+    if (!Exists(from) || dorvbase::clsFile::IsNotRegularFile(from)) return true;
+    if (dorvbase::platform::MakeHardLink(from.c_str(), to.c_str())) return true;
+    const dorvbase::FilePtr source(dorvbase::platform::OpenFile(from.c_str(), "rb"));
+    if (!source) return false;
+    return dorvbase::clsFile::ReplaceContent(to, [&](char* piece, int capacity) {
+        const std::size_t count =
+            std::fread(piece, 1, static_cast<std::size_t>(capacity), source.get());
+        return std::ferror(source.get()) ? -1 : static_cast<int>(count);
+    });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- blob files
@@ -215,7 +233,58 @@ void clsArchivio::DropBlobFile(const std::string& path) {
         unsavedBlobFiles_.erase(unsaved);
 }
 
+bool clsArchivio::NewBlobVersionsFor(const std::function<bool(const clsRowSet*)>& saved,
+                                     bool modifiedOnly, bool keepUnsaved,
+                                     std::vector<BlobVersionChange>& changes) {
+    if (!mainUser_) return true;
+    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        clsRowSet* table = index.GetItem(i);
+        if (!table || table->GetLocalFieldColumn("idBlob") < 0 ||
+            table->GetLocalFieldColumn("BlobID") < 0 || !saved(table))
+            continue;
+        for (int slot = 0; slot < table->GetRowsCount(); ++slot) {
+            if (table->GetDeleted(slot) || table->GetTemporary(slot) ||
+                (modifiedOnly && !table->GetModified(slot)))
+                continue;
+            const int id = BlobId(table, slot);
+            const std::uint64_t version = FileVersion(table, slot);
+            const std::string path = GetBlobPath(id, version).c_str();
+            if (keepUnsaved && unsavedBlobFiles_.count(path) != 0) continue;
+            const std::uint64_t newVersion = NewBlobVersion(id);
+            const clsString newPath = GetBlobPath(id, newVersion);
+            if (!LinkOrCopy(path.c_str(), newPath)) {
+                UndoBlobVersions(changes, true, true);
+                changes.clear();
+                return false;
+            }
+            unsavedBlobFiles_.insert(newPath.c_str());
+            changes.push_back({table, slot, version, table->GetModified(slot)});
+            table->SetU64FieldByName("BlobID", newVersion, slot, -1);
+        }
+    }
+    return true;
+}
+
+void clsArchivio::UndoBlobVersions(const std::vector<BlobVersionChange>& changes, bool versions,
+                                   bool dropFiles) {
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+        if (versions) {
+            const std::string made = GetBlobPath(BlobId(change->table, change->slot),
+                                                 FileVersion(change->table, change->slot))
+                                         .c_str();
+            change->table->SetU64FieldByName("BlobID", change->version, change->slot, -1);
+            if (dropFiles)
+                DropBlobFile(made);
+            else
+                unsavedBlobFiles_.erase(made);
+        }
+        if (!change->modified) change->table->ResetModified(change->slot);
+    }
+}
+
 void clsArchivio::SettleBlobFiles(bool ownFile, bool adopted) {
+    if (!ownFile && !adopted) return;  // a copy's files are its own
     const std::set<std::string> named = NamedBlobFiles();
     if (ownFile) {
         // Every known file the new archive does not name goes; the named ones are its own.
@@ -228,12 +297,10 @@ void clsArchivio::SettleBlobFiles(bool ownFile, bool adopted) {
         }
         return;
     }
-    // Another file names these now; the archive's old file still names its own.
-    if (adopted) savedBlobFiles_.clear();
-    for (const std::string& file : named) {
-        savedBlobFiles_.erase(file);
-        if (unsavedBlobFiles_.erase(file) != 0 && adopted) savedBlobFiles_.insert(file);
-    }
+    // The adopted file's own are those no other file names; the old file keeps its own.
+    savedBlobFiles_.clear();
+    for (const std::string& file : named)
+        if (unsavedBlobFiles_.erase(file) != 0) savedBlobFiles_.insert(file);
 }
 
 void clsArchivio::ForgetBlobFiles() {

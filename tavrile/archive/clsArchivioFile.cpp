@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/FilePtr.h"
@@ -107,6 +108,13 @@ bool ReplaceAtomically(const clsString& path, int backupRelease,
         });
 }
 
+// names := the comma list tables, each name a key; empty for every table.
+void SelectTables(const clsString& tables, dorvbase::clsStrings& names) {
+    if (!tables.IsEmpty())
+        names.SetText(tables, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0,
+                      false, false);
+}
+
 // The rows of table that a save writes: neither deleted nor temporary (an empty slot reads as
 // both).
 int LiveRows(const clsRowSet& table) {
@@ -131,17 +139,32 @@ int clsArchivio::SaveToKzo(std::FILE* file, int, int, bool, bool byFolder, bool 
     return WriteArchiveRecord(file, byFolder, partial, partial, tables);
 }
 
+clsArchivio::SavedPart clsArchivio::PartSaved(const clsRowSet* table, bool byFolder,
+                                              const dorvbase::clsStrings& names) const {
+    if (!table || (table->GetOwnerArchive() && table->GetOwnerArchive() != this))
+        return SavedPart::kNothing;
+    if (byFolder) {
+        const int folder = table->GetFolderId();
+        if (folder == kFolderUser || folder == kFolderCopy) return SavedPart::kSkipMarker;
+        if (folder == kFolderApplication || folder > kFolderCopy || folder < 0)
+            return SavedPart::kStructure;
+        return SavedPart::kRows;
+    }
+    if (names.Count() > 0 && names.Search(table->GetTableName()) < 0) return SavedPart::kSkipMarker;
+    return SavedPart::kRows;
+}
+
 int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial,
                                     bool modifiedRowsOnly, const clsString& tables) {
     if (!file || !mainUser_) return 0;
     dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
-    const auto isWritten = [this](const clsRowSet* table) {
-        return table && (!table->GetOwnerArchive() || table->GetOwnerArchive() == this);
-    };
+    // The tables asked for, when not all.
+    dorvbase::clsStrings names;
+    SelectTables(tables, names);
     // Fields 1 to 10.
     int count = 0;
     for (int i = 0; i < index.Count(); ++i)
-        if (isWritten(index.GetItem(i))) ++count;
+        if (PartSaved(index.GetItem(i), byFolder, names) != SavedPart::kNothing) ++count;
     SmartSaveInt(file, kMagic);
     SmartSaveInt(file, version_);
     SmartSaveInt(file, userRelease_);
@@ -155,27 +178,14 @@ int clsArchivio::WriteArchiveRecord(std::FILE* file, bool byFolder, bool partial
     if (version_ <= kLastLegacyIntVersion) SmartSaveInt(file, 0);
     SmartSaveInt(file, count);
     SmartSaveInt(file, tableCode_ != 0 ? 1 : 0);
-    // The tables asked for, when not all.
-    dorvbase::clsStrings names;
-    if (!tables.IsEmpty())
-        names.SetText(tables, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0,
-                      false, false);
     // Field 11: the tables; one not asked for is written as the skip marker alone.
     for (int i = 0; i < index.Count(); ++i) {
         const clsRowSet* table = index.GetItem(i);
-        if (!isWritten(table)) continue;
-        bool skip = false;
-        bool structureOnly = false;
-        if (byFolder) {
-            const int folder = table->GetFolderId();
-            skip = folder == kFolderUser || folder == kFolderCopy;
-            structureOnly = folder == kFolderApplication || folder > kFolderCopy || folder < 0;
-        } else if (names.Count() > 0) {
-            skip = names.Search(table->GetTableName()) < 0;
-        }
-        if (skip) {
+        const SavedPart part = PartSaved(table, byFolder, names);
+        if (part == SavedPart::kNothing) continue;
+        if (part == SavedPart::kSkipMarker) {
             SmartSaveInt(file, clsRowSet::kSkipMarker);
-        } else if (!table->SaveToKzo(file, RecordCode(tableCode_), structureOnly,
+        } else if (!table->SaveToKzo(file, RecordCode(tableCode_), part == SavedPart::kStructure,
                                      modifiedRowsOnly)) {
             return 0;
         }
@@ -213,15 +223,31 @@ int clsArchivio::SaveByPath(const clsString& path, int userRelease, int tableCod
             path_ = path;
             userRelease_ = userRelease;
         }
-        // Written to a temporary file that replaces the old one.
-        const bool saved =
-            ReplaceAtomically(target, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
+        // Step 1. Another archive file names blob files of its own, made before it is written.
+        std::vector<BlobVersionChange> changes;
+        if (!ownFile) {
+            dorvbase::clsStrings names;
+            SelectTables(selection, names);
+            const auto saved = [&](const clsRowSet* table) {
+                return PartSaved(table, selectByFolder, names) == SavedPart::kRows;
+            };
+            if (!NewBlobVersionsFor(saved, modifiedRowsOnly, adopt, changes)) return 0;
+        }
+        // Step 2. The record, written to a temporary file that replaces the old one.
+        bool saved = false;
+        try {
+            saved = ReplaceAtomically(target, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
                 return WriteArchiveRecord(f, selectByFolder, partial, modifiedRowsOnly,
                                           selection) != 0;
             });
+        } catch (...) {  // a failed save
+        }
+        // Step 3. The rows' flags as they were; a copy's rows keep the archive's versions, and
+        // without the file no new blob file stays.
+        UndoBlobVersions(changes, !saved || !adopt, !saved);
         if (!saved) return 0;
         if (partial) modified_ = false;
-        // Only once the new file is in place: a blob file it no longer names goes.
+        // Step 4. Only once the new file is in place: a blob file it no longer names goes.
         SettleBlobFiles(ownFile, adopt);
         return 1;
     } catch (...) {

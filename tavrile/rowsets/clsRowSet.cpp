@@ -297,6 +297,15 @@ bool clsRowSet::GetTemporary(int row) const {
     return !found || found->GetTemporary();
 }
 
+bool clsRowSet::GetModified(int row) const {
+    const clsRow* found = Row(row);
+    return found && found->GetModified();
+}
+
+void clsRowSet::ResetModified(int row) {
+    if (clsRow* found = Row(row)) found->ResetModified();
+}
+
 int clsRowSet::ClearLocalRows() {
     DetachProxies(nullptr);
     if (rows_.IsOwner()) {

@@ -144,6 +144,8 @@ public:
     int DeleteTheRow(int row);         // destroys the row whatever the definition says; 1
     bool GetDeleted(int row) const;    // true for a missing row
     bool GetTemporary(int row) const;  // true for a missing row
+    bool GetModified(int row) const;   // changed since the load; false for a missing row
+    void ResetModified(int row);       // the row counts as unchanged since the load
     // Destroy every row object and the slots; rowCount 0; the cursor stays. ClearDataRows
     // first clears the row set its rows take their values from when that is another one.
     int ClearLocalRows();

@@ -475,8 +475,11 @@ TEST_F(Blobs, FilesWithoutAVersionLoadAndGoWithTheirSave) {
     {
         clsArchivio old;
         old.SetBlobFolder(clsString(dir_.string()));
+        for (const auto& [id, bytes] : kSaved) Store(old, 0, bytes);
+        ASSERT_EQ(old.SaveToKzo(clsString(path), 0, clsArchivio::kDefaultTableCode, false, false,
+                                false, ""),
+                  1);
         for (const auto& [id, bytes] : kSaved) {
-            Store(old, 0, bytes);
             // The row and the file as a save without versions left them.
             clsRowSet* table = old.GetRowSet("ZSYSBLOBS");
             ASSERT_GE(table->FindRowByName("idBlob", id, false, true), 0);
@@ -485,9 +488,7 @@ TEST_F(Blobs, FilesWithoutAVersionLoadAndGoWithTheirSave) {
             table->SetU64FieldByName("BlobID", 0, clsRowSet::kCurrentRow, -1);
             std::filesystem::rename(versioned.c_str(), old.GetBlobPath(id).c_str());
         }
-        ASSERT_EQ(old.SaveToKzo(clsString(path), 0, clsArchivio::kDefaultTableCode, false, false,
-                                false, ""),
-                  1);
+        ASSERT_EQ(old.SaveToKzo(false, false), 1);
     }
     ASSERT_EQ(Names().size(), 3u);
     EXPECT_EQ(SavedBlobs(path), kSaved);
@@ -536,8 +537,92 @@ TEST_F(Blobs, AnotherArchiveFileKeepsTheFilesItNames) {
     EXPECT_EQ(SavedBlobs(kept), kSaved);
 }
 
-// A save killed at any moment, while blobs are replaced, deleted and added between saves,
-// leaves an archive file whose every blob reads back whole.
+// A save under another name used to name the very blob files of the archive it came from: a
+// fresh load of either file, a delete or a replacement there and its save removed a file the
+// other still named, which then read 0 bytes. Each file owns what it names: the one changed
+// loses nothing of the other's, the original's files stay as they were, and once both are
+// saved no file is left that neither names. A replacement not saved before the second file is
+// written is that file's too, and the archive in memory still holds it.
+TEST_F(Blobs, EachArchiveFileOwnsTheBlobFilesItNames) {
+    struct Case {
+        const char* name;
+        bool adopt;       // SaveArchiveAs, else CopyToKzo
+        bool pending;     // blob 1 replaced by "pending", unsaved, before the second file
+        bool changeCopy;  // the change goes to the second file, else to the original
+        bool replace;     // blob 1 replaced, else deleted
+    };
+    const Case cases[] = {
+        {"save as, copy deletes", true, false, true, false},
+        {"save as, copy replaces", true, false, true, true},
+        {"save as, original deletes", true, false, false, false},
+        {"save as, original replaces", true, false, false, true},
+        {"save as a pending change, original deletes", true, true, false, false},
+        {"copy, copy deletes", false, false, true, false},
+        {"copy, copy replaces", false, false, true, true},
+        {"copy, original deletes", false, false, false, false},
+        {"copy, original replaces", false, false, false, true},
+        {"copy a pending change, copy deletes", false, true, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir_ / std::to_string(++n);
+        const std::filesystem::path original = SaveTwoBlobs(folder);
+        const std::set<std::string> originalFiles = NamesIn(folder);
+        const std::filesystem::path copy = folder / "b.kzo";
+        BlobBytes written = kSaved;  // what the second file holds
+        if (c.pending) written[1] = "pending";
+        {
+            clsArchivio archive;
+            ASSERT_EQ(archive.LoadArchive(clsString(original.string()), InFolder(folder)), 1);
+            if (c.pending) Store(archive, 1, "pending");
+            ASSERT_EQ(c.adopt ? archive.SaveArchiveAs(clsString(copy.string()))
+                              : archive.CopyToKzo(clsString(copy.string()), false),
+                      1);
+            EXPECT_EQ(std::string(archive.GetArchivePath()), (c.adopt ? copy : original).string());
+            EXPECT_EQ(BlobsOf(archive), written);
+            if (!c.adopt) {
+                ASSERT_EQ(archive.SaveToKzo(false, false), 1);
+            }
+        }
+        const BlobBytes originalHolds = c.adopt ? kSaved : written;
+        EXPECT_EQ(SavedBlobs(original), originalHolds);
+        EXPECT_EQ(SavedBlobs(copy), written);
+        if (!c.pending) {
+            const std::set<std::string> now = NamesIn(folder);
+            EXPECT_TRUE(
+                std::includes(now.begin(), now.end(), originalFiles.begin(), originalFiles.end()));
+        }
+
+        // A fresh load of one file changed and saved; the other reads every blob whole.
+        const std::filesystem::path changed = c.changeCopy ? copy : original;
+        const std::filesystem::path other = c.changeCopy ? original : copy;
+        const BlobBytes otherHolds = c.changeCopy ? originalHolds : written;
+        BlobBytes changedHolds = c.changeCopy ? written : originalHolds;
+        clsArchivio changing;
+        ASSERT_EQ(changing.LoadArchive(clsString(changed.string()), InFolder(folder)), 1);
+        if (c.replace) {
+            Store(changing, 1, "replaced");
+            changedHolds[1] = "replaced";
+        } else {
+            ASSERT_EQ(changing.DeleteBlob(1), 1);
+            changedHolds.erase(1);
+        }
+        ASSERT_EQ(changing.SaveToKzo(false, false), 1);
+        EXPECT_EQ(SavedBlobs(changed), changedHolds);
+        EXPECT_EQ(SavedBlobs(other), otherHolds);
+
+        // Both saved fresh: two archive files and the blob files they name, nothing more.
+        clsArchivio resaved;
+        ASSERT_EQ(resaved.LoadArchive(clsString(other.string()), InFolder(folder)), 1);
+        ASSERT_EQ(resaved.SaveToKzo(false, false), 1);
+        EXPECT_EQ(SavedBlobs(other), otherHolds);
+        EXPECT_EQ(NamesIn(folder).size(), 2 + changedHolds.size() + otherHolds.size());
+    }
+}
+
+// A save or a copy killed at any moment, while blobs are replaced, deleted and added between
+// saves, leaves archive files whose every blob reads back whole.
 TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
     std::string big(1 << 20, '\0');
     std::mt19937 random(61);
@@ -545,6 +630,7 @@ TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
     std::string other = big;
     std::reverse(other.begin(), other.end());
     const std::string path = Path("big.kzo");
+    const std::string copy = Path("copy.kzo");  // each save's copy, with its own blob files
     clsArchivio archive;
     archive.SetBlobFolder(clsString(dir_.string()));
     Store(archive, 0, big);
@@ -563,6 +649,7 @@ TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
                     if (blobs.size() > 1) archive.DeleteBlob(blobs.rbegin()->first);
                     Store(archive, 0, "small");
                     archive.SaveToKzo(false, false);
+                    archive.CopyToKzo(clsString(copy), false);
                 }
                 return 0;
             });
@@ -570,10 +657,14 @@ TEST_F(Blobs, AKilledSaveLeavesEveryBlobItNamesWhole) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 150));
             saver.Kill();
         }
-        const BlobBytes saved = SavedBlobs(path);
-        ASSERT_EQ(saved.size(), 2u);
-        EXPECT_TRUE(saved.begin()->second == big || saved.begin()->second == other);
-        EXPECT_EQ(saved.rbegin()->second, "small");
+        for (const std::string& file : {path, copy}) {
+            if (!std::filesystem::exists(file)) continue;
+            SCOPED_TRACE(file);
+            const BlobBytes saved = SavedBlobs(file);
+            ASSERT_EQ(saved.size(), 2u);
+            EXPECT_TRUE(saved.begin()->second == big || saved.begin()->second == other);
+            EXPECT_EQ(saved.rbegin()->second, "small");
+        }
     }
 }
 
