@@ -155,25 +155,7 @@ int CharacterReference(std::string_view text, char* out, int& n) {
     }
     if (pos == digits || pos == text.size()) return 0;
     if (value == 0 || value > kLast || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    if (value < 0x80) {
-        out[0] = static_cast<char>(value);
-        n = 1;
-    } else if (value < 0x800) {
-        out[0] = static_cast<char>(0xC0 | value >> 6);
-        out[1] = static_cast<char>(0x80 | (value & 0x3F));
-        n = 2;
-    } else if (value < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | value >> 12);
-        out[1] = static_cast<char>(0x80 | (value >> 6 & 0x3F));
-        out[2] = static_cast<char>(0x80 | (value & 0x3F));
-        n = 3;
-    } else {
-        out[0] = static_cast<char>(0xF0 | value >> 18);
-        out[1] = static_cast<char>(0x80 | (value >> 12 & 0x3F));
-        out[2] = static_cast<char>(0x80 | (value >> 6 & 0x3F));
-        out[3] = static_cast<char>(0x80 | (value & 0x3F));
-        n = 4;
-    }
+    n = clsString::utf8Encode(value, out);
     return static_cast<int>(pos) + 1;
 }
 
@@ -190,7 +172,7 @@ void DecodeEntities(clsString& text, int from) {
     for (int r = w; r < length;) {
         if (bytes[r] == '&') {
             const std::string_view rest(bytes + r, static_cast<std::size_t>(length - r));
-            char decoded[4];
+            char decoded[6];
             int n = 1;
             const int used = rest.size() > 1 && rest[1] == '#'
                                  ? CharacterReference(rest, decoded, n)

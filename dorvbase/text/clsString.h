@@ -354,7 +354,9 @@ public:
     int utf8Move(int pos, int count) const;  // position count characters on (or back)
     unsigned int utf8Pop(int& pos) const;    // utf8Get(pos), then pos moves one character
     int utf8Push(unsigned int codePoint);    // bytes appended, 0 for a value of 2^31 or more
-    int ValidateUTF8() const;                // -1 when well-formed, else the first fault
+    // codePoint's bytes written at out (room for 6), as utf8Push appends them; their count.
+    static int utf8Encode(unsigned int codePoint, char* out);
+    int ValidateUTF8() const;  // -1 when well-formed, else the first fault
     // The text, or for one longer than bytes its first bytes (none for bytes < 1) cut back to
     // the start of a character the cut would split, so that what is shown or stored of a text
     // stays UTF-8. Bytes that make no character (a lone continuation byte, a five-byte lead)

@@ -75,9 +75,9 @@ unsigned int clsString::utf8Pop(int& pos) const {
     return value;
 }
 
-int clsString::utf8Push(unsigned int codePoint) {
+int clsString::utf8Encode(unsigned int codePoint, char* out) {
     if (codePoint < 0x80) {
-        PushChar(static_cast<char>(codePoint));
+        out[0] = static_cast<char>(codePoint);
         return 1;
     }
     if (codePoint >= 0x80000000u) return 0;
@@ -88,9 +88,16 @@ int clsString::utf8Push(unsigned int codePoint) {
                   : codePoint < 0x200000  ? 4
                   : codePoint < 0x4000000 ? 5
                                           : 6;
-    PushChar(static_cast<char>(kLeads[n] | codePoint >> (6 * (n - 1))));
-    for (int shift = 6 * (n - 2); shift >= 0; shift -= 6)
-        PushChar(static_cast<char>(0x80 | ((codePoint >> shift) & 0x3F)));
+    out[0] = static_cast<char>(kLeads[n] | codePoint >> (6 * (n - 1)));
+    for (int i = 1, shift = 6 * (n - 2); shift >= 0; ++i, shift -= 6)
+        out[i] = static_cast<char>(0x80 | ((codePoint >> shift) & 0x3F));
+    return n;
+}
+
+int clsString::utf8Push(unsigned int codePoint) {
+    char bytes[6];
+    const int n = utf8Encode(codePoint, bytes);
+    for (int i = 0; i < n; ++i) PushChar(bytes[i]);
     return n;
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "dorvbase/text/Ascii.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -12,14 +13,6 @@ namespace tavrile {
 using dorvbase::clsString;
 
 namespace {
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The text of one corner after its sheet part, if it has one ("$S1.A3" gives "$S1" and "A3").
 struct Corner {
@@ -46,7 +39,7 @@ bool clsParser::ReadCellName(std::string_view name, int& row, int& column, int& 
     // Column letters in bijective base 26: A = 1, Z = 26, AA = 27.
     const std::size_t letters = i;
     std::int64_t c = 0;
-    for (; i < name.size() && IsAsciiLetter(name[i]); ++i) {
+    for (; i < name.size() && dorvbase::IsAsciiAlpha(name[i]); ++i) {
         c = c * 26 + ((name[i] & ~0x20) - 'A' + 1);
         if (c > INT_MAX) return false;
     }
@@ -57,7 +50,7 @@ bool clsParser::ReadCellName(std::string_view name, int& row, int& column, int& 
     }
     const std::size_t digits = i;
     std::int64_t r = 0;
-    for (; i < name.size() && IsAsciiDigit(name[i]); ++i) {
+    for (; i < name.size() && dorvbase::IsAsciiDigit(name[i]); ++i) {
         r = r * 10 + (name[i] - '0');
         if (r > INT_MAX) return false;
     }
