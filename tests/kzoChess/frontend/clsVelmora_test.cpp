@@ -761,3 +761,23 @@ TEST_F(clsVelmora, BuildBooksKeepsThePosition) {
                                                    "PPPP1PPP/RNBQKBNR b KQkq e3"))),
                                 kLastLines));
 }
+
+// A promotion of the engine is written in coordinates (a7a8q), as every interface reads it; it
+// used to be a7a8=q. Both forms are taken from the interface.
+TEST_F(clsVelmora, PromotionMoveInCoordinates) {
+    VelmoraSession session(dir_, "memory=1");
+    for (const char* line : {"setboard 8/P6k/8/8/8/8/8/K7 w - - 0 1", "time 100", "go"})
+        session.Send(line);
+    session.WaitFor("move .*");
+    for (const char* line : {"new", "force", "setboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1",
+                             "usermove e7e8=q", "undo", "e7e8q", "quit"})
+        session.Send(line);
+    std::vector<std::string> lines = session.Finish();
+    std::erase(lines, "# time has expired");
+    ExpectTranscript(
+        lines,
+        Join({"# soul: Simple5", "# TT 32768 entries - 1 MiB", "# Velmora 3.1.27", "~# PopCount .*",
+              "# engine time set to 1000 ms", "# moves 1/0 - time 23/1000 ms", "~# [0-9]+ ms .*",
+              "move a7a8q", "# I'm not thinking", "# I'm not thinking"},
+             kLastLines));
+}
