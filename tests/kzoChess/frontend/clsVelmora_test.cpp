@@ -858,51 +858,63 @@ TEST_F(clsVelmora, ClaimsTheResultWhenToldToMoveInAnEndedGame) {
 }
 
 // After its own move has ended the game by rule, the engine claims the result; it used to say
-// nothing. Each move here is forced or plainly best.
+// nothing. A mate ends the search by itself; the other moves are forced and need no more than
+// a short clock.
 TEST_F(clsVelmora, ClaimsTheResultAfterItsOwnMove) {
     struct Case {
         const char* name;
         std::vector<std::string> script;
+        bool shortClock;
         const char* move;
         const char* claim;
     };
     const Case cases[] = {
-        {"White mates", {"setboard 7k/4P3/6K1/8/8/8/8/8 w - - 0 1"}, "e7e8q", "1-0 {White mates}"},
+        {"White mates",
+         {"setboard 7k/4P3/6K1/8/8/8/8/8 w - - 0 1"},
+         false,
+         "e7e8q",
+         "1-0 {White mates}"},
         {"Black mates",
          {"setboard r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1"},
+         false,
          "a8a1",
          "0-1 {Black mates}"},
-        {"the last piece taken",
-         {"setboard 8/8/8/8/8/8/2k5/3R3K b - - 0 1"},
-         "c2d1",
+        {"the checking rook taken, a bishop left",
+         {"setboard 6Rk/8/8/8/8/3B4/8/1K6 b - - 0 1"},
+         true,
+         "h8g8",
          "1/2-1/2 {Insufficient material}"},
         {"the hundredth quiet half-move",
          {"setboard 7k/5K2/8/8/8/8/8/6R1 b - - 99 80"},
+         true,
          "h8h7",
          "1/2-1/2 {Draw by fifty move rule}"},
         // White's rook shuffles on the third rank; Black's king has one move each time.
         {"the third time",
          {"setboard 8/8/8/8/8/R7/5K1k/8 w - - 0 1", "force", "a3b3", "h2h1", "b3a3", "h1h2", "a3b3",
           "h2h1", "b3a3"},
+         true,
          "h1h2",
          "1/2-1/2 {Draw by repetition}"},
     };
+    // One run plays every case from "new".
+    VelmoraSession session(dir_, "memory=1");
+    std::vector<std::string> expected = {"# soul: Simple5", "# TT 32768 entries - 1 MiB",
+                                         "# Velmora 3.1.27", "~# PopCount .*"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        VelmoraSession session(dir_, "memory=1");
+        session.Send("new");
         for (const std::string& line : c.script) session.Send(line);
-        session.Send("time 100");
+        if (c.shortClock) session.Send("time 100");
         session.Send("go");
-        session.WaitFor("move .*");
-        session.Send("quit");
-        std::vector<std::string> lines = session.Finish();
-        std::erase(lines, "# time has expired");
-        std::erase(lines, "# I'm not thinking");
-        ExpectTranscript(lines,
-                         Join({"# soul: Simple5", "# TT 32768 entries - 1 MiB", "# Velmora 3.1.27",
-                               "~# PopCount .*", "# engine time set to 1000 ms",
-                               "~# moves [0-9]+/0 - time 23/1000 ms", "~# [0-9]+ ms .*",
-                               std::string("move ") + c.move, c.claim},
-                              kLastLines));
+        session.WaitFor("move .*");  // the claim follows it at once
+        if (c.shortClock) expected.push_back("# engine time set to 1000 ms");
+        expected.push_back(c.shortClock ? "~# moves [0-9]+/0 - time 23/1000 ms"
+                                        : "# moves 1/0 - time 7498/300000 ms");
+        expected = Join(expected, {"~# [0-9]+ ms .*", std::string("move ") + c.move, c.claim});
     }
+    session.Send("quit");
+    std::vector<std::string> lines = session.Finish();
+    std::erase(lines, "# time has expired");
+    std::erase(lines, "# I'm not thinking");
+    ExpectTranscript(lines, Join(expected, kLastLines));
 }
