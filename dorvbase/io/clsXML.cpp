@@ -5,6 +5,7 @@
 #include "dorvbase/io/clsXML.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <climits>
 #include <cstdint>
@@ -235,16 +236,26 @@ void Tokenise(const clsString& text, clsCStrings& tokens) {
 
 // ---------------------------------------------------------------- names
 
-// An XML name: a letter, "_", ":" or a byte of 128 and above, then also digits, "-" and ".";
-// bytes of 128 and above are taken as UTF-8 name characters without a check.
-bool IsXmlName(const char* bytes, int length) {
-    if (length <= 0) return false;
-    for (int i = 0; i < length; ++i) {
-        const char c = bytes[i];
-        if (IsAsciiAlpha(c) || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80)
-            continue;
-        if (i == 0 || !(IsAsciiDigit(c) || c == '-' || c == '.')) return false;
+// What a byte may be in an XML name: kNameStart begins one (a letter, "_", ":" or a byte of 128
+// and above, taken as UTF-8 of a name character without a check), kNameRest only follows (a
+// digit, "-" or "."), 0 neither.
+constexpr unsigned char kNameStart = 1, kNameRest = 2;
+constexpr auto kNameBytes = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        if (IsAsciiAlpha(byte) || byte == '_' || byte == ':' || c >= 0x80)
+            kinds[c] = kNameStart;
+        else if (IsAsciiDigit(byte) || byte == '-' || byte == '.')
+            kinds[c] = kNameRest;
     }
+    return kinds;
+}();
+
+bool IsXmlName(const char* bytes, int length) {
+    if (length <= 0 || kNameBytes[static_cast<unsigned char>(bytes[0])] != kNameStart) return false;
+    for (int i = 1; i < length; ++i)
+        if (kNameBytes[static_cast<unsigned char>(bytes[i])] == 0) return false;
     return true;
 }
 
