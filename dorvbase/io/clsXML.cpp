@@ -5,7 +5,6 @@
 #include "dorvbase/io/clsXML.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <climits>
 #include <cstdint>
@@ -19,7 +18,6 @@
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
-#include "dorvbase/text/Ascii.h"
 
 namespace dorvbase {
 
@@ -236,33 +234,6 @@ void Tokenise(const clsString& text, clsCStrings& tokens) {
 
 // ---------------------------------------------------------------- names
 
-// What a byte may be in an XML name: kNameStart begins one (a letter, "_", ":" or a byte of 128
-// and above, taken as UTF-8 of a name character without a check), kNameRest only follows (a
-// digit, "-" or "."), 0 neither.
-constexpr unsigned char kNameStart = 1, kNameRest = 2;
-constexpr auto kNameBytes = [] {
-    std::array<unsigned char, 256> kinds{};
-    for (int c = 0; c < 256; ++c) {
-        const char byte = static_cast<char>(c);
-        if (IsAsciiAlpha(byte) || byte == '_' || byte == ':' || c >= 0x80)
-            kinds[c] = kNameStart;
-        else if (IsAsciiDigit(byte) || byte == '-' || byte == '.')
-            kinds[c] = kNameRest;
-    }
-    return kinds;
-}();
-
-bool IsXmlName(const char* bytes, int length) {
-    if (length <= 0 || kNameBytes[static_cast<unsigned char>(bytes[0])] != kNameStart) return false;
-    for (int i = 1; i < length; ++i)
-        if (kNameBytes[static_cast<unsigned char>(bytes[i])] == 0) return false;
-    return true;
-}
-
-bool IsXmlName(const clsString& name) {
-    return IsXmlName(name.c_str(), name.Length());
-}
-
 // Whether "<" markup ">" reads back as one piece of markup that is markup itself, byte for byte.
 bool ReadsBackAsItself(const clsString& markup) {
     clsCStrings tokens;
@@ -286,7 +257,7 @@ bool CommentFits(const clsString& tag) {
 // CommentFits, every other kind needs an XML name.
 bool TagFits(clsXML::xmlTypes kind, const clsString& tag) {
     if (kind == clsXML::xmlDocument) return true;
-    return kind == clsXML::xmlComment ? CommentFits(tag) : IsXmlName(tag);
+    return kind == clsXML::xmlComment ? CommentFits(tag) : tag.IsXmlName();
 }
 
 // Where node is, for a fault's text: its parent's path, or "the document".
@@ -826,7 +797,7 @@ bool clsXML::WriteText(clsString& text, std::FILE* file, const clsString& indent
             }
             for (int i = 0; i < node->attributes_.Count(); ++i) {
                 const clsString name = node->attributes_.GetKeyAsString(i);
-                if (!IsXmlName(name)) {
+                if (!name.IsXmlName()) {
                     fault = "the attribute \"" + name + "\" of " + node->GetPath() +
                             " cannot be written as XML";
                     return true;
@@ -989,15 +960,15 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
     name.TokenParser(" ", words, false, '\'', '"', clsString(), clsString());
     tag_ = TokenAt(words, 0);
     DecodeEntities(tag_, 0);
-    const int instruction = tag_.GetFirst() == '?' ? 1 : 0;  // its "?" goes after the reading
-    if (!IsXmlName(tag_.c_str() + instruction, tag_.Length() - instruction)) return nameToken;
+    // An instruction's "?" goes after the reading.
+    if (!(tag_.GetFirst() == '?' ? tag_.xMid(1).IsXmlName() : tag_.IsXmlName())) return nameToken;
     for (int i = 1; i < words.Count(); ++i) {
         clsString word = TokenAt(words, i);
         word.Trim(' ');
         if (word.IsEmpty() || word == "?") continue;
         const int equals = word.FindChar('=');
         const clsString attribute = equals < 0 ? word : word.xLeft(equals);
-        if (!IsXmlName(attribute)) return nameToken;
+        if (!attribute.IsXmlName()) return nameToken;
         clsString value = equals < 0 ? clsString() : word.xMid(equals + 1);
         value.StripQuotes(true, 0);
         DecodeEntities(value, 0);

@@ -24,15 +24,15 @@ public:
     explicit clsXMLCollection(bool bOwn = false) : clsPCollection<clsXML>(bOwn) {}
 };
 
-// Names: element and instruction tags and attribute names are XML names (a letter, "_", ":" or
-// a byte of 128 and above, then also digits, "-" and "."; bytes of 128 and above are taken as
-// UTF-8 without a check of the character). A comment's tag that begins with "!" is the markup
-// as the reader keeps it ("!-- note --", "!DOCTYPE r") and is written as it stands between "<"
-// and ">"; any other is the comment's text, written between "<!--" and "-->", which may hold no
-// "--" and not end in "-". Either must read back as itself, which a "<" or ">" outside quotes,
-// a TAB, LF or CR, a second blank in a row or a lone double quote prevents. The reader stops at
-// a name it could not write back, as at bad text; the writer refuses a tree that holds one
-// (GetText throws, SaveToFile tells), the kind constructor's empty tag included.
+// Names: element and instruction tags and attribute names are XML names (clsString::IsXmlName:
+// a letter, "_", ":" or a byte of 128 and above, then also digits, "-" and "."). A comment's
+// tag that begins with "!" is the markup as the reader keeps it ("!-- note --", "!DOCTYPE r")
+// and is written as it stands between "<" and ">"; any other is the comment's text, written
+// between "<!--" and "-->", which may hold no "--" and not end in "-". Either must read back as
+// itself, which a "<" or ">" outside quotes, a TAB, LF or CR, a second blank in a row or a lone
+// double quote prevents. The reader stops at a name it could not write back, as at bad text;
+// the writer refuses a tree that holds one (GetText throws, SaveToFile tells), the kind
+// constructor's empty tag included.
 // Entities: the reader decodes "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" and character
 // references ("&#233;", "&#xE9;", written in UTF-8) in tags, attribute values and text (not in
 // CDATA sections or comments); an unknown entity, a malformed reference and one to 0, to a
