@@ -244,8 +244,14 @@ public:
 
     // Escaping and quoting
     clsString EscapeXML(bool bQuote = false, bool bNumericHigh = false) const;
-    clsString UnEscapeXML() const;                   // the five entities and "&#n;" (n modulo 256)
-    clsString QuoteXML(const clsString& tag) const;  // <tag>escaped text</tag>
+    clsString UnEscapeXML() const;  // the five entities and "&#n;" (n modulo 256)
+    // <tag>escaped text</tag>; an empty tag gives the escaped text alone. A tag that is no
+    // XML name throws std::invalid_argument.
+    clsString QuoteXML(const clsString& tag) const;
+    // An XML name, which tags and attribute names must be: a letter, "_", ":" or a byte of 128
+    // and above (taken as UTF-8 of a name character without a check), then also digits, "-"
+    // and ".".
+    bool IsXmlName() const;
     clsString EscapeURL() const;
     clsString UnEscapeURL() const;
     clsString EscapeHTML(bool bQuote) const;
