@@ -395,8 +395,7 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
             case TokenKind::kComment:
             case TokenKind::kOpenComment:
                 if (depth == 0 && keepText)
-                    comments_.AddString(clsString(halfMoves_, 0), CommentOf(token), false,
-                                        false);
+                    comments_.AddString(clsString(halfMoves_, 0), CommentOf(token), false, false);
                 continue;
             case TokenKind::kVariation:
                 if (++depth > kMaxVariationDepth) return fail(token.begin, stop);
@@ -420,7 +419,8 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
                 }
                 continue;
             case TokenKind::kMarker:
-                if (depth == 0) marker = {token.begin, static_cast<std::size_t>(stop - token.begin)};
+                if (depth == 0)
+                    marker = {token.begin, static_cast<std::size_t>(stop - token.begin)};
                 continue;
             case TokenKind::kMove:
                 break;
@@ -458,7 +458,8 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
             SetResult(flags);
         else
             flags_ = flags;
-        for (int i = fensBefore; fens && i < fens->Count(); ++i) CountResult(*fens->GetItem(i), flags_);
+        for (int i = fensBefore; fens && i < fens->Count(); ++i)
+            CountResult(*fens->GetItem(i), flags_);
     }
     return true;
 }

@@ -118,18 +118,18 @@ public:
 
     // Movetext tokens, as the game reader and the PGN file's splitter both read them
     enum class TokenKind {
-        kEnd,          // nothing but white space up to the end
-        kEscape,       // a '%' line: '%' first on its line (lineStart), up to the line end
-        kComment,      // "{...}" with its braces, or ';' up to the line end
-        kOpenComment,  // '{' whose '}' does not come before the end
-        kStray,        // '}' outside a comment
-        kVariation,    // '('
-        kVariationEnd, // ')'
-        kGlyph,        // "$n", suffix annotations ("!", "?!"), the dots after a move number
-        kNumber,       // the digits of a move number (without its dots)
-        kMarker,       // a termination marker: 1-0, 0-1, 1/2-1/2 or *
-        kTag,          // a word that starts with '[': a tag in a file, in movetext an error
-        kMove,         // any other word: a move or what is to be played as one
+        kEnd,           // nothing but white space up to the end
+        kEscape,        // a '%' line: '%' first on its line (lineStart), up to the line end
+        kComment,       // "{...}" with its braces, or ';' up to the line end
+        kOpenComment,   // '{' whose '}' does not come before the end
+        kStray,         // '}' outside a comment
+        kVariation,     // '('
+        kVariationEnd,  // ')'
+        kGlyph,         // "$n", suffix annotations ("!", "?!"), the dots after a move number
+        kNumber,        // the digits of a move number (without its dots)
+        kMarker,        // a termination marker: 1-0, 0-1, 1/2-1/2 or *
+        kTag,           // a word that starts with '[': a tag in a file, in movetext an error
+        kMove,          // any other word: a move or what is to be played as one
     };
     struct Token {
         TokenKind kind = TokenKind::kEnd;

@@ -33,7 +33,7 @@ namespace {
 // as many as the book holds, so each merge pass over the book is paid for by as many new
 // entries.
 constexpr std::size_t kMinBatch = 1 << 20;
-// Bytes of the longest game text kept: the lines of a game past it are left out.
+// Bytes of the longest game text kept: the text of a game past it is left out.
 constexpr int kMaxGameText = 1 << 28;
 
 clsString Decimal(std::int64_t value) {
@@ -226,7 +226,6 @@ private:
     std::int64_t filled_ = 0;   // bytes in the window
 };
 
-
 // Splits the parts of a PGN file's lines into games, each handed whole to a finishing
 // function with the offset in the file at which it ends. Outside a game, blank lines,
 // comments and escape lines ('%' first on a line) are passed over; a tag starts a game, any
@@ -238,14 +237,14 @@ private:
 // clsGame::NextToken, so a game ends where the game reader stops.
 class clsGameSplitter {
 public:
-    // The finishing function: void(const clsString& gameText, std::int64_t endOffset).
-    // text to end is a part of a line at offset in the file; startsLine when it is the first
-    // part of its line, goesOn when the line goes on in the next part.
+    // Splits text to end, a part of a line at offset in the file: startsLine when it is the
+    // first part of its line, goesOn when the line goes on in the next part. Each game that
+    // ends in it goes to finish(const clsString& gameText, std::int64_t endOffset).
     template <class Finish>
-    void Split(const char* text, const char* end, std::int64_t offset, bool startsLine,
-               bool goesOn, Finish&& finish) {
+    void Split(const char* text, const char* end, std::int64_t offset, bool startsLine, bool goesOn,
+               Finish&& finish) {
         const char* p = text;
-        span_ = split_ == kMoves ? text : nullptr;
+        span_ = split_ == Part::kMoves ? text : nullptr;
         if (lineRest_ != LineRest::kNone || inComment_) p = GoOn(text, end);
         const char* lineStart = startsLine ? SkipSpaces(text, end) : nullptr;
         const auto finishAt = [&](const char* at) {
@@ -253,11 +252,11 @@ public:
             finish(gameText_, offset + (at - text));
             gameText_.ClearExt(false, false);
             held_.ClearExt(false, false);
-            split_ = kOutside;
+            split_ = Part::kOutside;
             depth_ = 0;
         };
         while (p < end) {
-            if (split_ == kMoves) {
+            if (split_ == Part::kMoves) {
                 p = ScanMoves(p, end, lineStart, finishAt);
                 continue;
             }
@@ -293,8 +292,8 @@ public:
         EndMoves(end);
         if (!goesOn) {
             // The line ends in each text that holds some of it.
-            for (clsString* text : {&gameText_, &held_})
-                if (!text->IsEmpty() && text->GetLast() != '\n') text->AddChar('\n');
+            for (clsString* buffer : {&gameText_, &held_})
+                if (!buffer->IsEmpty() && buffer->GetLast() != '\n') buffer->AddChar('\n');
             lineRest_ = LineRest::kNone;
         }
     }
@@ -302,11 +301,11 @@ public:
     // The end of the text, at offset: a game begun is finished.
     template <class Finish>
     void End(std::int64_t offset, Finish&& finish) {
-        if (split_ != kOutside) finish(gameText_, offset);
+        if (split_ != Part::kOutside) finish(gameText_, offset);
     }
 
 private:
-    enum Part { kOutside, kTags, kMoves };              // what the text split belongs to
+    enum class Part { kOutside, kTags, kMoves };       // what the text split belongs to
     enum class LineRest { kNone, kComment, kEscape };  // what a line's next part goes on with
 
     // Text into a buffer, up to the longest game text kept.
@@ -326,17 +325,17 @@ private:
         inComment_ = inComment_ && !close;
         if (lineRest_ == LineRest::kEscape)
             span_ = nullptr;
-        else if (split_ != kMoves)
+        else if (split_ != Part::kMoves)
             Add(held_, text, p);
         return p;
     }
 
     // The movetext begins at from, after the comments held.
     void StartMoves(const char* from) {
-        if (split_ == kMoves) return;
+        if (split_ == Part::kMoves) return;
         gameText_ += held_;
         held_.ClearExt(false, false);
-        split_ = kMoves;
+        split_ = Part::kMoves;
         span_ = from;
     }
 
@@ -350,9 +349,9 @@ private:
     // Returns its end.
     template <class FinishAt>
     const char* Tag(const char* p, const char* end, FinishAt& finishAt) {
-        if (split_ == kMoves) finishAt(p);
+        if (split_ == Part::kMoves) finishAt(p);
         held_.ClearExt(false, false);
-        split_ = kTags;
+        split_ = Part::kTags;
         const char* const tagEnd = TagEnd(p, end);
         Add(gameText_, p, tagEnd);
         gameText_.AddChar('\n');
@@ -428,8 +427,8 @@ private:
 
     // Characters that always start a token of their own.
     static bool IsTokenStart(char c) {
-        return c == '{' || c == '}' || c == ';' || c == '(' || c == ')' || c == '$' ||
-               c == '!' || c == '?' || c == '[';
+        return c == '{' || c == '}' || c == ';' || c == '(' || c == ')' || c == '$' || c == '!' ||
+               c == '?' || c == '[';
     }
 
     // What opens or closes a comment, a variation, a tag or an escape line, and what a
@@ -443,11 +442,11 @@ private:
 
     clsString gameText_;  // the game being split: its tag lines, then its movetext
     clsString held_;      // comments met before the game's movetext
-    Part split_ = kOutside;
+    Part split_ = Part::kOutside;
     LineRest lineRest_ = LineRest::kNone;
-    bool inComment_ = false;         // a brace comment goes on into the next part
-    int depth_ = 0;                  // variations open in the movetext
-    const char* span_ = nullptr;     // in the part split: movetext not yet in the game text
+    bool inComment_ = false;      // a brace comment goes on into the next part
+    int depth_ = 0;               // variations open in the movetext
+    const char* span_ = nullptr;  // in the part split: movetext not yet in the game text
 };
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsGame.h"
+#include "kzoChess/engine/clsEngine.h"
 #include "support/Mutator.h"
 #include "support/Texts.h"
 
@@ -325,8 +325,7 @@ TEST_F(GameReading, ResultComesFromTheMarkerWithoutAResultTag) {
         {"a marker in a variation only", "1. e4 e5 (1... c5 1-0)", 0, 1, ""},
         {"other tags", "[Event \"a\"]\n\n1. e4 0-1", 0, 10, "Event=a\nResult=0-1\nReason="},
         {"a Result tag", "[Result \"0-1\"]\n\n1. e4 1-0", 0, 10, "Result=0-1\nReason="},
-        {"a Result tag without a result", "[Result \"?\"]\n1. e4 1-0", 0, 1,
-         "Result=?\nReason=?"},
+        {"a Result tag without a result", "[Result \"?\"]\n1. e4 1-0", 0, 1, "Result=?\nReason=?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,25 +360,48 @@ TEST(clsGame, NextTokenReadsMovetextTokens) {
         std::vector<std::pair<Kind, std::string>> tokens;
     };
     const Case cases[] = {
-        {"moves and numbers", "12. e4 12... e5",
-         {{Kind::kNumber, "12"}, {Kind::kGlyph, "."}, {Kind::kMove, "e4"},
-          {Kind::kNumber, "12"}, {Kind::kGlyph, "..."}, {Kind::kMove, "e5"}}},
-        {"markers", "1-0 0-1 1/2-1/2 * 1.1-0",
-         {{Kind::kMarker, "1-0"}, {Kind::kMarker, "0-1"}, {Kind::kMarker, "1/2-1/2"},
-          {Kind::kMarker, "*"}, {Kind::kNumber, "1"}, {Kind::kGlyph, "."},
+        {"moves and numbers",
+         "12. e4 12... e5",
+         {{Kind::kNumber, "12"},
+          {Kind::kGlyph, "."},
+          {Kind::kMove, "e4"},
+          {Kind::kNumber, "12"},
+          {Kind::kGlyph, "..."},
+          {Kind::kMove, "e5"}}},
+        {"markers",
+         "1-0 0-1 1/2-1/2 * 1.1-0",
+         {{Kind::kMarker, "1-0"},
+          {Kind::kMarker, "0-1"},
+          {Kind::kMarker, "1/2-1/2"},
+          {Kind::kMarker, "*"},
+          {Kind::kNumber, "1"},
+          {Kind::kGlyph, "."},
           {Kind::kMarker, "1-0"}}},
-        {"not markers", "0-0 1-0-0 $1-0 e4*",
-         {{Kind::kMove, "0-0"}, {Kind::kMove, "1-0-0"}, {Kind::kGlyph, "$1"},
-          {Kind::kMove, "-0"}, {Kind::kMove, "e4*"}}},
-        {"comments", "{a\n[b]} ; c } d\n{open",
-         {{Kind::kComment, "{a\n[b]}"}, {Kind::kComment, "; c } d"},
+        {"not markers",
+         "0-0 1-0-0 $1-0 e4*",
+         {{Kind::kMove, "0-0"},
+          {Kind::kMove, "1-0-0"},
+          {Kind::kGlyph, "$1"},
+          {Kind::kMove, "-0"},
+          {Kind::kMove, "e4*"}}},
+        {"comments",
+         "{a\n[b]} ; c } d\n{open",
+         {{Kind::kComment, "{a\n[b]}"},
+          {Kind::kComment, "; c } d"},
           {Kind::kOpenComment, "{open"}}},
-        {"escapes only first on a line", "%a b\ne4 %c\n",
+        {"escapes only first on a line",
+         "%a b\ne4 %c\n",
          {{Kind::kEscape, "%a b"}, {Kind::kMove, "e4"}, {Kind::kMove, "%c"}}},
-        {"variations, glyphs and strays", "(e4!?)$12 }",
-         {{Kind::kVariation, "("}, {Kind::kMove, "e4"}, {Kind::kGlyph, "!?"},
-          {Kind::kVariationEnd, ")"}, {Kind::kGlyph, "$12"}, {Kind::kStray, "}"}}},
-        {"a tag ends a word", "e4[Event \"x\"]",
+        {"variations, glyphs and strays",
+         "(e4!?)$12 }",
+         {{Kind::kVariation, "("},
+          {Kind::kMove, "e4"},
+          {Kind::kGlyph, "!?"},
+          {Kind::kVariationEnd, ")"},
+          {Kind::kGlyph, "$12"},
+          {Kind::kStray, "}"}}},
+        {"a tag ends a word",
+         "e4[Event \"x\"]",
          {{Kind::kMove, "e4"}, {Kind::kTag, "[Event"}, {Kind::kMove, "\"x\"]"}}},
     };
     for (const Case& c : cases) {

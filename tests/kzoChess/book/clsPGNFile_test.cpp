@@ -380,10 +380,12 @@ TEST_F(PGNFiles, BlankLinesEndNoGame) {
     const Case cases[] = {
         {"empty lines between the tags",
          "[Event \"a\"]\n[Result \"1-0\"]\n\n[White \"w\"]\n\n1. e4 e5 1-0\n"},
-        {"lines of white space", "[Event \"a\"]\n \t\n[Result \"1-0\"]\n\f\v\n[White \"w\"]\n\n\n"
-                                 "1. e4\n\n  \ne5 1-0\n"},
+        {"lines of white space",
+         "[Event \"a\"]\n \t\n[Result \"1-0\"]\n\f\v\n[White \"w\"]\n\n\n"
+         "1. e4\n\n  \ne5 1-0\n"},
         {"crlf", "[Event \"a\"]\r\n[Result \"1-0\"]\r\n\r\n[White \"w\"]\r\n\r\n1. e4 e5 1-0\r\n"},
-        {"an empty line first", "\n\n[Event \"a\"]\n\n[Result \"1-0\"]\n[White \"w\"]\n1. e4 e5 1-0"},
+        {"an empty line first",
+         "\n\n[Event \"a\"]\n\n[Result \"1-0\"]\n[White \"w\"]\n1. e4 e5 1-0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,13 +431,28 @@ TEST_F(PGNFiles, AGameWithoutAResultTagTakesItsMarkersResult) {
         {"a draw", "1. e4 e5 1/2-1/2\n", 0, 0, 0, 1, {0, 1, 0}},
         {"unknown", "1. e4 e5 *\n", 0, 0, 0, 1, {0, 0, 0}},
         {"on one line with others", "1. d4 *  1. e4 e5 1-0  1. c4 0-1\n", 0, 1, 0, 0, {1, 0, 1}},
-        {"the move limit before the marker", "1. e4 e5 2. Nf3 {x} (2. f4 0-1) Nc6 1-0\n", 1, 1,
-         0, 0, {1, 0, 0}},
+        {"the move limit before the marker",
+         "1. e4 e5 2. Nf3 {x} (2. f4 0-1) Nc6 1-0\n",
+         1,
+         1,
+         0,
+         0,
+         {1, 0, 0}},
         {"tags but no Result tag", "[Event \"a\"]\n\n1. e4 e5 0-1\n", 0, 0, 1, 0, {0, 0, 1}},
-        {"a Result tag over the marker", "[Result \"1/2-1/2\"]\n\n1. e4 e5 1-0\n", 0, 0, 0, 1,
+        {"a Result tag over the marker",
+         "[Result \"1/2-1/2\"]\n\n1. e4 e5 1-0\n",
+         0,
+         0,
+         0,
+         1,
          {0, 1, 0}},
-        {"an unknown Result tag over the marker", "[Result \"?\"]\n\n1. e4 e5 1-0\n", 0, 0, 0,
-         1, {0, 0, 0}},
+        {"an unknown Result tag over the marker",
+         "[Result \"?\"]\n\n1. e4 e5 1-0\n",
+         0,
+         0,
+         0,
+         1,
+         {0, 0, 0}},
     };
     const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
     for (const Case& c : cases) {
@@ -493,8 +510,7 @@ TEST_F(PGNFiles, LinesLongerThanAPartAreReadWhole) {
          prefix + std::string(3 * kPart / 2, 'x') + afterComment + shortGames + "\n", 201},
         {"a comment to the line end longer than a part",
          "1. e4 ; " + words + "\ne5 1-0\n" + shortGames + "\n", 201},
-        {"an escape line longer than a part", "% " + words + "\n1. e4 e5 1-0\n" + shortGames,
-         201},
+        {"an escape line longer than a part", "% " + words + "\n1. e4 e5 1-0\n" + shortGames, 201},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
