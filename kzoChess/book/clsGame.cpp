@@ -364,11 +364,12 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
     }
 
     // 2. The movetext, replayed from the start position. The buffers of the move texts are
-    // reused from move to move.
-    engine->SetFEN(kStartFEN);
+    // the game's, reused from move to move and from game to game.
+    static const clsString start(kStartFEN);  // one text for every game
+    engine->SetFEN(start);
     const int fensBefore = fens ? fens->Count() : 0;
-    clsString move;
-    clsString clean;
+    clsString& move = moveText_;
+    clsString& clean = cleanMove_;
     const char* lineStart = p;  // '%' escapes a line only in its first column
     int depth = 0;              // variations open around p
     std::string_view marker;    // the termination marker, when it was met

@@ -174,6 +174,9 @@ protected:
     std::vector<std::uint64_t> bookKeys_;
     // ReadForBook's: the table keys of the positions reached, recorded after the reading.
     std::vector<std::uint64_t> positionKeys_;
+    // Read's texts of the move read and of its coordinate form, kept for their buffers.
+    dorvbase::clsString moveText_;
+    dorvbase::clsString cleanMove_;
 };
 
 }  // namespace kzoChess
