@@ -35,6 +35,9 @@ namespace {
 constexpr std::size_t kMinBatch = 1 << 20;
 // Bytes of the longest game text kept: the text of a game past it is left out.
 constexpr int kMaxGameText = 1 << 28;
+// Bytes of the comments held before a game's movetext: those past it are left out, so that a
+// file of comments alone is not held whole.
+constexpr int kMaxHeld = 1 << 20;
 
 clsString Decimal(std::int64_t value) {
     return clsString(value, 10, 0);
@@ -308,10 +311,11 @@ private:
     enum class Part { kOutside, kTags, kMoves };       // what the text split belongs to
     enum class LineRest { kNone, kComment, kEscape };  // what a line's next part goes on with
 
-    // Text into a buffer, up to the longest game text kept.
-    static void Add(clsString& to, const char* from, const char* end) {
+    // Text into the game text, or into the comments held, up to their longest.
+    void Add(clsString& to, const char* from, const char* end) {
         const auto length = static_cast<int>(end - from);
-        if (length > 0 && to.Length() <= kMaxGameText - length) to.Add(from, length);
+        const int most = &to == &held_ ? kMaxHeld : kMaxGameText;
+        if (length > 0 && to.Length() <= most - length) to.Add(from, length);
     }
 
     // The part's start that goes on with the part before: the rest of its comment or escape

@@ -267,6 +267,9 @@ TEST_F(PGNFiles, SplitsTheTextIntoGames) {
          2},
         {"a bracket in a comment", "[Event \"a\"]\n\n1. e4 {see\n[the board]} e5 2. Nf3 1-0\n", 1,
          1, 3, 1},
+        // Comments outside games are passed over, however long.
+        {"comments before the first game",
+         "{" + std::string(std::size_t{3} << 20, 'c') + "}\n; more\n" + kTwoGames, 2, 2, 6, 2},
         // The file is read in pieces: a line may be longer than a piece.
         {"a line of several pieces",
          "[Event \"a\"]\n\n1. e4 {" + std::string(std::size_t{3} << 20, 'x') + "} e5 2. Nf3 1-0\n" +
