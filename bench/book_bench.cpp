@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -78,17 +77,20 @@ enum Layout : int {
     kOneLine = 2,      // without tags, every game on one line
 };
 
-// The games of a PGN text without their tag lines, all on one line.
-std::string OneLine(const std::string& pgn) {
-    std::istringstream lines(pgn);
-    std::string line, text;
-    while (std::getline(lines, line)) {
+// Writes the games of a PGN text without their tag lines, all on one line; returns the number
+// of games, counted by their Event tags.
+int WriteOneLine(std::istream& pgn, std::ostream& out) {
+    int games = 0;
+    const char* blank = "";
+    for (std::string line; std::getline(pgn, line);) {
+        games += line.rfind("[Event ", 0) == 0;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '[') continue;
-        if (!text.empty()) text += ' ';
-        text += line;
+        out << blank << line;
+        blank = " ";
     }
-    return text + "\n";
+    out << '\n';
+    return games;
 }
 
 // A PGN file of random legal games, with their tags or without (movetext after movetext);
@@ -247,8 +249,15 @@ void BM_BuildBook(benchmark::State& state) {
         state.SkipWithError("the random games could not be made");
         return;
     }
-    if (layout == kOneLine) text = OneLine(text);
-    std::ofstream(path, std::ios::binary) << text;
+    {
+        std::ofstream out(path, std::ios::binary);
+        if (layout == kOneLine) {
+            std::istringstream in(text);
+            WriteOneLine(in, out);
+        } else {
+            out << text;
+        }
+    }
     CompareBuild(state, path, kGames, 0, layout == kOneLine ? -1 : 0, false);
     std::filesystem::remove(path);
     std::filesystem::remove(std::filesystem::path(path).replace_extension(".vlk"));
@@ -276,17 +285,19 @@ void BM_BuildBookEngineGames(benchmark::State& state) {
         std::filesystem::temp_directory_path() / "velmora_book_bench_engines";
     const std::filesystem::path path = folder / "engine_games.pgn";
     std::filesystem::create_directories(folder, error);
-    std::string text;
+    const bool oneLine = state.range(0) == kOneLine;
+    int games = 0;
     {
         std::ifstream in(source, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
+        std::ofstream out(path, std::ios::binary);
+        if (oneLine) {
+            games = WriteOneLine(in, out);
+        } else {
+            out << in.rdbuf();
+            in.seekg(0);
+            for (std::string line; std::getline(in, line);) games += line.rfind("[Event ", 0) == 0;
+        }
     }
-    int games = 0;
-    for (std::size_t at = 0; (at = text.find("[Event ", at)) != std::string::npos; ++at)
-        games += at == 0 || text[at - 1] == '\n';
-    const bool oneLine = state.range(0) == kOneLine;
-    if (oneLine) text = OneLine(text);
-    std::ofstream(path, std::ios::binary) << text;
     if (error || games == 0 || !std::filesystem::exists(path, error)) {
         state.SkipWithError("the engine games could not be copied");
         return;
