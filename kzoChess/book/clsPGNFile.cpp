@@ -47,10 +47,10 @@ bool SameBytes(const clsString& a, const clsString& b) {
     return a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0;
 }
 
-// Past the ']' that closes the tag at p (its '[' at p), outside its quoted value; end when
-// the line ends first.
-const char* TagEnd(const char* p, const char* end) {
-    for (bool quoted = false; ++p < end;) {
+// Past the ']' that closes a tag, from p inside it on, outside its quoted value (quoted says
+// whether p is inside the value, and then at the end); null when end comes first.
+const char* TagClose(const char* p, const char* end, bool& quoted) {
+    for (; p < end; ++p) {
         if (quoted && *p == '\\' && p + 1 < end)
             ++p;  // an escaped character
         else if (*p == '"')
@@ -58,7 +58,7 @@ const char* TagEnd(const char* p, const char* end) {
         else if (*p == ']' && !quoted)
             return p + 1;
     }
-    return end;
+    return nullptr;
 }
 
 // Memory of blocks straight from the system, on 2 MiB pages where it offers them: a batch of
@@ -248,7 +248,7 @@ public:
                Finish&& finish) {
         const char* p = text;
         span_ = split_ == Part::kMoves ? text : nullptr;
-        if (lineRest_ != LineRest::kNone || inComment_) p = GoOn(text, end);
+        if (lineRest_ != LineRest::kNone || inComment_ || inTag_) p = GoOn(text, end);
         const char* lineStart = startsLine ? SkipSpaces(text, end) : nullptr;
         const auto finishAt = [&](const char* at) {
             EndMoves(at);
@@ -298,6 +298,7 @@ public:
             for (clsString* buffer : {&gameText_, &held_})
                 if (!buffer->IsEmpty() && buffer->GetLast() != '\n') buffer->AddChar('\n');
             lineRest_ = LineRest::kNone;
+            inTag_ = false;
         }
     }
 
@@ -318,9 +319,10 @@ private:
         if (length > 0 && to.Length() <= most - length) to.Add(from, length);
     }
 
-    // The part's start that goes on with the part before: the rest of its comment or escape
-    // line. Returns where the part's own tokens start.
+    // The part's start that goes on with the part before: the rest of its tag, comment or
+    // escape line. Returns where the part's own tokens start.
     const char* GoOn(const char* text, const char* end) {
+        if (inTag_) return TagRest(text, end);
         const char* close = nullptr;
         if (lineRest_ == LineRest::kNone)
             close = static_cast<const char*>(
@@ -356,10 +358,18 @@ private:
         if (split_ == Part::kMoves) finishAt(p);
         held_.ClearExt(false, false);
         split_ = Part::kTags;
-        const char* const tagEnd = TagEnd(p, end);
-        Add(gameText_, p, tagEnd);
-        gameText_.AddChar('\n');
-        return tagEnd;
+        quoted_ = false;
+        return TagRest(p, end);
+    }
+
+    // The tag from p on up to its ']', or up to the end of the part: the line's next part
+    // then goes on with it, and the line's end ends it.
+    const char* TagRest(const char* p, const char* end) {
+        const char* const close = TagClose(p, end, quoted_);
+        Add(gameText_, p, close ? close : end);
+        inTag_ = !close;
+        if (close) gameText_.AddChar('\n');
+        return close ? close : end;
     }
 
     // Movetext from p on, passing quickly over what cannot end the game: only the bytes of
@@ -449,6 +459,8 @@ private:
     Part split_ = Part::kOutside;
     LineRest lineRest_ = LineRest::kNone;
     bool inComment_ = false;      // a brace comment goes on into the next part
+    bool inTag_ = false;          // a tag goes on into the next part
+    bool quoted_ = false;         // inTag_: in the tag's quoted value
     int depth_ = 0;               // variations open in the movetext
     const char* span_ = nullptr;  // in the part split: movetext not yet in the game text
 };

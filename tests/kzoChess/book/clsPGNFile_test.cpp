@@ -494,6 +494,7 @@ TEST_F(PGNFiles, LinesLongerThanAPartAreReadWhole) {
     // The first short game's "Nf3" stands across the end of the first part.
     const std::string prefix = "1. e4 {";
     const std::string afterComment = "} e5 1-0 ";
+    const std::string event = "[Event \"x\"] ";
     const std::string words = [] {
         std::string text;
         while (text.size() < 3 * (std::size_t{1} << 19)) text += "word Zz9 ";
@@ -514,6 +515,14 @@ TEST_F(PGNFiles, LinesLongerThanAPartAreReadWhole) {
         {"a comment to the line end longer than a part",
          "1. e4 ; " + words + "\ne5 1-0\n" + shortGames + "\n", 201},
         {"an escape line longer than a part", "% " + words + "\n1. e4 e5 1-0\n" + shortGames, 201},
+        // The first part ends inside the White tag's value, in "w x": that used to end the tag.
+        {"a tag value across the end of a part",
+         event + prefix +
+             std::string(kPart - 1 - event.size() - prefix.size() - afterComment.size() -
+                             std::strlen("[White \"w "),
+                         'x') +
+             afterComment + "[White \"w x y\"] 1. d4 d5 0-1 " + event + shortGames + "\n",
+         202},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
