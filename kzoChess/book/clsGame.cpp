@@ -3,6 +3,7 @@
 #include "kzoChess/book/clsGame.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -69,11 +70,28 @@ bool IsResultName(std::string_view name) {
     return true;
 }
 
-// Characters that end a word of movetext and mean something of their own.
-bool IsDelimiter(char c) {
-    return c == '{' || c == '}' || c == ';' || c == '(' || c == ')' || c == '$' || c == '!' ||
-           c == '?' || c == '[';
+// The characters of a word of movetext: all but white space and those that end a word and
+// mean something of their own. A table, as every byte of a game text is looked up.
+constexpr std::array<bool, 256> kWordChars = [] {
+    std::array<bool, 256> word{};
+    for (int c = 0; c < 256; ++c)
+        word[static_cast<std::size_t>(c)] = !dorvbase::IsAsciiSpace(static_cast<char>(c));
+    for (const char c : {'{', '}', ';', '(', ')', '$', '!', '?', '['})
+        word[static_cast<unsigned char>(c)] = false;
+    return word;
+}();
+
+bool IsWordChar(char c) {
+    return kWordChars[static_cast<unsigned char>(c)];
 }
+
+// The bytes clsGame::NextStop stops at.
+constexpr std::array<bool, 256> kStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {'{', ';', '%', '(', ')', '[', '-', '*'})
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -104,26 +122,44 @@ clsString CommentOf(const clsGame::Token& token) {
 // The termination marker that ends the movetext from p on, outside comments and variations;
 // an empty view when none comes.
 std::string_view FindMarker(const char* p, const char* end, const char*& lineStart) {
+    const char* const from = p;
     int depth = 0;
-    for (clsGame::Token token;;) {
-        p = clsGame::NextToken(p, end, lineStart, token);
-        switch (token.kind) {
-            case clsGame::TokenKind::kEnd:
-                return {};
-            case clsGame::TokenKind::kVariation:
+    while ((p = clsGame::NextStop(p, end)) < end) {
+        clsGame::Token token;
+        switch (*p) {
+            case '{':
+            case ';':
+                p = clsGame::NextToken(p, end, lineStart, token);  // the comment, passed
+                break;
+            case '%':  // an escape line when first on its line
+                if (p == lineStart || (p > from && p[-1] == '\n')) {
+                    const auto* const eol = static_cast<const char*>(
+                        std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                    p = eol ? eol : end;
+                } else {
+                    ++p;
+                }
+                break;
+            case '(':
                 ++depth;
+                ++p;
                 break;
-            case clsGame::TokenKind::kVariationEnd:
+            case ')':
                 depth = std::max(depth - 1, 0);
+                ++p;
                 break;
-            case clsGame::TokenKind::kMarker:
-                if (depth == 0)
+            case '[':
+                ++p;
+                break;
+            default:  // '-' or '*'
+                token = clsGame::TokenAt(from, p, end, lineStart);
+                if (token.kind == clsGame::TokenKind::kMarker && depth == 0)
                     return {token.begin, static_cast<std::size_t>(token.end - token.begin)};
-                break;
-            default:
+                p = token.end;
                 break;
         }
     }
+    return {};
 }
 
 // Counts a game's result (its flags) in the record of a position it reached.
@@ -296,7 +332,7 @@ const char* clsGame::NextToken(const char* p, const char* end, const char*& line
         token.end = p;
     } else {
         const char* stop = p + 1;
-        while (stop < end && !dorvbase::IsAsciiSpace(*stop) && !IsDelimiter(*stop)) ++stop;
+        while (stop < end && IsWordChar(*stop)) ++stop;
         const char* digits = p;
         while (digits < stop && IsDigit(*digits)) ++digits;
         token.end = stop;
@@ -313,6 +349,24 @@ const char* clsGame::NextToken(const char* p, const char* end, const char*& line
         }
     }
     return token.end;
+}
+
+const char* clsGame::NextStop(const char* p, const char* end) {
+    while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+clsGame::Token clsGame::TokenAt(const char* from, const char* p, const char* end,
+                                const char* lineStart) {
+    // Back over the word that holds p, and the character before it when that one starts a
+    // token of its own and may take the word into it (a '$' its digits).
+    const char* q = p;
+    while (q > from && IsWordChar(q[-1])) --q;
+    if (q > from && !dorvbase::IsAsciiSpace(q[-1])) --q;
+    Token token;
+    do q = NextToken(q, end, lineStart, token);
+    while (token.end <= p);
+    return token;
 }
 
 bool clsGame::ReadTag(const char* p, const char* end, bool keepText) {

@@ -142,6 +142,14 @@ public:
     // for: the token's end.
     static const char* NextToken(const char* p, const char* end, const char*& lineStart,
                                  Token& token);
+    // Where a search for the end of movetext must look from p on: the first of "{;%()[-*",
+    // what opens a comment, a variation or a tag, closes a variation, may begin an escape
+    // line or may be part of a termination marker; end when none comes. A search passes over
+    // everything else without reading its tokens.
+    static const char* NextStop(const char* p, const char* end);
+    // The token that holds the byte at p, read from the token boundary before p, not before
+    // from (a token boundary itself, such as where a search began); lineStart as NextToken's.
+    static Token TokenAt(const char* from, const char* p, const char* end, const char* lineStart);
     // The flags a result text sets, as a Result tag's value or a termination marker: kDraw for
     // "1/2-1/2", kDecisive with kWhiteWins or kBlackWins for "1-0" and "0-1", kUnknown for
     // "?", kAborted for "*"; 0 for any other text.

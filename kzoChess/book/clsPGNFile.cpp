@@ -4,7 +4,6 @@
 #include "kzoChess/book/clsPGNFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -373,13 +372,14 @@ private:
     }
 
     // Movetext from p on, passing quickly over what cannot end the game: only the bytes of
-    // kStops are looked at. Returns where the scan stopped: the end, or where the game ended.
+    // clsGame::NextStop are looked at. Returns where the scan stopped: the end, or where the
+    // game ended.
     template <class FinishAt>
     const char* ScanMoves(const char* p, const char* end, const char* lineStart,
                           FinishAt& finishAt) {
         const char* const from = p;
         while (p < end) {
-            while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
+            p = clsGame::NextStop(p, end);
             if (p == end) break;
             switch (*p) {
                 case '{': {
@@ -413,7 +413,7 @@ private:
                 case '[':
                     return Tag(p, end, finishAt);
                 default: {  // '-' or '*': in a termination marker?
-                    const clsGame::Token token = TokenAt(from, p, end, lineStart);
+                    const clsGame::Token token = clsGame::TokenAt(from, p, end, lineStart);
                     if (depth_ > 0 || token.kind != clsGame::TokenKind::kMarker) {
                         p = token.end;
                         break;
@@ -425,34 +425,6 @@ private:
         }
         return end;
     }
-
-    // The token of the game reader that holds p, read from the token boundary before it
-    // (white space, or a character that starts a token of its own), not before from.
-    static clsGame::Token TokenAt(const char* from, const char* p, const char* end,
-                                  const char* lineStart) {
-        const char* q = p;
-        while (q > from && !dorvbase::IsAsciiSpace(q[-1]) && !IsTokenStart(q[-1])) --q;
-        if (q > from && IsTokenStart(q[-1])) --q;
-        clsGame::Token token;
-        do q = clsGame::NextToken(q, end, lineStart, token);
-        while (token.end <= p);
-        return token;
-    }
-
-    // Characters that always start a token of their own.
-    static bool IsTokenStart(char c) {
-        return c == '{' || c == '}' || c == ';' || c == '(' || c == ')' || c == '$' || c == '!' ||
-               c == '?' || c == '[';
-    }
-
-    // What opens or closes a comment, a variation, a tag or an escape line, and what a
-    // termination marker holds: the bytes ScanMoves looks at.
-    static constexpr std::array<bool, 256> kStops = [] {
-        std::array<bool, 256> stops{};
-        for (const char c : {'{', ';', '%', '(', ')', '[', '-', '*'})
-            stops[static_cast<unsigned char>(c)] = true;
-        return stops;
-    }();
 
     clsString gameText_;  // the game being split: its tag lines, then its movetext
     clsString held_;      // comments met before the game's movetext

@@ -419,6 +419,35 @@ TEST(clsGame, NextTokenReadsMovetextTokens) {
     }
 }
 
+// A search for the end of movetext stops only where it must look and reads the token there
+// from the boundary before it (TokenAt): on mutated game texts, every byte of a token outside
+// comments and escape lines gives that token, as reading from the start does.
+TEST(clsGame, TokenAtGivesTheTokensOfTheWholeText) {
+    Mutator mutator(35);
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = mutator.Mutate(kFuzzSeed, kFuzzAlphabet, 12);
+        SCOPED_TRACE(text);
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        const char* lineStart = begin;
+        clsGame::Token token;
+        for (const char* p = begin;;) {
+            p = clsGame::NextToken(p, end, lineStart, token);
+            if (token.kind == clsGame::TokenKind::kEnd) break;
+            if (token.kind == clsGame::TokenKind::kComment ||
+                token.kind == clsGame::TokenKind::kOpenComment ||
+                token.kind == clsGame::TokenKind::kEscape)
+                continue;
+            for (const char* at = token.begin; at < token.end; ++at) {
+                const clsGame::Token found = clsGame::TokenAt(begin, at, end, lineStart);
+                ASSERT_EQ(found.kind, token.kind) << at - begin;
+                ASSERT_EQ(found.begin, token.begin) << at - begin;
+                ASSERT_EQ(found.end, token.end) << at - begin;
+            }
+        }
+    }
+}
+
 TEST_F(GameReading, ResetKeepsTagsOnRequest) {
     clsGame& game = Read(kComposed);
     game.Reset(true);
