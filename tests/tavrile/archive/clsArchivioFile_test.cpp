@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -376,6 +378,58 @@ TEST_F(ArchiveFile, EveryLetterRoundTripsUnderBothCodes) {
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->GetFieldTypes(), table->GetFieldTypes());
         EXPECT_EQ(Cells(*read), Cells(*table));
+    }
+}
+
+// A double cell used to give its ten-decimal text as its number: 0.1 + 0.2 came back 0.3, the
+// smallest numbers 0, the infinities and NaN 0 or -0. The value held comes back on every path:
+// the typed getters of a table and of a select, a row copied, a table copied into another
+// archive, a save and a load under both codes; scalar cells and array elements alike.
+TEST_F(ArchiveFile, DoubleCellsKeepTheirValueOnEveryPath) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values = {0.1 + 0.2, 5e-324, 2.2250738585072014e-308, kInf, -kInf,
+                                        std::numeric_limits<double>::quiet_NaN(), -0.0, 1e300};
+    const auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
+    // Rows from first on hold values in F and in element 1 of a.
+    const auto check = [&](const clsRowSet* table, int first, const char* path) {
+        SCOPED_TRACE(path);
+        ASSERT_NE(table, nullptr);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(values[i]);
+            const int row = first + static_cast<int>(i);
+            EXPECT_EQ(bits(table->GetDoubleFieldByName("F", row, 0)), bits(values[i]));
+            EXPECT_EQ(bits(table->GetDoubleFieldByName("a", row, 1)), bits(values[i]));
+        }
+    };
+    for (const int code : {0, kCode}) {
+        SCOPED_TRACE(code);
+        clsArchivio archive;
+        clsRowSet* table = AddTable(archive, "N", "Id(+),F(F),a(f)");
+        ASSERT_NE(table, nullptr);
+        for (const double value : values) {
+            table->NewLocalDataRow();
+            ASSERT_EQ(table->SetDoubleFieldByName("F", value, clsRowSet::kCurrentRow, 0), 0);
+            ASSERT_EQ(table->SetDoubleFieldByName("a", value, clsRowSet::kCurrentRow, 1), 0);
+        }
+        check(table, 0, "typed getters");
+        const int count = static_cast<int>(values.size());
+        for (int i = 0; i < count; ++i) {
+            table->NewLocalDataRow();
+            ASSERT_EQ(table->CopyRow(i, count + i), 0);
+        }
+        check(table, count, "rows copied");
+        const int selected = archive.SqlQuery("select * from N", "", false);
+        check(archive.GetRowSet(selected), 0, "select");
+        clsArchivio other;
+        ASSERT_EQ(other.CopyRowSetFrom(&archive, "N"), 1);
+        check(other.GetRowSet("N"), 0, "table copied");
+
+        const std::string path = Path("n.kzo");
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, code, false, false, false, ""), 1);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options(code)), 1);
+        check(loaded.GetRowSet("N"), 0, "saved and loaded");
+        check(loaded.GetRowSet("N"), count, "saved and loaded copies");
     }
 }
 
