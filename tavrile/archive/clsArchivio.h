@@ -514,7 +514,8 @@ public:
     // Writes the archive record to an open file: the header, each table of the main index
     // (by folder, by the comma list `tables`, or all) and the end marker. userRelease,
     // tableCode and backup are not used: the archive's own values are written. 1; 0 for a
-    // null file or when a write fails.
+    // null file or when a write fails, and 0 before writing a byte when a text to write is
+    // longer than clsString::kMaxStoredLength bytes (no load reads it), GetLastError naming it.
     int SaveToKzo(std::FILE* file, int userRelease, int tableCode, bool backup, bool byFolder,
                   bool partial, const dorvbase::clsString& tables);
     // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
@@ -901,6 +902,10 @@ private:
     enum class SavedPart { kNothing, kSkipMarker, kStructure, kRows };
     SavedPart PartSaved(const clsRowSet* table, bool byFolder,
                         const dorvbase::clsStrings& names) const;
+    // The first text the archive record would hold above clsString::kMaxStoredLength bytes
+    // (clsRowSet::OverlongText); empty when there is none.
+    dorvbase::clsString OverlongText(bool byFolder, bool modifiedRowsOnly,
+                                     const dorvbase::clsString& tables) const;
     // LoadArchive's reading of the archive record from an open file: 1 read, 0 damaged
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
     static constexpr int kNewerVersion = -35;

@@ -147,7 +147,30 @@ int LiveRows(const clsRowSet& table) {
 
 int clsArchivio::SaveToKzo(std::FILE* file, int, int, bool, bool byFolder, bool partial,
                            const clsString& tables) {
+    if (!file) return 0;
+    // The caller's file has no temporary beside it: a text no load reads fails the save first.
+    const clsString overlong = OverlongText(byFolder, partial, tables);
+    if (!overlong.IsEmpty()) {
+        lastError_ = overlong;
+        return 0;
+    }
     return WriteArchiveRecord(file, byFolder, partial, partial, tables);
+}
+
+clsString clsArchivio::OverlongText(bool byFolder, bool modifiedRowsOnly,
+                                    const clsString& tables) const {
+    if (!mainUser_) return clsString();
+    dorvbase::clsStrings names;
+    SelectTables(tables, names);
+    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        const SavedPart part = PartSaved(table, byFolder, names);
+        if (part != SavedPart::kStructure && part != SavedPart::kRows) continue;
+        clsString overlong = table->OverlongText(part == SavedPart::kStructure, modifiedRowsOnly);
+        if (!overlong.IsEmpty()) return overlong;
+    }
+    return clsString();
 }
 
 clsArchivio::SavedPart clsArchivio::PartSaved(const clsRowSet* table, bool byFolder,
@@ -278,7 +301,12 @@ int clsArchivio::SaveByPath(const clsString& path, int userRelease, int tableCod
         } catch (...) {  // a failed save
         }
         if (!saved) {
-            if (ownFile && IdentityAt(target) != present)
+            // Why, when the file tells it: a text no load reads (written up to there into the
+            // temporary file only), or a file another save replaced meanwhile.
+            const clsString overlong = OverlongText(selectByFolder, modifiedRowsOnly, selection);
+            if (!overlong.IsEmpty())
+                lastError_ = target + ": not saved: " + overlong;
+            else if (ownFile && IdentityAt(target) != present)
                 lastError_ =
                     target + ": changed by another save since this archive loaded or saved it";
             return failed();
