@@ -181,17 +181,16 @@ bool clsArchivio::ExtractBlob(clsRowSet* blobs, clsTavrBlob* blob, clsString& da
     if (!blobs || !blob) return false;
     const int code = CryptCode(blobs);
     const clsString path = GetBlobPath(blob->GetId(), FileVersion(blobs));
+    // LoadFromFile opens no pipe: the status is asked only when it gives no byte.
+    if (code == 0 && data.LoadFromFile(path) > 0) return true;
     dorvbase::platform::FileStatus status;
     const bool there = dorvbase::platform::GetFileStatus(path.c_str(), status);
     if (there && !status.isRegular) {
         data.ClearExt(true, false);
         return true;
     }
-    bool read = false;
-    if (there && code == 0)
-        read = data.LoadFromFile(path) > 0 || (status.size == 0 && Readable(path));
-    else if (there)
-        read = ReadScrambled(path, clsString(code, 0) + blobKey_, data);
+    const bool read = there && (code == 0 ? status.size == 0 && Readable(path)
+                                          : ReadScrambled(path, clsString(code, 0) + blobKey_, data));
     if (read) return true;
     data.ClearExt(true, false);
     lastError_ = "blob " + clsString(blob->GetId(), 0) + ": its file " + path +
