@@ -189,8 +189,9 @@ bool clsArchivio::ExtractBlob(clsRowSet* blobs, clsTavrBlob* blob, clsString& da
         data.ClearExt(true, false);
         return true;
     }
-    const bool read = there && (code == 0 ? status.size == 0 && Readable(path)
-                                          : ReadScrambled(path, clsString(code, 0) + blobKey_, data));
+    const bool read =
+        there && (code == 0 ? status.size == 0 && Readable(path)
+                            : ReadScrambled(path, clsString(code, 0) + blobKey_, data));
     if (read) return true;
     data.ClearExt(true, false);
     lastError_ = "blob " + clsString(blob->GetId(), 0) + ": its file " + path +

@@ -264,9 +264,10 @@ int clsArchivio::SaveByPath(const clsString& path, int userRelease, int tableCod
         const clsString target = path.IsEmpty() ? path_ : path;
         if (target.IsEmpty()) return 0;
         // Step 1. The own file as this archive knows it: another save (of another archive
-        // loaded from it) has its blob files and rows, which this one would destroy.
+        // loaded from it) has its blob files and rows, which this one would destroy. A file
+        // that is gone names nothing: the save makes it again.
         const std::optional<FileIdentity> present = IdentityAt(target);
-        if (ownFile && present != fileIdentity_) {
+        if (ownFile && present && present != fileIdentity_) {
             lastError_ = target + ": changed by another save since this archive loaded or saved it";
             return 0;
         }

@@ -119,9 +119,10 @@ int LongestStoredText(const clsField& cell, char letter) {
     }
     if (ElementLetter(letter) != 'T') return 0;
     if (IsCellOf(cell, letter)) {
-        if (!IsArrayLetter(letter)) return static_cast<const clsTField<clsString>&>(cell)
-                                        .clsTField<clsString>::GetValue()
-                                        .Length();
+        if (!IsArrayLetter(letter))
+            return static_cast<const clsTField<clsString>&>(cell)
+                .clsTField<clsString>::GetValue()
+                .Length();
         const auto& elements = static_cast<const clsFieldCollection<clsString>&>(cell).Elements();
         int longest = 0;
         for (int i = 0; i < elements.Count(); ++i)
@@ -129,7 +130,8 @@ int LongestStoredText(const clsField& cell, char letter) {
         return longest;
     }
     int longest = 0;
-    for (int i = 0; i < cell.GetCount(); ++i) longest = std::max(longest, cell.GetString(i).Length());
+    for (int i = 0; i < cell.GetCount(); ++i)
+        longest = std::max(longest, cell.GetString(i).Length());
     return longest;
 }
 

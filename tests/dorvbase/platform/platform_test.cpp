@@ -116,8 +116,8 @@ TEST_F(platformFiles, FileIdentityChangesWithEveryReplacementAndWrite) {
     platform::FileIdentity replaced;
     ASSERT_TRUE(platform::GetFileIdentity(path.c_str(), replaced));
     EXPECT_NE(replaced, first);
-    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
-                                               std::chrono::nanoseconds(1));
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::nanoseconds(1));
     platform::FileIdentity written;
     ASSERT_TRUE(platform::GetFileIdentity(path.c_str(), written));
     EXPECT_NE(written, replaced);

@@ -763,6 +763,11 @@ TEST_F(Blobs, TwoLoadsOfOneFileNeverDestroyEachOthersBlobs) {
     ASSERT_EQ(one.SaveToKzo(false, false), 1);
     EXPECT_EQ(two.SaveToKzo(false, false), 0);
     EXPECT_EQ(one.SaveToKzo(false, false), 1);
+    // A file that is gone names nothing: the next save makes it again.
+    std::filesystem::remove(fresh);
+    EXPECT_EQ(one.SaveToKzo(false, false), 1);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(one.SaveToKzo(false, false), 1);
 }
 
 // A numbered backup used to lose its blob files: the save that made it removed the files of

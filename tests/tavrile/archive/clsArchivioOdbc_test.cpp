@@ -227,6 +227,45 @@ TEST_F(ArchiveOdbc, SelectedCellsHoldTheDatabaseValues) {
               "1|2147483648;2|5000000000;");
 }
 
+// A real fetched into a double cell used to come back through the cell's ten-decimal text:
+// pi's 15 digits as 3.1415926536, the smallest numbers as 0, -1e-12 as -0, the infinities as 0
+// or -0. The cell gives the driver's value to its number getters (the SQLite driver gives 15
+// significant digits); its text keeps ten decimals.
+TEST_F(ArchiveOdbc, ADoubleCellGivesTheDatabasesReal) {
+    ASSERT_TRUE(Run("create table Reals(Id integer, R real)"));
+    ASSERT_TRUE(
+        Run("insert into Reals values(1, 3.14159265358979), (2, 4.94065645841247e-324), "
+            "(3, 2.2250738585072e-308), (4, 9e999), (5, -9e999), (6, -1e-12), (7, 1e-30)"));
+    const double expected[] = {3.14159265358979,
+                               5e-324,
+                               2.2250738585072e-308,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               -1e-12,
+                               1e-30};
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    clsTableInfo info("Reals", "Id(L),R(F)", "", "", "");
+    info.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    const int handle = archive.SqlQuery("select * from Reals", "", false);
+    ASSERT_GE(handle, 0) << archive.GetLastError();
+    const clsRowSet* rows = archive.GetRowSet(handle);
+    ASSERT_EQ(rows->GetRowsCount(), 7);
+    for (int row = 0; row < 7; ++row) {
+        const int id = rows->GetIntFieldByColumn(0, row, 0);
+        ASSERT_TRUE(id >= 1 && id <= 7);
+        SCOPED_TRACE(id);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(rows->GetDoubleFieldByColumn(1, row, 0)),
+                  std::bit_cast<std::uint64_t>(expected[id - 1]));
+        if (id == 1) {
+            EXPECT_EQ(rows->GetTextFieldByColumn(1, row, 0), clsString("3.1415926536"));
+        }
+    }
+    archive.SqlClose(handle);
+}
+
 TEST_F(ArchiveOdbc, UpdateInsertDeleteReachTheFile) {
     clsArchivio archive;
     AddLink(archive, "ext", "", Options());
