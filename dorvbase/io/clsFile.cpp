@@ -395,7 +395,7 @@ bool clsFile::PushDouble(double value) {
 }
 
 bool clsFile::PushString(const clsString& value) {
-    if (!PushType(dtString)) return false;
+    if (!value.FitsStoredLength() || !PushType(dtString)) return false;
     value.SaveToFile(file_, true);
     return Ok();
 }

@@ -120,6 +120,8 @@ public:
     bool PushInt(int value);
     bool PushLong(std::int64_t value);
     bool PushDouble(double value);
+    // False, nothing written, for a text above clsString::kMaxStoredLength bytes: PopString
+    // refuses it.
     bool PushString(const clsString& value);
     bool PushDateTime(const clsDateTime& value);
     bool PushBuffer(const void* data, std::uint64_t n);

@@ -71,6 +71,18 @@ struct FileStatus {
 bool CopyPermissions(const char* model, const char* path);
 // Both paths name the same existing file (links followed, hard links included).
 [[nodiscard]] bool SameFile(const char* a, const char* b);
+// Which file a path names and its state: a file replaced (a new file renamed into its place) or
+// written since shows another identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;  // nanoseconds since 1 January 1970 UTC
+    bool operator==(const FileIdentity&) const = default;
+};
+// Of the file at path (links followed), or of the open file f; false when it cannot be read.
+[[nodiscard]] bool GetFileIdentity(const char* path, FileIdentity& out);
+[[nodiscard]] bool GetFileIdentity(std::FILE* f, FileIdentity& out);
 // Flushes f and makes the system write its bytes to the disk (fsync); false when either fails.
 [[nodiscard]] bool FlushToDisk(std::FILE* f);
 // Flushes f and starts the system writing what f holds so far to the disk without waiting for

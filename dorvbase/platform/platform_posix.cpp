@@ -170,6 +170,34 @@ bool SameFile(const char* a, const char* b) {
            first.st_ino == second.st_ino;
 }
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& status) {
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::int64_t>(status.st_size);
+    identity.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                          static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return identity;
+}
+
+}  // namespace
+
+bool GetFileIdentity(const char* path, FileIdentity& out) {
+    struct stat status {};
+    if (stat(path, &status) != 0) return false;
+    out = IdentityOf(status);
+    return true;
+}
+
+bool GetFileIdentity(std::FILE* f, FileIdentity& out) {
+    struct stat status {};
+    if (!f || fstat(fileno(f), &status) != 0) return false;
+    out = IdentityOf(status);
+    return true;
+}
+
 bool FlushToDisk(std::FILE* f) {
     return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }

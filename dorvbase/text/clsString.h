@@ -448,6 +448,10 @@ public:
     bool GetFromFile(std::FILE* f);
     bool GetFromFile(std::FILE* f, int n);  // exactly n raw bytes, no length code, no limit
     static constexpr int kMaxStoredLength = 10485760;
+    // Whether GetFromFile reads the text's binary record back: at most kMaxStoredLength bytes.
+    // SaveToFile writes a longer one all the same; writers of records that are read back check
+    // this first (the archive file, clsStrings' compact form, clsFile's typed stream).
+    bool FitsStoredLength() const { return length_ <= kMaxStoredLength; }
 
     // Compression
     // The text becomes a compressed block (see clsCompress.h) and back; the forms without a

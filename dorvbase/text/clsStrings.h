@@ -129,7 +129,8 @@ public:
     //                     code and its bytes. A missing key, empty slot or missing string is
     //                     the empty record 00.
     // Example: key "a", value "bc", with keys: 01, 01 and one byte, 02 and two bytes.
-    // False when a write fails.
+    // False when a write fails, and before writing a byte when a key or value is longer than
+    // clsString::kMaxStoredLength bytes, which LoadFromFile refuses.
     [[nodiscard]] bool SaveToFile(std::FILE* f, bool withKeys, std::uint64_t code) const;
     // Appends the entries read (under their key's text with withKeys). False for a null f and
     // when the file ends or fails before the last record; the entries read before stay. A

@@ -236,6 +236,13 @@ bool clsStrings::LoadFromFile(const clsString& name, int chunk) {
 
 bool clsStrings::SaveToFile(std::FILE* f, bool withKeys, std::uint64_t code) const {
     if (!f) return false;
+    // A text the reader refuses fails the save before anything is written.
+    for (int i = 0; i < Count(); ++i) {
+        const clsString* value = GetItem(i);
+        if ((value && !value->FitsStoredLength()) ||
+            (withKeys && !GetKeyAsString(i).FitsStoredLength()))
+            return false;
+    }
     SmartSaveInt(f, Count());
     clsString record;  // reused for every key and value
     for (int i = 0; i < Count(); ++i) {

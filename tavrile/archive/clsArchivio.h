@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,7 @@
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/collections/clsVCollection.h"
 #include "dorvbase/io/clsXML.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "dorvbase/values/clsTavrBlob.h"
@@ -64,7 +66,8 @@ public:
     // Blob slots (clsArchivioBlobs.cpp), for archives that keep blob data elsewhere; blobs is
     // ZSYSBLOBS with the blob's row current. StoreBlob writes the file the row names (idBlob
     // and BlobID), a scrambled copy of the bytes when the row's CryptCode is not 0 (false when
-    // the file cannot be written); ExtractBlob reads them back (true); RemoveBlob deletes the
+    // the file cannot be written); ExtractBlob reads them back (false, and GetLastError tells,
+    // when the file is missing or cannot be read: never empty bytes); RemoveBlob deletes the
     // row (false when it stays), and its file goes with it when no save named it yet, else at
     // the next save of the archive's own file.
     virtual bool StoreBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob);
@@ -511,17 +514,23 @@ public:
     // Writes the archive record to an open file: the header, each table of the main index
     // (by folder, by the comma list `tables`, or all) and the end marker. userRelease,
     // tableCode and backup are not used: the archive's own values are written. 1; 0 for a
-    // null file or when a write fails.
+    // null file or when a write fails, and 0 before writing a byte when a text to write is
+    // longer than clsString::kMaxStoredLength bytes (no load reads it), GetLastError naming it.
     int SaveToKzo(std::FILE* file, int userRelease, int tableCode, bool backup, bool byFolder,
                   bool partial, const dorvbase::clsString& tables);
     // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
     // temporary file beside the target that replaces it only when complete and on the disk;
-    // with backup the old file keeps a second name <stem>.~<incremental release>_<n>. A
-    // partial save writes only the modified rows, and byFolder or tables select the tables,
-    // except to the archive's own file (an empty path, its path, or the same file through
-    // a link), which gets every table with every row. Another file names blob files of its
-    // own (new versions, linked or copied, which the archive's rows then hold). 1; 0 with the
-    // old file untouched and no new blob file when there is no path or anything fails.
+    // with backup the old file keeps a second name <stem>.~<incremental release>_<n>, an
+    // archive file that keeps the blob files it names. A partial save writes only the
+    // modified rows, and byFolder or tables select the tables, except to the archive's own
+    // file (an empty path, its path, or the same file through a link), which gets every table
+    // with every row. Another file, and the own file when a backup keeps the old one, names
+    // blob files of its own (new versions, linked or copied, which the archive's rows then
+    // hold). The own file is not written over when another save (another archive loaded from
+    // it) has changed it since this archive loaded or saved it. 1; 0 when there is no path or
+    // anything fails, with the old file untouched, no new blob file, nothing removed and the
+    // archive as it was (path, release, blob versions), GetLastError telling a refused own
+    // file and a text longer than clsString::kMaxStoredLength bytes, which no load reads.
     int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
                   bool byFolder, bool partial, const dorvbase::clsString& tables);
     // To the archive path with the archive's release and code; 0 without a path.
@@ -559,9 +568,10 @@ public:
     // The connection linked under name, or null; the archive keeps it. Null, or a connection
     // the server closed, also leaves the reason in GetLastError.
     qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
-    // Why the last operation on a linked database failed: the link's name, ": " and the
-    // reason (a link LinkODBC could not make, a database not linked, a statement refused).
-    // Kept until the next failure; empty before the first.
+    // Why the last failed operation failed: a subject, ": " and the reason. The subject is a
+    // link's name for a linked database (a link LinkODBC could not make, a database not
+    // linked, a statement refused), the file's path for a save refused, and "blob <id>" for a
+    // blob whose file cannot be read. Kept until the next failure; empty before the first.
     const dorvbase::clsString& GetLastError() const { return lastError_; }
     // Sets GetLastError for the link: its name, ": ", then text.
     void TellOdbcError(const dorvbase::clsString& link, const dorvbase::clsString& text);
@@ -706,8 +716,9 @@ public:
     // with its save: the files a saved archive names are never written over, and a file that
     // a save no longer names is removed by that save (of the archive's own file). The files
     // written since the last save go when the archive is cleared, loaded over or destroyed.
-    // Each archive file owns what it names: a save to another file names new versions of the
-    // blobs it writes, hard links (else copies) of their files.
+    // Each archive file owns what it names: a save to another file, or to the own file when a
+    // numbered backup keeps the old one, names new versions of the blobs it writes, hard links
+    // (else copies) of their files; the backup keeps the old versions for good.
     // The blob key's default: 28 printable bytes and 4 above 0x7F, the same in every build so
     // that blob files written by one are read by another.
     static constexpr char kDefaultBlobKey[] =
@@ -731,7 +742,8 @@ public:
     // gives no byte. An empty path stores an empty blob.
     int AddBlobFile(const dorvbase::clsString& path);
     // A new blob the caller deletes, with the row's type and file name and the bytes read
-    // back (empty for a missing file); null without such a row.
+    // back; null without such a row or when its file is missing or cannot be read (which
+    // GetLastError tells).
     dorvbase::clsTavrBlob* GetBlob(int id);
     dorvbase::clsString GetBlobFileName(int id);  // "" without such a row
     // RemoveBlob on the blob's row: 1 when the row was found, else 0. The file stays for
@@ -865,6 +877,8 @@ private:
     bool corrupted_ = false;                    // a table failed to load
     clsUser* currentUser_ = nullptr;            // whose parser the operations use
     dorvbase::clsString path_;                  // the archive file; empty until saved or loaded
+    // path_'s file as this archive last loaded or saved it; none when there was no file.
+    std::optional<dorvbase::platform::FileIdentity> fileIdentity_;
     int tablesScrambled_ = 0;                   // 1 when tableCode_ is not 0
     int tableCode_ = 0;                         // table scrambling code; 0 plain
     int logFlags_ = 0;                          // kLogStatements | kLogFormulas
@@ -888,6 +902,10 @@ private:
     enum class SavedPart { kNothing, kSkipMarker, kStructure, kRows };
     SavedPart PartSaved(const clsRowSet* table, bool byFolder,
                         const dorvbase::clsStrings& names) const;
+    // The first text the archive record would hold above clsString::kMaxStoredLength bytes
+    // (clsRowSet::OverlongText); empty when there is none.
+    dorvbase::clsString OverlongText(bool byFolder, bool modifiedRowsOnly,
+                                     const dorvbase::clsString& tables) const;
     // LoadArchive's reading of the archive record from an open file: 1 read, 0 damaged
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
     static constexpr int kNewerVersion = -35;

@@ -98,15 +98,16 @@ bool WriteScrambled(const clsString& path, const clsString& bytes, const clsStri
 }
 
 // data.LoadFromFile(path), then data.Decode(key), the hexadecimal text read and unscrambled
-// piece by piece: no byte when the file is missing, unreadable, too large for a string or
-// shorter than it said.
-void ReadScrambled(const clsString& path, const clsString& key, clsString& data) {
+// piece by piece. False, no byte, when the file is missing, unreadable, too large for a
+// string or shorter than it said; a file of fewer than two characters holds no byte.
+bool ReadScrambled(const clsString& path, const clsString& key, clsString& data) {
     data.ClearExt(true, false);
-    if (path.IsEmpty() || std::memchr(path.Buffer(), 0, path.Length()) != nullptr) return;
+    if (path.IsEmpty() || std::memchr(path.Buffer(), 0, path.Length()) != nullptr) return false;
     const dorvbase::FilePtr file(dorvbase::platform::OpenFile(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return;
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
     const long size = std::ftell(file.get());
-    if (size < 2 || size > INT_MAX - 2 || std::fseek(file.get(), 0, SEEK_SET) != 0) return;
+    if (size < 0 || size > INT_MAX - 2 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+    if (size < 2) return true;
     const int n = static_cast<int>(size / 2);  // an odd last character is dropped
     char* out = nullptr;
     std::unique_ptr<char[]> piece;
@@ -115,7 +116,7 @@ void ReadScrambled(const clsString& path, const clsString& key, clsString& data)
         piece.reset(new char[2 * kPieceBytes]);
     } catch (const std::bad_alloc&) {
         data.ClearExt(true, false);
-        return;
+        return false;
     }
     const std::uint32_t k = data.GetIntKey(key);
     dorvbase::TavrileWalk walk = dorvbase::KeyTextSecondWalk(k);
@@ -124,12 +125,13 @@ void ReadScrambled(const clsString& path, const clsString& key, clsString& data)
         const auto chars = static_cast<std::size_t>(2 * count);
         if (std::fread(piece.get(), 1, chars, file.get()) != chars) {
             data.ClearExt(true, false);
-            return;
+            return false;
         }
         dorvbase::TavrileDecodificaHex(walk, piece.get(), count, out + done);
         done += count;
     }
     dorvbase::KeyTextLastPass(out, n, k);
+    return true;
 }
 
 // Makes to, a name no file has, hold the bytes of the blob file from: a second name (a hard
@@ -173,18 +175,28 @@ bool clsArchivio::StoreBlob(clsRowSet* blobs, clsTavrBlob* blob) {
     return WriteScrambled(path, blob->Data(), clsString(code, 0) + blobKey_);
 }
 
-// A pipe or a device in the file's place reads as no byte, never waiting for a writer.
+// A pipe or a device in the file's place reads as no byte, never waiting for a writer. A file
+// that is gone (another archive's save removed it) is no blob: never empty bytes.
 bool clsArchivio::ExtractBlob(clsRowSet* blobs, clsTavrBlob* blob, clsString& data) {
     if (!blobs || !blob) return false;
     const int code = CryptCode(blobs);
     const clsString path = GetBlobPath(blob->GetId(), FileVersion(blobs));
-    if (dorvbase::clsFile::IsNotRegularFile(path))
+    // LoadFromFile opens no pipe: the status is asked only when it gives no byte.
+    if (code == 0 && data.LoadFromFile(path) > 0) return true;
+    dorvbase::platform::FileStatus status;
+    const bool there = dorvbase::platform::GetFileStatus(path.c_str(), status);
+    if (there && !status.isRegular) {
         data.ClearExt(true, false);
-    else if (code == 0)
-        data.LoadFromFile(path);
-    else
-        ReadScrambled(path, clsString(code, 0) + blobKey_, data);
-    return true;
+        return true;
+    }
+    const bool read =
+        there && (code == 0 ? status.size == 0 && Readable(path)
+                            : ReadScrambled(path, clsString(code, 0) + blobKey_, data));
+    if (read) return true;
+    data.ClearExt(true, false);
+    lastError_ = "blob " + clsString(blob->GetId(), 0) + ": its file " + path +
+                 (there ? " cannot be read" : " is missing");
+    return false;
 }
 
 bool clsArchivio::RemoveBlob(clsRowSet* blobs) {
@@ -366,7 +378,7 @@ clsTavrBlob* clsArchivio::GetBlob(int id) {
     blob->SetType(table->GetIntFieldByName("Type", clsRowSet::kCurrentRow, -1));
     blob->SetFileName(table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1));
     clsString data;
-    ExtractBlob(table, blob.get(), data);
+    if (!ExtractBlob(table, blob.get(), data)) return nullptr;
     blob->SwapData(data);
     return blob.release();
 }

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
@@ -36,6 +37,7 @@ namespace tavrile {
 using dorvbase::clsString;
 using dorvbase::SmartReadInt;
 using dorvbase::SmartSaveInt;
+using dorvbase::platform::FileIdentity;
 
 namespace {
 
@@ -93,19 +95,28 @@ bool KeepBackup(const clsString& path, int release) {
 
 // Replaces the file at path by what write() puts into a new file, as
 // dorvbase::clsFile::ReplaceContent does (a kill at any moment leaves the old or the new file
-// whole there, and at worst a temporary file that the next save to path removes); with
-// backupRelease >= 0 an existing file first keeps a backup name.
+// whole there, and at worst a temporary file that the next save to path removes); an existing
+// file is replaced only when stillOld(its resolved path) and, with backupRelease >= 0, once it
+// keeps a backup name.
 bool ReplaceAtomically(const clsString& path, int backupRelease,
-                       const std::function<bool(std::FILE*)>& write) {
+                       const std::function<bool(std::FILE*)>& write,
+                       const std::function<bool(const clsString&)>& stillOld) {
     return dorvbase::clsFile::ReplaceContent(
         path,
         [&](std::FILE* f) {
             std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
             return write(f);
         },
-        [backupRelease](const clsString& target) {
-            return backupRelease < 0 || KeepBackup(target, backupRelease);
+        [&](const clsString& target) {
+            return stillOld(target) && (backupRelease < 0 || KeepBackup(target, backupRelease));
         });
+}
+
+// The identity of the file at path; none when there is none (or it cannot be read).
+std::optional<FileIdentity> IdentityAt(const clsString& path) {
+    FileIdentity identity;
+    if (!dorvbase::platform::GetFileIdentity(path.c_str(), identity)) return std::nullopt;
+    return identity;
 }
 
 // names := the comma list tables, each name a key; empty for every table.
@@ -136,7 +147,30 @@ int LiveRows(const clsRowSet& table) {
 
 int clsArchivio::SaveToKzo(std::FILE* file, int, int, bool, bool byFolder, bool partial,
                            const clsString& tables) {
+    if (!file) return 0;
+    // The caller's file has no temporary beside it: a text no load reads fails the save first.
+    const clsString overlong = OverlongText(byFolder, partial, tables);
+    if (!overlong.IsEmpty()) {
+        lastError_ = overlong;
+        return 0;
+    }
     return WriteArchiveRecord(file, byFolder, partial, partial, tables);
+}
+
+clsString clsArchivio::OverlongText(bool byFolder, bool modifiedRowsOnly,
+                                    const clsString& tables) const {
+    if (!mainUser_) return clsString();
+    dorvbase::clsStrings names;
+    SelectTables(tables, names);
+    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsRowSet* table = index.GetItem(i);
+        const SavedPart part = PartSaved(table, byFolder, names);
+        if (part != SavedPart::kStructure && part != SavedPart::kRows) continue;
+        clsString overlong = table->OverlongText(part == SavedPart::kStructure, modifiedRowsOnly);
+        if (!overlong.IsEmpty()) return overlong;
+    }
+    return clsString();
 }
 
 clsArchivio::SavedPart clsArchivio::PartSaved(const clsRowSet* table, bool byFolder,
@@ -202,11 +236,21 @@ int clsArchivio::SaveToKzo(const clsString& path, int userRelease, int tableCode
 
 int clsArchivio::SaveByPath(const clsString& path, int userRelease, int tableCode, bool backup,
                             bool byFolder, bool partial, const clsString& tables, bool adopt) {
+    // What a save sets before it writes, put back when it fails: a failed save changes nothing.
+    const int oldVersion = version_;
+    const int oldTableCode = tableCode_;
+    const int oldScrambled = tablesScrambled_;
+    const int oldRelease = userRelease_;
+    std::vector<BlobVersionChange> changes;
+    const auto failed = [&] {
+        UndoBlobVersions(changes, true, true);
+        version_ = oldVersion;
+        tableCode_ = oldTableCode;
+        tablesScrambled_ = oldScrambled;
+        userRelease_ = oldRelease;
+        return 0;
+    };
     try {
-        // A failed partial save keeps the modified flag: its changes are not on the disk.
-        version_ = kFormatVersion;
-        tableCode_ = tableCode;
-        tablesScrambled_ = tableCode != 0 ? 1 : 0;
         // A save over the archive's own file writes every table and every row: the file is
         // the archive, and a partial save or a selection of tables would leave out what
         // nothing merges back. The same file is the same device and inode (links followed);
@@ -219,39 +263,66 @@ int clsArchivio::SaveByPath(const clsString& path, int userRelease, int tableCod
         const clsString selection = ownFile ? clsString() : tables;
         const clsString target = path.IsEmpty() ? path_ : path;
         if (target.IsEmpty()) return 0;
-        if (adopt && !path.IsEmpty()) {
-            path_ = path;
-            userRelease_ = userRelease;
+        // Step 1. The own file as this archive knows it: another save (of another archive
+        // loaded from it) has its blob files and rows, which this one would destroy. A file
+        // that is gone names nothing: the save makes it again.
+        const std::optional<FileIdentity> present = IdentityAt(target);
+        if (ownFile && present && present != fileIdentity_) {
+            lastError_ = target + ": changed by another save since this archive loaded or saved it";
+            return 0;
         }
-        // Step 1. Another archive file names blob files of its own, made before it is written.
-        std::vector<BlobVersionChange> changes;
-        if (!ownFile) {
+        version_ = kFormatVersion;
+        tableCode_ = tableCode;
+        tablesScrambled_ = tableCode != 0 ? 1 : 0;
+        if (adopt && !path.IsEmpty()) userRelease_ = userRelease;
+        // Step 2. Another archive file, and the own file when its old self stays as a backup
+        // that keeps the blob files it names, names blob files of its own, made before it is
+        // written; the rows of the file the archive holds afterwards keep them.
+        const bool keepsOld = ownFile && backup && present.has_value();
+        const bool holdsFile = adopt || ownFile;
+        if (!ownFile || keepsOld) {
             dorvbase::clsStrings names;
             SelectTables(selection, names);
             const auto saved = [&](const clsRowSet* table) {
                 return PartSaved(table, selectByFolder, names) == SavedPart::kRows;
             };
-            if (!NewBlobVersionsFor(saved, modifiedRowsOnly, adopt, changes)) return 0;
+            if (!NewBlobVersionsFor(saved, modifiedRowsOnly, holdsFile, changes)) return failed();
         }
-        // Step 2. The record, written to a temporary file that replaces the old one.
+        // Step 3. The record, written to a temporary file that replaces the old one, which
+        // must still be the file checked in step 1.
         bool saved = false;
         try {
-            saved = ReplaceAtomically(target, backup ? incrementalRelease_ : -1, [&](std::FILE* f) {
-                return WriteArchiveRecord(f, selectByFolder, partial, modifiedRowsOnly,
-                                          selection) != 0;
-            });
+            saved = ReplaceAtomically(
+                target, backup ? incrementalRelease_ : -1,
+                [&](std::FILE* f) {
+                    return WriteArchiveRecord(f, selectByFolder, partial, modifiedRowsOnly,
+                                              selection) != 0;
+                },
+                [&](const clsString& old) { return !ownFile || IdentityAt(old) == present; });
         } catch (...) {  // a failed save
         }
-        // Step 3. The rows' flags as they were; a copy's rows keep the archive's versions, and
-        // without the file no new blob file stays.
-        UndoBlobVersions(changes, !saved || !adopt, !saved);
-        if (!saved) return 0;
+        if (!saved) {
+            // Why, when the file tells it: a text no load reads (written up to there into the
+            // temporary file only), or a file another save replaced meanwhile.
+            const clsString overlong = OverlongText(selectByFolder, modifiedRowsOnly, selection);
+            if (!overlong.IsEmpty())
+                lastError_ = target + ": not saved: " + overlong;
+            else if (ownFile && IdentityAt(target) != present)
+                lastError_ =
+                    target + ": changed by another save since this archive loaded or saved it";
+            return failed();
+        }
+        // Step 4. The archive holds the new file: the rows keep their new versions (a copy's
+        // rows take their own back), and only now a blob file no file names goes.
+        UndoBlobVersions(changes, !holdsFile, false);
+        changes.clear();
+        if (adopt && !path.IsEmpty()) path_ = path;
+        if (holdsFile) fileIdentity_ = IdentityAt(path_);
         if (partial) modified_ = false;
-        // Step 4. Only once the new file is in place: a blob file it no longer names goes.
-        SettleBlobFiles(ownFile, adopt);
+        SettleBlobFiles(ownFile && !keepsOld, holdsFile);
         return 1;
     } catch (...) {
-        return 0;
+        return failed();
     }
 }
 
@@ -299,6 +370,7 @@ int clsArchivio::LoadArchiveLuglio2003(const clsString&, int, bool, int) {
 int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& options) {
     // The path may be our own path_, which the reset below empties.
     const clsString givenPath = path;
+    std::optional<FileIdentity> loadedIdentity;  // of the file read, when there is one
     try {
         // Clears the users and their tables.
         Initialize();
@@ -310,14 +382,20 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
             tableCode_ = options.tableCode;
             trash_ = options.trashRemovedTables;
             path_ = clsString();
+            fileIdentity_.reset();
             dorvbase::FilePtr opened;
             std::FILE* file = options.file;
+            if (file && !givenPath.IsEmpty()) loadedIdentity = IdentityAt(givenPath);
             dorvbase::platform::FileStatus status;
             if (!file && dorvbase::platform::GetFileStatus(givenPath.c_str(), status)) {
                 if (!status.isFolder)
                     opened.reset(dorvbase::platform::OpenFile(givenPath.c_str(), "rb"));
                 file = opened.get();
                 if (file) std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
+                // The file as read: a save over it checks that no other save replaced it.
+                FileIdentity identity;
+                if (file && dorvbase::platform::GetFileIdentity(file, identity))
+                    loadedIdentity = identity;
                 if (!file) {
                     corrupted_ = true;
                     return 0;  // there, but not readable: not adopted
@@ -336,6 +414,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
         // Options and the system tables.
         LoadOptions();
         path_ = givenPath;
+        fileIdentity_ = loadedIdentity;
         if (options.createSystemTables) CreateSystemTables();
         // Older formats brought up to date.
         UpgradeArchive();

@@ -109,6 +109,32 @@ clsField* CopyCellValue(const clsField& from, char fromLetter, clsField& cell, c
     return fresh.release();
 }
 
+int LongestStoredText(const clsField& cell, char letter) {
+    // A formula column of a cell of another class writes the column's formula, which the
+    // table's formula text holds.
+    if (letter == '=') {
+        return IsCellOf(cell, '=')
+                   ? static_cast<const clsTFormulaField<clsString>&>(cell).GetFormula().Length()
+                   : 0;
+    }
+    if (ElementLetter(letter) != 'T') return 0;
+    if (IsCellOf(cell, letter)) {
+        if (!IsArrayLetter(letter))
+            return static_cast<const clsTField<clsString>&>(cell)
+                .clsTField<clsString>::GetValue()
+                .Length();
+        const auto& elements = static_cast<const clsFieldCollection<clsString>&>(cell).Elements();
+        int longest = 0;
+        for (int i = 0; i < elements.Count(); ++i)
+            longest = std::max(longest, elements.GetItem(i)->Length());
+        return longest;
+    }
+    int longest = 0;
+    for (int i = 0; i < cell.GetCount(); ++i)
+        longest = std::max(longest, cell.GetString(i).Length());
+    return longest;
+}
+
 PlainCopy PlainCopyFor(char fromLetter, char letter) {
     const char element = ElementLetter(letter);
     if (!fromLetter || !letter || !IsScalarLetter(fromLetter) || !IsScalarLetter(letter) ||

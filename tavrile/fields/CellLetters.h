@@ -74,6 +74,12 @@ char LetterOf(const clsField& cell);
 [[nodiscard]] clsField* CopyCellValue(const clsField& from, char fromLetter, clsField& cell,
                                       char letter);
 
+// The length of the longest text the record of cell under a column of letter holds: a text
+// cell's text, a formula cell's formula, a text array's longest element (a cell of another class
+// by its text); 0 for a letter whose record holds no text. A save checks it against
+// clsString::kMaxStoredLength.
+int LongestStoredText(const clsField& cell, char letter);
+
 // The copy of a plain scalar value between two cells of the same scalar letter, without a
 // virtual call; null for any other pair of letters (CopyCellValue copies those).
 using PlainCopy = void (*)(const clsField& from, clsField& cell);

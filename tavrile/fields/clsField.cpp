@@ -48,6 +48,8 @@ bool LoadPacked(std::uint64_t code, std::FILE* file, dorvbase::clsDateTime& valu
 
 void SaveData(std::uint64_t code, std::FILE* file, const dorvbase::clsString& text) {
     if (!file) return;
+    // No reader takes a longer text: the record is not written.
+    if (!text.FitsStoredLength()) throw "clsString: length overflow!";
     if (code == 0) {
         text.SaveToFile(file, true);
         return;

@@ -107,7 +107,9 @@ protected:
 };
 
 // Text and date records
-// Each writer writes nothing to a null file; the cell's own value is never scrambled. Each file
+// Each writer writes nothing to a null file; the cell's own value is never scrambled. A text
+// above clsString::kMaxStoredLength (10485760) bytes, which no reader takes, is not written:
+// the text writer throws "clsString: length overflow!" before writing a byte. Each file
 // reader returns true when the record was read whole, false for a null file or a short record,
 // which leaves the empty text or date (the old date form: the day of the bytes read, the missing
 // ones taken as 0). The text reader throws as clsString::GetFromFile does. The file readers

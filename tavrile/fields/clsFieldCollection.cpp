@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -49,6 +50,18 @@ R clsFieldCollection<T>::ReadText(int idx, R (*reader)(const clsString&), R empt
         return reader(*element);
     else
         return reader(clsFieldValue<T>::TextForm(*element));
+}
+
+template <class T>
+template <class R>
+R clsFieldCollection<T>::ReadNumber(int idx, R (*number)(double), R (*reader)(const clsString&),
+                                    R empty) const {
+    if constexpr (std::floating_point<T>) {
+        const T* element = elements_.GetItem(idx);
+        return element ? number(static_cast<double>(*element)) : empty;
+    } else {
+        return ReadText(idx, reader, empty);
+    }
 }
 
 template <class T>
@@ -140,7 +153,7 @@ clsString clsFieldCollection<T>::GetString(int idx) const {
 
 template <class T>
 int clsFieldCollection<T>::GetInt(int idx) const {
-    return ReadText(idx, &TextToInt, 0);
+    return ReadNumber(idx, &NumberToInt, &TextToInt, 0);
 }
 
 template <class T>
@@ -155,17 +168,17 @@ bool clsFieldCollection<T>::GetBool(int idx) const {
 
 template <class T>
 std::uint64_t clsFieldCollection<T>::GetU64(int idx) const {
-    return ReadText(idx, &TextToU64, std::uint64_t{0});
+    return ReadNumber(idx, &NumberToU64, &TextToU64, std::uint64_t{0});
 }
 
 template <class T>
 double clsFieldCollection<T>::GetDouble(int idx) const {
-    return ReadText(idx, &TextToDouble, 0.0);
+    return ReadNumber(idx, &NumberToDouble, &TextToDouble, 0.0);
 }
 
 template <class T>
 clsCurrency clsFieldCollection<T>::GetCurrency(int idx) const {
-    return ReadText(idx, &TextToCurrency, clsCurrency());
+    return ReadNumber(idx, &NumberToCurrency, &TextToCurrency, clsCurrency());
 }
 
 template <class T>
@@ -176,8 +189,9 @@ clsDateTime clsFieldCollection<T>::GetDateTime(int idx) const {
 
 template <class T>
 std::int64_t clsFieldCollection<T>::GetI64(int idx) const {
-    return ReadText(
-        idx, +[](const clsString& text) { return text.GetI64(10, false); }, std::int64_t{0});
+    return ReadNumber(
+        idx, &NumberToI64, +[](const clsString& text) { return text.GetI64(10, false); },
+        std::int64_t{0});
 }
 
 // ---------------------------------------------------------------- comparison

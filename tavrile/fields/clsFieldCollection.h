@@ -56,7 +56,9 @@ public:
     void SetValues(const dorvbase::clsString& text, const dorvbase::clsString& separator) override;
     dorvbase::clsString GetValues(const dorvbase::clsString& separator) const override;
 
-    // Getters: element idx's text form read as the type; the empty result for a missing one.
+    // Getters: element idx's text form read as the type (a double or float element gives its
+    // value exactly to the number getters, as a scalar cell does); the empty result for a
+    // missing one.
     dorvbase::clsVariant* GetVariant(int idx) const override;
     dorvbase::clsString GetString(int idx) const override;
     int GetInt(int idx) const override;
@@ -113,6 +115,10 @@ private:
     // reader(text form of element idx), or empty for a missing element.
     template <class R>
     R ReadText(int idx, R (*reader)(const dorvbase::clsString&), R empty) const;
+    // A number getter: number(element idx) for a double or float array, else ReadText.
+    template <class R>
+    R ReadNumber(int idx, R (*number)(double), R (*reader)(const dorvbase::clsString&),
+                 R empty) const;
 
     dorvbase::clsPCollection<T> elements_{true};  // owns every heap element; no empty slots
     T* blockElements_ = nullptr;  // the elements a load made in a row's block, in order

@@ -100,18 +100,6 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-// Truncated toward zero; negative values wrap as 64-bit two's complement. Saturated at 2^64 - 1
-// and at -2^63; NaN gives 0.
-std::uint64_t TruncateToU64(double value) {
-    constexpr double kTwo63 = 9223372036854775808.0;
-    if (std::isnan(value)) return 0;
-    if (value >= 2 * kTwo63) return std::numeric_limits<std::uint64_t>::max();
-    if (value >= 0) return static_cast<std::uint64_t>(value);
-    if (value < -kTwo63)
-        return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min());
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
-}
-
 // Rounded to float; beyond the float range an infinity of the same sign.
 float ToFloat(double value) {
     if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
@@ -140,6 +128,34 @@ clsString clsFieldValue<T>::TextForm(const T& value) {
         return text;
     } else
         return clsString(static_cast<int>(value), 0);
+}
+
+// ---------------------------------------------------------------- number getters
+
+int NumberToInt(double value) {
+    return static_cast<int>(static_cast<std::uint32_t>(NumberToI64(value)));
+}
+
+std::int64_t NumberToI64(double value) {
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (std::isnan(value)) return 0;
+    if (value >= kTwo63) return std::numeric_limits<std::int64_t>::max();
+    if (value <= -kTwo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+std::uint64_t NumberToU64(double value) {
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (std::isnan(value)) return 0;
+    if (value >= 2 * kTwo63) return std::numeric_limits<std::uint64_t>::max();
+    if (value >= 0) return static_cast<std::uint64_t>(value);
+    if (value < -kTwo63)
+        return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min());
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+}
+
+clsCurrency NumberToCurrency(double value) {
+    return clsCurrency(value, 2);
 }
 
 int TextToInt(const clsString& text) {
@@ -203,7 +219,7 @@ T clsFieldValue<T>::FromDouble(double value) {
     else if constexpr (std::same_as<T, bool>)
         return value != 0;  // NaN is true
     else if constexpr (std::same_as<T, std::uint64_t>)
-        return TruncateToU64(value);
+        return NumberToU64(value);
     else if constexpr (std::same_as<T, float>)
         return ToFloat(value);
     else if constexpr (std::same_as<T, double>)

@@ -85,6 +85,20 @@ inline void DoubleTextForm(double value, dorvbase::clsString& out) {
     out.SetDouble(value, -1, false, false);
 }
 
+// The number getters of a double or float value, as both cell kinds use them: the value itself,
+// never its text form, which keeps 10 decimals (a float widened first). Integers are truncated
+// toward zero and NaN gives 0; NumberToInt keeps the low 32 bits of the value clamped to the
+// signed 64-bit range, as GetInt reads a long text; NumberToU64 takes a negative value as its
+// 64-bit two's complement and saturates at 2^64 - 1 and -2^63, as SetValueFromDouble converts;
+// money has 2 decimals, halves away from zero.
+int NumberToInt(double value);
+std::int64_t NumberToI64(double value);
+std::uint64_t NumberToU64(double value);
+inline double NumberToDouble(double value) {
+    return value;
+}
+dorvbase::clsCurrency NumberToCurrency(double value);
+
 // Readers of a text form, as the getters of both cell kinds use them
 // strtol in base 10, kept as the low 32 bits; 0 when no digits can be read.
 int TextToInt(const dorvbase::clsString& text);

@@ -30,6 +30,15 @@ R clsTField<T>::ReadText(R (*reader)(const clsString&)) const {
 }
 
 template <class T>
+template <class R>
+R clsTField<T>::ReadNumber(R (*number)(double), R (*reader)(const clsString&)) const {
+    if constexpr (std::floating_point<T>)
+        return number(static_cast<double>(GetValue()));
+    else
+        return ReadText(reader);
+}
+
+template <class T>
 clsField* clsTField<T>::Clone() const {
     auto* copy = new clsTField<T>;
     copy->value_ = value_;
@@ -119,7 +128,7 @@ int clsTField<T>::GetInt(int) const {
     if constexpr (std::same_as<T, int> || std::same_as<T, short>)
         return GetValue();
     else
-        return ReadText(&TextToInt);
+        return ReadNumber(&NumberToInt, &TextToInt);
 }
 
 template <class T>
@@ -134,22 +143,22 @@ bool clsTField<T>::GetBool(int) const {
 
 template <class T>
 std::uint64_t clsTField<T>::GetU64(int) const {
-    return ReadText(&TextToU64);
+    return ReadNumber(&NumberToU64, &TextToU64);
 }
 
 template <class T>
 double clsTField<T>::GetDouble(int) const {
-    return ReadText(&TextToDouble);
+    return ReadNumber(&NumberToDouble, &TextToDouble);
 }
 
 template <class T>
 clsCurrency clsTField<T>::GetCurrency(int) const {
-    return ReadText(&TextToCurrency);
+    return ReadNumber(&NumberToCurrency, &TextToCurrency);
 }
 
 template <class T>
 std::int64_t clsTField<T>::GetI64(int) const {
-    return ReadText(+[](const clsString& text) { return text.GetInt64(0); });
+    return ReadNumber(&NumberToI64, +[](const clsString& text) { return text.GetInt64(0); });
 }
 
 template <class T>

@@ -1,8 +1,9 @@
 // clsTField.h
 // The scalar cell: one value of one of the ten element types of the field type letters
 // (clsField.h). Getters read the value's text form (clsFieldValue<T>::TextForm) with the text
-// readers of clsString; setters convert directly, the money setter through its text. Rows own
-// their cells on the heap; searches also make cells by value as operands.
+// readers of clsString, except the number getters of a double or float cell, which give the
+// value it holds exactly (NumberToInt...); setters convert directly, the money setter through
+// its text. Rows own their cells on the heap; searches also make cells by value as operands.
 //
 //   auto* cell = new tavrile::clsTField<int>;
 //   cell->SetValueFromText("65", 0);
@@ -60,7 +61,8 @@ public:
     int GetInt(int idx) const override;
     char GetChar(int idx) const override;
     bool GetBool(int idx) const override;
-    std::uint64_t GetU64(int idx) const override;  // digit by digit, a '-' negates
+    // The text digit by digit, a '-' negates; a double or float cell: NumberToU64.
+    std::uint64_t GetU64(int idx) const override;
     double GetDouble(int idx) const override;
     dorvbase::clsCurrency GetCurrency(int idx) const override;  // 2 decimals
     // Not through the text: numbers as day numbers, money as its amount, texts parsed.
@@ -78,7 +80,8 @@ public:
     // them all by overriding these two.
     virtual const T& GetValue() const { return value_; }
     virtual void SetValue(const T& value) { value_ = value; }
-    // The text form read as a signed 64-bit integer (clsString::GetInt64).
+    // The text form read as a signed 64-bit integer (clsString::GetInt64); a double or float
+    // cell: NumberToI64.
     virtual std::int64_t GetI64(int idx) const;
 
 private:
@@ -87,6 +90,9 @@ private:
     // reader(text form of the value), without copying a text value.
     template <class R>
     R ReadText(R (*reader)(const dorvbase::clsString&)) const;
+    // A number getter: number(the value) for a double or float cell, else ReadText(reader).
+    template <class R>
+    R ReadNumber(R (*number)(double), R (*reader)(const dorvbase::clsString&)) const;
 
     T value_{};
 };

@@ -444,6 +444,10 @@ public:
     // deleted ones as deletion records, and only kSkipMarker when there are none). 1; 0 for a
     // table without name (nothing written) or when a write failed (the record is incomplete).
     int SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly, bool modifiedOnly) const;
+    // The first text that record would hold above clsString::kMaxStoredLength bytes, which no
+    // reader takes (SaveToKzo then fails before writing it), told as "table <name>, <what>: a
+    // text of <n> bytes, ..."; empty when there is none.
+    dorvbase::clsString OverlongText(bool structureOnly, bool modifiedOnly) const;
     // Reads one table record of an archive of that format version into this row set, and
     // marks it damaged unless a table or a skip marker was read (or a legacy record, version 6
     // and below). A damaged record is passed over up to its end marker with recover (and so is

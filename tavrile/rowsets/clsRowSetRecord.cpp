@@ -53,6 +53,7 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
@@ -60,6 +61,7 @@
 #include "dorvbase/text/SmartInt.h"
 #include "dorvbase/text/TavrileCodifica.h"
 #include "tavrile/archive/clsRights.h"
+#include "tavrile/fields/CellLetters.h"
 
 namespace tavrile {
 
@@ -108,7 +110,9 @@ clsString StoredLetters(const clsString& letters) {
     return stored;
 }
 
+// No reader takes a text above clsString::kMaxStoredLength bytes: it is not written.
 void WriteText(std::FILE* file, std::uint64_t code, const clsString& text) {
+    if (!text.FitsStoredLength()) throw "clsString: length overflow!";
     clsString scrambled(text);
     scrambled.Encode(code);
     scrambled.SaveToFile(file, true);
@@ -260,6 +264,46 @@ int clsRowSet::SaveToKzo(std::FILE* file, std::uint64_t code, bool structureOnly
     } catch (...) {
         return 0;
     }
+}
+
+clsString clsRowSet::OverlongText(bool structureOnly, bool modifiedOnly) const {
+    const clsTableInfo& info = tableInfo_;
+    // The table's name as told: its start, when it is itself the long text.
+    constexpr int kNameShown = 64;
+    const auto told = [&](const clsString& what, int length) {
+        return "table " + info.name.xLeft(kNameShown) + ", " + what + ": a text of " +
+               clsString(length, 0) + " bytes, more than the " +
+               clsString(clsString::kMaxStoredLength, 0) + " an archive file holds";
+    };
+    // The texts of the definition, fields 3 to 18.
+    const std::pair<const char*, clsString> texts[] = {
+        {"its name", info.name},
+        {"its field names", info.GetFieldNames()},
+        {"its order", info.orderBy},
+        {"its key fields", info.keyFields},
+        {"its filter", info.filterFormula},
+        {"its ODBC database", info.odbcDatabase},
+        {"its linked fields", info.GetLinkedFields()},
+        {"its external name", info.externalName},
+        {"its formulas", info.GetFormulas()},
+    };
+    for (const auto& [what, text] : texts)
+        if (!text.FitsStoredLength()) return told(what, text.Length());
+    if (structureOnly) return clsString();
+    // The cells of the rows written, by their columns' letters.
+    const int columns = info.fieldTypes.Length();
+    for (int slot = 0; slot < rows_.Count(); ++slot) {
+        const clsRow* row = rows_.GetItem(slot);
+        if (!IsWritten(row, modifiedOnly) || row->GetDeleted()) continue;
+        for (int column = 0; column < columns; ++column) {
+            const clsField* cell = row->GetFieldByColumn(column);
+            const int length = cell ? LongestStoredText(*cell, info.fieldTypes[column]) : 0;
+            if (length > clsString::kMaxStoredLength)
+                return told("column " + info.GetFieldName(column) + ", row " + clsString(slot, 0),
+                            length);
+        }
+    }
+    return clsString();
 }
 
 bool clsRowSet::SameColumnsRecord(const clsRowSet& other) const {

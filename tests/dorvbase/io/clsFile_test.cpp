@@ -183,6 +183,27 @@ TEST_F(clsFileTest, TypedStreamReadsBackWhatItWrote) {
     EXPECT_EQ(i, 1);
 }
 
+// A string above the stored-length limit used to be written, and PopString then refused it.
+// PushString refuses it and writes nothing; the longest one that reads back is written.
+TEST_F(clsFileTest, TypedStreamRefusesAStringNoPopReads) {
+    const clsString longest(std::string(clsString::kMaxStoredLength, 's'));
+    {
+        clsFile file;
+        ASSERT_TRUE(file.Open(Path("long.bin").c_str(), "wb"));
+        EXPECT_FALSE(file.PushString(clsString(std::string(clsString::kMaxStoredLength + 1, 's'))));
+        EXPECT_TRUE(file.PushString(longest));
+        EXPECT_TRUE(file.PushInt(7));
+    }
+    clsFile file;
+    ASSERT_TRUE(file.Open(Path("long.bin").c_str(), "rb"));
+    clsString s;
+    int i = 0;
+    ASSERT_TRUE(file.PopString(s));
+    EXPECT_EQ(s.Length(), clsString::kMaxStoredLength);
+    EXPECT_TRUE(file.PopInt(i));
+    EXPECT_EQ(i, 7);
+}
+
 TEST_F(clsFileTest, WrongTagsAndShortRecordsFail) {
     // A wrong tag is consumed: the position moves one byte.
     Write("s.bin",

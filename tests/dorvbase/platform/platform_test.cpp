@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,6 +88,42 @@ TEST_F(platformFiles, StartWriteToDiskFlushesTheStream) {
     ASSERT_GE(std::fputs("no room", full), 0);
     EXPECT_FALSE(platform::StartWriteToDisk(full));
     std::fclose(full);
+}
+
+// The identity of a file tells a file replaced by another (renamed into its place) and one
+// written since, and is the same through a link, a second name and an open stream.
+TEST_F(platformFiles, FileIdentityChangesWithEveryReplacementAndWrite) {
+    const std::string path = Write("a.bin", "first");
+    platform::FileIdentity first;
+    ASSERT_TRUE(platform::GetFileIdentity(path.c_str(), first));
+    EXPECT_EQ(first.size, 5);
+    platform::FileIdentity again;
+    std::filesystem::create_symlink(path, Path("link"));
+    ASSERT_TRUE(platform::GetFileIdentity(Path("link").c_str(), again));
+    EXPECT_EQ(again, first);
+    ASSERT_TRUE(platform::MakeHardLink(path.c_str(), Path("second").c_str()));
+    ASSERT_TRUE(platform::GetFileIdentity(path.c_str(), again));
+    EXPECT_EQ(again, first);  // a second name changes nothing of the file
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(platform::GetFileIdentity(f, again));
+    std::fclose(f);
+    EXPECT_EQ(again, first);
+
+    // The same bytes in a file renamed into its place; the same size written over.
+    Write("b.bin", "first");
+    ASSERT_TRUE(platform::ReplaceFile(Path("b.bin").c_str(), path.c_str()));
+    platform::FileIdentity replaced;
+    ASSERT_TRUE(platform::GetFileIdentity(path.c_str(), replaced));
+    EXPECT_NE(replaced, first);
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::nanoseconds(1));
+    platform::FileIdentity written;
+    ASSERT_TRUE(platform::GetFileIdentity(path.c_str(), written));
+    EXPECT_NE(written, replaced);
+
+    EXPECT_FALSE(platform::GetFileIdentity(Path("missing").c_str(), written));
+    EXPECT_FALSE(platform::GetFileIdentity(static_cast<std::FILE*>(nullptr), written));
 }
 
 namespace {

@@ -381,6 +381,39 @@ TEST(clsStringsBinary, RoundTripsWithTheSameFlagAndCode) {
     }
 }
 
+// A value or key above the stored-length limit used to be written, and then the whole list
+// failed to load. The save refuses it before writing a byte; at the limit it reads back.
+TEST(clsStringsBinary, ATextNoLoadReadsFailsTheSaveFirst) {
+    const clsString longest(std::string(clsString::kMaxStoredLength, 'v'));
+    const clsString over(std::string(clsString::kMaxStoredLength + 1, 'v'));
+    for (const bool inKey : {false, true}) {
+        SCOPED_TRACE(inKey);
+        clsStrings list;
+        list.AddString("a", clsString("b"), false, false);
+        if (inKey)
+            list.AddString(over, clsString("x"), false, false);
+        else
+            list.AddString("k", over, false, false);
+        TempFile file;
+        EXPECT_FALSE(list.SaveToFile(file.get(), true, 3));
+        EXPECT_EQ(file.All(), "");
+    }
+    clsStrings list;
+    list.AddString(longest, longest, false, false);
+    TempFile file;
+    ASSERT_TRUE(list.SaveToFile(file.get(), true, 3));
+    std::rewind(file.get());
+    clsStrings back;
+    ASSERT_TRUE(back.LoadFromFile(file.get(), true, 3));
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.GetItem(0)->Length(), clsString::kMaxStoredLength);
+    // Without keys a long key is not written, and nothing is refused.
+    clsStrings keyed;
+    keyed.AddString(over, clsString("x"), false, false);
+    TempFile values;
+    EXPECT_TRUE(keyed.SaveToFile(values.get(), false, 3));
+}
+
 TEST(clsStringsBinary, AnotherFlagOrCodeReadsOtherEntries) {
     const clsStrings list = SampleList();
     TempFile file;

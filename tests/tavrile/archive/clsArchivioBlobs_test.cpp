@@ -234,8 +234,9 @@ TEST_F(Blobs, NewIdsMissingFilesAndFailedWrites) {
     EXPECT_EQ(archive_.SetBlob(&first), 0);
     EXPECT_EQ(std::string(archive_.GetBlobFileName(1)), "");
 
-    // A blob whose file is gone can still be deleted.
-    EXPECT_EQ(Extracted(1), "");
+    // A blob whose file is gone reads as none, told, and can still be deleted.
+    EXPECT_EQ(Extracted(1), "(none)");
+    EXPECT_TRUE(archive_.GetLastError().Contains("blob 1: its file")) << archive_.GetLastError();
     EXPECT_EQ(archive_.DeleteBlob(1), 1);
     EXPECT_TRUE(blobs_->GetDeleted(0));
     archive_.SetBlobFolder(clsString(dir_.string()));
@@ -618,6 +619,210 @@ TEST_F(Blobs, EachArchiveFileOwnsTheBlobFilesItNames) {
         ASSERT_EQ(resaved.SaveToKzo(false, false), 1);
         EXPECT_EQ(SavedBlobs(other), otherHolds);
         EXPECT_EQ(NamesIn(folder).size(), 2 + changedHolds.size() + otherHolds.size());
+    }
+}
+
+// A save under another name that failed used to adopt the file all the same: a later plain save
+// wrote there naming the first file's blob files, and a change saved there removed one. A
+// failed save changes nothing: the path, the release, the blob versions and files stay, and
+// the save tried again once it can succeed gives the new file blob files of its own.
+TEST_F(Blobs, AFailedSaveUnderAnotherNameChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<int(clsArchivio&, const std::string&)> save;
+    };
+    const Case cases[] = {
+        {"save as",
+         [](clsArchivio& a, const std::string& path) { return a.SaveArchiveAs(clsString(path)); }},
+        {"save by path, another release and code",
+         [](clsArchivio& a, const std::string& path) {
+             return a.SaveToKzo(clsString(path), 7, 0, false, false, false, "");
+         }},
+        {"save by path with backup",
+         [](clsArchivio& a, const std::string& path) {
+             return a.SaveToKzo(clsString(path), 7, 0, true, false, false, "");
+         }},
+        {"copy",
+         [](clsArchivio& a, const std::string& path) {
+             return a.CopyToKzo(clsString(path), false);
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir_ / std::to_string(++n);
+        const std::filesystem::path original = SaveTwoBlobs(folder);
+        clsArchivio archive;
+        ASSERT_EQ(archive.LoadArchive(clsString(original.string()), InFolder(folder)), 1);
+        Store(archive, 2, "pending");
+        const BlobBytes held = BlobsOf(archive);
+        const std::set<std::string> files = NamesIn(folder);
+        clsString stamp;
+        const int release = archive.GetUserRelease(stamp);
+        const std::string later = (folder / "later" / "b.kzo").string();
+
+        EXPECT_EQ(c.save(archive, later), 0);
+        EXPECT_EQ(std::string(archive.GetArchivePath()), original.string());
+        EXPECT_EQ(archive.GetUserRelease(stamp), release);
+        EXPECT_EQ(BlobsOf(archive), held);
+        EXPECT_EQ(NamesIn(folder), files);
+
+        // A plain save still goes to the first file, which then holds the pending change.
+        std::filesystem::create_directory(folder / "later");
+        ASSERT_EQ(archive.SaveToKzo(false, false), 1);
+        EXPECT_FALSE(std::filesystem::exists(later));
+        EXPECT_EQ(SavedBlobs(original), held);
+        // Tried again: the new file owns its blob files, so a change saved there loses nothing
+        // of the first file's.
+        ASSERT_EQ(c.save(archive, later), 1);
+        const auto savedLater = [&] {
+            clsArchivio loaded;
+            EXPECT_EQ(loaded.LoadArchive(clsString(later), InFolder(folder)), 1);
+            return BlobsOf(loaded);
+        };
+        EXPECT_EQ(savedLater(), held);
+        clsArchivio second;
+        ASSERT_EQ(second.LoadArchive(clsString(later), InFolder(folder)), 1);
+        Store(second, 1, "replaced");
+        ASSERT_EQ(second.DeleteBlob(2), 1);
+        ASSERT_EQ(second.SaveToKzo(false, false), 1);
+        EXPECT_EQ(SavedBlobs(original), held);
+        EXPECT_EQ(savedLater(), (BlobBytes{{1, "replaced"}}));
+    }
+}
+
+// Two archives loaded from one file used to destroy each other's blobs: the first saved a
+// replacement and removed the old file, the second read that blob as empty bytes and its save
+// then named the removed file for good. A save over a file that another save changed since
+// this archive loaded or saved it is refused and told, writing and removing nothing; a blob
+// whose file is gone reads as a failure, told.
+TEST_F(Blobs, TwoLoadsOfOneFileNeverDestroyEachOthersBlobs) {
+    const std::filesystem::path file = SaveTwoBlobs(dir_);
+    clsArchivio first;
+    clsArchivio second;
+    ASSERT_EQ(first.LoadArchive(clsString(file.string()), InFolder(dir_)), 1);
+    ASSERT_EQ(second.LoadArchive(clsString(file.string()), InFolder(dir_)), 1);
+    clsRowSet* table = second.GetRowSet("ZSYSBLOBS");
+    ASSERT_GE(table->FindRowByName("idBlob", 2, false, true), 0);
+    Store(first, 1, "replaced");
+    ASSERT_EQ(first.DeleteBlob(2), 1);
+    ASSERT_EQ(first.SaveToKzo(false, false), 1);
+    const BlobBytes saved = {{1, "replaced"}};
+    ASSERT_EQ(SavedBlobs(file), saved);
+
+    // The second one's blobs whose files went read as none, plain or scrambled, and say why.
+    EXPECT_EQ(second.GetBlob(1), nullptr);
+    EXPECT_TRUE(second.GetLastError().Contains("blob 1: its file")) << second.GetLastError();
+    EXPECT_TRUE(second.GetLastError().Contains("is missing")) << second.GetLastError();
+    ASSERT_GE(table->FindRowByName("idBlob", 2, false, true), 0);
+    table->SetIntFieldByName("CryptCode", 9, clsRowSet::kCurrentRow, -1);
+    EXPECT_EQ(second.GetBlob(2), nullptr);
+    EXPECT_TRUE(second.GetLastError().Contains("blob 2: its file")) << second.GetLastError();
+
+    // Every save of its over that file is refused: nothing written, nothing removed.
+    Store(second, 0, "added");
+    const std::string same = (dir_ / "." / "a.kzo").string();
+    const std::string link = (dir_ / "link.kzo").string();
+    std::filesystem::create_symlink(file, link);
+    const std::set<std::string> files = NamesIn(dir_);
+    const std::function<int()> saves[] = {
+        [&] { return second.SaveToKzo(false, false); },
+        [&] { return second.SaveToKzo(false, true); },
+        [&] { return second.SaveToKzo(true, false); },
+        [&] {
+            return second.SaveToKzo(clsString(same), 0, clsArchivio::kDefaultTableCode, true,
+                                    false, false, "");
+        },
+        [&] { return second.SaveArchiveAs(clsString(link)); },
+        [&] { return second.CopyToKzo(clsString(file.string()), false); },
+    };
+    for (const auto& save : saves) {
+        EXPECT_EQ(save(), 0);
+        EXPECT_TRUE(second.GetLastError().Contains("changed by another save"))
+            << second.GetLastError();
+        EXPECT_EQ(NamesIn(dir_), files);
+        EXPECT_EQ(SavedBlobs(file), saved);
+    }
+    EXPECT_EQ(BlobsOf(second)[3], "added");  // its own changes stay with it
+
+    // The first goes on saving; loaded again, the second saves too.
+    Store(first, 1, "again");
+    ASSERT_EQ(first.SaveToKzo(false, false), 1);
+    ASSERT_EQ(second.LoadArchive(clsString(file.string()), InFolder(dir_)), 1);
+    Store(second, 0, "third");
+    ASSERT_EQ(second.SaveToKzo(false, false), 1);
+    EXPECT_EQ(SavedBlobs(file), (BlobBytes{{1, "again"}, {3, "third"}}));
+    EXPECT_EQ(first.SaveToKzo(false, false), 0);
+
+    // Two loads of a path with no file: the first save makes it, the second is refused.
+    const std::string fresh = Path("fresh.kzo");
+    clsArchivio one;
+    clsArchivio two;
+    ASSERT_EQ(one.LoadArchive(clsString(fresh), InFolder(dir_)), 1);
+    ASSERT_EQ(two.LoadArchive(clsString(fresh), InFolder(dir_)), 1);
+    ASSERT_EQ(one.SaveToKzo(false, false), 1);
+    EXPECT_EQ(two.SaveToKzo(false, false), 0);
+    EXPECT_EQ(one.SaveToKzo(false, false), 1);
+    // A file that is gone names nothing: the next save makes it again.
+    std::filesystem::remove(fresh);
+    EXPECT_EQ(one.SaveToKzo(false, false), 1);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(one.SaveToKzo(false, false), 1);
+}
+
+// A numbered backup used to lose its blob files: the save that made it removed the files of
+// the blobs it replaced or deleted, which the backup names. A backup is an archive file that
+// keeps what it names: the save that makes it gives the new file blob files of its own, and no
+// later save of the archive removes one of the backup's.
+TEST_F(Blobs, ABackupKeepsTheBlobFilesItNames) {
+    struct Case {
+        const char* name;
+        std::function<int(clsArchivio&, const std::string&)> save;
+    };
+    const Case cases[] = {
+        {"save with backup",
+         [](clsArchivio& a, const std::string& path) {
+             return a.SaveToKzo(clsString(path), 0, clsArchivio::kDefaultTableCode, true, false,
+                                false, "");
+         }},
+        {"save as its own file",
+         [](clsArchivio& a, const std::string& path) { return a.SaveArchiveAs(clsString(path)); }},
+        {"copy to its own file",
+         [](clsArchivio& a, const std::string& path) {
+             return a.CopyToKzo(clsString(path), false);
+         }},
+        {"plain save with backup",
+         [](clsArchivio& a, const std::string&) { return a.SaveToKzo(true, false); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir_ / std::to_string(++n);
+        const std::filesystem::path file = SaveTwoBlobs(folder);
+        const std::filesystem::path backup = folder / "a.~1_1";
+        {
+            clsArchivio archive;
+            ASSERT_EQ(archive.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
+            Store(archive, 1, "replaced");
+            ASSERT_EQ(c.save(archive, file.string()), 1);
+            ASSERT_TRUE(std::filesystem::exists(backup));
+            EXPECT_EQ(SavedBlobs(backup), kSaved);
+            EXPECT_EQ(SavedBlobs(file), (BlobBytes{{1, "replaced"}, {2, "second"}}));
+            // The same archive deletes and replaces, and saves without a backup.
+            ASSERT_EQ(archive.DeleteBlob(2), 1);
+            Store(archive, 1, "again");
+            ASSERT_EQ(archive.SaveToKzo(false, false), 1);
+            EXPECT_EQ(SavedBlobs(backup), kSaved);
+        }
+        // A later load of the file does the same.
+        clsArchivio later;
+        ASSERT_EQ(later.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
+        ASSERT_EQ(later.DeleteBlob(1), 1);
+        ASSERT_EQ(later.SaveToKzo(false, false), 1);
+        EXPECT_EQ(SavedBlobs(file), BlobBytes{});
+        EXPECT_EQ(SavedBlobs(backup), kSaved);
+        // The archive file, its backup and the backup's two blob files: nothing more.
+        EXPECT_EQ(NamesIn(folder).size(), 4u);
     }
 }
 

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
@@ -377,6 +380,142 @@ TEST_F(ArchiveFile, EveryLetterRoundTripsUnderBothCodes) {
         EXPECT_EQ(read->GetFieldTypes(), table->GetFieldTypes());
         EXPECT_EQ(Cells(*read), Cells(*table));
     }
+}
+
+// A double cell used to give its ten-decimal text as its number: 0.1 + 0.2 came back 0.3, the
+// smallest numbers 0, the infinities and NaN 0 or -0. The value held comes back on every path:
+// the typed getters of a table and of a select, a row copied, a table copied into another
+// archive, a save and a load under both codes; scalar cells and array elements alike.
+TEST_F(ArchiveFile, DoubleCellsKeepTheirValueOnEveryPath) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values = {0.1 + 0.2, 5e-324, 2.2250738585072014e-308, kInf, -kInf,
+                                        std::numeric_limits<double>::quiet_NaN(), -0.0, 1e300};
+    const auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
+    // Rows from first on hold values in F and in element 1 of a.
+    const auto check = [&](const clsRowSet* table, int first, const char* path) {
+        SCOPED_TRACE(path);
+        ASSERT_NE(table, nullptr);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(values[i]);
+            const int row = first + static_cast<int>(i);
+            EXPECT_EQ(bits(table->GetDoubleFieldByName("F", row, 0)), bits(values[i]));
+            EXPECT_EQ(bits(table->GetDoubleFieldByName("a", row, 1)), bits(values[i]));
+        }
+    };
+    for (const int code : {0, kCode}) {
+        SCOPED_TRACE(code);
+        clsArchivio archive;
+        clsRowSet* table = AddTable(archive, "N", "Id(+),F(F),a(f)");
+        ASSERT_NE(table, nullptr);
+        for (const double value : values) {
+            table->NewLocalDataRow();
+            ASSERT_EQ(table->SetDoubleFieldByName("F", value, clsRowSet::kCurrentRow, 0), 0);
+            ASSERT_EQ(table->SetDoubleFieldByName("a", value, clsRowSet::kCurrentRow, 1), 0);
+        }
+        check(table, 0, "typed getters");
+        const int count = static_cast<int>(values.size());
+        for (int i = 0; i < count; ++i) {
+            table->NewLocalDataRow();
+            ASSERT_EQ(table->CopyRow(i, count + i), 0);
+        }
+        check(table, count, "rows copied");
+        const int selected = archive.SqlQuery("select * from N", "", false);
+        check(archive.GetRowSet(selected), 0, "select");
+        clsArchivio other;
+        ASSERT_EQ(other.CopyRowSetFrom(&archive, "N"), 1);
+        check(other.GetRowSet("N"), 0, "table copied");
+
+        const std::string path = Path("n.kzo");
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, code, false, false, false, ""), 1);
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options(code)), 1);
+        check(loaded.GetRowSet("N"), 0, "saved and loaded");
+        check(loaded.GetRowSet("N"), count, "saved and loaded copies");
+    }
+}
+
+// A text above the stored-length limit used to be saved, and then the file did not load: every
+// table of it was gone. A save that would write one (a cell, an array element, an option's
+// value, a definition's text) fails before the file changes: the old file stays as it was, no
+// temporary is left, the archive still saves elsewhere once the text is gone, and GetLastError
+// names the text and the limit. A text at the limit saves and loads back whole.
+TEST_F(ArchiveFile, ATextNoLoadReadsFailsTheSave) {
+    const clsString over(std::string(clsString::kMaxStoredLength + 1, '7'));
+    struct Case {
+        const char* name;
+        std::function<void(clsArchivio&)> add;
+        std::function<void(clsArchivio&)> remove;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"text cell",
+         [&](clsArchivio& a) { a.GetRowSet("T")->SetTextFieldByColumn(1, over, 1, 0); },
+         [](clsArchivio& a) { a.GetRowSet("T")->SetTextFieldByColumn(1, "short", 1, 0); },
+         "table T, column Big, row 1"},
+        {"text array element",
+         [&](clsArchivio& a) { a.GetRowSet("T")->SetTextFieldByColumn(2, over, 0, 3); },
+         [](clsArchivio& a) { a.GetRowSet("T")->SetTextFieldByColumn(2, "", 0, 3); },
+         "table T, column List, row 0"},
+        {"option value",
+         [&](clsArchivio& a) { a.SetOption("HUGE", over, false); },
+         [](clsArchivio& a) { a.SetOption("HUGE", "small", false); },
+         "table ZSYSOPTIONS, column"},
+        {"order of the table",
+         [&](clsArchivio& a) { a.SetOrderBy("T", over); },
+         [](clsArchivio& a) { a.SetOrderBy("T", "Big"); },
+         "table T, its order"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        clsRowSet* table = AddTable(archive, "T", "Id(+),Big(T),List(t)");
+        ASSERT_NE(table, nullptr);
+        Fill(*table, 2);
+        const std::string path = Path("a" + std::to_string(++n) + ".kzo");
+        ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+        const std::string bytes = Read(path);
+        c.add(archive);
+        const std::set<std::string> names = Names();
+
+        EXPECT_EQ(archive.SaveToKzo(false, false), 0);
+        EXPECT_TRUE(archive.GetLastError().Contains(c.told)) << archive.GetLastError();
+        EXPECT_TRUE(archive.GetLastError().Contains("10485760")) << archive.GetLastError();
+        EXPECT_EQ(archive.SaveToKzo(clsString(path), 0, kCode, true, false, false, ""), 0);
+        EXPECT_EQ(archive.SaveArchiveAs(clsString(Path("b.kzo"))), 0);
+        EXPECT_EQ(archive.CopyToKzo(clsString(Path("c.kzo")), false), 0);
+        EXPECT_EQ(Read(path), bytes);
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(std::string(archive.GetArchivePath()), path);
+        // The writer to an open file fails before its first byte.
+        records::File open(std::tmpfile());
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(archive.SaveToKzo(open.get(), 0, kCode, false, false, false, ""), 0);
+        EXPECT_EQ(std::ftell(open.get()), 0);
+        EXPECT_TRUE(archive.GetLastError().Contains(c.told)) << archive.GetLastError();
+
+        clsArchivio old;
+        EXPECT_EQ(old.LoadArchive(path.c_str(), Options()), 1);
+        EXPECT_FALSE(old.IsCorrupted());
+        c.remove(archive);
+        EXPECT_EQ(archive.SaveToKzo(false, false), 1);
+    }
+
+    // At the limit, a cell and an option's value load back whole.
+    clsArchivio archive;
+    clsRowSet* table = AddTable(archive, "T", "Id(+),Big(T),List(t)");
+    ASSERT_NE(table, nullptr);
+    Fill(*table, 1);
+    const clsString longest(std::string(clsString::kMaxStoredLength, '8'));
+    table->SetTextFieldByColumn(1, longest, 0, 0);
+    archive.SetOption("HUGE", longest, false);
+    const std::string path = Path("longest.kzo");
+    ASSERT_EQ(archive.SaveToKzo(path.c_str(), 0, kCode, false, false, false, ""), 1);
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(path.c_str(), Options()), 1);
+    EXPECT_FALSE(loaded.IsCorrupted());
+    EXPECT_EQ(loaded.GetRowSet("T")->GetTextFieldByColumn(1, 0, 0), longest);
+    EXPECT_EQ(loaded.GetOption("HUGE"), longest);
 }
 
 // bytes without the incremental release (header field 4), which every full save raises.

@@ -5,6 +5,10 @@
 // database not linked.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "qvodbc/clsOdbcDatabase.h"
@@ -223,6 +227,45 @@ TEST_F(ArchiveOdbc, SelectedCellsHoldTheDatabaseValues) {
               "1|2147483648;2|5000000000;");
 }
 
+// A real fetched into a double cell used to come back through the cell's ten-decimal text:
+// pi's 15 digits as 3.1415926536, the smallest numbers as 0, -1e-12 as -0, the infinities as 0
+// or -0. The cell gives the driver's value to its number getters (the SQLite driver gives 15
+// significant digits); its text keeps ten decimals.
+TEST_F(ArchiveOdbc, ADoubleCellGivesTheDatabasesReal) {
+    ASSERT_TRUE(Run("create table Reals(Id integer, R real)"));
+    ASSERT_TRUE(
+        Run("insert into Reals values(1, 3.14159265358979), (2, 4.94065645841247e-324), "
+            "(3, 2.2250738585072e-308), (4, 9e999), (5, -9e999), (6, -1e-12), (7, 1e-30)"));
+    const double expected[] = {3.14159265358979,
+                               5e-324,
+                               2.2250738585072e-308,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               -1e-12,
+                               1e-30};
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    clsTableInfo info("Reals", "Id(L),R(F)", "", "", "");
+    info.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    const int handle = archive.SqlQuery("select * from Reals", "", false);
+    ASSERT_GE(handle, 0) << archive.GetLastError();
+    const clsRowSet* rows = archive.GetRowSet(handle);
+    ASSERT_EQ(rows->GetRowsCount(), 7);
+    for (int row = 0; row < 7; ++row) {
+        const int id = rows->GetIntFieldByColumn(0, row, 0);
+        ASSERT_TRUE(id >= 1 && id <= 7);
+        SCOPED_TRACE(id);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(rows->GetDoubleFieldByColumn(1, row, 0)),
+                  std::bit_cast<std::uint64_t>(expected[id - 1]));
+        if (id == 1) {
+            EXPECT_EQ(rows->GetTextFieldByColumn(1, row, 0), clsString("3.1415926536"));
+        }
+    }
+    archive.SqlClose(handle);
+}
+
 TEST_F(ArchiveOdbc, UpdateInsertDeleteReachTheFile) {
     clsArchivio archive;
     AddLink(archive, "ext", "", Options());
@@ -381,6 +424,45 @@ TEST_F(ArchiveOdbcPostgres, KeyedWriteReachesTheServerAndASelectHoldsNoLock) {
     ASSERT_TRUE(db_.SqlExecute("set lock_timeout = 2000", true));
     EXPECT_TRUE(db_.SqlExecute("alter table items add column extra integer", true))
         << db_.GetLastError();
+}
+
+// A float8 fetched into a double cell used to come back through the cell's ten-decimal text:
+// 0.1 + 0.2 as 0.3, the smallest numbers as 0, the infinities and NaN as 0 or -0. The cell
+// gives the server's value.
+TEST_F(ArchiveOdbcPostgres, ADoubleCellGivesTheServersFloat8) {
+    ASSERT_TRUE(db_.SqlExecute("drop table if exists reals", true));
+    ASSERT_TRUE(db_.SqlExecute("create table reals(id integer primary key, r float8)", true));
+    ASSERT_TRUE(db_.SqlExecute(
+        "insert into reals values(1, 0.1::float8 + 0.2::float8), (2, '5e-324'), "
+        "(3, '2.2250738585072014e-308'), (4, 'Infinity'), (5, '-Infinity'), (6, 'NaN'), "
+        "(7, '1.7976931348623157e308')",
+        true));
+    clsTableInfo info("reals", "id(L),r(F)", "id", "", "");
+    info.odbcDatabase = "pg";
+    ASSERT_EQ(archive_.CreateFromTableInfo(info, nullptr), 1);
+    const int handle = archive_.SqlQuery("select * from reals", "", false);
+    ASSERT_GE(handle, 0) << archive_.GetLastError();
+    const clsRowSet* rows = archive_.GetRowSet(handle);
+    ASSERT_EQ(rows->GetRowsCount(), 7);
+    const double expected[] = {0.1 + 0.2,
+                               5e-324,
+                               2.2250738585072014e-308,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(),
+                               1.7976931348623157e308};
+    for (int row = 0; row < 7; ++row) {
+        const int id = rows->GetIntFieldByColumn(0, row, 0);
+        ASSERT_TRUE(id >= 1 && id <= 7);
+        SCOPED_TRACE(id);
+        const double value = rows->GetDoubleFieldByColumn(1, row, 0);
+        const double want = expected[id - 1];
+        if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(value));
+        else
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(want));
+    }
+    archive_.SqlClose(handle);
 }
 
 TEST_F(ArchiveOdbcPostgres, AConnectionTheServerClosedReadsAsNotConnected) {

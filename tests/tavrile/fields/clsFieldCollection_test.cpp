@@ -123,12 +123,38 @@ TEST(clsFieldCollection, IndexLimits) {
     EXPECT_FALSE(flags.GetBool(2147483647));
 }
 
+// Double and float elements used to give their ten-decimal text to the number getters.
+TEST(clsFieldCollection, DoubleAndFloatElementsGiveTheValueTheyHold) {
+    const double values[] = {0.1 + 0.2, 5e-324, 2.2250738585072014e-308,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), 2.99999999999};
+    const auto reals = std::make_unique<clsFieldCollection<double>>();
+    for (int i = 0; i < 6; ++i) reals->SetValueFromDouble(values[i], i);
+    reals->SetValueFromDouble(std::numeric_limits<double>::quiet_NaN(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reals->GetDouble(i), values[i]);
+    }
+    EXPECT_TRUE(std::isnan(reals->GetDouble(6)));
+    EXPECT_EQ(std::string(reals->GetString(5)), "3");
+    EXPECT_EQ(reals->GetInt(5), 2);
+    EXPECT_EQ(reals->GetI64(5), 2);
+    EXPECT_EQ(reals->GetU64(5), 2u);
+    EXPECT_EQ(reals->GetCurrency(0).GetValue(), 30);
+    EXPECT_EQ(reals->GetInt(6), 0);
+    clsFieldCollection<float> floats;
+    floats.SetValueFromDouble(0.1, 0);
+    floats.SetValueFromDouble(std::numeric_limits<float>::denorm_min(), 1);
+    EXPECT_EQ(floats.GetDouble(0), static_cast<double>(0.1f));
+    EXPECT_EQ(floats.GetDouble(1), static_cast<double>(std::numeric_limits<float>::denorm_min()));
+}
+
 TEST(clsFieldCollection, GettersOfPresentAndMissingElements) {
     const auto reals = Array<double>({12.5});
     EXPECT_EQ(std::string(reals->GetString(0)), "12.5");
     EXPECT_EQ(reals->GetInt(0), 12);
-    EXPECT_EQ(reals->GetI64(0), 1185);  // digit by digit, the point counting as -2
-    EXPECT_EQ(reals->GetU64(0), 1185u);
+    EXPECT_EQ(reals->GetI64(0), 12);  // the value, not its text digit by digit (1185)
+    EXPECT_EQ(reals->GetU64(0), 12u);
     EXPECT_EQ(reals->GetChar(0), '1');
     EXPECT_DOUBLE_EQ(reals->GetDouble(0), 12.5);
     EXPECT_EQ(reals->GetCurrency(0).GetValue(), 1250);

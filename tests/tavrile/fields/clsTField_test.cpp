@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "dorvbase/text/TavrileCodifica.h"
+#include "dorvbase/values/clsVariant.h"
 #include "tavrile/helpers/Cells.h"
 #include "tavrile/helpers/Records.h"
 
@@ -78,9 +80,9 @@ TEST(clsTField, GettersReadTheTextForm) {
         {"double 0.5", of(0.5), "0.5", 0, '0', false, 0.5},
         {"double 2.9", of(2.9), "2.9", 2, '2', true, 2.9},
         {"double 100", of(100.0), "100", 100, '1', true, 100.0},
-        {"double 1/3", of(1.0 / 3), "0.3333333333", 0, '0', false, 0.3333333333},
-        {"double -1e-12", of(-1e-12), "-0", 0, '-', true, 0.0},
-        {"float 0.1", of(0.1f), "0.1000000015", 0, '0', false, 0.1000000015},
+        {"double 1/3", of(1.0 / 3), "0.3333333333", 0, '0', false, 1.0 / 3},
+        {"double -1e-12", of(-1e-12), "-0", 0, '-', true, -1e-12},
+        {"float 0.1", of(0.1f), "0.1000000015", 0, '0', false, double{0.1f}},
         {"money 1.5", of(Money(150, 2)), "1.5", 1, '1', true, 1.5},
         {"date", of(clsDateTime(2020, 1, 2, 3, 4, 5000)), "02/01/2020 03:04:05", 2, '0', false,
          2.0},
@@ -106,9 +108,68 @@ TEST(clsTField, IntegerGettersReadTheTextDigitByDigit) {
     EXPECT_EQ(Cell(-5).GetI64(0), -5);
     EXPECT_EQ(Cell(kU64Max).GetI64(0), -1);
     EXPECT_EQ(Cell(12.5).GetI64(0), 12);               // GetInt64 stops at the point
-    EXPECT_EQ(Cell(12.5).GetU64(0), 1185u);            // GetU64 takes the point as the digit -2
+    EXPECT_EQ(Cell(clsString("12.5")).GetU64(0), 1185u);  // GetU64 takes the point as the digit -2
     EXPECT_EQ(Cell(clsString("  -42")).GetI64(0), 0);  // a '-' must come first
     EXPECT_EQ(Cell(clsString("-  42")).GetI64(0), -42);
+}
+
+// The number getters of a double or float cell used to read its ten-decimal text: 0.1 + 0.2
+// came back 0.3, the smallest numbers 0, the infinities and NaN 0 or -0, 2.99999999999 as the
+// int 3 and 12.5 as the unsigned 1185. They give the value held; the text keeps ten decimals.
+TEST(clsTField, DoubleAndFloatCellsGiveTheValueTheyHold) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kTwo63 = 9223372036854775808.0;
+    constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* name;
+        double value;
+        const char* text;
+        int asInt;
+        std::int64_t asI64;
+        std::uint64_t asU64;
+        std::int64_t cents;  // GetCurrency, 2 decimals
+    };
+    const Case cases[] = {
+        {"0.1 + 0.2", 0.1 + 0.2, "0.3", 0, 0, 0, 30},
+        {"smallest denormal", 5e-324, "0", 0, 0, 0, 0},
+        {"smallest normal", 2.2250738585072014e-308, "0", 0, 0, 0, 0},
+        {"just below 3", 2.99999999999, "3", 2, 2, 2, 300},
+        {"negative half", -5.5, "-5.5", -5, -5, kU64Max - 4, -550},
+        {"negative zero", -0.0, "-0", 0, 0, 0, 0},
+        // The cents are the nearest double to the amount times 100.
+        {"2^53 + 2", 9007199254740994.0, "9007199254740994", 2, 9007199254740994,
+         9007199254740994u, 900719925474099456},
+        {"2^63", kTwo63, "9223372036854775808", -1, kI64Max, 9223372036854775808u, kI64Max},
+        {"1e20", 1e20, "100000000000000000000", -1, kI64Max, kU64Max, kI64Max},
+        {"infinity", kInf, "inf", -1, kI64Max, kU64Max, kI64Max},
+        {"-infinity", -kInf, "-inf", 0, kI64Min, 9223372036854775808u, kI64Min},
+        {"NaN", kNaN, "nan", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const clsTField<double> cell = Cell(c.value);
+        const double back = cell.GetDouble(0);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(c.value));
+        EXPECT_EQ(std::string(cell.GetString(0)), c.text);
+        EXPECT_EQ(cell.GetInt(0), c.asInt);
+        EXPECT_EQ(cell.GetI64(0), c.asI64);
+        EXPECT_EQ(cell.GetU64(0), c.asU64);
+        EXPECT_EQ(cell.GetCurrency(0).GetValue(), c.cents);
+        EXPECT_EQ(cell.GetCurrency(0).GetDecimals(), 2);
+        const std::unique_ptr<dorvbase::clsVariant> variant(cell.GetVariant(0));
+        ASSERT_NE(variant, nullptr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(variant->AsDouble()),
+                  std::bit_cast<std::uint64_t>(c.value));
+    }
+    // A float widened; its smallest denormal and its infinities too.
+    for (const float f : {0.1f, std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(Cell(f).GetDouble(0), static_cast<double>(f));
+    }
+    EXPECT_TRUE(std::isnan(Cell(std::numeric_limits<float>::quiet_NaN()).GetDouble(0)));
+    EXPECT_EQ(Cell(-2.5f).GetU64(0), kU64Max - 1);
 }
 
 TEST(clsTField, MoneyGettersKeepTwoDecimalsButTheTextKeepsAll) {
@@ -331,10 +392,10 @@ TEST(clsTField, OutOfRangeNumbersSaturateAndNaNGivesZero) {
     EXPECT_EQ(m.GetValue().GetValue(), 0);
 }
 
-TEST(clsTField, NaNReadsThroughItsText) {
+TEST(clsTField, NaNGivesItselfAndItsText) {
     const clsTField<double> nan = Cell(kNaN);
     EXPECT_EQ(std::string(nan.GetString(0)), "nan");
-    EXPECT_EQ(nan.GetDouble(0), 0.0);
+    EXPECT_TRUE(std::isnan(nan.GetDouble(0)));
     EXPECT_FALSE(nan.GetBool(0));
     EXPECT_EQ(nan.GetInt(0), 0);
     EXPECT_EQ(nan.GetDateTime(0), clsDateTime());
