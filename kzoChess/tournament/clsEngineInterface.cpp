@@ -29,6 +29,31 @@ long Number(const clsString& text) {
     return std::strtol(text.c_str(), nullptr, 10);
 }
 
+// The next NAME=VALUE pair of a feature line from pos on, pos moved past it; false at the end.
+// Pairs stand apart by blanks; a value in double quotes runs to its closing quote, blanks and
+// all (quotes kept); a name without "=" has an empty value.
+bool NextFeature(const clsString& pairs, int& pos, clsString& name, clsString& value) {
+    const int length = pairs.Length();
+    while (pos < length && pairs[pos] == ' ') ++pos;
+    if (pos >= length) return false;
+    int end = pos;
+    while (end < length && pairs[end] != '=' && pairs[end] != ' ') ++end;
+    name = pairs.xMid(pos, end - pos);
+    value = clsString();
+    if (end < length && pairs[end] == '=') {
+        const int start = ++end;
+        if (end < length && pairs[end] == '"') {
+            end = pairs.FindChar('"', start + 1);
+            end = end < 0 ? length : end + 1;
+        } else {
+            while (end < length && pairs[end] != ' ') ++end;
+        }
+        value = pairs.xMid(start, end - start);
+    }
+    pos = end;
+    return true;
+}
+
 // BASE of the xboard level line: whole minutes, or minutes:seconds.
 clsString LevelBase(int ms) {
     const int seconds = ms > 0 ? ms / 1000 : 0;
@@ -203,26 +228,9 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line) {
 }
 
 void clsEngineInterface::ReadFeatures(const clsString& pairs) {
-    // NAME=VALUE pairs apart by blanks; a value in double quotes runs to the closing quote.
-    const int length = pairs.Length();
     bool done = false;
-    for (int pos = 0; pos < length;) {
-        if (pairs[pos] == ' ') {
-            ++pos;
-            continue;
-        }
-        int end = pairs.FindChar('=', pos);
-        const int blank = pairs.FindChar(' ', pos);
-        if (end < 0 || (blank >= 0 && blank < end)) end = blank < 0 ? length : blank;
-        const clsString name = pairs.xMid(pos, end - pos);
-        pos = end + 1;
-        if (end < length && pairs[end] == '=') {
-            const int close = pos < length && pairs[pos] == '"' ? pairs.FindChar('"', pos + 1)
-                                                                 : pairs.FindChar(' ', pos);
-            end = close < 0 ? length : pairs[close] == '"' ? close + 1 : close;
-        }
-        const clsString value = end > pos ? pairs.xMid(pos, end - pos) : clsString();
-        pos = end + 1;
+    clsString name, value;
+    for (int pos = 0; NextFeature(pairs, pos, name, value);) {
         if (name.IsEmpty()) continue;
         features_.AddString(name, value, false, false);
 

@@ -33,7 +33,8 @@ public:
     virtual bool StopEngine() = 0;
     // One answer, translated by ConvertResponse; empty when none waits.
     virtual dorvbase::clsString PopResponse() = 0;
-    // Writes one command line to the program and notes when (GetCommandTicks).
+    // Writes one command line to the program and notes when (GetCommandTicks); a command may
+    // be followed by a pause.
     virtual void PushCommand(const dorvbase::clsString& command) = 0;
     // Writes one reply to the program (xboard's "accepted" and "rejected"): a command line
     // without the pause a command may take.
@@ -93,8 +94,8 @@ public:
     int GetInc() const { return ownInc_; }
 
     // ---------------------------------------------------------------- state
-    // GetTicks when the last command was written; when the answer the last PopResponse took
-    // arrived, 0 when it took none.
+    // GetTicks when the last line to the program was written; when the answer the last
+    // PopResponse took arrived, 0 when it took none.
     std::int64_t GetCommandTicks() const { return commandTicks_; }
     std::int64_t GetAnswerTicks() const { return answerTicks_; }
     // The program asked for moves in standard algebraic notation (xboard san=1).
@@ -134,7 +135,7 @@ protected:
     enFeatureWait featureWait_ = enFeatureWait::kNone;
     std::int64_t featureDeadline_ = 0;  // GetTicks when an open feature wait ends
     dorvbase::clsString awaited_;       // the answer the handshake waits for
-    std::int64_t commandTicks_ = 0;     // GetTicks when the last command was written
+    std::int64_t commandTicks_ = 0;     // GetTicks when the last line was written
     std::int64_t answerTicks_ = 0;      // ... when the answer last taken arrived; 0: none
     std::atomic<bool> crashed_{true};  // not started, or its thread has ended
     int color_ = 0;                    // 0 White, 1 Black
