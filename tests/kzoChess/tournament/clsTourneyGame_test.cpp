@@ -458,13 +458,16 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
         threads.back()->SetHandshakeMs(1000);
     }
     for (auto& game : threads) ASSERT_TRUE(game->RunJob());
+    // Every game ends before the console is read: their threads write to it.
+    for (auto& game : threads) {
+        ASSERT_TRUE(enginetest::WaitUntil([&] { return game->IsFinished(); }));
+        game->Join();
+    }
 
     for (std::size_t i = 0; i < threads.size(); ++i) {
         const Game& g = games[i];
         SCOPED_TRACE(g.name);
         clsTourneyGame& game = *threads[i];
-        ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
-        game.Join();
         EXPECT_EQ(game.GetResultFlags(), g.colour == 0 ? 0x400Au : 0x4006u);
         EXPECT_STREQ(game.GetReasonString().c_str(), "engine crashed");
         const std::string side = g.colour == 0 ? "W\t" : "B\t";
