@@ -50,23 +50,28 @@ int clsProtectedStrings::Count() const {
 }
 
 clsString clsProtectedString::PopLine() {
+    clsString line;
+    return PopLine(line) ? line : clsString();
+}
+
+bool clsProtectedString::PopLine(clsString& line) {
     const clsMutexLock lock(mutex_);
-    if (!lock.Locked() || !object_) return clsString();
+    if (!lock.Locked() || !object_) return false;
     // A byte search: NULs from a child must not hide the line feed behind them.
     const char* text = object_->c_str() + taken_;
     const int waiting = object_->Length() - taken_;
     const void* found = std::memchr(text, '\n', static_cast<std::size_t>(waiting));
-    if (!found) return clsString();
+    if (!found) return false;
     const int lf = static_cast<int>(static_cast<const char*>(found) - text);
     int end = lf;
     while (end > 0 && text[end - 1] == '\r') --end;
-    clsString line(text, end);
+    line = clsString(text, end);
     taken_ += lf + 1;
     if (taken_ * 2 >= object_->Length()) {  // moves no more bytes than were taken
         object_->Remove(0, taken_);
         taken_ = 0;
     }
-    return line;
+    return true;
 }
 
 clsString clsProtectedString::Pop() const {

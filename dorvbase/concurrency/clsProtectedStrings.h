@@ -50,6 +50,9 @@ public:
     // waiting (a partial line stays until its LF arrives) or the lock fails. Linear in the
     // line: taking every line of a long text costs time in proportion to the text.
     clsString PopLine();
+    // The same into line, telling an empty line from none: false, line untouched, when no
+    // LF is waiting or the lock fails.
+    [[nodiscard]] bool PopLine(clsString& line);
     // A copy of the whole text, left in place; empty when there is none or the lock fails.
     clsString Pop() const;
 

@@ -4,6 +4,7 @@
 #include "dorvbase/process/clsRedirectedChild.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/values/clsTimer.h"
 
 namespace dorvbase {
 
@@ -178,10 +180,31 @@ clsString clsRedirectedChild::StartLocked() {
 }
 
 void clsRedirectedChild::Collect(const char* bytes, int n) {
+    // The arrival goes first, so that a line taken as soon as its text is there finds it.
+    const std::int64_t ticks = GetTicks();
+    std::int64_t ends = 0;
+    for (const char* p = bytes, *end = bytes + n;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+         ++p)
+        ++ends;
+    bool stamped = false;
     try {
+        if (ends > 0) {
+            const clsMutexLock lock(arrivalsLock_);
+            if (lock.Locked()) {
+                arrivals_.push_back({linesRead_ + ends, ticks});
+                linesRead_ += ends;
+                stamped = true;
+            }
+        }
         output_.Write([&](clsString& text) { text.Add(bytes, n); });
     } catch (const std::bad_alloc&) {
-        // The chunk is dropped; the text keeps what it had.
+        // The chunk is dropped, with its arrival; the text keeps what it had.
+        const clsMutexLock lock(arrivalsLock_);
+        if (stamped && lock.Locked()) {
+            arrivals_.pop_back();
+            linesRead_ -= ends;
+        }
     }
 }
 
@@ -199,7 +222,23 @@ void clsRedirectedChild::CloseOutput() {
 }
 
 clsString clsRedirectedChild::PopLine() {
-    return output_.PopLine();
+    clsString line;
+    std::int64_t arrived = 0;
+    return PopLine(line, arrived) ? line : clsString();
+}
+
+bool clsRedirectedChild::PopLine(clsString& line, std::int64_t& arrivedTicks) {
+    clsString taken;
+    if (!output_.PopLine(taken)) return false;
+    // The line's LF came with the first read whose count reaches the lines taken.
+    arrivedTicks = GetTicks();
+    if (const clsMutexLock lock(arrivalsLock_); lock.Locked()) {
+        ++linesTaken_;
+        while (!arrivals_.empty() && arrivals_.front().lines < linesTaken_) arrivals_.pop_front();
+        if (!arrivals_.empty()) arrivedTicks = arrivals_.front().ticks;
+    }
+    line = taken;
+    return true;
 }
 
 void clsRedirectedChild::PushLine(const clsString& line) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 
 #include "dorvbase/concurrency/clsMutex.h"
 #include "dorvbase/concurrency/clsProtectedStrings.h"
@@ -47,6 +49,10 @@ public:
     // The first whole line of the output, without its LF and trailing CRs; empty when no whole
     // line waits (a partial line stays) or the lock fails.
     clsString PopLine();
+    // The same into line, with the GetTicks time at which its LF was read from the child (an
+    // engine's clock stops when its move arrives, not when it is taken). False, both untouched,
+    // when no whole line waits.
+    [[nodiscard]] bool PopLine(clsString& line, std::int64_t& arrivedTicks);
     // Writes line and "\n" to the child's input in one piece when the child runs and the write
     // lock is free; otherwise nothing. Lines pushed after RunJob while the thread is still
     // starting the child are written as soon as it runs. A child that reads nothing for
@@ -77,7 +83,17 @@ private:
     // Kills and reaps the child and closes its input; writeLock_ held by the caller.
     void ClosePipesLocked();
 
+    // One read from the child that brought line ends.
+    struct Arrival {
+        std::int64_t lines;  // line ends read up to and with this read
+        std::int64_t ticks;  // GetTicks when it was read
+    };
+
     clsProtectedString output_;         // the child's output not yet taken
+    clsMutex arrivalsLock_;             // guards the three below
+    std::deque<Arrival> arrivals_;      // reads whose lines are not all taken, oldest first
+    std::int64_t linesRead_ = 0;        // line ends collected
+    std::int64_t linesTaken_ = 0;       // lines taken with PopLine
     clsMutex writeLock_;                // serialises writes, start and stop; guards the fields
                                         // down to startDone_
     int pid_ = -1;                      // the child, until reaped

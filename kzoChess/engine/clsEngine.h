@@ -218,6 +218,17 @@ public:
     // key (GetCurrentBoard().GetHash()) to RecordGamePositions.
     bool PlayAlgebraicMove(const dorvbase::clsString& text, dorvbase::clsString& clean,
                            bool record = true);
+    // The coordinate text (e2e4, e7e8q) of a move written in coordinate text, as UserMove
+    // reads it, or in standard algebraic notation, as PlayAlgebraicMove reads it in the current
+    // position; coordinate text in capitals (E7E8Q) where the text is not algebraic (B1c3 is a
+    // bishop's move). Coordinate text only gets its plain form: whether it is legal is
+    // UserMove's to say. Empty when the text is neither. The position is not changed.
+    dorvbase::clsString CleanMoveText(const dorvbase::clsString& text);
+    // The standard algebraic notation of the legal move that coordinate text names in the
+    // current position: Nf3, exd6, Rad1, N1c3, O-O, e8=Q, with "+" after a check and "#" after
+    // a mate. Empty when it names none. The position is not changed, the current node's list
+    // is.
+    dorvbase::clsString SanMoveText(const dorvbase::clsString& coordinate);
     // Writes the positions of count keys into the table in order, as the moves that reached
     // them write them when played, their entries fetched before the first write: a replay
     // that records its positions after the moves leaves the table as recording each would.
@@ -396,6 +407,10 @@ private:
     const clsMove* EnPassantSource(std::uint64_t& target) const;
 
     // Making moves
+    // The squares and the promotion letter (NUL for none) of coordinate text: e2e4, e7e8q,
+    // e7e8=q. False when the text is not exactly that.
+    static bool ReadCoordinateText(const dorvbase::clsString& text, std::uint64_t& from,
+                                   std::uint64_t& to, char& promotion);
     void SwitchSides();
     // After a played move: the new position goes into the table as a position of the game.
     void RecordGamePosition();

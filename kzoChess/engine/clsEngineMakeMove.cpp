@@ -134,17 +134,23 @@ int clsEngine::Move(std::uint64_t from, std::uint64_t to, char promotion) {
 }
 
 int clsEngine::UserMove(const clsString& text) {
-    // Exactly two squares and an optional promotion letter, with or without '=' before it:
-    // anything after the move makes it no move.
-    const std::uint64_t from = SquareOf(CharAt(text, 0), CharAt(text, 1));
-    const std::uint64_t to = SquareOf(CharAt(text, 2), CharAt(text, 3));
-    const int letterAt = CharAt(text, 4) == '=' ? 5 : 4;
-    const char promotion = CharAt(text, letterAt);
-    const int length = text.Length();
-    if (length != 4 && !(length == letterAt + 1 && PromotionCode(promotion))) return 0;
-    if (!Move(from, to, promotion)) return 0;
+    std::uint64_t from = 0, to = 0;
+    char promotion = 0;
+    if (!ReadCoordinateText(text, from, to, promotion) || !Move(from, to, promotion)) return 0;
     RecordGamePosition();
     return 1;
+}
+
+bool clsEngine::ReadCoordinateText(const clsString& text, std::uint64_t& from, std::uint64_t& to,
+                                   char& promotion) {
+    // Exactly two squares and an optional promotion letter, with or without '=' before it:
+    // anything after the move makes it no move.
+    from = SquareOf(CharAt(text, 0), CharAt(text, 1));
+    to = SquareOf(CharAt(text, 2), CharAt(text, 3));
+    const int letterAt = CharAt(text, 4) == '=' ? 5 : 4;
+    promotion = CharAt(text, letterAt);
+    const int length = text.Length();
+    return from && to && (length == 4 || (length == letterAt + 1 && PromotionCode(promotion)));
 }
 
 void clsEngine::RecordGamePosition() {

@@ -266,4 +266,105 @@ bool clsEngine::PlayAlgebraicMove(const clsString& text, clsString& clean, bool 
     return true;
 }
 
+clsString clsEngine::CleanMoveText(const clsString& text) {
+    // The plain form of coordinate text: the squares, the promotion letter in lower case.
+    const auto plain = [](const clsString& coordinate, char promotion) {
+        clsString clean = coordinate.xLeft(4);
+        if (promotion)
+            clean.AddChar(static_cast<char>(kPieceLetters[PieceCodeOfLetter(promotion)] | 0x20));
+        return clean;
+    };
+    std::uint64_t from = 0, to = 0;
+    char promotion = 0;
+
+    // 1. Coordinate text as the protocol writes it.
+    if (ReadCoordinateText(text, from, to, promotion)) return plain(text, promotion);
+
+    // 2. Algebraic text: played to find its move, then taken back.
+    clsString clean;
+    const clsBoard before = board_;
+    if (PlayAlgebraicMove(text, clean, false)) {
+        board_ = before;
+        return clean;
+    }
+
+    // 3. Coordinate text in capitals.
+    const clsString lower = text.LCase();
+    if (ReadCoordinateText(lower, from, to, promotion)) return plain(lower, promotion);
+    return clsString();
+}
+
+clsString clsEngine::SanMoveText(const clsString& coordinate) {
+    std::uint64_t from = 0, to = 0;
+    char letter = 0;
+    if (!ReadCoordinateText(coordinate, from, to, letter)) return clsString();
+    const int promotion = letter ? PieceCodeOfLetter(letter) : 0;
+
+    // 1. The legal move the text names, and the other legal moves of its kind of piece to
+    //    the same square, which its text must tell apart from it.
+    SetPreviousMove();
+    MakeMoves(-1);
+    const clsSimpleNode& node = *current_;
+    const auto legal = [&](const clsMove& m) {
+        ExecuteMove(&m);
+        const bool ok = !OwnKingAttacked();
+        board_ = node.board_;
+        return ok;
+    };
+    const clsMove* found = nullptr;
+    for (const clsMove* m = node.first_; m != node.first_ + node.count_ && !found; ++m)
+        if (m->from_ == from && m->to_ == to && (m->promotion_ & 0x0F) == promotion && legal(*m))
+            found = m;
+    if (!found) return clsString();
+    const clsMove move = *found;
+    const int piece = move.pieces_ & 0x0F;
+    bool rival = false, rivalOnFile = false, rivalOnRank = false;
+    char fromText[2];
+    GetSquare(from, fromText);
+    for (const clsMove* m = node.first_; m != node.first_ + node.count_; ++m) {
+        if (m->to_ != to || m->from_ == from || (m->pieces_ & 0x0F) != piece || !legal(*m))
+            continue;
+        char square[2];
+        GetSquare(m->from_, square);
+        rival = true;
+        rivalOnFile |= square[0] == fromText[0];
+        rivalOnRank |= square[1] == fromText[1];
+    }
+
+    // 2. The text: castling, or piece, origin as far as needed, capture, target, promotion.
+    char text[12];
+    int n = 0;
+    const auto add = [&](const char* part) {
+        while (*part) text[n++] = *part++;
+    };
+    if (move.flags_ & kCastling) {
+        add(move.to_ < move.from_ ? "O-O" : "O-O-O");  // h1 is bit 0: the king goes right
+    } else {
+        const bool capture = (move.pieces_ >> 4) != 0 || (move.flags_ & kEnPassant);
+        if (piece == kPawn) {
+            if (capture) text[n++] = fromText[0];
+        } else {
+            text[n++] = kPieceLetters[piece];
+            if (rival && (!rivalOnFile || rivalOnRank)) text[n++] = fromText[0];
+            if (rival && rivalOnFile) text[n++] = fromText[1];
+        }
+        if (capture) text[n++] = 'x';
+        GetSquare(to, text + n);
+        n += 2;
+        if (promotion) {
+            text[n++] = '=';
+            text[n++] = kPieceLetters[promotion];
+        }
+    }
+
+    // 3. Check, or mate: the move is made on the board and taken back.
+    const clsBoard before = board_;
+    ExecuteMove(&move);
+    SetEnPassPawn(&move);
+    SwitchSides();
+    if (OwnKingAttacked()) text[n++] = !IsMaterialDraw() && GetResult() != kResultOpen ? '#' : '+';
+    board_ = before;
+    return clsString(text, n);
+}
+
 }  // namespace kzoChess

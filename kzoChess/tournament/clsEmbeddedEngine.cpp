@@ -46,6 +46,7 @@ void clsEmbeddedEngine::Halt() {
 
 void clsEmbeddedEngine::PushCommand(const clsString& command) {
     PushLog("--->\t" + command);
+    commandTicks_ = dorvbase::GetTicks();
     const int blank = command.FindChar(' ');
     const clsString word = blank < 0 ? command : command.xLeft(blank);
     const clsString rest = blank < 0 ? clsString() : command.xMid(blank + 1);
@@ -69,6 +70,8 @@ void clsEmbeddedEngine::PushCommand(const clsString& command) {
     } else if (word == "go") {
         force_ = false;
         Think();
+    } else if (word == "protover") {
+        answers_.cAdd("feature done=1", 1);  // nothing more to wait for
     } else if (word == "ping") {
         answers_.cAdd("pong " + rest, 1);
     } else if (word == "force" || word == "quit") {
@@ -86,6 +89,7 @@ void clsEmbeddedEngine::PushCommand(const clsString& command) {
 
 clsString clsEmbeddedEngine::PopResponse() {
     clsString line;
+    answerTicks_ = 0;
     if (answers_.Count() > 0) {
         if (const clsString* first = answers_.GetItem(0)) line = *first;
         answers_.Remove(0, true);
@@ -93,6 +97,7 @@ clsString clsEmbeddedEngine::PopResponse() {
         line = TakeMove();
     }
     if (line.IsEmpty()) return clsString();
+    answerTicks_ = dorvbase::GetTicks();
     PushLog("<---\t" + line);
     return ConvertResponse(line);
 }

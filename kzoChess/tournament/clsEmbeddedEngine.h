@@ -35,9 +35,10 @@ public:
     // A waiting answer (pong, refusal), else the move of a finished or timed-out search,
     // played on the engine's board first; logged as "<---\t" + line and translated.
     dorvbase::clsString PopResponse() override;
-    // Logs "--->\t" + command and acts on it: "new", "level", "time", "go", "setboard", a
-    // coordinate move (played, then the search starts unless in force mode), "ping n",
-    // "force" and "quit" (the search stops). Other words are ignored.
+    // Logs "--->\t" + command and acts on it: "protover" (answered by "feature done=1"),
+    // "new", "level", "time", "go", "setboard", a coordinate move (played, then the search
+    // starts unless in force mode), "ping n", "force" and "quit" (the search stops). Other
+    // words are ignored.
     void PushCommand(const dorvbase::clsString& command) override;
 
 private:

@@ -9,6 +9,7 @@
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
 
@@ -26,6 +27,31 @@ bool IsWord(const clsString& word, const char* lower) {
 // Decimal number at the start of text as strtol reads it, 0 without digits.
 long Number(const clsString& text) {
     return std::strtol(text.c_str(), nullptr, 10);
+}
+
+// The next NAME=VALUE pair of a feature line from pos on, pos moved past it; false at the end.
+// Pairs stand apart by blanks; a value in double quotes runs to its closing quote, blanks and
+// all (quotes kept); a name without "=" has an empty value.
+bool NextFeature(const clsString& pairs, int& pos, clsString& name, clsString& value) {
+    const int length = pairs.Length();
+    while (pos < length && pairs[pos] == ' ') ++pos;
+    if (pos >= length) return false;
+    int end = pos;
+    while (end < length && pairs[end] != '=' && pairs[end] != ' ') ++end;
+    name = pairs.xMid(pos, end - pos);
+    value = clsString();
+    if (end < length && pairs[end] == '=') {
+        const int start = ++end;
+        if (end < length && pairs[end] == '"') {
+            end = pairs.FindChar('"', start + 1);
+            end = end < 0 ? length : end + 1;
+        } else {
+            while (end < length && pairs[end] != ' ') ++end;
+        }
+        value = pairs.xMid(start, end - start);
+    }
+    pos = end;
+    return true;
 }
 
 // BASE of the xboard level line: whole minutes, or minutes:seconds.
@@ -56,18 +82,39 @@ void clsEngineInterface::SetTime(int whiteTime, int blackTime, int whiteInc, int
     oppInc_ = white ? blackInc : whiteInc;
 }
 
-// ---------------------------------------------------------------- game events
+// ---------------------------------------------------------------- handshake
 
 void clsEngineInterface::SendProtocol() {
+    ready_ = false;
     if (protocol_ == kXBoard) {
         pingSupported_ = false;
         PushCommand("xboard");
         PushCommand("protover 2");
-        ready_ = true;
+        featureWait_ = enFeatureWait::kOpen;
+        featureDeadline_ = dorvbase::GetTicks() + std::int64_t{kFeatureWaitMs} * 1000;
+        awaited_ = "feature done=1";
     } else if (protocol_ == kUCI) {
         PushCommand("uci");
+        awaited_ = "uciok";
     }
 }
+
+bool clsEngineInterface::PollHandshake() {
+    PopResponse();
+    if (featureWait_ == enFeatureWait::kOpen && dorvbase::GetTicks() >= featureDeadline_)
+        EndFeatures();
+    return IsReady();
+}
+
+void clsEngineInterface::EndFeatures() {
+    featureWait_ = enFeatureWait::kNone;
+    if (pingSupported_)
+        SendPing();
+    else
+        ready_ = true;
+}
+
+// ---------------------------------------------------------------- game events
 
 void clsEngineInterface::SendNew() {
     moves_ = clsString();
@@ -107,12 +154,13 @@ void clsEngineInterface::SendGo() {
     }
 }
 
-void clsEngineInterface::SendMove(const clsString& move, int byColor) {
+void clsEngineInterface::SendMove(const clsString& move, int byColor, const clsString& san) {
     moves_ += move + " ";
     if (byColor == color_) return;  // our own move: the program made it already
     if (protocol_ == kXBoard) {
         SendClocks();
-        PushCommand(move);
+        const clsString& text = san_ && !san.IsEmpty() ? san : move;
+        PushCommand(usermove_ ? "usermove " + text : text);
     } else if (protocol_ == kUCI) {
         PushCommand("position startpos" + (moves_.IsEmpty() ? clsString() : " moves " + moves_));
         SendGo();
@@ -132,11 +180,13 @@ void clsEngineInterface::SendPing() {
     if (protocol_ == kXBoard) {
         if (pingSupported_) {
             ++pingCounter_;
+            awaited_ = "pong " + DecimalText(pingCounter_);
             PushCommand("ping " + DecimalText(pingCounter_));
         } else {
             ready_ = true;
         }
     } else if (protocol_ == kUCI) {
+        awaited_ = "readyok";
         PushCommand("isready");
     }
 }
@@ -165,12 +215,11 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line) {
     if (IsWord(word, "pong")) {
         ready_ = pingCounter_ == Number(rest);
     } else if (IsWord(word, "move")) {
-        return "move " + rest.LCase();
+        return "move " + rest;
     } else if (IsWord(word, "resign")) {
         return "resign";
     } else if (IsWord(word, "feature")) {
         ReadFeatures(rest);
-        if (pingSupported_) SendPing();
     } else if (word.Length() > 1 && std::isdigit(static_cast<unsigned char>(word[0])) &&
                (word[1] == '-' || word[1] == '/')) {
         return "result " + word;  // 1-0, 0-1, 1/2-1/2
@@ -179,26 +228,32 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line) {
 }
 
 void clsEngineInterface::ReadFeatures(const clsString& pairs) {
-    pingSupported_ = false;
-    ready_ = true;
-    const int length = pairs.Length();
-    // name up to the next '=', value up to the next blank; quotes are not looked at.
-    for (int pos = 0; pos < length;) {
-        const int equals = pairs.FindChar('=', pos);
-        const clsString name = equals < 0 ? pairs.xMid(pos) : pairs.xMid(pos, equals - pos);
-        const int blank = equals < 0 ? -1 : pairs.FindChar(' ', equals + 1);
-        const clsString value = equals < 0  ? clsString()
-                                : blank < 0 ? pairs.xMid(equals + 1)
-                                            : pairs.xMid(equals + 1, blank - equals - 1);
-        pos = blank < 0 ? length : blank + 1;
+    bool done = false;
+    clsString name, value;
+    for (int pos = 0; NextFeature(pairs, pos, name, value);) {
         if (name.IsEmpty()) continue;
         features_.AddString(name, value, false, false);
-        if (IsWord(name, "done")) ready_ = Number(value) != 0;
-        if (IsWord(name, "ping")) {
-            pingSupported_ = Number(value) != 0;
-            ready_ = !pingSupported_;
+
+        // What the manager carries out is accepted; the program keeps its default for the rest.
+        const bool on = Number(value) != 0;
+        bool accepted = true;
+        if (IsWord(name, "done")) {
+            if (on)
+                done = true;
+            else if (featureWait_ != enFeatureWait::kNone)
+                featureWait_ = enFeatureWait::kUntilDone;
+        } else if (IsWord(name, "ping")) {
+            pingSupported_ = on;
+        } else if (IsWord(name, "usermove")) {
+            usermove_ = on;
+        } else if (IsWord(name, "san")) {
+            san_ = on;
+        } else {
+            accepted = IsWord(name, "setboard");  // SendFEN's command
         }
+        PushReply((accepted ? "accepted " : "rejected ") + name);
     }
+    if (done && featureWait_ != enFeatureWait::kNone) EndFeatures();
 }
 
 }  // namespace kzoChess

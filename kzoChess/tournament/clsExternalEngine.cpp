@@ -4,6 +4,7 @@
 #include "kzoChess/tournament/clsExternalEngine.h"
 
 #include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/values/clsTimer.h"
 
 namespace kzoChess {
 
@@ -36,16 +37,22 @@ bool clsExternalEngine::StopEngine() {
 }
 
 clsString clsExternalEngine::PopResponse() {
-    const clsString line = PopLine();
-    if (line.IsEmpty()) return clsString();
+    clsString line;
+    answerTicks_ = 0;
+    if (!PopLine(line, answerTicks_) || line.IsEmpty()) return clsString();
     PushLog("<---\t" + line);
     return ConvertResponse(line);
 }
 
 void clsExternalEngine::PushCommand(const clsString& command) {
-    PushLog("--->\t" + command);
-    PushLine(command);
+    PushReply(command);
     dorvbase::Sleep_ms(kCommandPauseMs);
+}
+
+void clsExternalEngine::PushReply(const clsString& reply) {
+    PushLog("--->\t" + reply);
+    PushLine(reply);
+    commandTicks_ = dorvbase::GetTicks();
 }
 
 bool clsExternalEngine::IsReady() const {

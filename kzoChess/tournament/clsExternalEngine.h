@@ -24,10 +24,13 @@ public:
     bool StartEngine() override;
     // SendQuit, then stops the child's thread; marks the player crashed.
     bool StopEngine() override;
-    // One output line: a non-empty one is logged as "<---\t" + line and translated.
+    // One output line with its arrival time (GetAnswerTicks): a non-empty one is logged as
+    // "<---\t" + line and translated.
     dorvbase::clsString PopResponse() override;
-    // Logs "--->\t" + command, writes it, then waits kCommandPauseMs.
+    // PushReply, then waits kCommandPauseMs.
     void PushCommand(const dorvbase::clsString& command) override;
+    // Logs "--->\t" + reply, writes it and notes when.
+    void PushReply(const dorvbase::clsString& reply) override;
     // Ready, and the child's thread runs.
     bool IsReady() const override;
     // "quit", then the child is ended.

@@ -3,6 +3,7 @@
 // arbiter, the end of the game, scoring, repetitions, the log and the game's files.
 #include "kzoChess/tournament/clsTourneyGame.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -10,7 +11,6 @@
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
-#include "kzoChess/engine/clsBoard.h"
 #include "kzoChess/tournament/clsEmbeddedEngine.h"
 #include "kzoChess/tournament/clsEngineInterface.h"
 #include "kzoChess/tournament/clsExternalEngine.h"
@@ -33,24 +33,6 @@ constexpr unsigned kRepetitionDraw = clsGame::kDraw | clsGame::kRepetition;
 
 // Mixed into the hash of a position with Black to move.
 constexpr std::uint64_t kBlackToMoveKey = 0x9E3779B97F4A7C15ULL;
-
-// The move as the arbiter played it: from and to squares, and the promotion piece in lower
-// case when the fifth character names one. Stray characters of the engine's text go.
-clsString CanonicalMove(const clsString& move) {
-    clsString text = move.xLeft(4);
-    const int code = move.Length() > 4 ? PieceCodeOfLetter(move[4]) : 0;
-    if (code >= kKnight && code <= kQueen)
-        text.AddChar(static_cast<char>(kPieceLetters[code] | 0x20));
-    return text;
-}
-
-// Castling written as some xboard programs write it (O-O, O-O-O, also with zeros, any case)
-// becomes the king's move of the side to move; any other text stays as it is.
-clsString KingCastlingMove(const clsString& move, bool white) {
-    if (move == "o-o" || move == "0-0") return clsString(white ? "e1g1" : "e8g8");
-    if (move == "o-o-o" || move == "0-0-0") return clsString(white ? "e1c1" : "e8c8");
-    return move;
-}
 
 // The PGN termination marker of a result.
 clsString TerminationMarker(const clsGame& game) {
@@ -101,15 +83,19 @@ bool clsTourneyGame::Execute() {
         // The two players, White first.
         PushLog(2, "new match: " + white_->GetName().Quote('\'') + " vs " +
                        black_->GetName().Quote('\''));
+        // A player that does not start ends the game.
         std::unique_ptr<clsEngineInterface> players[2];
         const clsPlayer* const records[2] = {white_, black_};
         for (int colour = 0; colour < 2 && !Stopping(); ++colour) {
             players[colour] = MakePlayer(*records[colour], this);
-            StartEngineInterface(players[colour].get(), colour);
+            if (!StartEngineInterface(players[colour].get(), colour) && !Stopping()) {
+                FailToStart(players[colour].get(), colour);
+                break;
+            }
         }
 
         // Without both players, or stopped before or during play: aborted.
-        if (players[0] && players[1] && !Stopping()) {
+        if (GetResultFlags() == kUnknown && players[0] && players[1] && !Stopping()) {
             clsEngineInterface* const both[2] = {players[0].get(), players[1].get()};
             PlayMoves(both);
         }
@@ -144,41 +130,52 @@ void clsTourneyGame::Reset(bool keepTags) {
 }
 
 bool clsTourneyGame::StartEngineInterface(clsEngineInterface* player, int colour) {
-    // Colour and clock; a player already running only starts a new game.
+    // 1. Colour and clock; a player already running only starts a new game.
     player->SetColor(colour);
     player->SetTime(clock_.gameMs_, clock_.gameMs_, clock_.incrementMs_, clock_.incrementMs_);
-    if (player->IsReady()) {
-        player->SendNew();
-        return true;
+    if (!player->IsReady()) {
+        // 2. Start, give it time, handshake.
+        player->StartEngine();
+        PushLog(colour, "waiting for " + player->GetName().Quote('\'') + " initialization...");
+        Nap(kStartPauseMs);
+        player->SendProtocol();
     }
 
-    // Start, give it time, handshake, wait for it.
-    player->StartEngine();
-    PushLog(colour, "waiting for " + player->GetName().Quote('\'') + " initialization...");
-    Nap(kStartPauseMs);
-    player->SendProtocol();
-    for (int poll = 0; poll < kReadyPolls && !player->IsReady() && !Stopping(); ++poll) {
-        if (!player->PopResponse().IsEmpty()) break;
-        dorvbase::Sleep_ms(1);
-    }
-
-    // A player not ready in time fails to start.
-    if (!player->IsReady()) return false;
+    // 3. Ready, then a new game, which a UCI program answers.
+    const std::int64_t deadline = dorvbase::GetTicks() + std::int64_t{handshakeMs_} * 1000;
+    if (!AwaitReady(player, deadline)) return false;
     player->SendNew();
+    return AwaitReady(player, deadline);
+}
+
+bool clsTourneyGame::AwaitReady(clsEngineInterface* player, std::int64_t deadline) {
+    while (!player->IsReady()) {
+        if (Stopping() || player->IsCrashed() || dorvbase::GetTicks() > deadline) return false;
+        player->PollHandshake();
+        if (player->GetAnswerTicks() == 0) dorvbase::Sleep_ms(1);
+    }
     return true;
 }
 
+void clsTourneyGame::FailToStart(clsEngineInterface* player, int colour) {
+    if (player->IsCrashed())
+        PushLog(colour, player->GetName() + " has crashed!");
+    else
+        PushLog(colour,
+                player->GetName() + " failed to start: no " + player->GetAwaited() + " within " +
+                    DecimalText(handshakeMs_) + " ms",
+                true);
+    SetResult(kCrashOf[colour]);
+}
+
 void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
-    // White begins. A clock runs from the last command of its player's turn: the pauses
-    // after the commands are the manager's time.
-    TurnClock clock;
+    // White begins.
     side_.store(0);
     moveNumber_.store(0);
     players[0]->SendGo();
-    clock.Start();
-    dorvbase::Sleep_ms(1);
+    std::int64_t turnStart = players[0]->GetCommandTicks();
 
-    // One pass per answer, or per millisecond while none waits.
+    // One pass per answer; a pause only while none waits.
     while (IsRunning() && GetResultFlags() == kUnknown) {
         if (abort_.load()) {
             SetResult(kAborted);
@@ -187,9 +184,18 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         const int side = side_.load();
         clsEngineInterface* const current = players[side];
 
-        // Time.
-        const std::int64_t elapsed = clock.ElapsedMs();
+        // 1. The next answer, or none; what arrived after the clock ran out loses on time,
+        //    and so does waiting past it. Answers that come faster than they can be read
+        //    hold nothing up: kBacklogMs past the clock, whatever still waits is too late.
+        const std::int64_t now = dorvbase::GetTicks();
+        const clsString response = current->PopResponse();
+        const std::int64_t arrived = current->GetAnswerTicks();
         const int allowed = current->GetTime();
+        const std::int64_t waited = (now - turnStart) / 1000;
+        const std::int64_t elapsed =
+            arrived && !IsLate(waited - kBacklogMs, allowed)
+                ? std::max<std::int64_t>(arrived - turnStart, 0) / 1000
+                : waited;
         if (IsLate(elapsed, allowed)) {
             const clsString text = DecimalText(elapsed) + ">" + DecimalText(allowed);
             SetTag("Forfeit_ms", text);
@@ -198,11 +204,8 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
             continue;
         }
 
-        // An answer, or a crash.
-        const std::int64_t called = dorvbase::GetTicks();
-        const clsString response = current->PopResponse();
-        clock.excluded += dorvbase::GetTicks() - called;
-        if (response.IsEmpty()) {
+        // 2. Nothing waits: a crash, or a pause.
+        if (!arrived) {
             if (current->IsCrashed()) {
                 PushLog(side, current->GetName() + " has crashed!");
                 SetResult(kCrashOf[side]);
@@ -211,16 +214,17 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
             }
             continue;
         }
+        if (response.IsEmpty()) continue;  // an answer for the player alone
 
-        // Command and rest.
+        // 3. Command and rest.
         const clsString command = response.TokenLeft(' ');
         clsString rest = response.TokenRight(' ');
         rest.Trim(' ', true, false);
         PushLog(side, response);
 
-        // A move, a resignation or a claimed result.
+        // 4. A move, a resignation or a claimed result.
         if (command == "move") {
-            HandleMove(players, rest, elapsed, clock);
+            HandleMove(players, rest, elapsed, turnStart);
         } else if (command == "resign") {
             SetResult(kResignationOf[side]);
         } else if (command == "result") {
@@ -235,20 +239,21 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
 }
 
 void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsString& text,
-                                std::int64_t elapsed, TurnClock& clock) {
+                                std::int64_t elapsed, std::int64_t& turnStart) {
     const int side = side_.load();
     clsEngineInterface* const current = players[side];
+    clsEngineInterface* const next = players[1 - side];
     current->AddTime(clock_.incrementMs_ - static_cast<int>(elapsed));
 
-    // The arbiter decides; what goes on is its own text of the move.
-    clsString move = text.TokenLeft(' ');
-    move.Remove('=');
-    move = KingCastlingMove(move, side == 0);
-    if (move.IsEmpty() || CapturesKing(arbiter_, move) || !arbiter_.UserMove(move)) {
+    // The arbiter decides, on the move in coordinate text or SAN; what goes on is its
+    // coordinate text, and its SAN to a player that asked for it.
+    const clsString played = arbiter_.CleanMoveText(text.TokenLeft(' '));
+    const clsString san =
+        next->WantsSan() && !played.IsEmpty() ? arbiter_.SanMoveText(played) : clsString();
+    if (played.IsEmpty() || CapturesKing(arbiter_, played) || !arbiter_.UserMove(played)) {
         SetResult(kIllegalBy[side]);
         return;
     }
-    const clsString played = CanonicalMove(move);
     if (side == 0) {
         moveNumber_.store(moveNumber_.load() + 1);
         moves_ += DecimalText(moveNumber_.load()) + ". ";
@@ -265,23 +270,14 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
         return;
     }
 
-    // The mover records its move; the other player gets the clocks and the move.
+    // The mover records its move; the other player gets the clocks and the move, and its turn
+    // begins with the line that carries the move.
     current->SendMove(played, side);
     side_.store(1 - side);
-    clsEngineInterface* const next = players[1 - side];
     next->SetTime(players[0]->GetTime(), players[1]->GetTime(), players[0]->GetInc(),
                   players[1]->GetInc());
-    next->SendMove(played, side);
-    clock.Start();
-}
-
-void clsTourneyGame::TurnClock::Start() {
-    start = dorvbase::GetTicks();
-    excluded = 0;
-}
-
-std::int64_t clsTourneyGame::TurnClock::ElapsedMs() const {
-    return (dorvbase::GetTicks() - start - excluded) / 1000;
+    next->SendMove(played, side, san);
+    turnStart = next->GetCommandTicks();
 }
 
 void clsTourneyGame::ScorePlayers() {
@@ -343,12 +339,12 @@ std::uint64_t clsTourneyGame::PositionKey(clsEngine& engine) {
 
 // ---------------------------------------------------------------- log and files
 
-void clsTourneyGame::PushLog(int colour, const clsString& text) {
+void clsTourneyGame::PushLog(int colour, const clsString& text, bool tell) {
     static constexpr char kColours[] = "WB-";
     const char letter = colour >= 0 && colour <= 2 ? kColours[colour] : '-';
     const clsString line = clsString(letter) + "\t" + text;
     logLines_.cAdd(line, 1);
-    if (echo_ || text.Contains("forfeit"))
+    if (echo_ || tell || text.Contains("forfeit"))
         dorvbase::sfout.Push("#\tG" + DecimalText(number_) + "\t" + line, true);
 }
 

@@ -26,8 +26,9 @@ class clsPlayer;
 class clsTourneyGame : public dorvbase::clsThread, public clsGame {
 public:
     static constexpr int kLateMs = 50;          // a move this late still counts
+    static constexpr int kBacklogMs = 1000;     // answers unread this long after are too late
     static constexpr int kStartPauseMs = 1500;  // a started program's time to come up
-    static constexpr int kReadyPolls = 20000;   // 1 ms polls for a program's handshake
+    static constexpr int kHandshakeMs = 30000;  // then its time to finish the handshake
 
     // Stores its arguments; the players are borrowed, never freed here. The arbiter engine
     // is set to the start position. The thread is not started.
@@ -52,10 +53,13 @@ public:
     // wait for the players), a game started later ends at once. Any thread.
     void Abort() { abort_.store(true); }
 
-    // Prepares one engine player for colour 0 (White) or 1 (Black) and waits for its
-    // handshake (a started program gets kStartPauseMs, then up to kReadyPolls polls); then
-    // starts a new game on it. The player's ready flag.
+    // Prepares one engine player for colour 0 (White) or 1 (Black): a started program gets
+    // kStartPauseMs, then the handshake, then a new game (for UCI answered by "readyok"), all
+    // within the handshake time. True when the player is ready; false when it is not in time,
+    // has crashed or the game was asked to stop.
     bool StartEngineInterface(clsEngineInterface* player, int colour);
+    // The handshake time of the players, kHandshakeMs unless set (tests shorten it).
+    void SetHandshakeMs(int ms) { handshakeMs_ = ms; }
 
     // ---------------------------------------------------------------- rules
     // Whether a move elapsedMs after its turn began loses on time with allowedMs on the clock:
@@ -85,9 +89,9 @@ public:
 
     // ---------------------------------------------------------------- log and files
     // Appends "W", "B" or "-" (colour 0, 1, 2), a tab and text; also writes
-    // "#\tG<number>\t" + that line through sfout when echo is on or the text holds "forfeit"
-    // (any case). Called by the game thread only.
-    void PushLog(int colour, const dorvbase::clsString& text);
+    // "#\tG<number>\t" + that line through sfout when echo is on, the text holds "forfeit"
+    // (any case) or tell is set. Called by the game thread only.
+    void PushLog(int colour, const dorvbase::clsString& text, bool tell = false);
     // Replaces the file name with ".log" by the log lines (CR LF each), then the file name by
     // the PGN text, each whole or not at all; nothing without a file name. A file that cannot
     // be written is told on the console (CannotWrite) and the game goes on.
@@ -116,22 +120,19 @@ public:
     void SetFileName(const dorvbase::clsString& file) { fileName_ = file; }
 
 private:
-    // The clock of one turn, in GetTicks microseconds: from the last command of the turn,
-    // less the time spent inside the player's calls meanwhile (an answer may make the player
-    // send a ping, and the pause after it is the manager's, not the engine's).
-    struct TurnClock {
-        std::int64_t start = 0;
-        std::int64_t excluded = 0;
-        void Start();
-        std::int64_t ElapsedMs() const;
-    };
-
-    // The move loop of Execute between the two started players, White first.
+    // Waits until the player is ready, taking its answers without a pause while they wait;
+    // false at the deadline (GetTicks), when it crashes or when the game is asked to stop.
+    bool AwaitReady(clsEngineInterface* player, std::int64_t deadline);
+    // Ends a game whose player of this colour did not start: scored as its crash, with the
+    // reason in the log and on the console.
+    void FailToStart(clsEngineInterface* player, int colour);
+    // The move loop of Execute between the two started players, White first. A player's clock
+    // runs from the command that starts its turn (GetCommandTicks) to the arrival of its move.
     void PlayMoves(clsEngineInterface* const players[2]);
-    // Handles one "move" answer of the side to move; the clock restarts once the move has
-    // been passed on.
+    // Handles one "move" answer of the side to move, elapsed ms into its turn; the next turn
+    // starts with the command that passes the move on (turnStart).
     void HandleMove(clsEngineInterface* const players[2], const dorvbase::clsString& text,
-                    std::int64_t elapsed, TurnClock& clock);
+                    std::int64_t elapsed, std::int64_t& turnStart);
     // Gives each player its points and logs them.
     void ScorePlayers();
     // Sleeps ms milliseconds in short naps; false as soon as the game is asked to stop.
@@ -151,6 +152,7 @@ private:
     dorvbase::clsC<std::uint64_t> history_;  // repetition keys, after White's first move on
     dorvbase::clsString fileName_;           // the game's PGN file, ending in ".pgn"
     bool echo_ = false;                      // every log line also to the console
+    int handshakeMs_ = kHandshakeMs;         // the players' time for their handshake
 };
 
 }  // namespace kzoChess

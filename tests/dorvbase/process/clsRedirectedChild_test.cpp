@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dorvbase/process/clsRedirectedChild.h"
+#include "dorvbase/values/clsTimer.h"
 #include "support/CoutCapture.h"
 
 using dorvbase::clsRedirectedChild;
@@ -89,6 +90,45 @@ TEST_F(ChildTest, PartialAndCrLfLines) {
     child_.PushLine("say f\\n\\nmove e2e4\\r\\n");
     EXPECT_EQ(NextLine(), "def");
     EXPECT_EQ(NextLine(), "move e2e4");  // the empty line between came as an empty string
+}
+
+// A line's arrival is the time its LF was read from the child, not the time it is taken: the
+// lines of one write arrive together, however late they are taken; an empty line is a line.
+TEST_F(ChildTest, LinesKeepTheirArrivalTime) {
+    Start("echo");
+    clsString line;
+    std::int64_t arrived = 0;
+    const auto next = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!child_.PopLine(line, arrived)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    EXPECT_FALSE(child_.PopLine(line, arrived));  // nothing waits
+
+    const std::int64_t sent = dorvbase::GetTicks();
+    child_.PushLine("say b\\n\\nc\\n");
+    ASSERT_TRUE(next());
+    EXPECT_STREQ(line.c_str(), "b");
+    const std::int64_t first = arrived;
+    EXPECT_GE(first, sent);
+    const std::int64_t taken = dorvbase::GetTicks();  // the other two wait already
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(child_.PopLine(line, arrived));
+    EXPECT_STREQ(line.c_str(), "");
+    EXPECT_EQ(arrived, first);
+    ASSERT_TRUE(child_.PopLine(line, arrived));
+    EXPECT_STREQ(line.c_str(), "c");
+    EXPECT_EQ(arrived, first);
+    EXPECT_LT(first, taken);
+    EXPECT_FALSE(child_.PopLine(line, arrived));
+
+    child_.PushLine("say d\\n");  // a later write arrives later
+    ASSERT_TRUE(next());
+    EXPECT_STREQ(line.c_str(), "d");
+    EXPECT_GT(arrived, taken);
 }
 
 TEST_F(ChildTest, ChildExitingMidConversationKeepsItsLastLine) {

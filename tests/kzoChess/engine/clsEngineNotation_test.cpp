@@ -1,8 +1,9 @@
 // Tests of move notation: playing coordinate text, the short and long formatted forms, masks
-// of algebraic text and their conversion to coordinate text, standard algebraic notation, and
-// random texts through every reader.
+// of algebraic text and their conversion to coordinate text, standard algebraic notation read
+// and written, an engine's move read in either notation, and random texts through every reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <random>
@@ -368,6 +369,140 @@ TEST(clsEngineNotation, PlayAlgebraicMoveTakesStandardNotationOnly) {
     }
 }
 
+// A move text from an engine, in either notation, to the coordinate text the arbiter plays.
+TEST(clsEngineNotation, CleanMoveTextReadsBothNotations) {
+    const char* const bishops = "7k/8/8/8/8/8/8/BK6 w - -";  // B1c3 is the bishop's move
+    const TextCase cases[] = {
+        {kStart, "e2e4", "e2e4"},
+        {kStart, "e2e5", "e2e5"},  // coordinate text is only read: UserMove refuses it
+        {kStart, "e4", "e2e4"},
+        {kStart, "Nf3", "g1f3"},
+        {kStart, "a4", "a2a4"},
+        {kStart, "E2E4", "e2e4"},
+        {kStart, "G1F3", "g1f3"},
+        {kE4D5, "exd5", "e4d5"},
+        {kPromote, "e7e8=Q", "e7e8q"},
+        {kPromote, "e7e8N", "e7e8n"},
+        {kPromote, "E7E8Q", "e7e8q"},
+        {kPromote, "e8=Q", "e7e8q"},
+        {kPromote, "exd8=R+", "e7d8r"},
+        {kCastle, "O-O", "e1g1"},
+        {kCastle, "0-0-0", "e1c1"},
+        {kCastle, "e1g1", "e1g1"},
+        {kEnPassant, "exf6", "e5f6"},
+        {kPinned, "Ne4", "c3e4"},
+        {bishops, "B1c3", "a1c3"},
+        {bishops, "b1c3", "b1c3"},
+        {kStart, "", ""},
+        {kStart, "Nd2", ""},
+        {kStart, "e2e4 ", ""},
+        {kStart, "nf3", ""},
+        {kStart, "Z9", ""},
+        {kPinned, "Nge4", ""},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        EXPECT_EQ(Text(engine->CleanMoveText(c.text)), c.clean);
+        EXPECT_EQ(Text(engine->GetFEN()), c.fen);
+    }
+}
+
+TEST(clsEngineNotation, SanMoveTextWritesStandardNotation) {
+    const char* const rooks = "4k3/8/8/8/8/8/K7/R6R w - -";     // both reach b1 to g1
+    const char* const knights = "7k/8/8/1N6/8/8/8/1N2K3 w - -";  // both reach a3 and c3
+    const char* const queens = "8/7k/8/8/8/Q7/8/Q1Q1K3 w - -";   // three reach b2
+    const char* const foolsMate = "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3";
+    const char* const bishop = "4k3/8/8/8/8/8/8/4KB2 w - -";  // a lone bishop cannot mate
+    const TextCase cases[] = {
+        {kStart, "e2e4", "e4"},
+        {kStart, "g1f3", "Nf3"},
+        {kE4D5, "e4d5", "exd5"},
+        {kOpen, "d1h5", "Qh5"},
+        {kOpen, "f1c4", "Bc4"},
+        {kEnPassant, "e5f6", "exf6"},
+        {kPromote, "e7e8q", "e8=Q+"},
+        {kPromote, "e7e8=n", "e8=N"},
+        {kPromote, "e7d8r", "exd8=R+"},
+        {kCastle, "e1g1", "O-O"},
+        {kCastle, "e1c1", "O-O-O"},
+        {rooks, "a1d1", "Rad1"},
+        {rooks, "h1f1", "Rhf1"},
+        {rooks, "h1h8", "Rh8+"},
+        {knights, "b1c3", "N1c3"},
+        {knights, "b5c3", "N5c3"},
+        {knights, "b1d2", "Nd2"},
+        {queens, "a1b2", "Qa1b2"},
+        {queens, "a3b2", "Q3b2"},
+        {queens, "c1b2", "Qcb2"},
+        {kPinned, "c3e4", "Ne4"},  // the pinned knight cannot go there
+        {foolsMate, "d8h4", "Qh4#"},
+        {bishop, "f1b5", "Bb5+"},
+        {kStart, "e2e5", ""},
+        {kStart, "Nf3", ""},
+        {kPinned, "g3e4", ""},
+        {kStart, "", ""},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        EXPECT_EQ(Text(engine->SanMoveText(c.text)), c.clean);
+        EXPECT_EQ(Text(engine->GetFEN()), c.fen);
+    }
+}
+
+// Every legal move of random games: its SAN is standard, names that very move, and carries "#"
+// exactly when it mates and "+" exactly when it checks otherwise.
+TEST(clsEngineNotation, SanMoveTextRoundTrips) {
+    const std::regex standard(
+        "(O-O(-O)?|[KQRBN][a-h]?[1-8]?x?[a-h][1-8]|([a-h]x)?[a-h][1-8](=[QRBN])?)[+#]?");
+    auto walker = std::make_unique<clsEngine>();
+    auto reader = std::make_unique<clsEngine>();
+    std::mt19937 random(7);
+    const char* const starts[] = {
+        kStart,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R w KQkq c6",
+        "4k3/8/8/8/1N3N2/8/1N3N2/R3K2R w KQ -",
+    };
+    int checks = 0;
+    for (const char* start : starts) {
+        ASSERT_TRUE(walker->SetFEN(start));
+        for (int ply = 0; ply < 60 && walker->Perft(1, false) > 0; ++ply) {
+            const std::string fen = Text(walker->GetFEN());
+            std::vector<std::string> legal;
+            const clsEngine::clsSimpleNode* root = walker->GetRootNode();
+            for (const clsMove* m = root->first_; m != root->first_ + root->count_; ++m)
+                if (!(m->flags_ & clsEngine::kRemoved))
+                    legal.push_back(Text(walker->FormatMove(m, false)));
+            for (const std::string& move : legal) {
+                SCOPED_TRACE(fen + " " + move);
+                ASSERT_TRUE(reader->SetFEN(fen.c_str()));
+                const std::string san = Text(reader->SanMoveText(move.c_str()));
+                EXPECT_TRUE(std::regex_match(san, standard)) << san;
+                EXPECT_EQ(Text(reader->GetFEN()), fen);
+                clsString clean;
+                ASSERT_TRUE(reader->PlayAlgebraicMove(san.c_str(), clean)) << san;
+                std::string plain = move;
+                plain.erase(std::remove(plain.begin(), plain.end(), '='), plain.end());
+                EXPECT_EQ(Text(clean), plain) << san;
+                const int result = reader->GetResult();
+                const bool mate = result == clsEngine::kResultWhiteMates ||
+                                  result == clsEngine::kResultBlackMates;
+                const bool check = reader->IsInCheck(reader->GetCurrentBoard().word_[kzoChess::kOwn] &
+                                                     reader->GetCurrentBoard().word_[kzoChess::kKing]);
+                EXPECT_EQ(san.back() == '#', mate) << san;
+                EXPECT_EQ(san.back() == '+', check && !mate) << san;
+                checks += check;
+            }
+            ASSERT_EQ(walker->UserMove(legal[random() % legal.size()].c_str()), 1);
+        }
+    }
+    EXPECT_GT(checks, 10);
+}
+
 // Random move texts: whatever UserMove plays is exactly a move, whatever the lenient conversion
 // gives is a move UserMove plays, and the one-step play leads where UserMove leads with the
 // text it gives.
@@ -379,6 +514,7 @@ TEST(clsEngineNotation, FuzzedMoveTexts) {
         kEnPassant,
     };
     const std::regex exactlyAMove("[a-h][1-8][a-h][1-8](=?[NBRQSMnbrqsm])?");
+    const std::regex plainMove("[a-h][1-8][a-h][1-8][nbrq]?");
     const std::string alphabet = std::string("abcdefgh12345678KQRBNOxo0=+#-.!? pq\r") + '\0';
     const std::string seeds[] = {"e2e4", "e7e8=q", "Nf3", "exf6", "O-O", "e8Q+", "Nbd2", "0-0-0"};
     Mutator mutator(22);
@@ -398,17 +534,25 @@ TEST(clsEngineNotation, FuzzedMoveTexts) {
         } else {
             EXPECT_EQ(Text(engine->GetFEN()), fen);
         }
+        const std::string clean = Text(engine->CleanMoveText(move));
+        EXPECT_TRUE(clean.empty() || std::regex_match(clean, plainMove)) << clean;
+        const std::string san = Text(engine->SanMoveText(move));
+        EXPECT_EQ(Text(engine->GetFEN()), fen);
+        if (!san.empty()) {
+            EXPECT_TRUE(std::regex_match(text, exactlyAMove));
+            EXPECT_EQ(Text(engine->CleanMoveText(san.c_str())), Text(engine->CleanMoveText(move)));
+        }
         const clsString converted = engine->ConvertToCleanMove(move, true);
         engine->MoveMask(move);
         if (!converted.IsEmpty()) {
             EXPECT_EQ(engine->UserMove(converted), 1) << Text(converted);
             ASSERT_TRUE(engine->SetFEN(fen));
         }
-        clsString clean;
-        if (engine->PlayAlgebraicMove(move, clean)) {
+        clsString played;
+        if (engine->PlayAlgebraicMove(move, played)) {
             const std::string after = Text(engine->GetFEN());
             ASSERT_TRUE(engine->SetFEN(fen));
-            EXPECT_EQ(engine->UserMove(clean), 1) << Text(clean);
+            EXPECT_EQ(engine->UserMove(played), 1) << Text(played);
             EXPECT_EQ(Text(engine->GetFEN()), after);
             ASSERT_TRUE(engine->SetFEN(fen));
         } else {

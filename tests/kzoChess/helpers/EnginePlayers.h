@@ -86,10 +86,7 @@ inline void Prepare(kzoChess::clsEngineInterface& player, int colour, int gameMs
     player.SetTime(gameMs, gameMs, 0, 0);
     ASSERT_TRUE(player.StartEngine());
     player.SendProtocol();
-    ASSERT_TRUE(WaitUntil([&] {
-        player.PopResponse();
-        return player.IsReady();
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return player.PollHandshake(); }));
     player.SendNew();
 }
 

@@ -24,12 +24,13 @@ namespace tourneytest {
 constexpr const char* kPgnExtract = "/usr/games/pgn-extract";
 
 // An xboard engine that runs the shell code turn on each of its turns; turn may use the
-// positional parameters, which start as the words of list.
+// positional parameters, which start as the words of list. It ends its features at once.
 inline std::string WriteTurnScript(const std::filesystem::path& dir, const std::string& name,
                                    const std::string& turn, const std::string& list = "") {
     return enginetest::WriteScript(dir, name + ".sh", "set -- " + list + R"(
 while IFS= read -r line; do
     case "$line" in
+        "protover 2") echo "feature done=1" ;;
         quit) exit 0 ;;
         go|[a-h][1-8][a-h][1-8]*) )" + turn + R"( ;;
     esac

@@ -3,6 +3,7 @@
 // keeps the clocks and checks every move on an arbiter engine, as a tournament game does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -38,8 +39,11 @@ TEST(clsEmbeddedEngine, AnswersPingsAndRefusesIllegalMoves) {
     clsTourneyGame game(1, {}, nullptr, nullptr, "");
     clsEmbeddedEngine player("inside", &game, nullptr);
     EXPECT_TRUE(player.IsCrashed());
-    enginetest::Prepare(player, 1, 60000);
+    enginetest::Prepare(player, 1, 60000);  // its features end at once
     EXPECT_FALSE(player.IsCrashed());
+    const std::vector<std::string> handshake = enginetest::LogLines(game);
+    EXPECT_NE(std::find(handshake.begin(), handshake.end(), "B\t<---\tfeature done=1"),
+              handshake.end());
     player.PushCommand("ping 7");
     player.PushCommand("e2e5");
     EXPECT_TRUE(player.PopResponse().IsEmpty());  // "pong 7": not our ping counter

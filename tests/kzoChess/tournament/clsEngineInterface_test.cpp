@@ -3,9 +3,12 @@
 // a table of transcripts heard by a recording shell-script engine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kzoChess/tournament/clsEngineInterface.h"
@@ -39,41 +42,70 @@ TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
     struct Case {
         const char* name;
         int protocol;
+        bool handshake;  // SendProtocol first
         std::vector<Step> steps;
-        std::vector<std::string> sent;      // commands the answers caused
+        std::vector<std::string> sent;      // commands the answers caused, after the handshake
         std::vector<std::string> features;  // name=value, in order
     };
     const Case cases[] = {
-        {"ping=1 sends ping 1, pong 1 answers it",
+        {"ping=1 sends ping 1 once the features are done, pong 1 answers it",
          0,
+         true,
          {{"feature ping=1 setboard=1 done=1", "", false}, {"pong 1", "", true}},
-         {"ping 1"},
+         {"accepted ping", "accepted setboard", "accepted done", "ping 1"},
          {"ping=1", "setboard=1", "done=1"}},
         {"pong 0 does not answer ping 1",
          0,
+         true,
          {{"feature ping=1 setboard=1 done=1", "", false}, {"pong 0", "", false}},
-         {"ping 1"},
+         {"accepted ping", "accepted setboard", "accepted done", "ping 1"},
          {"ping=1", "setboard=1", "done=1"}},
         {"done=0 waits for done=1",
          0,
+         true,
          {{"feature done=0", "", false},
-          {"feature myname=x", "", true},
+          {"feature myname=x", "", false},
           {"feature done=1", "", true}},
-         {},
+         {"accepted done", "rejected myname", "accepted done"},
          {"done=0", "myname=x", "done=1"}},
-        {"fairymax: ping=1 done=0, later done=1",
+        {"fairymax: ping=1 done=0, later done=1, then the ping",
          0,
-         {{"feature ping=1 done=0", "", false}, {"feature done=1", "", true}, {"pong 1", "", true}},
-         {"ping 1"},
+         true,
+         {{"feature ping=1 done=0", "", false},
+          {"feature done=1", "", false},
+          {"pong 1", "", true}},
+         {"accepted ping", "accepted done", "accepted done", "ping 1"},
          {"ping=1", "done=0", "done=1"}},
-        {"quoted values with blanks split into more pairs",
+        {"a quoted value is one value",
          0,
-         {{"feature myname=\"Hoi Chess 0.10\" done=1", "", true}},
-         {},
-         {"myname=\"Hoi", "Chess 0.10\" done=1"}},
-        {"xboard moves and claims",
+         true,
+         {{"feature myname=\"Hoi Chess 0.10\" option=\"A -spin 1 0 9\"  done=1", "", true}},
+         {"rejected myname", "rejected option", "accepted done"},
+         {"myname=\"Hoi Chess 0.10\"", "option=\"A -spin 1 0 9\"", "done=1"}},
+        {"what the manager carries out is accepted, the rest rejected",
          0,
-         {{"move E7E8Q", "move e7e8q", false},
+         true,
+         {{"feature usermove=1 san=1 time=0 sigint=0 draw=0 reuse=1 colors=0 nonsense done=1",
+           "", true}},
+         {"accepted usermove", "accepted san", "rejected time", "rejected sigint",
+          "rejected draw", "rejected reuse", "rejected colors", "rejected nonsense",
+          "accepted done"},
+         {"usermove=1", "san=1", "time=0", "sigint=0", "draw=0", "reuse=1", "colors=0",
+          "nonsense=", "done=1"}},
+        {"features after the handshake are answered; done changes nothing",
+         0,
+         false,
+         {{"feature done=0 ping=1", "", false}, {"feature done=1", "", false}},
+         {"accepted done", "accepted ping", "accepted done"},
+         {"done=0", "ping=1", "done=1"}},
+        {"xboard moves, as written, and claims",
+         0,
+         false,
+         {{"move e7e8q", "move e7e8q", false},
+          {"move E7E8Q", "move E7E8Q", false},
+          {"move Nf3", "move Nf3", false},
+          {"move e8=Q+", "move e8=Q+", false},
+          {"move O-O", "move O-O", false},
           {"resign", "resign", false},
           {"1/2-1/2 {Draw by repetition}", "result 1/2-1/2", false},
           {"1-0 {White mates}", "result 1-0", false},
@@ -84,6 +116,7 @@ TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
          {}},
         {"xboard words are lower case",
          0,
+         false,
          {{"Move ordering : 86%", "", false},
           {"MOVE e2e4", "", false},
           {"Resign", "", false},
@@ -93,15 +126,17 @@ TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
          {}},
         {"uci",
          1,
+         true,
          {{"id name Stockfish", "", false},
           {"uciok", "", true},
           {"info depth 1 score cp 20 pv e2e4", "", true},
           {"bestmove E2E4 ponder e7e5", "move e2e4 ponder e7e5", true}},
          {},
          {}},
-        {"uci readyok in any case", 1, {{"ReadyOK", "", true}}, {}, {}},
+        {"uci readyok in any case", 1, false, {{"ReadyOK", "", true}}, {}, {}},
         {"another protocol reads nothing",
          2,
+         false,
          {{"move e2e4", "", false}, {"feature done=1", "", false}, {"uciok", "", false}},
          {},
          {}},
@@ -111,12 +146,17 @@ TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
         clsTourneyGame game(1, {}, nullptr, nullptr, "");
         clsExternalEngine player("p", "", "", &game);  // not started: lines are only logged
         player.SetProtocol(c.protocol);
+        if (c.handshake) player.SendProtocol();
+        const std::size_t handshake = Sent(game).size();
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.line);
             EXPECT_STREQ(player.ConvertResponse(step.line).c_str(), step.result);
             EXPECT_EQ(player.clsEngineInterface::IsReady(), step.ready);
         }
-        EXPECT_EQ(Sent(game), c.sent);
+        const std::vector<std::string> sent = Sent(game);
+        EXPECT_EQ(std::vector<std::string>(std::next(sent.begin(), static_cast<long>(handshake)),
+                                           sent.end()),
+                  c.sent);
         std::vector<std::string> features;
         const dorvbase::clsStrings& list = player.GetFeatures();
         for (int i = 0; i < list.Count(); ++i) {
@@ -124,6 +164,43 @@ TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
                                list.GetString(i).c_str());
         }
         EXPECT_EQ(features, c.features);
+    }
+}
+
+// Without done=0 the features are awaited kFeatureWaitMs after protover: a program that sends
+// none is then ready, one that asked for ping=1 gets its ping; done=0 waits on.
+TEST(clsEngineInterface, FeaturesEndAfterTheirWaitUnlessDone0) {
+    struct Case {
+        const char* name;
+        const char* line;  // "" for none
+        bool ready;
+        const char* awaited;
+    };
+    const Case cases[] = {
+        {"no feature", "", true, ""},
+        {"ping=1 without done", "feature ping=1", false, "pong 1"},
+        {"done=0", "feature done=0", false, "feature done=1"},
+        {"done=1", "feature done=1", true, ""},
+    };
+    clsTourneyGame game(1, {}, nullptr, nullptr, "");
+    std::vector<std::unique_ptr<clsExternalEngine>> players;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        players.push_back(std::make_unique<clsExternalEngine>(c.name, "", "", &game));
+        players.back()->SendProtocol();
+        players.back()->ConvertResponse(c.line);
+        players.back()->PollHandshake();
+        // At once only done=1 ends the features.
+        EXPECT_EQ(players.back()->clsEngineInterface::IsReady(), *c.line && !*c.awaited);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(clsEngineInterface::kFeatureWaitMs));
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        players[i]->PollHandshake();
+        EXPECT_EQ(players[i]->clsEngineInterface::IsReady(), cases[i].ready);
+        if (!cases[i].ready) {
+            EXPECT_STREQ(players[i]->GetAwaited().c_str(), cases[i].awaited);
+        }
     }
 }
 
@@ -213,6 +290,33 @@ TEST_F(EngineTranscriptTest, GameEventsBecomeCommandLines) {
          },
          {"position startpos moves e2e4 ", "go wtime 100 btime 200 winc 0 binc 0",
           "position startpos moves e2e4 e7e5 g1f3 ", "go wtime 100 btime 200 winc 0 binc 0"}},
+        {"usermove=1: the move after usermove",
+         0,
+         1,
+         {100, 200, 0, 0},
+         [](clsEngineInterface& p) {
+             p.ConvertResponse("feature usermove=1");
+             p.SendMove("e2e4", 0, "e4");
+         },
+         {"accepted usermove", "time 20", "otim 10", "usermove e2e4"}},
+        {"san=1: the move in SAN",
+         0,
+         0,
+         {100, 200, 0, 0},
+         [](clsEngineInterface& p) {
+             p.ConvertResponse("feature san=1 usermove=1");
+             p.SendMove("g8f6", 1, "Nf6");
+         },
+         {"accepted san", "accepted usermove", "time 10", "otim 20", "usermove Nf6"}},
+        {"san=0: coordinate text",
+         0,
+         0,
+         {100, 200, 0, 0},
+         [](clsEngineInterface& p) {
+             p.ConvertResponse("feature san=0");
+             p.SendMove("g8f6", 1, "Nf6");
+         },
+         {"accepted san", "time 10", "otim 20", "g8f6"}},
         {"positions",
          0,
          0,

@@ -49,20 +49,18 @@ done
         ASSERT_TRUE(player.StartEngine());
         EXPECT_FALSE(player.IsCrashed());
         player.SendProtocol();
-        // The feature line asks for a ping; ready again once "pong 1" comes.
-        ASSERT_TRUE(enginetest::WaitUntil([&] {
-            player.PopResponse();
-            return player.GetFeatures().Count() > 0 && player.IsReady();
-        }));
+        // The features are answered, ping=1 asks for a ping; ready once "pong 1" comes.
+        ASSERT_TRUE(enginetest::WaitUntil([&] { return player.PollHandshake(); }));
         player.SetTime(1000, 2000, 0, 0);
         player.SendGo();
         EXPECT_EQ(enginetest::NextMove(player), "e2e4");
     }
     const std::vector<std::string> expected = {
-        "W\t--->\txboard",    "W\t--->\tprotover 2", "W\t<---\tfeature ping=1 done=1",
-        "W\t--->\tping 1",    "W\t<---\tpong 1",     "W\t--->\ttime 100",
-        "W\t--->\totim 200",  "W\t--->\tgo",         "W\t<---\tMove ordering : 86%",
-        "W\t<---\tmove e2e4", "W\t--->\tquit",
+        "W\t--->\txboard",          "W\t--->\tprotover 2", "W\t<---\tfeature ping=1 done=1",
+        "W\t--->\taccepted ping",   "W\t--->\taccepted done", "W\t--->\tping 1",
+        "W\t<---\tpong 1",          "W\t--->\ttime 100",     "W\t--->\totim 200",
+        "W\t--->\tgo",              "W\t<---\tMove ordering : 86%", "W\t<---\tmove e2e4",
+        "W\t--->\tquit",
     };
     EXPECT_EQ(enginetest::LogLines(game_), expected);
 }
@@ -81,13 +79,14 @@ TEST_F(ExternalEngineTest, LogsToTheConsoleWithoutAGame) {
 TEST_F(ExternalEngineTest, AProgramThatEndsIsCrashed) {
     const std::string script = enginetest::WriteScript(dir_, "quitter.sh", R"(
 while IFS= read -r line; do
+    [ "$line" = "protover 2" ] && echo "feature done=1"
     [ "$line" = go ] && exit 3
 done
 )");
     clsExternalEngine player("quitter", script.c_str(), "", &game_);
     ASSERT_TRUE(player.StartEngine());
     player.SendProtocol();
-    EXPECT_TRUE(player.IsReady());  // xboard: ready once the handshake is sent
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return player.PollHandshake(); }));
     player.SendGo();
     ASSERT_TRUE(enginetest::WaitUntil([&] { return player.IsCrashed(); }));
     EXPECT_FALSE(player.IsReady());

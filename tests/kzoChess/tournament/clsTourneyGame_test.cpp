@@ -271,7 +271,7 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
          {"move b7b5", "move a7a6", "move g8f6", "move f6g8", "move a8b8"},
          0x4A,
          "1. a2a4 b7b5 2. a4b5 a7a6 3. b5a6 g8f6 4. a6a7 f6g8 5. a7b8q a8b8 0-1",
-         {"B\t--->\ta2a4", "W\tmove a7b8=q", "B\t--->\ta7b8q", "W\t<---\tresign", "W\tresign",
+         {"B\t--->\ta2a4", "W\tmove a7b8=Q", "B\t--->\ta7b8q", "W\t<---\tresign", "W\tresign",
           "-\t'white' result 0 score 0", "-\t'black' result 2 score 2"}},
         {"repetition: the fourth occurrence ends it",
          {"move g1f3", "move f3g1", "move g1f3", "move f3g1", "move g1f3", "move f3g1",
@@ -293,7 +293,26 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
          {"move d7d5", "move d8d6", "move c8g4", "move b8c6", "move 0-0-0"},
          0x4A,
          "1. e2e4 d7d5 2. g1f3 d8d6 3. f1c4 c8g4 4. e1g1 b8c6 5. d2d3 e8c8 0-1",
-         {"W\tmove o-o", "B\t--->\te1g1", "W\t--->\te8c8"}},
+         {"W\tmove O-O", "B\t--->\te1g1", "W\t--->\te8c8"}},
+        {"moves in SAN are read; Black mates in SAN",
+         {"move f3", "move g4"},
+         {"move e5", "move Qh4#"},
+         0x1A,
+         "1. f2f3 e7e5 2. g2g4 d8h4 0-1",
+         {"W\tmove f3", "B\t--->\tf2f3", "B\tmove Qh4#", "-\t0-1 mate"}},
+        {"SAN pawn moves, captures and promotions are read: a4, h5, axb7, bxa8=Q, gxh1=Q",
+         {"move a4", "move a5", "move a6", "move axb7", "move bxa8=Q"},
+         {"move h5", "move h4", "move h3", "move hxg2", "move gxh1=Q"},
+         0x4A,
+         "1. a2a4 h7h5 2. a4a5 h5h4 3. a5a6 h4h3 4. a6b7 h3g2 5. b7a8q g2h1q 0-1",
+         {"W\tmove a4", "B\tmove h5", "W\tmove bxa8=Q", "B\t--->\tb7a8q", "B\tmove gxh1=Q",
+          "W\t--->\tg2h1q"}},
+        {"a text that names no legal move is an illegal move",
+         {"move e4", "move Nf6"},
+         {"move e5"},
+         0x10A,
+         "1. e2e4 e7e5 0-1",
+         {"W\tmove Nf6", "-\t'black' result 2 score 2"}},
         {"Black's claim of 1-0 gives White the game",
          {"move e2e4"},
          {"1-0 {you win}"},
@@ -339,6 +358,127 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
                   std::string::npos);
         if (tourneytest::HavePgnExtract())
             tourneytest::ExpectPgnExtractReads(dir_ / ("game" + id + ".pgn"));
+    }
+}
+
+// A UCI engine that writes 2,000 info lines before each bestmove answers at once: its clock
+// runs from its "go" to the arrival of its move, however many lines come first.
+TEST_F(ScriptedGamesTest, InfoLinesCostAnEngineNoTime) {
+    {
+        std::ofstream info(dir_ / "info.txt");
+        for (int i = 0; i < 2000; ++i)
+            info << "info depth 1 seldepth 1 score cp 0 nodes " << i << " pv e2e4\n";
+    }
+    const std::string flood = enginetest::WriteScript(dir_, "flood.sh", R"(
+set -- f2f3 g2g4
+while IFS= read -r line; do
+    case "$line" in
+        uci) echo "id name flood"; echo uciok ;;
+        isready) echo readyok ;;
+        go*) cat info.txt; echo "bestmove $1"; shift ;;
+        quit) exit 0 ;;
+    esac
+done
+)");
+    const std::string replay =
+        tourneytest::WriteReplayScript(dir_, "replay", {"move e7e5", "move d8h4"});
+    clsPlayer white("flood", "uci", flood.c_str(), "");
+    clsPlayer black("replay", "xboard", replay.c_str(), "");
+    clsTourneyGame game(1, {0, 1500, 0}, &white, &black, "");
+    ASSERT_TRUE(game.RunJob());
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
+    game.Join();
+    EXPECT_EQ(game.GetResultFlags(), 0x1Au) << game.GetTags().GetString(clsString("Forfeit_ms"));
+    EXPECT_EQ(std::string(game.GetMoves().c_str()), "1. f2f3 e7e5 2. g2g4 d8h4 0-1");
+}
+
+// An engine whose output never ends, and never holds a move, still loses on time: the game does
+// not wait until it has read all of it.
+TEST_F(ScriptedGamesTest, AnEndlessFloodLosesOnTime) {
+    const std::string flood = enginetest::WriteScript(dir_, "endless.sh", R"(
+while IFS= read -r line; do
+    case "$line" in
+        uci) echo uciok ;;
+        isready) echo readyok ;;
+        go*) while :; do echo "info string still thinking"; done ;;
+    esac
+done
+)");
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    clsPlayer white("endless", "uci", flood.c_str(), "");
+    clsPlayer black("resigns", "xboard", resigns.c_str(), "");
+    clsTourneyGame game(1, {0, 300, 0}, &white, &black, "");
+    ASSERT_TRUE(game.RunJob());
+    ASSERT_TRUE(enginetest::WaitUntil([&] { return game.IsFinished(); }));
+    game.Join();
+    EXPECT_EQ(game.GetResultFlags(), 0x2Au);
+    const std::string tag = game.GetTags().GetString(clsString("Forfeit_ms")).c_str();
+    std::smatch used;
+    ASSERT_TRUE(std::regex_match(tag, used, std::regex("([0-9]+)>300"))) << tag;
+    EXPECT_GT(std::stoi(used[1]), 350) << tag;
+}
+
+// A player that does not finish its handshake in time does not play: the game is its failure
+// to start, scored as a crash, with the reason in the log and on the console. A program that
+// ends during its handshake is a crash at once.
+TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
+    struct Game {
+        const char* name;
+        const char* script;  // the failing player's answers to the handshake
+        const char* protocol;
+        int colour;  // of the failing player
+        const char* told;
+    };
+    const Game games[] = {
+        {"UCI without uciok", "", "uci", 0, "failed to start: no uciok within 1000 ms"},
+        {"UCI without readyok", "uci) echo uciok ;;", "uci", 1,
+         "failed to start: no readyok within 1000 ms"},
+        {"xboard done=0 without done=1", "\"protover 2\") echo 'feature done=0' ;;", "xboard",
+         1, "failed to start: no feature done=1 within 1000 ms"},
+        {"xboard ping=1 without pong", "\"protover 2\") echo 'feature ping=1 done=1' ;;",
+         "xboard", 0, "failed to start: no pong 1 within 1000 ms"},
+        {"ends at once", "*) exit 0 ;;", "uci", 0, "has crashed!"},
+    };
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    std::vector<std::unique_ptr<clsPlayer>> players;
+    std::vector<std::unique_ptr<clsTourneyGame>> threads;
+    for (const Game& g : games) {
+        const std::string script =
+            enginetest::WriteScript(dir_, "stuck" + std::to_string(threads.size()) + ".sh",
+                                    std::string("while IFS= read -r line; do\n"
+                                                "    case \"$line\" in\n        ") +
+                                        g.script + "\n    esac\ndone\n");
+        players.push_back(std::make_unique<clsPlayer>("stuck", g.protocol, script.c_str(), ""));
+        players.push_back(std::make_unique<clsPlayer>("resigns", "xboard", resigns.c_str(), ""));
+        clsPlayer* stuck = players[players.size() - 2].get();
+        clsPlayer* other = players.back().get();
+        threads.push_back(std::make_unique<clsTourneyGame>(
+            static_cast<int>(threads.size()) + 1, kzoChess::clsTimeControl{0, 60000, 0},
+            g.colour == 0 ? stuck : other, g.colour == 0 ? other : stuck, ""));
+        threads.back()->SetHandshakeMs(1000);
+    }
+    for (auto& game : threads) ASSERT_TRUE(game->RunJob());
+    // Every game ends before the console is read: their threads write to it.
+    for (auto& game : threads) {
+        ASSERT_TRUE(enginetest::WaitUntil([&] { return game->IsFinished(); }));
+        game->Join();
+    }
+
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        const Game& g = games[i];
+        SCOPED_TRACE(g.name);
+        clsTourneyGame& game = *threads[i];
+        EXPECT_EQ(game.GetResultFlags(), g.colour == 0 ? 0x400Au : 0x4006u);
+        EXPECT_STREQ(game.GetReasonString().c_str(), "engine crashed");
+        const std::string side = g.colour == 0 ? "W\t" : "B\t";
+        const std::vector<std::string> log = enginetest::LogLines(game);
+        EXPECT_TRUE(tourneytest::HasLine(log, side + "stuck " + g.told)) << g.told;
+        EXPECT_FALSE(tourneytest::HasLine(log, "--->\tgo"));  // nobody played
+        const bool toldOnConsole =
+            capture_.text().find("#\tG" + std::to_string(i + 1) + "\t" + side + "stuck " +
+                                 g.told + "\n") != std::string::npos;
+        EXPECT_EQ(toldOnConsole, std::string(g.told).find("failed") == 0);
+        EXPECT_EQ(game.GetWhite()->GetScore(), g.colour == 0 ? 0 : 2);
     }
 }
 

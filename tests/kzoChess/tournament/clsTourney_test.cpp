@@ -499,6 +499,84 @@ TEST(clsTourney, SortPlayersHighestFirst) {
     EXPECT_EQ(kzoChess::fSortPlayers(&empty, nullptr), 0);
 }
 
+// A tournament of an engine that asks for usermove=1 and san=1, takes 4 s after done=0 to
+// start and plays in SAN, and one that sends no features: both games are played to their
+// mates. The 1.5 s clocks would not survive the slow start: they run only once both are ready.
+TEST_F(TourneyTest, EnginesThatAskForFeaturesPlayEveryGame) {
+    // Each plays f3 and g4 as White, e5 and Qh4 as Black; the strict one answers moves only
+    // once both features are accepted, and only moves that come as "usermove SAN".
+    const std::string strict = enginetest::WriteScript(dir_, "strict.sh", R"(
+moves=
+turn() {
+    [ -n "$usermove" ] && [ -n "$san" ] || return
+    set -- $moves
+    echo "move $1"
+    shift
+    moves="$*"
+}
+while IFS= read -r line; do
+    case "$line" in
+        "protover 2") echo "feature usermove=1 san=1 done=0"; sleep 4; echo "feature done=1" ;;
+        "accepted usermove") usermove=1 ;;
+        "accepted san") san=1 ;;
+        go) moves="f3 g4"; turn ;;
+        "usermove "[a-h][1-8][a-h][1-8]*) echo "Error (not SAN): $line" ;;
+        "usermove "*) [ -n "$moves" ] || moves="e5 Qh4#"; turn ;;
+        [a-h][1-8][a-h][1-8]*) echo "Error (unknown command): $line" ;;
+        quit) exit 0 ;;
+    esac
+done
+)");
+    const std::string plain = enginetest::WriteScript(dir_, "plain.sh", R"(
+moves=
+while IFS= read -r line; do
+    case "$line" in
+        go) moves="f2f3 g2g4" ;;
+        [a-h][1-8][a-h][1-8]*) [ -n "$moves" ] || moves="e7e5 d8h4" ;;
+        quit) exit 0 ;;
+        *) continue ;;
+    esac
+    set -- $moves
+    echo "move $1"
+    shift
+    moves="$*"
+done
+)");
+    const std::string logs = Path("f");
+    const auto tourney = Run(
+        "<tourney name=\"f\"><options><threads>2</threads><logfolder>" + logs +
+        "</logfolder><clock moves_per_second=\"0\" game_ms=\"1500\" increment_ms=\"0\"/>"
+        "</options><engines>" +
+        Engine("strict", "true", strict) + Engine("plain", "true", plain) + "</engines></tourney>");
+    const std::vector<std::string> log = tourneytest::FileLines(logs + "/f.log");
+    for (const char* game : {"1\t-\tresult\t0-1\tmate\tstrict\tplain",
+                              "2\t-\tresult\t0-1\tmate\tplain\tstrict"})
+        EXPECT_TRUE(tourneytest::HasLine(log, game)) << game;
+    EXPECT_EQ(tourney->GetScore(0), 2);
+    EXPECT_EQ(tourney->GetScore(1), 2);
+
+    // What the strict engine was told: its features answered, the moves as it asked.
+    const struct {
+        const char* file;
+        std::vector<std::string> lines;
+    } games[] = {
+        {"/f.T1.R1.G1.log",
+         {"W\t--->\taccepted usermove", "W\t--->\taccepted san", "W\t--->\taccepted done",
+          "W\tmove f3", "B\t--->\tf2f3", "W\t--->\tusermove e5", "B\t--->\tg2g4",
+          "B\tmove d8h4", "-\t0-1 mate"}},
+        {"/f.T1.R1.G2.log",
+         {"B\t--->\taccepted usermove", "B\t--->\tusermove f3", "B\t--->\tusermove g4",
+          "W\t--->\te7e5", "B\tmove Qh4#", "-\t0-1 mate"}},
+    };
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.file);
+        const std::vector<std::string> lines = tourneytest::FileLines(logs + game.file);
+        for (const std::string& line : game.lines)
+            EXPECT_TRUE(tourneytest::HasLine(lines, line)) << line;
+        EXPECT_FALSE(tourneytest::HasLine(lines, "Error"));
+    }
+}
+
 // Two rounds of two resigning scripts: every game's tags in order (extra header tags after
 // the program's, Site replaced, DorvRound kept), the files of each round, the result lines,
 // the scores and the progress lines.
