@@ -212,14 +212,18 @@ void BM_Join_Keys(benchmark::State& state, char a, char b) {
 // first; every pair of the scalar letters that hold n distinct keys, a formula against them,
 // and arrays of different element types.
 constexpr const char* kKeyShapes[] = {
-    "LL", "UU", "FF", "SS", "CC", "DD", "TT", "==",                          // one letter
-    "ll", "uu", "ff", "ss", "cc", "dd", "tt", "bb", "hh", "ii",              // arrays
-    "LU", "LF", "LS", "LC", "LD", "LT", "UL", "UF", "US", "UC", "UD", "UT",  // mixed scalars
-    "FL", "FU", "FS", "FC", "FD", "FT", "SL", "SU", "SF", "SC", "SD", "ST",
-    "CL", "CU", "CF", "CS", "CD", "CT", "DL", "DU", "DF", "DS", "DC", "DT",
-    "TL", "TU", "TF", "TS", "TC", "TD",
-    "=L", "L=", "=F", "F=", "=T", "T=", "=U", "U=",                          // formulas
-    "lf", "fl", "lu", "ul", "lt", "tl", "uc", "cu", "sf", "fs"};             // mixed arrays
+    // one letter
+    "LL", "UU", "FF", "SS", "CC", "DD", "TT", "==",
+    // arrays
+    "ll", "uu", "ff", "ss", "cc", "dd", "tt", "bb", "hh", "ii",
+    // mixed scalars
+    "LU", "LF", "LS", "LC", "LD", "LT", "UL", "UF", "US", "UC", "UD", "UT", "FL", "FU", "FS", "FC",
+    "FD", "FT", "SL", "SU", "SF", "SC", "SD", "ST", "CL", "CU", "CF", "CS", "CD", "CT", "DL", "DU",
+    "DF", "DS", "DC", "DT", "TL", "TU", "TF", "TS", "TC", "TD",
+    // formulas
+    "=L", "L=", "=F", "F=", "=T", "T=", "=U", "U=",
+    // mixed arrays
+    "lf", "fl", "lu", "ul", "lt", "tl", "uc", "cu", "sf", "fs"};  // mixed arrays
 
 // The inner join of a merged set of A (n/2 rows with an int key) and M (n/2 rows without the
 // key column) with B (n rows), called on the merged set itself: M's rows have no key cell.
@@ -399,8 +403,9 @@ void PrintNote(const NoteReporter& report) {
     PrintComparisons(
         report, "Rows of both sides per second; time ratio: our time over SQLite's in this run",
         lines);
-    std::printf("\nInner joins on keys of letters AB, each key met once: ms, and the time over the "
-                "int key's (LL); * over 4, ! a row count that is not n\n");
+    std::printf(
+        "\nInner joins on keys of letters AB, each key met once: ms, and the time over the "
+        "int key's (LL); * over 4, ! a row count that is not n\n");
     for (const int n : {10000, 100000}) {
         std::string size = "/";
         size += std::to_string(n);
@@ -470,10 +475,9 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
     }
     for (const char* shape : kKeyShapes)
-        benchmark::RegisterBenchmark((std::string("BM_Join_Key/") + shape).c_str(),
-                                     [shape](benchmark::State& state) {
-                                         BM_Join_Keys(state, shape[0], shape[1]);
-                                     })
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Join_Key/") + shape).c_str(),
+            [shape](benchmark::State& state) { BM_Join_Keys(state, shape[0], shape[1]); })
             ->Arg(100000)  // first: a fresh process makes its first 10,000-row joins slow
             ->Arg(10000)
             ->Unit(benchmark::kMillisecond);
