@@ -3,7 +3,6 @@
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
 #include <cctype>
-#include <compare>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -200,9 +200,7 @@ bool CompiledWhere::CompareFormulaValues(const clsRow& row, std::size_t j) const
     if (!ReadOperand(row, Operand(2 * j), left_) || !ReadOperand(row, Operand(2 * j + 1), right_))
         return false;
     const int op = words_[j];
-    const std::partial_ordering c = left_.Compare(right_);
-    const bool result = ((op & clsRow::kLess) && c < 0) || ((op & clsRow::kEqual) && c == 0) ||
-                        ((op & clsRow::kGreater) && c > 0);
+    const bool result = ComparisonHolds(left_.Compare(right_), static_cast<unsigned>(op) >> 4);
     return (op & clsRow::kNegate) ? !result : result;
 }
 

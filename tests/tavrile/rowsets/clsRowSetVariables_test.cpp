@@ -47,6 +47,18 @@ std::string ResultIds(queries::Archive& db) {
     return Joined(queries::Lines(*db.result));
 }
 
+// Runs delete from T where `where`; the Ids of the rows it deleted, in slot order.
+std::string DeletedIds(queries::Archive& db, const std::string& where) {
+    const std::vector<std::string> ids = queries::Column(db.Table("T"), "Id");
+    db.Run(("delete from T where " + where).c_str());
+    db.Run("select Id from T");
+    const std::vector<std::string> kept = queries::Lines(*db.result);
+    std::vector<std::string> deleted;
+    for (const std::string& id : ids)
+        if (std::find(kept.begin(), kept.end(), id) == kept.end()) deleted.push_back(id);
+    return Joined(deleted);
+}
+
 }  // namespace
 
 TEST(clsRowSetVariables, PrefixesGiveTheNames) {
@@ -219,6 +231,12 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
         {"L", "5|10|60", "<=20", "1,2", "", "T.V*2"},
         {"U", "5|10|60", ">100", "3", "", "T.V*0x2"},
         {"T", "'b'|'10'|'9'", ">100", "1,3", "", "T.V&''"},
+        // A NaN through a formula column: <> held for it only in the braced form and the
+        // row operations; the plain where, delete and update tested "less or greater".
+        {"F", "NaN|7|-1", "<>7", "1,3", "", "T.V*1"},
+        {"F", "NaN|7|-1", "=7", "2", "", "T.V*1"},
+        {"F", "NaN|7|-1", "<=7", "2,3", "", "T.V*1"},
+        {"S", "NaN|7|-1", "<>7", "1,3", "", "T.V*1"},
     };
     // The condition on the variable named x.
     using Condition = std::function<std::string(const char* x)>;
@@ -239,16 +257,18 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
              db.Run(("select Id from T where {" + condition("T.X") + "}=1").c_str());
              return ResultIds(db);
          }},
+        {"delete, the column's own comparison",
+         [](queries::Archive& db, const Condition& condition) {
+             return DeletedIds(db, condition("X"));
+         }},
+        {"update, the column's own comparison",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("update T set Sel=1 where " + condition("X")).c_str());
+             return IdsMarked(db, "Sel");
+         }},
         {"braced delete",
          [](queries::Archive& db, const Condition& condition) {
-             db.Run(("delete from T where {" + condition("T.X") + "}=1").c_str());
-             std::vector<std::string> deleted;
-             const std::vector<std::string> ids = queries::Column(db.Table("T"), "Id");
-             db.Run("select Id from T");
-             const std::vector<std::string> kept = queries::Lines(*db.result);
-             for (const std::string& id : ids)
-                 if (std::find(kept.begin(), kept.end(), id) == kept.end()) deleted.push_back(id);
-             return Joined(deleted);
+             return DeletedIds(db, "{" + condition("T.X") + "}=1");
          }},
         {"CountRows",
          [](queries::Archive& db, const Condition& condition) {
