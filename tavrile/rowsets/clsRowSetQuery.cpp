@@ -208,7 +208,9 @@ bool CompiledWhere::ReadOperand(const clsRow& row, int n, clsOperando& out) cons
     const clsField* cell = n >= 0 ? row.GetFieldByColumn(n) : constants_[~n];
     if (!cell) return false;
     const char letter = n >= 0 ? clsRowLetters::Letter(row, n) : constantLetters_[~n];
-    ReadFormulaValue(*cell, letter, 0, out);
+    // An array column at its current element, as TestFields reads it.
+    const clsRowSet* set = row.GetRowSet();
+    ReadFormulaValue(*cell, letter, n >= 0 && set ? set->TestIndex(n, -1) : 0, out);
     return true;
 }
 
