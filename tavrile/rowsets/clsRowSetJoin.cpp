@@ -74,10 +74,24 @@ void ReadKeyPairs(const clsString& condition, clsString& lefts, clsString& right
 
 constexpr std::uint32_t kNone = UINT32_MAX;  // no row of that side
 
-// Two key cells as clsRow::CompareFields compares them for rows of a row set.
-int CompareKeys(const clsField* mine, const clsField* theirs) {
-    if (!mine) return theirs ? -1 : 0;
-    return mine->CompareTrusted(theirs);
+// -1, 0 or 1 of two key cells of one letter, as their CompareTrusted orders them, without a
+// virtual call: a scalar's values, an array's elements one by one, a proper prefix first.
+using KeyCompare = int (*)(const clsField& mine, const clsField& theirs);
+
+KeyCompare CompareOfLetter(char letter) {
+    return WithElementType(ElementLetter(letter), [letter](auto type) -> KeyCompare {
+        using T = typename decltype(type)::type;
+        if (IsArrayLetter(letter))
+            return [](const clsField& mine, const clsField& theirs) {
+                return static_cast<const clsFieldCollection<T>&>(mine).Elements().Compare(
+                    static_cast<const clsFieldCollection<T>&>(theirs).Elements());
+            };
+        return [](const clsField& mine, const clsField& theirs) {
+            return clsFieldValue<T>::Compare(
+                static_cast<const clsTField<T>&>(mine).clsTField<T>::GetValue(),
+                static_cast<const clsTField<T>&>(theirs).clsTField<T>::GetValue());
+        };
+    });
 }
 
 // A side of a join, read once: each row's key cells, and the cells of each row whose values
@@ -137,8 +151,9 @@ public:
     }
 
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
-    // The one scalar letter of every row's key k, none of them a NaN; 0 when the rows' cells
-    // differ in letter, are arrays or formulas, or some cell equals not even itself.
+    // The one letter of every row's key k, a scalar's or an array's, none of them holding a
+    // NaN; 0 when the rows' cells differ in letter, are formulas, or some cell equals not even
+    // itself.
     char SharedLetter(std::size_t k) const { return shared_[k]; }
     // Reads each row's key letters for KeyLetters. Throws "not enough memory" when their
     // array cannot be had.
@@ -191,25 +206,37 @@ private:
     void NoteKeyLetter(std::size_t row, std::size_t k, char letter) {
         char& shared = shared_[k];
         if (row == 0)
-            shared = letter && IsScalarLetter(letter) ? letter : 0;
+            shared = letter != '=' ? letter : 0;
         else if (shared != letter)
             shared = 0;
     }
 
-    // Whether key k, shared by all rows as a floating letter, is a NaN in some row: such a
-    // key equals not even itself. The cells are of the letter's class, read directly.
+    // Whether key k, shared by all rows as a floating letter, holds a NaN in some row (an
+    // array in some element): such a key equals not even itself. The cells are of the letter's
+    // class, read directly.
     bool HasNaN(std::size_t k) const {
-        const auto any = [this, k](auto type) {
+        const char letter = shared_[k];
+        const char element = ElementLetter(letter);
+        if (element != 'F' && element != 'S') return false;
+        return WithElementType(element, [&](auto type) {
             using T = typename decltype(type)::type;
-            for (std::size_t i = 0; i < rowCount_; ++i) {
-                const auto* cell = static_cast<const clsTField<T>*>(Key(i, k));
-                if (std::isnan(cell->clsTField<T>::GetValue())) return true;
+            if constexpr (std::floating_point<T>) {
+                for (std::size_t i = 0; i < rowCount_; ++i) {
+                    const clsField* cell = Key(i, k);
+                    if (!IsArrayLetter(letter)) {
+                        if (std::isnan(
+                                static_cast<const clsTField<T>*>(cell)->clsTField<T>::GetValue()))
+                            return true;
+                        continue;
+                    }
+                    const auto& elements =
+                        static_cast<const clsFieldCollection<T>*>(cell)->Elements();
+                    for (int e = 0; e < elements.Count(); ++e)
+                        if (std::isnan(*elements.GetItem(e))) return true;
+                }
             }
             return false;
-        };
-        if (shared_[k] == 'F') return any(std::type_identity<double>{});
-        if (shared_[k] == 'S') return any(std::type_identity<float>{});
-        return false;
+        });
     }
 
     // Whether rows of these letters (count of them) copy every value plainly into the result's
@@ -800,9 +827,9 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         const clsString& letters = tableInfo_.fieldTypes;
         BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
         BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
-        // Keys of one scalar letter on both sides, no NaN among them, meet in the sort order
-        // of both; other keys compare in another order, so their pairs are found group by
-        // group.
+        // Keys of one letter on both sides, no NaN among them, meet in the sort order of both
+        // (arrays element by element); other keys compare in another order, so their pairs are
+        // found group by group.
         bool aligned = true;
         for (std::size_t k = 0; k < keys.size(); ++k)
             aligned =
@@ -816,9 +843,12 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             pairs =
                 EqualPairs(ourKeys, mineCount, theirKeys, otherCount, keys.size(), type == jRight);
         }
+        std::vector<KeyCompare> compares;
+        for (std::size_t k = 0; aligned && k < keys.size(); ++k)
+            compares.push_back(CompareOfLetter(ours.SharedLetter(k)));
         const auto compare = [&](std::size_t l, std::size_t r) {
             for (std::size_t k = 0; k < keys.size(); ++k)
-                if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;
+                if (const int c = compares[k](*ours.Key(l, k), *theirs.Key(r, k))) return c;
             return 0;
         };
         const auto walk = [&](auto meet) {
