@@ -560,11 +560,14 @@ public:
     // the server closed, also leaves the reason in GetLastError.
     qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
     // Why the last operation on a linked database failed: the link's name, ": " and the
-    // reason (a link LinkODBC could not make, a database not linked, a statement refused).
-    // Kept until the next failure; empty before the first.
+    // reason (a link LinkODBC could not make, a database not linked, a statement refused); or
+    // why a statement failed that TellError told about (a where clause whose formula cannot be
+    // read). Kept until the next failure; empty before the first.
     const dorvbase::clsString& GetLastError() const { return lastError_; }
     // Sets GetLastError for the link: its name, ": ", then text.
     void TellOdbcError(const dorvbase::clsString& link, const dorvbase::clsString& text);
+    // Sets GetLastError to text.
+    void TellError(const dorvbase::clsString& text) { lastError_ = text; }
 
     // ---------------------------------------------------------------- tables by name
     // (clsArchivioFile.cpp)

@@ -2,7 +2,9 @@
 // The statements of the query language over local tables: select (a view of row references),
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/formula/clsVariableLevel.h"
+#include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsRowVariablesGuard.h"
@@ -46,6 +49,9 @@ public:
     // not match or would group otherwise than the left-to-right reading.
     bool Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch);
     bool HasFormula() const { return hasFormula_; }
+    // The first braced formula whose last computation found that it cannot be read (a syntax
+    // error of the formula language, whatever the row), or null.
+    const clsTFormulaField<clsString>* Unreadable() const;
     // The clause for one row; allocates nothing.
     bool Test(const clsRow& row) const;
 
@@ -81,7 +87,20 @@ private:
     mutable clsOperando left_;           // the operands' values, buffers kept from row to row
     mutable clsOperando right_;
     std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
+    std::vector<const clsTFormulaField<clsString>*> formulas_;  // the braced formulas
 };
+
+// The error codes (errori.h) of a formula that cannot be read: an unknown function, brackets
+// that do not match, a missing operator, a wrong count of operands, a missing operand, an
+// unclosed quote, "=" with "#".
+constexpr int kUnreadableCodes[] = {3, 5, 6, 8, 16, 17, 25};
+
+const clsTFormulaField<clsString>* CompiledWhere::Unreadable() const {
+    for (const clsTFormulaField<clsString>* formula : formulas_)
+        if (std::ranges::find(kUnreadableCodes, formula->GetError()) != std::end(kUnreadableCodes))
+            return formula;
+    return nullptr;
+}
 
 // Comparisons join left to right, so a bracket group means what the reading means only when
 // it opens the clause or holds one comparison: "(a=1 or b=2) and c=3", "a=1 or (b=2)". A
@@ -188,8 +207,10 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     clsField* cell = scratch.AddField(letter, letter == '=' ? text : clsString::sEmpty);
     if (!cell || constants_.Add(cell, -1) < 0) return false;
     // The scratch row is in no slot: its formula reads the row under test at once.
-    if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell))
+    if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell)) {
         formula->SetOutsideSlots();
+        formulas_.push_back(formula);
+    }
     cell->SetValueFromText(text, 0);
     constantLetters_.push_back(letter);
     operands_.push_back(-constants_.Count());
@@ -356,6 +377,11 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
         if (!row || row->GetDeleted() || row->GetTemporary()) continue;
         if (user) user->ImpostaRowSetVariabili(filtered, slot);
         const bool passes = clause.Test(*row);
+        if (const clsTFormulaField<clsString>* formula = clause.Unreadable()) {
+            archive_->TellError("where {" + formula->GetFormula() + "}: " +
+                                errori[formula->GetError()]);
+            throw "a formula of the where clause cannot be read";
+        }
         if (inPlace) {
             if (!passes) doomed.push_back(slot);
             continue;

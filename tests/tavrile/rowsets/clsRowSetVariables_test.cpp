@@ -509,3 +509,50 @@ TEST(clsRowSetVariables, TwoColumnsCompareByValueInEveryForm) {
         }
     }
 }
+
+// Where the plain and the braced forms differ, as the rowsets README names it: a text column
+// against a number literal (the plain where reads the constant as a text, a formula prints the
+// literal as the double it reads as) and a char column (a signed character in the plain where,
+// a one-character text in a formula).
+TEST(clsRowSetVariables, ThePlainAndBracedFormsDifferWhereTheReadmeSays) {
+    struct Case {
+        const char* fields;
+        std::vector<std::string> values;
+        const char* where;
+        const char* ids;
+    };
+    const std::vector<std::string> chars = {"'a'", "'A'", "'z'"};
+    const Case cases[] = {
+        {"X(T)",
+         {"'18446744073709551615'", "'18446744073709551616'"},
+         "X=18446744073709551615",
+         "1"},
+        {"X(T)",
+         {"'18446744073709551615'", "'18446744073709551616'"},
+         "{T.X=18446744073709551615}=1",
+         "2"},
+        {"X(T)",
+         {"'18446744073709551615'", "'18446744073709551616'"},
+         "{T.X='18446744073709551615'}=1",
+         "1"},
+        {"X(H)", chars, "X='a'", "1"},
+        {"X(H)", chars, "{T.X='a'}=1", "1,2"},
+        {"X(H)", chars, "X<'Z'", "2"},
+        {"X(H)", chars, "{T.X<'Z'}=1", "1,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " " + c.where);
+        queries::Archive db;
+        db.Table("T", (std::string("Id(+),") + c.fields).c_str(), "X", c.values);
+        db.Run((std::string("select Id from T where ") + c.where).c_str());
+        EXPECT_EQ(ResultIds(db), c.ids);
+    }
+    // A byte from 0x80 is below every ASCII character as a signed character, above as a text.
+    queries::Archive db;
+    db.Table("T", "Id(+),X(H)", "X", {"'a'"});
+    db.Table("T").NewLocalDataRow()->SetCharFieldByColumn(1, '\x80', 0);
+    db.Run("select Id from T where X<'a'");
+    EXPECT_EQ(ResultIds(db), "2");
+    db.Run("select Id from T where {T.X>'a'}=1");
+    EXPECT_EQ(ResultIds(db), "2");
+}
