@@ -33,6 +33,7 @@
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsOperando.h"
+#include "tavrile/rowsets/ArrayOrder.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -155,6 +156,33 @@ public:
     // NaN; 0 when the rows' cells differ in letter, are formulas, or some cell equals not even
     // itself.
     char SharedLetter(std::size_t k) const { return shared_[k]; }
+    // Reads each row's number of array key k (ArrayOrder), of the letter every row's key k
+    // has (SharedLetter), for Orders.
+    void ReadArrayOrders(std::size_t k) {
+        if (orders_.empty()) orders_.resize(rowCount_ * keyCount_);
+        const char letter = shared_[k];
+        WithElementType(ElementLetter(letter), [&](auto type) {
+            using T = typename decltype(type)::type;
+            for (std::size_t i = 0; i < rowCount_; ++i) {
+                const auto& elements =
+                    static_cast<const clsFieldCollection<T>*>(Key(i, k))->Elements();
+                ArrayOrder array;
+                for (int e = 0; e < elements.Count() && array.Add(*elements.GetItem(e)); ++e) {
+                }
+                OrderOf& order = orders_[i * keyCount_ + k];
+                order.known = array.Order(order.number) ? (array.Complete() ? 2 : 1) : 0;
+            }
+        });
+    }
+    // A row's number of an array key: known 0 when it has none, 1 when it has one, 2 when that
+    // number is complete (ArrayOrder::Complete).
+    struct OrderOf {
+        std::uint64_t number = 0;
+        char known = 0;
+    };
+    const OrderOf& Orders(std::size_t row, std::size_t k) const {
+        return orders_[row * keyCount_ + k];
+    }
     // Reads each row's key letters for KeyLetters. Throws "not enough memory" when their
     // array cannot be had.
     void ReadKeyLetters() {
@@ -266,6 +294,7 @@ private:
     std::vector<PlainCopy> copies_;  // per column of the rows read plainly
     std::string plainLetters_;       // their letters
     std::string shared_;             // SharedLetter per key
+    std::vector<OrderOf> orders_;    // row i's array key k's number at i * keyCount_ + k
     clsWorkMemory keyMemory_;
     clsWorkMemory keyLetterMemory_;
     clsWorkMemory cellMemory_;
@@ -843,31 +872,47 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             pairs =
                 EqualPairs(ourKeys, mineCount, theirKeys, otherCount, keys.size(), type == jRight);
         }
+        // An array key compares by its numbers first (ArrayOrder), read once per row.
         std::vector<KeyCompare> compares;
-        for (std::size_t k = 0; aligned && k < keys.size(); ++k)
+        std::vector<char> arrays;
+        for (std::size_t k = 0; aligned && k < keys.size(); ++k) {
             compares.push_back(CompareOfLetter(ours.SharedLetter(k)));
+            arrays.push_back(IsArrayLetter(ours.SharedLetter(k)));
+            if (!arrays.back()) continue;
+            ours.ReadArrayOrders(k);
+            theirs.ReadArrayOrders(k);
+        }
         const auto compare = [&](std::size_t l, std::size_t r) {
-            for (std::size_t k = 0; k < keys.size(); ++k)
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (arrays[k]) {
+                    const BoundRows::OrderOf& a = ours.Orders(l, k);
+                    const BoundRows::OrderOf& b = theirs.Orders(r, k);
+                    if (a.known && b.known) {
+                        if (a.number != b.number) return a.number < b.number ? -1 : 1;
+                        if (a.known == 2 && b.known == 2) continue;
+                    }
+                }
                 if (const int c = compares[k](*ours.Key(l, k), *theirs.Key(r, k))) return c;
+            }
             return 0;
         };
-        const auto walk = [&](auto meet) {
-            if (aligned)
-                MergeSides(type, mineCount, otherCount, compare, meet);
-            else
-                MeetPairs(type, mineCount, otherCount, pairs, meet);
-        };
-        // The pairs counted first, so that the result's slots are made once.
-        std::size_t count = 0;
-        walk([&count](std::uint32_t, std::uint32_t) { ++count; });
-        if (count > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(count)))
+        // The rows that meet, each pair once, so that the result's slots are made once.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> met;
+        met.reserve(std::max(mineCount, otherCount));
+        const auto meet = [&met](std::uint32_t l, std::uint32_t r) { met.emplace_back(l, r); };
+        if (aligned)
+            MergeSides(type, mineCount, otherCount, compare, meet);
+        else
+            MeetPairs(type, mineCount, otherCount, pairs, meet);
+        if (met.size() > static_cast<std::size_t>(INT_MAX) ||
+            !ReserveSlots(static_cast<int>(met.size())))
             throw "not enough memory";
-        walk([&](std::uint32_t l, std::uint32_t r) {
+        for (const auto& [l, r] : met) {
             clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
             if (l != kNone) ours.CopyRow(l, *row);
             if (r != kNone) theirs.CopyRow(r, *row);
-        });
+        }
         // The rows set aside go with the list.
         archive_->SqlClose(handle);
         First();
