@@ -36,4 +36,12 @@ inline constexpr const char* errori[kErrorCount] = {
     "Script line limit reached",                // 26 a script ran more lines than allowed
 };
 
+// Whether code says that a formula cannot be read, whatever the values it meets: an unknown
+// function, brackets that do not match, a missing operator, a wrong count of operands, a
+// missing operand, an unclosed quote, "=" with "#".
+constexpr bool CannotBeRead(int code) {
+    return code == 3 || code == 5 || code == 6 || code == 8 || code == 16 || code == 17 ||
+           code == 25;
+}
+
 }  // namespace tavrile

@@ -2,9 +2,7 @@
 // The statements of the query language over local tables: select (a view of row references),
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
-#include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -90,15 +88,9 @@ private:
     std::vector<const clsTFormulaField<clsString>*> formulas_;  // the braced formulas
 };
 
-// The error codes (errori.h) of a formula that cannot be read: an unknown function, brackets
-// that do not match, a missing operator, a wrong count of operands, a missing operand, an
-// unclosed quote, "=" with "#".
-constexpr int kUnreadableCodes[] = {3, 5, 6, 8, 16, 17, 25};
-
 const clsTFormulaField<clsString>* CompiledWhere::Unreadable() const {
     for (const clsTFormulaField<clsString>* formula : formulas_)
-        if (std::ranges::find(kUnreadableCodes, formula->GetError()) != std::end(kUnreadableCodes))
-            return formula;
+        if (CannotBeRead(formula->GetError())) return formula;
     return nullptr;
 }
 
