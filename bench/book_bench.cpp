@@ -1,12 +1,13 @@
 // book_bench.cpp
 // Book building, the book saved beside the PGN file: games per second and the process's peak
 // memory, and beside them the Debian book maker (polyglot make-book) on the same file when it
-// is installed, the two run in turn, with the ratio of the two speeds. Three files: 10,000 random
+// is installed, the two run in turn, with the ratio of the two speeds. The files: 10,000 random
 // legal games made here (standard algebraic notation, up to 160 half-moves each), with their
-// tags and without (one movetext after the other), and games
+// tags, without (one movetext after the other), and without tags all on one line; and games
 // played by engines, with comments, disambiguations and long endgames, that
 // bench/make_engine_games.py makes once into $VELMORA_BENCH_CACHE (~/.cache/velmora without
-// it). The built book is checked before timing: every game read, none refused.
+// it), as they are and without tags on one line. The built book is checked before timing:
+// every game read, none refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,6 +68,29 @@ std::string San(const clsEngine& engine, const clsMove& move) {
     if (other && sameFile) san += from[1];
     if (capture) san += "x";
     return san + to;
+}
+
+// Layouts of the same games.
+enum Layout : int {
+    kWithoutTags = 0,  // movetext after movetext, on lines of their own
+    kWithTags = 1,     // tag lines, then movetext
+    kOneLine = 2,      // without tags, every game on one line
+};
+
+// Writes the games of a PGN text without their tag lines, all on one line; returns the number
+// of games, counted by their Event tags.
+int WriteOneLine(std::istream& pgn, std::ostream& out) {
+    int games = 0;
+    const char* blank = "";
+    for (std::string line; std::getline(pgn, line);) {
+        games += line.rfind("[Event ", 0) == 0;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '[') continue;
+        out << blank << line;
+        blank = " ";
+    }
+    out << '\n';
+    return games;
 }
 
 // A PGN file of random legal games, with their tags or without (movetext after movetext);
@@ -154,7 +178,8 @@ double ProgramSeconds(const std::string& path, int games, int maxMoves) {
 }
 
 // With program, the velmora program's console command takes a turn as well, timed the same
-// way (start-up and its table included, as a user runs it).
+// way (start-up and its table included, as a user runs it). A maxPly below 0 leaves the Debian
+// book maker out (it reads no games without tags).
 void CompareBuild(benchmark::State& state, const std::string& path, int games, int maxMoves,
                   int maxPly, bool program) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -186,7 +211,7 @@ void CompareBuild(benchmark::State& state, const std::string& path, int games, i
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         fastest = fastest > 0 ? std::min(fastest, seconds) : seconds;
         state.PauseTiming();
-        const double other = PolyglotSeconds(path, folder, maxPly);
+        const double other = maxPly < 0 ? -1 : PolyglotSeconds(path, folder, maxPly);
         polyglot = other < 0 ? -1 : polyglot > 0 ? std::min(polyglot, other) : other;
         if (program) {
             const double run = ProgramSeconds(path, games, maxMoves);
@@ -206,32 +231,42 @@ void CompareBuild(benchmark::State& state, const std::string& path, int games, i
         state.counters["polyglot_games/s"] = games / polyglot;
         state.counters["vs_polyglot"] = rate / (games / polyglot);
         if (whole > 0) state.counters["program_vs_polyglot"] = polyglot / whole;
-    } else {
+    } else if (maxPly >= 0) {
         state.SetLabel("polyglot is not installed");
     }
     if (whole > 0) state.counters["program_games/s"] = games / whole;
     if (whole < 0) state.SkipWithError("the velmora program did not build the book");
 }
 
-// Random legal games made here, whole; with tags (argument 1) or without (0).
+// Random legal games made here, whole, in the layout of the argument.
 void BM_BuildBook(benchmark::State& state) {
     auto engine = std::make_unique<clsEngine>();
-    const std::string text = MakePGN(*engine, state.range(0) != 0);
+    const auto layout = static_cast<Layout>(state.range(0));
+    std::string text = MakePGN(*engine, layout == kWithTags);
     const std::string folder = std::filesystem::temp_directory_path().string();
     const std::string path = (std::filesystem::path(folder) / "velmora_book_bench.pgn").string();
     if (text.empty()) {
         state.SkipWithError("the random games could not be made");
         return;
     }
-    std::ofstream(path, std::ios::binary) << text;
-    CompareBuild(state, path, kGames, 0, 0, false);
+    {
+        std::ofstream out(path, std::ios::binary);
+        if (layout == kOneLine) {
+            std::istringstream in(text);
+            WriteOneLine(in, out);
+        } else {
+            out << text;
+        }
+    }
+    CompareBuild(state, path, kGames, 0, layout == kOneLine ? -1 : 0, false);
     std::filesystem::remove(path);
     std::filesystem::remove(std::filesystem::path(path).replace_extension(".vlk"));
 }
 
-// Games played by engines (bench/make_engine_games.py makes and caches them), read as the
-// console's "\buildbooks" command with a limit of 20 reads them (in this process, and as the
-// velmora program's command), against the Debian book maker with a limit of 40 plies.
+// Games played by engines (bench/make_engine_games.py makes and caches them), as they are
+// (argument 1) or without tags on one line (2), read as the console's "\buildbooks" command
+// with a limit of 20 reads them (in this process, and as the velmora program's command),
+// against the Debian book maker with a limit of 40 plies (the games as they are only).
 void BM_BuildBookEngineGames(benchmark::State& state) {
     const char* const cache = std::getenv("VELMORA_BENCH_CACHE");
     const char* const home = std::getenv("HOME");
@@ -250,27 +285,39 @@ void BM_BuildBookEngineGames(benchmark::State& state) {
         std::filesystem::temp_directory_path() / "velmora_book_bench_engines";
     const std::filesystem::path path = folder / "engine_games.pgn";
     std::filesystem::create_directories(folder, error);
-    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing,
-                               error);
+    const bool oneLine = state.range(0) == kOneLine;
     int games = 0;
     {
-        std::ifstream in(path, std::ios::binary);
-        for (std::string line; std::getline(in, line);) games += line.rfind("[Event ", 0) == 0;
+        std::ifstream in(source, std::ios::binary);
+        std::ofstream out(path, std::ios::binary);
+        if (oneLine) {
+            games = WriteOneLine(in, out);
+        } else {
+            out << in.rdbuf();
+            in.seekg(0);
+            for (std::string line; std::getline(in, line);) games += line.rfind("[Event ", 0) == 0;
+        }
     }
-    if (error || games == 0) {
+    if (error || games == 0 || !std::filesystem::exists(path, error)) {
         state.SkipWithError("the engine games could not be copied");
         return;
     }
-    CompareBuild(state, path.string(), games, 20, 40, true);
+    CompareBuild(state, path.string(), games, 20, oneLine ? -1 : 40, true);
     std::filesystem::remove_all(folder, error);
 }
 
 }  // namespace
 
 BENCHMARK(BM_BuildBook)
-    ->Arg(1)
-    ->Arg(0)
+    ->Arg(kWithTags)
+    ->Arg(kWithoutTags)
+    ->Arg(kOneLine)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRuns)
     ->UseRealTime();
-BENCHMARK(BM_BuildBookEngineGames)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();
+BENCHMARK(BM_BuildBookEngineGames)
+    ->Arg(kWithTags)
+    ->Arg(kOneLine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRuns)
+    ->UseRealTime();

@@ -1,11 +1,14 @@
 // xml_bench.cpp
 // The XML tree on a description of ordinary size: 2,000 engines of a few levels each, with
 // attributes and text values (some holding entities). Reading the text, writing it back,
-// cloning, searching by tag and destroying the tree.
+// saving it over the last save, cloning, searching by tag and destroying the tree.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <random>
+#include <string>
 
 #include "dorvbase/io/clsXML.h"
 
@@ -66,6 +69,26 @@ void WriteText(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(WriteText);
+
+// The save: the text written in pieces to a temporary file, flushed to the disk and renamed over
+// the last save.
+void SaveFile(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("xml_bench_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const clsString path((folder / "tourney.xml").string().c_str());
+    clsXML doc(Text(), nullptr, clsString());
+    clsXML back(clsXML::xmlDocument, nullptr);
+    if (!doc.SaveToFile(path, false) || back.LoadFromFile(path, false) != -1 ||
+        doc.Compare(&back) != nullptr)
+        state.SkipWithError("wrong save");
+    for (auto _ : state)
+        if (!doc.SaveToFile(path, false)) state.SkipWithError("no save");
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path.c_str())));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(SaveFile);
 
 void CloneTree(benchmark::State& state) {
     const clsXML doc(Text(), nullptr, clsString());

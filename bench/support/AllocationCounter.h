@@ -1,7 +1,7 @@
 // AllocationCounter.h
 // Replaces the global operator new and delete, aligned forms included, to count the heap blocks
-// a benchmark program asks for and the bytes of those still alive. It defines those operators,
-// so exactly one translation unit of a program includes it.
+// a benchmark program asks for, the bytes of those still alive and the most alive at once. It
+// defines those operators, so exactly one translation unit of a program includes it.
 #pragma once
 
 #include <algorithm>
@@ -14,13 +14,23 @@ namespace {
 
 std::atomic<long long> allocations{0};  // blocks allocated so far
 std::atomic<long long> liveBytes{0};    // requested bytes of the blocks alive
+std::atomic<long long> peakBytes{0};    // the most liveBytes has been since the last reset
 constexpr std::size_t kHeader = 16;     // holds the size; keeps malloc's alignment
+
+void AddLive(std::size_t size) noexcept {
+    const long long live =
+        liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed) +
+        static_cast<long long>(size);
+    long long peak = peakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+}
 
 void* Allocate(std::size_t size) noexcept {
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
     if (!block) return nullptr;
     *reinterpret_cast<std::size_t*>(block) = size;
-    liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    AddLive(size);
     allocations.fetch_add(1, std::memory_order_relaxed);
     return block + kHeader;
 }
@@ -46,7 +56,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
     auto* block = static_cast<unsigned char*>(std::aligned_alloc(align, total));
     if (!block) return nullptr;
     *reinterpret_cast<std::size_t*>(block + align - kHeader) = size;
-    liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    AddLive(size);
     allocations.fetch_add(1, std::memory_order_relaxed);
     return block + align;
 }
@@ -76,6 +86,16 @@ long long HeapAllocations() {
 // The requested bytes of the heap blocks alive now.
 long long HeapLiveBytes() {
     return liveBytes.load(std::memory_order_relaxed);
+}
+
+// The most requested bytes alive at once since the last ResetHeapPeak (or the start).
+long long HeapPeakBytes() {
+    return peakBytes.load(std::memory_order_relaxed);
+}
+
+// Starts a new peak from the bytes alive now.
+void ResetHeapPeak() {
+    peakBytes.store(liveBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void* operator new(std::size_t size) {

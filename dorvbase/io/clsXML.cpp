@@ -1,6 +1,7 @@
 // clsXML.cpp
 // The XML tree: nodes and attributes, building, searches, copies and merges, the reader of
-// text and files and the writer of indented text. The directives live in clsXMLDirectives.cpp.
+// text and files and the writer of indented text (into a string, or in pieces into a file). The
+// directives live in clsXMLDirectives.cpp.
 #include "dorvbase/io/clsXML.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -214,11 +216,114 @@ void ProtectCData(clsString& text) {
     text.Swap(protectedText);
 }
 
-// Appends text with "&", "<", ">", the double quote and the apostrophe written as their
-// entities, and TAB, LF and CR as character references, which the reader's white space
-// folding leaves alone. In a text value (inValue) the blanks that folding would drop (the
-// first, the last, and one after another) are written as references too.
-void AppendEscaped(clsString& out, const clsString& text, bool inValue) {
+// ---------------------------------------------------------------- the text's tokens
+
+// The reader's tokens of text: every line break and tab becomes a blank, runs of blanks outside
+// quotes become one; "<" and ">" are tokens of their own, the text between them one trimmed
+// token (a quoted section never splits; a CDATA section's content is one token). The list ends
+// with an empty token.
+void Tokenise(const clsString& text, clsCStrings& tokens) {
+    clsString normal(text);
+    char* bytes = normal.Buffer();
+    for (int i = 0; i < normal.Length(); ++i)
+        if (bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r') bytes[i] = ' ';
+    normal.RemoveDoubleSpaces(false);
+    ProtectCData(normal);
+    normal.TokenParser("<>", tokens, false, '"', '"', clsString("<![CDATA["), clsString("]]>"));
+}
+
+// ---------------------------------------------------------------- names
+
+// Whether "<" markup ">" reads back as one piece of markup that is markup itself, byte for byte.
+bool ReadsBackAsItself(const clsString& markup) {
+    clsCStrings tokens;
+    Tokenise("<" + markup + ">", tokens);
+    const clsString& read = TokenAt(tokens, 1);
+    return tokens.Count() == 4 && IsMark(tokens, 0, '<') && IsMark(tokens, 2, '>') &&
+           read.Length() == markup.Length() &&
+           std::memcmp(read.c_str(), markup.c_str(), static_cast<std::size_t>(read.Length())) == 0;
+}
+
+// Whether a comment's tag can be written so that it reads back: markup that begins with "!" as
+// it stands, or a comment's text that XML allows (no "--", no "-" at the end) between "<!--" and
+// "-->".
+bool CommentFits(const clsString& tag) {
+    if (tag.GetFirst() == '!') return ReadsBackAsItself(tag);
+    if (tag.GetLast() == '-' || tag.Contains("--")) return false;
+    return ReadsBackAsItself("!--" + tag + "--");
+}
+
+// Whether a node of the kind can carry the tag: a document has none of its own, a comment
+// CommentFits, every other kind needs an XML name.
+bool TagFits(clsXML::xmlTypes kind, const clsString& tag) {
+    if (kind == clsXML::xmlDocument) return true;
+    return kind == clsXML::xmlComment ? CommentFits(tag) : tag.IsXmlName();
+}
+
+// Where node is, for a fault's text: its parent's path, or "the document".
+clsString PlaceOf(const clsXML& node) {
+    const clsString path = node.GetParent() ? node.GetParent()->GetPath() : clsString();
+    return path.IsEmpty() ? clsString("the document") : path;
+}
+
+// ---------------------------------------------------------------- writing
+
+// Where the writer's text goes: all of it into a string (a text longer than a string holds
+// throws std::bad_alloc), or one piece at a time through the string into a file, so that a
+// save holds no copy of the whole text and its length is bounded only by the file.
+class TextSink {
+public:
+    TextSink(clsString& out, std::FILE* file) : out_(out), file_(file) {}
+
+    void Add(const char* bytes, int n) {
+        if (file_ && n >= kPiece) {
+            Flush();
+            Write(bytes, n);
+            return;
+        }
+        out_.Add(bytes, n);
+        if (file_ && out_.Length() >= kPiece) Flush();
+    }
+    void Add(const char* text) { Add(text, static_cast<int>(std::strlen(text))); }
+    void Add(const clsString& text) { Add(text.c_str(), text.Length()); }
+    // n copies of c.
+    void AddChars(char c, std::int64_t n) {
+        while (n > 0) {
+            const std::int64_t take = file_ ? std::min<std::int64_t>(n, kPiece) : n;
+            const std::int64_t length = out_.Length() + take;
+            if (length > INT_MAX) throw std::bad_alloc();  // no string holds it
+            out_.FillRight(c, static_cast<int>(length));
+            n -= take;
+            if (file_ && out_.Length() >= kPiece) Flush();
+        }
+    }
+    // Hands the bytes held to the file.
+    void Flush() {
+        if (!file_ || out_.Length() == 0) return;
+        Write(out_.c_str(), out_.Length());
+        out_.Truncate(0);
+    }
+    // A write to the file failed; what comes after is dropped.
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr int kPiece = 64 * 1024;  // bytes held before they go to the file
+
+    void Write(const char* bytes, int n) {
+        const auto length = static_cast<std::size_t>(n);
+        if (!failed_ && std::fwrite(bytes, 1, length, file_) != length) failed_ = true;
+    }
+
+    clsString& out_;       // the text, or the piece not yet in the file
+    std::FILE* file_;      // null: the text stays in out_
+    bool failed_ = false;  // a write to file_ failed
+};
+
+// Writes text with "&", "<", ">", the double quote and the apostrophe as their entities, and
+// TAB, LF and CR as character references, which the reader's white space folding leaves alone.
+// In a text value (inValue) the blanks that folding would drop (the first, the last, and one
+// after another) are written as references too.
+void AppendEscaped(TextSink& out, const clsString& text, bool inValue) {
     const char* bytes = text.c_str();
     const int length = text.Length();
     int plain = 0;  // bytes[plain, i) are still to copy as they stand
@@ -257,23 +362,24 @@ void AppendEscaped(clsString& out, const clsString& text, bool inValue) {
                 continue;
         }
         out.Add(bytes + plain, i - plain);
-        out += entity;
+        out.Add(entity);
         plain = i + 1;
     }
     out.Add(bytes + plain, length - plain);
 }
 
-// Appends the tag escaped as AppendEscaped does outside values, with every "--" written as
-// "==", which would end a comment early.
-void AppendTag(clsString& out, const clsString& tag) {
-    const int start = out.Length();
-    AppendEscaped(out, tag, false);
-    char* bytes = out.Buffer();
-    for (int i = start; i + 1 < out.Length(); ++i)
-        if (bytes[i] == '-' && bytes[i + 1] == '-') {
-            bytes[i] = bytes[i + 1] = '=';
-            ++i;
-        }
+// Writes a comment's tag: markup that begins with "!" as it stands, a comment's text between
+// the comment's markers.
+void AppendComment(TextSink& out, const clsString& tag) {
+    if (tag.GetFirst() == '!') {
+        out.Add("<");
+        out.Add(tag);
+        out.Add(">");
+        return;
+    }
+    out.Add("<!--");
+    out.Add(tag);
+    out.Add("-->");
 }
 
 }  // namespace
@@ -333,7 +439,18 @@ int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsSt
 }
 
 bool clsXML::SaveToFile(const clsString& fileName, bool) const {
-    return GetText(clsString(), false).SaveToFile(fileName, true);
+    clsString fault;
+    const bool saved = clsFile::ReplaceContent(fileName, [&](std::FILE* f) {
+        clsString piece;
+        return WriteText(piece, f, clsString(), false, fault);
+    });
+    if (!saved) {
+        const clsString failed = "# can't save " + fileName;
+        sfout.Push(
+            fault.IsEmpty() ? clsFile::SaveFailure(fileName, failed) : "# " + fault + "\n" + failed,
+            true);
+    }
+    return saved;
 }
 
 void clsXML::PatchVS(clsString& text) {
@@ -637,7 +754,8 @@ clsXML* clsXML::MergeChilds(const clsXML* source, const clsString& keyName, bool
 
 clsString clsXML::GetText(const clsString& indent, bool flat) const {
     clsString out;
-    AppendText(out, indent, flat);
+    clsString fault;
+    if (!WriteText(out, nullptr, indent, flat, fault)) throw std::invalid_argument(fault.c_str());
     return out;
 }
 
@@ -647,69 +765,89 @@ clsXML::operator clsString() const {
     return clsString();
 }
 
-void clsXML::AppendText(clsString& out, const clsString& indent, bool flat) const {
+bool clsXML::WriteText(clsString& text, std::FILE* file, const clsString& indent, bool flat,
+                       clsString& fault) const {
+    TextSink out(text, file);
     const char* lineEnd = flat ? "" : "\r\n";
-    int tabs = 0;  // levels below this node's: one tab each after indent
+    std::int64_t tabs = 0;  // levels below this node's: one tab each after indent
     const auto appendIndent = [&] {
         if (flat) return;
-        out += indent;
-        out.FillRight('\t', out.Length() + tabs);
+        out.Add(indent);
+        out.AddChars('\t', tabs);
     };
-    WalkTree(
+    const clsXML* stopped = WalkTree(
         this,
         [&](const clsXML* node) {
+            // 1. A name that would not read back stops the writing, and so does a failed write.
+            if (out.Failed()) return true;
+            if (!TagFits(node->kind_, node->tag_)) {
+                fault = (node->kind_ == xmlComment ? "the comment \"" : "the tag \"") + node->tag_ +
+                        "\" in " + PlaceOf(*node) + " cannot be written as XML";
+                return true;
+            }
             // A document writes only its children, at its own indentation.
             if (node->kind_ == xmlDocument) return false;
-            // 1. The start: marker, tag and attributes.
+            // 2. The start: marker, tag and attributes; a comment is its tag alone.
             appendIndent();
-            out += node->kind_ == xmlComment ? "<!--" : node->kind_ == xmlProcessing ? "<?" : "<";
-            AppendTag(out, node->tag_);
+            if (node->kind_ == xmlComment) {
+                AppendComment(out, node->tag_);
+            } else {
+                out.Add(node->kind_ == xmlProcessing ? "<?" : "<");
+                out.Add(node->tag_);
+            }
             for (int i = 0; i < node->attributes_.Count(); ++i) {
-                out += " ";
-                out += node->attributes_.GetKeyAsString(i);
-                out += "=\"";
+                const clsString name = node->attributes_.GetKeyAsString(i);
+                if (!name.IsXmlName()) {
+                    fault = "the attribute \"" + name + "\" of " + node->GetPath() +
+                            " cannot be written as XML";
+                    return true;
+                }
+                out.Add(" ");
+                out.Add(name);
+                out.Add("=\"");
                 if (const clsString* value = node->attributes_.GetItem(i))
                     AppendEscaped(out, *value, false);
-                out += "\"";
+                out.Add("\"");
             }
-            // 2. Its close.
+            // 3. Its close.
             switch (node->kind_) {
                 case xmlProcessing:
-                    out += "?>";
-                    out += lineEnd;
+                    out.Add("?>");
+                    out.Add(lineEnd);
                     break;
                 case xmlComment:
-                    out += "-->";
                     break;
                 case xmlElement:
-                    out += ">";
-                    out += lineEnd;
+                    out.Add(">");
+                    out.Add(lineEnd);
                     break;
                 case xmlText:
-                    out += ">";
+                    out.Add(">");
                     AppendEscaped(out, node->value_, true);
                     break;
                 default:
-                    out += "/>";
-                    out += lineEnd;
+                    out.Add("/>");
+                    out.Add(lineEnd);
                     break;
             }
-            // 3. The children follow, one level deeper.
+            // 4. The children follow, one level deeper.
             ++tabs;
             return false;
         },
         [&](const clsXML* node) {
             if (node->kind_ == xmlDocument) return;
             --tabs;
-            // 4. The end tag.
+            // 5. The end tag.
             if (node->kind_ == xmlElement) appendIndent();
             if (node->kind_ == xmlElement || node->kind_ == xmlText) {
-                out += "</";
-                AppendTag(out, node->tag_);
-                out += ">";
-                out += lineEnd;
+                out.Add("</");
+                out.Add(node->tag_);
+                out.Add(">");
+                out.Add(lineEnd);
             }
         });
+    out.Flush();
+    return !stopped && !out.Failed();
 }
 
 // ---------------------------------------------------------------- reading
@@ -726,16 +864,8 @@ int clsXML::SetChildsFromXML(const clsString& text, const clsString& basePath,
 }
 
 int clsXML::ReadText(const clsString& text, ReadContext& context) {
-    // 1. Every line break and tab becomes a blank; runs of blanks outside quotes become one.
-    clsString normal(text);
-    char* bytes = normal.Buffer();
-    for (int i = 0; i < normal.Length(); ++i)
-        if (bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r') bytes[i] = ' ';
-    normal.RemoveDoubleSpaces(false);
-    ProtectCData(normal);
-    // 2. "<" and ">" become tokens of their own, the text between them one trimmed token.
     clsCStrings tokens;
-    normal.TokenParser("<>", tokens, false, '"', '"', clsString("<![CDATA["), clsString("]]>"));
+    Tokenise(text, tokens);
     int pos = 0;
     return ReadContent(tokens, pos, context);
 }
@@ -810,10 +940,12 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
             NoteCutComment(tokens, following, context);
         return following;
     }
+    // A name that could not be written back stops the reading at it, as bad text does.
+    const int nameToken = following - 1;
     if (name.GetFirst() == '!') {
         kind_ = xmlComment;
         tag_ = name;
-        return -1;
+        return CommentFits(tag_) ? -1 : nameToken;
     }
     bool readsContent = true;
     const char last = name.GetLast();
@@ -828,12 +960,15 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
     name.TokenParser(" ", words, false, '\'', '"', clsString(), clsString());
     tag_ = TokenAt(words, 0);
     DecodeEntities(tag_, 0);
+    // An instruction's "?" goes after the reading.
+    if (!(tag_.GetFirst() == '?' ? tag_.xMid(1).IsXmlName() : tag_.IsXmlName())) return nameToken;
     for (int i = 1; i < words.Count(); ++i) {
         clsString word = TokenAt(words, i);
         word.Trim(' ');
         if (word.IsEmpty() || word == "?") continue;
         const int equals = word.FindChar('=');
         const clsString attribute = equals < 0 ? word : word.xLeft(equals);
+        if (!attribute.IsXmlName()) return nameToken;
         clsString value = equals < 0 ? clsString() : word.xMid(equals + 1);
         value.StripQuotes(true, 0);
         DecodeEntities(value, 0);

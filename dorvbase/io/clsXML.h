@@ -4,6 +4,7 @@
 // from several files, a writer of indented text, path and tag searches, copies and merges.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 
 #include "dorvbase/collections/clsC.h"
@@ -23,6 +24,15 @@ public:
     explicit clsXMLCollection(bool bOwn = false) : clsPCollection<clsXML>(bOwn) {}
 };
 
+// Names: element and instruction tags and attribute names are XML names (clsString::IsXmlName:
+// a letter, "_", ":" or a byte of 128 and above, then also digits, "-" and "."). A comment's
+// tag that begins with "!" is the markup as the reader keeps it ("!-- note --", "!DOCTYPE r")
+// and is written as it stands between "<" and ">"; any other is the comment's text, written
+// between "<!--" and "-->", which may hold no "--" and not end in "-". Either must read back as
+// itself, which a "<" or ">" outside quotes, a TAB, LF or CR, a second blank in a row or a lone
+// double quote prevents. The reader stops at a name it could not write back, as at bad text;
+// the writer refuses a tree that holds one (GetText throws, SaveToFile tells), the kind
+// constructor's empty tag included.
 // Entities: the reader decodes "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" and character
 // references ("&#233;", "&#xE9;", written in UTF-8) in tags, attribute values and text (not in
 // CDATA sections or comments); an unknown entity, a malformed reference and one to 0, to a
@@ -80,7 +90,12 @@ public:
     // The same, or without directives; cutComment as for SetChildsFromXML.
     int LoadFromFile(const clsString& fileName, bool bAllowDirectives,
                      clsString* cutComment = nullptr);
-    // Writes GetText("", false) over the file; the flag is not used. True when written.
+    // Writes GetText("", false) over the file in pieces, without holding the whole text, by
+    // way of a temporary file (clsFile::ReplaceContent): the file is either the old one or
+    // the whole new text. A path that is not a regular file (a folder, a pipe, a device, a link
+    // to one) is left alone. On failure, false and the reason through sfout: a name that XML
+    // cannot hold ("# " + what GetText would throw), else clsFile::SaveFailure; each followed
+    // by "# can't save " + fileName. The flag is not used.
     virtual bool SaveToFile(const clsString& fileName, bool) const;
     static void PatchVS(clsString& text);  // removes a leading UTF-8 signature
 
@@ -142,9 +157,11 @@ public:
 
     // Text
     // The subtree as XML: lines indented with indent plus one tab per level and ended with
-    // CR LF, or neither when flat. The text must fit a clsString (std::bad_alloc otherwise,
-    // which the indentation of a tree tens of thousands of levels deep reaches; flat does not
-    // indent).
+    // CR LF, or neither when flat. The whole text or an exception: std::bad_alloc for a text
+    // longer than a clsString holds (the indentation of a tree tens of thousands of levels
+    // deep reaches it; flat does not indent; SaveToFile has no such limit), and
+    // std::invalid_argument, telling the name and the node's path, for a name that XML cannot
+    // hold (see Names above).
     clsString GetText(const clsString& indent, bool flat) const;
     // A document: GetText("", false); a text element: its value; other kinds: "".
     explicit operator clsString() const;
@@ -189,7 +206,11 @@ private:
     int ReadElement(const clsCStrings& tokens, int& pos, ReadContext& context);
     // Keeps in context what tells the comment (this node) that the "<" at cut stopped.
     void NoteCutComment(const clsCStrings& tokens, int cut, ReadContext& context) const;
-    void AppendText(clsString& out, const clsString& indent, bool flat) const;
+    // Appends the subtree's text to out, or, with file, passes it through out one piece at a
+    // time into file. False when a name cannot be written, with fault telling which, or when a
+    // write to file failed (fault empty).
+    bool WriteText(clsString& out, std::FILE* file, const clsString& indent, bool flat,
+                   clsString& fault) const;
     // Tag, value and attribute values equal, ignoring case (Compare's test of one node).
     bool EqualNode(const clsXML& other) const;
     // This node alone (no children) under parent, not attached to it.

@@ -244,8 +244,14 @@ public:
 
     // Escaping and quoting
     clsString EscapeXML(bool bQuote = false, bool bNumericHigh = false) const;
-    clsString UnEscapeXML() const;                   // the five entities and "&#n;" (n modulo 256)
-    clsString QuoteXML(const clsString& tag) const;  // <tag>escaped text</tag>
+    clsString UnEscapeXML() const;  // the five entities and "&#n;" (n modulo 256)
+    // <tag>escaped text</tag>; an empty tag gives the escaped text alone. A tag that is no
+    // XML name throws std::invalid_argument.
+    clsString QuoteXML(const clsString& tag) const;
+    // An XML name, which tags and attribute names must be: a letter, "_", ":" or a byte of 128
+    // and above (taken as UTF-8 of a name character without a check), then also digits, "-"
+    // and ".".
+    bool IsXmlName() const;
     clsString EscapeURL() const;
     clsString UnEscapeURL() const;
     clsString EscapeHTML(bool bQuote) const;
@@ -283,6 +289,10 @@ public:
     clsString operator+(int value) const;
     // Readers never fail: text that holds no number reads as 0 or as the default.
     static std::uint64_t GetUInt64From(const char* text, const char** end = nullptr);
+    // A "-", the integer digits, a "." or "," and the fraction, then an exponent: "E" or "e",
+    // an optional sign and a number of its own ("1e3", "1.5e-3", "2E+8", "1.E3"). An exponent
+    // follows decimal digits only (not "0x" or "0b" ones); an "e" that starts none ("2e", "2ex")
+    // ends the number.
     static double GetDoubleFrom(const char* text);
     std::uint64_t GetUInt64(std::uint64_t def = 0) const;
     std::int64_t GetInt64(std::int64_t def = 0) const;

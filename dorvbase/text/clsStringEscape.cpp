@@ -4,10 +4,13 @@
 // in a first pass and written in one buffer.
 #include "dorvbase/text/clsString.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/TextTables.h"
@@ -23,6 +26,21 @@ int CheckedLength(std::int64_t n) {
     if (n > INT_MAX - 2) throw std::bad_alloc();
     return static_cast<int>(n);
 }
+
+// What a byte may be in an XML name: kNameStart begins one (a letter, "_", ":" or a byte of 128
+// and above), kNameRest only follows (a digit, "-" or "."), 0 neither.
+constexpr unsigned char kNameStart = 1, kNameRest = 2;
+constexpr auto kNameBytes = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        if (IsAsciiAlpha(byte) || byte == '_' || byte == ':' || c >= 0x80)
+            kinds[c] = kNameStart;
+        else if (IsAsciiDigit(byte) || byte == '-' || byte == '.')
+            kinds[c] = kNameRest;
+    }
+    return kinds;
+}();
 
 // The entity of c from xmlReplaces, or null.
 const clsString* EntityOf(char c) {
@@ -189,6 +207,9 @@ clsString clsString::UnEscapeXML() const {
 clsString clsString::QuoteXML(const clsString& tag) const {
     const clsString escaped = EscapeXML(false, false);
     if (tag.IsEmpty()) return escaped;
+    if (!tag.IsXmlName())
+        throw std::invalid_argument("the tag \"" + std::string(tag.c_str(), tag.length_) +
+                                    "\" is no XML name");
     clsString s;
     s.Realloc(CheckedLength(static_cast<std::int64_t>(escaped.length_) + 2 * tag.length_ + 5),
               false, false);
@@ -197,6 +218,14 @@ clsString clsString::QuoteXML(const clsString& tag) const {
     s += "</";
     s += tag;
     return s.AddChar('>');
+}
+
+bool clsString::IsXmlName() const {
+    if (length_ <= 0 || kNameBytes[static_cast<unsigned char>(buffer_[0])] != kNameStart)
+        return false;
+    for (int i = 1; i < length_; ++i)
+        if (kNameBytes[static_cast<unsigned char>(buffer_[i])] == 0) return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- URL and HTML

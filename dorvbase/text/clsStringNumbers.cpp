@@ -108,18 +108,19 @@ long double ReadDouble(const char* text, int depth) {
     //    of wrapping.
     const char* end = p;
     long double value = static_cast<long double>(clsString::GetUInt64From(p, &end));
-    if (end - p > kMaxFractionDigits) {
-        const char* q = p;
-        while (q < end && IsAsciiDigit(*q)) ++q;
-        if (q == end) {
-            value = 0;
-            for (q = p; q < end; ++q) value = value * 10 + (*q - '0');
-        }
+    const char* q = p;
+    while (q < end && IsAsciiDigit(*q)) ++q;
+    const bool decimal = q == end;  // no "0x" or "0b" digits
+    if (decimal && end - p > kMaxFractionDigits) {
+        value = 0;
+        for (q = p; q < end; ++q) value = value * 10 + (*q - '0');
     }
 
-    // 2. Fraction and exponent, only after a separator. Digits past the nineteenth add nothing.
-    if (*end == '.' || *end == ',') {
-        const char* q = end + 1;
+    // 2. Fraction, after a separator. Digits past the nineteenth add nothing.
+    q = end;
+    const bool separator = *q == '.' || *q == ',';
+    if (separator) {
+        ++q;
         std::uint64_t fraction = 0;
         int n = 0;
         for (; IsAsciiDigit(*q); ++q) {
@@ -128,15 +129,19 @@ long double ReadDouble(const char* text, int depth) {
             ++n;
         }
         value += static_cast<long double>(fraction) / kPow10[n];
-        long double exponent = 0;
-        if ((*q == 'E' || *q == 'e') && depth < kMaxExponentDepth)
-            exponent = ReadDouble(q + 1, depth + 1);
-        if (exponent != 0 && value != 0) {
-            if (exponent > 0)
-                value *= std::pow(10.0L, exponent);
-            else
-                value /= std::pow(10.0L, -exponent);
-        }
+    }
+
+    // 3. Exponent, after a fraction or the digits of a decimal integer part: "E" or "e", a
+    //    sign ("+" or "-") and a number read by this reader itself.
+    const bool mantissa = separator || (decimal && end > p);
+    if (mantissa && (*q == 'E' || *q == 'e') && depth < kMaxExponentDepth) {
+        const char* exponentText = q + 1;
+        if (*exponentText == '+') ++exponentText;
+        const long double exponent = ReadDouble(exponentText, depth + 1);
+        if (exponent > 0 && value != 0)
+            value *= std::pow(10.0L, exponent);
+        else if (exponent < 0 && value != 0)
+            value /= std::pow(10.0L, -exponent);
     }
     return negative ? -value : value;
 }

@@ -49,7 +49,7 @@ std::int64_t BytesLeft(std::FILE* f) {
 // Sorts entries by key. Book keys spread evenly over their range, so a large vector is dealt
 // into buckets by the top bits of the keys in one pass, and each bucket, a few entries long,
 // is sorted on its own: much faster than one sort of the whole.
-void SortByKey(std::vector<clsBookEntry>& entries) {
+void SortByKey(std::span<clsBookEntry> entries) {
     constexpr int kBucketBits = 12;
     constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
     const auto byKey = [](const clsBookEntry& a, const clsBookEntry& b) { return a.key_ < b.key_; };
@@ -159,17 +159,17 @@ int clsBook::AddGame(clsEngine* engine, const clsString& moves, int whiteResult,
     return Count();
 }
 
-void clsBook::AddEntries(std::vector<clsBookEntry>& entries) {
+void clsBook::AddEntries(std::span<clsBookEntry> added) {
     // 1. The new entries by key, equal keys merged.
-    SortByKey(entries);
+    SortByKey(added);
     std::size_t unique = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (unique > 0 && entries[unique - 1].key_ == entries[i].key_)
-            entries[unique - 1].Merge(&entries[i]);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (unique > 0 && added[unique - 1].key_ == added[i].key_)
+            added[unique - 1].Merge(&added[i]);
         else
-            entries[unique++] = entries[i];
+            added[unique++] = added[i];
     }
-    entries.resize(unique);
+    const std::span<const clsBookEntry> entries = added.first(unique);
 
     // 2. The size of the result: the book's entries and the keys it does not hold yet.
     const int count = Count();
@@ -192,7 +192,6 @@ void clsBook::AddEntries(std::vector<clsBookEntry>& entries) {
         // No room for one array: the entries go one by one, as far as the array grows.
         for (const clsBookEntry& entry : entries)
             if (auto* copy = new (std::nothrow) clsBookEntry(entry)) AddEntry(copy);
-        entries.clear();
         return;
     }
     const int n = static_cast<int>(total);
@@ -228,7 +227,6 @@ void clsBook::AddEntries(std::vector<clsBookEntry>& entries) {
             --j;
         }
     }
-    entries.clear();
 
     // 5. Entries that could not be made are dropped; the others close up.
     if (holes) {

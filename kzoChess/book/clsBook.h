@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "dorvbase/collections/clsPCollection.h"
@@ -57,8 +58,9 @@ public:
     static clsBookEntry GameEntry(std::uint64_t key, bool whiteMoved, int whiteResult,
                                   int blackResult);
     // Adds every entry of entries as AddEntry would, one after the other, but by one sort and
-    // one merge pass. entries is left empty with its capacity.
-    void AddEntries(std::vector<clsBookEntry>& entries);
+    // one merge pass. The entries are sorted and merged in place: what they hold afterwards
+    // is of no use.
+    void AddEntries(std::span<clsBookEntry> entries);
 
     // Lookup
     // The entry of the key by bisection, or null.

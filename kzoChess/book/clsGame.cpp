@@ -3,10 +3,11 @@
 #include "kzoChess/book/clsGame.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
@@ -40,36 +41,57 @@ constexpr Reason kReasons[] = {
     {clsGame::kAborted, "game aborted"},
 };
 
-char CharAt(const clsString& text, int position) {
-    return position >= 0 && position < text.Length() ? text[position] : '\0';
-}
-
-// The tag value in double quotes at or after position, as GetPGN writes it (inner quotes
-// doubled) or as PGN escapes it (\" and \\). An unclosed value runs to the end of the line.
-clsString TagValue(const clsString& line, int position) {
-    clsString value;
-    int i = line.FindChar('"', position < 0 ? line.Length() : position);
-    if (i < 0) return value;
-    for (++i; i < line.Length(); ++i) {
-        const char c = line[i];
-        const char next = CharAt(line, i + 1);
-        if ((c == '"' && next == '"') || (c == '\\' && (next == '"' || next == '\\'))) {
-            value.AddChar(next);
-            ++i;
-        } else if (c == '"') {
-            break;
+// The value in double quotes of the tag line from p to end, as GetPGN writes it (inner quotes
+// doubled) or as PGN escapes it (\" and \\), each character handed to add. An unclosed value
+// runs to the end of the line; a line without a quote has an empty value.
+template <class Add>
+void ForEachValueChar(const char* p, const char* end, Add&& add) {
+    p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+    if (!p) return;
+    for (++p; p < end; ++p) {
+        const char next = p + 1 < end ? p[1] : '\0';
+        if ((*p == '"' && next == '"') || (*p == '\\' && (next == '"' || next == '\\'))) {
+            add(next);
+            ++p;
+        } else if (*p == '"') {
+            return;
         } else {
-            value.AddChar(c);
+            add(*p);
         }
     }
-    return value;
 }
 
-// Characters that end a move token and mean something of their own.
-bool IsDelimiter(char c) {
-    return c == '{' || c == '}' || c == ';' || c == '(' || c == ')' || c == '$' || c == '!' ||
-           c == '?';
+// Whether a tag name is "Result", letter case ignored.
+bool IsResultName(std::string_view name) {
+    constexpr std::string_view kResult = "result";
+    if (name.size() != kResult.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if ((name[i] | 0x20) != kResult[i]) return false;  // the letters in either case
+    return true;
 }
+
+// The characters of a word of movetext: all but white space and those that end a word and
+// mean something of their own. A table, as every byte of a game text is looked up.
+constexpr std::array<bool, 256> kWordChars = [] {
+    std::array<bool, 256> word{};
+    for (int c = 0; c < 256; ++c)
+        word[static_cast<std::size_t>(c)] = !dorvbase::IsAsciiSpace(static_cast<char>(c));
+    for (const char c : {'{', '}', ';', '(', ')', '$', '!', '?', '['})
+        word[static_cast<unsigned char>(c)] = false;
+    return word;
+}();
+
+bool IsWordChar(char c) {
+    return kWordChars[static_cast<unsigned char>(c)];
+}
+
+// The bytes clsGame::NextStop stops at.
+constexpr std::array<bool, 256> kStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {'{', ';', '%', '(', ')', '[', '-', '*'})
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -91,55 +113,74 @@ clsString CommentText(const char* p, const char* end) {
     return text;
 }
 
-// Game termination markers: the end of the movetext.
-bool IsTermination(const char* p, const char* end) {
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    for (const char* marker : {"1-0", "0-1", "1/2-1/2", "*"})
-        if (std::strlen(marker) == n && std::memcmp(p, marker, n) == 0) return true;
-    return false;
+// The inside of a comment token: between its braces, or after its ';'.
+clsString CommentOf(const clsGame::Token& token) {
+    const bool closed = token.kind == clsGame::TokenKind::kComment && *token.begin == '{';
+    return CommentText(token.begin + 1, closed ? token.end - 1 : token.end);
 }
 
-// p past blanks, comments and escape lines ('%' first on its line; lineStart is the start of
-// p's line, kept up to date): where the next token stands, or end.
-const char* SkipComments(const char* p, const char* end, const char*& lineStart) {
-    while (p < end) {
-        const char c = *p;
-        if (dorvbase::IsAsciiSpace(c)) {
-            if (c == '\n') lineStart = p + 1;
-            ++p;
-        } else if (c == '%' && p == lineStart) {
-            while (p < end && *p != '\n') ++p;
-        } else if (c == '{' || c == ';') {
-            const char* close = p + 1;
-            while (close < end && *close != (c == '{' ? '}' : '\n')) ++close;
-            p = close < end && c == '{' ? close + 1 : close;
-        } else {
-            break;
-        }
-    }
-    return p;
-}
-
-// Just past the termination marker that ends the movetext from p on, outside comments and
-// variations, without reading the moves; end when no marker comes.
-const char* PastTermination(const char* p, const char* end, const char*& lineStart) {
+// The termination marker that ends the movetext from p on, outside comments and variations;
+// an empty view when none comes.
+std::string_view FindMarker(const char* p, const char* end, const char*& lineStart) {
+    const char* const from = p;
     int depth = 0;
-    while ((p = SkipComments(p, end, lineStart)) < end) {
-        if (*p == '(' || *p == ')') {
-            depth = *p == '(' ? depth + 1 : std::max(depth - 1, 0);
-            ++p;
-            continue;
+    while ((p = clsGame::NextStop(p, end)) < end) {
+        clsGame::Token token;
+        switch (*p) {
+            case '{':
+            case ';':
+                p = clsGame::NextToken(p, end, lineStart, token);  // the comment, passed
+                break;
+            case '%':  // an escape line when first on its line
+                if (p == lineStart || (p > from && p[-1] == '\n')) {
+                    const auto* const eol = static_cast<const char*>(
+                        std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                    p = eol ? eol : end;
+                } else {
+                    ++p;
+                }
+                break;
+            case '(':
+                ++depth;
+                ++p;
+                break;
+            case ')':
+                depth = std::max(depth - 1, 0);
+                ++p;
+                break;
+            case '[':
+                ++p;
+                break;
+            default:  // '-' or '*'
+                token = clsGame::TokenAt(from, p, end, lineStart);
+                if (token.kind == clsGame::TokenKind::kMarker && depth == 0)
+                    return {token.begin, static_cast<std::size_t>(token.end - token.begin)};
+                p = token.end;
+                break;
         }
-        if (IsDelimiter(*p)) {
-            ++p;
-            continue;
-        }
-        const char* stop = p;
-        while (stop < end && !dorvbase::IsAsciiSpace(*stop) && !IsDelimiter(*stop)) ++stop;
-        if (depth == 0 && IsTermination(p, stop)) return stop;
-        p = stop;
     }
-    return end;
+    return {};
+}
+
+// Counts a game's result (its flags) in the record of a position it reached.
+void CountResult(clsFENResult& record, unsigned flags) {
+    record = clsFENResult();
+    switch (flags & 0x820F) {
+        case clsGame::kDecisive | clsGame::kWhiteWins:
+            record.whiteWins_ = 1;
+            break;
+        case clsGame::kDraw:
+            record.draws_ = 1;
+            break;
+        case clsGame::kDecisive | clsGame::kBlackWins:
+            record.blackWins_ = 1;
+            break;
+        case clsGame::kAborted:
+            record.aborted_ = 1;
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -158,11 +199,12 @@ void clsGame::SetResult(unsigned flags) {
 
 unsigned clsGame::SetResult(const clsString& text) {
     flags_ = kUnknown;
-    if (const unsigned flags = ResultFlags(text)) SetResult(flags);
+    if (const unsigned flags = ResultFlags({text.c_str(), static_cast<std::size_t>(text.Length())}))
+        SetResult(flags);
     return flags_;
 }
 
-unsigned clsGame::ResultFlags(const clsString& text) {
+unsigned clsGame::ResultFlags(std::string_view text) {
     if (text == "1/2-1/2") return kDraw;
     if (text == "1-0") return kDecisive | kWhiteWins;
     if (text == "0-1") return kDecisive | kBlackWins;
@@ -233,149 +275,222 @@ void clsGame::Reset(bool keepTags) {
 }
 
 bool clsGame::SetGame(const clsString& text, clsEngine* engine,
-                      dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves, int from) {
-    return Read(text, from, engine, fens, maxMoves, true);
+                      dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves) {
+    return Read(text, engine, fens, maxMoves, true);
 }
 
 bool clsGame::ReadForBook(const clsString& text, clsEngine* engine,
-                          dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, int from) {
+                          dorvbase::clsCollection<clsFENResult>* fens, int maxMoves) {
     bookKeys_.clear();
     positionKeys_.clear();
-    const bool read = Read(text, from, engine, fens, maxMoves, false);
+    const bool read = Read(text, engine, fens, maxMoves, false);
     if (engine) engine->RecordGamePositions(positionKeys_.data(), positionKeys_.size());
     return read;
 }
 
-bool clsGame::Read(const clsString& text, int from, clsEngine* engine,
+// ---------------------------------------------------------------- reading
+
+const char* clsGame::NextToken(const char* p, const char* end, const char*& lineStart,
+                               Token& token) {
+    while (p < end && dorvbase::IsAsciiSpace(*p)) {
+        if (*p == '\n') lineStart = p + 1;
+        ++p;
+    }
+    token.begin = p;
+    token.kind = TokenKind::kEnd;
+    if (p == end) {
+        token.end = p;
+        return p;
+    }
+    const char c = *p;
+    const auto size = [&](const char* from) { return static_cast<std::size_t>(end - from); };
+    if ((c == '%' && p == lineStart) || c == ';') {
+        // To the line end, which is left for the next token.
+        const auto* const stop = static_cast<const char*>(std::memchr(p, '\n', size(p)));
+        token.kind = c == '%' ? TokenKind::kEscape : TokenKind::kComment;
+        token.end = stop ? stop : end;
+    } else if (c == '{') {
+        // To the first '}'; the line ends inside it move lineStart on.
+        const auto* const close = static_cast<const char*>(std::memchr(p, '}', size(p)));
+        token.kind = close ? TokenKind::kComment : TokenKind::kOpenComment;
+        token.end = close ? close + 1 : end;
+        for (const char* q = token.end; --q > p;)
+            if (*q == '\n') {
+                lineStart = q + 1;
+                break;
+            }
+    } else if (c == '}' || c == '(' || c == ')') {
+        token.kind = c == '}'   ? TokenKind::kStray
+                     : c == '(' ? TokenKind::kVariation
+                                : TokenKind::kVariationEnd;
+        token.end = p + 1;
+    } else if (c == '$' || c == '!' || c == '?' || c == '.') {
+        // A numeric annotation glyph, suffix annotations, the dots of a move number.
+        ++p;
+        while (p < end && (c == '$' ? IsDigit(*p) : *p == '!' || *p == '?' || *p == '.')) ++p;
+        token.kind = TokenKind::kGlyph;
+        token.end = p;
+    } else {
+        const char* stop = p + 1;
+        while (stop < end && IsWordChar(*stop)) ++stop;
+        const char* digits = p;
+        while (digits < stop && IsDigit(*digits)) ++digits;
+        token.end = stop;
+        if (c == '[') {
+            token.kind = TokenKind::kTag;
+        } else if (digits > p && (digits < stop ? *digits == '.' : c != '0')) {
+            // A move number, its dots optional ("0000" is the null move of some programs).
+            token.kind = TokenKind::kNumber;
+            token.end = digits;
+        } else if (ResultFlags({p, static_cast<std::size_t>(stop - p)}) != 0) {
+            token.kind = TokenKind::kMarker;  // "?" is a glyph, never a word
+        } else {
+            token.kind = TokenKind::kMove;
+        }
+    }
+    return token.end;
+}
+
+const char* clsGame::NextStop(const char* p, const char* end) {
+    while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+clsGame::Token clsGame::TokenAt(const char* from, const char* p, const char* end,
+                                const char* lineStart) {
+    // Back over the word that holds p, and the character before it when that one starts a
+    // token of its own and may take the word into it (a '$' its digits).
+    const char* q = p;
+    while (q > from && IsWordChar(q[-1])) --q;
+    if (q > from && !dorvbase::IsAsciiSpace(q[-1])) --q;
+    Token token;
+    do q = NextToken(q, end, lineStart, token);
+    while (token.end <= p);
+    return token;
+}
+
+bool clsGame::ReadTag(const char* p, const char* end, bool keepText) {
+    // The name runs from after '[' to the first blank, the value is in the quotes after it.
+    const char* nameEnd = p + 1;
+    while (nameEnd < end && *nameEnd != ' ') ++nameEnd;
+    const std::size_t nameLength = static_cast<std::size_t>(nameEnd - p - 1);
+    const bool result = IsResultName({p + 1, nameLength});
+    const char* const valueFrom = nameEnd < end ? nameEnd + 1 : end;
+    if (!keepText) {
+        if (!result) return false;
+        // A result is short: a longer value sets none.
+        char value[8];
+        std::size_t length = 0;
+        ForEachValueChar(valueFrom, end, [&](char c) {
+            if (length < sizeof value) value[length] = c;
+            ++length;
+        });
+        flags_ = length <= sizeof value ? ResultFlags({value, length}) : 0;
+        if (flags_ == 0) flags_ = kUnknown;
+        return true;
+    }
+    clsString value;
+    ForEachValueChar(valueFrom, end, [&value](char c) { value.AddChar(c); });
+    tags_.AddString(clsString(p + 1, static_cast<int>(nameLength)), value, false, false);
+    if (result) SetResult(value);
+    return result;
+}
+
+bool clsGame::Read(const clsString& text, clsEngine* engine,
                    dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText) {
     flags_ = kUnknown;
     firstMove_ = 0;
     halfMoves_ = 0;
-    rest_ = -1;
     failedMove_.ClearExt(true, false);
     if (!engine) return false;
+    const char* const end = text.c_str() + text.Length();
+    const char* p = text.c_str();
 
     // 1. Tag lines up to the first other line; escape lines ('%' first) are skipped.
     // Without keepText only the result is taken from them.
-    int position = from;  // start of the movetext
-    clsString line;
-    clsString name;
-    while (position >= 0 && position < text.Length()) {
-        int next = position;
-        text.TokenInto(line, '\n', next);
-        if (line.GetFirst() != '[' && line.GetFirst() != '%') break;
-        position = next;
-        if (line.GetFirst() == '%') continue;
-        int after = 1;
-        line.TokenInto(name, ' ', after);
-        const bool result = name == "RESULT";
-        if (!keepText) {
-            if (!result) continue;
-            flags_ = ResultFlags(TagValue(line, after));
-            if (flags_ == 0) flags_ = kUnknown;
-            continue;
-        }
-        const clsString value = TagValue(line, after);
-        tags_.AddString(name, value, false, false);
-        if (result) SetResult(value);
+    bool resultTag = false;
+    while (p < end && (*p == '[' || *p == '%')) {
+        const auto* lineEnd =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lineEnd) lineEnd = end;
+        if (*p == '[' && ReadTag(p, lineEnd, keepText)) resultTag = true;
+        p = lineEnd < end ? lineEnd + 1 : end;
     }
 
     // 2. The movetext, replayed from the start position. The buffers of the move texts are
-    // reused from move to move.
-    engine->SetFEN(kStartFEN);
-    clsString move;
-    clsString clean;
-    const char* const begin = text.c_str();
-    const char* const end = begin + text.Length();
-    const char* p = position < 0 ? end : begin + position;
+    // the game's, reused from move to move and from game to game.
+    static const clsString start(kStartFEN);  // one text for every game
+    engine->SetFEN(start);
+    const int fensBefore = fens ? fens->Count() : 0;
+    clsString& move = moveText_;
+    clsString& clean = cleanMove_;
     const char* lineStart = p;  // '%' escapes a line only in its first column
     int depth = 0;              // variations open around p
-    // The movetext ends just before past: what follows, but for comments, is the next game's.
-    const auto restAfter = [&](const char* past) {
-        const char* const next = SkipComments(past, end, lineStart);
-        rest_ = next < end ? static_cast<int>(next - begin) : -1;
-    };
-    const auto ended = [&](const char* past) {
-        restAfter(past);
-        return true;
-    };
-    // A game that cannot be read further still ends at its termination marker.
-    const auto fail = [&](const char* from, const char* to) {
+    std::string_view marker;    // the termination marker, when it was met
+    const auto fail = [this](const char* from, const char* to) {
         failedMove_ = clsString(from, static_cast<int>(to - from));
-        restAfter(PastTermination(to, end, lineStart));
         return false;
     };
-    while (p < end) {
-        if (maxMoves != 0 && halfMoves_ >= maxMoves)
-            return ended(PastTermination(p, end, lineStart));
-        const char c = *p;
-        if (dorvbase::IsAsciiSpace(c)) {
-            if (c == '\n') lineStart = p + 1;
-            ++p;
-            continue;
+    for (Token token; marker.empty();) {
+        if (maxMoves != 0 && halfMoves_ >= maxMoves) {
+            // The result may still be in the marker after the moves not read.
+            if (!resultTag) marker = FindMarker(p, end, lineStart);
+            break;
         }
-
-        // a. What is not a move: escape lines, comments, variations, glyphs, move numbers.
-        if (c == '%' && p == lineStart) {
-            while (p < end && *p != '\n') ++p;
-            continue;
+        p = NextToken(p, end, lineStart, token);
+        const char* const stop = token.end;
+        switch (token.kind) {
+            case TokenKind::kEnd:
+                if (depth == 0) break;
+                failedMove_ = clsString("(");  // a variation left open
+                return false;
+            case TokenKind::kEscape:
+            case TokenKind::kGlyph:
+                continue;
+            case TokenKind::kComment:
+            case TokenKind::kOpenComment:
+                if (depth == 0 && keepText)
+                    comments_.AddString(clsString(halfMoves_, 0), CommentOf(token), false, false);
+                continue;
+            case TokenKind::kVariation:
+                if (++depth > kMaxVariationDepth) return fail(token.begin, stop);
+                continue;
+            case TokenKind::kVariationEnd:
+                if (depth == 0) return fail(token.begin, stop);
+                --depth;
+                continue;
+            case TokenKind::kStray:  // a comment that was never opened
+                return fail(token.begin, stop);
+            case TokenKind::kTag:
+                if (depth > 0) continue;
+                return fail(token.begin, stop);
+            case TokenKind::kNumber:
+                if (firstMove_ == 0 && depth == 0) {
+                    long long number = 0;  // held at the largest int
+                    for (const char* d = token.begin; d < stop; ++d)
+                        number = std::min<long long>(number * 10 + (*d - '0'),
+                                                     std::numeric_limits<int>::max());
+                    firstMove_ = static_cast<int>(number);
+                }
+                continue;
+            case TokenKind::kMarker:
+                if (depth == 0)
+                    marker = {token.begin, static_cast<std::size_t>(stop - token.begin)};
+                continue;
+            case TokenKind::kMove:
+                break;
         }
-        if (c == '{' || c == ';') {
-            // A brace comment ends at the first '}', a rest-of-line comment at the line end.
-            const char* close = p + 1;
-            while (close < end && *close != (c == '{' ? '}' : '\n')) ++close;
-            if (depth == 0 && keepText)
-                comments_.AddString(clsString(halfMoves_, 0), CommentText(p + 1, close), false,
-                                    false);
-            for (const char* q = p; q < close; ++q)
-                if (*q == '\n') lineStart = q + 1;
-            p = close < end && c == '{' ? close + 1 : close;
-            continue;
-        }
-        if (c == '(') {
-            if (++depth > kMaxVariationDepth) return fail(p, p + 1);
-            ++p;
-            continue;
-        }
-        if (c == ')') {
-            if (depth == 0) return fail(p, p + 1);
-            --depth;
-            ++p;
-            continue;
-        }
-        if (c == '$' || c == '!' || c == '?' || c == '.') {
-            // A numeric annotation glyph, suffix annotations, the dots of a move number.
-            ++p;
-            while (p < end && (c == '$' ? IsDigit(*p) : *p == '!' || *p == '?' || *p == '.')) ++p;
-            continue;
-        }
-        if (c == '}') return fail(p, p + 1);  // a comment that was never opened
-        const char* stop = p;
-        while (stop < end && !dorvbase::IsAsciiSpace(*stop) && !IsDelimiter(*stop)) ++stop;
-        const char* digits = p;
-        while (digits < stop && IsDigit(*digits)) ++digits;
-        if (digits > p && (digits < stop ? *digits == '.' : *p != '0')) {
-            // A move number, its dots optional ("0000" is the null move of some programs).
-            if (firstMove_ == 0 && depth == 0)
-                firstMove_ = static_cast<int>(std::min<long>(
-                    std::strtol(clsString(p, static_cast<int>(digits - p)).c_str(), nullptr, 10),
-                    std::numeric_limits<int>::max()));
-            p = digits;
-            continue;
-        }
-        const char* const token = p;
-        p = stop;
+        if (token.kind == TokenKind::kEnd) break;
         if (depth > 0) continue;  // moves of a variation are not played
-        if (IsTermination(token, stop)) return ended(stop);
 
-        // b. A move, "e.p." after it dropped: played on the legal moves, recorded.
+        // A move, "e.p." after it dropped: played on the legal moves, recorded.
         const char* moveEnd = stop;
-        if (moveEnd - token >= 4 && std::memcmp(moveEnd - 4, "e.p.", 4) == 0) moveEnd -= 4;
-        if (moveEnd == token) continue;  // "e.p." on its own
+        if (moveEnd - token.begin >= 4 && std::memcmp(moveEnd - 4, "e.p.", 4) == 0) moveEnd -= 4;
+        if (moveEnd == token.begin) continue;  // "e.p." on its own
         const clsString before = fens ? engine->GetFEN() : clsString();
         move.ClearExt(false, false);
-        move.Add(token, static_cast<int>(moveEnd - token));
-        if (!engine->PlayAlgebraicMove(move, clean, keepText)) return fail(token, stop);
+        move.Add(token.begin, static_cast<int>(moveEnd - token.begin));
+        if (!engine->PlayAlgebraicMove(move, clean, keepText)) return fail(token.begin, stop);
         ++halfMoves_;
         if (keepText) {
             moves_ += clean;
@@ -386,28 +501,20 @@ bool clsGame::Read(const clsString& text, int from, clsEngine* engine,
         bookKeys_.push_back(engine->GetBookHash());
         if (fens) {
             auto record = std::make_unique<clsFENResult>();
-            switch (flags_ & 0x820F) {
-                case kDecisive | kWhiteWins:
-                    record->whiteWins_ = 1;
-                    break;
-                case kDraw:
-                    record->draws_ = 1;
-                    break;
-                case kDecisive | kBlackWins:
-                    record->blackWins_ = 1;
-                    break;
-                case kAborted:
-                    record->aborted_ = 1;
-                    break;
-                default:
-                    break;
-            }
+            CountResult(*record, flags_);
             dorvbase::HandOver(*fens, before, std::move(record), false);
         }
     }
-    if (depth > 0) {
-        failedMove_ = clsString("(");  // a variation left open
-        return false;
+
+    // 3. Without a Result tag the marker gives the result, also to the positions recorded.
+    if (!resultTag && !marker.empty()) {
+        const unsigned flags = ResultFlags(marker);
+        if (keepText)
+            SetResult(flags);
+        else
+            flags_ = flags;
+        for (int i = fensBefore; fens && i < fens->Count(); ++i)
+            CountResult(*fens->GetItem(i), flags_);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "dorvbase/collections/clsCollection.h"
@@ -94,29 +95,65 @@ public:
     // "e.p.", suffix annotations and $n glyphs, comments in braces or after ';', '%' escape
     // lines), replayed on engine from the start position (a FEN tag is not used); variations
     // in parentheses are skipped, up to kMaxVariationDepth deep. A termination marker (1-0,
-    // 0-1, 1/2-1/2, *) ends the movetext (what follows it: GetRest). With fens, one record per move
-    // read is added under the FEN of the position before it, counting the game's result. Stops
-    // after maxMoves half-moves (0: no limit). True when the text was read to its end or the limit;
-    // false when a move cannot be played or a variation does not close (see GetFailedMove); the
-    // moves before stay and the engine is left where they lead. The fourth argument is not
-    // used. The game starts at offset from of text (its tags, then its movetext).
+    // 0-1, 1/2-1/2, *) ends the movetext; what follows it is not read. The result is the
+    // Result tag's; a game without one takes it from its termination marker, read as the tag's
+    // value would be (with maxMoves, the marker after the moves read). With fens, one record
+    // per move read is added under the FEN of the position before it, counting the game's
+    // result. Stops after maxMoves half-moves (0: no limit). True when the text was read to its
+    // end or the limit; false when a move cannot be played or a variation does not close (see
+    // GetFailedMove); the moves before stay and the engine is left where they lead. The fourth
+    // argument is not used.
     bool SetGame(const dorvbase::clsString& text, clsEngine* engine,
-                 dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves, int from = 0);
+                 dorvbase::clsCollection<clsFENResult>* fens, int, int maxMoves);
     // Reads one game's text as SetGame does for what a book takes from it: the result flags,
     // the half-moves, the book keys (those held before are dropped, their buffer kept), the
     // FEN records and the failed move; the positions reached go into the engine's table after
     // the reading, as SetGame's moves put them there. Tags, comments and movetext are not
     // added, so one game can read the games of a file in turn.
     bool ReadForBook(const dorvbase::clsString& text, clsEngine* engine,
-                     dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, int from = 0);
+                     dorvbase::clsCollection<clsFENResult>* fens, int maxMoves);
     // The text that stopped the last SetGame or ReadForBook with false; empty after a true
     // result.
     const dorvbase::clsString& GetFailedMove() const { return failedMove_; }
-    // Where text other than blanks and comments goes on after the termination marker that
-    // ended the movetext of the last SetGame or ReadForBook (with maxMoves, the marker after
-    // the moves read): its offset in that text, where the next game starts in a file of games
-    // without tags; -1 when nothing follows.
-    int GetRest() const { return rest_; }
+
+    // Movetext tokens, as the game reader and the PGN file's splitter both read them
+    enum class TokenKind {
+        kEnd,           // nothing but white space up to the end
+        kEscape,        // a '%' line: '%' first on its line (lineStart), up to the line end
+        kComment,       // "{...}" with its braces, or ';' up to the line end
+        kOpenComment,   // '{' whose '}' does not come before the end
+        kStray,         // '}' outside a comment
+        kVariation,     // '('
+        kVariationEnd,  // ')'
+        kGlyph,         // "$n", suffix annotations ("!", "?!"), the dots after a move number
+        kNumber,        // the digits of a move number (without its dots)
+        kMarker,        // a termination marker: 1-0, 0-1, 1/2-1/2 or *
+        kTag,           // a word that starts with '[': a tag in a file, in movetext an error
+        kMove,          // any other word: a move or what is to be played as one
+    };
+    struct Token {
+        TokenKind kind = TokenKind::kEnd;
+        const char* begin = nullptr;  // the token's text
+        const char* end = nullptr;
+    };
+    // The token at p, past the white space there, in the text that ends at end; lineStart is
+    // where p's line starts, kept up to date by the line ends passed. A word ends at white
+    // space, at '[' and at any of "{};()$!?". Returns where the next token is to be looked
+    // for: the token's end.
+    static const char* NextToken(const char* p, const char* end, const char*& lineStart,
+                                 Token& token);
+    // Where a search for the end of movetext must look from p on: the first of "{;%()[-*",
+    // what opens a comment, a variation or a tag, closes a variation, may begin an escape
+    // line or may be part of a termination marker; end when none comes. A search passes over
+    // everything else without reading its tokens.
+    static const char* NextStop(const char* p, const char* end);
+    // The token that holds the byte at p, read from the token boundary before p, not before
+    // from (a token boundary itself, such as where a search began); lineStart as NextToken's.
+    static Token TokenAt(const char* from, const char* p, const char* end, const char* lineStart);
+    // The flags a result text sets, as a Result tag's value or a termination marker: kDraw for
+    // "1/2-1/2", kDecisive with kWhiteWins or kBlackWins for "1-0" and "0-1", kUnknown for
+    // "?", kAborted for "*"; 0 for any other text.
+    static unsigned ResultFlags(std::string_view text);
 
     // Reset
     // Half-moves and first move number 0, movetext, comments and book keys freed, tags
@@ -124,13 +161,14 @@ public:
     virtual void Reset(bool keepTags);
 
 private:
-    // The flags a result text sets with SetResult(text); 0 for a text that sets none.
-    static unsigned ResultFlags(const dorvbase::clsString& text);
     // SetGame's reading; without keepText the tags, comments and movetext are not added and
     // the positions reached are not written into the engine's table but their keys are
     // collected in positionKeys_.
-    bool Read(const dorvbase::clsString& text, int from, clsEngine* engine,
+    bool Read(const dorvbase::clsString& text, clsEngine* engine,
               dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText);
+    // Reads the tag line from p (its '[') to end; without keepText only a Result tag's value,
+    // into the flags. Returns whether it was the Result tag.
+    bool ReadTag(const char* p, const char* end, bool keepText);
 
 protected:
     unsigned flags_ = kUnknown;       // result flags
@@ -140,11 +178,13 @@ protected:
     dorvbase::clsString moves_;       // the movetext
     dorvbase::clsStrings comments_;   // keyed by the half-move count
     dorvbase::clsString failedMove_;  // the text SetGame could not play
-    int rest_ = -1;                   // GetRest()
     // One per move SetGame read.
     std::vector<std::uint64_t> bookKeys_;
     // ReadForBook's: the table keys of the positions reached, recorded after the reading.
     std::vector<std::uint64_t> positionKeys_;
+    // Read's texts of the move read and of its coordinate form, kept for their buffers.
+    dorvbase::clsString moveText_;
+    dorvbase::clsString cleanMove_;
 };
 
 }  // namespace kzoChess

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -31,8 +32,11 @@ namespace {
 // as many as the book holds, so each merge pass over the book is paid for by as many new
 // entries.
 constexpr std::size_t kMinBatch = 1 << 20;
-// Bytes of the longest game text kept: the lines of a game past it are left out.
+// Bytes of the longest game text kept: the text of a game past it is left out.
 constexpr int kMaxGameText = 1 << 28;
+// Bytes of the comments held before a game's movetext: those past it are left out, so that a
+// file of comments alone is not held whole.
+constexpr int kMaxHeld = 1 << 20;
 
 clsString Decimal(std::int64_t value) {
     return clsString(value, 10, 0);
@@ -42,31 +46,10 @@ bool SameBytes(const clsString& a, const clsString& b) {
     return a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0;
 }
 
-// The end of the movetext that starts at p on a line that ends at end: the next tag ('['
-// outside a comment), or end. inComment says whether a brace comment runs on at p, and then
-// at the end: '{' opens one, the first '}' closes it, ';' makes the rest of the line one.
-const char* MovetextEnd(const char* p, const char* end, bool& inComment) {
-    while (p < end) {
-        if (inComment) {
-            p = static_cast<const char*>(std::memchr(p, '}', static_cast<std::size_t>(end - p)));
-            if (!p) return end;
-            inComment = false;
-        } else if (*p == '{') {
-            inComment = true;
-        } else if (*p == ';') {
-            return end;
-        } else if (*p == '[') {
-            return p;
-        }
-        ++p;
-    }
-    return end;
-}
-
-// Past the ']' that closes the tag at p (its '[' at p), outside its quoted value; end when
-// the line ends first.
-const char* TagEnd(const char* p, const char* end) {
-    for (bool quoted = false; ++p < end;) {
+// Past the ']' that closes a tag, from p inside it on, outside its quoted value (quoted says
+// whether p is inside the value, and then at the end); null when end comes first.
+const char* TagClose(const char* p, const char* end, bool& quoted) {
+    for (; p < end; ++p) {
         if (quoted && *p == '\\' && p + 1 < end)
             ++p;  // an escaped character
         else if (*p == '"')
@@ -74,8 +57,30 @@ const char* TagEnd(const char* p, const char* end) {
         else if (*p == ']' && !quoted)
             return p + 1;
     }
-    return end;
+    return nullptr;
 }
+
+// Memory of blocks straight from the system, on 2 MiB pages where it offers them: a batch of
+// entries is large and fresh, and small pages cost more to map than its entries to make.
+template <class T>
+struct clsBlockAllocator {
+    using value_type = T;
+
+    clsBlockAllocator() = default;
+    template <class U>
+    explicit clsBlockAllocator(const clsBlockAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+        void* const block = dorvbase::platform::AllocateZeroedBlock(n * sizeof(T));
+        if (!block) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t n) {
+        dorvbase::platform::FreeZeroedBlock(block, n * sizeof(T));
+    }
+    friend bool operator==(const clsBlockAllocator&, const clsBlockAllocator&) { return true; }
+};
 
 const char* SkipSpaces(const char* p, const char* end) {
     while (p < end && dorvbase::IsAsciiSpace(*p)) ++p;
@@ -85,11 +90,12 @@ const char* SkipSpaces(const char* p, const char* end) {
 // The lines of a PGN file, read in pieces into a window that slides over the file, so that a
 // file of any size is never held whole. A NUL byte reads as a blank. A line starts after its
 // leading blanks and ends before the next '\n' or at the end of the file. A line longer than
-// kMaxLine ends there, the rest being the next line. Each line has the offset at which the
-// next one starts, -1 after the last.
+// kMaxPart comes in parts, each cut after its last white space (or at kMaxPart when it has
+// none), so that a word is cut only when it is that long; the window never grows. Each part
+// has the offset at which the next one starts, -1 after the last.
 class clsLineWindow {
 public:
-    static constexpr int kMaxLine = 1 << 24;  // bytes of the longest line
+    static constexpr int kMaxPart = 1 << 20;  // bytes of the longest part of a line
 
     // A name with a NUL inside would open another file than the one named: no text.
     explicit clsLineWindow(const clsString& file)
@@ -106,8 +112,9 @@ public:
     // The file's bytes; 0 when it cannot be read or is empty.
     std::int64_t Size() const { return size_; }
 
-    // The line at offset position (at least 0), its length and the next line's offset.
-    char* Line(std::int64_t position, int& length, std::int64_t& next) {
+    // The part of a line at offset position (at least 0), its length, the next part's offset,
+    // and whether the line goes on in the next part.
+    char* Part(std::int64_t position, int& length, std::int64_t& next, bool& goesOn) {
         while (position < size_) {
             char* const from = Window(position);
             const std::int64_t filled = base_ + filled_ - position;
@@ -115,6 +122,7 @@ public:
             position += blanks;
             if (blanks < filled) break;
         }
+        goesOn = false;
         if (position >= size_) {
             length = 0;
             next = -1;
@@ -122,7 +130,7 @@ public:
         }
         for (std::int64_t scanned = position;;) {
             const char* const from = Window(scanned);
-            const std::int64_t end = std::min(base_ + filled_, position + kMaxLine);
+            const std::int64_t end = std::min(base_ + filled_, position + kMaxPart);
             const auto* const stop = static_cast<const char*>(
                 std::memchr(from, '\n', static_cast<std::size_t>(end - scanned)));
             if (stop) {
@@ -131,9 +139,20 @@ public:
                 next = at + 1 < size_ ? at + 1 : -1;
                 return Blanked(position, length);
             }
-            if (end >= size_ || end == position + kMaxLine) {
+            if (end >= size_) {
                 length = static_cast<int>(end - position);
-                next = end < size_ ? end : -1;
+                next = -1;
+                return Blanked(position, length);
+            }
+            if (end == position + kMaxPart) {
+                // Cut after the last white space, the line going on.
+                const char* const line = Window(position);
+                const char* cut = line + (end - position);
+                while (cut > line && !IsBreak(cut[-1])) --cut;
+                if (cut == line) cut = line + (end - position);
+                length = static_cast<int>(cut - line);
+                next = position + length;
+                goesOn = true;
                 return Blanked(position, length);
             }
             scanned = end;
@@ -142,8 +161,11 @@ public:
     }
 
 private:
-    static constexpr int kPiece = 1 << 20;  // bytes read at a time
+    static constexpr int kPiece = 1 << 20;  // bytes read at a time, at least kMaxPart
     static constexpr std::size_t kZeroBlock = 4096;
+    static_assert(kMaxPart <= kPiece, "a part fits the window");
+
+    static bool IsBreak(char c) { return c == 0 || dorvbase::IsAsciiSpace(c); }
 
     // The first byte from p on that is neither ' ' nor NUL, or end. A long run of NULs (a
     // file padded or cut short by its writer) is passed a block at a time.
@@ -178,8 +200,8 @@ private:
         return window_.data() + (offset - base_);
     }
 
-    // Keeps the window's bytes from offset on, at its start, and reads as many more as fit;
-    // a full window grows. A file that ends early ends the text there.
+    // Keeps the window's bytes from offset on, at its start, and reads as many more as fit.
+    // A file that ends early ends the text there.
     void Slide(std::int64_t offset) {
         assert(offset >= base_ && offset <= base_ + filled_);  // the file is read in order
         const auto kept = static_cast<std::size_t>(base_ + filled_ - offset);
@@ -189,7 +211,7 @@ private:
                       window_.begin());
         base_ = offset;
         filled_ = static_cast<std::int64_t>(kept);
-        if (kept == window_.size()) window_.resize(window_.size() * 2);
+        assert(kept < window_.size());  // a part fits the window: it never grows
         if (base_ + filled_ < size_) {
             const std::size_t wanted =
                 std::min(window_.size() - kept, static_cast<std::size_t>(size_ - base_ - filled_));
@@ -204,6 +226,215 @@ private:
     std::vector<char> window_;  // the bytes from base_ on
     std::int64_t base_ = 0;     // offset of the window's first byte
     std::int64_t filled_ = 0;   // bytes in the window
+};
+
+// Splits the parts of a PGN file's lines into games, each handed whole to a finishing
+// function with the offset in the file at which it ends. Outside a game, blank lines,
+// comments and escape lines ('%' first on a line) are passed over; a tag starts a game, any
+// other token the movetext of a game without tags. The tags gather one a line in the game
+// text, the movetext follows line by line. A game ends after the termination marker of its
+// movetext (outside comments and variations), before the next tag, or at the end of the text.
+// Comments met outside movetext are held: they go with the movetext that follows, and are
+// dropped at a tag. Escape lines are left out; blank lines change nothing. Tokens are those of
+// clsGame::NextToken, so a game ends where the game reader stops.
+class clsGameSplitter {
+public:
+    // Splits text to end, a part of a line at offset in the file: startsLine when it is the
+    // first part of its line, goesOn when the line goes on in the next part. Each game that
+    // ends in it goes to finish(const clsString& gameText, std::int64_t endOffset).
+    template <class Finish>
+    void Split(const char* text, const char* end, std::int64_t offset, bool startsLine, bool goesOn,
+               Finish&& finish) {
+        const char* p = text;
+        span_ = split_ == Part::kMoves ? text : nullptr;
+        if (lineRest_ != LineRest::kNone || inComment_ || inTag_) p = GoOn(text, end);
+        const char* lineStart = startsLine ? SkipSpaces(text, end) : nullptr;
+        const auto finishAt = [&](const char* at) {
+            EndMoves(at);
+            finish(gameText_, offset + (at - text));
+            gameText_.ClearExt(false, false);
+            held_.ClearExt(false, false);
+            split_ = Part::kOutside;
+            depth_ = 0;
+        };
+        while (p < end) {
+            if (split_ == Part::kMoves) {
+                p = ScanMoves(p, end, lineStart, finishAt);
+                continue;
+            }
+            clsGame::Token token;
+            p = clsGame::NextToken(p, end, lineStart, token);
+            switch (token.kind) {
+                case clsGame::TokenKind::kEnd:
+                    continue;
+                case clsGame::TokenKind::kEscape:
+                    lineRest_ = LineRest::kEscape;
+                    continue;
+                case clsGame::TokenKind::kComment:
+                case clsGame::TokenKind::kOpenComment:
+                    Add(held_, token.begin, token.end);
+                    inComment_ = token.kind == clsGame::TokenKind::kOpenComment;
+                    if (*token.begin == ';') lineRest_ = LineRest::kComment;
+                    continue;
+                case clsGame::TokenKind::kTag:
+                    p = Tag(token.begin, end, finishAt);
+                    continue;
+                case clsGame::TokenKind::kVariation:
+                    ++depth_;
+                    break;
+                case clsGame::TokenKind::kMarker:
+                    StartMoves(token.begin);
+                    finishAt(token.end);
+                    continue;
+                default:
+                    break;
+            }
+            StartMoves(token.begin);
+        }
+        EndMoves(end);
+        if (!goesOn) {
+            // The line ends in each text that holds some of it.
+            for (clsString* buffer : {&gameText_, &held_})
+                if (!buffer->IsEmpty() && buffer->GetLast() != '\n') buffer->AddChar('\n');
+            lineRest_ = LineRest::kNone;
+            inTag_ = false;
+        }
+    }
+
+    // The end of the text, at offset: a game begun is finished.
+    template <class Finish>
+    void End(std::int64_t offset, Finish&& finish) {
+        if (split_ != Part::kOutside) finish(gameText_, offset);
+    }
+
+private:
+    enum class Part { kOutside, kTags, kMoves };       // what the text split belongs to
+    enum class LineRest { kNone, kComment, kEscape };  // what a line's next part goes on with
+
+    // Text into the game text, or into the comments held, up to their longest.
+    void Add(clsString& to, const char* from, const char* end) {
+        const auto length = static_cast<int>(end - from);
+        const int most = &to == &held_ ? kMaxHeld : kMaxGameText;
+        if (length > 0 && to.Length() <= most - length) to.Add(from, length);
+    }
+
+    // The part's start that goes on with the part before: the rest of its tag, comment or
+    // escape line. Returns where the part's own tokens start.
+    const char* GoOn(const char* text, const char* end) {
+        if (inTag_) return TagRest(text, end);
+        const char* close = nullptr;
+        if (lineRest_ == LineRest::kNone)
+            close = static_cast<const char*>(
+                std::memchr(text, '}', static_cast<std::size_t>(end - text)));
+        const char* const p = close ? close + 1 : end;
+        inComment_ = inComment_ && !close;
+        if (lineRest_ == LineRest::kEscape)
+            span_ = nullptr;
+        else if (split_ != Part::kMoves)
+            Add(held_, text, p);
+        return p;
+    }
+
+    // The movetext begins at from, after the comments held.
+    void StartMoves(const char* from) {
+        if (split_ == Part::kMoves) return;
+        gameText_ += held_;
+        held_.ClearExt(false, false);
+        split_ = Part::kMoves;
+        span_ = from;
+    }
+
+    // The movetext up to to goes into the game text.
+    void EndMoves(const char* to) {
+        if (span_) Add(gameText_, span_, to);
+        span_ = nullptr;
+    }
+
+    // The tag at p (its '['): it finishes a game in movetext and goes on a line of its own.
+    // Returns its end.
+    template <class FinishAt>
+    const char* Tag(const char* p, const char* end, FinishAt& finishAt) {
+        if (split_ == Part::kMoves) finishAt(p);
+        held_.ClearExt(false, false);
+        split_ = Part::kTags;
+        quoted_ = false;
+        return TagRest(p, end);
+    }
+
+    // The tag from p on up to its ']', or up to the end of the part: the line's next part
+    // then goes on with it, and the line's end ends it.
+    const char* TagRest(const char* p, const char* end) {
+        const char* const close = TagClose(p, end, quoted_);
+        Add(gameText_, p, close ? close : end);
+        inTag_ = !close;
+        if (close) gameText_.AddChar('\n');
+        return close ? close : end;
+    }
+
+    // Movetext from p on, passing quickly over what cannot end the game: only the bytes of
+    // clsGame::NextStop are looked at. Returns where the scan stopped: the end, or where the
+    // game ended.
+    template <class FinishAt>
+    const char* ScanMoves(const char* p, const char* end, const char* lineStart,
+                          FinishAt& finishAt) {
+        const char* const from = p;
+        while (p < end) {
+            p = clsGame::NextStop(p, end);
+            if (p == end) break;
+            switch (*p) {
+                case '{': {
+                    const auto* const close = static_cast<const char*>(
+                        std::memchr(p + 1, '}', static_cast<std::size_t>(end - p - 1)));
+                    inComment_ = !close;
+                    p = close ? close + 1 : end;
+                    break;
+                }
+                case ';':
+                    lineRest_ = LineRest::kComment;
+                    p = end;
+                    break;
+                case '%':
+                    if (p != lineStart) {
+                        ++p;
+                        break;
+                    }
+                    EndMoves(p);
+                    lineRest_ = LineRest::kEscape;
+                    p = end;
+                    break;
+                case '(':
+                    ++depth_;
+                    ++p;
+                    break;
+                case ')':
+                    depth_ = std::max(depth_ - 1, 0);
+                    ++p;
+                    break;
+                case '[':
+                    return Tag(p, end, finishAt);
+                default: {  // '-' or '*': in a termination marker?
+                    const clsGame::Token token = clsGame::TokenAt(from, p, end, lineStart);
+                    if (depth_ > 0 || token.kind != clsGame::TokenKind::kMarker) {
+                        p = token.end;
+                        break;
+                    }
+                    finishAt(token.end);
+                    return token.end;
+                }
+            }
+        }
+        return end;
+    }
+
+    clsString gameText_;  // the game being split: its tag lines, then its movetext
+    clsString held_;      // comments met before the game's movetext
+    Part split_ = Part::kOutside;
+    LineRest lineRest_ = LineRest::kNone;
+    bool inComment_ = false;      // a brace comment goes on into the next part
+    bool inTag_ = false;          // a tag goes on into the next part
+    bool quoted_ = false;         // inTag_: in the tag's quoted value
+    int depth_ = 0;               // variations open in the movetext
+    const char* span_ = nullptr;  // in the part split: movetext not yet in the game text
 };
 
 }  // namespace
@@ -224,28 +455,37 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
 
     // Entries of the games read, not yet in the book; room for about one per 5 bytes of text
     // (a half-move takes 6 to 7), up to a batch, so the vector seldom grows.
-    std::vector<clsBookEntry> pending;
+    std::vector<clsBookEntry, clsBlockAllocator<clsBookEntry>> pending;
     pending.reserve(std::min<std::size_t>(lines.Size() / 5, kMinBatch));
-    clsString gameText;
-    bool inMoves = false;
-    int games = 0;  // games read, the number of the last one
-    int added = 0;  // games whose moves went into the book
-    int shown = -1;
-    std::int64_t position = 0;
+    const auto addPending = [&] {
+        book_.AddEntries(pending);
+        pending.clear();
+    };
+    clsString gameText;  // the game being split: its tag lines, then its movetext
+    clsString held;      // comments met before the game's movetext: they go with it
+    int games = 0;       // games read, the number of the last one
+    int added = 0;       // games whose moves went into the book
+    int shown = -1;      // the percentage of the last progress line
+    int done = 0;        // the percentage of the text up to the end of the last game read
 
-    // Finishing a game: read it, replay it into the pending entries, show the progress. A
-    // game that is not kept is read by one game object for all, for its book keys only. True,
-    // with from moved to it, when text follows the game's termination marker.
+    // Finishing a game that ends at offset: read it, replay it into the pending entries. A
+    // game that is not kept is read by one game object for all, for its book keys only. Its
+    // progress line is written when the next game is finished, or with 100% after the last.
     clsGame reader;
-    int from = 0;  // where the game to finish starts in the game text
-    const auto finishOne = [&] {
+    const auto showProgress = [&](int percent) {
+        sfout.Push("# game " + Decimal(games) + " - " + Decimal(percent) + "% done   \r", false);
+        shown = percent;
+    };
+    const auto finish = [&](const clsString& gameText, std::int64_t offset) {
+        if (games > 0 && done > shown) showProgress(done);
         std::unique_ptr<clsGame> kept = keepGames ? std::make_unique<clsGame>() : nullptr;
         clsGame* const game = kept ? kept.get() : &reader;
         const int fensBefore = fens_.Count();
         dorvbase::clsCollection<clsFENResult>* const fens = buildFens ? &fens_ : nullptr;
-        const bool read = kept ? game->SetGame(gameText, engine, fens, fenLimit, maxMoves, from)
-                               : game->ReadForBook(gameText, engine, fens, maxMoves, from);
+        const bool read = kept ? game->SetGame(gameText, engine, fens, fenLimit, maxMoves)
+                               : game->ReadForBook(gameText, engine, fens, maxMoves);
         ++games;
+        done = static_cast<int>(offset * 100 / lines.Size());
         if (read && game->GetHalfMoves() > 0) ++added;
         if (read) {
             // The positions the game reached, from its reading.
@@ -264,74 +504,27 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         }
         if (read && game->GetHalfMoves() == 0)
             sfout.Push("# game " + Decimal(games) + " not added: no moves", true);
-        if (pending.size() >= std::max<std::size_t>(kMinBatch, book_.Count()))
-            book_.AddEntries(pending);
-
-        const int percent = position < 0 ? 100 : static_cast<int>(position * 100 / lines.Size());
-        if (position < 0 || percent > shown) {
-            sfout.Push("# game " + Decimal(games) + " - " + Decimal(percent) + "% done   \r",
-                       false);
-            shown = percent;
-        }
-        const int rest = game->GetRest();
-        if (rest >= 0) from = rest;
+        if (pending.size() >= std::max<std::size_t>(kMinBatch, book_.Count())) addPending();
         if (kept) {
             games_.Append(kept.get());  // the list holds the game only once Append returns
             static_cast<void>(kept.release());
         }
-        return rest >= 0;
-    };
-    // Finishing the game text: a movetext that goes on after its termination marker (games without
-    // tags, one after the other) leaves the rest to the next game.
-    const auto finish = [&] {
-        for (bool more = true; more;) more = finishOne();
-        gameText.ClearExt(false, false);
-        from = 0;
-        inMoves = false;
     };
 
-    // A line joins the game text with its '\n'.
-    const auto addLine = [&gameText](const char* text, int length) {
-        if (gameText.Length() > kMaxGameText - length) return;
-        gameText.Add(text, length);
-        gameText.AddChar('\n');
-    };
-
-    // Lines: tags gather into the game text, one line each, until movetext has been met; the
-    // next tag outside a comment, on a line of its own or after movetext on the same line,
-    // or the end of the text, finishes the game. So a game on one line, its tags and then its
-    // movetext, is a game. Escape lines ('%' first) are left out; a line of white space alone
-    // ends the tags. A line ends before its '\n', or its "\r\n".
-    bool inComment = false;  // a brace comment of the movetext runs on
-    while (position >= 0) {
+    // The file part by part, a long line in several, into games.
+    clsGameSplitter splitter;
+    bool goesOn = false;  // the last part's line goes on in the next part
+    for (std::int64_t position = 0; position >= 0;) {
+        const std::int64_t offset = position;
+        const bool startsLine = !goesOn;
         int length = 0;
-        const char* const text = lines.Line(position, length, position);
-        if (length > 0 && text[length - 1] == '\r') --length;
-        const char* const end = text + length;
-        if (!inComment && length > 0 && text[0] == '%') {
-            // an escape line
-        } else if (!inComment &&
-                   dorvbase::IsAsciiSpaces({text, static_cast<std::size_t>(length)})) {
-            inMoves = true;
-        } else {
-            for (const char* p = SkipSpaces(text, end); p < end; p = SkipSpaces(p, end)) {
-                if (inComment || *p != '[') {
-                    inMoves = true;
-                    const char* const stop = MovetextEnd(p, end, inComment);
-                    addLine(p, static_cast<int>(stop - p));
-                    p = stop;
-                    continue;
-                }
-                if (inMoves) finish();
-                const char* const tagEnd = TagEnd(p, end);
-                addLine(p, static_cast<int>(tagEnd - p));
-                p = SkipSpaces(tagEnd, end);
-                if (p < end && *p == ';') break;  // a comment after the tags
-            }
-        }
-        if (position < 0) finish();  // a last game of tags alone is a game too
+        const char* const text = lines.Part(position, length, position, goesOn);
+        if (!goesOn && length > 0 && text[length - 1] == '\r') --length;
+        splitter.Split(text, text + length, offset, startsLine, goesOn, finish);
     }
-    book_.AddEntries(pending);
+    splitter.End(lines.Size(), finish);
+    if (games > 0) showProgress(100);
+    addPending();
 
     sfout.Push("#", true);
     sfout.Push("# pgn file loaded", true);

@@ -36,10 +36,13 @@ public:
     // A game is its tags, then its movetext; a tag after movetext starts the next game, on a
     // line of its own or on the movetext's line, so games written on one line each, or all on
     // one, are read; movetext after a game's termination marker is the next game (games
-    // without tags). A game with a move that cannot be played is reported and adds nothing to
-    // the book or the FEN list; so is a game without moves. A refused text is shown cut
-    // (ShownText). A file from which no game is added (empty, unreadable, or without a move that
-    // can be played) saves nothing, and says so.
+    // without tags). Blank lines end no game. A game without a Result tag takes its result
+    // from its termination marker. The file is read in pieces, a game at a time, so time and
+    // memory do not grow faster than the file whatever its layout. A game with a move that
+    // cannot be played is reported and adds nothing to the book or the FEN list; so is a game
+    // without moves. A refused text is shown cut (ShownText). A file from which no game is
+    // added (empty, unreadable, or without a move that can be played) saves nothing, and says
+    // so.
     int BuildBook(const dorvbase::clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
                   bool keepGames, bool saveBook, bool buildFens, bool keepBook);
 

@@ -1,5 +1,6 @@
 // clsBoard.cpp
-// Zobrist keys (filled once from objRandom), the piece hash and the fixed book hash.
+// Zobrist keys (filled once from objRandom), the piece hash, the repetition key and the fixed
+// book hash.
 #include "kzoChess/engine/clsBoard.h"
 
 #include <cstdint>
@@ -49,6 +50,28 @@ std::uint64_t clsBoard::BuildHash() {
         }
     }
     return hash_;
+}
+
+std::uint64_t clsBoard::GetRepetitionKey() const {
+    // The pieces, hashed afresh: hash_ also holds castling squares as they stood when it was
+    // built, so a board set from a FEN and the same board reached by moves may differ in it.
+    std::uint64_t key = zobcol[side_];
+    for (int colour = 0; colour < 2; ++colour) {
+        const std::uint64_t mine = word_[colour == side_ ? kOwn : kOther];
+        for (int plane = 0; plane < kCastlingPlane; ++plane)
+            for (std::uint64_t w = word_[plane + kPawn] & mine; w != 0; w &= w - 1)
+                key ^= zob[colour + 2 * (plane + 8 * LowestIndex(w))];
+    }
+    // The castling rights: the king's and the rook's square of each.
+    std::uint64_t rights = 0;
+    for (const std::uint64_t pair : {kE1 | kH1, kE1 | kA1, (kE1 | kH1) << 56, (kE1 | kA1) << 56})
+        if ((castling_ & pair) == pair) rights |= pair;
+    // The en-passant square when a pawn of the side to move stands beside the pawn that made
+    // the double step.
+    const std::uint64_t pushed = side_ == 0 ? enPassant_ >> 8 : enPassant_ << 8;
+    const std::uint64_t beside = ((pushed << 1) & ~kFileH) | ((pushed >> 1) & ~kFileA);
+    const std::uint64_t enPassant = beside & word_[kOwn] & word_[kPawn] ? enPassant_ : 0;
+    return key ^ (enPassant - rights);
 }
 
 std::uint64_t clsBoard::GetBookHash() const {

@@ -62,6 +62,10 @@ public:
     std::uint64_t GetHash() const {
         return (enPassant_ - castling_) ^ hash_ ^ all_ ^ zobcol[side_];
     }
+    // The position as the repetition rule compares positions: the pieces, the side to move,
+    // the castling rights held, and the en-passant square only when a pawn of the side to
+    // move stands beside the pawn that may be taken there.
+    std::uint64_t GetRepetitionKey() const;
     // A fixed function of the board, the same in every run: the key of opening-book files.
     std::uint64_t GetBookHash() const;
 

@@ -200,7 +200,8 @@ public:
     std::uint64_t GetHashAftermove(const clsMove* move) const;
 
     // ---------------------------------------------------------------- notation
-    // Short form e7e8=q, long form Pe7xRd8=q; "------" for no move.
+    // Short form, the coordinate text every interface gets (e2e4, e1g1, e7e8q), or long form
+    // Pe7xRd8=q; "------" for no move.
     dorvbase::clsString FormatMove(const clsMove* move, bool longForm) const;
     // Mask of an algebraic move, '?' for what the text leaves open: Nbd2 gives Nb?-d2.
     dorvbase::clsString MoveMask(const dorvbase::clsString& text) const;
@@ -293,8 +294,9 @@ public:
     // Best-move record, shared with other threads under its own mutex
     // Copies the move into the record; null marks the record taken.
     void UserSetBestMove(const clsMove* move);
-    // The best move in short form with its score, the record marked taken when take is set;
-    // empty (score unchanged) when the record is taken or invalid, or the lock fails.
+    // The best move in short form (coordinate text: e7e8q) with its score, the record marked
+    // taken when take is set; empty (score unchanged) when the record is taken or invalid, or
+    // the lock fails.
     dorvbase::clsString UserGetBestMove(bool take, int& score);
     // The thinking line: depth, score (centipawns, or 100000 +- moves for a mate), time in
     // centiseconds, nodes and the move in long form. Empty when the record is taken.
@@ -408,7 +410,7 @@ private:
 
     // Notation
     // Writes the short or long text of a move (FormatMove's) into text, at most 9 characters,
-    // without a NUL; returns the length.
+    // without a NUL; returns the length. The one writer of a move's coordinate text.
     int WriteMoveText(const clsMove& move, bool longForm, char* text) const;
     // The first move of the current node's list whose long text matches the mask and that
     // does not leave the own king attacked; only matching moves are tested, and those that
@@ -416,8 +418,8 @@ private:
     clsMove* FindMaskedMove(const dorvbase::clsString& mask);
     // MoveMask of the text written into mask, whose buffer is reused.
     void WriteMoveMask(const char* text, int length, dorvbase::clsString& mask) const;
-    // The coordinate text MaskedMoveToCleanMove gives for a move, written into clean: the
-    // squares of its long text, then its promotion letter.
+    // The coordinate text of a move (its short form) written into clean, whose buffer is
+    // reused.
     void WriteCleanText(const clsMove& move, dorvbase::clsString& clean) const;
 
     // Evaluation

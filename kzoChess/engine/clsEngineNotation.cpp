@@ -108,8 +108,9 @@ int clsEngine::WriteMoveText(const clsMove& move, bool longForm, char* text) con
     }
     GetSquare(move.to_, text + n);
     n += 2;
+    // The promotion letter; the long form sets it off with '='.
     if (const int promotion = move.promotion_ & 0x0F) {
-        text[n++] = '=';
+        if (longForm) text[n++] = '=';
         text[n++] = promotion >= kKnight && promotion <= kQueen ? "nbrq"[promotion - kKnight] : '?';
     }
     return n;
@@ -205,18 +206,10 @@ clsEngine::clsMove* clsEngine::FindMaskedMove(const clsString& mask) {
 }
 
 void clsEngine::WriteCleanText(const clsMove& move, clsString& clean) const {
-    // The squares, then the promotion letter.
     char text[12];
-    const int n = WriteMoveText(move, true, text);
-    char kept[6];
-    int c = 0;
-    const char* const equals = static_cast<const char*>(std::memchr(text, '=', n));
-    const int squaresEnd = equals ? static_cast<int>(equals - text) : n;
-    for (int i = 0; i < squaresEnd; ++i)
-        if (IsFile(text[i]) || IsRank(text[i])) kept[c++] = text[i];
-    if (equals && squaresEnd + 1 < n) kept[c++] = text[squaresEnd + 1];
+    const int n = WriteMoveText(move, false, text);
     clean.ClearExt(false, false);
-    clean.Add(kept, c);
+    clean.Add(text, n);
 }
 
 clsString clsEngine::ConvertToCleanMove(const clsString& text, bool generate) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
@@ -61,7 +62,8 @@ public:
 
     // Thinking
     // Stops any search, sets the budget and deadline, writes "# moves m/N - time b/c ms" and
-    // starts the engine's search; true when it started.
+    // starts the engine's search; true when it started. Outside the EPD test, a game that has
+    // ended by rule gets its claim (GameEndClaim) in place of a search: false.
     bool ComputeMove();
     // Stops the given engine and starts its search; RunJob's result.
     bool ComputeMove(clsEngine* engine);
@@ -136,6 +138,9 @@ private:
                              dorvbase::clsString& arguments);
     // A move of the interface: played when legal, then thinking by mode.
     int UserMove(const dorvbase::clsString& move);
+    // After a move played on the engine: the position before it (its text and board) into the
+    // history, the new one as the position text and into the game's positions.
+    void RecordMove(const dorvbase::clsString& fenBefore, const clsBoard& before);
     // Takes back plies moves from the history (empty history: the start position).
     void TakeBack(int plies);
     // A new game from the FEN (empty: the start position): position text, empty history, the
@@ -165,8 +170,14 @@ private:
     void TellLogError(int error);
 
     // clsVelmoraThinking.cpp
-    // The loop's collection of a finished search: plays and writes the move, charges the clock.
+    // The loop's collection of a finished search: plays and writes the move, charges the clock,
+    // and claims the result when the move has ended the game.
     void CollectMove(std::int64_t now);
+    // The line that claims the result of a game ended by rule in the engine's position, as
+    // the protocol has an engine say it ("1-0 {White mates}", "1/2-1/2 {Draw by repetition}",
+    // ...); empty while the game goes on. Repetitions and the fifty-move rule are judged on
+    // the game's positions, and only when they lead to the engine's board.
+    dorvbase::clsString GameEndClaim();
     // Number of the move about to be made: the game's first move and the moves made since.
     std::int64_t GameMove() const;
     // Control period of that move, from 0; 0 without moves per control.
@@ -237,6 +248,13 @@ private:
     // Owned: every tournament started, in order; deleted before the goodbye.
     dorvbase::clsCollection<clsTourney> tournaments_;
     dorvbase::clsCStrings history_;  // FEN before each accepted move, last on top
+    // A position of the game as the rules of its end see it.
+    static constexpr int kFiftyMovePlies = 100;  // half-moves without a capture or pawn move
+    struct Reached {
+        std::uint64_t key_ = 0;  // clsBoard::GetRepetitionKey
+        int quietPlies_ = 0;  // half-moves since a capture or a pawn move, kFiftyMovePlies at most
+    };
+    std::vector<Reached> reached_;   // the game's positions from its first: one more than history_
     std::int64_t startPly_ = 0;      // half-moves before the game's first position
     int mode_ = mdForce;
     bool xboard_ = false;      // "xboard" came: refusals are also told as xboard wants them

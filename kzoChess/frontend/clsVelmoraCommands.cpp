@@ -5,6 +5,7 @@
 #include "kzoChess/frontend/clsVelmora.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -116,14 +117,14 @@ int clsVelmora::UserMove(const clsString& move) {
     // Coordinate text, else standard algebraic notation; anything more is no move. The
     // history takes the engine's position before the move: "\\moves" changes the board
     // without storing it.
-    const clsString before = engine_.GetFEN();
+    const clsString fenBefore = engine_.GetFEN();
+    const clsBoard before = engine_.GetCurrentBoard();
     clsString clean;
     if (engine_.UserMove(move) == 0 && !engine_.PlayAlgebraicMove(move, clean)) {
         PushOut("Illegal move: " + move, true);
         return rcRefused;
     }
-    history_.cAdd(before, 1);
-    StorePosition(engine_.GetFEN());
+    RecordMove(fenBefore, before);
     if (mode_ == mdForce)
         PushOut("# I'm not thinking", true);
     else if (mode_ != mdEpd)
@@ -137,14 +138,34 @@ void clsVelmora::TakeBack(int plies) {
         return;
     }
     clsString fen;
-    for (int i = 0; i < plies && history_.Count() > 0; ++i) fen = history_.cPop();
+    for (int i = 0; i < plies && history_.Count() > 0; ++i) {
+        fen = history_.cPop();
+        reached_.pop_back();
+    }
     SetFEN(fen);
+}
+
+void clsVelmora::RecordMove(const clsString& fenBefore, const clsBoard& before) {
+    history_.cAdd(fenBefore, 1);
+    StorePosition(engine_.GetFEN());
+    // A capture or a pawn move starts the count again, and so does a move from a board that is
+    // not the game's last position ("\\moves"): what came before it is not known.
+    const clsBoard& after = engine_.GetCurrentBoard();
+    const bool irreversible = after.word_[kPawn] != before.word_[kPawn] ||
+                              std::popcount(after.all_) < std::popcount(before.all_);
+    const Reached& last = reached_.back();
+    const int quietPlies = irreversible || last.key_ != before.GetRepetitionKey()
+                               ? 0
+                               : std::min(last.quietPlies_ + 1, kFiftyMovePlies);
+    reached_.push_back({after.GetRepetitionKey(), quietPlies});
 }
 
 void clsVelmora::StartGame(const clsString& fen) {
     engine_.SetFullmoveNumber(1);  // a FEN without counters starts at move 1
     SetFEN(fen);
     history_.Clear(true, false);
+    reached_.assign(1, {engine_.GetCurrentBoard().GetRepetitionKey(),
+                        std::min(engine_.GetHalfmoveClock(), kFiftyMovePlies)});
     const std::int64_t first = std::max(engine_.GetFullmoveNumber(), 1);
     startPly_ = 2 * (first - 1) + (engine_.IsWhite() ? 0 : 1);
     creditedPeriod_ = ControlPeriod();

@@ -372,7 +372,8 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
         sfout.Push("# saving book '" + bookName + "' with " + DecimalText(pgn.GetBook().Count()) +
                        " positions",
                    true);
-        pgn.GetBook().SaveBook(bookName, 0);
+        // SaveBook tells the reason of a failure; the line after it names the book.
+        if (!pgn.GetBook().SaveBook(bookName, 0)) sfout.Push("# can't save " + bookName, true);
     }
     engine_.SetFEN(position);
     PushOut("# " + DecimalText(games) + " games parsed!", true);

@@ -5,6 +5,7 @@
 #include "kzoChess/frontend/clsVelmora.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "dorvbase/text/BaseUtils.h"
@@ -28,6 +29,12 @@ bool clsVelmora::ComputeMove() {
         ownClock_ = baseTime_ * 100;
         deadline_ = now + baseTime_ * 1000;
         return engine_.RunJob();
+    }
+
+    // A game that has ended gets its result claimed, not a move.
+    if (const clsString claim = GameEndClaim(); !claim.IsEmpty()) {
+        PushOut(claim, true);
+        return false;
     }
 
     // The move about to be made, counted from the game's first move, and its place m in
@@ -92,9 +99,9 @@ void clsVelmora::CollectMove(std::int64_t now) {
     if (move.IsEmpty()) return;
 
     // The history keeps the position before the move.
+    const clsBoard before = engine_.GetCurrentBoard();
     engine_.UserMove(move);
-    history_.cAdd(GetFEN(), 1);
-    StorePosition(engine_.GetFEN());
+    RecordMove(GetFEN(), before);
 
     // Elapsed milliseconds, rounded up.
     const std::int64_t elapsed = (now - thinkStart_) / 1000 + 1;
@@ -104,6 +111,35 @@ void clsVelmora::CollectMove(std::int64_t now) {
     PushOut(engine_.GetNPSLog(static_cast<int>(std::min<std::int64_t>(elapsed, INT32_MAX))), true);
     PushOut("move " + move, true);
     if (debugBoard_) engine_.DebugBoard();
+    if (const clsString claim = GameEndClaim(); !claim.IsEmpty()) PushOut(claim, true);
+}
+
+clsString clsVelmora::GameEndClaim() {
+    // 1. What the board says: mate, stalemate, too little material to mate.
+    switch (engine_.GetResult()) {
+        case clsEngine::kResultWhiteMates:
+            return "1-0 {White mates}";
+        case clsEngine::kResultBlackMates:
+            return "0-1 {Black mates}";
+        case clsEngine::kResultStalemate:
+            return "1/2-1/2 {Stalemate}";
+        case clsEngine::kResultMaterial:
+            return "1/2-1/2 {Insufficient material}";
+        default:
+            break;
+    }
+
+    // 2. The game's positions, when its last is the engine's board (a board set by "\\moves"
+    // or by an EPD test is not one of them): a hundred half-moves without a capture or a pawn
+    // move, or the third time of a position since the last.
+    const Reached& last = reached_.back();
+    if (last.key_ != engine_.GetCurrentBoard().GetRepetitionKey()) return clsString();
+    if (last.quietPlies_ >= kFiftyMovePlies) return "1/2-1/2 {Draw by fifty move rule}";
+    const std::size_t window = std::min<std::size_t>(reached_.size(), last.quietPlies_ + 1);
+    const auto since = reached_.end() - static_cast<std::ptrdiff_t>(window);
+    const auto seen = std::count_if(since, reached_.end(),
+                                    [&last](const Reached& r) { return r.key_ == last.key_; });
+    return seen >= 3 ? clsString("1/2-1/2 {Draw by repetition}") : clsString();
 }
 
 void clsVelmora::Pong() {

@@ -11,13 +11,13 @@
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsSheetCellIndex.h"
 #include "tavrile/fields/clsFieldCollection.h"
+#include "tavrile/formula/FormulaTokens.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/formula/clsScriptQuery.h"
 
 namespace tavrile {
 
 using dorvbase::clsCInts;
-using dorvbase::clsCStrings;
 using dorvbase::clsString;
 
 namespace {
@@ -328,21 +328,30 @@ clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsStr
     const clsString code = clsParser::SheetCode(
         std::string_view(prefix.c_str(), static_cast<std::size_t>(prefix.Length() - 1)));
     const Shift shift{row, rowDelta, column, columnDelta};
-    // Separators are tokens of their own (the operator characters of the formula language),
-    // quoted sections whole tokens.
-    clsCStrings tokens;
-    formula.TokenParser("+-*/\\^~,()<>=#&[] \t\n\r", tokens, true, '\'', '"', clsString(),
-                        clsString());
-    // Each token is copied, a reference to cells of the sheet moved.
+    // The formula is read as the formula language reads it: quoted texts (with what follows
+    // them up to the next operator) and operators are copied, each token between them copied
+    // or, when it names cells of the sheet, moved.
+    const char* text = formula.c_str();
+    const int length = formula.Length();
     clsString result;
-    for (int i = 0; i < tokens.Count(); ++i) {
-        if (!tokens.GetItem(i)) continue;
-        const clsString& token = *tokens.GetItem(i);
-        const char first = token.GetFirst();
-        const auto moved = first == '\'' || first == '"'
-                               ? std::nullopt
-                               : MoveReference(token, prefix, code, shift);
-        result += moved ? *moved : token;
+    int i = 0;
+    while (i < length) {
+        const int start = i;
+        const char c = text[i];
+        if (c == '\'' || c == '"') {
+            i = FormulaQuotedEnd(text, i, length);
+            if (i < 0) i = length;  // not closed: kept to the end
+        } else if (IsOperatorChar(c)) {
+            i += ReadFormulaSymbol(c, i + 1 < length ? text[i + 1] : '\0').width;
+        } else {
+            i = FormulaTokenEnd(text, i, length);
+            const clsString token(text + start, i - start);
+            if (const auto moved = MoveReference(token, prefix, code, shift)) {
+                result += *moved;
+                continue;
+            }
+        }
+        result.Add(text + start, i - start);
     }
     return result;
 }

@@ -19,6 +19,7 @@ public:
 
     int errorCode_ = 0;                      // index into errori; 0 = no error
     int errorPosition_ = 0;                  // character position in formula_
+    dorvbase::clsString errorDetail_;        // told after the formula; empty for most errors
     int topIndex_ = 0;                       // operand count - 1 while Calcola computes
     int operandStart_ = 0;                   // first operand of the operator computed
     dorvbase::clsString working_;            // copy of the formula, cut up by the scanner

@@ -297,8 +297,7 @@ double clsOperando::GetDouble() const {
 
 std::uint64_t clsOperando::GetUInt64() const {
     switch (type_) {
-        case kNumber:
-            return ToUnsigned(number_);
+        case kNumber:  // ToUnsigned(number_), or an integer literal's exact value
         case kUnsigned:
             return unsigned_;
         case kNull:

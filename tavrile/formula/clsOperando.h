@@ -47,8 +47,9 @@ public:
     clsOperando& operator=(const dorvbase::clsString& text);
     // The number a decimal integer literal u reads as: u as a double, rounded, with u kept
     // exactly as its unsigned field, so that it compares with unsigned integers as u itself
-    // (18446744073709551615 reads as the double 2^64 and still equals the unsigned 2^64-1).
-    // Every other view and the arithmetic see the double.
+    // (18446744073709551615 reads as the double 2^64 and still equals the unsigned 2^64-1),
+    // and its unsigned view (GetUInt64, the bit operators, FHEX) is u. Every other view and the
+    // arithmetic see the double.
     clsOperando& SetIntegerLiteral(std::uint64_t u);
     // A text of n bytes at text, reusing the buffer: the evaluator's literals and tokens.
     clsOperando& SetText(const char* text, int n);

@@ -208,17 +208,25 @@ int clsParser::ErrorMessage(clsString& out) const {
     const int position = expressionState_->errorPosition_;
     if (position >= 0 && position < formula.Length())
         out.Add(formula.c_str() + position, formula.Length() - position);
+    const clsString& detail = expressionState_->errorDetail_;
+    if (!detail.IsEmpty()) out += " (" + detail + ")";
     return code;
 }
 
 int clsParser::Errore(int code, int position) {
-    expressionState_->errorCode_ = code;
     expressionState_->errorPosition_ = position;
-    return code;
+    return Errore(code);
 }
 
 int clsParser::Errore(int code) {
     expressionState_->errorCode_ = code;
+    expressionState_->errorDetail_.Truncate(0);
+    return code;
+}
+
+int clsParser::Errore(int code, int position, const clsString& detail) {
+    Errore(code, position);
+    expressionState_->errorDetail_ = detail;
     return code;
 }
 

@@ -89,10 +89,13 @@ public:
     static dorvbase::clsString LookupKey(const dorvbase::clsString& name);
 
     // The current state's error text and, for a code other than 0, ": " and the formula from
-    // the error position. Returns the code.
+    // the error position, then the error's detail, if it has one, in parentheses
+    // ("Bad script line: FSCRIPT(s) (script line 2: pritn 1)"). Returns the code.
     int ErrorMessage(dorvbase::clsString& out) const;
     int Errore(int code, int position);  // records both in the current state; returns code
     int Errore(int code);                // records the code only
+    // Errore(code, position), with a detail that ErrorMessage tells after the formula.
+    int Errore(int code, int position, const dorvbase::clsString& detail);
     // Raises the level (reusing or making its state); -1 and no change past level 127.
     int IncrementaExpressionState();
     void DecrementaExpressionState();  // never below 0
@@ -137,7 +140,8 @@ public:
     dorvbase::clsString LeggiMacro(const dorvbase::clsString& name) const;
     int CancellaMacro(const dorvbase::clsString& name);  // returns the slot count
     void CancellaLeMacro();
-    // body with "#k#" replaced by the text of args[k-1], k = 1 to count, in that order.
+    // body with "#k#" replaced by the text of args[k-1], k = 1 to count, in that order; a NaN
+    // or an infinity by a formula that gives it back ("(1e999-1e999)", "(1e999)", "(0-1e999)").
     static dorvbase::clsString EspandiMacro(const dorvbase::clsString& body,
                                             const clsOperando* args, int count);
 
@@ -156,14 +160,20 @@ public:
 
     // Scripts (clsParserScripts.cpp)
     static constexpr int kScriptLinesError = 26;  // the error of a run past its line limit
+    static constexpr int kBadScriptLine = 27;     // a line that names no command or no query
     static constexpr std::int64_t kDefaultScriptLines = 10'000'000;
     // Runs the script lines (query, close, loop, next, seek, copy, update, new, set, print,
-    // printl) and appends what they print to output. The error code of the last formula of a
-    // set, print, printl, next or seek line, 0 when there was none. Queries left open are
-    // closed at the end; variables the script defined stay. A run, together with the runs
-    // nested in it, executes at most the option SCRIPT_LINES lines (kDefaultScriptLines when
-    // it is not a positive number); the next line stops it with kScriptLinesError.
+    // printl) and appends what they print to output. Stops at the first line that fails and
+    // returns its error code: a formula's error, kBadScriptLine for a command word that is none
+    // of these, a query the archive refuses or a line that names no open query, or
+    // kScriptLinesError; ScriptFailure() then tells the line. 0 when every line ran. Queries
+    // left open are closed at the end; variables the script defined stay. A run, together with
+    // the runs nested in it, executes at most the option SCRIPT_LINES lines
+    // (kDefaultScriptLines when it is not a positive number).
     int ExecuteScript(const dorvbase::clsStrings& lines, dorvbase::clsStrings& output);
+    // The line that stopped the last run: its number (the first line is 1) and its text, as
+    // "script line 2: print 1+"; empty when the last run ran every line.
+    const dorvbase::clsString& ScriptFailure() const { return scriptFailure_; }
 
     // Cell references (clsParserCellRanges.cpp), as SUM reads them and the sheet rewriting
     // moves them.
@@ -174,15 +184,17 @@ public:
                                            int& locks);
     // A cell range "Sheet.A1:B7": the sheet (the text before the corner's last ".") without
     // the "$" at its ends, then two cell names; the second may name the same sheet again
-    // ("$S1.A1:$S1.B7"). What follows a second ":" is ignored. A text of another form (no
-    // sheet, a corner that is no cell name, two sheets) is no range: valid false, all else 0.
+    // ("$S1.A1:$S1.B7"). The corners stay as written; the range is the rectangle between them
+    // in any order (B7:A1 is A1:B7). What follows a second ":" is ignored. A text of another
+    // form (no sheet, a corner that is no cell name, two sheets) is no range: valid false, all
+    // else 0.
     struct CellRange {
         dorvbase::clsString sheet;
         int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
         int locks1 = 0, locks2 = 0;  // of each corner
         bool sheetTwice = false;     // the second corner names the sheet too
         bool valid = false;
-        std::int64_t cells = 0;  // (column2 - column1 + 1) * (row2 - row1 + 1)
+        std::int64_t cells = 0;  // of the rectangle between the corners, in either order
     };
     static CellRange ReadCellRange(const dorvbase::clsString& text);
     // The sheet code of a reference's sheet part: the text without the "$" at its ends.
@@ -205,6 +217,18 @@ private:
     int Enter(Scan& scan, const clsOperatore& op);  // error 5 when the table is full
     int ReduceAndEnter(Scan& scan, int code, int precedence, int position);
     int FindFunction(const char* name, int length);  // the id, or -1
+    bool TakesNextArgument(const Scan& scan) const;
+    // Whether the function id, which picks among its arguments, reads argument k, given the
+    // k arguments before it (a): IF its condition and the branch it takes, FP its index and
+    // the argument it names, FNE its arguments up to the first that is not empty, FSELECT its
+    // keys up to the first equal to x and the value after that one; none of them reads past an
+    // argument that is an error (the call's value). Any other function reads every argument.
+    // The cases of these functions pick by the same rules.
+    static bool TakesArgument(FunctionCode id, const clsOperando* a, int k);
+    // IF's choice: 1 (the first branch) when the condition is not the number 0, else 2.
+    static int IfChoice(const clsOperando& condition);
+    // FSELECT's key equal to a[0] among a[1], a[3] ... a[count - 1 or -2]: its index, or -1.
+    static int SelectedKey(const clsOperando* a, int count);
 
     // Operators (clsParserOperators.cpp)
     int CheckedBinary(clsStack& stack, const clsOperatore& op, int n);
@@ -235,8 +259,10 @@ private:
     int MacroFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     int ExecuteLines(const dorvbase::clsString& text, dorvbase::clsString& joined, bool substitute);
     bool PatchResult(const dorvbase::clsString& query, dorvbase::clsString& joined);
-    // clsParserScripts.cpp: FSCRIPT
+    // clsParserScripts.cpp: FSCRIPT, and ExecuteScript's run, which keeps what it prints
+    // only when output is given
     int ScriptFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
+    int RunScript(const dorvbase::clsStrings& lines, dorvbase::clsStrings* output);
     // clsParserArchive.cpp: FSEARCH, FTSEARCH, FRCOUNT and the row family
     int ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute);
     dorvbase::clsString TablesHolding(const dorvbase::clsString& field,
@@ -283,6 +309,7 @@ private:
     dorvbase::clsCollection<Function> functions_;                    // sorted by name, owned
     int scriptDepth_ = 0;                                            // script runs under way
     std::int64_t scriptLinesLeft_ = 0;  // lines the outermost run and its nested runs may run
+    dorvbase::clsString scriptFailure_;  // the line that stopped the last run, or empty
 
     // Reused buffers, so that evaluating allocates nothing once they have grown
     dorvbase::clsString name_;                // a token being looked up

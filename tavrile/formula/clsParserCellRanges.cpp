@@ -4,6 +4,7 @@
 // moves the references it finds by the same reading, so both accept the same forms.
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include "dorvbase/text/Ascii.h"
 #include "tavrile/formula/clsParser.h"
@@ -85,9 +86,10 @@ clsParser::CellRange clsParser::ReadCellRange(const clsString& text) {
     if (second.hasSheet && SheetCode(second.sheetPart) != range.sheet) return {};  // case ignored
     range.sheetTwice = second.hasSheet;
     range.valid = true;
-    const std::int64_t columns = std::int64_t{range.column2} - range.column1 + 1;
-    const std::int64_t rows = std::int64_t{range.row2} - range.row1 + 1;
-    range.cells = columns * rows;  // each factor within +-2^31: no overflow
+    // The rectangle between the corners, in whatever order they are written.
+    const std::int64_t columns = std::abs(std::int64_t{range.column2} - range.column1) + 1;
+    const std::int64_t rows = std::abs(std::int64_t{range.row2} - range.row1) + 1;
+    range.cells = columns * rows;  // each factor at most 2^31: no overflow
     return range;
 }
 

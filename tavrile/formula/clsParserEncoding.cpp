@@ -20,11 +20,13 @@ namespace {
 constexpr int kOutOfRange = 11;  // "Bad parameter 1 for Function"
 
 // Whether the digits of x's unsigned view stand for x: a number is one from -2^63 (its
-// two's complement) up to 2^64, not NaN; unsigned integers and texts always are.
+// two's complement) up to 2^64, not NaN, or an integer literal, whose view is its exact value
+// (18446744073709551615 reads as the double 2^64); unsigned integers and texts always are.
 bool HasUnsignedDigits(const clsOperando& x) {
     if (x.GetType() != clsOperando::kNumber) return true;
     const double d = x.GetDouble();
-    return d >= -0x1p63 && d < 0x1p64;
+    if (d >= -0x1p63 && d < 0x1p64) return true;
+    return d == 0x1p64 && x.GetUInt64() != 0;  // the plain number 2^64 has the view 0
 }
 
 // Whether amount fits a money value of 2 decimals: its hundredths, rounded, within 64 bits.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/FormulaTokens.h"
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -20,19 +21,10 @@ constexpr int kLevel = 2048;  // precedence step of one parenthesis level
 // Unmatched ")" may lower the level base no further than "(" can raise it.
 constexpr int kLowestBase = -clsExpressionState::kMaxOperators * kLevel;
 
-// Precedences above the level base
-constexpr int kBlank = 22;
-constexpr int kPower = 18;  // ^ ~
-constexpr int kProduct = 16;
-constexpr int kSum = 14;
-constexpr int kJoin = 12;
-constexpr int kCompare = 10;
-constexpr int kMatch = 9;
-constexpr int kEqual = 8;
-constexpr int kComma = 3;
-constexpr int kClose = 2;           // ")" and the unary minus
-constexpr int kOpenCompare = 2178;  // "(" computes nothing of its level
-constexpr int kOpenKept = 2050;     // the new level's base + 2
+// Precedences above the level base that the evaluator enters itself (the operator
+// characters' own are in FormulaTokens.h).
+constexpr int kClose = 2;        // ")" and the unary minus
+constexpr int kOpenKept = 2050;  // the new level's base + 2
 constexpr int kFunctionKept = 2049;
 constexpr int kEnd = 1;  // absolute: everything pending is computed
 
@@ -46,33 +38,6 @@ bool ReadIntegerLiteral(const char* token, int length, std::uint64_t& value) {
 // A tab or a line end reads as a blank wherever a blank may stand.
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool IsOperatorChar(char c) {
-    switch (c) {
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-        case '^':
-        case '~':
-        case '*':
-        case '/':
-        case '\\':
-        case '+':
-        case '-':
-        case '&':
-        case '<':
-        case '>':
-        case '#':
-        case '=':
-        case ',':
-        case '(':
-        case ')':
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool IsLetter(char c) {
@@ -101,56 +66,28 @@ Word ReadWord(const char* token, int length) {
     return {0, 0};
 }
 
-// An operator character (and the one after it) as its code, precedence and width.
-struct Symbol {
-    int code;
-    int precedence;
-    int width;
-};
-
-Symbol ReadSymbol(char c, char next) {
-    switch (c) {
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-            return {' ', kBlank, 1};
-        case '^':
-        case '~':
-            return {c, kPower, 1};
-        case '*':
-        case '/':
-        case '\\':
-            return {c, kProduct, 1};
-        case '+':
-        case '-':
-            return {c, kSum, 1};
-        case '&':
-            return {c, kJoin, 1};
-        case '<':
-            if (next == '=') return {'9', kCompare, 2};
-            if (next == '>') return {'8', kCompare, 2};
-            return {c, kCompare, 1};
-        case '>':
-            if (next == '=') return {';', kCompare, 2};
-            if (next == '>') return {':', kCompare, 2};
-            return {c, kCompare, 1};
-        case '#': {
-            static constexpr char kSecond[] = "!%&<>^|";
-            static constexpr char kCodes[] = "NLASEXO";
-            const char* at = next ? std::strchr(kSecond, next) : nullptr;
-            if (at) return {kCodes[at - kSecond], kMatch, 2};
-            return {'#', kMatch, 1};
+// The end of the argument that starts at text[start], read as the scan reads tokens: the ","
+// or ")" that ends it outside parentheses and quoted texts, or length. -1 when a quoted text
+// in it is not closed.
+int SkipArgument(const char* text, int start, int length) {
+    int depth = 0;
+    int i = start;
+    while (i < length) {
+        const char c = text[i];
+        if (c == '\'' || c == '"') {
+            i = FormulaQuotedEnd(text, i, length);
+            if (i < 0) return -1;
+        } else if (!IsOperatorChar(c)) {
+            i = FormulaTokenEnd(text, i, length);
+        } else if ((c == ')' || c == ',') && depth == 0) {
+            return i;
+        } else {
+            if (c == '(') ++depth;
+            if (c == ')') --depth;
+            ++i;
         }
-        case '=':
-            return {'=', kEqual, 1};
-        case ',':
-            return {',', kComma, 1};
-        case ')':
-            return {')', kClose, 1};
-        default:  // '('
-            return {'(', kOpenCompare, 1};
     }
+    return length;
 }
 
 // A "-" without operand is unary when the first non-blank before it, looking back no
@@ -244,7 +181,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
             while (i < length && !IsOperatorChar(w[i])) ++i;
         } else {
             // A token runs up to the next operator character.
-            while (i < length && !IsOperatorChar(w[i])) ++i;
+            i = FormulaTokenEnd(w, start, length);
             tokenLength = i - start;
         }
         const char* token = w + start;
@@ -255,7 +192,8 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
         // The operator that ends the token (none at the end of the text); the token is
         //     cut there.
         const bool atEnd = i >= length;
-        const Symbol symbol = atEnd ? Symbol{0, 0, 0} : ReadSymbol(w[i], w[i + 1]);
+        const FormulaSymbol symbol =
+            atEnd ? FormulaSymbol{0, 0, 0} : ReadFormulaSymbol(w[i], w[i + 1]);
         w[start + tokenLength] = 0;
         if (symbol.code == '(' && operand) {
             // A name before "(" is a function, entered at once.
@@ -306,6 +244,19 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
                 if (const int code = ReduceAndEnter(scan, ')', precedence, position)) return code;
                 scan.base -= kLevel;
                 break;
+            case ',': {
+                // The argument that follows is skipped, unread, when the function it belongs
+                // to does not take it (IF's other branch): its place holds an empty text.
+                if (const int code = ReduceAndEnter(scan, ',', precedence, position)) return code;
+                if (TakesNextArgument(scan)) break;
+                const int end = SkipArgument(w, i, length);
+                if (end < 0) return Errore(17);
+                i = end;
+                clsOperando* slot = state.stack_.PushSlot();
+                if (!slot) return Errore(8, position);
+                slot->SetText("", 0);
+                break;
+            }
             default:
                 if (const int code = ReduceAndEnter(scan, symbol.code, precedence, position))
                     return code;
@@ -363,6 +314,21 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         *slot = clsString::GetDoubleFrom(token);
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;
+}
+
+// Whether the argument after the "," just entered is read: always, unless the comma separates
+// the arguments of a function that picks among them and does not take this one. The function
+// is the entry below the "(" under the comma; its arguments so far are on the stack.
+bool clsParser::TakesNextArgument(const Scan& scan) const {
+    if (scan.pending < 3) return true;
+    const clsOperatore& open = scan.state.operators_[scan.pending - 2];
+    const clsOperatore& function = scan.state.operators_[scan.pending - 3];
+    if (open.code_ != '(' || function.code_ < kFirstFunction || function.code_ > kLastFunction)
+        return true;
+    const clsStack& stack = scan.state.stack_;
+    const int start = function.operandStart_;
+    const int read = stack.Count() - start;
+    return read <= 0 || TakesArgument(FunctionCode{function.code_}, &stack[start], read);
 }
 
 // Computes the newest pending operators while they bind at least as tightly as precedence.

@@ -2,6 +2,8 @@
 // The logic, conditional and aggregate functions: IF, AND, OR, NOT, NEG, MIN, MAX, AVG and
 // SUM, the last also over sheet cell ranges. Arguments are read in place in their stack
 // slots; the value goes into the slot of the first one.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "dorvbase/text/clsString.h"
@@ -37,8 +39,9 @@ void SetNumberText(clsOperando& slot, double d) {
     slot.SetText(form, length);
 }
 
-// The sum of the stored cells of a range: the sheet's id by its code, then one pass over
-// the cell table that stops once every cell of the range is found. No cell table: 0.
+// The sum of the stored cells of a range, the rectangle between its corners in either order:
+// the sheet's id by its code, then one pass over the cell table that stops once every cell of
+// the range is found. No cell table: 0.
 double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
     const int sheet = archive.QueryInt(
         "select idSheet from ZSYST_SHEETS where Code=" + range.sheet.Quote('\''), 0, false);
@@ -48,6 +51,11 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
     const int rowColumn = cells->GetLocalFieldColumn("Row");
     const int columnColumn = cells->GetLocalFieldColumn("Column");
     const int valueColumn = cells->GetLocalFieldColumn("Value");
+    // The rectangle between the corners, in either order.
+    const int top = std::min(range.row1, range.row2);
+    const int bottom = std::max(range.row1, range.row2);
+    const int left = std::min(range.column1, range.column2);
+    const int right = std::max(range.column1, range.column2);
     double sum = 0;
     std::int64_t missing = range.cells;
     for (cells->First(); !cells->Eof() && missing != 0; cells->Next()) {
@@ -57,9 +65,7 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
         if (cells->GetIntFieldByColumn(sheetColumn, clsRowSet::kCurrentRow, -1) != sheet) continue;
         const int row = cells->GetIntFieldByColumn(rowColumn, clsRowSet::kCurrentRow, -1);
         const int column = cells->GetIntFieldByColumn(columnColumn, clsRowSet::kCurrentRow, -1);
-        if (row < range.row1 || row > range.row2 || column < range.column1 ||
-            column > range.column2)
-            continue;
+        if (row < top || row > bottom || column < left || column > right) continue;
         sum += cells->GetTextFieldByColumn(valueColumn, clsRowSet::kCurrentRow, -1).GetDouble(0);
         --missing;
     }
@@ -68,18 +74,58 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- functions that pick
+
+int clsParser::IfChoice(const clsOperando& condition) {
+    static const clsOperando kZero(0.0);
+    return condition != kZero ? 1 : 2;
+}
+
+int clsParser::SelectedKey(const clsOperando* a, int count) {
+    clsString scratch1;
+    clsString scratch2;
+    const clsString& x = a[0].TextOf(scratch1);
+    for (int k = 1; k < count; k += 2)
+        if (x == a[k].TextOf(scratch2)) return k;  // letter case ignored
+    return -1;
+}
+
+bool clsParser::TakesArgument(FunctionCode id, const clsOperando* a, int k) {
+    using enum FunctionCode;
+    if (k == 0) return true;
+    if (id != kIf && id != kFP && id != kFNe && id != kFSelect) return true;
+    // An error read is the call's value: nothing more is read.
+    for (int j = 0; j < k; ++j)
+        if (a[j].IsError()) return false;
+    switch (id) {
+        case kIf:
+            return k == IfChoice(a[0]);
+        case kFP:
+            return k == a[0].GetInt();
+        case kFNe:
+            for (int j = 0; j < k; ++j)
+                if (a[j].Length() != 0) return false;
+            return true;
+        case kFSelect: {
+            const int key = SelectedKey(a, k);
+            return k % 2 == 1 ? key < 0 : key == k - 1;
+        }
+        default:
+            return true;
+    }
+}
+
+// ---------------------------------------------------------------- the cases
+
 int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
     using enum FunctionCode;
     const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     switch (id) {
-        case kIf: {
+        case kIf:
             if (n != 3) return Errore(8, op.position_);
-            static const clsOperando kZero(0.0);
-            const int chosen = a[0] != kZero ? 1 : 2;
-            a[0] = a[chosen];
+            a[0] = a[IfChoice(a[0])];
             return 0;
-        }
         case kAnd:
         case kOr:
         case kNot:
@@ -95,12 +141,13 @@ int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, boo
         case kMax:
         case kAvg: {
             if (n == 0) return 0;  // no slot, no value
+            // A NaN argument, wherever it stands, makes the value NaN.
             double result = a[0].GetDouble();
-            for (int k = 1; k < n; ++k) {
+            for (int k = 1; k < n && !std::isnan(result); ++k) {
                 const double x = a[k].GetDouble();
                 if (id == kAvg)
                     result += x;
-                else if (id == kMin ? x < result : x > result)
+                else if (std::isnan(x) || (id == kMin ? x < result : x > result))
                     result = x;
             }
             if (id == kAvg) result /= n;

@@ -2,6 +2,8 @@
 // The parser's three keyed text tables: macros (one body per name), substitutions (a result
 // equal to a key is replaced by the first entry's text) and options (sorted by name, with
 // FT_FIELD also kept apart for the table functions).
+#include <cmath>
+
 #include "tavrile/formula/clsParser.h"
 
 namespace tavrile {
@@ -27,11 +29,25 @@ void clsParser::CancellaLeMacro() {
     macros_.Clear(true);
 }
 
+namespace {
+
+// What an argument puts in place of its placeholder: its text form, which reads back as the
+// value; a number that has no digits (NaN, an infinity) as a formula that gives it back.
+clsString ArgumentText(const clsOperando& arg) {
+    if (arg.GetType() != clsOperando::kNumber) return arg.c_str();
+    const double d = arg.GetDouble();
+    if (std::isnan(d)) return "(1e999-1e999)";
+    if (std::isinf(d)) return d > 0 ? "(1e999)" : "(0-1e999)";
+    return arg.c_str();
+}
+
+}  // namespace
+
 clsString clsParser::EspandiMacro(const clsString& body, const clsOperando* args, int count) {
     clsString expanded(body);
     for (int k = 1; k <= count; ++k) {
         const clsString placeholder = "#" + clsString(k, 0) + "#";
-        expanded.ReplaceThis(placeholder, args[k - 1].c_str());
+        expanded.ReplaceThis(placeholder, ArgumentText(args[k - 1]));
     }
     return expanded;
 }

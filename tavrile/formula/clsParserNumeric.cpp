@@ -122,6 +122,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
             value = std::sqrt(x);
             break;
         case kFInt: {
+            // Modes: 0 (or none) nearest, 1 up, -1 down; any other is an error.
             const int mode = n == 2 ? a[1].GetInt() : 0;
             whole = true;
             if (mode == 0)
@@ -130,6 +131,8 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
                 value = std::ceil(x);
             else if (mode == -1)
                 value = std::floor(x);
+            else
+                return Errore(12, op.position_);
             break;
         }
         case kFMod: {
@@ -153,7 +156,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
             const double dx = x - a[3].GetDouble();
             const double dy = a[1].GetDouble() - a[4].GetDouble();
             const double dz = a[2].GetDouble() - a[5].GetDouble();
-            value = std::sqrt(dz * dz + (dy * dy + dx * dx));
+            value = std::hypot(dx, dy, dz);  // no square overflows: 1e200 apart is 1e200
             break;
         }
         default: {  // ROUND, ROUNDUP, ROUNDDOWN

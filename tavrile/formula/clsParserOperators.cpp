@@ -28,11 +28,10 @@ bool PassError(clsOperando& left, const clsOperando& right) {
     return true;
 }
 
-// The first argument of a function call that is an error, or null. IF meets only its
-// condition: its branches are chosen, not read.
-const clsOperando* ErrorArgument(const clsOperando* a, int code, int n) {
-    const int read = code == static_cast<int>(FunctionCode::kIf) && n > 1 ? 1 : n;
-    for (int k = 0; k < read; ++k)
+// The first argument of a function call that is an error, or null. An argument the function
+// does not take (IF's other branch) was never read: its place holds an empty text.
+const clsOperando* ErrorArgument(const clsOperando* a, int n) {
+    for (int k = 0; k < n; ++k)
         if (a[k].IsError()) [[unlikely]]
             return &a[k];
     return nullptr;
@@ -262,7 +261,7 @@ int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, b
     assert(functionCase);  // every registered function has its case
     if (!functionCase) return Errore(1, op.position_);
     clsOperando* a = &stack[op.operandStart_];
-    if (const clsOperando* error = ErrorArgument(a, op.code_, n)) {
+    if (const clsOperando* error = ErrorArgument(a, n)) {
         if (error != a) a[0] = *error;
     } else {
         reserve_.ClearExt(false, false);

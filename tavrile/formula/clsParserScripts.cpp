@@ -1,10 +1,12 @@
 // clsParserScripts.cpp
 // The script interpreter and FSCRIPT. A script is a list of lines, each a command word and
 // its operands: queries opened by name and walked row by row (each row published as
-// variables), fields and variables set, values printed. Formulas run one expression level up,
-// so a script started from inside a formula leaves that formula's stack alone.
+// variables), fields and variables set, values printed. A run stops at the first line that
+// fails. Formulas run one expression level up, so a script started from inside a formula
+// leaves that formula's stack alone.
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollection.h"
@@ -78,64 +80,76 @@ std::int64_t ScriptLineLimit(const clsString& option) {
 }  // namespace
 
 int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
-    dorvbase::clsCollection<clsScriptQuery> queries;  // owned, by name, in opening order
+    return RunScript(lines, &output);
+}
+
+// Each line runs its command; a line that fails ends the run with its code, and
+// scriptFailure_ tells which. Only what later lines still read is kept: one query per name
+// (a query line replaces the open one), one loop line per query name, and, without output,
+// nothing of what is printed.
+int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
+    dorvbase::clsCollection<clsScriptQuery> queries;  // owned, by name
     dorvbase::clsIntegers labels;                     // query name -> its loop line
-    int lastCode = 0;
     clsString result;
+    int index = 0;  // the line running; a jump sets it to the loop line
     // A formula one level up: its error code, its result (empty after an error) in result.
     auto evaluate = [this, &result](const clsString& formula) {
         return Risolvi(formula, result, false, true);
     };
-    // The first open query of name, or null.
+    // The open query of name, or null.
     auto find = [&queries](const clsString& name) { return queries.GetItemByKey(name); };
-    const ScriptDepth depth(scriptDepth_);
-    if (depth.Outermost()) scriptLinesLeft_ = ScriptLineLimit(GetOption("SCRIPT_LINES"));
-    for (int index = 0; index < lines.Count(); ++index) {
-        // A jump back can repeat lines for ever: the run stops as a failed formula would.
-        if (scriptLinesLeft_-- <= 0) {
-            lastCode = kScriptLinesError;
-            break;
-        }
-        const ScriptLine line(lines.GetString(index));
-        if (line.IsEmpty()) continue;
+    // Runs the line: 0, or the error that stops the run.
+    auto run = [&](const ScriptLine& line) -> int {
         const clsString command = line.Word(0);
         if (command == "query") {
             const clsString name = line.Word(1);
-            evaluate(line.Rest(3));
-            if (name.IsEmpty() || line.Word(2) != "as" || result.IsEmpty() || !archive_) continue;
-            dorvbase::HandOver(queries, name,
-                               std::make_unique<clsScriptQuery>(archive_, result, true), false);
-        } else if (command == "close") {
-            queries.Remove(queries.Search(line.Rest(1)), true, false, false);
-        } else if (command == "loop") {
+            if (name.IsEmpty() || line.Word(2) != "as" || !archive_) return kBadScriptLine;
+            if (const int code = evaluate(line.Rest(3))) return code;
+            if (result.IsEmpty()) return kBadScriptLine;
+            auto query = std::make_unique<clsScriptQuery>(archive_, result, true);
+            if (query->GetReader() < 0 || query->GetWriter() < 0) return kBadScriptLine;
+            queries.Remove(queries.Search(name), true, false, false);  // the old one closes
+            return dorvbase::HandOver(queries, name, std::move(query), false) < 0 ? 1 : 0;
+        }
+        if (command == "close") {
+            const int found = queries.Search(line.Rest(1));
+            if (found < 0) return kBadScriptLine;
+            queries.Remove(found, true, false, false);
+            return 0;
+        }
+        if (command == "loop") {
             const clsString name = line.Rest(2);
             const clsScriptQuery* query = find(name);
-            if (line.Word(1) != "on" || !query) continue;
+            if (line.Word(1) != "on" || !query) return kBadScriptLine;
             archive_->SqlFirst(query->GetReader());
             archive_->SqlAddVariables(query->GetReader(), name);
-            labels.AddInt(name, index);
-        } else if (command == "next" || command == "seek") {
+            if (labels.SetInt(name, index)) return 0;
+            return labels.AddInt(name, index) < 0 ? 1 : 0;
+        }
+        if (command == "next" || command == "seek") {
             const clsString name = line.Word(1);
             const clsScriptQuery* query = name.IsEmpty() ? nullptr : find(name);
-            if (!query) continue;
+            if (!query) return kBadScriptLine;
             const int reader = query->GetReader();
             const clsString formula = line.Rest(2);
             if (!formula.IsEmpty()) {
-                lastCode = evaluate(formula);
+                if (const int code = evaluate(formula)) return code;
                 const long row = std::strtol(result.c_str(), nullptr, 10);
                 if (row >= 0) archive_->SqlSetCurrentRow(reader, static_cast<int>(row));
             }
-            if (command == "next" && archive_->SqlNext(reader) < 0) continue;
+            if (command == "next" && archive_->SqlNext(reader) < 0) return 0;
             archive_->SqlAddVariables(reader, name);
             index = labels.GetInt(name);  // the loop goes on after its loop line
-        } else if (command == "copy" || command == "update" || command == "new") {
+            return 0;
+        }
+        if (command == "copy" || command == "update" || command == "new") {
             const clsString name = line.Word(1);
             const clsScriptQuery* query = find(name);
-            if (!query || query->GetReader() < 0 || query->GetWriter() < 0) continue;
+            if (!query) return kBadScriptLine;
             const int reader = query->GetReader();
             const int writer = query->GetWriter();
             const int row = archive_->SqlGetCurrentRow(reader);
-            if (row < 0) continue;
+            if (row < 0) return 0;  // an empty result
             if (command == "update") {
                 archive_->SqlSetCurrentRow(writer, row);
             } else if (command == "copy") {
@@ -147,7 +161,9 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
                 archive_->SqlNewDataRow(writer, false);
                 archive_->SqlAddVariables(writer, name);
             }
-        } else if (command == "set") {
+            return 0;
+        }
+        if (command == "set") {
             const clsString rest = line.Rest(1);
             const int equals = rest.FindChar('=');
             clsString target = equals < 0 ? rest : rest.xLeft(equals);
@@ -158,48 +174,64 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
             clsString field = dot < 0 ? clsString() : target.xMid(dot + 1);
             name.Trim(' ', true, false);
             field.Trim(' ', true, false);
-            if (name.IsEmpty()) continue;
-            lastCode = evaluate(formula);
-            if (field.IsEmpty()) {
+            const clsScriptQuery* query = field.IsEmpty() ? nullptr : find(name);
+            if (name.IsEmpty() || (!field.IsEmpty() && !query)) return kBadScriptLine;
+            if (const int code = evaluate(formula)) return code;
+            if (!query) {
                 AggiungiVariabile(name, clsOperando(result));
-                output.AddString(name, result, false, false);
-                continue;
+                if (output) output->AddString(name, result, false, false);
+                return 0;
             }
-            const clsScriptQuery* query = find(name);
-            if (!query || query->GetWriter() < 0 || archive_->SqlEof(query->GetWriter())) continue;
+            if (archive_->SqlEof(query->GetWriter())) return 0;  // an empty result
             archive_->SqlSetTextFieldByName(query->GetWriter(), field, result, -1);
-            output.AddString(result);
-        } else if (command == "print") {
-            lastCode = evaluate(line.Rest(1));
-            output.AddString(result);
-        } else if (command == "printl") {
-            lastCode = evaluate(line.Rest(1));
-            const int last = output.Count() - 1;
-            if (last < 0)
-                output.AddString(result);
-            else
-                output.SetString(last, output.GetString(last) + result);
+            if (output) output->AddString(result);
+            return 0;
         }
+        if (command == "print" || command == "printl") {
+            if (const int code = evaluate(line.Rest(1))) return code;
+            if (!output) return 0;
+            const int last = output->Count() - 1;
+            if (command == "print" || last < 0)
+                output->AddString(result);
+            else
+                output->SetString(last, output->GetString(last) + result);
+            return 0;
+        }
+        return kBadScriptLine;  // no command
+    };
+
+    const ScriptDepth depth(scriptDepth_);
+    if (depth.Outermost()) scriptLinesLeft_ = ScriptLineLimit(GetOption("SCRIPT_LINES"));
+    scriptFailure_.Truncate(0);
+    int code = 0;
+    for (; index < lines.Count(); ++index) {
+        // A jump back can repeat lines for ever: the run stops at the limit.
+        if (scriptLinesLeft_-- <= 0) {
+            code = kScriptLinesError;
+            break;
+        }
+        const ScriptLine line(lines.GetString(index));
+        if (line.IsEmpty()) continue;
+        code = run(line);  // a failing line leaves index at itself
+        if (code != 0) break;
     }
-    return lastCode;  // the queries close as the collection goes
+    if (code == 0) return 0;
+    scriptFailure_ = "script line " + clsString(index + 1, 0) + ": " + lines.GetString(index);
+    return code;  // the queries close as the collection goes
 }
 
-// FSCRIPT: the text cut into lines at CR LF, CR or LF, run as a script; its result code.
+// FSCRIPT: the text cut into lines at CR LF, CR or LF, run as a script without keeping what it
+// prints; 0 when every line ran, else the failing line's error, told with that line.
 int clsParser::ScriptFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
-    if (n == 0) return 0;  // no slot, no value
+    if (n != 1) return Errore(8, op.position_);
     clsOperando* a = &stack[op.operandStart_];
-    if (n != 1) {
-        a[0] = 0;
-        return 0;
-    }
     clsString text = a[0].c_str();
     text.ReplaceThis("\r\n", "\n");
     text.ReplaceThis("\r", "\n");
     const clsStrings lines(text, '\n');
-    clsStrings output;
-    const int code = ExecuteScript(lines, output);
-    if (code == kScriptLinesError) return Errore(code, op.position_);  // stopped, not finished
-    a[0] = code;
+    if (const int code = RunScript(lines, nullptr))
+        return Errore(code, op.position_, scriptFailure_);
+    a[0] = 0;
     return 0;
 }
 

@@ -157,12 +157,8 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
         case kFSelect: {
             // A last key without value gives the empty text.
             if (n < 4) return Errore(8, op.position_);
-            const clsString& x = text(0, scratch1);
-            for (int k = 1; k < n; k += 2) {
-                if (x != text(k, scratch2)) continue;
-                if (k + 1 < n) out = text(k + 1, scratch2);
-                break;
-            }
+            const int key = SelectedKey(a, n);
+            if (key >= 0 && key + 1 < n) out = text(key + 1, scratch2);
             break;
         }
         case kFValidate: {

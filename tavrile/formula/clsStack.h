@@ -32,6 +32,7 @@ public:
     clsOperando& Pop();
     clsOperando& Top();
     clsOperando& operator[](int index) { return slots_[index]; }  // 0 <= index < kSlots
+    const clsOperando& operator[](int index) const { return slots_[index]; }
     int Count() const { return count_; }
 
     // Emptying: FastClear only forgets; Clear also empties the texts of the stacked values.

@@ -4,7 +4,7 @@
 
 namespace tavrile {
 
-inline constexpr int kErrorCount = 27;
+inline constexpr int kErrorCount = 28;
 
 inline constexpr const char* errori[kErrorCount] = {
     "Ok",                                       // 0
@@ -34,6 +34,7 @@ inline constexpr const char* errori[kErrorCount] = {
     "Empty list/item",                          // 24
     "Bad use of = and #",                       // 25
     "Script line limit reached",                // 26 a script ran more lines than allowed
+    "Bad script line",                          // 27 no command, or no open query, by that name
 };
 
 // Whether code says that a formula cannot be read, whatever the values it meets: an unknown

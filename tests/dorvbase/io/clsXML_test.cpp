@@ -4,16 +4,23 @@
 // and devices refused).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/io/clsXML.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "tests/dorvbase/helpers/XmlShape.h"
 
 using dorvbase::clsCStrings;
+using dorvbase::clsFile;
 using dorvbase::clsString;
 using dorvbase::clsStrings;
 using dorvbase::clsXML;
@@ -140,7 +147,7 @@ TEST(clsXML, TellsTheCommentThatStoppedTheReading) {
 TEST(clsXML, WritesEscapedTextAndComments) {
     clsXML doc("<a x=\"a&amp;b\"><!-- note --><v>x &lt; y</v></a>", nullptr, "");
     EXPECT_EQ(std::string(doc.GetText("", false)),
-              "<a x=\"a&amp;b\">\r\n\t<!--!== note ==-->\t<v>x &lt; y</v>\r\n</a>\r\n");
+              "<a x=\"a&amp;b\">\r\n\t<!-- note -->\t<v>x &lt; y</v>\r\n</a>\r\n");
 
     clsXML built(clsXML::xmlDocument, nullptr);
     clsXML* e = built.AddElement("e");
@@ -192,6 +199,144 @@ TEST(clsXML, WrittenTextsReadBackByteForByte) {
     }
 }
 
+// Names were written so that the document read back otherwise: an attribute name "a>b" ended
+// the start tag, "a\"b" and "a b" stopped the reading, a tag "-->" came back "==>" and a valid
+// name "a--b" as "a==b". A name XML cannot hold is refused by the writer, which tells it; one
+// it can hold is written as it stands.
+TEST(clsXML, WritesOnlyNamesThatReadBack) {
+    struct Case {
+        const char* name;
+        std::function<void(clsXML&)> build;  // under a document, in an element r
+        const char* told;                    // what GetText throws; null: written
+    };
+    const Case cases[] = {
+        {"tag a>b", [](clsXML& r) { r.AddValue("a>b", "v"); },
+         "the tag \"a>b\" in /r cannot be written as XML"},
+        {"attribute a>b", [](clsXML& r) { r.SetParameter("a>b", "x"); },
+         "the attribute \"a>b\" of /r cannot be written as XML"},
+        {"tag a\"b", [](clsXML& r) { r.AddSimpleElement("a\"b"); },
+         "the tag \"a\"b\" in /r cannot be written as XML"},
+        {"attribute a\"b", [](clsXML& r) { r.AddSimpleElement("e")->SetParameter("a\"b", "x"); },
+         "the attribute \"a\"b\" of /r/e cannot be written as XML"},
+        {"tag a b", [](clsXML& r) { r.AddElement("a b"); },
+         "the tag \"a b\" in /r cannot be written as XML"},
+        {"attribute a b", [](clsXML& r) { r.SetParameter("a b", "x"); },
+         "the attribute \"a b\" of /r cannot be written as XML"},
+        {"tag -->", [](clsXML& r) { r.AddValue("-->", "v"); },
+         "the tag \"-->\" in /r cannot be written as XML"},
+        {"tag a&b", [](clsXML& r) { r.AddSimpleElement("a&b"); },
+         "the tag \"a&b\" in /r cannot be written as XML"},
+        {"tag beginning with a digit", [](clsXML& r) { r.AddSimpleElement("1a"); },
+         "the tag \"1a\" in /r cannot be written as XML"},
+        {"empty tag", [](clsXML& r) { r.AddSimpleElement(""); },
+         "the tag \"\" in /r cannot be written as XML"},
+        {"empty attribute name", [](clsXML& r) { r.SetParameter("", "x"); },
+         "the attribute \"\" of /r cannot be written as XML"},
+        {"instruction x y", [](clsXML& r) { r.AddChild(clsXML::xmlProcessing, "x y"); },
+         "the tag \"x y\" in /r cannot be written as XML"},
+        {"comment a--b", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "a--b"); },
+         "the comment \"a--b\" in /r cannot be written as XML"},
+        {"comment -->", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "-->"); },
+         "the comment \"-->\" in /r cannot be written as XML"},
+        {"comment ending in -", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "x -"); },
+         "the comment \"x -\" in /r cannot be written as XML"},
+        {"comment with <", [](clsXML& r) { r.AddChild(clsXML::xmlComment, " a <b> "); },
+         "the comment \" a <b> \" in /r cannot be written as XML"},
+        {"comment with a lone quote", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "say \"hi"); },
+         "the comment \"say \"hi\" in /r cannot be written as XML"},
+        {"comment with a line break", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "a\nb"); },
+         "the comment \"a\nb\" in /r cannot be written as XML"},
+        {"markup with >", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "!x>y"); },
+         "the comment \"!x>y\" in /r cannot be written as XML"},
+        {"deep inside", [](clsXML& r) { r.AddElement("a")->AddElement("b")->AddValue("c d", ""); },
+         "the tag \"c d\" in /r/a/b cannot be written as XML"},
+        {"names XML holds",
+         [](clsXML& r) {
+             r.AddSimpleElement("a--b.c_d:e-1")->SetParameter("x.y-z_:1", "v");
+             r.AddSimpleElement("\xC3\xA9t\xC3\xA9")->SetParameter("\xC3\xA0", "v");
+             r.AddChild(clsXML::xmlProcessing, "pi-x");
+         },
+         nullptr},
+        {"comments that read back",
+         [](clsXML& r) {
+             r.AddChild(clsXML::xmlComment, " note ");
+             r.AddChild(clsXML::xmlComment, "");
+             r.AddChild(clsXML::xmlComment, "say \"a > b\" - & 'q'");
+             r.AddChild(clsXML::xmlComment, "!-- read -- as it stood --");
+             r.AddChild(clsXML::xmlComment, "!DOCTYPE r");
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        c.build(*doc.AddElement("r"));
+        for (const bool flat : {false, true}) {
+            if (c.told) {
+                try {
+                    (void)doc.GetText("", flat);
+                    ADD_FAILURE() << "written";
+                } catch (const std::invalid_argument& refused) {
+                    EXPECT_EQ(std::string(refused.what()), c.told);
+                }
+                continue;
+            }
+            // Read back, the tree writes the same text again.
+            const clsString written = doc.GetText("", flat);
+            clsXML back(clsXML::xmlDocument, nullptr);
+            EXPECT_EQ(back.SetChildsFromXML(written, ""), -1);
+            EXPECT_EQ(std::string(back.GetText("", flat)), std::string(written));
+        }
+    }
+
+    // The names as they stand, the comment's text between its markers, markup as it stood.
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    doc.AddSimpleElement("a--b")->SetParameter("x.y", "1");
+    doc.AddChild(clsXML::xmlComment, " note ");
+    doc.AddChild(clsXML::xmlComment, "!DOCTYPE r");
+    EXPECT_EQ(std::string(doc.GetText("", true)), "<a--b x.y=\"1\"/><!-- note --><!DOCTYPE r>");
+}
+
+// The reader took names its writer could not write back ("<a&amp;b>" became the tag "a&b"),
+// and comments grew with every save and load ("<!-- note -->" was written back as
+// "<!--!== note ==-->", which read as "!--!== note ==--"). It stops at such a name as at bad
+// text; comments and other "!" markup read back as they stood.
+TEST(clsXML, ReadsOnlyWhatItWritesBack) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* shape;  // what the reading kept before it stopped
+    };
+    const Case cases[] = {
+        {"a tag decoded to a>b", "<k/><a&gt;b>v</a&gt;b>", "0: {4:k}"},
+        {"a tag decoded to a&b", "<k/><a&amp;b/>", "0: {4:k}"},
+        {"a tag beginning with a digit", "<k/><1a/>", "0: {4:k}"},
+        {"an empty tag", "<k/><>v</>", "0: {4:k}"},
+        {"an attribute name with &", "<k/><a b&amp;c=\"1\"/>", "0: {4:k}"},
+        {"an attribute name in quotes", "<k/><a \"x\"/>", "0: {4:k}"},
+        {"deeper down", "<r><k/><e><a b&c='1'/></e></r>", "0:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        EXPECT_NE(doc.SetChildsFromXML(c.text, ""), -1);
+        EXPECT_EQ(Shape(doc), c.shape);
+        EXPECT_NO_THROW((void)doc.GetText("", false));
+    }
+
+    const char* const text =
+        "<?xml version=\"1.0\"?><!DOCTYPE r><r><!-- note --><!----><!-- a -- b -->"
+        "<!-- say \"a > b\" --><a--b x.y=\"1\"/></r>";
+    clsString written(text);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        ASSERT_EQ(doc.SetChildsFromXML(written, ""), -1);
+        written = doc.GetText("", true);
+        EXPECT_EQ(std::string(written), text);
+    }
+}
+
 TEST(clsXML, DecodesEntitiesAndCharacterReferences) {
     struct Case {
         const char* name;
@@ -223,12 +368,12 @@ TEST(clsXML, DecodesEntitiesAndCharacterReferences) {
     }
 
     // CDATA and comments are taken as they stand; tags are decoded, end tags too.
-    clsXML doc("<a&amp;b k=\"&lt;\"><v><![CDATA[x &amp; y &#65; <z>]]></v><!-- &amp; --></a&amp;b>",
-               nullptr, "");
-    EXPECT_EQ(Shape(doc), "0: {3:a&b k=< {5:v 'x &amp; y &#65; <z>'; 2:!-- &amp; --}}");
+    clsXML doc(
+        "<a&#98;c k=\"&lt;\"><v><![CDATA[x &amp; y &#65; <z>]]></v><!-- &amp; --></a&#x62;c>",
+        nullptr, "");
+    EXPECT_EQ(Shape(doc), "0: {3:abc k=< {5:v 'x &amp; y &#65; <z>'; 2:!-- &amp; --}}");
     EXPECT_EQ(std::string(doc.GetText("", true)),
-              "<a&amp;b k=\"&lt;\"><v>x &amp;amp; y &amp;#65; &lt;z&gt;</v><!--!== &amp;amp; ==-->"
-              "</a&amp;b>");
+              "<abc k=\"&lt;\"><v>x &amp;amp; y &amp;#65; &lt;z&gt;</v><!-- &amp; --></abc>");
 }
 
 TEST(clsXML, LimitsTheElementDepth) {
@@ -552,4 +697,87 @@ TEST_F(clsXMLFile, RefusesPipesAndDevices) {
             EXPECT_FALSE(writer->Wrote());
         }
     }
+}
+
+// A save onto a named pipe waited for a reader, or, with one, wrote into it; a device node was
+// written into. The save leaves what is not a regular file alone, named directly or through a
+// link, and says so. A reader holds the pipe open, so that code that opens it anyway writes
+// into it instead of hanging the test.
+TEST_F(clsXMLFile, SaveLeavesPipesAndDevicesAlone) {
+    clsXML doc("<r><v>x</v></r>", nullptr, "");
+    for (const NodeTarget& node : kNodeTargets) {
+        SCOPED_TRACE(node.name);
+        if (node.device && !IsRoot()) continue;  // reported as skipped below
+        const std::string path = MakeNodeTarget(dir_, node);
+        ASSERT_FALSE(path.empty());
+        const auto reader = node.device ? nullptr : std::make_unique<FifoReader>(path);
+        CoutCapture capture;
+        EXPECT_FALSE(doc.SaveToFile(path.c_str(), false));
+        EXPECT_EQ(capture.text(), "# not a regular file: " + path + "\n");
+        EXPECT_TRUE(NodeTargetIntact(dir_, node));
+        if (reader) {
+            EXPECT_EQ(reader->Take(), "");
+        }
+    }
+    if (!IsRoot()) GTEST_SKIP() << "device nodes need root";
+}
+
+// The text went to the file only once whole in memory, and a save that failed part way (a full
+// disk, a file-size limit) left the file cut short, as a success or without a word. The file is
+// now the old one or the whole new text, and a failure tells its reason.
+TEST_F(clsXMLFile, AFailedSaveLeavesTheFileAndTellsWhy) {
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    clsXML* r = doc.AddElement("r");
+    for (int i = 0; i < 20; ++i) r->AddValue("v", clsString(i, 0));
+    bool skipped = false;
+    for (const SaveFault& fault : kSaveFaults) {
+        SCOPED_TRACE(fault.name);
+        const int code = RunUnderSaveFault(dir_, fault, [&](const std::string& path) {
+            const CoutCapture capture;
+            if (doc.SaveToFile(path.c_str(), false)) return 1;
+            const std::string told =
+                std::string(clsFile::ErrorLine(fault.error)) + "\n# can't save " + path + "\n";
+            return capture.text() == told ? 0 : 2;
+        });
+        if (code == kSaveFaultNotMade) {
+            skipped = true;
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+    }
+    if (skipped) GTEST_SKIP() << "a full disk needs the right to mount";
+}
+
+// A tree whose names XML cannot hold is not saved: the file stays as it was, and the name is
+// told.
+TEST_F(clsXMLFile, ASaveRefusesNamesXmlCannotHold) {
+    const std::string path = Write("doc.xml", "old");
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    doc.AddElement("r")->AddSimpleElement("e")->SetParameter("a b", "x");
+    CoutCapture capture;
+    EXPECT_FALSE(doc.SaveToFile(path.c_str(), false));
+    EXPECT_EQ(
+        capture.text(),
+        "# the attribute \"a b\" of /r/e cannot be written as XML\n# can't save " + path + "\n");
+    EXPECT_EQ(Read("doc.xml"), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"doc.xml"});
+}
+
+// The indented text of a deep tree is saved in pieces, without a copy of the whole text in
+// memory: what the file holds is GetText's text byte for byte, across many pieces and with a
+// value longer than a piece. (The tabs of a chain of 66,000 levels pass 2^31 bytes; that save
+// is measured by hand, not here.)
+TEST_F(clsXMLFile, SavesDeepTreesWhole) {
+    constexpr int kDepth = 1200;  // about 1.5 MB of tabs
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    clsXML* node = &doc;
+    for (int i = 0; i < kDepth; ++i) node = node->AddElement("e");
+    node->AddValue("v", clsString(std::string(200000, '<').c_str()));
+    const std::string path = Path("deep.xml");
+    ASSERT_TRUE(doc.SaveToFile(path.c_str(), false));
+    const std::string expected(doc.GetText("", false));
+    // Level i: "<e>" and "</e>", each with i tabs and CR LF; below them v with kDepth tabs.
+    EXPECT_EQ(expected.size(),
+              std::size_t{kDepth} * (kDepth - 1) + 11 * kDepth + (kDepth + 3 + 200000 * 4 + 6));
+    EXPECT_TRUE(Read("deep.xml") == expected);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "dorvbase/text/TextTables.h"
@@ -63,6 +64,53 @@ TEST(clsStringEscape, XmlForms) {
     EXPECT_EQ(std::string(clsString("1<2").QuoteXML("v")), "<v>1&lt;2</v>");
     EXPECT_EQ(std::string(clsString("1<2").QuoteXML("")), "1&lt;2");
     EXPECT_EQ(std::string(clsString().QuoteXML("v")), "<v></v>");
+}
+
+// QuoteXML wrote any tag as it stood: "a b" gave "<a b>x</a b>", which reads back as an
+// attribute b and a bad end tag. A tag must be an XML name.
+TEST(clsStringEscape, XmlNames) {
+    struct Case {
+        std::string name;
+        bool xmlName;
+    };
+    const Case cases[] = {
+        {"a", true},
+        {"_x", true},
+        {":x", true},
+        {"zt:include", true},
+        {"a-b.c_d:1", true},
+        {"a--b", true},
+        {"\xC3\xA9t\xC3\xA9", true},  // UTF-8 letters
+        {"", false},
+        {"1a", false},
+        {"-a", false},
+        {".a", false},
+        {"a b", false},
+        {"a>b", false},
+        {"a<b", false},
+        {"a\"b", false},
+        {"a'b", false},
+        {"a&b", false},
+        {"a=b", false},
+        {"a/", false},
+        {"a?", false},
+        {"!x", false},
+        {"-->", false},
+        {"a\tb", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Bytes(c.name).IsXmlName(), c.xmlName);
+        if (c.xmlName || c.name.empty()) continue;
+        try {
+            (void)clsString("x").QuoteXML(Bytes(c.name));
+            ADD_FAILURE() << "quoted";
+        } catch (const std::invalid_argument& refused) {
+            const std::string told = "the tag \"" + c.name + "\" is no XML name";
+            EXPECT_STREQ(refused.what(), told.c_str());  // up to a NUL of the name
+        }
+    }
 }
 
 TEST(clsStringEscape, UrlAndHtmlForms) {

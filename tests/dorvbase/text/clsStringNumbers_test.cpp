@@ -260,8 +260,22 @@ TEST(clsStringNumbers, GetDoubleFrom) {
         {"1.5E3", 1500},
         {"1.5e-3", 0.0015},
         {"1.E3", 1000},
-        {"1E3", 1},
-        {"1.5E+3", 1.5},
+        // An exponent after integer digits too, with either sign: "1E3" once read 1 and
+        // "1.5E+3" 1.5.
+        {"1E3", 1000},
+        {"1e-3", 0.001},
+        {"1.5E+3", 1500},
+        {"2.5e-3", 0.0025},
+        {"1.5e-300", 1.5e-300},
+        {"-4e+2", -400},
+        {"7E0", 7},
+        {"2e", 2},  // no exponent: the number ends at the "e"
+        {"2ex", 2},
+        {"2e+", 2},
+        {"2e-x", 2},
+        {"e3", 0},
+        {"0x1e3", 483},        // hexadecimal digits
+        {"0b1e3", 1},          // no exponent after binary digits
         {"1.5e1.e1", 1.5e10},  // the exponent has its own exponent
         {"abc", 0},
         {"+5", 0},

@@ -139,7 +139,6 @@ TEST(clsBook, AddEntriesGivesTheBookOfAddEntry) {
             entries.push_back(entry);
         }
         bulk.AddEntries(entries);
-        EXPECT_TRUE(entries.empty());
         EXPECT_EQ(Contents(bulk), Contents(one));
         EXPECT_EQ(bulk.Count(), one.Count());
     }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/book/clsGame.h"
+#include "kzoChess/engine/clsEngine.h"
 #include "support/Mutator.h"
 #include "support/Texts.h"
 
@@ -296,6 +299,152 @@ TEST_F(GameReading, RecordsEveryPositionWithTheResult) {
         EXPECT_EQ(r.draws_, c.counted.draws_);
         EXPECT_EQ(r.blackWins_, c.counted.blackWins_);
         EXPECT_EQ(r.aborted_, c.counted.aborted_);
+    }
+}
+
+// A game without a Result tag counted no result whatever its termination marker said. It
+// takes its result from the marker, read as the tag's value would be (the tags Result and
+// Reason with it), the positions recorded before the marker counting it too; with a move limit,
+// from the marker after the moves read. A Result tag holds over the marker.
+TEST_F(GameReading, ResultComesFromTheMarkerWithoutAResultTag) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int maxMoves;
+        unsigned flags;
+        const char* tags;
+    };
+    const Case cases[] = {
+        {"white wins", "1. e4 e5 1-0", 0, 6, "Result=1-0\nReason="},
+        {"black wins", "1. e4 e5 0-1", 0, 10, "Result=0-1\nReason="},
+        {"a draw", "1. e4 e5 1/2-1/2", 0, 0x200, "Result=1/2-1/2\nReason="},
+        {"unknown", "1. e4 e5 *", 0, 0x8000, "Result=*\nReason=game aborted"},
+        {"no marker", "1. e4 e5", 0, 1, ""},
+        {"after the move limit", "1. e4 e5 {x} 2. Nf3 (2. f4 0-1) 1-0", 1, 6,
+         "Result=1-0\nReason="},
+        {"a marker in a variation only", "1. e4 e5 (1... c5 1-0)", 0, 1, ""},
+        {"other tags", "[Event \"a\"]\n\n1. e4 0-1", 0, 10, "Event=a\nResult=0-1\nReason="},
+        {"a Result tag", "[Result \"0-1\"]\n\n1. e4 1-0", 0, 10, "Result=0-1\nReason="},
+        {"a Result tag without a result", "[Result \"?\"]\n1. e4 1-0", 0, 1, "Result=?\nReason=?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dorvbase::clsCollection<clsFENResult> fens, readerFens;
+        clsGame& game = Read(c.text, c.maxMoves, &fens);
+        EXPECT_TRUE(read_) << Text(game.GetFailedMove());
+        EXPECT_EQ(game.GetResultFlags(), c.flags);
+        EXPECT_EQ(Tags(game), c.tags);
+        clsGame reader;
+        EXPECT_TRUE(reader.ReadForBook(c.text, engine_.get(), &readerFens, c.maxMoves));
+        EXPECT_EQ(reader.GetResultFlags(), c.flags);
+        ASSERT_GT(fens.Count(), 0);
+        ASSERT_EQ(readerFens.Count(), fens.Count());
+        for (int i = 0; i < fens.Count(); ++i) {
+            const clsFENResult& r = *fens.GetItem(i);
+            EXPECT_EQ(r.whiteWins_, c.flags == 6 ? 1 : 0);
+            EXPECT_EQ(r.blackWins_, c.flags == 10 ? 1 : 0);
+            EXPECT_EQ(r.draws_, c.flags == 0x200 ? 1 : 0);
+            EXPECT_EQ(r.aborted_, c.flags == 0x8000 ? 1 : 0);
+            EXPECT_EQ(readerFens.GetItem(i)->whiteWins_, r.whiteWins_);
+            EXPECT_EQ(readerFens.GetItem(i)->blackWins_, r.blackWins_);
+        }
+    }
+}
+
+// The tokens of movetext as the reader and the file splitter see them.
+TEST(clsGame, NextTokenReadsMovetextTokens) {
+    using Kind = clsGame::TokenKind;
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<Kind, std::string>> tokens;
+    };
+    const Case cases[] = {
+        {"moves and numbers",
+         "12. e4 12... e5",
+         {{Kind::kNumber, "12"},
+          {Kind::kGlyph, "."},
+          {Kind::kMove, "e4"},
+          {Kind::kNumber, "12"},
+          {Kind::kGlyph, "..."},
+          {Kind::kMove, "e5"}}},
+        {"markers",
+         "1-0 0-1 1/2-1/2 * 1.1-0",
+         {{Kind::kMarker, "1-0"},
+          {Kind::kMarker, "0-1"},
+          {Kind::kMarker, "1/2-1/2"},
+          {Kind::kMarker, "*"},
+          {Kind::kNumber, "1"},
+          {Kind::kGlyph, "."},
+          {Kind::kMarker, "1-0"}}},
+        {"not markers",
+         "0-0 1-0-0 $1-0 e4*",
+         {{Kind::kMove, "0-0"},
+          {Kind::kMove, "1-0-0"},
+          {Kind::kGlyph, "$1"},
+          {Kind::kMove, "-0"},
+          {Kind::kMove, "e4*"}}},
+        {"comments",
+         "{a\n[b]} ; c } d\n{open",
+         {{Kind::kComment, "{a\n[b]}"},
+          {Kind::kComment, "; c } d"},
+          {Kind::kOpenComment, "{open"}}},
+        {"escapes only first on a line",
+         "%a b\ne4 %c\n",
+         {{Kind::kEscape, "%a b"}, {Kind::kMove, "e4"}, {Kind::kMove, "%c"}}},
+        {"variations, glyphs and strays",
+         "(e4!?)$12 }",
+         {{Kind::kVariation, "("},
+          {Kind::kMove, "e4"},
+          {Kind::kGlyph, "!?"},
+          {Kind::kVariationEnd, ")"},
+          {Kind::kGlyph, "$12"},
+          {Kind::kStray, "}"}}},
+        {"a tag ends a word",
+         "e4[Event \"x\"]",
+         {{Kind::kMove, "e4"}, {Kind::kTag, "[Event"}, {Kind::kMove, "\"x\"]"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* const end = c.text + std::strlen(c.text);
+        const char* lineStart = c.text;
+        std::vector<std::pair<Kind, std::string>> got;
+        clsGame::Token token;
+        for (const char* p = c.text;;) {
+            p = clsGame::NextToken(p, end, lineStart, token);
+            if (token.kind == Kind::kEnd) break;
+            got.emplace_back(token.kind, std::string(token.begin, token.end));
+        }
+        EXPECT_EQ(got, c.tokens);
+    }
+}
+
+// A search for the end of movetext stops only where it must look and reads the token there
+// from the boundary before it (TokenAt): on mutated game texts, every byte of a token outside
+// comments and escape lines gives that token, as reading from the start does.
+TEST(clsGame, TokenAtGivesTheTokensOfTheWholeText) {
+    Mutator mutator(35);
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = mutator.Mutate(kFuzzSeed, kFuzzAlphabet, 12);
+        SCOPED_TRACE(text);
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        const char* lineStart = begin;
+        clsGame::Token token;
+        for (const char* p = begin;;) {
+            p = clsGame::NextToken(p, end, lineStart, token);
+            if (token.kind == clsGame::TokenKind::kEnd) break;
+            if (token.kind == clsGame::TokenKind::kComment ||
+                token.kind == clsGame::TokenKind::kOpenComment ||
+                token.kind == clsGame::TokenKind::kEscape)
+                continue;
+            for (const char* at = token.begin; at < token.end; ++at) {
+                const clsGame::Token found = clsGame::TokenAt(begin, at, end, lineStart);
+                ASSERT_EQ(found.kind, token.kind) << at - begin;
+                ASSERT_EQ(found.begin, token.begin) << at - begin;
+                ASSERT_EQ(found.end, token.end) << at - begin;
+            }
+        }
     }
 }
 

@@ -244,8 +244,9 @@ TEST_F(PGNFiles, GamesOfOtherProgramsBuildTheBookOfTheirCoordinates) {
     }
 }
 
-// Games are counted as added when a move of theirs went into the book; an empty line before
-// the first tag or a last game of tags alone is split as a game and kept, but adds nothing.
+// Games are counted as added when a move of theirs went into the book; a last game of tags
+// alone is split as a game and kept, but adds nothing. An empty line before the first tag used
+// to be split as a game of its own: blank lines make no game.
 TEST_F(PGNFiles, SplitsTheTextIntoGames) {
     struct Case {
         const char* name;
@@ -258,7 +259,7 @@ TEST_F(PGNFiles, SplitsTheTextIntoGames) {
     const Case cases[] = {
         {"two games", kTwoGames, 2, 2, 6, 2},
         {"crlf and no final line end", "[Event \"a\"]\r\n\r\n1. e4 e5\r\n2. Nf3", 1, 1, 3, 1},
-        {"empty line before the first tag", std::string("\n") + kTwoGames, 3, 2, 6, 3},
+        {"empty line before the first tag", std::string("\n") + kTwoGames, 2, 2, 6, 2},
         {"movetext without tags", "1. e4 e5\n\n", 1, 1, 2, 1},
         {"tags alone at the end", std::string(kTwoGames) + "[Event \"c\"]", 3, 2, 6, 3},
         // Escape lines and tag-like lines inside comments used to start games of their own.
@@ -266,6 +267,9 @@ TEST_F(PGNFiles, SplitsTheTextIntoGames) {
          2},
         {"a bracket in a comment", "[Event \"a\"]\n\n1. e4 {see\n[the board]} e5 2. Nf3 1-0\n", 1,
          1, 3, 1},
+        // Comments outside games are passed over, however long.
+        {"comments before the first game",
+         "{" + std::string(std::size_t{3} << 20, 'c') + "}\n; more\n" + kTwoGames, 2, 2, 6, 2},
         // The file is read in pieces: a line may be longer than a piece.
         {"a line of several pieces",
          "[Event \"a\"]\n\n1. e4 {" + std::string(std::size_t{3} << 20, 'x') + "} e5 2. Nf3 1-0\n" +
@@ -285,7 +289,8 @@ TEST_F(PGNFiles, SplitsTheTextIntoGames) {
 
 // A game on one line, its tags and then its movetext, used to gather with the tag lines after
 // it into one game: its moves were dropped without a word, and so were the tags after the
-// first on a line. A tag after movetext, on its line or the next, starts the next game.
+// first on a line. A tag after movetext, on its line or the next, starts the next game; a game
+// without a Result tag takes the result of its termination marker.
 TEST_F(PGNFiles, GamesOnOneLineAreGames) {
     struct Game {
         std::string event, result, moves;
@@ -312,7 +317,7 @@ TEST_F(PGNFiles, GamesOnOneLineAreGames) {
          {{"a", "", "e2e4 e7e5"}, {"b", "", "d2d4"}}},
         {"two games on one line",
          "[Event \"a\"] [Result \"1-0\"] 1. e4 e5 1-0 [Event \"b\"] 1. d4 *\n",
-         {{"a", "1-0", "e2e4 e7e5"}, {"b", "", "d2d4"}}},
+         {{"a", "1-0", "e2e4 e7e5"}, {"b", "*", "d2d4"}}},
         {"tags without blanks between them",
          "[Event \"a\"][Result \"1-0\"]1. e4 1-0\n",
          {{"a", "1-0", "e2e4"}}},
@@ -330,13 +335,13 @@ TEST_F(PGNFiles, GamesOnOneLineAreGames) {
         // result.
         {"games without tags, one a line",
          "1. e4 e5 *\n1. d4 d5 *\n1. c4 1-0\n",
-         {{"", "", "e2e4 e7e5"}, {"", "", "d2d4 d7d5"}, {"", "", "c2c4"}}},
+         {{"", "*", "e2e4 e7e5"}, {"", "*", "d2d4 d7d5"}, {"", "1-0", "c2c4"}}},
         {"a game after a result and a comment",
          "[Event \"a\"] 1. e4 1-0 {done} 1. d4 0-1\n",
-         {{"a", "", "e2e4"}, {"", "", "d2d4"}}},
+         {{"a", "1-0", "e2e4"}, {"", "0-1", "d2d4"}}},
         {"comments alone after the result",
          "[Event \"a\"]\n\n1. e4 1-0 {the end}\n; bye\n",
-         {{"a", "", "e2e4"}}},
+         {{"a", "1-0", "e2e4"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +369,172 @@ TEST_F(PGNFiles, GamesOnOneLineAreGames) {
                 expected.push_back(game.event + "|" + game.result + "|" + game.moves);
             EXPECT_EQ(got, expected);
         }
+    }
+}
+
+// An empty line between tag lines used to end the game: its tags made a game without moves
+// ("not added: no moves") and the rest a game that had lost its Result. Lines of white space
+// between tags, between tags and movetext, or inside movetext end no game.
+TEST_F(PGNFiles, BlankLinesEndNoGame) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty lines between the tags",
+         "[Event \"a\"]\n[Result \"1-0\"]\n\n[White \"w\"]\n\n1. e4 e5 1-0\n"},
+        {"lines of white space",
+         "[Event \"a\"]\n \t\n[Result \"1-0\"]\n\f\v\n[White \"w\"]\n\n\n"
+         "1. e4\n\n  \ne5 1-0\n"},
+        {"crlf", "[Event \"a\"]\r\n[Result \"1-0\"]\r\n\r\n[White \"w\"]\r\n\r\n1. e4 e5 1-0\r\n"},
+        {"an empty line first",
+         "\n\n[Event \"a\"]\n\n[Result \"1-0\"]\n[White \"w\"]\n1. e4 e5 1-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("blank.pgn", c.text);
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "kept" : "not kept");
+            clsPGNFile pgn;
+            CoutCapture capture;
+            EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 0, 0, keep, false, false, false),
+                      1);
+            EXPECT_EQ(Count(capture.text(), "not added"), 0u) << capture.text();
+            EXPECT_NE(capture.text().find("# game 1 - 100% done   \r#\n"), std::string::npos)
+                << capture.text();
+            const clsBookEntry* won = After(pgn.GetBook(), "e2e4");
+            ASSERT_NE(won, nullptr);
+            EXPECT_EQ(won->wins_, 1);
+            EXPECT_EQ(After(pgn.GetBook(), "e2e4 e7e5")->losses_, 1);
+            if (!keep) continue;
+            ASSERT_EQ(pgn.GetGames().Count(), 1);
+            const kzoChess::clsGame& game = *pgn.GetGames().First()->Item();
+            EXPECT_EQ(Text(game.GetTags().GetString("White")), "w");
+            EXPECT_EQ(Text(game.GetTags().GetString("Result")), "1-0");
+            EXPECT_EQ(Text(game.GetText()), "e2e4 e7e5");
+        }
+    }
+}
+
+// A game without a Result tag counted no result, whatever its termination marker said: a
+// file of games without tags gave a book without one win, loss or draw. Such a game takes its
+// result from its marker, also for the FEN list and when the move limit stops the reading
+// before it; a Result tag still holds over the marker.
+TEST_F(PGNFiles, AGameWithoutAResultTagTakesItsMarkersResult) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int maxMoves;
+        int wins, losses, draws;  // of the book entry after 1. e4, for White
+        int listed[3];            // the FEN list's White wins, draws, Black wins of the start
+    };
+    const Case cases[] = {
+        {"white wins", "1. e4 e5 1-0\n", 0, 1, 0, 0, {1, 0, 0}},
+        {"black wins", "1. e4 e5 0-1\n", 0, 0, 1, 0, {0, 0, 1}},
+        {"a draw", "1. e4 e5 1/2-1/2\n", 0, 0, 0, 1, {0, 1, 0}},
+        {"unknown", "1. e4 e5 *\n", 0, 0, 0, 1, {0, 0, 0}},
+        {"on one line with others", "1. d4 *  1. e4 e5 1-0  1. c4 0-1\n", 0, 1, 0, 0, {1, 0, 1}},
+        {"the move limit before the marker",
+         "1. e4 e5 2. Nf3 {x} (2. f4 0-1) Nc6 1-0\n",
+         1,
+         1,
+         0,
+         0,
+         {1, 0, 0}},
+        {"tags but no Result tag", "[Event \"a\"]\n\n1. e4 e5 0-1\n", 0, 0, 1, 0, {0, 0, 1}},
+        {"a Result tag over the marker",
+         "[Result \"1/2-1/2\"]\n\n1. e4 e5 1-0\n",
+         0,
+         0,
+         0,
+         1,
+         {0, 1, 0}},
+        {"an unknown Result tag over the marker",
+         "[Result \"?\"]\n\n1. e4 e5 1-0\n",
+         0,
+         0,
+         0,
+         1,
+         {0, 0, 0}},
+    };
+    const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("results.pgn", c.text);
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "kept" : "not kept");
+            clsPGNFile pgn;
+            CoutCapture capture;
+            pgn.BuildBook(path.c_str(), engine_.get(), 0, c.maxMoves, keep, false, true, false);
+            EXPECT_EQ(Count(capture.text(), "not added"), 0u) << capture.text();
+            const clsBookEntry* afterE4 = After(pgn.GetBook(), "e2e4");
+            ASSERT_NE(afterE4, nullptr);
+            EXPECT_EQ(afterE4->wins_, c.wins);
+            EXPECT_EQ(afterE4->losses_, c.losses);
+            EXPECT_EQ(afterE4->draws_, c.draws);
+            const std::string line = std::to_string(c.listed[0]) + "\t" +
+                                     std::to_string(c.listed[1]) + "\t" +
+                                     std::to_string(c.listed[2]) + "\t" + start + "\r\n";
+            EXPECT_NE(Read(Path("results.txt")).find(line), std::string::npos)
+                << Read(Path("results.txt"));
+        }
+    }
+}
+
+// A line is read in parts of at most a MiB, each cut after white space: a move, a comment or
+// an escape line that runs over a cut is read whole, and the games of a line longer than a
+// part are those of the same games one a line.
+TEST_F(PGNFiles, LinesLongerThanAPartAreReadWhole) {
+    constexpr std::size_t kPart = std::size_t{1} << 20;
+    const std::string shortGames = [] {
+        std::string games;
+        for (int i = 0; i < 200; ++i) games += "1. d4 d5 2. Nf3 Nf6 0-1 ";
+        return games;
+    }();
+    // The first short game's "Nf3" stands across the end of the first part.
+    const std::string prefix = "1. e4 {";
+    const std::string afterComment = "} e5 1-0 ";
+    const std::string event = "[Event \"x\"] ";
+    const std::string words = [] {
+        std::string text;
+        while (text.size() < 3 * (std::size_t{1} << 19)) text += "word Zz9 ";
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        int games;
+    };
+    const Case cases[] = {
+        {"a move across the end of a part",
+         prefix + std::string(kPart - 1 - 13 - prefix.size() - afterComment.size(), 'x') +
+             afterComment + shortGames + "\n",
+         201},
+        {"a comment without blanks longer than a part",
+         prefix + std::string(3 * kPart / 2, 'x') + afterComment + shortGames + "\n", 201},
+        {"a comment to the line end longer than a part",
+         "1. e4 ; " + words + "\ne5 1-0\n" + shortGames + "\n", 201},
+        {"an escape line longer than a part", "% " + words + "\n1. e4 e5 1-0\n" + shortGames, 201},
+        // The first part ends inside the White tag's value, in "w x": that used to end the tag.
+        {"a tag value across the end of a part",
+         event + prefix +
+             std::string(kPart - 1 - event.size() - prefix.size() - afterComment.size() -
+                             std::strlen("[White \"w "),
+                         'x') +
+             afterComment + "[White \"w x y\"] 1. d4 d5 0-1 " + event + shortGames + "\n",
+         202},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("long.pgn", c.text);
+        clsPGNFile pgn;
+        CoutCapture capture;
+        EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), 0, 0, false, false, false, false),
+                  c.games);
+        EXPECT_EQ(Count(capture.text(), "not added"), 0u) << capture.text().substr(0, 500);
+        ASSERT_EQ(pgn.GetBook().Count(), 2 + 4);
+        EXPECT_EQ(After(pgn.GetBook(), "e2e4 e7e5")->losses_, 1);
+        EXPECT_EQ(After(pgn.GetBook(), "d2d4 d7d5 g1f3 g8f6")->wins_, 200);
     }
 }
 

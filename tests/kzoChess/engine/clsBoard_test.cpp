@@ -84,3 +84,65 @@ TEST(clsBoard, PositionKeyFollowsThePosition) {
     ASSERT_TRUE(engine->SetFEN("4k3/8/8/8/8/8/8/R3K3 w - -"));
     EXPECT_NE(engine->GetCurrentBoard().GetHash(), white);
 }
+
+// The repetition key compares positions as the rules of a repetition do: the castling rights
+// held, not the squares the board keeps of them, and the en-passant square only where a pawn
+// can take there; a board set from a FEN and the same board reached by moves have one key.
+TEST(clsBoard, RepetitionKeyComparesPositionsAsTheRulesDo) {
+    struct Side {
+        const char* fen;
+        std::vector<const char*> moves;
+    };
+    struct Case {
+        const char* name;
+        Side a, b;
+        bool same;
+    };
+    const char* const rooks = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    const Case cases[] = {
+        {"rights lost by the kings' moves",
+         {rooks, {"e1e2", "e8e7", "e2e1", "e7e8"}},
+         {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", {}},
+         true},
+        {"rights lost by the rooks' moves",
+         {rooks, {"h1g1", "h8g8", "g1h1", "g8h8"}},
+         {"r3k2r/8/8/8/8/8/8/R3K2R w Qq - 0 1", {}},
+         true},
+        {"other rights", {rooks, {}}, {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", {}}, false},
+        {"an en-passant square no pawn can take",
+         {"", {"e2e4"}},
+         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", {}},
+         true},
+        {"an en-passant capture",
+         {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", {"e2e4"}},
+         {"4k3/8/8/8/3pP3/8/8/4K3 b - - 0 1", {}},
+         false},
+        {"an en-passant capture on the edge",
+         {"4k3/8/8/8/6p1/8/7P/4K3 w - - 0 1", {"h2h4"}},
+         {"4k3/8/8/8/6pP/8/8/4K3 b - - 0 1", {}},
+         false},
+        // Next to the pawn in the bits, not on the board.
+        {"no pawn beside the h-pawn",
+         {"4k3/8/8/8/8/p7/7P/4K3 w - - 0 1", {"h2h4"}},
+         {"4k3/8/8/8/7P/p7/8/4K3 b - - 0 1", {}},
+         true},
+        {"no pawn beside the a-pawn",
+         {"4k3/8/8/7p/8/8/P7/4K3 w - - 0 1", {"a2a4"}},
+         {"4k3/8/8/7p/P7/8/8/4K3 b - - 0 1", {}},
+         true},
+        {"the other side to move",
+         {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", {}},
+         {"4k3/8/8/8/8/8/8/R3K3 b - - 0 1", {}},
+         false},
+    };
+    auto engine = std::make_unique<clsEngine>();
+    const auto keyOf = [&engine](const Side& side) {
+        EXPECT_TRUE(engine->SetFEN(side.fen));
+        for (const char* move : side.moves) EXPECT_EQ(engine->UserMove(move), 1) << move;
+        return engine->GetCurrentBoard().GetRepetitionKey();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keyOf(c.a) == keyOf(c.b), c.same);
+    }
+}

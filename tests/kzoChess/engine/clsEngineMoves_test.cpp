@@ -71,8 +71,8 @@ TEST_F(clsEngineMoves, StartPositionOrder) {
 TEST_F(clsEngineMoves, PromotionOrderAndValues) {
     const std::vector<std::string> texts = Generate("3r4/4P3/8/8/8/8/8/K6k w - -");
     EXPECT_EQ(Starting(texts, "e7"),
-              (std::vector<std::string>{"e7d8=q", "e7d8=n", "e7d8=b", "e7d8=r", "e7e8=q", "e7e8=n",
-                                        "e7e8=b", "e7e8=r"}));
+              (std::vector<std::string>{"e7d8q", "e7d8n", "e7d8b", "e7d8r", "e7e8q", "e7e8n",
+                                        "e7e8b", "e7e8r"}));
     const clsEngine::clsSimpleNode* root = engine_->GetRootNode();
     const int values[] = {835 + 500, 198 + 500, 198 + 500, 395 + 500, 835, 198, 198, 395};
     int seen = 0;
@@ -258,5 +258,5 @@ TEST_F(clsEngineMoves, SortsDescending) {
     const clsEngine::clsSimpleNode* root = engine_->GetRootNode();
     for (const clsMove* m = root->first_ + 1; m != root->first_ + root->count_; ++m)
         EXPECT_GE((m - 1)->order_, m->order_);
-    EXPECT_EQ(Text(engine_->FormatMove(root->first_, false)), "e7d8=q");
+    EXPECT_EQ(Text(engine_->FormatMove(root->first_, false)), "e7d8q");
 }

@@ -114,8 +114,8 @@ TEST(clsEngineNotation, FormatMoveShortAndLong) {
         {kStart, "e2", "e4", 0, "e2e4", "Pe2-e4"},
         {kStart, "g1", "f3", 0, "g1f3", "Ng1-f3"},
         {"8/8/8/4k3/3P4/8/8/4K3 w - -", "d4", "e5", 0, "d4e5", "Pd4xKe5"},
-        {kPromote, "e7", "d8", kzoChess::kQueen, "e7d8=q", "Pe7xRd8=q"},
-        {kPromote, "e7", "e8", kzoChess::kKnight, "e7e8=n", "Pe7-e8=n"},
+        {kPromote, "e7", "d8", kzoChess::kQueen, "e7d8q", "Pe7xRd8=q"},
+        {kPromote, "e7", "e8", kzoChess::kKnight, "e7e8n", "Pe7-e8=n"},
         {kCastle, "e1", "g1", 0, "e1g1", "Ke1-g1"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5", "d6", 0, "e5d6", "Pe5xPd6"},
     };

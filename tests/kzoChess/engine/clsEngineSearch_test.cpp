@@ -282,7 +282,8 @@ TEST(clsEngineSearch, BestMoveRecord) {
     EXPECT_EQ(Text(engine->UserGetBestMove(true, score)), "");
     EXPECT_EQ(score, 77);
 
-    // Set from outside, a promotion in short form; null marks it taken.
+    // Set from outside, a promotion in short form (coordinate text, as the interfaces get it);
+    // null marks it taken.
     clsMove move{};
     move.pieces_ = kzoChess::kPawn;
     move.promotion_ = kzoChess::kQueen;
@@ -290,7 +291,7 @@ TEST(clsEngineSearch, BestMoveRecord) {
     move.to_ = engine->GetSquare("e8");
     move.score_ = 321;
     engine->UserSetBestMove(&move);
-    EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), "e7e8=q");
+    EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), "e7e8q");
     EXPECT_EQ(score, 321);
     engine->UserSetBestMove(nullptr);
     EXPECT_EQ(Text(engine->UserGetBestMove(false, score)), "");

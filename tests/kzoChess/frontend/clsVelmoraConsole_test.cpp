@@ -271,6 +271,41 @@ TEST_F(VelmoraConsoleTest, ConvertBooksReadsBackNoBookItDidNotWrite) {
     }
 }
 
+// \buildbooks whose book could not be saved told only the reason: no line said the book was
+// not saved. The line the other book writers tell follows the reason, and the folder keeps
+// what it held.
+TEST_F(VelmoraConsoleTest, BuildBooksTellsABookNotSaved) {
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!KeepsNameAndFolder(fault)) continue;
+        SCOPED_TRACE(fault.name);
+        const std::string reason = dorvbase::clsFile::ErrorLine(fault.error).c_str();
+        const std::vector<std::string> lines = {"# reading file 1 of 1 : g.pgn",
+                                                R"(~# game 1 - [\s\S]*)",
+                                                "# pgn file loaded",
+                                                "# saving book './g.vlk' with 6 positions",
+                                                reason,
+                                                "# can't save ./g.vlk",
+                                                "# 2 games parsed!"};
+        SaveFaultFile file;
+        file.name = "g.vlk";
+        file.prepare = [](const fs::path& folder) {
+            std::ofstream(folder / "g.pgn", std::ios::binary) << kTwoGames;
+        };
+        const int code = RunUnderSaveFault(
+            dir_, fault,
+            [&](const std::string& path) {
+                const fs::path folder = fs::path(path).parent_path();
+                return TranscriptMatches(
+                           RunVelmoraPiped(folder, "memory=0", "\\buildbooks . 20\nquit\n"),
+                           Framed(lines))
+                           ? 0
+                           : 1;
+            },
+            file);
+        EXPECT_EQ(code, 0);
+    }
+}
+
 // \buildbooks with FEN lists said "# can't save ./g.txt" without the reason, then "# saved 5
 // fens" as if the list had been saved. The failing call's reason is told as the book writers
 // tell theirs, and no count follows; the book beside it is told the same way where it fails
@@ -292,7 +327,7 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
                                           "~(# 1/5\r)?" + reason,
                                           "# can't save ./g.txt",
                                           "# saving book './g.vlk' with 6 positions"};
-        if (bookFails) lines.push_back(reason);
+        if (bookFails) lines.insert(lines.end(), {reason, "# can't save ./g.vlk"});
         lines.push_back("# 2 games parsed!");
         SaveFaultFile file;
         file.name = "g.txt";

@@ -17,8 +17,8 @@ namespace {
 
 using VelmoraEpdTest = TempFolderTest;
 
-// White mates with a1a8, Black with a8a1, White with e7e8=q (the engine's choice over
-// e7e8=r); White is mated.
+// White mates with a1a8, Black with a8a1, White with e7e8q (the engine's choice over
+// e7e8r); White is mated.
 const std::string kWhiteMates = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";
 const std::string kBlackMates = "r5k1/8/8/8/8/8/5PPP/6K1 b - -";
 const std::string kPromotionMates = "7k/4P3/6K1/8/8/8/8/8 w - -";
@@ -109,7 +109,7 @@ TEST_F(VelmoraEpdTest, SuitesOfMatesInOne) {
          {"# bad move in EPD: Qh5"}},
         {"promotion as EPD writes it, several best moves",
          {kPromotionMates + " bm e8=Q;", kWhiteMates + " bm Ra2 Ra8#;"},
-         {"# move e7e8=q ok ---> score : 1", "# move a1a8 ok ---> score : 2"},
+         {"# move e7e8q ok ---> score : 1", "# move a1a8 ok ---> score : 2"},
          "# test results: 2/2 100%"},
         {"refused positions among searched ones, bad moves",
          {"4k3/8/8/8/7q/8/8/4K3 b - - bm Qxe1;", "6k1/5ppp/8/8/8/8/8/R5K1 x - - bm Ra8#;",

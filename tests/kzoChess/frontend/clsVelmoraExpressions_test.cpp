@@ -168,7 +168,7 @@ TEST_F(clsVelmoraExpressions, AScriptThatNeverEndsIsStopped) {
     const std::vector<std::string> typed = {
         "5000\t[Ok]",
         " \t[Script line limit reached: FSCRIPT('query q as ''select * from ZSYSFOLDERS''' & "
-        "FCHAR(13) & 'seek q')]",
+        "FCHAR(13) & 'seek q') (script line 2: seek q)]",
         "2\t[Ok]",
         "# back to xboard mode",
     };

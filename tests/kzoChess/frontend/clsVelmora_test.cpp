@@ -761,3 +761,160 @@ TEST_F(clsVelmora, BuildBooksKeepsThePosition) {
                                                    "PPPP1PPP/RNBQKBNR b KQkq e3"))),
                                 kLastLines));
 }
+
+// A promotion of the engine is written in coordinates (a7a8q), as every interface reads it; it
+// used to be a7a8=q. Both forms are taken from the interface.
+TEST_F(clsVelmora, PromotionMoveInCoordinates) {
+    VelmoraSession session(dir_, "memory=1");
+    for (const char* line : {"setboard 8/P6k/8/8/8/8/8/K7 w - - 0 1", "time 100", "go"})
+        session.Send(line);
+    session.WaitFor("move .*");
+    for (const char* line : {"new", "force", "setboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1",
+                             "usermove e7e8=q", "undo", "e7e8q", "quit"})
+        session.Send(line);
+    std::vector<std::string> lines = session.Finish();
+    std::erase(lines, "# time has expired");
+    ExpectTranscript(
+        lines,
+        Join({"# soul: Simple5", "# TT 32768 entries - 1 MiB", "# Velmora 3.1.27", "~# PopCount .*",
+              "# engine time set to 1000 ms", "# moves 1/0 - time 23/1000 ms", "~# [0-9]+ ms .*",
+              "move a7a8q", "# I'm not thinking", "# I'm not thinking"},
+             kLastLines));
+}
+
+// Told to move in a game that has ended by rule ("go", or a move of the interface that leaves
+// it to move), the engine claims the result as the protocol has it and makes no move; it used
+// to search on. Positions count as the same with the same castling rights and en-passant
+// captures; a capture or a pawn move starts the fifty-move count again. One run plays every
+// case, each from "new", which also stops the searches that start.
+TEST_F(clsVelmora, ClaimsTheResultWhenToldToMoveInAnEndedGame) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;  // after "new"
+        const char* answer;               // after the "# I'm not thinking" lines of force mode
+    };
+    const Case cases[] = {
+        {"the start position a third time",
+         {"force", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "go"},
+         "1/2-1/2 {Draw by repetition}"},
+        {"first seen with an en-passant square no pawn can take",
+         {"force", "e2e4", "g8f6", "g1f3", "f6g8", "f3g1", "g8f6", "g1f3", "f6g8", "f3g1", "go"},
+         "1/2-1/2 {Draw by repetition}"},
+        {"first seen with an en-passant capture: another position",
+         {"setboard 4k3/8/8/8/3p4/8/4P3/4K1N1 w - - 0 1", "force", "e2e4", "e8d8", "g1f3", "d8e8",
+          "f3g1", "e8d8", "g1f3", "d8e8", "f3g1", "go"},
+         "# moves 5/0 - time 7498/300000 ms"},
+        {"first seen with castling rights: another position",
+         {"force", "e2e4", "e7e5", "e1e2", "e8e7", "e2e1", "e7e8", "e1e2", "e8e7", "e2e1", "e7e8",
+          "go"},
+         "# moves 6/0 - time 7498/300000 ms"},
+        {"a move taken back and made again",
+         {"force", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "undo", "f6g8",
+          "go"},
+         "1/2-1/2 {Draw by repetition}"},
+        {"the hundredth half-move without a capture or a pawn move",
+         {"setboard 8/8/4k3/8/8/4K3/8/R7 w - - 99 80", "a1a2"},
+         "1/2-1/2 {Draw by fifty move rule}"},
+        {"a pawn move at 99 starts the count again",
+         {"setboard 8/8/4k3/8/8/4K3/P7/R7 w - - 99 80", "a2a3"},
+         "# moves 80/0 - time 7498/300000 ms"},
+        {"a capture at 99 starts the count again",
+         {"setboard 8/8/4k3/8/8/4K3/8/R6n w - - 99 80", "a1h1"},
+         "# moves 80/0 - time 7498/300000 ms"},
+        {"a position set at 100",
+         {"setboard 8/8/4k3/8/8/4K3/8/R7 b - - 100 80", "go"},
+         "1/2-1/2 {Draw by fifty move rule}"},
+        {"mated by the interface's move",
+         {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8"},
+         "1-0 {White mates}"},
+        {"stalemated by the interface's move",
+         {"setboard 7k/8/5K2/8/8/8/8/6Q1 w - - 0 1", "g1g6"},
+         "1/2-1/2 {Stalemate}"},
+        {"mated, then go",
+         {"setboard rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "force", "d8h4",
+          "go"},
+         "0-1 {Black mates}"},
+        {"bare kings",
+         {"setboard 8/8/4k3/8/8/4K3/8/8 w - - 0 1", "go"},
+         "1/2-1/2 {Insufficient material}"},
+        {"a king and a knight against a king",
+         {"setboard 8/8/4k3/8/8/4K3/8/6n1 w - - 0 1", "go"},
+         "1/2-1/2 {Insufficient material}"},
+    };
+    std::string script;
+    std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
+    for (const Case& c : cases) {
+        script += "new\n";
+        bool force = false;
+        for (const std::string& line : c.script) {
+            script += line + "\n";
+            force = force || line == "force" || line == "undo";
+            if (force && line.size() == 4 && line[1] >= '1' && line[1] <= '8')
+                expected.push_back("# I'm not thinking");
+        }
+        expected.push_back(c.answer);
+    }
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
+}
+
+// After its own move has ended the game by rule, the engine claims the result; it used to say
+// nothing. A mate ends the search by itself; the other moves are forced and need no more than
+// a short clock.
+TEST_F(clsVelmora, ClaimsTheResultAfterItsOwnMove) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;
+        bool shortClock;
+        const char* move;
+        const char* claim;
+    };
+    const Case cases[] = {
+        {"White mates",
+         {"setboard 7k/4P3/6K1/8/8/8/8/8 w - - 0 1"},
+         false,
+         "e7e8q",
+         "1-0 {White mates}"},
+        {"Black mates",
+         {"setboard r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1"},
+         false,
+         "a8a1",
+         "0-1 {Black mates}"},
+        {"the checking rook taken, a bishop left",
+         {"setboard 6Rk/8/8/8/8/3B4/8/1K6 b - - 0 1"},
+         true,
+         "h8g8",
+         "1/2-1/2 {Insufficient material}"},
+        {"the hundredth quiet half-move",
+         {"setboard 7k/5K2/8/8/8/8/8/6R1 b - - 99 80"},
+         true,
+         "h8h7",
+         "1/2-1/2 {Draw by fifty move rule}"},
+        // White's rook shuffles on the third rank; Black's king has one move each time.
+        {"the third time",
+         {"setboard 8/8/8/8/8/R7/5K1k/8 w - - 0 1", "force", "a3b3", "h2h1", "b3a3", "h1h2", "a3b3",
+          "h2h1", "b3a3"},
+         true,
+         "h1h2",
+         "1/2-1/2 {Draw by repetition}"},
+    };
+    // One run plays every case from "new".
+    VelmoraSession session(dir_, "memory=1");
+    std::vector<std::string> expected = {"# soul: Simple5", "# TT 32768 entries - 1 MiB",
+                                         "# Velmora 3.1.27", "~# PopCount .*"};
+    for (const Case& c : cases) {
+        session.Send("new");
+        for (const std::string& line : c.script) session.Send(line);
+        if (c.shortClock) session.Send("time 100");
+        session.Send("go");
+        session.WaitFor("move .*");  // the claim follows it at once
+        if (c.shortClock) expected.push_back("# engine time set to 1000 ms");
+        expected.push_back(c.shortClock ? "~# moves [0-9]+/0 - time 23/1000 ms"
+                                        : "# moves 1/0 - time 7498/300000 ms");
+        expected = Join(expected, {"~# [0-9]+ ms .*", std::string("move ") + c.move, c.claim});
+    }
+    session.Send("quit");
+    std::vector<std::string> lines = session.Finish();
+    std::erase(lines, "# time has expired");
+    std::erase(lines, "# I'm not thinking");
+    ExpectTranscript(lines, Join(expected, kLastLines));
+}

@@ -222,3 +222,32 @@ TEST(clsArchivioSheetCompute, ImportedFormulasComputeWithoutTheirEquals) {
     EXPECT_EQ(book.Cell(s1, 1, 2), "6");
     EXPECT_EQ(book.Cell(s1, 1, 2, "Error"), "Ok");
 }
+
+// A range whose corners were written in another order than top left to bottom right summed to
+// 0; an insert makes such ranges when one corner is locked. A range is now the rectangle
+// between its corners in any order.
+TEST(clsArchivioSheetCompute, ARangeIsTheRectangleBetweenItsCornersInAnyOrder) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.AddCell(s1, 1, 1, "", "1");
+    book.AddCell(s1, 1, 2, "", "10");
+    book.AddCell(s1, 2, 1, "", "100");
+    book.AddCell(s1, 2, 2, "", "1000");
+    for (const char* formula : {"SUM($S1.A1:B2)", "SUM($S1.B2:A1)", "SUM($S1.A2:B1)",
+                                "SUM($S1.B1:A2)", "SUM($S1.$B$2:$S1.A1)", "SUM(s1.b1:a2)"}) {
+        SCOPED_TRACE(formula);
+        EXPECT_EQ(book.Compute(formula), "1111");
+    }
+    EXPECT_EQ(book.Compute("SUM($S1.B2:B1)"), "1010");
+    EXPECT_EQ(book.Compute("SUM($S1.B2:A2)"), "1100");
+    EXPECT_EQ(book.Compute("SUM($S1.C3:A2)"), "1100");  // C3 holds nothing
+
+    // A row inserted at 1 moves A2 to A3 while A$2 names row 2, now the former A1.
+    book.AddCell(s1, 3, 3, "SUM($S1.A2:A$2)", "");
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    EXPECT_EQ(book.Cell(s1, 3, 3), "100");
+    ASSERT_TRUE(book.archive.InsertSheetElements(s1, 1, 1, 1, 0, 20, 20));
+    EXPECT_EQ(book.Cell(s1, 4, 3, "Formula"), "SUM($S1.A3:A$2)");
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    EXPECT_EQ(book.Cell(s1, 4, 3), "101");
+}

@@ -348,6 +348,32 @@ TEST(clsArchivioSheets, UpdateSheetFormulaMovesEveryRangeForm) {
     ExpectRewrites(dotted, "$S.1.");
 }
 
+// A reference after a match operator stayed where it was ($S1.A2#|$S1.A2 became
+// $S1.A4#|$S1.A2): the rewriting split formulas at a list of its own that lacked "!", "%" and
+// "|". It now reads them as the formula language does, so a reference after every operator
+// moves, and a token the language reads whole ("$S1.A2[1]", a number's exponent) stays whole.
+TEST(clsArchivioSheets, UpdateSheetFormulaMovesReferencesAfterEveryOperator) {
+    const char* const operators[] = {
+        " ",  "\t", "\n", "\r", "^",  "~",  "*",  "/", "\\",  "+",     "-",
+        "&",  "<",  ">",  "<=", ">=", "<>", ">>", "#", "#!",  "#%",    "#&",
+        "#<", "#>", "#^", "#|", "=",  ",",  "(",  ")", " - ", "#!'x'&"};
+    for (const char* op : operators) {
+        SCOPED_TRACE(op);
+        const std::string formula = std::string("$S1.A2") + op + "$S1.A2";
+        EXPECT_EQ(std::string(
+                      clsArchivio::UpdateSheetFormula(formula.c_str(), "$S1.", 1, 2, 1, 0).c_str()),
+                  std::string("$S1.A4") + op + "$S1.A4");
+    }
+    const Rewrite cases[] = {
+        {"$S1.A2[1]+$S1.A2", 1, 2, 1, 0, "$S1.A2[1]+$S1.A4"},  // one name to the language
+        {"$S1.A2!x+$S1.A2%", 1, 2, 1, 0, "$S1.A2!x+$S1.A2%"},
+        {"1.5e-3+$S1.A2*2E+1", 1, 2, 1, 0, "1.5e-3+$S1.A4*2E+1"},
+        {"'a'$S1.A2+$S1.A2", 1, 2, 1, 0, "'a'$S1.A2+$S1.A4"},  // ignored after a quoted text
+        {"'it''s #|$S1.A2'#|$S1.A2", 1, 2, 1, 0, "'it''s #|$S1.A2'#|$S1.A4"},
+    };
+    ExpectRewrites(cases);
+}
+
 namespace {
 
 // S1 holds a 5 x 5 grid whose cell (r, c) is 2^(5(r-1) + c-1), so that every set of cells has

@@ -80,9 +80,10 @@ TEST(clsOperando, ConstructionGivesTheKindOfTheArgument) {
         {"cells", Cells("Sheet1.A1:B2"), clsOperando::kCells, "Sheet1.A1:B2", 0, 0},
         {"copied number", copiedNumber, clsOperando::kNumber, "2.5", 2.5, 2},
         {"copied null", copiedNull, clsOperando::kNull, "", 0, 0},
-        // Only the comparison with unsigned integers reads a literal's exact value.
+        // The comparison with unsigned integers and the unsigned view read a literal's exact
+        // value (the view once read the double 2^64, as 0).
         {"integer literal", Literal(kMax64), clsOperando::kNumber, "18446744073709551616",
-         18446744073709551616.0, 0},
+         18446744073709551616.0, kMax64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

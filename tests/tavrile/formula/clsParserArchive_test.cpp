@@ -91,7 +91,8 @@ TEST_F(ParserArchiveTest, SumOverStoredCells) {
         {"SUM(S.A1:B2)", "3", 0},
         {"SUM(S.A1:B2, 1, '2.5')", "6.5", 0},
         {"SUM(T.A1:A1)", "100", 0},
-        {"SUM(S.B1:A1)", "0", 0},  // the second corner before the first
+        {"SUM(S.B1:A1)", "3", 0},  // the corners in either order (it gave 0)
+        {"SUM(S.B2:A1)", "3", 0},
         {"SUM(U.A1:B9)", "0", 0},  // no such sheet
         {"SUM(S.A1:A3)", "1001", 0},
     };

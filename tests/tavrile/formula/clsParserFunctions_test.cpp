@@ -37,7 +37,7 @@ const char* const kF64One =
     "00000000\n00000000\n00000000\n00000000\n00000000\n00000000\n00000000\n00000001\n";
 
 // A minus before any argument but the last fails with error 8 (it meets two operands at
-// ")"), so negative arguments in the middle are written (0-x); "3e10" reads as 3.
+// ")"), so negative arguments in the middle are written (0-x).
 const ParserCase kCases[] = {
     // Logic, conditional and aggregate functions
     {"IF('0', 'a', 'b')", "b", 0, kText},
@@ -231,10 +231,10 @@ const ParserCase kCases[] = {
     {"FINT(2.1, 1)", "3", 0, kNumber},
     {"FINT((0-2.1), -1)", "-3", 0, kNumber},
     {"FINT(2.9, -1)", "2", 0, kNumber},
-    {"FINT(2.9, 7)", "0", 0, kNumber},
+    {"FINT(2.9, 7)", "", 12},  // an unknown mode (it gave 0)
     {"FINT(2.5, 0, 9)", "3", 0, kNumber},
     {"FINT(3.0e10)", "30000000000", 0, kNumber},
-    {"FINT(3e10)", "3", 0, kNumber},  // "3e10" reads as 3
+    {"FINT(3e10)", "30000000000", 0, kNumber},  // "3e10" once read as 3
     {"FINT()", "", 8},
     {"FROUND(2.5)", "3", 0, kNumber},
     {"FROUND(17, 5)", "15", 0, kNumber},
@@ -352,7 +352,7 @@ TEST(clsParserFunctions, NumbersOutOfRangeFailOrStayWhole) {
         {"FINT(nan)", "", 11},
         {"FROUND(inf)", "", 11},
         {"FROUND(nan)", "", 11},
-        {"FINT(2, inf)", "0", 0, kNumber},  // an unknown mode, as before
+        {"FINT(2, inf)", "", 12},  // an unknown mode
         {"FCURR(1000000000000000000000)", "", 11},
         {"FCURR((0-1000000000000000000000))", "", 11},
         {"FCURR(inf)", "", 11},
@@ -374,6 +374,59 @@ TEST(clsParserFunctions, NumbersOutOfRangeFailOrStayWhole) {
         {"ROUND(inf, 2)", "inf", 0, kNumber},
     };
     RunWithInfAndNaN(cases);
+}
+
+// Small faults of values: MIN and MAX gave NaN for a NaN first and passed over a NaN later;
+// FDIST overflowed its squares (1.5e200 apart gave inf); FINT took an unknown mode as a success
+// of 0; a NaN or an infinity given to a macro went in as its text ("nan+1", an unknown
+// variable); and FHEX of the literal 18446744073709551615 failed as though it were 2^64.
+TEST(clsParserFunctions, SmallValueLeftovers) {
+    const ParserCase cases[] = {
+        // A NaN anywhere makes MIN, MAX and AVG NaN.
+        {"MIN(nan, 3, 2)", "nan", 0, kText},
+        {"MIN(3, nan, 2)", "nan", 0, kText},
+        {"MIN(3, 2, nan)", "nan", 0, kText},
+        {"MAX(3, nan, 2)", "nan", 0, kText},
+        {"MAX(nan)", "nan", 0, kText},
+        {"AVG(1, nan)", "nan", 0, kText},
+        {"MIN(3, inf, 2) & MAX(3, inf, 2)", "2inf", 0, kText},
+        // FDIST without overflow or underflow of its squares.
+        {"FDIST(0, 0, 0, 1.5e200, 0, 0) = 1.5e200", "1", 0},
+        {"ROUND(FDIST(0, 0, 0, 0, 3e200, 4e200) / 1e200, 6)", "5", 0},
+        {"FDIST(1e-200, 0, 0, 0, 0, 0) = 1e-200", "1", 0},
+        {"FDIST(0, 0, 0, 3, 4, 0)", "5", 0, kNumber},
+        // FINT's modes: none or 0, 1 and -1.
+        {"FINT(2.1, 5)", "", 12},
+        {"FINT(2.1, 2)", "", 12},
+        {"FINT(2.1, 0)", "2", 0, kNumber},
+        {"FINT(2.1, 1)", "3", 0, kNumber},
+        {"FINT(2.1, -1)", "2", 0, kNumber},
+        {"FINT(2.5, 0, 9)", "3", 0, kNumber},  // past the second argument: ignored
+        // A macro's NaN and infinities.
+        {"FMACRO('Next', nan) # 'nan'", "1", 0},
+        {"FMACRO('Next', inf)", "inf", 0, kText},
+        {"FMACRO('Next', 0-inf)", "-inf", 0, kText},
+        {"FMACRO('Twice', nan) # 'nan'", "1", 0},
+        {"FMACROGET('Next', nan)", "(1e999-1e999)+1", 0, kText},
+        {"FMACRO('Next', 2.5)", "3.5", 0, kText},
+        // An integer literal's digits are its own.
+        {"FHEX(18446744073709551615)", "FFFFFFFFFFFFFFFF", 0, kText},
+        {"FLEN(FBIN(18446744073709551615)) & FSUBST(FBIN(18446744073709551615), '1', '')", "64", 0,
+         kText},
+        {"FHEX(9007199254740993)", "0020000000000001", 0, kText},
+        {"18446744073709551615 #& 255", "255", 0, kUnsigned},
+        {"FHEX(18446744073709551615.0)", "", 11},  // no literal: the double 2^64
+        {"FHEX(18446744073709551616)", "", 11},
+    };
+    RunParserCases(
+        cases,
+        [](clsParser& parser) {
+            parser.AggiungiVariabile("inf", clsOperando(std::numeric_limits<double>::infinity()));
+            parser.AggiungiVariabile("nan", clsOperando(std::numeric_limits<double>::quiet_NaN()));
+            parser.AggiungiMacro("Next", "#1#+1");
+            parser.AggiungiMacro("Twice", "#1#*2");
+        },
+        [](clsParser& parser, const std::string& formula) { return Resolve(parser, formula); });
 }
 
 // A function whose argument lies outside its domain gave the library's NaN as a success
@@ -488,6 +541,93 @@ TEST(clsParserFunctions, AMacrosErrorIsItsCallers) {
     }
 }
 
+// IF computed the branch it did not take: only a division by zero there was passed over, so
+// IF(1 > 0, 'ok', FASIN(2)) failed with 19, an untaken FSET ran and an untaken FFILL of 2*10^9
+// characters ran for minutes. IF, FP, FNE and FSELECT now read only the arguments they take.
+TEST(clsParserFunctions, FunctionsThatPickReadOnlyWhatTheyTake) {
+    const ParserCase cases[] = {
+        {"IF(1 > 0, 'ok', FASIN(2))", "ok", 0, kText},
+        {"IF(1, 'a', FMOD(7, 0))", "a", 0, kText},
+        {"IF(1, 'a', FTEXT('/nonexistent/file'))", "a", 0, kText},
+        {"IF(1, 'a', FSET('v', 5)) & FV('v')", "a", 0, kText},
+        {"IF(0, FSET('v', 1), FSET('w', 2)) & FV('v') & FV('w')", "22", 0, kText},
+        {"IF(1, 'a', FLEN(FFILL('7', 2000000000, '0')))", "a", 0, kText},
+        {"IF(0, FASIN(2), 'b')", "b", 0, kText},
+        {"IF(1, IF(0, FASIN(2), 'in'), FASIN(2))", "in", 0, kText},
+        {"IF(1, 2, nowhere)", "2", 0, kNumber},  // an unknown name is not read either
+        {"IF(0, nowhere(1), 3)", "3", 0, kNumber},
+        // The skipped argument ends at its own "," or ")", not at those of its parentheses
+        // or quoted texts.
+        {"IF(1, 'x', FS('a,b)', FASIN(2), \"c)\"), FASIN(2))", "", 8},
+        {"IF(1, 'x', FS('a,b)', (FASIN(2)), \"c)\")) & 'y'", "xy", 0, kText},
+        {"IF(1, 'x', 'it''s, (') & 'y'", "xy", 0, kText},
+        {"IF(1, 'x', a'b,c) & 'y'", "", 8},  // the "," ends the token a'b: four arguments
+        {"IF(1, 'x', 2e-1*FASIN(2))", "x", 0, kText},
+        {"IF(1, 2, 'unclosed)", "", 17},
+        {"IF(1, 2, (3)", "", 5},
+        // The branch taken is read, errors and all; the wrong counts stay errors.
+        {"IF(1, FASIN(2), 'b')", "", 19},
+        {"IF(0, 'a', FMOD(7, 0))", "", 20},
+        {"IF(1/0, FASIN(2), FASIN(2))", "", 14},  // an error condition takes neither
+        {"IF(1, 2)", "", 8},
+        {"IF(0, 2)", "", 8},
+        {"IF(1, 2, 3, FASIN(2))", "", 8},
+        {"IF(0, 2, 3, FASIN(2))", "", 8},
+        // FP reads its index and the argument it names.
+        {"FP(2, FASIN(2), 'y', FASIN(2))", "y", 0, kText},
+        {"FP(9, FASIN(2))", "", 0, kText},
+        {"FP(1, FSET('v', 1)) & FP(2, FSET('v', 2), 'z') & FV('v')", "1z1", 0, kText},
+        // FNE reads up to its first argument that is not empty.
+        {"FNE('', 'x', FASIN(2))", "x", 0, kText},
+        {"FNE('', FASIN(2))", "", 19},
+        {"FNE(1/0, FASIN(2))", "", 14},
+        // FSELECT reads its keys up to the first equal to x, and that key's value.
+        {"FSELECT('b', 'a', FASIN(2), 'B', 2, FASIN(2), FASIN(2))", "2", 0, kText},
+        {"FSELECT('z', 'a', FASIN(2), 'b', FASIN(2))", "", 0, kText},
+        {"FSELECT('a', 'a', 1, 'a', FASIN(2))", "1", 0, kText},
+        {"FSELECT(FASIN(2), 'a', 1, 'b', 2)", "", 19},
+        {"FSELECT('a', 'a', FASIN(2), 'b', 2)", "", 19},
+        // Functions that combine their arguments still read them all.
+        {"AND(0, FASIN(2))", "", 19},
+        {"FS('a', FSET('v', 3)) & FV('v')", "a33", 0, kText},
+    };
+    RunCases(cases);
+}
+
+// Every macro recursion that ended through IF failed with error 1: the untaken branch called
+// the macro again until the evaluations were nested too deep. A recursion that ends now runs to
+// the nesting limit; one that does not still fails with 1.
+TEST(clsParserFunctions, RecursiveMacrosEndThroughIf) {
+    clsArchivio archive;
+    clsParser& parser = *archive.GetCurrentUser();
+    const auto run = [&parser](const std::string& formula, int& code) {
+        clsString out;
+        code = parser.Risolvi(clsString(formula), out, false, false);
+        return std::string(out);
+    };
+    int code = -1;
+    EXPECT_EQ(run("FMACROADD('f', 'IF(#1#<=0, 0, #1# + FMACRO(''f'', #1#-1))')", code), "f");
+    EXPECT_EQ(run("FMACRO('f', 10)", code), "55");
+    EXPECT_EQ(run("FMACRO('f', 100)", code), "5050");
+    // One evaluation level per call: the calls from level 1 up to the deepest, 127.
+    const int deepest = clsParser::kMaxExpressionLevel - 1;
+    EXPECT_EQ(run("FMACRO('f', " + std::to_string(deepest) + ")", code),
+              std::to_string(deepest * (deepest + 1) / 2));
+    EXPECT_EQ(run("FMACRO('f', " + std::to_string(deepest + 1) + ")", code), "");
+    EXPECT_EQ(code, 1);
+    // Mutual recursion.
+    run("FMACROADD('even', 'IF(#1#=0, 1, FMACRO(''odd'', #1#-1))')", code);
+    run("FMACROADD('odd', 'IF(#1#=0, 0, FMACRO(''even'', #1#-1))')", code);
+    EXPECT_EQ(run("FMACRO('even', 10) & FMACRO('odd', 7) & FMACRO('even', 7)", code), "110");
+    EXPECT_EQ(code, 0);
+    // No end.
+    run("FMACROADD('g', 'IF(1, FMACRO(''g''), 0)')", code);
+    EXPECT_EQ(run("FMACRO('g')", code), "");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(parser.GetExpressionLevel(), 0);
+    EXPECT_EQ(run("FMACRO('f', 3)", code), "6");
+}
+
 // An item-by-item sum or product cut the result to the first list: FSUM(',', ';', '1',
 // '1,2,3') gave 2 while the other order gave 2;2;3. The result now has as many items as the
 // longest list, in either order.
@@ -586,14 +726,15 @@ TEST(clsParserFunctions, CellRangesOfSum) {
         {"S.A1:B2", true, "S", 1, 1, 0, 2, 2, 0, false, 4},
         {"S.AA10:AB11", true, "S", 10, 27, 0, 11, 28, 0, false, 4},
         {"$s1.b$2:$c3", true, "s1", 2, 2, 1, 3, 3, 2, false, 4},
-        {"S.C3:A1", true, "S", 3, 3, 0, 1, 1, 0, false, 1},
+        {"S.C3:A1", true, "S", 3, 3, 0, 1, 1, 0, false, 9},  // reversed: the same 3 x 3
+        {"S.A3:C1", true, "S", 3, 1, 0, 1, 3, 0, false, 9},
         {"$S1.A1:$S1.A3", true, "S1", 1, 1, 0, 3, 1, 0, true, 3},
         {"$S1.A1:s1$.$A3", true, "S1", 1, 1, 0, 3, 1, 2, true, 3},
         {"$S.1.A1:B2", true, "S.1", 1, 1, 0, 2, 2, 0, false, 4},  // the code has a "."
         {"S.A1:B2:junk", true, "S", 1, 1, 0, 2, 2, 0, false, 4},  // past a second ':'
         {"S.A1:XFD1048576", true, "S", 1, 1, 0, 1048576, 16384, 0, false, 17179869184},
         {"S.FXSHRXW1:A2147483647", true, "S", 1, 2147483647, 0, 2147483647, 1, 0, false,
-         -4611686009837453315},
+         4611686014132420609},
         // Not ranges.
         {"S.B2", false, "", 0, 0, 0, 0, 0, 0, false, 0},
         {"A1:B2", false, "", 0, 0, 0, 0, 0, 0, false, 0},  // no sheet

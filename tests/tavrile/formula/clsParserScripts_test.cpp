@@ -74,20 +74,117 @@ TEST_F(ParserScriptsTest, LoopPrintsEveryRowAndClosesItsQueries) {
     EXPECT_EQ(NextHandle(), before);  // closed by close, or when the run ended
 }
 
-TEST_F(ParserScriptsTest, PrintSetAndLinesThatDoNothing) {
-    EXPECT_EQ(Script({"print 1+1", "printl 2"}), Strings{"22"});
-    EXPECT_EQ(Script({"printl 'x'", "\tPRINT  ", "print 3"}), (Strings{"x", "", "3"}));
-    EXPECT_EQ(Script({"set x = 1+1", "1+1", "remark", "", "set = 5", "print x*2"}),
-              (Strings{"x=2", "4"}));
-    EXPECT_EQ(Variable("x"), "2");
-    // Two blanks after "query" make its name empty: nothing opens, the loop does nothing.
-    EXPECT_EQ(Script({"query  q as 'select * from T'", "loop on q", "print 'once'", "next q"}),
-              Strings{"once"});
-    int code = 0;
-    EXPECT_EQ(Script({"print 1+", "print 2"}, &code), (Strings{"", "2"}));
+TEST_F(ParserScriptsTest, PrintSetAndEmptyLines) {
+    int code = -1;
+    EXPECT_EQ(Script({"print 1+1", "printl 2"}, &code), Strings{"22"});
     EXPECT_EQ(code, 0);
-    Script({"print 2", "print 1+"}, &code);
+    EXPECT_EQ(std::string(parser_.ScriptFailure()), "");
+    EXPECT_EQ(Script({"printl 'x'", "\tPRINT  ", "print 3"}), (Strings{"x", "", "3"}));
+    EXPECT_EQ(Script({"set x = 1+1", "", "  \t ", "print x*2"}), (Strings{"x=2", "4"}));
+    EXPECT_EQ(Variable("x"), "2");
+}
+
+// A script passed over the lines that failed: "print 1+" then "print 2" ran as a success, a
+// misspelt command word or a query of a missing table did nothing (the loop body then ran
+// once), and FSCRIPT gave the last formula's error code as its value (16 + 1 was 17). A run
+// now stops at its first failing line with that line's error, and tells the line.
+TEST_F(ParserScriptsTest, ARunStopsAtItsFirstFailingLine) {
+    struct Case {
+        std::vector<const char*> lines;
+        int code;
+        Strings printed;
+        const char* failure;
+    };
+    const int bad = clsParser::kBadScriptLine;
+    const Case cases[] = {
+        {{"print 1+", "print 2"}, 16, {}, "script line 1: print 1+"},
+        {{"set a = 5", "print 1+", "print 2"}, 16, {"a=5"}, "script line 2: print 1+"},
+        {{"print 1", "print zz"}, 4, {"1"}, "script line 2: print zz"},
+        {{"print 1", "", "pritn 1", "print 2"}, bad, {"1"}, "script line 3: pritn 1"},
+        {{"1+1"}, bad, {}, "script line 1: 1+1"},
+        {{"query q as 'select * from T'", "lop on q", "print q.Name", "next q"},
+         bad,
+         {},
+         "script line 2: lop on q"},
+        {{"query q as 'select * from Missing'", "loop on q", "print 'body'", "next q"},
+         bad,
+         {},
+         "script line 1: query q as 'select * from Missing'"},
+        {{"query q as 1+", "print 2"}, 16, {}, "script line 1: query q as 1+"},
+        {{"query q as ''"}, bad, {}, "script line 1: query q as ''"},
+        {{"query  q as 'select * from T'"},
+         bad,
+         {},
+         "script line 1: query  q as 'select * from T'"},  // two blanks: no name
+        {{"query q is 'select * from T'"}, bad, {}, "script line 1: query q is 'select * from T'"},
+        // A name that no open query has.
+        {{"query q as 'select * from T'", "loop on r"}, bad, {}, "script line 2: loop on r"},
+        {{"query q as 'select * from T'", "loop q"}, bad, {}, "script line 2: loop q"},
+        {{"query q as 'select * from T'", "loop on q", "next r"}, bad, {}, "script line 3: next r"},
+        {{"seek q"}, bad, {}, "script line 1: seek q"},
+        {{"query q as 'select * from T'", "copy r"}, bad, {}, "script line 2: copy r"},
+        {{"close q"}, bad, {}, "script line 1: close q"},
+        {{"query q as 'select * from T'", "close q", "close q"}, bad, {}, "script line 3: close q"},
+        {{"set r.Name = 'x'"}, bad, {}, "script line 1: set r.Name = 'x'"},
+        {{"set = 5"}, bad, {}, "script line 1: set = 5"},
+        {{"query q as 'select * from T'", "next q 1+"}, 16, {}, "script line 2: next q 1+"},
+    };
+    const int handles = NextHandle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        int code = -1;
+        EXPECT_EQ(Script(c.lines, &code), c.printed);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(std::string(parser_.ScriptFailure()), c.failure);
+        EXPECT_EQ(NextHandle(), handles);  // the queries closed
+    }
+    // Over an empty result the loop body still runs once, as a success.
+    int code = -1;
+    EXPECT_EQ(Script({"query q as 'select * from E'", "loop on q", "copy q", "set q.Name = 'n'",
+                      "print 'body'", "next q"},
+                     &code),
+              Strings{"body"});
+    EXPECT_EQ(code, 0);
+
+    // FSCRIPT fails with the line's error, which the error message tells.
+    parser_.AggiungiVariabile("bad", clsOperando("set a = 5\rprint 1+\rprint 2"));
+    EXPECT_EQ(Run("FSCRIPT(bad) + 1", &code), "");
     EXPECT_EQ(code, 16);
+    clsString message;
+    EXPECT_EQ(parser_.ErrorMessage(message), 16);
+    EXPECT_EQ(std::string(message),
+              "Missing some parameter or bad )(: FSCRIPT(bad) + 1 (script line 2: print 1+)");
+    parser_.AggiungiVariabile("misspelt", clsOperando("print 1\r\npritn 2"));
+    EXPECT_EQ(Run("FSCRIPT(misspelt)", &code), "");
+    EXPECT_EQ(code, bad);
+    parser_.ErrorMessage(message);
+    EXPECT_EQ(std::string(message), "Bad script line: FSCRIPT(misspelt) (script line 2: pritn 2)");
+    // The next error at that level has no such detail.
+    EXPECT_EQ(Run("1+", &code), "");
+    parser_.ErrorMessage(message);
+    EXPECT_EQ(std::string(message), "Missing some parameter or bad )(: 1+");
+    // A script whose line runs a failing script fails at that line.
+    EXPECT_EQ(Script({"print 1", "print FSCRIPT(bad)"}, &code), Strings{"1"});
+    EXPECT_EQ(code, 16);
+    EXPECT_EQ(std::string(parser_.ScriptFailure()), "script line 2: print FSCRIPT(bad)");
+    EXPECT_EQ(Run("FSCRIPT('print 1')"), "0");
+}
+
+// A query line for a name already open left the first one open and found: the loop over the
+// second one read the first. It now replaces it, so a query run again in a loop reads anew and
+// holds one pair of handles.
+TEST_F(ParserScriptsTest, AQueryLineReplacesTheOpenQueryOfItsName) {
+    const int handles = NextHandle();
+    EXPECT_EQ(
+        Script({"query q as 'select * from T where Qty=1'",
+                "query q as 'select * from T where Qty=3'", "loop on q", "print q.Name", "next q"}),
+        Strings{"c"});
+    // An inner query made again for every row of the outer one.
+    EXPECT_EQ(Script({"query a as 'select * from T'", "loop on a",
+                      "query b as 'select * from T where Qty>=' & a.Qty", "loop on b",
+                      "printl b.Name", "next b", "print ''", "next a"}),
+              (Strings{"abc", "bc", "c", ""}));
+    EXPECT_EQ(NextHandle(), handles);
 }
 
 TEST_F(ParserScriptsTest, UpdateCopyAndNewWriteRows) {
@@ -106,12 +203,18 @@ TEST_F(ParserScriptsTest, ScriptFunctionRunsEveryLine) {
     parser_.AggiungiVariabile("crlf", clsOperando("set a = 1\r\nset b = 2\r\nset c = 1+"));
     parser_.AggiungiVariabile("lf", clsOperando("set d = 3\nset e = 4"));
     parser_.AggiungiVariabile("cr", clsOperando("set f = 5\rset g = 6"));
-    EXPECT_EQ(Run("FSCRIPT(crlf)"), "16");
+    int code = 0;
+    EXPECT_EQ(Run("FSCRIPT(crlf)", &code), "");  // its third line fails
+    EXPECT_EQ(code, 16);
     EXPECT_EQ(Run("FSCRIPT(lf) + FSCRIPT(cr)"), "0");
     EXPECT_EQ(Variable("a") + Variable("b") + Variable("d") + Variable("e") + Variable("f") +
                   Variable("g"),
               "123456");
-    EXPECT_EQ(Run("FSCRIPT(lf, 1)"), "0");
+    // One argument: two were a success of 0.
+    EXPECT_EQ(Run("FSCRIPT(lf, 1)", &code), "");
+    EXPECT_EQ(code, 8);
+    EXPECT_EQ(Run("FSCRIPT()", &code), "");
+    EXPECT_EQ(code, 8);
 }
 
 // "seek" jumps back to the line after its loop line (line 0 without one), so a script could
@@ -139,15 +242,17 @@ TEST_F(ParserScriptsTest, ARunStopsAfterItsLineLimit) {
     EXPECT_EQ(code, clsParser::kScriptLinesError);
     clsString message;
     parser_.ErrorMessage(message);
-    EXPECT_EQ(std::string(message), "Script line limit reached: FSCRIPT(forever)");
+    EXPECT_EQ(std::string(message),
+              "Script line limit reached: FSCRIPT(forever) (script line 2: seek q)");
     EXPECT_EQ(Run("1+1"), "2");
     EXPECT_EQ(parser_.GetVariableLevel(), variableLevel);
     EXPECT_EQ(parser_.GetExpressionLevel(), expressionLevel);
     EXPECT_EQ(NextHandle(), handles);
 
     // A nested run draws on the same lines: the run around it stops too.
-    EXPECT_EQ(Script({"print FSCRIPT(forever)", "print 'after'"}, &code), Strings{""});
+    EXPECT_EQ(Script({"print FSCRIPT(forever)", "print 'after'"}, &code), Strings{});
     EXPECT_EQ(code, clsParser::kScriptLinesError);
+    EXPECT_EQ(std::string(parser_.ScriptFailure()), "script line 1: print FSCRIPT(forever)");
     // Each run starts with the whole limit; one that is no positive number is the default.
     EXPECT_EQ(Script({"print 1", "print 2"}, &code), (Strings{"1", "2"}));
     EXPECT_EQ(code, 0);
@@ -235,4 +340,22 @@ TEST_F(ParserScriptsTest, ExecuteJoinsTheLinesAndAppliesItsPatch) {
     Run("FEXECUTE(lastBad, 'PATCH', 'select * from Nowhere')", &code);
     EXPECT_EQ(code, 18);
     EXPECT_EQ(NextHandle(), before);
+}
+
+// The example of the formula README, as it stands there.
+TEST_F(ParserScriptsTest, TheReadmeExampleRestocks) {
+    db_.Table("Items", "Name(T),Qty(L),Price(F)", "Name,Qty,Price",
+              {"'a',2,1.5", "'b',0,10", "'c',1,2.25"});
+    parser_.AggiungiVariabile("restock",
+                              clsOperando("query q as 'select * from Items where Qty>0'\n"
+                                          "set total = 0\n"
+                                          "loop on q\n"
+                                          "update q\n"
+                                          "set q.Qty = q.Qty-1\n"
+                                          "set total = total+q.Price\n"
+                                          "next q\n"
+                                          "close q\n"));
+    EXPECT_EQ(Run("FSCRIPT(restock)"), "0");
+    EXPECT_EQ(Variable("total"), "3.75");
+    EXPECT_EQ(queries::Column(db_.Table("Items"), "Qty"), (Strings{"1", "0", "0"}));
 }

@@ -97,8 +97,24 @@ TEST(clsParser, LiteralsNumbersAndWords) {
         {"0b101-0x6", "18446744073709551615"},
         {"1.5e3", "1500"},
         {".5", "0.5"},
-        {"1e3", "1"},  // an exponent only after a fraction
-        {"1.5e-3", "-1.5"},
+        // A number takes its whole exponent: "1e3" once read 1, "1.5e-3" -1.5 (the sign an
+        // operator) and "1.5E+3" 4.5.
+        {"1e3", "1000", 0, tavrile::clsOperando::kNumber},
+        {"1.5e-3", "0.0015", 0, tavrile::clsOperando::kNumber},
+        {"2.5e-3", "0.0025"},
+        {"1.5E+3", "1500"},
+        {"1.E3", "1000"},
+        {"1.5e-300*1e300", "1.5"},
+        {"1e-3+1", "1.001"},
+        {"2-1e+1", "-8"},
+        {"2e-1-1", "-0.8"},
+        {"FN('2.5e+3')", "2500"},
+        {"FSUM(',', ';', '1e3,2', '1,2')", "1001;4"},
+        // An "e" that starts no exponent stays what it was: the number ends there.
+        {"2e", "2"},
+        {"2e - 1", "1"},
+        {"2e+x", "", 4},   // 2e + the variable x
+        {"0x1e-3", "27"},  // hexadecimal digits take no exponent
         {"not 0", "1"},
         {"NOT 5", "0"},
         {"NOT 1=2", "1"},
@@ -202,7 +218,9 @@ TEST(clsParser, NaNAndHugeIntegersCompareByValue) {
         {"0xFFFFFFFFFFFFFFFF=0-1", "0"},
         {"18446744073709551615", "18446744073709551616"},  // a number
         {"18446744073709551615+0", "18446744073709551616"},
-        {"18446744073709551615#&0xFF", "0"},  // the number-to-unsigned rule
+        // A literal's unsigned view is its exact value (it was the rounded 2^64, read as 0).
+        {"18446744073709551615#&0xFF", "255"},
+        {"18446744073709551615.0#&0xFF", "0"},  // no literal: the number-to-unsigned rule
     };
     RunParserCases(
         cases,
