@@ -7,9 +7,12 @@
 //     third of A's keys find four rows of B and the rest none:
 //     select * from C left join D on C.k=D.k where C.k<700 order by C.c;
 //   - inner joins of two n-row tables (n 10,000 and 100,000) whose keys each meet one key of
-//     the other side: on an int key, on an int-array key of two elements, and from a merged set
-//     of n/2 rows with an int key and n/2 rows of a table without the key column (missing key
-//     cells, which meet nothing) joined with Join itself; each checked for its row count;
+//     the other side (BM_Join_Key/AB: A's key of letter A, B's of letter B): on keys of one
+//     letter (the int key LL first), arrays of every element type, every pair of the scalar
+//     letters that hold n keys, formula keys and arrays of two element types; each result's row
+//     count is shown beside its time (n for each); and from a merged set of n/2 rows with an
+//     int key and n/2 rows of a table without the key column (missing key cells, which meet
+//     nothing) joined with Join itself, checked for its row count;
 //   - with --large, the same inner join of two tables of 1, 2 and 4 million rows each (2, 4
 //     and 8 million result rows), each pair of tables made for its run and dropped after. These
 //     take minutes and several GB, so a default run leaves them out;
@@ -18,10 +21,12 @@
 //     is made, with the result open, after it is closed and after the archive is destroyed,
 //     no memory released by the program itself; beside SQLite's before the database is opened,
 //     after the join is stepped to its end and after the database is closed.
-// Each result's row count is checked against SQLite's once before timing. The summary gives
-// rows/s and the time ratios to SQLite's, and the memory figures.
+// The other results' row counts are checked against SQLite's once before timing. The summary
+// gives rows/s and the time ratios to SQLite's, each key shape's time over the int key's, and
+// the memory figures.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +40,7 @@
 #include "bench/support/ChildTimer.h"
 #include "bench/support/JoinTables.h"
 #include "bench/support/NoteReporter.h"
+#include "tavrile/fields/CellLetters.h"
 
 namespace {
 
@@ -119,49 +125,114 @@ int Shuffled(int i, int n) {
     return static_cast<int>(static_cast<std::int64_t>(i) * 7919 % n);
 }
 
-// Table name in archive, Id(+) and k of letter: row i's key is key(i) for an int, the two
-// elements key(i) % 97 and key(i) for an int array ("l"); with no letter no k at all.
-void AddKeyTable(tavrile::clsArchivio& archive, const char* name, const char* letter, int rows,
-                 const std::function<int(int)>& key) {
-    const std::string fields = *letter ? std::string("Id(+),k(") + letter + ")" : "Id(+)";
-    archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""), nullptr);
-    tavrile::clsRowSet& rowSet = *archive.GetRowSet(name);
-    const bool array = std::string_view(letter) == "l";
-    for (int i = 0; i < rows; ++i) {
-        tavrile::clsRow* row = rowSet.NewLocalDataRow();
-        if (!*letter) continue;
-        if (array) row->SetIntFieldByColumn(1, key(i) % 97, 0);
-        row->SetIntFieldByColumn(1, key(i), array ? 1 : 0);
+constexpr int kDayBase = 700000;  // numbers and dates are kDayBase + v: a day of the year 1917 on
+
+// The text a date cell of day gives.
+std::string DateText(int day) {
+    const std::unique_ptr<tavrile::clsField> cell(tavrile::NewPlainCell('D'));
+    cell->SetValueFromDouble(day, 0);
+    return cell->GetString(0).c_str();
+}
+
+// The elements of key v in an array of letter, each as a number (or a text for "t"): two for
+// most, [v % 97, v]; short [v / 1000, v % 1000]; char three digits of base 100 from 1; bool the
+// 17 bits of v, the highest first; date the days kDayBase + v % 97 and kDayBase + v.
+std::vector<double> ArrayElements(char letter, int v) {
+    switch (letter) {
+        case 'i':
+            return {double(v / 1000), double(v % 1000)};
+        case 'h':
+            return {double(v / 10000 + 1), double(v / 100 % 100 + 1), double(v % 100 + 1)};
+        case 'b': {
+            std::vector<double> bits;
+            for (int bit = 16; bit >= 0; --bit) bits.push_back((v >> bit) & 1);
+            return bits;
+        }
+        case 'd':
+            return {double(kDayBase + v % 97), double(kDayBase + v)};
+        default:
+            return {double(v % 97), double(v)};
     }
 }
 
-// The inner join of two n-row tables A and B on a key of letter ("L" or "l"), each key met once.
-void BM_Join_KeyShape(benchmark::State& state, const char* letter) {
-    const int n = static_cast<int>(state.range(0));
-    tavrile::clsArchivio archive;
-    AddKeyTable(archive, "A", letter, n, [](int i) { return i; });
-    AddKeyTable(archive, "B", letter, n, [n](int i) { return Shuffled(i, n); });
-    if (CountRows(archive, kInner) != n) {
-        state.SkipWithError("the row count is not n");
+// Row's key column (1) holding key v as a column of letter holds it, joined with a key of
+// partner: a number kDayBase + v, a date of that day; a text the partner's text of it (the
+// number's digits, the date's text); an array ArrayElements; for a formula ("=") the column V
+// (1) it computes the key from.
+void SetKey(tavrile::clsRow& row, char letter, char partner, int v) {
+    if (tavrile::IsArrayLetter(letter)) {
+        const std::vector<double> elements = ArrayElements(letter, v);
+        for (int e = 0; e < static_cast<int>(elements.size()); ++e)
+            if (letter == 't')
+                row.SetTextFieldByColumn(1, std::to_string(std::lround(elements[e])).c_str(), e);
+            else
+                row.SetDoubleFieldByColumn(1, elements[e], e);
         return;
     }
+    const int value = kDayBase + v;
+    if (letter == '=')
+        row.SetIntFieldByColumn(1, value, 0);
+    else if (letter == 'T')
+        row.SetTextFieldByColumn(
+            1, partner == 'D' ? DateText(value).c_str() : std::to_string(value).c_str(), 0);
+    else
+        row.SetDoubleFieldByColumn(1, value, 0);
+}
+
+// Table name in archive of Id(+) and the key k of letter (none for 0), rows rows, row i's key
+// key(i), set as SetKey sets it against a key of partner; a formula key is k = name.V*1 over
+// V(L).
+void AddKeyTable(tavrile::clsArchivio& archive, const char* name, char letter, char partner,
+                 int rows, const std::function<int(int)>& key) {
+    const std::string fields = letter == 0     ? "Id(+)"
+                               : letter == '=' ? "Id(+),V(L)"
+                                               : std::string("Id(+),k(") + letter + ")";
+    archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""), nullptr);
+    tavrile::clsRowSet& rowSet = *archive.GetRowSet(name);
+    for (int i = 0; i < rows; ++i) {
+        tavrile::clsRow* row = rowSet.NewLocalDataRow();
+        if (letter) SetKey(*row, letter, partner, key(i));
+    }
+    if (letter == '=') rowSet.AddFormula("k", (std::string(name) + ".V*1").c_str(), false);
+}
+
+// The inner join of two n-row tables A and B on keys of letters ("LF": A.k int, B.k double),
+// each key met once, as joins of such keys pair them. The result's row count is a counter: a
+// join that pairs otherwise shows it, the time taken all the same.
+void BM_Join_Keys(benchmark::State& state, char a, char b) {
+    const int n = static_cast<int>(state.range(0));
+    tavrile::clsArchivio archive;
+    AddKeyTable(archive, "A", a, b, n, [](int i) { return i; });
+    AddKeyTable(archive, "B", b, a, n, [n](int i) { return Shuffled(i, n); });
+    state.counters["result rows"] = CountRows(archive, kInner);
     TimeArchiveRows(state, archive, kInner, 2 * n);
 }
-void BM_Join_IntKey(benchmark::State& state) {
-    BM_Join_KeyShape(state, "L");
-}
-void BM_Join_ArrayKey(benchmark::State& state) {
-    BM_Join_KeyShape(state, "l");
-}
+
+// The key letters joined: each letter with itself (every array element type), the int key
+// first; every pair of the scalar letters that hold n distinct keys, a formula against them,
+// and arrays of different element types.
+constexpr const char* kKeyShapes[] = {
+    // one letter
+    "LL", "UU", "FF", "SS", "CC", "DD", "TT", "==",
+    // arrays
+    "ll", "uu", "ff", "ss", "cc", "dd", "tt", "bb", "hh", "ii",
+    // mixed scalars
+    "LU", "LF", "LS", "LC", "LD", "LT", "UL", "UF", "US", "UC", "UD", "UT", "FL", "FU", "FS", "FC",
+    "FD", "FT", "SL", "SU", "SF", "SC", "SD", "ST", "CL", "CU", "CF", "CS", "CD", "CT", "DL", "DU",
+    "DF", "DS", "DC", "DT", "TL", "TU", "TF", "TS", "TC", "TD",
+    // formulas
+    "=L", "L=", "=F", "F=", "=T", "T=", "=U", "U=",
+    // mixed arrays
+    "lf", "fl", "lu", "ul", "lt", "tl", "uc", "cu", "sf", "fs"};  // mixed arrays
 
 // The inner join of a merged set of A (n/2 rows with an int key) and M (n/2 rows without the
 // key column) with B (n rows), called on the merged set itself: M's rows have no key cell.
 void BM_Join_MissingKeys(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     tavrile::clsArchivio archive;
-    AddKeyTable(archive, "A", "L", n / 2, [](int i) { return 2 * i; });
-    AddKeyTable(archive, "M", "", n / 2, [](int i) { return i; });
-    AddKeyTable(archive, "B", "L", n, [n](int i) { return Shuffled(i, n); });
+    AddKeyTable(archive, "A", 'L', 'L', n / 2, [](int i) { return 2 * i; });
+    AddKeyTable(archive, "M", 0, 'L', n / 2, [](int i) { return i; });
+    AddKeyTable(archive, "B", 'L', 'L', n, [n](int i) { return Shuffled(i, n); });
     // A fresh merged set each time: a join leaves its result in the row set it is called on.
     std::unique_ptr<tavrile::clsRowSet> merged;
     const auto merge = [&] {
@@ -332,6 +403,27 @@ void PrintNote(const NoteReporter& report) {
     PrintComparisons(
         report, "Rows of both sides per second; time ratio: our time over SQLite's in this run",
         lines);
+    std::printf(
+        "\nInner joins on keys of letters AB, each key met once: ms, and the time over the "
+        "int key's (LL); * over 4, ! a row count that is not n\n");
+    for (const int n : {10000, 100000}) {
+        std::string size = "/";
+        size += std::to_string(n);
+        const double base = report.Counter("BM_Join_Key/LL" + size, "items_per_second");
+        std::printf("  n = %d:\n", n);
+        int column = 0;
+        for (const char* shape : kKeyShapes) {
+            const std::string name = std::string("BM_Join_Key/") + shape + size;
+            const double rate = report.Counter(name, "items_per_second");
+            if (rate == 0) continue;
+            const double ratio = Ratio(base, rate);
+            const bool rows = report.Counter(name, "result rows") == n;
+            std::printf("    %s %8.1f %5.2fx%c%c", shape, 2000.0 * n / rate, ratio,
+                        ratio > 4 ? '*' : ' ', rows ? ' ' : '!');
+            if (++column % 4 == 0) std::printf("\n");
+        }
+        if (column % 4 != 0) std::printf("\n");
+    }
     const auto printMemory = [&report](const char* side, const std::string& name) {
         if (report.Counter(name, "before MiB") == 0) return;  // did not run
         const auto mib = [&](const char* counter) { return report.Counter(name, counter); };
@@ -355,8 +447,6 @@ void PrintNote(const NoteReporter& report) {
 BENCHMARK(BM_Join_Inner)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Inner)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_LeftWhereOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Join_IntKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Join_ArrayKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_MissingKeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_LeftWhereOrder)->Unit(benchmark::kMillisecond);
 
@@ -384,5 +474,12 @@ int main(int argc, char** argv) {
                 ->Iterations(2)
                 ->Unit(benchmark::kMillisecond);
     }
+    for (const char* shape : kKeyShapes)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Join_Key/") + shape).c_str(),
+            [shape](benchmark::State& state) { BM_Join_Keys(state, shape[0], shape[1]); })
+            ->Arg(100000)  // first: a fresh process makes its first 10,000-row joins slow
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond);
     return RunWithNote(argc, argv, PrintNote);
 }

@@ -570,11 +570,14 @@ public:
     qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
     // Why the last failed operation failed: a subject, ": " and the reason. The subject is a
     // link's name for a linked database (a link LinkODBC could not make, a database not
-    // linked, a statement refused), the file's path for a save refused, and "blob <id>" for a
-    // blob whose file cannot be read. Kept until the next failure; empty before the first.
+    // linked, a statement refused), the file's path for a save refused, "blob <id>" for a
+    // blob whose file cannot be read, and the formula of a where clause that cannot be read
+    // (told by TellError). Kept until the next failure; empty before the first.
     const dorvbase::clsString& GetLastError() const { return lastError_; }
     // Sets GetLastError for the link: its name, ": ", then text.
     void TellOdbcError(const dorvbase::clsString& link, const dorvbase::clsString& text);
+    // Sets GetLastError to text.
+    void TellError(const dorvbase::clsString& text) { lastError_ = text; }
 
     // ---------------------------------------------------------------- tables by name
     // (clsArchivioFile.cpp)

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "tavrile/fields/CellLetters.h"
+#include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/clsField.h"
+#include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsOperando.h"
@@ -15,10 +17,12 @@
 namespace tavrile {
 
 // The value of cell, of the field type letter given (0 for a class no letter makes), into out
-// reusing its buffer: a number for the numeric scalar letters, read typed; an unsigned integer
-// for "U"; for "D" the day number and fraction of the day, the empty date the empty text, both
-// marked as dates (clsOperando::SetDate); for "=" the formula's value in its own kind
-// (clsTFormulaField::GetFormulaValue); a text cell its text; any other cell the text of its
+// reusing its buffer: a number for the numeric letters, read typed; an unsigned integer for
+// "U"; for "D" the day number and fraction of the day, the empty date the empty text, both
+// marked as dates (clsOperando::SetDate); a text for "T" and a char's one-character text for
+// "H"; for "=" the formula's value in its own kind (clsTFormulaField::GetFormulaValue); for an
+// array its element `element` as its element type's scalar would give it, or that type's empty
+// value (0, the empty text, the empty date) where it has none; any other cell the text of its
 // element. Inline: a row loop reads every variable of every row through it.
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out);
 
@@ -28,44 +32,58 @@ const T& TypedValue(const clsField& cell) {
     return static_cast<const clsTField<T>&>(cell).GetValue();
 }
 
+// A value of an element type into out as ReadFormulaValue gives it.
+inline void SetFormulaValue(int value, clsOperando& out) {
+    out = value;
+}
+inline void SetFormulaValue(short value, clsOperando& out) {
+    out = static_cast<int>(value);
+}
+inline void SetFormulaValue(bool value, clsOperando& out) {
+    out = value ? 1 : 0;
+}
+inline void SetFormulaValue(double value, clsOperando& out) {
+    out = value;
+}
+inline void SetFormulaValue(float value, clsOperando& out) {
+    out = static_cast<double>(value);
+}
+inline void SetFormulaValue(const dorvbase::clsCurrency& value, clsOperando& out) {
+    out = value.Double();
+}
+inline void SetFormulaValue(std::uint64_t value, clsOperando& out) {
+    out = value;
+}
+inline void SetFormulaValue(const dorvbase::clsDateTime& value, clsOperando& out) {
+    out.SetDate(value);
+}
+inline void SetFormulaValue(const dorvbase::clsString& value, clsOperando& out) {
+    out = value;
+}
+inline void SetFormulaValue(char value, clsOperando& out) {
+    out.SetText(&value, value ? 1 : 0);
+}
+
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out) {
     assert(!letter || IsCellOf(cell, letter));
     if (letter == '=') {
         static_cast<const clsTFormulaField<dorvbase::clsString>&>(cell).GetFormulaValue(out);
         return;
     }
-    switch (letter && IsScalarLetter(letter) ? ElementLetter(letter) : 0) {
-        case 'L':
-            out = TypedValue<int>(cell);
-            return;
-        case 'I':
-            out = static_cast<int>(TypedValue<short>(cell));
-            return;
-        case 'B':
-            out = TypedValue<bool>(cell) ? 1 : 0;
-            return;
-        case 'F':
-            out = TypedValue<double>(cell);
-            return;
-        case 'S':
-            out = static_cast<double>(TypedValue<float>(cell));
-            return;
-        case 'C':
-            out = TypedValue<dorvbase::clsCurrency>(cell).Double();
-            return;
-        case 'U':
-            out = TypedValue<std::uint64_t>(cell);
-            return;
-        case 'D':
-            out.SetDate(TypedValue<dorvbase::clsDateTime>(cell));
-            return;
-        case 'T':
-            out = TypedValue<dorvbase::clsString>(cell);
-            return;
-        default:
-            out = cell.GetString(element);
-            return;
+    if (!letter) {
+        out = cell.GetString(element);
+        return;
     }
+    WithElementType(ElementLetter(letter), [&](auto type) {
+        using T = typename decltype(type)::type;
+        if (!IsArrayLetter(letter)) {
+            SetFormulaValue(TypedValue<T>(cell), out);
+            return;
+        }
+        const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
+        SetFormulaValue(
+            element >= 0 && element < elements.Count() ? *elements.GetItem(element) : T{}, out);
+    });
 }
 
 }  // namespace tavrile

@@ -240,6 +240,34 @@ void clsFieldCollection<T>::LoadFrom(std::uint64_t code, std::FILE* file, clsRow
 }
 
 template <class T>
+void clsFieldCollection<T>::CopyElements(const clsFieldCollection& from, clsRowStore::Tail& tail) {
+    assert(elements_.Count() == 0 && !blockElements_);
+    const int count = from.elements_.Count();
+    if (count == 0) return;
+    int room = 0;
+    const auto n = static_cast<std::size_t>(count);
+    const std::size_t slots = sizeof(T*) * n;
+    if (n <= clsRowStore::kMaxPooled && !elements_.Items())
+        if (char* bytes = tail.Take(slots + sizeof(T) * n)) {
+            room = count;
+            elements_.UseArray(reinterpret_cast<T**>(bytes), room);
+            blockElements_ = reinterpret_cast<T*>(bytes + slots);
+        }
+    if (!room && !elements_.Resize(count)) throw "not enough memory";
+    for (int i = 0; i < count; ++i) {
+        const T& value = *from.elements_.GetItem(i);
+        T* element = AppendElement(room);  // the room is made: no failure
+        if constexpr (std::same_as<T, clsString>) {
+            const int length = value.Length();
+            if (length > element->Capacity())
+                if (char* bytes = tail.Take(static_cast<std::size_t>(length) + 2))
+                    element->UseBuffer(bytes, length);
+        }
+        *element = value;
+    }
+}
+
+template <class T>
 void clsFieldCollection<T>::LoadElements(std::uint64_t code, std::FILE* file, std::int64_t count,
                                          int room, clsRowStore::Tail* tail) {
     if constexpr (clsFieldValue<T>::kFixedSize) {

@@ -80,6 +80,10 @@ public:
     // As above; into an empty cell the elements (and their texts' bytes) go into tail's block
     // while it has room for them, the rest to the heap.
     void LoadFrom(std::uint64_t code, std::FILE* file, clsRowStore::Tail& tail);
+    // This empty cell takes copies of from's elements: the slots, the elements and their texts'
+    // bytes in tail's block while it can grow, the rest on the heap. Throws the C string "not
+    // enough memory" when the slots cannot be had, the cell then left empty.
+    void CopyElements(const clsFieldCollection& from, clsRowStore::Tail& tail);
     // The legacy memory form: one value into element 0 when it exists (the bytes used), else 0.
     int LoadFrom(std::uint64_t code, const char* data, int length) override;
     void SaveTo(std::uint64_t code, std::FILE* file) const override;

@@ -3,11 +3,13 @@
 // the where-clause test.
 #include "tavrile/fields/clsRow.h"
 
-#include <cmath>
+#include <compare>
 #include <typeinfo>
 #include <utility>
 
+#include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsTField.h"
+#include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/rowsets/clsRowSet.h"
 
 namespace tavrile {
@@ -89,64 +91,28 @@ const clsString* TextOf(const clsField& cell) {
     return text ? &text->GetValue() : nullptr;
 }
 
-// The text test of TestFields: first against second (exchanged when asked), the pattern the
-// left one tested against the right one. Text cells are read in place, so the common case
-// allocates nothing.
-bool TestTexts(const clsField& first, const clsField& second, tagStringCompare mode,
+// The text test of TestFields: element ea of first against element eb of second (exchanged
+// when asked), the pattern the left one tested against the right one. Text cells are read in
+// place, so the common case allocates nothing.
+bool TestTexts(const clsField& first, int ea, const clsField& second, int eb, tagStringCompare mode,
                bool exchange) {
     const clsString* left = TextOf(first);
     const clsString* right = TextOf(second);
     clsString leftCopy;
     clsString rightCopy;
     if (!left || mode == dorvbase::scPattern) {
-        leftCopy = first.GetString(0);
+        leftCopy = first.GetString(ea);
         leftCopy.RTrim();  // Is would keep the blanks inside the parts of a pattern
         left = &leftCopy;
     }
     if (!right || mode == dorvbase::scPattern) {
-        rightCopy = second.GetString(0);
+        rightCopy = second.GetString(eb);
         rightCopy.RTrim();
         right = &rightCopy;
     }
     if (exchange) std::swap(left, right);
     if (mode == dorvbase::scPattern) std::swap(left, right);  // the right one is tested
     return left->Is(*right, mode | dorvbase::scNoTrailSpaces) != 0;
-}
-
-// 'F' for a double cell, 'S' for a float cell, 0 for the other classes. The class last asked
-// about is kept: a row loop testing one column pays one test of its class, since a test against
-// another class compares the classes' names.
-char FloatingKind(const clsField& cell) {
-    thread_local const std::type_info* lastType = nullptr;
-    thread_local char lastKind = 0;
-    const std::type_info& type = typeid(cell);
-    if (&type != lastType) {
-        lastKind = type == typeid(clsTField<double>) ? 'F'
-                   : type == typeid(clsTField<float>) ? 'S'
-                                                      : 0;
-        lastType = &type;
-    }
-    return lastKind;
-}
-
-// Whether cell is a double or float cell holding a NaN, which orders with no value.
-bool HoldsNaN(const clsField& cell) {
-    switch (FloatingKind(cell)) {
-        case 'F':
-            return std::isnan(static_cast<const clsTField<double>&>(cell).GetValue());
-        case 'S':
-            return std::isnan(static_cast<const clsTField<float>&>(cell).GetValue());
-        default:
-            return false;
-    }
-}
-
-// Whether a NaN takes part in a comparison whose order came out c: CompareTrusted puts a NaN
-// first among cells of its class (c = -1), so only a lower c or two classes (where the other
-// class reads the NaN through its text, as 0) need the look at the cells.
-bool MeetsNaN(const clsField& first, const clsField& second, int c) {
-    if (c >= 0 && typeid(first) == typeid(second)) return false;
-    return HoldsNaN(first) || HoldsNaN(second);
 }
 
 }  // namespace
@@ -161,6 +127,9 @@ bool clsRow::TestFields(int a, int b, int op,
     const clsField* second = operand(b);
     if (!first || !second) return false;
 
+    // An array column is read at its current element, a constant at its first.
+    const clsRowSet* set = GetRowSet();
+    const auto element = [set](int n) { return n >= 0 && set ? set->TestIndex(n, -1) : 0; };
     bool result;
     if (op & kAsText) {
         // One text test, letter case ignored, trailing blanks of both sides ignored.
@@ -168,15 +137,13 @@ bool clsRow::TestFields(int a, int b, int op,
                                       : op & kGreater ? dorvbase::scEndsWith
                                       : op & kPattern ? dorvbase::scPattern
                                                       : dorvbase::scContains;
-        result = TestTexts(*first, *second, mode, (op & kExchange) != 0);
+        result = TestTexts(*first, element(a), *second, element(b), mode, (op & kExchange) != 0);
     } else {
-        // Typed: the first operand's order against the second. A NaN, which that order puts
-        // somewhere, is unordered: of less, equal and greater only "less or greater" (not
-        // equal) holds for it.
-        const int c = first->CompareTrusted(second);
-        result = ((op & kLess) && c < 0) || ((op & kEqual) && c == 0) || ((op & kGreater) && c > 0);
-        if (result && MeetsNaN(*first, *second, c))
-            result = (op & (kLess | kEqual | kGreater)) == (kLess | kGreater);
+        // Typed: the two values by the one rule of values (FieldCompare.h), the outcome by the
+        // one rule of comparisons.
+        const std::partial_ordering order =
+            CompareElements(*first, element(a), *second, element(b));
+        result = ComparisonHolds(order, static_cast<unsigned>(op) >> 4);
     }
     // Negation.
     return (op & kNegate) ? !result : result;

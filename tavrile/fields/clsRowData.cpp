@@ -235,6 +235,18 @@ void clsRowData::Clear() {
     cells_.Clear(true, false);
 }
 
+bool clsRowData::CopyElementsInPlace(const clsField& from, char fromLetter, clsField& cell,
+                                     char letter) {
+    if (!owner_ || fromLetter != letter || !IsArrayLetter(letter) || cell.GetCount() != 0)
+        return false;
+    clsRowStore::Tail tail(owner_->rowStore_, this, storeBytes_);
+    WithElementType(ElementLetter(letter), [&](auto type) {
+        using Array = clsFieldCollection<typename decltype(type)::type>;
+        static_cast<Array&>(cell).CopyElements(static_cast<const Array&>(from), tail);
+    });
+    return true;
+}
+
 bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
     if (!source) return false;
     assert(CellsMatchLetters());  // the copies below read the cells by these letters
@@ -258,6 +270,7 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
             if (!letter) letter = LetterOf(*cell);
             char fromLetter = clsRowLetters::Letter(*source, j);
             if (!fromLetter) fromLetter = LetterOf(*from);
+            if (CopyElementsInPlace(*from, fromLetter, *cell, letter)) continue;
             std::unique_ptr<clsField> copy(CopyCellValue(*from, fromLetter, *cell, letter));
             if (!copy) continue;
             if (!UseCellArray()) throw std::bad_alloc();

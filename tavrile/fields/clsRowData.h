@@ -147,6 +147,10 @@ private:
     // (a cell of another class converted, a missing one empty), so that the loader, which
     // reads by the letters, reads the row back.
     void SaveCellsByLetter(std::uint64_t code, std::FILE* file) const;
+    // An empty array cell of letter takes from's elements (of the same letter) in place, in
+    // the row's block while it is the last cut (clsRowStore::Tail); false, nothing done, for
+    // other cells, which CopyCellValue copies.
+    bool CopyElementsInPlace(const clsField& from, char fromLetter, clsField& cell, char letter);
     // The cell lies in the row's own block.
     bool InBlock(const clsField* cell) const;
     // A cell of the block at column destroyed and its slot emptied, so that the collection

@@ -64,14 +64,14 @@ template <class T>
 void clsTFormulaField<T>::Evaluate(clsOperando* value, bool record) const {
     computing_ = true;
     shown_ = T{};
-    bool computed = false;
+    error_ = -1;
     try {
-        computed = ComputeShown(value, record);
+        error_ = ComputeShown(value, record);
     } catch (...) {
     }
     // value may be a buffer the evaluation wrote into meanwhile (the row set's variable value):
     // a failure leaves it empty whatever was written.
-    if (!computed) {
+    if (error_ != 0) {
         shown_ = T{};
         if (value) value->SetText("", 0);
     }
@@ -79,33 +79,32 @@ void clsTFormulaField<T>::Evaluate(clsOperando* value, bool record) const {
 }
 
 template <class T>
-bool clsTFormulaField<T>::ComputeShown(clsOperando* value, bool record) const {
+int clsTFormulaField<T>::ComputeShown(clsOperando* value, bool record) const {
     clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
     clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
-    if (!user) return false;
+    if (!user) return -1;
     // The row's own values, in a level of their own so that nothing stays behind.
     const clsVariableLevel level(user);
     const int slot = slot_ == kOutsideSlots ? -1 : set->GetRowSlot(row_, slot_);
     if (slot_ != kOutsideSlots) slot_ = slot;
     int row = slot;
     if (slot >= 0 || BoundRow(*user, set, row)) return Compute(*user, *set, row, value, record);
-    return user->Risolvi(formula_, shown_, false, true, value) == 0;
+    return user->Risolvi(formula_, shown_, false, true, value);
 }
 
 template <class T>
-bool clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value,
-                                  bool record) const {
+int clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value,
+                                 bool record) const {
     const dorvbase::clsString& prefix = set.GetTableName();
     if (compiled_.Ready()) {
         // Bound again each time: the row set and its columns may differ from the last time.
         set.BindRowVariables(prefix, compiled_);
-        return user.RisolviCompiled(compiled_, set, row, shown_, false, true, value) == 0;
+        return user.RisolviCompiled(compiled_, set, row, shown_, false, true, value);
     }
     set.AddVariables(prefix, row, formula_);
-    const int code = compiled_.Failed() || !record
-                         ? user.Risolvi(formula_, shown_, false, true, value)
-                         : user.RisolviRecording(formula_, shown_, false, true, compiled_, value);
-    return code == 0;
+    return compiled_.Failed() || !record
+               ? user.Risolvi(formula_, shown_, false, true, value)
+               : user.RisolviRecording(formula_, shown_, false, true, compiled_, value);
 }
 
 template <class T>

@@ -52,6 +52,10 @@ public:
     // empty text where GetValue gives "". GetValue's text is its text form.
     void GetFormulaValue(clsOperando& out) const;
 
+    // The parser's error code of the last computation (errori.h): 0 when it gave a value, -1
+    // when none could run (no user, an exception).
+    int GetError() const { return error_; }
+
     clsRow* GetRow() const { return row_; }
     const dorvbase::clsString& GetFormula() const { return formula_; }
     // The column's formula changed: the cell computes the new one from its next read on.
@@ -68,17 +72,19 @@ private:
     // The formula's value for the cell's row (or the bound row) into shown_, and into value
     // when given; "" on an error. computing_ is set meanwhile.
     void Evaluate(clsOperando* value, bool record) const;
-    // The same, false on an error (shown_ and value then undefined).
-    bool ComputeShown(clsOperando* value, bool record) const;
+    // The same; the parser's error code, -1 without a user (shown_ and value undefined on an
+    // error).
+    int ComputeShown(clsOperando* value, bool record) const;
     // The formula's value for row of set, published under its table name with the formula
-    // columns the formula names; false on an error.
-    bool Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value, bool record) const;
+    // columns the formula names; the parser's error code.
+    int Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value, bool record) const;
 
     clsRow* row_;                          // the row that made the cell
     dorvbase::clsString formula_;          // the column's formula
     mutable T shown_{};                    // the value last computed
     mutable int slot_ = -1;                // the slot the row was last found in, or kOutsideSlots
     mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
+    mutable int error_ = 0;                // GetError
     mutable bool computing_ = false;       // the value is being computed: a read of the cell
                                            // from inside its own formula gives the empty value
 };

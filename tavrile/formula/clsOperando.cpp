@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "dorvbase/values/clsDateTime.h"
+#include "tavrile/formula/ComparisonHolds.h"
 
 namespace tavrile {
 
@@ -471,28 +472,38 @@ std::partial_ordering clsOperando::CompareWithDate(const clsOperando& right) con
     return date_ ? c : 0 <=> c;
 }
 
+namespace {
+
+// The six comparisons, by the one rule of their outcome (ComparisonHolds.h); false when either
+// side is null.
+bool Holds(const clsOperando& left, const clsOperando& right, unsigned ask) {
+    return !left.IsNull() && !right.IsNull() && ComparisonHolds(left.Compare(right), ask);
+}
+
+}  // namespace
+
 bool clsOperando::operator==(const clsOperando& right) const {
-    return !IsNull() && !right.IsNull() && Compare(right) == 0;
+    return Holds(*this, right, kAskEqual);
 }
 
 bool clsOperando::operator!=(const clsOperando& right) const {
-    return !IsNull() && !right.IsNull() && Compare(right) != 0;
+    return Holds(*this, right, kAskLess | kAskGreater);
 }
 
 bool clsOperando::operator>(const clsOperando& right) const {
-    return !IsNull() && !right.IsNull() && Compare(right) > 0;
+    return Holds(*this, right, kAskGreater);
 }
 
 bool clsOperando::operator>=(const clsOperando& right) const {
-    return !IsNull() && !right.IsNull() && Compare(right) >= 0;
+    return Holds(*this, right, kAskGreater | kAskEqual);
 }
 
 bool clsOperando::operator<(const clsOperando& right) const {
-    return !IsNull() && !right.IsNull() && Compare(right) < 0;
+    return Holds(*this, right, kAskLess);
 }
 
 bool clsOperando::operator<=(const clsOperando& right) const {
-    return !IsNull() && !right.IsNull() && Compare(right) <= 0;
+    return Holds(*this, right, kAskLess | kAskEqual);
 }
 
 bool clsOperando::Truth(bool unsignedDomain) const {

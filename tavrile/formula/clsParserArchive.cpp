@@ -27,7 +27,7 @@ clsString clsParser::TablesHolding(const clsString& field, const clsStrings& val
 // The names of the tables with a row for which condition gives a number other than 0,
 // evaluated one expression level up. Each table's rows are published in a variable scope of
 // their own, so that no table's fields answer while the next one is counted. False when the
-// level cannot rise.
+// level cannot rise or the condition cannot be read.
 bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
     const clsExpressionLevel up(*this);
     if (!up.Raised()) return false;
@@ -40,7 +40,9 @@ bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
         clsRowSet* rowSet = archive_->GetRowSet(name);
         if (!rowSet || !user) continue;
         const clsVariableLevel level(user);
-        if (rowSet->CountRows(condition, true) != 0) found.AddString(name);
+        const int count = rowSet->CountRows(condition, true);
+        if (count < 0) return false;
+        if (count > 0) found.AddString(name);
     }
     out = found.GetText(",", true, false, 0, -1);
     return true;

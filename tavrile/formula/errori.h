@@ -37,4 +37,12 @@ inline constexpr const char* errori[kErrorCount] = {
     "Bad script line",                          // 27 no command, or no open query, by that name
 };
 
+// Whether code says that a formula cannot be read, whatever the values it meets: an unknown
+// function, brackets that do not match, a missing operator, a wrong count of operands, a
+// missing operand, an unclosed quote, "=" with "#".
+constexpr bool CannotBeRead(int code) {
+    return code == 3 || code == 5 || code == 6 || code == 8 || code == 16 || code == 17 ||
+           code == 25;
+}
+
 }  // namespace tavrile

@@ -467,16 +467,20 @@ public:
 
     // Formula-driven operations over all rows (clsRowSetOperations.cpp). Each row is published
     // under the table name (AddVariables) in the current user's scope, and the formula is
-    // evaluated there; a formula that fails counts as 0.
+    // evaluated there; a formula that fails on a row's values counts as 0 for that row. A
+    // formula that cannot be read (errori.h, CannotBeRead) fails the operation before anything
+    // changes, and the archive tells the formula and the parser's error (GetLastError).
     // The rows (deleted and temporary ones too) whose formula gives a leading integer other
-    // than 0; with stopAtFirst 1 at the first such row.
+    // than 0; with stopAtFirst 1 at the first such row; -1 for a formula that cannot be read.
     int CountRows(const dorvbase::clsString& formula, bool stopAtFirst);
     // Destroys the rows whose formula gives "" or 0 (a view destroys its proxies only), then
-    // closes up the slots; the rows left. The cursor value stays.
+    // closes up the slots; the rows left, -1 for a formula that cannot be read. The cursor
+    // value stays.
     int FilterRows(const dorvbase::clsString& formula);
     // Each visited row (every slot with allRows, else the listed rows in order) receives the
     // formula's value in field, or with numbering its position in the visit order (0, 1, ...);
-    // with flag the empty text. Through a view the value lands in the table's row. 1.
+    // with flag the empty text. Through a view the value lands in the table's row. 1; 0 for a
+    // formula that cannot be read.
     int UpdateField(const dorvbase::clsString& field, const dorvbase::clsString& formula,
                     bool allRows, bool flag, bool numbering, const dorvbase::clsCInts& rows);
     // Sorts by keys and valueField, then marks deleted every row equal in the key columns

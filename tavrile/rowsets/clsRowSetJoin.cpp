@@ -10,6 +10,7 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <compare>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -24,11 +25,15 @@
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTField.h"
+#include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/formula/clsOperando.h"
+#include "tavrile/rowsets/ArrayOrder.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -70,10 +75,24 @@ void ReadKeyPairs(const clsString& condition, clsString& lefts, clsString& right
 
 constexpr std::uint32_t kNone = UINT32_MAX;  // no row of that side
 
-// Two key cells as clsRow::CompareFields compares them for rows of a row set.
-int CompareKeys(const clsField* mine, const clsField* theirs) {
-    if (!mine) return theirs ? -1 : 0;
-    return mine->CompareTrusted(theirs);
+// -1, 0 or 1 of two key cells of one letter, as their CompareTrusted orders them, without a
+// virtual call: a scalar's values, an array's elements one by one, a proper prefix first.
+using KeyCompare = int (*)(const clsField& mine, const clsField& theirs);
+
+KeyCompare CompareOfLetter(char letter) {
+    return WithElementType(ElementLetter(letter), [letter](auto type) -> KeyCompare {
+        using T = typename decltype(type)::type;
+        if (IsArrayLetter(letter))
+            return [](const clsField& mine, const clsField& theirs) {
+                return static_cast<const clsFieldCollection<T>&>(mine).Elements().Compare(
+                    static_cast<const clsFieldCollection<T>&>(theirs).Elements());
+            };
+        return [](const clsField& mine, const clsField& theirs) {
+            return clsFieldValue<T>::Compare(
+                static_cast<const clsTField<T>&>(mine).clsTField<T>::GetValue(),
+                static_cast<const clsTField<T>&>(theirs).clsTField<T>::GetValue());
+        };
+    });
 }
 
 // A side of a join, read once: each row's key cells, and the cells of each row whose values
@@ -133,9 +152,37 @@ public:
     }
 
     const clsField* Key(std::size_t row, std::size_t k) const { return keys_[row * keyCount_ + k]; }
-    // The one scalar letter of every row's key k, none of them a NaN; 0 when the rows' cells
-    // differ in letter, are arrays or formulas, or some cell equals not even itself.
+    // The one letter of every row's key k, a scalar's or an array's, none of them holding a
+    // NaN; 0 when the rows' cells differ in letter, are formulas, or some cell equals not even
+    // itself.
     char SharedLetter(std::size_t k) const { return shared_[k]; }
+    // Reads each row's number of array key k (ArrayOrder), of the letter every row's key k
+    // has (SharedLetter), for Orders.
+    void ReadArrayOrders(std::size_t k) {
+        if (orders_.empty()) orders_.resize(rowCount_ * keyCount_);
+        const char letter = shared_[k];
+        WithElementType(ElementLetter(letter), [&](auto type) {
+            using T = typename decltype(type)::type;
+            for (std::size_t i = 0; i < rowCount_; ++i) {
+                const auto& elements =
+                    static_cast<const clsFieldCollection<T>*>(Key(i, k))->Elements();
+                ArrayOrder array;
+                for (int e = 0; e < elements.Count() && array.Add(*elements.GetItem(e)); ++e) {
+                }
+                OrderOf& order = orders_[i * keyCount_ + k];
+                order.known = array.Order(order.number) ? (array.Complete() ? 2 : 1) : 0;
+            }
+        });
+    }
+    // A row's number of an array key: known 0 when it has none, 1 when it has one, 2 when that
+    // number is complete (ArrayOrder::Complete).
+    struct OrderOf {
+        std::uint64_t number = 0;
+        char known = 0;
+    };
+    const OrderOf& Orders(std::size_t row, std::size_t k) const {
+        return orders_[row * keyCount_ + k];
+    }
     // Reads each row's key letters for KeyLetters. Throws "not enough memory" when their
     // array cannot be had.
     void ReadKeyLetters() {
@@ -187,25 +234,37 @@ private:
     void NoteKeyLetter(std::size_t row, std::size_t k, char letter) {
         char& shared = shared_[k];
         if (row == 0)
-            shared = letter && IsScalarLetter(letter) ? letter : 0;
+            shared = letter != '=' ? letter : 0;
         else if (shared != letter)
             shared = 0;
     }
 
-    // Whether key k, shared by all rows as a floating letter, is a NaN in some row: such a
-    // key equals not even itself. The cells are of the letter's class, read directly.
+    // Whether key k, shared by all rows as a floating letter, holds a NaN in some row (an
+    // array in some element): such a key equals not even itself. The cells are of the letter's
+    // class, read directly.
     bool HasNaN(std::size_t k) const {
-        const auto any = [this, k](auto type) {
+        const char letter = shared_[k];
+        const char element = ElementLetter(letter);
+        if (element != 'F' && element != 'S') return false;
+        return WithElementType(element, [&](auto type) {
             using T = typename decltype(type)::type;
-            for (std::size_t i = 0; i < rowCount_; ++i) {
-                const auto* cell = static_cast<const clsTField<T>*>(Key(i, k));
-                if (std::isnan(cell->clsTField<T>::GetValue())) return true;
+            if constexpr (std::floating_point<T>) {
+                for (std::size_t i = 0; i < rowCount_; ++i) {
+                    const clsField* cell = Key(i, k);
+                    if (!IsArrayLetter(letter)) {
+                        if (std::isnan(
+                                static_cast<const clsTField<T>*>(cell)->clsTField<T>::GetValue()))
+                            return true;
+                        continue;
+                    }
+                    const auto& elements =
+                        static_cast<const clsFieldCollection<T>*>(cell)->Elements();
+                    for (int e = 0; e < elements.Count(); ++e)
+                        if (std::isnan(*elements.GetItem(e))) return true;
+                }
             }
             return false;
-        };
-        if (shared_[k] == 'F') return any(std::type_identity<double>{});
-        if (shared_[k] == 'S') return any(std::type_identity<float>{});
-        return false;
+        });
     }
 
     // Whether rows of these letters (count of them) copy every value plainly into the result's
@@ -235,6 +294,7 @@ private:
     std::vector<PlainCopy> copies_;  // per column of the rows read plainly
     std::string plainLetters_;       // their letters
     std::string shared_;             // SharedLetter per key
+    std::vector<OrderOf> orders_;    // row i's array key k's number at i * keyCount_ + k
     clsWorkMemory keyMemory_;
     clsWorkMemory keyLetterMemory_;
     clsWorkMemory cellMemory_;
@@ -295,136 +355,281 @@ void MergeSides(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others,
     }
 }
 
-// How a pair of groups compares one key (FieldCompare.h): the cells of the two sides in one
-// element type, that of the left cells unless those are texts and the right ones not, element
-// by element (a scalar is one element); a side of another class is read into it by the texts
-// of its elements, and so is a formula's value.
-struct KeyPlan {
-    std::size_t key;  // the key pair
-    char element;     // the upper-case letter of the element type both sides compare in
-    bool readLeft;    // the left cells are read by their texts
-    bool readRight;   // the right cells are
+// ---------------------------------------------------------------- keys of several types
+
+// The pairs of rows whose keys are not of one scalar letter on both sides are found group by
+// group: the rows of a side fall into groups of one value type per key (FieldCompare.h: the
+// element type's upper-case letter, a formula's by its value, 0 for a missing key cell), and
+// each pair of groups compares each key in one domain its two types choose, so that every
+// element becomes a value of that domain (an atom) once and the groups sort and merge on them.
+enum class Domain { kNumber, kText, kMoney, kDate };
+
+bool IsTextType(char type) {
+    return type == 'T' || type == 'H';
+}
+
+// The domain two value types compare in, as FieldCompare's rule compares them: a type with
+// itself in its own order (a char, a bool and every number as a number), two texts as texts,
+// a text with another type as that type (money and dates in their own order), two other types
+// as numbers.
+Domain DomainOf(char x, char y) {
+    const char typed = IsTextType(x) ? y : x;  // the type a text is read as
+    if (IsTextType(x) && IsTextType(y))
+        return x == 'H' && y == 'H' ? Domain::kNumber : Domain::kText;
+    if (x != y && !IsTextType(x) && !IsTextType(y)) return Domain::kNumber;
+    return typed == 'C' ? Domain::kMoney : typed == 'D' ? Domain::kDate : Domain::kNumber;
+}
+
+// A formula key's value, computed once per row.
+struct ComputedKey {
+    char type = 'T';  // 'F' a number, 'U' an unsigned integer, 'T' a text, 'D' a date
+    double number = 0;
+    std::uint64_t whole = 0;
+    clsString text;
+    dorvbase::clsDateTime date;
 };
 
-// The class of cells of letter, as CompareTrusted tells them apart: a formula is a text.
-char CellClass(char letter) {
-    return IsArrayLetter(letter) ? letter : ElementLetter(letter);
-}
-
-KeyPlan PlanOf(std::size_t key, char left, char right) {
-    const char x = ElementLetter(left);
-    const char y = ElementLetter(right);
-    KeyPlan plan{key, x, left == '=', right == '='};
-    if (CellClass(left) == CellClass(right)) return plan;
-    if (x == 'T' && y != 'T') {
-        plan.element = y;
-        plan.readLeft = true;
-    } else {
-        plan.readRight = true;
-    }
-    return plan;
-}
-
-// Whether cell, of letter, holds a NaN (a float or double, or an element of an array of them).
-bool HoldsNaN(const clsField& cell, char letter) {
-    const char element = ElementLetter(letter);
-    if (element != 'F' && element != 'S') return false;
-    return WithElementType(element, [&](auto type) {
-        using T = typename decltype(type)::type;
-        if constexpr (std::floating_point<T>) {
-            if (!IsArrayLetter(letter))
-                return std::isnan(static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue());
-            const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
-            for (int e = 0; e < elements.Count(); ++e)
-                if (std::isnan(*elements.GetItem(e))) return true;
-        }
-        return false;
-    });
-}
-
-// One key of a group's rows as the values a pair of groups compares: each row's elements in
-// the plan's element type.
-class KeyValues {
+// The value types of a side's keys, row by row, with its formula keys computed once.
+class SideKeys {
 public:
-    virtual ~KeyValues() = default;
-    // -1, 0 or 1 of row i's elements against row j's of other (of the same type), element by
+    static constexpr std::uint32_t kNotComputed = UINT32_MAX;
+
+    SideKeys(const BoundRows& side, std::uint32_t n, std::size_t keyCount)
+        : side_(side),
+          keyCount_(keyCount),
+          types_(n * keyCount),
+          computed_(n * keyCount, kNotComputed) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            for (std::size_t k = 0; k < keyCount; ++k) {
+                const clsField* cell = side.Key(i, k);
+                const char letter = side.KeyLetters(i)[k];
+                char& type = types_[i * keyCount + k];
+                if (!cell || !letter) {
+                    type = 0;
+                } else if (letter != '=') {
+                    type = ElementLetter(letter);
+                } else {
+                    computed_[i * keyCount + k] = static_cast<std::uint32_t>(values_.size());
+                    type = Compute(*cell);
+                }
+            }
+    }
+
+    // The value types of row's keys, keyCount of them.
+    const char* Types(std::uint32_t row) const { return &types_[row * keyCount_]; }
+
+    // use(value) for each element of row's key k in order: a scalar's one value, an array's
+    // elements, a formula's value.
+    template <class Use>
+    void ForEachElement(std::uint32_t row, std::size_t k, Use&& use) const {
+        const std::uint32_t computed = computed_[row * keyCount_ + k];
+        if (computed != kNotComputed) {
+            const ComputedKey& value = values_[computed];
+            switch (value.type) {
+                case 'F':
+                    use(value.number);
+                    return;
+                case 'U':
+                    use(value.whole);
+                    return;
+                case 'D':
+                    use(value.date);
+                    return;
+                default:
+                    use(value.text);
+                    return;
+            }
+        }
+        const clsField& cell = *side_.Key(row, k);
+        const char letter = side_.KeyLetters(row)[k];
+        WithElementType(ElementLetter(letter), [&](auto type) {
+            using T = typename decltype(type)::type;
+            if (!IsArrayLetter(letter)) {
+                use(static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue());
+                return;
+            }
+            const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
+            for (int e = 0; e < elements.Count(); ++e) use(*elements.GetItem(e));
+        });
+    }
+
+private:
+    // The formula cell's value into a new entry of values_; its type.
+    char Compute(const clsField& cell) {
+        ComputedKey& key = values_.emplace_back();
+        clsOperando value;
+        static_cast<const clsTFormulaField<clsString>&>(cell).GetFormulaValue(value);
+        const int kind = value.GetType();
+        if (value.IsDate()) {
+            key.type = 'D';
+            if (kind == clsOperando::kNumber) key.date = dorvbase::clsDateTime(value.GetDouble());
+        } else if (kind == clsOperando::kUnsigned) {
+            key.type = 'U';
+            key.whole = value.GetUInt64();
+        } else if (kind == clsOperando::kText || kind == clsOperando::kNull) {
+            key.type = 'T';
+            key.text = value.GetText();
+        } else {
+            key.type = 'F';
+            key.number = value.GetDouble();
+        }
+        return key.type;
+    }
+
+    const BoundRows& side_;
+    std::size_t keyCount_;
+    std::vector<char> types_;              // row i's key k at i * keyCount_ + k
+    std::vector<std::uint32_t> computed_;  // its entry of values_, or kNotComputed
+    std::deque<ComputedKey> values_;       // the formula keys' values
+};
+
+// A text read as T reads it.
+template <class T>
+T ReadAs(const clsString& text) {
+    T value{};
+    clsFieldValue<T>::AssignText(text, value);
+    return value;
+}
+
+// One key of a group's rows as atoms of a domain (A: Number, a text's address, money or a
+// date), each row's elements in order.
+class KeyAtoms {
+public:
+    virtual ~KeyAtoms() = default;
+    // -1, 0 or 1 of row i's atoms against row j's of other (of the same domain), element by
     // element, a proper prefix first.
-    virtual int Compare(std::size_t i, const KeyValues& other, std::size_t j) const = 0;
-    // Whether row i's cell holds or reads as a NaN: it equals nothing.
+    virtual int Compare(std::size_t i, const KeyAtoms& other, std::size_t j) const = 0;
+    // Whether row i's key holds or reads as a NaN: it equals nothing.
     bool HasNaN(std::size_t i) const { return nan_[i] != 0; }
 
 protected:
     std::vector<char> nan_;  // per row
 };
 
-template <class T>
-class KeyValuesOf final : public KeyValues {
+template <class A>
+class KeyAtomsOf final : public KeyAtoms {
 public:
-    // Key k of side's rows[0, n), cells of letter: their own values, or with read those of
-    // their elements' texts.
-    KeyValuesOf(const BoundRows& side, const std::uint32_t* rows, std::size_t n, std::size_t k,
-                char letter, bool read) {
+    // Key k of side's rows[0, n), whose partner type (the other group's) is partner.
+    KeyAtomsOf(const SideKeys& side, const std::uint32_t* rows, std::size_t n, std::size_t k,
+               char partner)
+        : partner_(partner) {
         starts_.reserve(n + 1);
         nan_.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const clsField* cell = side.Key(rows[i], k);
-            assert(cell);  // the group's letter is 0 for a missing cell
-            starts_.push_back(values_.size());
-            bool nan = HoldsNaN(*cell, letter);
-            if (read) {
-                for (int e = 0; e < cell->GetCount(); ++e) {
-                    clsFieldValue<T>::AssignText(cell->GetString(e), read_.emplace_back());
-                    values_.push_back(&read_.back());
-                }
-            } else if (IsArrayLetter(letter)) {
-                const auto& elements = static_cast<const clsFieldCollection<T>*>(cell)->Elements();
-                for (int e = 0; e < elements.Count(); ++e) values_.push_back(elements.GetItem(e));
-            } else {
-                values_.push_back(
-                    &static_cast<const clsTField<T>*>(cell)->clsTField<T>::GetValue());
-            }
-            if constexpr (std::floating_point<T>)
-                for (std::size_t e = starts_.back(); e < values_.size(); ++e)
-                    nan = nan || std::isnan(*values_[e]);
-            nan_.push_back(nan);
+            starts_.push_back(static_cast<std::uint32_t>(atoms_.size()));
+            nanRow_ = false;
+            side.ForEachElement(rows[i], k, [this](const auto& value) { Add(value); });
+            nan_.push_back(nanRow_);
         }
-        starts_.push_back(values_.size());
+        starts_.push_back(static_cast<std::uint32_t>(atoms_.size()));
     }
 
-    int Compare(std::size_t i, const KeyValues& other, std::size_t j) const override {
-        const auto& theirs = static_cast<const KeyValuesOf&>(other);
-        const T* const* a = values_.data() + starts_[i];
-        const T* const* b = theirs.values_.data() + theirs.starts_[j];
+    int Compare(std::size_t i, const KeyAtoms& other, std::size_t j) const override {
+        const auto& theirs = static_cast<const KeyAtomsOf&>(other);
+        const A* a = atoms_.data() + starts_[i];
+        const A* b = theirs.atoms_.data() + theirs.starts_[j];
         const std::size_t na = starts_[i + 1] - starts_[i];
         const std::size_t nb = theirs.starts_[j + 1] - theirs.starts_[j];
         for (std::size_t e = 0; e < na; ++e) {
             if (e == nb) return 1;
-            if (const int c = clsFieldValue<T>::Compare(*a[e], *b[e])) return c;
+            if (const int c = CompareAtoms(a[e], b[e])) return c;
         }
         return nb > na ? -1 : 0;
     }
 
 private:
-    std::vector<const T*> values_;  // row i's from starts_[i] to starts_[i + 1]
-    std::vector<std::size_t> starts_;
-    std::deque<T> read_;  // the values read, where values_ points
+    static int CompareAtoms(const A& a, const A& b) {
+        if constexpr (std::same_as<A, Number>) {
+            const std::partial_ordering c = CompareNumbers(a, b);  // no NaN here
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        } else if constexpr (std::same_as<A, const clsString*>) {
+            return clsFieldValue<clsString>::Compare(*a, *b);
+        } else {
+            return clsFieldValue<A>::Compare(a, b);
+        }
+    }
+
+    // The atom of one element of type T; a text meeting another type read as that type first.
+    template <class T>
+    void Add(const T& value) {
+        constexpr bool text = std::same_as<T, clsString> || std::same_as<T, char>;
+        if constexpr (std::same_as<A, const clsString*>) {
+            if constexpr (std::same_as<T, clsString>) {
+                atoms_.push_back(&value);
+            } else if constexpr (std::same_as<T, char>) {
+                atoms_.push_back(&texts_.emplace_back(clsFieldValue<char>::TextForm(value)));
+            }
+        } else if constexpr (std::same_as<T, char>) {
+            if constexpr (std::same_as<A, Number>) {
+                if (partner_ == 'H') {
+                    Append(Number::Integer(value));  // a char against a char: by its code
+                    return;
+                }
+            }
+            AddRead(clsFieldValue<char>::TextForm(value));
+        } else if constexpr (text) {
+            AddRead(value);
+        } else if constexpr (std::same_as<A, Number>) {
+            Append(NumberOf(value));
+        } else if constexpr (std::same_as<A, T>) {
+            atoms_.push_back(value);
+        } else {
+            assert(false);  // DomainOf gives no other pair
+        }
+    }
+
+    // A text read as the partner type reads it.
+    void AddRead(const clsString& text) {
+        WithElementType(partner_, [&](auto type) {
+            using Y = typename decltype(type)::type;
+            if constexpr (!std::same_as<Y, clsString> && !std::same_as<Y, char>)
+                Add(ReadAs<Y>(text));
+        });
+    }
+
+    void Append(const Number& number) {
+        nanRow_ =
+            nanRow_ || (number.kind == Number::Kind::kFloating && std::isnan(number.floating));
+        atoms_.push_back(number);
+    }
+
+    char partner_;
+    bool nanRow_ = false;   // the row being read holds a NaN
+    std::vector<A> atoms_;  // row i's from starts_[i] to starts_[i + 1]
+    std::vector<std::uint32_t> starts_;
+    std::deque<clsString> texts_;  // chars' texts, where atoms_ points
 };
 
 // The rows of a group of a join's side with the keys a pair of groups compares, in key order;
 // rows with a NaN key are left out, as they meet no row.
 class GroupKeys {
 public:
-    // rows[0, n) of side, of key letters letters; the left side's group or the right's.
-    GroupKeys(const BoundRows& side, const std::uint32_t* rows, std::size_t n, const char* letters,
-              const std::vector<KeyPlan>& plans, bool left)
+    // rows[0, n) of side, of value types types, against a group of value types partner; the
+    // keys where both have a cell.
+    GroupKeys(const SideKeys& side, const std::uint32_t* rows, std::size_t n, const char* types,
+              const char* partner, std::size_t keyCount)
         : rows_(rows) {
-        for (const KeyPlan& plan : plans)
-            keys_.push_back(WithElementType(plan.element, [&](auto type) {
-                using T = typename decltype(type)::type;
-                return std::unique_ptr<KeyValues>(
-                    std::make_unique<KeyValuesOf<T>>(side, rows, n, plan.key, letters[plan.key],
-                                                     left ? plan.readLeft : plan.readRight));
-            }));
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            if (!types[k] || !partner[k]) continue;
+            const auto make = [&](auto atom) {
+                using A = typename decltype(atom)::type;
+                keys_.push_back(std::make_unique<KeyAtomsOf<A>>(side, rows, n, k, partner[k]));
+            };
+            switch (DomainOf(types[k], partner[k])) {
+                case Domain::kNumber:
+                    make(std::type_identity<Number>{});
+                    break;
+                case Domain::kText:
+                    make(std::type_identity<const clsString*>{});
+                    break;
+                case Domain::kMoney:
+                    make(std::type_identity<dorvbase::clsCurrency>{});
+                    break;
+                case Domain::kDate:
+                    make(std::type_identity<dorvbase::clsDateTime>{});
+                    break;
+            }
+        }
         for (std::uint32_t i = 0; i < n; ++i)
             if (std::none_of(keys_.begin(), keys_.end(),
                              [i](const auto& key) { return key->HasNaN(i); }))
@@ -438,7 +643,7 @@ public:
     // The side's row at place x of the key order.
     std::uint32_t Row(std::size_t x) const { return rows_[order_[x]]; }
     // -1, 0 or 1 of the keys at place x against those at place y of other, the other side's
-    // group of the same plans.
+    // group of the same pair.
     int Compare(std::size_t x, const GroupKeys& other, std::size_t y) const {
         return CompareRows(order_[x], other, other.order_[y]);
     }
@@ -451,63 +656,62 @@ private:
     }
 
     const std::uint32_t* rows_;
-    std::vector<std::unique_ptr<KeyValues>> keys_;  // per plan
-    std::vector<std::uint32_t> order_;              // the rows without NaN, in key order
+    std::vector<std::unique_ptr<KeyAtoms>> keys_;  // per key both groups have
+    std::vector<std::uint32_t> order_;             // the rows without NaN, in key order
 };
 
-// The rows of side in groups of one set of key letters: their indices, grouped.
-std::vector<std::uint32_t> ByKeyLetters(const BoundRows& side, std::uint32_t n,
+// The rows of side in groups of one set of value types: their indices, grouped.
+std::vector<std::uint32_t> ByValueTypes(const SideKeys& side, std::uint32_t n,
                                         std::size_t keyCount) {
     std::vector<std::uint32_t> rows(n);
     std::iota(rows.begin(), rows.end(), 0u);
-    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(side.KeyLetters(a), side.KeyLetters(b), keyCount) < 0;
-    });
+    const auto differ = [&](std::uint32_t a, std::uint32_t b) {
+        return std::memcmp(side.Types(a), side.Types(b), keyCount);
+    };
+    // Most sides are one group.
+    if (std::all_of(rows.begin(), rows.end(), [&](std::uint32_t i) { return differ(0, i) == 0; }))
+        return rows;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return differ(a, b) < 0; });
     return rows;
 }
 
-// The pairs of rows whose keys compare equal (CompareKeys), no NaN among them, for sides whose
-// key letters are not one and the same: each group of one set of key letters on one side merged
-// with each on the other, both in the order of their keys as the pair of groups compares them
-// (KeyPlan). A key cell missing on both sides is equal; on one side only, the groups meet
-// nowhere. A pair is its leading side's row (the right one for a right join) times 2^32 plus
-// the other's, and the pairs are in that order.
-std::vector<std::uint64_t> EqualPairs(const BoundRows& ours, std::uint32_t mine,
-                                      const BoundRows& theirs, std::uint32_t others,
+// The pairs of rows whose keys compare equal by FieldCompare's rule, no NaN among them, for
+// sides whose key letters are not one and the same: each group of one set of value types on
+// one side merged with each on the other, both in the order of their keys' atoms. A key cell
+// missing on both sides is equal; on one side only, the groups meet nowhere. A pair is its
+// leading side's row (the right one for a right join) times 2^32 plus the other's, and the
+// pairs are in that order.
+std::vector<std::uint64_t> EqualPairs(const SideKeys& ours, std::uint32_t mine,
+                                      const SideKeys& theirs, std::uint32_t others,
                                       std::size_t keyCount, bool rightLeads) {
     std::vector<std::uint64_t> pairs;
     const auto add = [&](std::uint32_t l, std::uint32_t r) {
         pairs.push_back(rightLeads ? std::uint64_t{r} << 32 | l : std::uint64_t{l} << 32 | r);
     };
-    const std::vector<std::uint32_t> lefts = ByKeyLetters(ours, mine, keyCount);
-    const std::vector<std::uint32_t> rights = ByKeyLetters(theirs, others, keyCount);
+    const std::vector<std::uint32_t> lefts = ByValueTypes(ours, mine, keyCount);
+    const std::vector<std::uint32_t> rights = ByValueTypes(theirs, others, keyCount);
     // The end of the group that starts at rows[first].
-    const auto groupEnd = [keyCount](const BoundRows& side, const std::vector<std::uint32_t>& rows,
+    const auto groupEnd = [keyCount](const SideKeys& side, const std::vector<std::uint32_t>& rows,
                                      std::size_t first) {
         std::size_t last = first + 1;
-        while (last < rows.size() && std::memcmp(side.KeyLetters(rows[first]),
-                                                 side.KeyLetters(rows[last]), keyCount) == 0)
+        while (last < rows.size() &&
+               std::memcmp(side.Types(rows[first]), side.Types(rows[last]), keyCount) == 0)
             ++last;
         return last;
     };
     for (std::size_t l0 = 0, l1 = 0; l0 < lefts.size(); l0 = l1) {
         l1 = groupEnd(ours, lefts, l0);
-        const char* a = ours.KeyLetters(lefts[l0]);
+        const char* a = ours.Types(lefts[l0]);
         for (std::size_t r0 = 0, r1 = 0; r0 < rights.size(); r0 = r1) {
             r1 = groupEnd(theirs, rights, r0);
-            const char* b = theirs.KeyLetters(rights[r0]);
-            std::vector<KeyPlan> plans;
+            const char* b = theirs.Types(rights[r0]);
             bool meet = true;
-            for (std::size_t k = 0; k < keyCount; ++k) {
-                if (a[k] && b[k])
-                    plans.push_back(PlanOf(k, a[k], b[k]));
-                else
-                    meet = meet && a[k] == b[k];
-            }
+            for (std::size_t k = 0; k < keyCount; ++k) meet = meet && (a[k] != 0) == (b[k] != 0);
             if (!meet) continue;
             // Both groups in key order, merged.
-            const GroupKeys left(ours, &lefts[l0], l1 - l0, a, plans, true);
-            const GroupKeys right(theirs, &rights[r0], r1 - r0, b, plans, false);
+            const GroupKeys left(ours, &lefts[l0], l1 - l0, a, b, keyCount);
+            const GroupKeys right(theirs, &rights[r0], r1 - r0, b, a, keyCount);
             std::size_t start = 0;
             for (std::size_t i = 0; i < left.Count(); ++i) {
                 while (start < right.Count() && left.Compare(i, right, start) > 0) ++start;
@@ -652,9 +856,9 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         const clsString& letters = tableInfo_.fieldTypes;
         BoundRows ours(left.Rows(), mineCount, keys, true, letters, 0);
         BoundRows theirs(others, otherCount, keys, false, letters, leftColumns);
-        // Keys of one scalar letter on both sides, no NaN among them, meet in the sort order
-        // of both; other keys compare in another order, so their pairs are found group by
-        // group.
+        // Keys of one letter on both sides, no NaN among them, meet in the sort order of both
+        // (arrays element by element); other keys compare in another order, so their pairs are
+        // found group by group.
         bool aligned = true;
         for (std::size_t k = 0; k < keys.size(); ++k)
             aligned =
@@ -663,30 +867,52 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         if (!aligned) {
             ours.ReadKeyLetters();
             theirs.ReadKeyLetters();
-            pairs = EqualPairs(ours, mineCount, theirs, otherCount, keys.size(), type == jRight);
+            const SideKeys ourKeys(ours, mineCount, keys.size());
+            const SideKeys theirKeys(theirs, otherCount, keys.size());
+            pairs =
+                EqualPairs(ourKeys, mineCount, theirKeys, otherCount, keys.size(), type == jRight);
+        }
+        // An array key compares by its numbers first (ArrayOrder), read once per row.
+        std::vector<KeyCompare> compares;
+        std::vector<char> arrays;
+        for (std::size_t k = 0; aligned && k < keys.size(); ++k) {
+            compares.push_back(CompareOfLetter(ours.SharedLetter(k)));
+            arrays.push_back(IsArrayLetter(ours.SharedLetter(k)));
+            if (!arrays.back()) continue;
+            ours.ReadArrayOrders(k);
+            theirs.ReadArrayOrders(k);
         }
         const auto compare = [&](std::size_t l, std::size_t r) {
-            for (std::size_t k = 0; k < keys.size(); ++k)
-                if (const int c = CompareKeys(ours.Key(l, k), theirs.Key(r, k))) return c;
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (arrays[k]) {
+                    const BoundRows::OrderOf& a = ours.Orders(l, k);
+                    const BoundRows::OrderOf& b = theirs.Orders(r, k);
+                    if (a.known && b.known) {
+                        if (a.number != b.number) return a.number < b.number ? -1 : 1;
+                        if (a.known == 2 && b.known == 2) continue;
+                    }
+                }
+                if (const int c = compares[k](*ours.Key(l, k), *theirs.Key(r, k))) return c;
+            }
             return 0;
         };
-        const auto walk = [&](auto meet) {
-            if (aligned)
-                MergeSides(type, mineCount, otherCount, compare, meet);
-            else
-                MeetPairs(type, mineCount, otherCount, pairs, meet);
-        };
-        // The pairs counted first, so that the result's slots are made once.
-        std::size_t count = 0;
-        walk([&count](std::uint32_t, std::uint32_t) { ++count; });
-        if (count > static_cast<std::size_t>(INT_MAX) || !ReserveSlots(static_cast<int>(count)))
+        // The rows that meet, each pair once, so that the result's slots are made once.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> met;
+        met.reserve(std::max(mineCount, otherCount));
+        const auto meet = [&met](std::uint32_t l, std::uint32_t r) { met.emplace_back(l, r); };
+        if (aligned)
+            MergeSides(type, mineCount, otherCount, compare, meet);
+        else
+            MeetPairs(type, mineCount, otherCount, pairs, meet);
+        if (met.size() > static_cast<std::size_t>(INT_MAX) ||
+            !ReserveSlots(static_cast<int>(met.size())))
             throw "not enough memory";
-        walk([&](std::uint32_t l, std::uint32_t r) {
+        for (const auto& [l, r] : met) {
             clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
             if (l != kNone) ours.CopyRow(l, *row);
             if (r != kNone) theirs.CopyRow(r, *row);
-        });
+        }
         // The rows set aside go with the list.
         archive_->SqlClose(handle);
         First();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
 #include "tavrile/rowsets/clsRowVariablesGuard.h"
 
@@ -20,11 +21,20 @@ using dorvbase::clsString;
 
 namespace {
 
+// Whether the parser's code of formula says it cannot be read (errori.h); if so the archive
+// tells the formula and the error.
+bool Unreadable(clsArchivio& archive, const clsString& formula, int code) {
+    if (!CannotBeRead(code)) return false;
+    archive.TellError(formula + ": " + errori[code]);
+    return true;
+}
+
 // Evaluates the loop's formula for slot (nested, so that a caller's evaluation stays intact)
-// into value: true when its leading integer is not 0 ("2.5" counts, "0.5", "" and "abc" do
-// not).
-bool RowPasses(clsRowLoopFormula& loop, int slot, clsString& value) {
-    loop.Evaluate(slot, value);
+// into value: 1 when its leading integer is not 0 ("2.5" counts, "0.5", "" and "abc" do not),
+// 0 when it is, -1 when the formula cannot be read (told to archive).
+int RowPasses(clsRowLoopFormula& loop, int slot, clsString& value, clsArchivio& archive,
+              const clsString& formula) {
+    if (Unreadable(archive, formula, loop.Evaluate(slot, value))) return -1;
     // A comparison's "0" or "1" answers at once.
     if (value.Length() == 1 && (value[0] == '0' || value[0] == '1')) return value[0] == '1';
     return std::strtol(value.c_str(), nullptr, 10) != 0;
@@ -44,7 +54,10 @@ int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
     clsRowLoopFormula loop(*this, *user, GetTableName(), formula, true);
     int count = 0;
     for (int slot = 0; slot < rows_.Count(); ++slot) {
-        if (!rows_[slot] || !RowPasses(loop, slot, value)) continue;
+        if (!rows_[slot]) continue;
+        const int passes = RowPasses(loop, slot, value, *archive_, formula);
+        if (passes < 0) return -1;
+        if (!passes) continue;
         ++count;
         if (stopAtFirst) break;
     }
@@ -59,8 +72,12 @@ int clsRowSet::FilterRows(const clsString& formula) {
         const clsRowVariablesGuard published(*this, GetTableName(), formula);
         std::optional<clsRowLoopFormula> loop;
         if (user) loop.emplace(*this, *user, GetTableName(), formula, true);
-        for (int slot = 0; slot < rows_.Count(); ++slot)
-            if (rows_[slot] && !(loop && RowPasses(*loop, slot, value))) doomed.push_back(slot);
+        for (int slot = 0; slot < rows_.Count(); ++slot) {
+            if (!rows_[slot]) continue;
+            const int passes = loop ? RowPasses(*loop, slot, value, *archive_, formula) : 0;
+            if (passes < 0) return -1;
+            if (!passes) doomed.push_back(slot);
+        }
     }
     // Through the destroy path, so that no view keeps a proxy of the rows.
     DestroyRows(doomed);
@@ -96,7 +113,8 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
             auto* data = const_cast<clsRow*>(row->GetKey());
             const int dataColumn = DataColumn(row, column);
             if (!data || !data->GetFieldByColumn(dataColumn)) continue;
-            loop->Evaluate(k, value);
+            // A formula that cannot be read fails on the first row, before any is written.
+            if (Unreadable(*archive_, formula, loop->Evaluate(k, value))) return 0;
             data->SetTextFieldByColumn(dataColumn, value, 0);
             continue;
         }

@@ -3,7 +3,6 @@
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
 #include <cctype>
-#include <compare>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,7 +13,9 @@
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/formula/clsVariableLevel.h"
+#include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
 #include "tavrile/rowsets/clsRowVariablesGuard.h"
@@ -46,6 +47,9 @@ public:
     // not match or would group otherwise than the left-to-right reading.
     bool Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch);
     bool HasFormula() const { return hasFormula_; }
+    // The first braced formula whose last computation found that it cannot be read (a syntax
+    // error of the formula language, whatever the row), or null.
+    const clsTFormulaField<clsString>* Unreadable() const;
     // The clause for one row; allocates nothing.
     bool Test(const clsRow& row) const;
 
@@ -81,7 +85,14 @@ private:
     mutable clsOperando left_;           // the operands' values, buffers kept from row to row
     mutable clsOperando right_;
     std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
+    std::vector<const clsTFormulaField<clsString>*> formulas_;  // the braced formulas
 };
+
+const clsTFormulaField<clsString>* CompiledWhere::Unreadable() const {
+    for (const clsTFormulaField<clsString>* formula : formulas_)
+        if (CannotBeRead(formula->GetError())) return formula;
+    return nullptr;
+}
 
 // Comparisons join left to right, so a bracket group means what the reading means only when
 // it opens the clause or holds one comparison: "(a=1 or b=2) and c=3", "a=1 or (b=2)". A
@@ -188,8 +199,10 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     clsField* cell = scratch.AddField(letter, letter == '=' ? text : clsString::sEmpty);
     if (!cell || constants_.Add(cell, -1) < 0) return false;
     // The scratch row is in no slot: its formula reads the row under test at once.
-    if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell))
+    if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell)) {
         formula->SetOutsideSlots();
+        formulas_.push_back(formula);
+    }
     cell->SetValueFromText(text, 0);
     constantLetters_.push_back(letter);
     operands_.push_back(-constants_.Count());
@@ -200,9 +213,7 @@ bool CompiledWhere::CompareFormulaValues(const clsRow& row, std::size_t j) const
     if (!ReadOperand(row, Operand(2 * j), left_) || !ReadOperand(row, Operand(2 * j + 1), right_))
         return false;
     const int op = words_[j];
-    const std::partial_ordering c = left_.Compare(right_);
-    const bool result = ((op & clsRow::kLess) && c < 0) || ((op & clsRow::kEqual) && c == 0) ||
-                        ((op & clsRow::kGreater) && c > 0);
+    const bool result = ComparisonHolds(left_.Compare(right_), static_cast<unsigned>(op) >> 4);
     return (op & clsRow::kNegate) ? !result : result;
 }
 
@@ -210,7 +221,9 @@ bool CompiledWhere::ReadOperand(const clsRow& row, int n, clsOperando& out) cons
     const clsField* cell = n >= 0 ? row.GetFieldByColumn(n) : constants_[~n];
     if (!cell) return false;
     const char letter = n >= 0 ? clsRowLetters::Letter(row, n) : constantLetters_[~n];
-    ReadFormulaValue(*cell, letter, 0, out);
+    // An array column at its current element, as TestFields reads it.
+    const clsRowSet* set = row.GetRowSet();
+    ReadFormulaValue(*cell, letter, n >= 0 && set ? set->TestIndex(n, -1) : 0, out);
     return true;
 }
 
@@ -356,6 +369,11 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
         if (!row || row->GetDeleted() || row->GetTemporary()) continue;
         if (user) user->ImpostaRowSetVariabili(filtered, slot);
         const bool passes = clause.Test(*row);
+        if (const clsTFormulaField<clsString>* formula = clause.Unreadable()) {
+            archive_->TellError("where {" + formula->GetFormula() + "}: " +
+                                errori[formula->GetError()]);
+            throw "a formula of the where clause cannot be read";
+        }
         if (inPlace) {
             if (!passes) doomed.push_back(slot);
             continue;

@@ -27,6 +27,7 @@
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
+#include "tavrile/rowsets/ArrayOrder.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 namespace tavrile {
@@ -113,50 +114,71 @@ bool Prefix(const clsString& text, std::uint64_t& prefix) {
     return true;
 }
 
-// A number that orders cells as the row order does (CompareInLetter) where two numbers differ:
-// a plain text by its folded 8-byte prefix (exact up to 8 bytes), a plain int, unsigned 64-bit
-// or double (-0 as 0, a NaN 0: before every number) by its value, read without a virtual call
-// from cell, a plain cell of T. False for the other types.
+// The packed bytes of a date, the year first: their order is the dates' order.
+std::uint64_t DateOrder(const dorvbase::clsDateTime& date) {
+    std::uint64_t order = 0;
+    const std::uint64_t packed = date.GetU64();  // read little-endian
+    for (int i = 0; i < 8; ++i) order = order << 8 | (packed >> (8 * i) & 0xFF);
+    return order;
+}
+
+// A number that orders scalar values of T as the row order does (CompareInLetter): exactly for
+// integers, bools, unsigned integers, doubles and floats, dates and money of 2 decimals (money
+// of other decimals has none: false), a text by its folded 8-byte prefix (exact up to 8 bytes).
 template <class T>
-bool ValueOrder(const clsField& cell, std::uint64_t& order, bool& exact) {
-    const T& value = static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue();
+bool ScalarOrder(const T& value, std::uint64_t& order, bool& exact) {
     exact = true;
     if constexpr (std::same_as<T, clsString>) {
         exact = value.Length() <= 8;
         return Prefix(value, order);
-    } else if constexpr (std::same_as<T, int>) {
-        order = static_cast<std::uint32_t>(value) ^ 0x80000000u;
-        return true;
     } else if constexpr (std::same_as<T, std::uint64_t>) {
         order = value;
-        return true;
-    } else if constexpr (std::same_as<T, double>) {
-        if (std::isnan(value)) {
-            order = 0;  // ~bits of no other double: that of a NaN
-            return true;
-        }
-        const double v = value == 0 ? 0.0 : value;
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        order = (bits >> 63) ? ~bits : bits | 1ull << 63;
-        return true;
-    } else {
-        return false;
+    } else if constexpr (std::floating_point<T>) {
+        order = DoubleOrder(value);
+    } else if constexpr (std::same_as<T, dorvbase::clsDateTime>) {
+        order = DateOrder(value);
+    } else if constexpr (std::same_as<T, dorvbase::clsCurrency>) {
+        if (value.GetDecimals() != 2) return false;
+        order = static_cast<std::uint64_t>(value.GetValue()) ^ 1ull << 63;
+    } else {  // int, short, char, bool
+        order = static_cast<std::uint64_t>(static_cast<std::int64_t>(value)) ^ 1ull << 63;
     }
+    return true;
 }
 
-// use(order) with order(cell, order, exact) the ValueOrder of a cell of letter, chosen once:
-// false for every cell of no letter (0: a class no letter makes) and of a formula or array
-// letter (a formula keeps its own comparison).
+// use(order) with order(cell, order, exact) the number that orders a cell of letter as the
+// row order does, chosen once: a scalar's ScalarOrder, an array's ArrayOrder, a formula's by its
+// value's text (computed once here, not at every comparison), read without a virtual call where
+// the class is known; false for every cell of no letter (0: a class no letter makes).
 template <class Use>
 void WithKeyOrder(char letter, Use use) {
-    if (!letter || !IsScalarLetter(letter)) {
+    if (!letter) {
         use([](const clsField&, std::uint64_t&, bool&) { return false; });
         return;
     }
-    WithElementType(ElementLetter(letter), [&](auto type) {
+    if (letter == '=') {
         use([](const clsField& cell, std::uint64_t& order, bool& exact) {
-            return ValueOrder<typename decltype(type)::type>(cell, order, exact);
+            return ScalarOrder(static_cast<const clsTField<clsString>&>(cell).GetValue(), order,
+                               exact);
+        });
+        return;
+    }
+    WithElementType(ElementLetter(letter), [&](auto type) {
+        using T = typename decltype(type)::type;
+        if (IsArrayLetter(letter)) {
+            use([](const clsField& cell, std::uint64_t& order, bool& exact) {
+                const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
+                ArrayOrder array;
+                for (int e = 0; e < elements.Count() && array.Add(*elements.GetItem(e)); ++e) {
+                }
+                exact = false;
+                return array.Order(order);
+            });
+            return;
+        }
+        use([](const clsField& cell, std::uint64_t& order, bool& exact) {
+            return ScalarOrder(static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue(),
+                               order, exact);
         });
     });
 }

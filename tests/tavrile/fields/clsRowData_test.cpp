@@ -562,6 +562,40 @@ TEST(clsRowData, TextsOfAStoreRowGrowPastTheirRoomInTheBlockAndBack) {
     }
 }
 
+// An array copied into an empty array cell takes its elements into the row's block (its
+// texts' bytes too) while the block is the last one cut, else onto the heap: the copy holds the
+// same values, stays apart from the source, grows past them, and goes with its row.
+TEST(clsRowData, CopiedArraysTakeTheirElementsInPlace) {
+    const char* kArrays = "Id(L),l(l),i(i),h(h),b(b),u(u),f(f),s(s),c(c),d(d),t(t)";
+    tables::Table table(kArrays);
+    std::unique_ptr<clsRowData> source(clsRowData::NewInStore(&table.rowSet));
+    for (int column = 1; column <= 9; ++column)
+        for (int e = 0; e < 3; ++e) source->SetIntFieldByColumn(column, 65 + e * 7 + column, e);
+    const std::string texts[] = {"", "short", std::string(300, 'x')};
+    for (int e = 0; e < 3; ++e) source->SetTextFieldByColumn(10, texts[e].c_str(), e);
+    const std::string record = RecordOf(*source, 0);
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "the block last cut" : "another block cut after it");
+        std::unique_ptr<clsRowData> copy(clsRowData::NewInStore(&table.rowSet));
+        std::unique_ptr<clsRowData> after(last ? nullptr : clsRowData::NewInStore(&table.rowSet));
+        ASSERT_TRUE(copy->CopyFrom(source.get(), 0, true));
+        EXPECT_EQ(RecordOf(*copy, 0), record);
+        EXPECT_TRUE(copy->CellsMatchLetters());
+        // Apart from the source, and growing past the copied elements.
+        for (int column = 1; column <= 10; ++column) copy->SetTextFieldByColumn(column, "9", 1);
+        copy->SetTextFieldByColumn(10, std::string(500, 'y').c_str(), 2);
+        copy->SetIntFieldByColumn(1, 42, 6);
+        EXPECT_EQ(RecordOf(*source, 0), record);
+        EXPECT_EQ(copy->GetIntFieldByColumn(1, 6), 42);
+        EXPECT_EQ(copy->GetFieldArrayCount(1), 7);
+        EXPECT_EQ(std::string(copy->GetTextFieldByColumn(10, 2)), std::string(500, 'y'));
+        EXPECT_EQ(std::string(copy->GetTextFieldByColumn(10, 0)), "");
+        // A copy into an array that holds elements replaces it whole.
+        ASSERT_TRUE(copy->CopyFrom(source.get(), 0, true));
+        EXPECT_EQ(RecordOf(*copy, 0), record);
+    }
+}
+
 using clsRowDataDeathTest = DebugCheckTest;
 
 // A row whose cells miss its row set's letters (a cell put in by hand) is caught where the row

@@ -59,6 +59,7 @@ TEST_F(ParserArchiveTest, SearchKinds) {
         {"FSEARCH('Folder')", "#Folder#", 0},
         {"FSEARCH('tables formula', 'Rates.X>8')", "Rates", 0},
         {"FSEARCH('tables formula', 'Rates.X>9')", "", 0},
+        {"FSEARCH('tables formula', 'Rates.X<>-1')", "", 1},  // a condition that cannot be read
         {"FSEARCH('value', 'Code', 'c3', 'A1')", "Users", 0},
         {"FSEARCH('value', 'Code', 'none')", "", 0},
         {"FSEARCH('table')", "", 8},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/OnThreads.h"
+#include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/MixedLetters.h"
@@ -421,17 +422,20 @@ bool HoldsNaN(const tavrile::clsField& cell) {
 }
 
 // Whether left row x meets right row y on the key columns paired in order, as a join pairs
-// them: each pair compares equal as a where compares the two columns (a missing cell equals
-// only a missing one), and no key cell holds a NaN, which equals nothing.
+// them: each pair compares equal by value as a where compares two columns (FieldCompare.h;
+// arrays element by element, a formula by its value), a missing cell equals only a missing
+// one, and no key cell holds a NaN, which equals nothing.
 using Meets = std::function<bool(const tavrile::clsRow& x, const tavrile::clsRow& y)>;
 Meets KeysMeet(std::vector<int> leftKeys, std::vector<int> rightKeys) {
     return [leftKeys, rightKeys](const tavrile::clsRow& x, const tavrile::clsRow& y) {
         for (std::size_t k = 0; k < leftKeys.size(); ++k) {
             const tavrile::clsField* a = x.GetFieldByColumn(leftKeys[k]);
             const tavrile::clsField* b = y.GetFieldByColumn(rightKeys[k]);
-            if ((a && HoldsNaN(*a)) || (b && HoldsNaN(*b)) ||
-                x.CompareFields(leftKeys[k], &y, rightKeys[k]) != 0)
-                return false;
+            if (!a || !b) {
+                if (a || b) return false;
+                continue;
+            }
+            if (HoldsNaN(*a) || HoldsNaN(*b) || tavrile::CompareAcross(*a, *b) != 0) return false;
         }
         return true;
     };
@@ -503,6 +507,77 @@ TEST(clsRowSetJoin, EachPairOfKeyLettersJoinsAsANestedLoopOfTheWhereComparison) 
                     NestedLoop(type[0], left, line, right, line, KeysMeet({x + 1}, {y + 1}));
                 ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
                 EXPECT_EQ(JoinedLines(*db.result, columns), expected);
+            }
+        }
+}
+
+// A formula key joins by its value in its own kind, as the where compares it: a number by
+// value, not read through its text into the other side's type (so that 2.5 met the int 2 and
+// 3.75 the int 3), a text as a text, a date as a date; against every letter and formula, on
+// either side.
+TEST(clsRowSetJoin, FormulaKeysJoinByTheirValue) {
+    {
+        queries::Archive db;
+        db.Table("A", "Id(+),V(F)", "V", {"2.5", "2", "3.75"});
+        db.Table("B", "Id(+),K(L)", "K", {"2", "3"});
+        ASSERT_EQ(db.Table("A").AddFormula("X", "A.V*1", false), 2);
+        for (const char* statement : {"select * from A inner join B on A.X=B.K",
+                                      "select * from A inner join B on A.V=B.K"}) {
+            SCOPED_TRACE(statement);
+            ASSERT_EQ(db.Run(statement), 1);
+            EXPECT_EQ(Lines(*db.result)[0].substr(0, 4), "2|2|");
+        }
+        ASSERT_EQ(db.Run("select * from B inner join A on B.K=A.X"), 1);
+        EXPECT_EQ(Lines(*db.result)[0].substr(0, 6), "1|2|2|");
+        ASSERT_EQ(db.Run("select Id from A where X=2"), 1);
+        EXPECT_EQ(Lines(*db.result), Strings{"2"});
+    }
+    // Each side: the mixed letters and three formulas, a number, a text and a date.
+    const char* formulas[][2] = {{"fN", ".kF*1"}, {"fT", ".kT&''"}, {"fD", ".kD"}};
+    queries::Archive db;
+    std::map<int, const tavrile::clsRow*> rows[2] = {FillMixed(db, "A", 40, 7),
+                                                     FillMixed(db, "B", 30, 8)};
+    const char* names[] = {"A", "B"};
+    for (const char* name : names)
+        for (const auto& [field, formula] : formulas)
+            ASSERT_GT(
+                db.Table(name).AddFormula(field, (name + std::string(formula)).c_str(), false), 0);
+    const int columns = db.Table("A").GetFieldsCount();
+    std::vector<std::string> keys;
+    for (const char letter : mixed::kLetters) keys.push_back(std::string("k") + letter);
+    for (const auto& [field, formula] : formulas) keys.push_back(field);
+    const auto column = [&db](const std::string& key) {
+        return db.Table("A").GetLocalFieldColumn(key.c_str());
+    };
+    for (const std::string& kx : keys)
+        for (const std::string& ky : keys) {
+            if (kx[0] != 'f' && ky[0] != 'f') continue;  // no formula: the test above
+            // Each side in the stable order of its own key, as the join sorts it.
+            std::vector<const tavrile::clsRow*> sides[2];
+            for (int side = 0; side < 2; ++side) {
+                const std::string order =
+                    std::string("select * from ") + names[side] + " order by " + (side ? ky : kx);
+                ASSERT_EQ(db.Run(order.c_str()), side ? 30 : 40);
+                sides[side] = Rows(*db.result, rows[side]);
+            }
+            for (const char* type : {"inner", "left", "right"}) {
+                const std::string statement =
+                    std::string("select * from A ") + type + " join B on A." + kx + "=B." + ky;
+                SCOPED_TRACE(statement);
+                // The rows by their Ids: a joined row's formula columns compute over it.
+                const LineOf id = [](const tavrile::clsRow& row) { return Line(row, 1); };
+                const Strings expected = NestedLoop(type[0], sides[0], id, sides[1], id,
+                                                    KeysMeet({column(kx)}, {column(ky)}));
+                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                Strings ids;
+                for (int slot = 0; slot < db.result->GetRowsCount(); ++slot) {
+                    const auto half = [&](int at) {
+                        const int value = db.result->GetIntFieldByColumn(at, slot, 0);
+                        return value ? std::to_string(value) : std::string("-");
+                    };
+                    ids.push_back(half(0) + "|" + half(columns));
+                }
+                EXPECT_EQ(ids, expected);
             }
         }
 }

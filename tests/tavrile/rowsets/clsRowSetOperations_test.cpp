@@ -82,7 +82,56 @@ TEST(clsRowSetOperations, CountRowsTakesTheLeadingInteger) {
     EXPECT_EQ(table.rowSet.CountRows("T.V", true), 1);
     EXPECT_EQ(table.rowSet.CountRows("T.V='zz'", true), 0);
     EXPECT_EQ(table.rowSet.CountRows("T.$ROW_INDEX>3", false), 2);
-    EXPECT_EQ(table.rowSet.CountRows("nosuch(", false), 0);  // an error counts nothing
+    EXPECT_EQ(table.rowSet.CountRows("10/T.V>1", false), 3);  // a division by zero: that row's
+}
+
+// A formula that cannot be read (a minus right after a comparison sign is binary, so T.L<>-1
+// lacks an operand) counted no row, destroyed every row of FilterRows and wrote "" into every
+// row of UpdateField, without a word. Each now fails before anything changes, and the archive
+// tells the formula and the parser's error.
+TEST(clsRowSetOperations, AFormulaThatCannotBeReadFailsTheRowOperations) {
+    struct Case {
+        const char* formula;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"T.L<>-1", "Too many or missing parameters"},
+        {"nosuch(", "Unknown function"},
+        {"T.L+", "Missing some parameter or bad )("},
+        {"NOSUCHFUNCTION(T.L)", "Unknown function"},
+        {"T.L 5", "Missing operator or too many parameters"},
+        {"'abc", "Missing last \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        queries::Archive db;
+        db.Table("T", "Id(+),L(L),X(T)", "L,X", {"-1,'a'", "0,'b'", "2,'c'"});
+        clsRowSet& set = db.Table("T");
+        const std::string told = std::string(c.formula) + ": " + c.error;
+        for (const bool first : {false, true}) {
+            db.archive.TellError("");
+            EXPECT_EQ(set.CountRows(c.formula, first), -1);
+            EXPECT_EQ(std::string(db.archive.GetLastError()), told);
+        }
+        db.archive.TellError("");
+        EXPECT_EQ(set.UpdateField("X", c.formula, true, false, false, Ints{}), 0);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), told);
+        db.archive.TellError("");
+        EXPECT_EQ(set.UpdateField("X", c.formula, false, false, false, Ints{2, 0}), 0);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), told);
+        db.archive.TellError("");
+        EXPECT_EQ(set.FilterRows(c.formula), -1);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), told);
+        EXPECT_EQ(Rows(set), "1|-1|a;2|0|b;3|2|c");
+    }
+    // A value error on one row is that row's, and tells nothing.
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L),X(T)", "L,X", {"-1,'a'", "0,'b'", "2,'c'"});
+    clsRowSet& set = db.Table("T");
+    EXPECT_EQ(set.CountRows("10/T.L>1", false), 1);
+    EXPECT_EQ(set.FilterRows("10/T.L<>5"), 1);
+    EXPECT_EQ(Rows(set), "1|-1|a");
+    EXPECT_EQ(std::string(db.archive.GetLastError()), "");
 }
 
 // A formula naming a formula column once read an unpublished (stale or missing) value.

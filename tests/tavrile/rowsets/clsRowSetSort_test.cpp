@@ -378,6 +378,116 @@ TEST(clsRowSetSort, RandomRowsOfEveryKeyTypeSortAsAStableSort) {
     }
 }
 
+namespace {
+
+// Array columns of every element type, 0 to 4 elements each from few values (long runs of equal
+// prefixes), extremes, doubles apart in their last bit, NaNs, texts of shared prefixes and of
+// every length, empty dates; and a formula column.
+constexpr const char* kEveryArray =
+    "Id(L),Shuffle(L),l(l),i(i),h(h),b(b),u(u),f(f),s(s),c(c),d(d),t(t)";
+
+// The rows made, in insertion order; Fm = T.Id % 7 & '' (a text) is added after.
+std::vector<const tavrile::clsRow*> FillEveryArray(tavrile::clsRowSet& table, int rows) {
+    const int ints[] = {INT_MIN, -70000, -1, 0, 1, 100000, INT_MAX};
+    const int shorts[] = {-32768, -5, 0, 5, 32767};
+    const char chars[] = {'a', 'B', '\x80', '\xFF', '0', 'b'};
+    const std::uint64_t bigs[] = {0, 1, 96, 1ull << 63, UINT64_MAX};
+    const double reals[] = {-1.5,
+                            -0.0,
+                            1.0,
+                            1.0000000000000002,
+                            1e300,
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    const double floats[] = {-0.5, 0.0, 3.75, 1e30, std::numeric_limits<double>::quiet_NaN()};
+    const double amounts[] = {-2.5, 0, 1.25, 1e6, -1e12};
+    const char* texts[] = {"",          "a",  "A", "abcdefgh", "ABCDEFGHx",
+                           "abcdefghy", "ab", "b", "Zz",       "\xC3\xA9t\xC3\xA9"};
+    std::mt19937 random(77);
+    std::vector<int> shuffle(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) shuffle[static_cast<std::size_t>(i)] = i;
+    std::shuffle(shuffle.begin(), shuffle.end(), random);
+    const auto pick = [&random](const auto& values) {
+        return values[random() % std::size(values)];
+    };
+    std::vector<const tavrile::clsRow*> made;
+    for (int i = 0; i < rows; ++i) {
+        tavrile::clsRow* row = table.NewLocalDataRow();
+        row->SetIntFieldByColumn(0, i, 0);
+        row->SetIntFieldByColumn(1, shuffle[static_cast<std::size_t>(i)], 0);
+        for (int column = 2; column < 12; ++column) {
+            const int count = static_cast<int>(random() % 5);
+            for (int e = 0; e < count; ++e) switch (column) {
+                    case 2:
+                        row->SetIntFieldByColumn(column, pick(ints), e);
+                        break;
+                    case 3:
+                        row->SetIntFieldByColumn(column, pick(shorts), e);
+                        break;
+                    case 4:
+                        row->SetCharFieldByColumn(column, pick(chars), e);
+                        break;
+                    case 5:
+                        row->SetBoolFieldByColumn(column, random() % 2 == 0, e);
+                        break;
+                    case 6:
+                        row->SetU64FieldByColumn(column, pick(bigs), e);
+                        break;
+                    case 7:
+                        row->SetDoubleFieldByColumn(column, pick(reals), e);
+                        break;
+                    case 8:
+                        row->SetDoubleFieldByColumn(column, pick(floats), e);
+                        break;
+                    case 9:
+                        row->SetCurrFieldByColumn(column, dorvbase::clsCurrency(pick(amounts), 2),
+                                                  e);
+                        break;
+                    case 10: {
+                        dorvbase::clsDateTime day;  // empty one time in five
+                        if (random() % 5) day.SetFromDays(739000 + static_cast<int>(random() % 3));
+                        if (random() % 2) day.SetHour(static_cast<int>(random() % 24));
+                        row->SetDateFieldByColumn(column, day, e);
+                        break;
+                    }
+                    default:
+                        row->SetTextFieldByColumn(column, pick(texts), e);
+                        break;
+                }
+        }
+        made.push_back(row);
+    }
+    return made;
+}
+
+}  // namespace
+
+// The first key of an array (or a formula) is ranked by a number made from its elements (its
+// value), then by the row order where the numbers are equal: the slots come out as a stable sort
+// by the row order puts them.
+TEST(clsRowSetSort, RandomArraysAndFormulasSortAsAStableSort) {
+    for (const int rows : {2000, 300}) {
+        tables::Table t(kEveryArray);
+        std::vector<const tavrile::clsRow*> shuffled = FillEveryArray(t.rowSet, rows);
+        std::sort(shuffled.begin(), shuffled.end(), [](const auto* a, const auto* b) {
+            return a->GetIntFieldByColumn(1, 0) < b->GetIntFieldByColumn(1, 0);
+        });
+        std::vector<const char*> orders = {
+            "l", "l desc", "i",      "h", "h desc", "b", "u",      "u desc",   "f",        "f desc",
+            "s", "c",      "c desc", "d", "d desc", "t", "t desc", "t,l desc", "f,Id desc"};
+        if (rows == 300) {  // a formula computes its value at each comparison of the model
+            ASSERT_GE(t.rowSet.AddFormula("Fm", "T.Id % 7 & ''", false), 0);
+            orders = {"Fm", "Fm desc", "Fm,d"};
+        }
+        for (const char* order : orders) {
+            SCOPED_TRACE(order);
+            ASSERT_TRUE(t.rowSet.Sort("Shuffle"));
+            ASSERT_TRUE(t.rowSet.Sort(order));
+            EXPECT_EQ(Ids(t.rowSet), StablySorted(shuffled));
+        }
+    }
+}
+
 TEST(clsRowSetSort, QueryOrderByOfRandomRowsIsTheTablesStableOrderFiltered) {
     queries::Archive db;
     db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", kEveryType, "", "", ""), nullptr);

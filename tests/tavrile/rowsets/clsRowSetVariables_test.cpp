@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,142 @@ std::string IdsMarked(queries::Archive& db, const char* column) {
 // The Ids of the result's rows, in order.
 std::string ResultIds(queries::Archive& db) {
     return Joined(queries::Lines(*db.result));
+}
+
+// Runs delete from T where `where`; the Ids of the rows it deleted, in slot order.
+std::string DeletedIds(queries::Archive& db, const std::string& where) {
+    const std::vector<std::string> ids = queries::Column(db.Table("T"), "Id");
+    db.Run(("delete from T where " + where).c_str());
+    db.Run("select Id from T");
+    const std::vector<std::string> kept = queries::Lines(*db.result);
+    std::vector<std::string> deleted;
+    for (const std::string& id : ids)
+        if (std::find(kept.begin(), kept.end(), id) == kept.end()) deleted.push_back(id);
+    return Joined(deleted);
+}
+
+// The condition on the variable named x ("X", "T.X", "q.X": a column's name as the publisher
+// names it).
+using Condition = std::function<std::string(const char* x)>;
+struct Publisher {
+    const char* name;
+    // The Ids of the rows for which the condition holds, as the publisher tells it
+    // (CountRows: their number).
+    std::function<std::string(queries::Archive&, const Condition&)> select;
+};
+
+// Every operation that publishes rows, and the where clause's own comparison in select, delete
+// and update.
+const std::vector<Publisher>& Publishers() {
+    static const std::vector<Publisher> publishers = {
+        {"where, the column's own comparison",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("select Id from T where " + condition("X")).c_str());
+             return ResultIds(db);
+         }},
+        {"braced where",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("select Id from T where {" + condition("T.X") + "}=1").c_str());
+             return ResultIds(db);
+         }},
+        {"delete, the column's own comparison",
+         [](queries::Archive& db, const Condition& condition) {
+             return DeletedIds(db, condition("X"));
+         }},
+        {"update, the column's own comparison",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("update T set Sel=1 where " + condition("X")).c_str());
+             return IdsMarked(db, "Sel");
+         }},
+        {"braced delete",
+         [](queries::Archive& db, const Condition& condition) {
+             return DeletedIds(db, "{" + condition("T.X") + "}=1");
+         }},
+        {"CountRows",
+         [](queries::Archive& db, const Condition& condition) {
+             return std::to_string(db.Table("T").CountRows(condition("T.X").c_str(), false));
+         }},
+        {"FilterRows",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Table("T").FilterRows(condition("T.X").c_str());
+             return Joined(queries::Column(db.Table("T"), "Id"));
+         }},
+        {"UpdateField",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Table("T").UpdateField("Sel", condition("T.X").c_str(), true, false, false, {});
+             return IdsMarked(db, "Sel");
+         }},
+        {"formula column",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Table("T").AddFormula("Fm", condition("T.X").c_str(), false);
+             return IdsMarked(db, "Fm");
+         }},
+        {"update statement, bare name",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("update T set Sel=" + condition("X")).c_str());
+             return IdsMarked(db, "Sel");
+         }},
+        {"update statement, table's name",
+         [](queries::Archive& db, const Condition& condition) {
+             db.Run(("update T set Sel=" + condition("T.X")).c_str());
+             return IdsMarked(db, "Sel");
+         }},
+        {"script loop",
+         [](queries::Archive& db, const Condition& condition) {
+             dorvbase::clsStrings script;
+             const std::string print = "print q.Id*(" + condition("q.X") + ")";
+             for (const char* line :
+                  {"query q as 'select * from T'", "loop on q", print.c_str(), "next q"})
+                 script.AddString(line);
+             dorvbase::clsStrings printed;
+             db.archive.GetCurrentUser()->ExecuteScript(script, printed);
+             std::vector<std::string> ids;
+             for (int k = 0; k < printed.Count(); ++k)
+                 if (printed.GetString(k) != "0") ids.push_back(printed.GetString(k).c_str());
+             return Joined(ids);
+         }},
+        {"bound row set",
+         [](queries::Archive& db, const Condition& condition) {
+             clsRowSet& table = db.Table("T");
+             tavrile::clsUser& user = *db.archive.GetCurrentUser();
+             std::vector<std::string> ids;
+             for (int slot = 0; slot < table.GetRowsCount(); ++slot) {
+                 table.SetCurrentRow(slot);
+                 user.AumentaLivelloVariabili();
+                 user.ImpostaRowSetVariabili(&table, slot);
+                 clsString out;
+                 user.Risolvi(condition("T.X").c_str(), out, false, false);
+                 user.DiminuisciLivelloVariabili();
+                 if (out == "1") ids.push_back(table.GetTextFieldByName("Id", slot, -1).c_str());
+             }
+             return Joined(ids);
+         }},
+    };
+    return publishers;
+}
+
+// What publisher tells for a condition that holds for the rows ids ("1,3"): the ids, or for
+// CountRows their number.
+std::string AsTold(const Publisher& publisher, const std::string& ids) {
+    if (publisher.name != std::string("CountRows")) return ids;
+    return std::to_string(ids.empty() ? 0 : std::count(ids.begin(), ids.end(), ',') + 1);
+}
+
+// T of Id(+), X of letter and Sel(T) in db, a row per entry of rows holding its elements in X
+// (an array's elements, or a scalar's one value; "nan" a NaN set as a double).
+void FillX(queries::Archive& db, char letter, const std::vector<std::vector<std::string>>& rows) {
+    const std::string fields = std::string("Id(+),X(") + letter + "),Sel(T)";
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", fields.c_str(), "", "", ""), nullptr);
+    for (const std::vector<std::string>& elements : rows) {
+        tavrile::clsRow* row = db.Table("T").NewLocalDataRow();
+        for (int e = 0; e < static_cast<int>(elements.size()); ++e) {
+            const std::string& text = elements[static_cast<std::size_t>(e)];
+            if (text == "nan")
+                row->SetDoubleFieldByColumn(1, std::nan(""), e);
+            else
+                row->SetTextFieldByColumn(1, text.c_str(), e);
+        }
+    }
 }
 
 }  // namespace
@@ -219,102 +356,18 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
         {"L", "5|10|60", "<=20", "1,2", "", "T.V*2"},
         {"U", "5|10|60", ">100", "3", "", "T.V*0x2"},
         {"T", "'b'|'10'|'9'", ">100", "1,3", "", "T.V&''"},
-    };
-    // The condition on the variable named x.
-    using Condition = std::function<std::string(const char* x)>;
-    struct Publisher {
-        const char* name;
-        // The Ids of the rows for which the condition holds, as the publisher tells it
-        // (CountRows: their number).
-        std::function<std::string(queries::Archive&, const Condition&)> select;
-    };
-    const Publisher publishers[] = {
-        {"where, the column's own comparison",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Run(("select Id from T where " + condition("X")).c_str());
-             return ResultIds(db);
-         }},
-        {"braced where",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Run(("select Id from T where {" + condition("T.X") + "}=1").c_str());
-             return ResultIds(db);
-         }},
-        {"braced delete",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Run(("delete from T where {" + condition("T.X") + "}=1").c_str());
-             std::vector<std::string> deleted;
-             const std::vector<std::string> ids = queries::Column(db.Table("T"), "Id");
-             db.Run("select Id from T");
-             const std::vector<std::string> kept = queries::Lines(*db.result);
-             for (const std::string& id : ids)
-                 if (std::find(kept.begin(), kept.end(), id) == kept.end()) deleted.push_back(id);
-             return Joined(deleted);
-         }},
-        {"CountRows",
-         [](queries::Archive& db, const Condition& condition) {
-             return std::to_string(db.Table("T").CountRows(condition("T.X").c_str(), false));
-         }},
-        {"FilterRows",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Table("T").FilterRows(condition("T.X").c_str());
-             return Joined(queries::Column(db.Table("T"), "Id"));
-         }},
-        {"UpdateField",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Table("T").UpdateField("Sel", condition("T.X").c_str(), true, false, false, {});
-             return IdsMarked(db, "Sel");
-         }},
-        {"formula column",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Table("T").AddFormula("Fm", condition("T.X").c_str(), false);
-             return IdsMarked(db, "Fm");
-         }},
-        {"update statement, bare name",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Run(("update T set Sel=" + condition("X")).c_str());
-             return IdsMarked(db, "Sel");
-         }},
-        {"update statement, table's name",
-         [](queries::Archive& db, const Condition& condition) {
-             db.Run(("update T set Sel=" + condition("T.X")).c_str());
-             return IdsMarked(db, "Sel");
-         }},
-        {"script loop",
-         [](queries::Archive& db, const Condition& condition) {
-             dorvbase::clsStrings script;
-             const std::string print = "print q.Id*(" + condition("q.X") + ")";
-             for (const char* line :
-                  {"query q as 'select * from T'", "loop on q", print.c_str(), "next q"})
-                 script.AddString(line);
-             dorvbase::clsStrings printed;
-             db.archive.GetCurrentUser()->ExecuteScript(script, printed);
-             std::vector<std::string> ids;
-             for (int k = 0; k < printed.Count(); ++k)
-                 if (printed.GetString(k) != "0") ids.push_back(printed.GetString(k).c_str());
-             return Joined(ids);
-         }},
-        {"bound row set",
-         [](queries::Archive& db, const Condition& condition) {
-             clsRowSet& table = db.Table("T");
-             tavrile::clsUser& user = *db.archive.GetCurrentUser();
-             std::vector<std::string> ids;
-             for (int slot = 0; slot < table.GetRowsCount(); ++slot) {
-                 table.SetCurrentRow(slot);
-                 user.AumentaLivelloVariabili();
-                 user.ImpostaRowSetVariabili(&table, slot);
-                 clsString out;
-                 user.Risolvi(condition("T.X").c_str(), out, false, false);
-                 user.DiminuisciLivelloVariabili();
-                 if (out == "1") ids.push_back(table.GetTextFieldByName("Id", slot, -1).c_str());
-             }
-             return Joined(ids);
-         }},
+        // A NaN through a formula column: <> held for it only in the braced form and the
+        // row operations; the plain where, delete and update tested "less or greater".
+        {"F", "NaN|7|-1", "<>7", "1,3", "", "T.V*1"},
+        {"F", "NaN|7|-1", "=7", "2", "", "T.V*1"},
+        {"F", "NaN|7|-1", "<=7", "2,3", "", "T.V*1"},
+        {"S", "NaN|7|-1", "<>7", "1,3", "", "T.V*1"},
     };
     for (const Kind& kind : kinds) {
         const Condition condition = [&kind](const char* x) {
             return std::string(kind.before) + x + kind.condition;
         };
-        for (const Publisher& publisher : publishers) {
+        for (const Publisher& publisher : Publishers()) {
             SCOPED_TRACE(std::string(kind.letter) + " " + condition("X") +
                          (kind.formula ? std::string(", X=") + kind.formula : "") + ", " +
                          publisher.name);
@@ -334,12 +387,7 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
             }
             // A script publishes no formula column: q.X is no variable there.
             const bool none = kind.formula && publisher.name == std::string("script loop");
-            const std::string ids = none ? "" : kind.ids;
-            const std::string expected =
-                publisher.name == std::string("CountRows")
-                    ? std::to_string(ids.empty() ? 0 : std::count(ids.begin(), ids.end(), ',') + 1)
-                    : ids;
-            EXPECT_EQ(publisher.select(db, condition), expected);
+            EXPECT_EQ(publisher.select(db, condition), AsTold(publisher, none ? "" : kind.ids));
         }
     }
 }
@@ -369,4 +417,142 @@ TEST(clsRowSetVariables, NaNOnEitherSideOfTwoColumnsOrdersWithNothing) {
             EXPECT_EQ(ResultIds(db), c.ids);
         }
     }
+}
+
+// An array column in a condition is its current element (here the first), read as a value of
+// its element type, in every form: the plain where compared the whole array with the constant
+// as an array of one element (A>7 held for [7,100], A=7 did not), the braced form compared the
+// element's text (100 was below 7), and a NaN element equalled every number.
+TEST(clsRowSetVariables, AnArrayColumnIsItsCurrentElementInEveryForm) {
+    struct Case {
+        char letter;
+        std::vector<std::vector<std::string>> rows;
+        const char* condition;  // after X or T.X
+        const char* ids;
+    };
+    const std::vector<std::vector<std::string>> ints = {{"100"}, {"7", "100"}, {"-1"}};
+    const std::vector<std::vector<std::string>> doubles = {{"nan"}, {"7"}, {}};
+    const std::vector<std::vector<std::string>> texts = {{"b"}, {"10", "x"}, {}};
+    const Case cases[] = {
+        {'l', ints, ">7", "1"},
+        {'l', ints, "=7", "2"},
+        {'l', ints, "<>7", "1,3"},
+        {'l', ints, "<100", "2,3"},
+        {'i', ints, ">7", "1"},
+        {'u', {{"18446744073709551615"}, {"7", "1"}}, ">9007199254740992", "1"},
+        // A NaN element meets nothing but <>; an empty array's missing element reads as 0.
+        {'f', doubles, "=7", "2"},
+        {'f', doubles, "<>7", "1,3"},
+        {'f', doubles, "<7", "3"},
+        {'f', doubles, ">=0", "2,3"},
+        {'s', doubles, "<=7", "2,3"},
+        {'c', {{"2.5"}, {"7", "1"}}, ">2", "1,2"},
+        {'t', texts, ">'9'", "1"},  // texts as texts: "10" is below "9"
+        {'t', texts, "=''", "3"},
+        {'d', {{"01/01/2020"}, {"15/06/2021", "01/01/2020"}, {}}, ">'01/06/2021'", "2"},
+        {'d', {{"01/01/2020"}, {"15/06/2021", "01/01/2020"}, {}}, "=''", "3"},
+    };
+    for (const Case& c : cases) {
+        for (const Publisher& publisher : Publishers()) {
+            SCOPED_TRACE(std::string(1, c.letter) + " X" + c.condition + ", " + publisher.name);
+            queries::Archive db;
+            FillX(db, c.letter, c.rows);
+            const Condition condition = [&c](const char* x) {
+                return x + std::string(c.condition);
+            };
+            EXPECT_EQ(publisher.select(db, condition), AsTold(publisher, c.ids));
+        }
+    }
+}
+
+// Two columns of different types compare by value in every form: the plain where read the
+// right column's text into the left one's type, so that U=F and F=U held for 2^64-1 against
+// 2^64, and L=G for 2 against 2.5 (L<G not).
+TEST(clsRowSetVariables, TwoColumnsCompareByValueInEveryForm) {
+    struct Case {
+        const char* fields;     // of X and Y, after Id(+)
+        const char* values[3];  // X,Y of rows 1 to 3, for insert statements
+        const char* op;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"X(U),Y(F)", {"18446744073709551615,18446744073709551616", "5,5", "7,6.5"}, "=", "2"},
+        {"X(U),Y(F)", {"18446744073709551615,18446744073709551616", "5,5", "7,6.5"}, "<", "1"},
+        {"X(F),Y(U)", {"18446744073709551616,18446744073709551615", "5,5", "6.5,7"}, "=", "2"},
+        {"X(F),Y(U)", {"18446744073709551616,18446744073709551615", "5,5", "6.5,7"}, ">", "1"},
+        {"X(L),Y(F)", {"2,2.5", "2,2", "3,2.5"}, "=", "2"},
+        {"X(L),Y(F)", {"2,2.5", "2,2", "3,2.5"}, "<", "1"},
+        {"X(L),Y(F)", {"2,2.5", "2,2", "3,2.5"}, "<>", "1,3"},
+        {"X(F),Y(L)", {"2.5,2", "2,2", "1.5,2"}, ">", "1"},
+        {"X(L),Y(C)", {"2,2.5", "2,2", "3,2.5"}, "<", "1"},
+        {"X(S),Y(F)",
+         {"0.5,0.5", "0.1,0.1", "1,2"},
+         "=",
+         "1"},  // the float nearest 0.1 is above it
+        {"X(L),Y(D)", {"737790,'02/01/2020'", "1,'02/01/2020'", "737791,''"}, "=", "1"},
+        {"X(L),Y(D)", {"737790,'02/01/2020'", "1,'02/01/2020'", "737791,''"}, ">", "3"},
+        {"X(L),Y(T)", {"7,'007'", "7,'7.0'", "7,'x'"}, "=", "1,2"},  // the text read as a number
+        {"X(I),Y(U)", {"-1,18446744073709551615", "3,3", "0,0"}, "<", "1"},
+    };
+    for (const Case& c : cases) {
+        for (const Publisher& publisher : Publishers()) {
+            SCOPED_TRACE(std::string(c.fields) + " X" + c.op + "Y, " + publisher.name);
+            queries::Archive db;
+            db.Table("T", (std::string("Id(+),") + c.fields + ",Sel(T)").c_str(), "X,Y",
+                     {c.values, c.values + 3});
+            // x is X as the publisher names it: Y is named alike.
+            const Condition condition = [&c](const char* x) {
+                const std::string prefix(x, std::strlen(x) - 1);
+                return prefix + "X" + c.op + prefix + "Y";
+            };
+            EXPECT_EQ(publisher.select(db, condition), AsTold(publisher, c.ids));
+        }
+    }
+}
+
+// Where the plain and the braced forms differ, as the rowsets README names it: a text column
+// against a number literal (the plain where reads the constant as a text, a formula prints the
+// literal as the double it reads as) and a char column (a signed character in the plain where,
+// a one-character text in a formula).
+TEST(clsRowSetVariables, ThePlainAndBracedFormsDifferWhereTheReadmeSays) {
+    struct Case {
+        const char* fields;
+        std::vector<std::string> values;
+        const char* where;
+        const char* ids;
+    };
+    const std::vector<std::string> chars = {"'a'", "'A'", "'z'"};
+    const Case cases[] = {
+        {"X(T)",
+         {"'18446744073709551615'", "'18446744073709551616'"},
+         "X=18446744073709551615",
+         "1"},
+        {"X(T)",
+         {"'18446744073709551615'", "'18446744073709551616'"},
+         "{T.X=18446744073709551615}=1",
+         "2"},
+        {"X(T)",
+         {"'18446744073709551615'", "'18446744073709551616'"},
+         "{T.X='18446744073709551615'}=1",
+         "1"},
+        {"X(H)", chars, "X='a'", "1"},
+        {"X(H)", chars, "{T.X='a'}=1", "1,2"},
+        {"X(H)", chars, "X<'Z'", "2"},
+        {"X(H)", chars, "{T.X<'Z'}=1", "1,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " " + c.where);
+        queries::Archive db;
+        db.Table("T", (std::string("Id(+),") + c.fields).c_str(), "X", c.values);
+        db.Run((std::string("select Id from T where ") + c.where).c_str());
+        EXPECT_EQ(ResultIds(db), c.ids);
+    }
+    // A byte from 0x80 is below every ASCII character as a signed character, above as a text.
+    queries::Archive db;
+    db.Table("T", "Id(+),X(H)", "X", {"'a'"});
+    db.Table("T").NewLocalDataRow()->SetCharFieldByColumn(1, '\x80', 0);
+    db.Run("select Id from T where X<'a'");
+    EXPECT_EQ(ResultIds(db), "2");
+    db.Run("select Id from T where {T.X>'a'}=1");
+    EXPECT_EQ(ResultIds(db), "2");
 }

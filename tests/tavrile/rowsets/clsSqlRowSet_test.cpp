@@ -192,7 +192,6 @@ TEST(clsSqlRowSet, CleaningLeavesQuotesAndBracesAlone) {
     // A braced formula selects the rows where it gives 1, evaluated row by row.
     const char* const formulas[] = {
         "T.Name='ab' or T.L=3",  //
-        "T.L and -1",            // an error on every row: no row
         "T.Name='}' or T.L=1",   // a brace inside quotes inside the braces
         "\"a  b\"=T.Name",       //
         "T.Name = \" x\"",       //
@@ -216,7 +215,6 @@ TEST(clsSqlRowSet, CleaningLeavesQuotesAndBracesAlone) {
     };
     const Case cases[] = {
         {"{T.Name='ab' or T.L=3}='1'", {"1", "3"}},
-        {"{T.L and -1}='1'", {}},
         {"{T.L and 0-1}='1'", {"1", "2", "3", "5", "6"}},
         {"Name=\"a  b\"", {"2"}},
         {"Name=\" x\"", {"4"}},
@@ -228,6 +226,8 @@ TEST(clsSqlRowSet, CleaningLeavesQuotesAndBracesAlone) {
                   static_cast<int>(c.ids.size()));
         EXPECT_EQ(Lines(*db.result), c.ids);
     }
+    // A minus right after an operator is binary: that formula cannot be read.
+    EXPECT_EQ(db.Run("select Id from T where {T.L and -1}='1'"), -1);
     // Double-quoted values are stored as written.
     EXPECT_EQ(db.Run("update T set Name=\"p  q\" where L=0"), 1);
     EXPECT_EQ(db.Run("insert into T(Name,L)values(\"r  s\",7)"), 1);
@@ -362,6 +362,50 @@ TEST(clsSqlRowSet, FormulaOperandsCompareTheirValues) {
     }
 }
 
+// A braced formula that cannot be read (a minus right after a comparison sign is binary, so
+// {T.L<>-1} lacks an operand) gave no row and no word, as if no row passed. It now fails the
+// statement, whatever the statement, and the archive tells the formula and the parser's error;
+// no row is changed. An error of a value on one row (a division by zero) stays that row's.
+TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
+    struct Case {
+        const char* formula;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"T.L<>-1", "Too many or missing parameters"},
+        {"(T.L", "Bad (((...)))"},
+        {"T.L+", "Missing some parameter or bad )("},
+        {"NOSUCHFUNCTION(T.L)", "Unknown function"},
+        {"T.L*(2", "Bad (((...)))"},
+        {"T.L 5", "Missing operator or too many parameters"},
+    };
+    const char* statements[] = {
+        "select Id from T where {%}=1",  "select Id from T where L>0 or {%}=1",
+        "select Id from T where Id#{%}", "delete from T where {%}=1",
+        "update T set X=1 where {%}=1",  "select * from T inner join B on T.L=B.L where {%}=1",
+    };
+    for (const Case& c : cases)
+        for (const char* form : statements) {
+            std::string statement = form;
+            statement.replace(statement.find('%'), 1, c.formula);
+            SCOPED_TRACE(statement);
+            queries::Archive db;
+            db.Table("T", "Id(+),L(L),X(L)", "L", {"-1", "0", "2"});
+            db.Table("B", "Id(+),L(L)", "L", {"2"});
+            EXPECT_EQ(db.Run(statement.c_str()), -1);
+            EXPECT_EQ(std::string(db.archive.GetLastError()),
+                      std::string("where {") + c.formula + "}: " + c.error);
+            EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|-1|0", "2|0|0", "3|2|0"}));
+        }
+    // A value error, a name that is no variable: the row's own.
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L)", "L", {"-1", "0", "2"});
+    ASSERT_EQ(db.Run("select Id from T where {10/T.L}>0"), 1);
+    EXPECT_EQ(Lines(*db.result), Strings{"3"});
+    EXPECT_EQ(db.Run("select Id from T where {T.Nope}=1"), 0);
+    EXPECT_EQ(std::string(db.archive.GetLastError()), "");
+}
+
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
     WhereTable db;
     EXPECT_EQ(db.Run("select * from W where c=3", true), 1);
@@ -440,10 +484,11 @@ TEST(clsSqlRowSet, InsertAddsOneRow) {
 }
 
 TEST(clsSqlRowSet, RandomWhereTextsNeverCrash) {
-    const char* pieces[] = {"Code", "Name", "a", "b", "Day", "Tags", "Nope", "=", "==", "!",
-                            "<", ">", "#", "%", "/", ":", ";", "^", "and", "or", "xor", " ",
-                            "1", "-2", "3.5", "'ab'", "'a''b'", "\"q\"", "{", "}", "{Code+1}",
-                            "|", "'", "2020/01/01", "@1", "_x", ","};
+    const char* pieces[] = {
+        "Code",     "Name", "a", "b",          "Day", "Tags", "Nope",   "=",     "==",  "!",
+        "<",        ">",    "#", "%",          "/",   ":",    ";",      "^",     "and", "or",
+        "xor",      " ",    "1", "-2",         "3.5", "'ab'", "'a''b'", "\"q\"", "{",   "}",
+        "{Code+1}", "|",    "'", "2020/01/01", "@1",  "_x",   ","};
     WhereTable db;
     std::mt19937 random(20240531);
     std::uniform_int_distribution<int> piece(0, static_cast<int>(std::size(pieces)) - 1);
