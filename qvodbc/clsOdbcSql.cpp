@@ -128,7 +128,11 @@ void clsOdbcSql::Disconnect() {
 }
 
 dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
-    if (Handle()) return statement_->GetErrorMessage();
+    // A driver may put a failure's records on the connection rather than on the statement.
+    if (Handle()) {
+        dorvbase::clsString text = statement_->GetErrorMessage();
+        if (!text.IsEmpty()) return text;
+    }
     if (owner_) {
         dorvbase::clsString text = owner_->GetErrorMessage();
         if (!text.IsEmpty()) return text;

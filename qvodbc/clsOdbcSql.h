@@ -42,7 +42,8 @@ public:
     // Gives the statement back to the pool and drops the columns. A read of the database
     // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
-    // The statement's diagnostic text, else the owner's, else "uncknow error".
+    // The statement's diagnostic text, else (none, or no records) the owner's, else
+    // "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
 
     // Moving; false without a statement handle, when no row is there, or when a text of the
