@@ -144,11 +144,12 @@ std::int64_t Signed(const WholeNumber& whole) {
                           : static_cast<std::int64_t>(whole.magnitude);
 }
 
-// Whether a cell of the floating or money type letter holds number: a float a finite number
-// below its largest, money one whose cents fit 64 bits.
+// Whether a cell of the floating or money type letter holds number: a float any number that
+// does not round to an infinity, money one whose cents fit 64 bits.
 bool Holds(char type, double number) {
     constexpr double kTwo63 = 9223372036854775808.0;
-    if (type == 'S') return !std::isfinite(number) || std::isfinite(static_cast<float>(number));
+    constexpr double kFloatEnd = 0x1.ffffffp127;  // the largest float and half its last step
+    if (type == 'S') return !std::isfinite(number) || std::fabs(number) < kFloatEnd;
     if (type == 'C') return std::fabs(number) * 100.0 + 0.5 < kTwo63;  // NaN too
     return true;
 }

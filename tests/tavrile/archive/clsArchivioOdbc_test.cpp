@@ -452,7 +452,7 @@ TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
         char letter;
         const char* column;
         const char* value;     // as the insert writes it
-        const char* expected;  // the cell's text; "fit" or "number": refused, told
+        const char* expected;  // the cell's text ("": any); "fit" or "number": refused, told
     };
     const Case cases[] = {
         {'L', "i", "2147483647", "2147483647"},
@@ -493,6 +493,8 @@ TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
         {'F', "t", "'1e400'", "fit"},
         {'F', "t", "'12abc'", "number"},
         {'S', "d", "0.5", "0.5"},
+        {'S', "d", "3.4028235e38", ""},  // rounds to the largest float
+        {'S', "d", "3.4028236e38", "fit"},
         {'S', "d", "1e39", "fit"},
         {'S', "t", "'1e39'", "fit"},
         {'C', "t", "'12.5'", "12.5"},
@@ -518,7 +520,10 @@ TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
         }
         ASSERT_GE(handle, 0) << archive.GetLastError();
         ASSERT_EQ(archive.GetRowSet(handle)->GetRowsCount(), 1);
-        EXPECT_EQ(archive.GetRowSet(handle)->GetTextFieldByColumn(0, 0, 0), clsString(c.expected));
+        if (*c.expected) {
+            EXPECT_EQ(archive.GetRowSet(handle)->GetTextFieldByColumn(0, 0, 0),
+                      clsString(c.expected));
+        }
         archive.SqlClose(handle);
     }
 }
