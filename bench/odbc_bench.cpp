@@ -377,7 +377,7 @@ int main(int argc, char** argv) {
     // its heap back and the next read would time the kernel clearing pages again, or not, by
     // where the readers' own blocks happened to lie. Kept, every reader measures itself.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 2048L * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 #endif
     struct Driver {
         const char* name;
