@@ -425,6 +425,16 @@ TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
     archive.SetTextFields("dc", "dt", "id = 2", "2024-03-01");
     EXPECT_EQ(archive.GetLastError(), clsString("ext: '2024-03-01' is not a date, as dt needs"));
     EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
+
+    // A time without a date is no value a date cell holds.
+    ASSERT_TRUE(Run("create table tc(id integer, tm time)"));
+    ASSERT_TRUE(Run("insert into tc values(1, '10:30:00')"));
+    clsTableInfo times("tc", "id(L),tm(D)", "id", "", "");
+    times.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(times, nullptr), 1);
+    EXPECT_EQ(archive.SqlQuery("select * from tc", "", false), -1);
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("ext: a value of tm is not a date its column holds"));
 }
 
 // Numbers read whole into number cells, from integer, double and text columns alike: a value
@@ -476,7 +486,11 @@ TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
         {'I', "i", "32768", "fit"},
         {'I', "i", "-32768", "-32768"},
         {'I', "i", "-32769", "fit"},
+        {'I', "d", "32767.9", "32767"},
+        {'I', "d", "32768.0", "fit"},
         {'I', "d", "-32768.5", "-32768"},
+        {'I', "d", "-32769.0", "fit"},
+        {'I', "t", "'32768'", "fit"},
         {'I', "t", "'-32769'", "fit"},
         {'U', "i", "0", "0"},
         {'U', "i", "-1", "fit"},
