@@ -180,8 +180,9 @@ bool ReadDate(const qvodbc::clsOdbcColumn& value, dorvbase::clsDateTime& date) {
 // Cell column of row from the result column, whole or not at all: a number into a number cell
 // as the number itself (the integer part into an integer cell), a text into one as the number
 // it writes, a date into a date cell as that date; whatever else as its text. NULL gives the
-// cell the empty text's value.
-Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn& value) {
+// cell the empty text's value. A text goes through scratch, whose buffer serves row after row.
+Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn& value,
+                clsString& scratch) {
     if (value.IsNull()) {
         row.SetTextFieldByColumn(column, clsString(), 0);
         return Refusal::None;
@@ -217,7 +218,13 @@ Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn&
             return Refusal::None;
         }
         default:
-            row.SetTextFieldByColumn(column, value.GetString(), 0);
+            if (value.GetCType() == SQL_C_CHAR) {
+                const std::string_view text = value.GetTextView();
+                scratch.SetStringN(static_cast<int>(text.size()), text.data(), 0);
+            } else {
+                scratch = value.GetString();
+            }
+            row.SetTextFieldByColumn(column, scratch, 0);
             return Refusal::None;
     }
 }
@@ -257,24 +264,26 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
     }
     std::unique_ptr<qvodbc::clsOdbcSql> result(database->SqlOpen(sql));
     if (!result) return TellOdbcError(*archive_, table.tableInfo_.odbcDatabase, *database);
-    // Result column of each column here: the table's column of its name; and its type.
+    // Result column of each column here (the table's column of its name), or null; and its
+    // type.
     const int columns = table.GetFieldsCount();
-    std::vector<int> map(static_cast<std::size_t>(columns), -1);
+    std::vector<const qvodbc::clsOdbcColumn*> from(static_cast<std::size_t>(columns), nullptr);
     std::vector<char> types(static_cast<std::size_t>(columns), 'T');
     for (int i = 0; i < columns && i < GetFieldsCount(); ++i) {
-        map[static_cast<std::size_t>(i)] = table.GetLocalFieldColumn(GetFieldName(i));
+        const int position = table.GetLocalFieldColumn(GetFieldName(i));
+        if (position >= 0) from[static_cast<std::size_t>(i)] = result->GetColumn(position);
         types[static_cast<std::size_t>(i)] = GetFieldTypeByColumn(i);
     }
     // New rows of their own: no autoincrement value is drawn. A value its cell cannot hold
     // fails the select rather than being wrapped.
+    clsString scratch;
     while (result->SqlNext()) {
         clsRow* row = NewResultRow();
         if (!row) return false;
         for (int i = 0; i < columns; ++i) {
-            const int from = map[static_cast<std::size_t>(i)];
-            const qvodbc::clsOdbcColumn* column = from >= 0 ? result->GetColumn(from) : nullptr;
+            const qvodbc::clsOdbcColumn* column = from[static_cast<std::size_t>(i)];
             const Refusal refusal =
-                column ? SetCell(*row, i, types[static_cast<std::size_t>(i)], *column)
+                column ? SetCell(*row, i, types[static_cast<std::size_t>(i)], *column, scratch)
                        : Refusal::None;
             if (refusal != Refusal::None) {
                 archive_->TellOdbcError(table.tableInfo_.odbcDatabase,
