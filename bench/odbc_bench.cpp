@@ -1,26 +1,36 @@
 // odbc_bench.cpp
-// Reading 100,000 rows of 10 columns from a SQLite file through the ODBC layer, by column name
-// and by position, through an archive table linked to the file, beside a raw ODBC loop over
-// bound buffers (rows per second; the ratio to the raw loop is theirs to compare), and a 10 MB
-// blob sent from a file and read into one (bytes per second). Each reader's checksum is
-// checked once before timing.
+// Reading a table of 10 columns, 100,000 and 1,000,000 rows, through the SQLite ODBC driver
+// and through the PostgreSQL driver (a private server, started by the program), four ways: a
+// plain ODBC loop (one statement, buffers bound by hand, SQLFetch to the end), the layer's
+// clsOdbcSql by position and by column name, and an archive table linked to the database. The
+// summary gives each reader's time over the plain loop's, and each one's time per row at
+// 1,000,000 rows over its time per row at 100,000 (1.00 is linear). Also a 10 MB blob sent
+// from a file and read into one, on SQLite. Each reader's checksum is checked before timing.
 #include <benchmark/benchmark.h>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "bench/support/NoteReporter.h"
 #include "qvodbc/clsOdbcColumn.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "qvodbc/clsOdbcSql.h"
+#include "support/PostgresServer.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 
@@ -31,87 +41,207 @@ using qvodbc::clsOdbcSql;
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kSizes[] = {100000, 1000000};
 constexpr std::size_t kBlobBytes = 10 * 1024 * 1024;
-constexpr const char* kSelect = "select id, a, b, c, d, e, f, g, h, k from t";
 
-// The checksum every reader computes: the integers, the doubles truncated, the text lengths.
-constexpr std::int64_t kExpectedSum = [] {
+// The checksum every reader computes over rows rows: the integers, the doubles truncated,
+// the text lengths.
+std::int64_t ExpectedSum(std::int64_t rows) {
     std::int64_t sum = 0;
-    for (std::int64_t x = 1; x <= kRows; ++x) {
-        const std::int64_t digits = x < 10       ? 1
-                                    : x < 100    ? 2
-                                    : x < 1000   ? 3
-                                    : x < 10000  ? 4
-                                    : x < 100000 ? 5
-                                                 : 6;
+    for (std::int64_t x = 1; x <= rows; ++x) {
+        std::int64_t digits = 1;
+        for (std::int64_t rest = x / 10; rest > 0; rest /= 10) ++digits;
         sum += x + 2 * x + (x % 7) + 1000000 * x + x / 2 + x / 4 + (x % 100) + (5 + digits) * 2 +
                3 * x;
     }
     return sum;
-}();
+}
 
-// A temporary folder with odbcinst.ini, the table t and the blob table b, made once.
-class Data {
+std::string Select(int rows) {
+    return "select id, a, b, c, d, e, f, g, h, k from t" + std::to_string(rows);
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "odbc_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void Check(bool ok, const clsString& why) {
+    if (!ok) Fail(why.c_str());
+}
+
+// The statement's tail that fills a table of the given rows, after "insert into t<rows>".
+using Fill = std::string (*)(int rows);
+
+// A database whose tables t100000 and t1000000 are made on first use, and an archive that
+// links it, with those tables linked.
+class Source {
 public:
-    Data() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("velmora_odbc_bench_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder_);
-        std::ofstream(folder_ / "odbcinst.ini") << "[SQLite3]\nDriver=libsqlite3odbc.so\n";
-        setenv("ODBCSYSINI", folder_.c_str(), 1);
-        connection_ = "DRIVER=SQLite3;Database=" + (folder_ / "bench.db").string() + ";";
-        clsOdbcDatabase db(0);
-        Check(db.Connect(connection_.c_str()), db.GetErrorMessage());
-        Check(db.SqlExecute("create table t(id integer, a integer, b integer, c bigint, "
-                            "d double, e double, f smallint, g varchar(20), h varchar(20), "
-                            "k integer)",
-                            true),
-              db.GetLastError());
-        Check(db.SqlExecute("insert into t with recursive n(x) as (select 1 union all select "
-                            "x + 1 from n where x < 100000) select x, 2 * x, x % 7, "
-                            "1000000 * x, x / 2.0, x / 4.0, x % 100, 'name ' || x, "
-                            "'text ' || x, 3 * x from n",
-                            true),
-              db.GetLastError());
-        Check(db.SqlExecute("create table b(id integer primary key, data blob)", true),
-              db.GetLastError());
-        std::string bytes(kBlobBytes, '\0');
-        std::mt19937 random(7);
-        for (char& c : bytes) c = static_cast<char>(random());
-        std::ofstream(BlobIn(), std::ios::binary).write(bytes.data(), kBlobBytes);
-    }
-    ~Data() { std::filesystem::remove_all(folder_); }
+    Source(std::string connection, Fill fill) : connection_(std::move(connection)), fill_(fill) {}
 
-    static Data& Get() {
-        static Data data;
-        return data;
-    }
-    static void Check(bool ok, const clsString& why) {
-        if (ok) return;
-        std::fprintf(stderr, "odbc_bench: %s\n", why.c_str());
-        std::exit(1);
+    // The connection string, the table of rows rows made first.
+    const std::string& Connection(int rows) {
+        if (made_.insert(rows).second) {
+            const std::string table = "t" + std::to_string(rows);
+            clsOdbcDatabase db(0);
+            Check(db.Connect(connection_.c_str()), db.GetErrorMessage());
+            for (const std::string& sql :
+                 {"drop table if exists " + table, "create table " + table + kColumns,
+                  "insert into " + table + fill_(rows)})
+                Check(db.SqlExecute(sql.c_str(), true), db.GetLastError());
+        }
+        return connection_;
     }
 
-    const std::string& ConnectionString() const { return connection_; }
-    std::string DatabaseFile() const { return (folder_ / "bench.db").string(); }
-    std::string BlobIn() const { return (folder_ / "in.bin").string(); }
-    std::string BlobOut() const { return (folder_ / "out.bin").string(); }
+    // The archive with the table of rows rows linked, typed as its columns are.
+    tavrile::clsArchivio& Archive(int rows) {
+        Connection(rows);
+        if (!archive_) {
+            archive_ = std::make_unique<tavrile::clsArchivio>();
+            const std::string link = "'ext','','" + connection_ + "'";
+            Check(archive_->AddRecord("ZSYSODBC", "Name,Driver,Options", link.c_str()) == 1 &&
+                      archive_->LinkODBC(),
+                  archive_->GetLastError());
+        }
+        const std::string table = "t" + std::to_string(rows);
+        if (!archive_->GetRowSet(table.c_str())) {
+            tavrile::clsTableInfo info(
+                table.c_str(), "id(L),a(L),b(L),c(U),d(F),e(F),f(I),g(T),h(T),k(L)", "", "", "");
+            info.odbcDatabase = "ext";
+            Check(archive_->CreateFromTableInfo(info, nullptr) == 1, "no linked table");
+        }
+        return *archive_;
+    }
 
 private:
-    std::filesystem::path folder_;
+    static constexpr const char* kColumns =
+        "(id integer, a integer, b integer, c bigint, d double precision, e double precision, "
+        "f smallint, g varchar(20), h varchar(20), k integer)";
+
     std::string connection_;
+    Fill fill_;
+    std::set<int> made_;  // the sizes whose table is made
+    std::unique_ptr<tavrile::clsArchivio> archive_;
 };
 
-// The layer's reader, taking each value by column name.
-std::int64_t SumByName(clsOdbcDatabase& db) {
-    static const clsString id("id"), a("a"), b("b"), c("c"), d("d"), e("e"), f("f"), g("g"), h("h"),
-        k("k");
-    std::unique_ptr<clsOdbcSql> sql(db.SqlOpen(kSelect));
+// The folder with odbcinst.ini (both drivers) and the SQLite file, made once.
+class Folder {
+public:
+    Folder() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("velmora_odbc_bench_" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(path_);
+        std::ofstream(path_ / "odbcinst.ini") << "[SQLite3]\nDriver=libsqlite3odbc.so\n\n"
+                                                 "[PostgreSQL ANSI]\nDriver=psqlodbca.so\n";
+        setenv("ODBCSYSINI", path_.c_str(), 1);
+    }
+    ~Folder() { std::filesystem::remove_all(path_); }
+
+    static Folder& Get() {
+        static Folder folder;
+        return folder;
+    }
+
+    std::string File(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+Source& Sqlite() {
+    static Source source("DRIVER={SQLite3};Database=" + Folder::Get().File("bench.db") + ";",
+                         [](int rows) {
+                             return " with recursive n(x) as (select 1 union all select x + 1 "
+                                    "from n where x < " +
+                                    std::to_string(rows) +
+                                    ") select x, 2 * x, x % 7, 1000000 * x, x / 2.0, x / 4.0, "
+                                    "x % 100, 'name ' || x, 'text ' || x, 3 * x from n";
+                         });
+    return source;
+}
+
+Source& Postgres() {
+    static PostgresServer server;
+    static Source source = [] {
+        Check(server.Start(), server.Problem().c_str());
+        std::string password;  // braced, its "}" doubled
+        for (const char* c = PostgresServer::kPassword; *c; ++c)
+            password += *c == '}' ? "}}" : std::string(1, *c);
+        return Source(
+            "DRIVER={PostgreSQL ANSI};SERVER=127.0.0.1;Port=" + std::to_string(server.Port()) +
+                ";UID=" + PostgresServer::kUser + ";PWD={" + password + "};DATABASE=postgres;",
+            [](int rows) {
+                return " select x, 2 * x, x % 7, 1000000 * x::bigint, x / 2.0, x / 4.0, x % 100, "
+                       "'name ' || x, 'text ' || x, 3 * x from generate_series(1, " +
+                       std::to_string(rows) + ") x";
+            });
+    }();
+    return source;
+}
+
+// ---------------------------------------------------------------- readers
+
+// Plain ODBC: one statement with the driver's default cursor, buffers bound by hand, a fetch
+// loop to the end.
+std::int64_t SumPlain(clsOdbcDatabase& db, int rows) {
+    const std::string select = Select(rows);
+    SQLHSTMT statement = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, db.GetHandle(), &statement);
+    SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(select.c_str())),
+                  SQL_NTS);
+    std::int32_t integers[4] = {};  // id, a, b, k
+    std::int64_t big = 0;
+    std::int16_t small = 0;
+    double reals[2] = {};
+    char texts[2][21] = {};
+    SQLLEN lengths[10] = {};
+    const int integerColumns[4] = {1, 2, 3, 10};
+    for (int i = 0; i < 4; ++i)
+        SQLBindCol(statement, integerColumns[i], SQL_C_SLONG, &integers[i], 4, &lengths[i]);
+    SQLBindCol(statement, 4, SQL_C_SBIGINT, &big, 8, &lengths[4]);
+    SQLBindCol(statement, 5, SQL_C_DOUBLE, &reals[0], 8, &lengths[5]);
+    SQLBindCol(statement, 6, SQL_C_DOUBLE, &reals[1], 8, &lengths[6]);
+    SQLBindCol(statement, 7, SQL_C_SSHORT, &small, 2, &lengths[7]);
+    SQLBindCol(statement, 8, SQL_C_CHAR, texts[0], 21, &lengths[8]);
+    SQLBindCol(statement, 9, SQL_C_CHAR, texts[1], 21, &lengths[9]);
+    std::int64_t sum = 0;
+    while (SQL_SUCCEEDED(SQLFetch(statement))) {
+        for (const std::int32_t v : integers) sum += v;
+        sum += big + small;
+        sum += static_cast<std::int64_t>(reals[0]) + static_cast<std::int64_t>(reals[1]);
+        sum += static_cast<std::int64_t>(std::strlen(texts[0]) + std::strlen(texts[1]));
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    db.Commit();
+    return sum;
+}
+
+// The layer's result set, each value taken by position.
+std::int64_t SumByPosition(clsOdbcDatabase& db, int rows) {
+    std::unique_ptr<clsOdbcSql> sql(db.SqlOpen(Select(rows).c_str()));
+    if (!sql) return -1;
+    const clsOdbcColumn* c[10];
+    for (int i = 0; i < 10; ++i) c[i] = sql->GetColumn(i);
     std::int64_t sum = 0;
     while (sql->SqlNext()) {
-        sum += sql->GetInt(id) + sql->GetInt(a) + sql->GetInt(b);
-        sum += static_cast<std::int64_t>(sql->GetDouble(c));
+        sum += c[0]->GetInt() + c[1]->GetInt() + c[2]->GetInt() + c[3]->GetInt64();
+        sum += static_cast<std::int64_t>(c[4]->GetDouble()) +
+               static_cast<std::int64_t>(c[5]->GetDouble());
+        sum += c[6]->GetInt() + c[7]->GetString().Length() + c[8]->GetString().Length();
+        sum += c[9]->GetInt();
+    }
+    return sum;
+}
+
+// The layer's result set, each value taken by column name.
+std::int64_t SumByName(clsOdbcDatabase& db, int rows) {
+    static const clsString id("id"), a("a"), b("b"), c("c"), d("d"), e("e"), f("f"), g("g"), h("h"),
+        k("k");
+    std::unique_ptr<clsOdbcSql> sql(db.SqlOpen(Select(rows).c_str()));
+    if (!sql) return -1;
+    std::int64_t sum = 0;
+    while (sql->SqlNext()) {
+        sum += sql->GetInt(id) + sql->GetInt(a) + sql->GetInt(b) + sql->GetInt64(c);
         sum += static_cast<std::int64_t>(sql->GetDouble(d)) +
                static_cast<std::int64_t>(sql->GetDouble(e));
         sum += sql->GetInt(f) + sql->GetString(g).Length() + sql->GetString(h).Length();
@@ -120,142 +250,151 @@ std::int64_t SumByName(clsOdbcDatabase& db) {
     return sum;
 }
 
-// The layer's reader, taking each value by position.
-std::int64_t SumByPosition(clsOdbcDatabase& db) {
-    std::unique_ptr<clsOdbcSql> sql(db.SqlOpen(kSelect));
-    std::int64_t sum = 0;
-    while (sql->SqlNext()) {
-        sum +=
-            sql->GetColumn(0)->GetInt() + sql->GetColumn(1)->GetInt() + sql->GetColumn(2)->GetInt();
-        sum += static_cast<std::int64_t>(sql->GetColumn(3)->GetDouble());
-        sum += static_cast<std::int64_t>(sql->GetColumn(4)->GetDouble()) +
-               static_cast<std::int64_t>(sql->GetColumn(5)->GetDouble());
-        sum += sql->GetColumn(6)->GetInt() + sql->GetColumn(7)->GetString().Length() +
-               sql->GetColumn(8)->GetString().Length();
-        sum += sql->GetColumn(9)->GetInt();
-    }
-    return sum;
-}
+using Reader = std::int64_t (*)(clsOdbcDatabase&, int);
 
-// Plain ODBC: one statement, buffers bound by hand, a fetch loop.
-std::int64_t SumRaw(SQLHDBC connection) {
-    SQLHSTMT statement = nullptr;
-    SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-    SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kSelect)), SQL_NTS);
-    std::int32_t integers[5] = {};  // id, a, b, f, k
-    std::int64_t big = 0;
-    double reals[2] = {};
-    char texts[2][21] = {};
-    SQLLEN lengths[10] = {};
-    const int integerColumns[5] = {1, 2, 3, 7, 10};
-    for (int i = 0; i < 5; ++i)
-        SQLBindCol(statement, integerColumns[i], SQL_C_LONG, &integers[i], 4, &lengths[i]);
-    SQLBindCol(statement, 4, SQL_C_SBIGINT, &big, 8, &lengths[5]);
-    SQLBindCol(statement, 5, SQL_C_DOUBLE, &reals[0], 8, &lengths[6]);
-    SQLBindCol(statement, 6, SQL_C_DOUBLE, &reals[1], 8, &lengths[7]);
-    SQLBindCol(statement, 8, SQL_C_CHAR, texts[0], 21, &lengths[8]);
-    SQLBindCol(statement, 9, SQL_C_CHAR, texts[1], 21, &lengths[9]);
-    std::int64_t sum = 0;
-    while (SQL_SUCCEEDED(SQLFetch(statement))) {
-        for (const std::int32_t v : integers) sum += v;
-        sum += static_cast<std::int64_t>(static_cast<double>(big));
-        sum += static_cast<std::int64_t>(reals[0]) + static_cast<std::int64_t>(reals[1]);
-        sum += static_cast<std::int64_t>(std::strlen(texts[0]) + std::strlen(texts[1]));
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    return sum;
-}
-
-void Rows(benchmark::State& state, std::int64_t (*reader)(clsOdbcDatabase&)) {
+void Rows(benchmark::State& state, Source& (*source)(), Reader reader) {
+    const int rows = static_cast<int>(state.range(0));
     clsOdbcDatabase db(0);
-    Data::Check(db.Connect(Data::Get().ConnectionString().c_str()), db.GetErrorMessage());
-    const std::int64_t sum = reader(db);
-    if (sum != kExpectedSum) state.SkipWithError("wrong checksum");
-    for (auto _ : state) benchmark::DoNotOptimize(reader(db));
-    state.SetItemsProcessed(state.iterations() * kRows);
+    Check(db.Connect(source().Connection(rows).c_str()), db.GetErrorMessage());
+    if (reader(db, rows) != ExpectedSum(rows)) state.SkipWithError("wrong checksum");
+    for (auto _ : state) benchmark::DoNotOptimize(reader(db, rows));
+    state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_RowsByName(benchmark::State& state) {
-    Rows(state, SumByName);
-}
-BENCHMARK(BM_RowsByName)->Unit(benchmark::kMillisecond);
-
-void BM_RowsByPosition(benchmark::State& state) {
-    Rows(state, SumByPosition);
-}
-BENCHMARK(BM_RowsByPosition)->Unit(benchmark::kMillisecond);
-
-void BM_RowsRawOdbc(benchmark::State& state) {
-    // The layer's connection, for the same attributes; the statement is the raw loop's own.
-    clsOdbcDatabase db(0);
-    Data::Check(db.Connect(Data::Get().ConnectionString().c_str()), db.GetErrorMessage());
-    if (SumRaw(db.GetHandle()) != kExpectedSum) state.SkipWithError("wrong checksum");
-    for (auto _ : state) benchmark::DoNotOptimize(SumRaw(db.GetHandle()));
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_RowsRawOdbc)->Unit(benchmark::kMillisecond);
-
-// The archive's select on a table linked to the file, typed as the columns are: every row
-// fetched into cells of its own. The checksum: the rows and the sum of column k.
-std::int64_t SumLinked(tavrile::clsArchivio& archive) {
-    const int handle = archive.SqlQuery("select * from t", "", false);
+// The archive's select on the linked table: every row fetched into cells of its own. The
+// checksum: the sum of the integer columns and of the text lengths, the doubles truncated.
+std::int64_t SumLinked(tavrile::clsArchivio& archive, int rows) {
+    const int handle =
+        archive.SqlQuery(("select * from t" + std::to_string(rows)).c_str(), "", false);
     const tavrile::clsRowSet* result = archive.GetRowSet(handle);
-    std::int64_t sum = result ? result->GetRowsCount() : -1;
-    if (result && result->GetRowsCount() > 0)
-        sum += result->GetIntFieldByColumn(9, result->GetRowsCount() - 1, 0);
+    std::int64_t sum = result && result->GetRowsCount() == rows ? 0 : -1;
+    for (int r = 0; sum >= 0 && r < rows; ++r) {
+        for (const int column : {0, 1, 2, 6, 9}) sum += result->GetIntFieldByColumn(column, r, 0);
+        sum += static_cast<std::int64_t>(result->GetU64FieldByColumn(3, r, 0));
+        sum += static_cast<std::int64_t>(result->GetDoubleFieldByColumn(4, r, 0)) +
+               static_cast<std::int64_t>(result->GetDoubleFieldByColumn(5, r, 0));
+        sum += result->GetTextFieldByColumn(7, r, 0).Length() +
+               result->GetTextFieldByColumn(8, r, 0).Length();
+    }
     archive.SqlClose(handle);
     return sum;
 }
 
-void BM_RowsLinkedTable(benchmark::State& state) {
-    tavrile::clsArchivio archive;
-    const std::string link =
-        "'ext','','DRIVER=SQLite3;Database=" + Data::Get().DatabaseFile() + ";'";
-    Data::Check(archive.AddRecord("ZSYSODBC", "Name,Driver,Options", link.c_str()) == 1 &&
-                    archive.LinkODBC(),
-                "no link");
-    tavrile::clsTableInfo info("t", "id(L),a(L),b(L),c(U),d(F),e(F),f(I),g(T),h(T),k(L)", "", "",
-                               "");
-    info.odbcDatabase = "ext";
-    Data::Check(archive.CreateFromTableInfo(info, nullptr) == 1, "no linked table");
-    if (SumLinked(archive) != kRows + 3 * kRows) state.SkipWithError("wrong checksum");
-    for (auto _ : state) benchmark::DoNotOptimize(SumLinked(archive));
-    state.SetItemsProcessed(state.iterations() * kRows);
+// The select alone, timed; the checksum is read once before.
+std::int64_t SelectLinked(tavrile::clsArchivio& archive, int rows) {
+    const int handle =
+        archive.SqlQuery(("select * from t" + std::to_string(rows)).c_str(), "", false);
+    const tavrile::clsRowSet* result = archive.GetRowSet(handle);
+    const std::int64_t count = result ? result->GetRowsCount() : -1;
+    archive.SqlClose(handle);
+    return count;
 }
-BENCHMARK(BM_RowsLinkedTable)->Unit(benchmark::kMillisecond);
+
+void Linked(benchmark::State& state, Source& (*source)()) {
+    const int rows = static_cast<int>(state.range(0));
+    tavrile::clsArchivio& archive = source().Archive(rows);
+    if (SumLinked(archive, rows) != ExpectedSum(rows)) state.SkipWithError("wrong checksum");
+    for (auto _ : state) benchmark::DoNotOptimize(SelectLinked(archive, rows));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// ---------------------------------------------------------------- blobs
 
 void BM_BlobWrite(benchmark::State& state) {
     clsOdbcDatabase db(0);
-    Data::Check(db.Connect(Data::Get().ConnectionString().c_str()), db.GetErrorMessage());
+    Check(db.Connect(Sqlite().Connection(kSizes[0]).c_str()), db.GetErrorMessage());
+    Check(db.SqlExecute("create table if not exists b(id integer primary key, data blob)", true),
+          db.GetLastError());
+    const std::string in = Folder::Get().File("in.bin");
+    std::string bytes(kBlobBytes, '\0');
+    std::mt19937 random(7);
+    for (char& c : bytes) c = static_cast<char>(random());
+    std::ofstream(in, std::ios::binary).write(bytes.data(), kBlobBytes);
     const clsString insert("insert or replace into b(id, data) values(1, ?)");
-    const clsString file(Data::Get().BlobIn().c_str());
     for (auto _ : state) {
-        if (db.SqlSetBinaryData(insert, file) != static_cast<int>(kBlobBytes)) {
+        if (db.SqlSetBinaryData(insert, in.c_str()) != static_cast<int>(kBlobBytes)) {
             state.SkipWithError(db.GetLastError().c_str());
             break;
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBlobBytes));
 }
-BENCHMARK(BM_BlobWrite)->Unit(benchmark::kMillisecond);
 
 void BM_BlobRead(benchmark::State& state) {
     clsOdbcDatabase db(0);
-    Data::Check(db.Connect(Data::Get().ConnectionString().c_str()), db.GetErrorMessage());
-    Data::Check(db.SqlSetBinaryData("insert or replace into b(id, data) values(1, ?)",
-                                    Data::Get().BlobIn().c_str()) == static_cast<int>(kBlobBytes),
-                db.GetLastError());
-    const clsString out(Data::Get().BlobOut().c_str());
+    Check(db.Connect(Sqlite().Connection(kSizes[0]).c_str()), db.GetErrorMessage());
+    const clsString out(Folder::Get().File("out.bin").c_str());
     for (auto _ : state) {
         std::unique_ptr<clsOdbcSql> sql(db.SqlOpen("select data from b where id = 1"));
         if (!sql || !sql->SqlNext() ||
             sql->GetBinaryData("data", out) != static_cast<int>(kBlobBytes)) {
-            state.SkipWithError("blob not read whole");
+            state.SkipWithError("blob not read whole (run BM_BlobWrite first)");
             break;
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBlobBytes));
 }
-BENCHMARK(BM_BlobRead)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- the summary
+
+const char* const kDrivers[] = {"SQLite", "PostgreSQL"};
+const char* const kReaders[] = {"OdbcSqlByPosition", "OdbcSqlByName", "LinkedTable"};
+
+void PrintNote(const NoteReporter& report) {
+    const auto rate = [&report](const std::string& reader, const char* driver, int rows) {
+        return report.Counter("BM_" + reader + "/" + driver + "/" + std::to_string(rows),
+                              "items_per_second");
+    };
+    std::printf(
+        "\nTime over the plain ODBC loop's, and time per row at 1,000,000 rows over "
+        "that at 100,000\n");
+    for (const char* driver : kDrivers) {
+        for (const char* reader : kReaders) {
+            std::printf("  %-10s %-18s", driver, reader);
+            for (const int rows : kSizes)
+                std::printf("  %7d rows: %5.2f", rows,
+                            Ratio(rate("Plain", driver, rows), rate(reader, driver, rows)));
+            std::printf("  linearity: %5.2f\n",
+                        Ratio(rate(reader, driver, kSizes[0]), rate(reader, driver, kSizes[1])));
+        }
+        std::printf("  %-10s %-18s %50s  linearity: %5.2f\n", driver, "Plain", "",
+                    Ratio(rate("Plain", driver, kSizes[0]), rate("Plain", driver, kSizes[1])));
+    }
+}
+
+void Register(const std::string& name, Source& (*source)(), Reader reader) {
+    auto* run = benchmark::RegisterBenchmark(
+        name.c_str(), [source, reader](benchmark::State& s) { Rows(s, source, reader); });
+    for (const int rows : kSizes) run->Arg(rows);
+    run->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The drivers free the whole result at the end of each read; glibc would give the top of
+    // its heap back and the next read would time the kernel clearing pages again, or not, by
+    // where the readers' own blocks happened to lie. Kept, every reader measures itself.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+#endif
+    struct Driver {
+        const char* name;
+        Source& (*source)();
+    };
+    for (const Driver& driver : {Driver{"SQLite", Sqlite}, Driver{"PostgreSQL", Postgres}}) {
+        const std::string tail = std::string("/") + driver.name;
+        Register("BM_Plain" + tail, driver.source, SumPlain);
+        Register("BM_OdbcSqlByPosition" + tail, driver.source, SumByPosition);
+        Register("BM_OdbcSqlByName" + tail, driver.source, SumByName);
+        auto* linked = benchmark::RegisterBenchmark(
+            ("BM_LinkedTable" + tail).c_str(),
+            [source = driver.source](benchmark::State& s) { Linked(s, source); });
+        for (const int rows : kSizes) linked->Arg(rows);
+        linked->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_BlobWrite", BM_BlobWrite)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BlobRead", BM_BlobRead)->Unit(benchmark::kMillisecond);
+    return RunWithNote(argc, argv, PrintNote);
+}

@@ -18,6 +18,7 @@
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
 #include "qvodbc/OdbcCalls.h"
+#include "qvodbc/OdbcDates.h"
 #include "qvodbc/clsOdbcStatement.h"
 
 namespace qvodbc {
@@ -324,6 +325,27 @@ bool clsOdbcColumn::GetBool() const {
         default:
             return false;
     }
+}
+
+bool clsOdbcColumn::IsDate() const {
+    return sqlType_ == SQL_TYPE_DATE || sqlType_ == SQL_TYPE_TIME || sqlType_ == SQL_TYPE_TIMESTAMP;
+}
+
+bool clsOdbcColumn::GetDateTime(dorvbase::clsDateTime& value) const {
+    value.Clear();
+    if (IsNull()) return true;
+    return (kind_ == Kind::Text || kind_ == Kind::LongText) &&
+           ReadDatabaseDate(GetTextView(), value);
+}
+
+std::string_view clsOdbcColumn::GetTextView() const {
+    if (IsNull() || !IsText()) return {};
+    if (readWhole_) return whole_;
+    // The length the driver told; a cut text that was not read whole ends at its terminator.
+    const SQLLEN length = indicator_ >= 0 && indicator_ < bufferLength_
+                              ? indicator_
+                              : static_cast<SQLLEN>(std::strlen(buffer_.get()));
+    return std::string_view(buffer_.get(), static_cast<std::size_t>(length));
 }
 
 void clsOdbcColumn::StoreBytes(const void* value, SQLLEN size) {

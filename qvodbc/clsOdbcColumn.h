@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsDateTime.h"
 #include "qvodbc/clsOdbc.h"
 
 namespace qvodbc {
@@ -45,9 +47,12 @@ public:
 
     // Binding: false without a buffer (a type that is not bound)
     bool BindCol(SQLHSTMT handle);
-    // The C type bound: SQL_C_CHAR (texts, and numeric and decimal columns a double cannot
-    // hold), SQL_C_DOUBLE, SQL_C_SBIGINT (every integer type), SQL_C_BIT; 0 without a buffer.
+    // The C type bound: SQL_C_CHAR (texts, dates, and numeric and decimal columns a double
+    // cannot hold), SQL_C_DOUBLE, SQL_C_SBIGINT (every integer type), SQL_C_BIT; 0 without a
+    // buffer.
     SQLSMALLINT GetCType() const { return cType_; }
+    // A date, time or timestamp column.
+    bool IsDate() const;
 
     // After each fetch: a text the driver cut in the buffer is read whole with SQLGetData
     // (the drivers give a bound column's value from its start again). True when the value is
@@ -70,6 +75,14 @@ public:
     std::int64_t GetInt64() const;
     double GetDouble() const;
     bool GetBool() const;
+    // The value as a date: the text of a date, time or timestamp column, or of a text column,
+    // read as databases write dates (ReadDatabaseDate, OdbcDates.h); NULL gives the empty
+    // date. False, with the empty date, for a text that is no such date (a time alone among
+    // them) and for the other kinds.
+    bool GetDateTime(dorvbase::clsDateTime& value) const;
+    // The text of a column bound as text (characters, dates, numeric and decimal digits),
+    // without a copy: valid until the next fetch. Empty for NULL and for the other kinds.
+    std::string_view GetTextView() const;
 
     // Storing into the buffer (the value then no longer reads as NULL). The numbers are
     // written as 4, 8 and 1 bytes, and not at all into a narrower buffer; an integer column

@@ -24,6 +24,12 @@ void clsOdbcDatabase::Disconnect() {
     // The statements go back while the connection that made them still exists.
     for (clsOdbcSql* resultSet : resultSets_) resultSet->Disconnect();
     clsOdbcConnection::Disconnect();
+    lostReason_.ClearExt(true, false);
+}
+
+dorvbase::clsString clsOdbcDatabase::GetErrorMessage() const {
+    dorvbase::clsString text = clsOdbcConnection::GetErrorMessage();
+    return text.IsEmpty() ? lostReason_ : text;
 }
 
 void clsOdbcDatabase::AddResultSet(clsOdbcSql* resultSet) {
@@ -93,7 +99,13 @@ bool clsOdbcDatabase::OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& t
 
 void clsOdbcDatabase::Failed(const clsOdbcSql& statement) {
     lastError_ = statement.GetErrorMessage();
-    if (ConnectionDead()) connected_ = false;
+    NoteDead(lastError_);
+}
+
+void clsOdbcDatabase::NoteDead(const dorvbase::clsString& reason) {
+    if (!ConnectionDead()) return;
+    connected_ = false;
+    if (lostReason_.IsEmpty()) lostReason_ = reason;
 }
 
 bool clsOdbcDatabase::ConnectionDead() const {
@@ -175,8 +187,9 @@ int clsOdbcDatabase::ExecuteCommands(bool transaction) {
                 if (!transaction) Commit();
                 continue;
             }
-            if (result == 1) firstError = command.GetErrorMessage();
-            if (ConnectionDead()) connected_ = false;
+            const dorvbase::clsString reason = command.GetErrorMessage();
+            if (result == 1) firstError = reason;
+            NoteDead(reason);
             result = 0;
             if (transaction) {
                 command.Disconnect();

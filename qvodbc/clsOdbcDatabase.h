@@ -29,6 +29,10 @@ public:
     // back and drops its columns; moving and reading then fail as without a statement), then
     // the connection. A result set can run its statement again after a new Connect.
     void Disconnect() override;
+    // The connection's diagnostic records; without any, the driver's reason for the failure
+    // after which it said the connection was gone (the server closed it), until the next
+    // Connect.
+    dorvbase::clsString GetErrorMessage() const override;
 
     // One-call statements. Each clears the last error text first and passes the text to the
     // driver as it is; after a failure GetLastError() holds the driver's diagnostics, and
@@ -86,6 +90,9 @@ private:
     // Keeps the failed statement's error text as the last error; when the driver says the
     // connection is gone, the database is not connected (its handles stay until Disconnect).
     void Failed(const clsOdbcSql& statement);
+    // After a failure whose text is reason: when the driver says the connection is gone, the
+    // database is not connected and the first such reason is kept.
+    void NoteDead(const dorvbase::clsString& reason);
     bool ConnectionDead() const;  // the driver's word that the connection is gone
     // The end of SqlExecute: commits (with commit) what ran, else keeps the error text and
     // rolls back (with commit); whether it ran and committed.
@@ -95,6 +102,7 @@ private:
 
     bool transaction_ = false;
     dorvbase::clsString lastError_;
+    dorvbase::clsString lostReason_;       // why the connection went, until the next Connect
     dorvbase::clsStrings commands_;        // the queue, in push order
     std::vector<clsOdbcSql*> resultSets_;  // every result set made on this database, borrowed
 };

@@ -79,6 +79,7 @@ bool clsOdbcSql::Connect() {
             return false;
         }
     }
+    uniqueNames_ = UniqueNames();
     // 3. Bind them, after dropping what the pooled handle had bound.
     if (!Ok(SQLFreeStmt(handle, SQL_UNBIND))) return false;
     for (int i = 0; i < columns_.Count(); ++i) {
@@ -124,11 +125,17 @@ void clsOdbcSql::Disconnect() {
         if (read_ && owner_) owner_->EndRead(*this);
     }
     columns_.Clear(true);
+    uniqueNames_ = false;
+    nextColumn_ = 0;
     connected_ = false;
 }
 
 dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
-    if (Handle()) return statement_->GetErrorMessage();
+    // A driver may put a failure's records on the connection rather than on the statement.
+    if (Handle()) {
+        dorvbase::clsString text = statement_->GetErrorMessage();
+        if (!text.IsEmpty()) return text;
+    }
     if (owner_) {
         dorvbase::clsString text = owner_->GetErrorMessage();
         if (!text.IsEmpty()) return text;
@@ -157,6 +164,13 @@ bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
     return true;
 }
 
+bool clsOdbcSql::UniqueNames() const {
+    for (int i = 0; i < columns_.Count(); ++i)
+        for (int k = 0; k < i; ++k)
+            if (columns_.GetItem(i)->GetName() == columns_.GetItem(k)->GetName()) return false;
+    return true;
+}
+
 bool clsOdbcSql::SqlNext() {
     return Fetch(SQL_FETCH_NEXT, 0);
 }
@@ -182,10 +196,18 @@ clsOdbcColumn* clsOdbcSql::GetColumn(int position) const {
 }
 
 clsOdbcColumn* clsOdbcSql::GetColumn(const dorvbase::clsString& name) const {
-    // A scan of the names: no key object to build for each lookup.
-    for (int i = 0; i < columns_.Count(); ++i) {
+    // A scan of the names (no key object to build for each lookup) from the column after the
+    // last one found: a row read column by column in the same order every time finds each at
+    // the first try. With a name twice the scan starts at the first column, which it finds.
+    const int count = columns_.Count();
+    const int start = uniqueNames_ && nextColumn_ < count ? nextColumn_ : 0;
+    for (int n = 0; n < count; ++n) {
+        const int i = start + n < count ? start + n : start + n - count;
         clsOdbcColumn* column = columns_.GetItem(i);
-        if (column && column->GetName() == name) return column;
+        if (column && column->GetName() == name) {
+            nextColumn_ = i + 1;
+            return column;
+        }
     }
     return nullptr;
 }

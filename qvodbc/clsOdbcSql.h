@@ -42,7 +42,8 @@ public:
     // Gives the statement back to the pool and drops the columns. A read of the database
     // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
-    // The statement's diagnostic text, else the owner's, else "uncknow error".
+    // The statement's diagnostic text, else (none, or no records) the owner's, else
+    // "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
 
     // Moving; false without a statement handle, when no row is there, or when a text of the
@@ -79,6 +80,7 @@ private:
 
     bool Fetch(SQLSMALLINT orientation, SQLLEN offset);
     SQLHSTMT Handle() const;
+    bool UniqueNames() const;  // no two columns of one name (case ignored)
 
     clsOdbcDatabase* owner_;                 // borrowed; null once the database is gone
     clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
@@ -87,6 +89,8 @@ private:
     bool read_ = false;                               // a read of the owner's, set by it
     SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it
     dorvbase::clsCollection<clsOdbcColumn> columns_;  // result order, keyed by name, owning
+    bool uniqueNames_ = false;                        // UniqueNames, once Connect described all
+    mutable int nextColumn_ = 0;  // where a lookup by name starts: after the last found
 };
 
 }  // namespace qvodbc

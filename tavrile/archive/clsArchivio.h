@@ -449,17 +449,21 @@ public:
                                    const dorvbase::clsString& b);
     // Writes value into field of every row of table that where selects, marking the archive
     // modified per row. where is statement text: never outside input. On a table linked to an
-    // ODBC database the write is one update statement there, the value bound as a parameter,
-    // committed; a refusal changes nothing and is told by GetLastError.
+    // ODBC database the write is one update statement there, the value bound as a parameter
+    // (into a date column the database's own text of the date the value names by the
+    // library's rule), committed; a refusal changes nothing and is told by GetLastError.
     void SetIntFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
                       const dorvbase::clsString& where, int value);
     void SetTextFields(const dorvbase::clsString& table, const dorvbase::clsString& field,
                        const dorvbase::clsString& where, const dorvbase::clsString& value);
     // SetTextFields on the row whose key fields (the definition's keyFields, in order) hold
-    // keyValues. Values of text keys are quoted; a value of any other key must be exactly one
-    // value of its column's type (a number, without a fraction for an integer column, within
-    // its range; a date for a date column), or nothing is updated. Nothing either for an
-    // unknown table or no key fields. On a linked table the keys, like the value, are bound.
+    // keyValues, one value per key field. Values of text keys are quoted; a value of any other
+    // key must be exactly one value of its column's type (a number, without a fraction for an
+    // integer column, within its range; a date by the library's rule, day first, for a date
+    // column). Otherwise nothing is updated and GetLastError tells why: a count of values
+    // other than the key fields', a value that is not exactly a key, an unknown table, a
+    // table without key fields. On a linked table the keys, like the value, are bound, and a
+    // date goes as the database's own text of that date.
     void SetTextFieldsByPrimaryKey(const dorvbase::clsString& table,
                                    const dorvbase::clsString& field,
                                    const dorvbase::clsCStrings& keyValues,
@@ -565,14 +569,19 @@ public:
     // per ZSYSODBC row, writing 1 or 0 into its Status. True when any link, retired or new,
     // is held afterwards.
     bool LinkODBC();
-    // The connection linked under name, or null; the archive keeps it. Null, or a connection
-    // the server closed, also leaves the reason in GetLastError.
+    // The connection linked under name, or null; the archive keeps it. A getter: the last
+    // error stays as it was.
     qvodbc::clsOdbcDatabase* GetOdbcDB(const dorvbase::clsString& name);
+    // The same for an operation on a linked table, which fails without it: null also tells
+    // why in GetLastError (the reason LinkODBC could not link the name, or that no row names
+    // it).
+    qvodbc::clsOdbcDatabase* LinkedDatabase(const dorvbase::clsString& name);
     // Why the last failed operation failed: a subject, ": " and the reason. The subject is a
     // link's name for a linked database (a link LinkODBC could not make, a database not
-    // linked, a statement refused), the file's path for a save refused, "blob <id>" for a
-    // blob whose file cannot be read, and the formula of a where clause that cannot be read
-    // (told by TellError). Kept until the next failure; empty before the first.
+    // linked, a statement refused, a value a cell or the database cannot take), a table's name
+    // for a refused keyed write, the file's path for a save refused, "blob <id>" for a blob
+    // whose file cannot be read, and the formula of a where clause that cannot be read (told
+    // by TellError). Kept until the next failure; empty before the first.
     const dorvbase::clsString& GetLastError() const { return lastError_; }
     // Sets GetLastError for the link: its name, ": ", then text.
     void TellOdbcError(const dorvbase::clsString& link, const dorvbase::clsString& text);
@@ -966,9 +975,17 @@ private:
     // ---------------------------------------------------------------- ODBC links
     // The update of a bulk column write on a table linked to an ODBC database: "update <table>
     // set <field>=? where <where>", with the parameters bound in order, committed.
+    // A value into the field: into a date column (type letter D or d) the database's text of
+    // the date it names; false, told, when it names none.
     void UpdateLinked(const clsTableInfo& info, const dorvbase::clsString& field,
                       const dorvbase::clsString& where,
-                      const std::vector<dorvbase::clsString>& parameters);
+                      std::vector<dorvbase::clsString> parameters);
+    // The parameter that sends text to a linked column of the type letter: the text itself,
+    // or for a date column (D, d) the database's text of the date the text names by the
+    // library's rule. False for a text that names no date.
+    static bool LinkedValue(char type, const dorvbase::clsString& text, dorvbase::clsString& out);
+    // Sets GetLastError for a refused keyed write on table.
+    void TellKeyError(const dorvbase::clsString& table, const dorvbase::clsString& text);
     dorvbase::clsString lastError_;  // see GetLastError
     // Why each ZSYSODBC row the last LinkODBC read was not linked, by upper-case Name.
     std::unordered_map<std::string, dorvbase::clsString> linkFailures_;

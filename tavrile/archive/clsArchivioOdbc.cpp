@@ -10,7 +10,9 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsDateTime.h"
 #include "dorvbase/values/clsVariantString.h"
+#include "qvodbc/OdbcDates.h"
 
 namespace tavrile {
 
@@ -103,9 +105,11 @@ bool clsArchivio::LinkODBC() {
 }
 
 qvodbc::clsOdbcDatabase* clsArchivio::GetOdbcDB(const clsString& name) {
-    qvodbc::clsOdbcDatabase* database = odbcLinks_.GetItemByKey(name);
-    if (database && !database->GetConnected())
-        TellOdbcError(name, "not connected: " + database->GetLastError());
+    return odbcLinks_.GetItemByKey(name);
+}
+
+qvodbc::clsOdbcDatabase* clsArchivio::LinkedDatabase(const clsString& name) {
+    qvodbc::clsOdbcDatabase* database = GetOdbcDB(name);
     if (database) return database;
     const auto failure = linkFailures_.find(FailureKey(name));
     if (failure != linkFailures_.end())
@@ -119,10 +123,28 @@ void clsArchivio::TellOdbcError(const clsString& link, const clsString& text) {
     lastError_ = link + ": " + text;
 }
 
+void clsArchivio::TellKeyError(const clsString& table, const clsString& text) {
+    lastError_ = table + ": " + text;
+}
+
+bool clsArchivio::LinkedValue(char type, const clsString& text, clsString& out) {
+    if (type != 'D' && type != 'd') {
+        out = text;
+        return true;
+    }
+    dorvbase::clsDateTime date;
+    if (date.TokenDate(text) != 1) return false;
+    out = qvodbc::DatabaseDateText(date);
+    return true;
+}
+
 void clsArchivio::UpdateLinked(const clsTableInfo& info, const clsString& field,
-                               const clsString& where, const std::vector<clsString>& parameters) {
-    qvodbc::clsOdbcDatabase* database = GetOdbcDB(info.odbcDatabase);
+                               const clsString& where, std::vector<clsString> parameters) {
+    qvodbc::clsOdbcDatabase* database = LinkedDatabase(info.odbcDatabase);
     if (!database) return;
+    if (!LinkedValue(info.GetFieldTypeByName(field), parameters[0], parameters[0]))
+        return TellOdbcError(info.odbcDatabase,
+                             "'" + parameters[0] + "' is not a date, as " + field + " needs");
     const clsString sql = "update " + info.name + " set " + field + "=? where " + where;
     if (!database->SqlExecute(sql, parameters, true))
         TellOdbcError(info.odbcDatabase, database->GetLastError());

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/values/clsDateTime.h"
@@ -291,22 +292,32 @@ void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsStr
                                             const dorvbase::clsCStrings& keyValues,
                                             const clsString& value) {
     const clsRowSet* rowSet = GetRowSet(table);
-    if (!rowSet) return;
+    if (!rowSet) return TellKeyError(table, "no such table");
     const clsTableInfo& info = rowSet->TableInfo();
     const bool linked = IsLinked(*rowSet);
-    // Local keys are written into the where text; linked ones are bound after the value.
-    clsString where;
-    std::vector<clsString> parameters{value};
-    int used = 0;  // key values taken so far
+    // 1. The key fields, in order; one value for each, no more, no fewer.
+    std::vector<clsString> keys;
     for (int pos = 0; pos >= 0;) {
         clsString key = info.keyFields.Token(',', pos);
         key.Trim();
-        if (key.IsEmpty()) continue;
-        const clsString* given = keyValues.GetItem(used++);
-        const char type = info.GetFieldTypeByName(key);
+        if (!key.IsEmpty()) keys.push_back(key);
+    }
+    if (keys.empty()) return TellKeyError(table, "the table has no key fields");
+    if (keyValues.Count() != static_cast<int>(keys.size()))
+        return TellKeyError(table, clsString(keyValues.Count(), 0) + " key values for " +
+                                       clsString(static_cast<int>(keys.size()), 0) + " key fields");
+    // 2. Each value exactly one of its field's type. Local keys are written into the where
+    //    text; linked ones are bound after the value.
+    clsString where;
+    std::vector<clsString> parameters{value};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const clsString* given = keyValues.GetItem(static_cast<int>(i));
+        const char type = info.GetFieldTypeByName(keys[i]);
         clsString keyValue;
-        if (!KeyValue(type, given ? *given : clsString(), keyValue))
-            return;  // not exactly a key: it could select other rows
+        if (!given || !KeyValue(type, *given, keyValue) ||
+            (linked && !LinkedValue(type, keyValue, keyValue)))
+            return TellKeyError(table, "'" + (given ? *given : clsString()) +
+                                           "' is not exactly one value of the key " + keys[i]);
         clsString literal("?");
         if (linked) {
             parameters.push_back(keyValue);
@@ -314,11 +325,11 @@ void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsStr
             const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
             literal = upper == 'T' || upper == 'D' ? keyValue.Quote('\'') : keyValue;
         }
-        where.Append(key + "=" + literal, " and ");
+        where.Append(keys[i] + "=" + literal, " and ");
     }
-    if (where.IsEmpty()) return;
+    // 3. The write.
     if (linked)
-        UpdateLinked(info, field, where, parameters);
+        UpdateLinked(info, field, where, std::move(parameters));
     else
         SetTextFields(table, field, where, value);
 }

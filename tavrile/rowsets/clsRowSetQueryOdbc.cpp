@@ -1,19 +1,25 @@
 // clsRowSetQueryOdbc.cpp
 // The statements on tables linked to an ODBC database: a select fetches its rows from the
-// database with a generated or passed-through statement, numbers into number cells as they
-// are; update, delete and insert are sent as they stand and committed. A table whose database
-// the archive has not linked fails.
+// database with a generated or passed-through statement, each value whole into its cell
+// (numbers and numbers written as text into number cells, dates into date cells) or the
+// select fails; update, delete and insert are sent as they stand and committed. A table
+// whose database the archive has not linked fails.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
-#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "dorvbase/values/clsDateTime.h"
+#include "qvodbc/OdbcDates.h"
 #include "qvodbc/clsOdbcSql.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowData.h"
@@ -24,50 +30,214 @@ using dorvbase::clsString;
 
 namespace {
 
-// The integer part of a number column's value, when 64 bits hold it.
-std::optional<std::int64_t> IntegerOf(const qvodbc::clsOdbcColumn& value) {
-    constexpr double kTwo63 = 9223372036854775808.0;
-    if (value.GetCType() == SQL_C_SBIGINT) return value.GetInt64();
-    const double part = std::trunc(value.GetDouble());
-    if (!(part >= -kTwo63 && part < kTwo63)) return std::nullopt;  // NaN too
-    return static_cast<std::int64_t>(part);
+// Why a value did not go into its cell.
+enum class Refusal {
+    None,
+    NoFit,       // a number beyond the cell's range
+    NotANumber,  // a text, into a number cell, that is no number
+    NotADate,    // a value, into a date cell, that is no date the cell holds
+};
+
+// The integer part of a number, exactly: its sign and magnitude.
+struct WholeNumber {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+};
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Cell column of row from the result column: a number into a number cell as the number
-// itself (its integer part into an integer cell), whatever else as its text. False when the
-// number does not fit the cell's type.
-bool SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn& value) {
-    const SQLSMALLINT cType = value.GetCType();
-    if (value.IsNull() || (cType != SQL_C_DOUBLE && cType != SQL_C_SBIGINT)) {
-        row.SetTextFieldByColumn(column, value.GetString(), 0);
-        return true;
+bool AllDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A text as a database writes a number (blanks around it, a sign, digits with a point, an
+// exponent, "NaN", "Infinity") into the nearest double, the whole text used.
+Refusal ReadDouble(std::string_view text, double& value) {
+    text = Trimmed(text);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || stop != end) return Refusal::NotANumber;
+    return error == std::errc() ? Refusal::None : Refusal::NoFit;
+}
+
+// The integer part of value, truncated toward zero; NoFit from 2^64 on (NaN and the
+// infinities among them).
+Refusal ReadWhole(double value, WholeNumber& whole) {
+    constexpr double kTwo64 = 18446744073709551616.0;
+    const double part = std::trunc(value);
+    if (!(std::fabs(part) < kTwo64)) return Refusal::NoFit;
+    whole = {part < 0, static_cast<std::uint64_t>(std::fabs(part))};
+    return Refusal::None;
+}
+
+// The integer part of a number in text: of plain decimal digits exactly, however many, the
+// fraction dropped; of any other number through its double.
+Refusal ReadWhole(std::string_view text, WholeNumber& whole) {
+    text = Trimmed(text);
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    const std::size_t point = digits.find('.');
+    const std::string_view integer = digits.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    if ((!integer.empty() || !fraction.empty()) && AllDigits(integer) && AllDigits(fraction)) {
+        whole = {negative, 0};
+        if (integer.empty()) return Refusal::None;
+        const auto [stop, error] =
+            std::from_chars(integer.data(), integer.data() + integer.size(), whole.magnitude);
+        return error == std::errc() ? Refusal::None : Refusal::NoFit;  // digits only: too many
+    }
+    double value = 0.0;
+    const Refusal refusal = ReadDouble(text, value);
+    return refusal == Refusal::None ? ReadWhole(value, whole) : refusal;
+}
+
+// The integer part of a column's value.
+Refusal ReadWhole(const qvodbc::clsOdbcColumn& value, WholeNumber& whole) {
+    switch (value.GetCType()) {
+        case SQL_C_SBIGINT:
+        case SQL_C_BIT: {
+            const std::int64_t number = value.GetInt64();
+            whole = {number < 0, number < 0 ? 0 - static_cast<std::uint64_t>(number)
+                                            : static_cast<std::uint64_t>(number)};
+            return Refusal::None;
+        }
+        case SQL_C_DOUBLE:
+            return ReadWhole(value.GetDouble(), whole);
+        default:
+            return ReadWhole(value.GetTextView(), whole);
+    }
+}
+
+// A column's value as a double.
+Refusal ReadDouble(const qvodbc::clsOdbcColumn& value, double& number) {
+    switch (value.GetCType()) {
+        case SQL_C_SBIGINT:
+        case SQL_C_BIT:
+            number = static_cast<double>(value.GetInt64());
+            return Refusal::None;
+        case SQL_C_DOUBLE:
+            number = value.GetDouble();
+            return Refusal::None;
+        default:
+            return ReadDouble(value.GetTextView(), number);
+    }
+}
+
+// Whether an integer cell of the type letter holds whole.
+bool Holds(char type, const WholeNumber& whole) {
+    if (type == 'U') return !whole.negative || whole.magnitude == 0;
+    const std::int64_t high =
+        type == 'L' ? std::numeric_limits<int>::max() : std::numeric_limits<short>::max();
+    const auto limit = static_cast<std::uint64_t>(high) + (whole.negative ? 1 : 0);
+    return whole.magnitude <= limit;
+}
+
+std::int64_t Signed(const WholeNumber& whole) {
+    return whole.negative ? static_cast<std::int64_t>(0 - whole.magnitude)
+                          : static_cast<std::int64_t>(whole.magnitude);
+}
+
+// Whether a cell of the floating or money type letter holds number: a float any number that
+// does not round to an infinity, money one whose cents fit 64 bits.
+bool Holds(char type, double number) {
+    constexpr double kTwo63 = 9223372036854775808.0;
+    constexpr double kFloatEnd = 0x1.ffffffp127;  // the largest float and half its last step
+    if (type == 'S') return !std::isfinite(number) || std::fabs(number) < kFloatEnd;
+    if (type == 'C') return std::fabs(number) * 100.0 + 0.5 < kTwo63;  // NaN too
+    return true;
+}
+
+// A column's value as a date: a date column's as the database writes dates; a text's so, or
+// by the library's rule, the empty text the empty date; a number's as a day number.
+bool ReadDate(const qvodbc::clsOdbcColumn& value, dorvbase::clsDateTime& date) {
+    if (value.IsDate()) return value.GetDateTime(date);
+    switch (value.GetCType()) {
+        case SQL_C_SBIGINT:
+        case SQL_C_BIT:
+        case SQL_C_DOUBLE: {
+            double number = 0.0;
+            return ReadDouble(value, number) == Refusal::None && date.SetFromDouble(number) == 1;
+        }
+        default: {
+            const std::string_view text = Trimmed(value.GetTextView());
+            if (text.empty()) {
+                date.Clear();
+                return true;
+            }
+            return qvodbc::ReadDatabaseDate(text, date) ||
+                   date.TokenDate(clsString(text.data(), static_cast<int>(text.size()))) == 1;
+        }
+    }
+}
+
+// Cell column of row from the result column, whole or not at all: a number into a number cell
+// as the number itself (the integer part into an integer cell), a text into one as the number
+// it writes, a date into a date cell as that date; whatever else as its text. NULL gives the
+// cell the empty text's value. A text goes through scratch, whose buffer serves row after row.
+Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn& value,
+                clsString& scratch) {
+    if (value.IsNull()) {
+        row.SetTextFieldByColumn(column, clsString(), 0);
+        return Refusal::None;
     }
     switch (type) {
+        case 'L':
+        case 'I':
+        case 'U': {
+            WholeNumber whole;
+            const Refusal refusal = ReadWhole(value, whole);
+            if (refusal != Refusal::None) return refusal;
+            if (!Holds(type, whole)) return Refusal::NoFit;
+            if (type == 'U')
+                row.SetU64FieldByColumn(column, whole.magnitude, 0);
+            else
+                row.SetIntFieldByColumn(column, static_cast<int>(Signed(whole)), 0);
+            return Refusal::None;
+        }
         case 'F':
         case 'S':
-            row.SetDoubleFieldByColumn(
-                column,
-                cType == SQL_C_DOUBLE ? value.GetDouble() : static_cast<double>(value.GetInt64()),
-                0);
-            return true;
-        case 'L':
-        case 'I': {
-            const std::optional<std::int64_t> number = IntegerOf(value);
-            if (!number ||
-                !(type == 'L' ? std::in_range<int>(*number) : std::in_range<short>(*number)))
-                return false;
-            row.SetIntFieldByColumn(column, static_cast<int>(*number), 0);
-            return true;
+        case 'C': {
+            double number = 0.0;
+            const Refusal refusal = ReadDouble(value, number);
+            if (refusal != Refusal::None) return refusal;
+            if (!Holds(type, number)) return Refusal::NoFit;
+            row.SetDoubleFieldByColumn(column, number, 0);
+            return Refusal::None;
         }
-        case 'U': {
-            const std::optional<std::int64_t> number = IntegerOf(value);
-            if (!number || *number < 0) return false;
-            row.SetU64FieldByColumn(column, static_cast<std::uint64_t>(*number), 0);
-            return true;
+        case 'D': {
+            dorvbase::clsDateTime date;
+            if (!ReadDate(value, date)) return Refusal::NotADate;
+            row.SetDateFieldByColumn(column, date, 0);
+            return Refusal::None;
         }
         default:
-            row.SetTextFieldByColumn(column, value.GetString(), 0);
-            return true;
+            if (value.GetCType() == SQL_C_CHAR) {
+                const std::string_view text = value.GetTextView();
+                scratch.SetStringN(static_cast<int>(text.size()), text.data(), 0);
+            } else {
+                scratch = value.GetString();
+            }
+            row.SetTextFieldByColumn(column, scratch, 0);
+            return Refusal::None;
+    }
+}
+
+// Why a value of the column did not go into its cell.
+clsString RefusalText(Refusal refusal, const clsString& column) {
+    switch (refusal) {
+        case Refusal::NoFit:
+            return "a value of " + column + " does not fit its column";
+        case Refusal::NotANumber:
+            return "a value of " + column + " is not a number";
+        default:
+            return "a value of " + column + " is not a date its column holds";
     }
 }
 
@@ -83,7 +253,7 @@ bool TellOdbcError(clsArchivio& archive, const clsString& link,
 bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) {
     // The rows are fetched again; a database the archive has not linked fails.
     ClearLocalRows();
-    qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(table.tableInfo_.odbcDatabase);
+    qvodbc::clsOdbcDatabase* database = archive_->LinkedDatabase(table.tableInfo_.odbcDatabase);
     if (!database) return false;
     // The statement, unless passed through; the where text goes as written: it is in the
     // database's own dialect.
@@ -94,26 +264,30 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
     }
     std::unique_ptr<qvodbc::clsOdbcSql> result(database->SqlOpen(sql));
     if (!result) return TellOdbcError(*archive_, table.tableInfo_.odbcDatabase, *database);
-    // Result column of each column here: the table's column of its name; and its type.
+    // Result column of each column here (the table's column of its name), or null; and its
+    // type.
     const int columns = table.GetFieldsCount();
-    std::vector<int> map(static_cast<std::size_t>(columns), -1);
+    std::vector<const qvodbc::clsOdbcColumn*> from(static_cast<std::size_t>(columns), nullptr);
     std::vector<char> types(static_cast<std::size_t>(columns), 'T');
     for (int i = 0; i < columns && i < GetFieldsCount(); ++i) {
-        map[static_cast<std::size_t>(i)] = table.GetLocalFieldColumn(GetFieldName(i));
+        const int position = table.GetLocalFieldColumn(GetFieldName(i));
+        if (position >= 0) from[static_cast<std::size_t>(i)] = result->GetColumn(position);
         types[static_cast<std::size_t>(i)] = GetFieldTypeByColumn(i);
     }
     // New rows of their own: no autoincrement value is drawn. A value its cell cannot hold
     // fails the select rather than being wrapped.
+    clsString scratch;
     while (result->SqlNext()) {
         clsRow* row = NewResultRow();
         if (!row) return false;
         for (int i = 0; i < columns; ++i) {
-            const int from = map[static_cast<std::size_t>(i)];
-            const qvodbc::clsOdbcColumn* column = from >= 0 ? result->GetColumn(from) : nullptr;
-            if (column && !SetCell(*row, i, types[static_cast<std::size_t>(i)], *column)) {
-                archive_->TellOdbcError(
-                    table.tableInfo_.odbcDatabase,
-                    "a value of " + GetFieldName(i) + " does not fit its column");
+            const qvodbc::clsOdbcColumn* column = from[static_cast<std::size_t>(i)];
+            const Refusal refusal =
+                column ? SetCell(*row, i, types[static_cast<std::size_t>(i)], *column, scratch)
+                       : Refusal::None;
+            if (refusal != Refusal::None) {
+                archive_->TellOdbcError(table.tableInfo_.odbcDatabase,
+                                        RefusalText(refusal, GetFieldName(i)));
                 return false;
             }
         }
@@ -125,7 +299,7 @@ bool clsRowSet::AddFilteredOdbc(const clsRowSet& table, const clsString& where) 
 }
 
 int clsRowSet::ExecuteOnOdbc(const clsTableInfo& info, const clsString& statement) {
-    qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(info.odbcDatabase);
+    qvodbc::clsOdbcDatabase* database = archive_->LinkedDatabase(info.odbcDatabase);
     if (!database) return 0;
     if (database->SqlExecute(statement, true)) return 1;
     TellOdbcError(*archive_, info.odbcDatabase, *database);
@@ -134,7 +308,7 @@ int clsRowSet::ExecuteOnOdbc(const clsTableInfo& info, const clsString& statemen
 
 int clsRowSet::AddRecordOdbc(const clsRowSet& table, const clsString& tableName,
                              const clsString& fields, const clsString& values) {
-    qvodbc::clsOdbcDatabase* database = archive_->GetOdbcDB(table.tableInfo_.odbcDatabase);
+    qvodbc::clsOdbcDatabase* database = archive_->LinkedDatabase(table.tableInfo_.odbcDatabase);
     if (!database) return -1;
     const clsString sql = "insert into " + tableName + "(" + fields + ") values(" + values + ")";
     if (database->SqlExecute(sql, true)) return 1;

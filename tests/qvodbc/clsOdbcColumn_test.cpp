@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "dorvbase/values/clsDateTime.h"
+#include "qvodbc/OdbcDates.h"
 #include "qvodbc/clsOdbcColumn.h"
 #include "qvodbc/clsOdbcSql.h"
 #include "qvodbc/clsOdbcStatement.h"
@@ -56,9 +58,54 @@ void CheckRow(qvodbc::clsOdbcDatabase& db, const char* sql, const Expected* case
     }
 }
 
+struct DateCase {
+    const char* column;
+    const char* date;  // the date read, as DatabaseDateText writes it; null: refused
+};
+
+// Reads the one row of the query and checks each column's GetDateTime.
+void CheckDates(qvodbc::clsOdbcDatabase& db, const char* sql, const DateCase* cases, int n) {
+    std::unique_ptr<clsOdbcSql> result(db.SqlOpen(sql));
+    ASSERT_NE(result, nullptr) << db.GetLastError();
+    ASSERT_TRUE(result->SqlNext()) << result->GetErrorMessage();
+    for (int i = 0; i < n; ++i) {
+        const DateCase& c = cases[i];
+        SCOPED_TRACE(c.column);
+        const clsOdbcColumn* column = result->GetColumn(c.column);
+        ASSERT_NE(column, nullptr);
+        dorvbase::clsDateTime value(2000, 1, 1, 0, 0, 0);
+        EXPECT_EQ(column->GetDateTime(value), c.date != nullptr);
+        EXPECT_EQ(qvodbc::DatabaseDateText(value), clsString(c.date ? c.date : ""));
+    }
+}
+
 }  // namespace
 
 using clsOdbcColumnSqlite = SqliteTest;
+
+// Date, time and timestamp columns, and texts, read as the database writes dates; a time
+// alone and a text that is no such date are refused, NULL is the empty date.
+TEST_F(clsOdbcColumnSqlite, DatesReadAsTheDatabaseWritesThem) {
+    Execute(
+        "create table d(dt date, ts timestamp, tm time, tx varchar(30), dm varchar(30), "
+        "n date, i integer)");
+    Execute(
+        "insert into d values('2024-02-29', '2024-02-29 10:30:15.250', '10:30:00', "
+        "'1999-12-31', '03/02/2024', NULL, 5)");
+    const DateCase cases[] = {
+        {"dt", "2024-02-29"}, {"ts", "2024-02-29 10:30:15.250"},
+        {"tm", nullptr},      {"tx", "1999-12-31"},
+        {"dm", nullptr},      {"n", ""},
+        {"i", nullptr},
+    };
+    CheckDates(db_, "select * from d", cases, static_cast<int>(std::size(cases)));
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select dt, ts, tm, tx from d"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->GetColumn("dt")->IsDate());
+    EXPECT_TRUE(result->GetColumn("ts")->IsDate());
+    EXPECT_TRUE(result->GetColumn("tm")->IsDate());
+    EXPECT_FALSE(result->GetColumn("tx")->IsDate());
+}
 
 TEST_F(clsOdbcColumnSqlite, EveryTypeThroughEveryGetter) {
     Execute(
@@ -310,6 +357,32 @@ TEST_F(clsOdbcColumnPostgres, EveryTypeThroughEveryGetter) {
         {"z", SQL_VARCHAR, 21, "", 0, 0.0, false},
     };
     CheckRow(db_, "select * from coltypes", cases, static_cast<int>(std::size(cases)));
+}
+
+// The server's date forms (the driver asks for ISO ones): a zone dropped, microseconds cut
+// to the millisecond, a year past 9999 and a time alone refused. The driver itself writes
+// infinity as the last second of 9999 and drops the era of a date before Christ.
+TEST_F(clsOdbcColumnPostgres, DatesReadAsTheDatabaseWritesThem) {
+    Execute("drop table if exists dates");
+    Execute(
+        "create table dates(dt date, ts timestamp, tz timestamptz, tm time, far date, "
+        "bc date, inf timestamp, n date)");
+    Execute(
+        "insert into dates values('2024-02-29', '2024-02-29 10:30:15.123456', "
+        "'2024-02-29 10:30:15+00', '10:30:00', '10000-01-01', '0044-03-15 BC', 'infinity', "
+        "NULL)");
+    ASSERT_TRUE(db_.SqlExecute("set time zone 'UTC'", true)) << db_.GetLastError();
+    const DateCase cases[] = {
+        {"dt", "2024-02-29"},
+        {"ts", "2024-02-29 10:30:15.123"},
+        {"tz", "2024-02-29 10:30:15"},
+        {"tm", nullptr},
+        {"far", nullptr},
+        {"bc", "0044-03-15"},            // the driver drops the era
+        {"inf", "9999-12-31 23:59:59"},  // the driver's text of infinity
+        {"n", ""},
+    };
+    CheckDates(db_, "select * from dates", cases, static_cast<int>(std::size(cases)));
 }
 
 // Sizes count characters: varchar(5) holds five letters of two and three bytes. A text of

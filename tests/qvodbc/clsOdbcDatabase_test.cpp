@@ -1,6 +1,6 @@
 // Tests of the one-call commands: single values, faulty statements and their texts, commit
 // and rollback of SqlExecute, the binary upload undoing itself, the command queue in both
-// modes and the autocommit setting it leaves behind.
+// modes and the autocommit setting it leaves behind, and the reasons of a lost connection.
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
@@ -231,4 +231,27 @@ TEST_F(clsOdbcDatabasePostgres, AClosedReadLeavesNoSessionIdleInTransaction) {
     EXPECT_EQ(other.SqlGetString(state), clsString("idle in transaction"));
     EXPECT_TRUE(db_.RollBack());
     EXPECT_EQ(other.SqlGetString(state), clsString("idle"));
+}
+
+// ---------------------------------------------------------------- a lost connection
+
+// After the server ends the session, every failure tells the driver's reason, and the
+// connection's own text keeps the first one: a driver that leaves a later failure without
+// records still has a reason to give.
+TEST_F(clsOdbcDatabasePostgres, EveryFailureOfALostConnectionTellsWhy) {
+    clsOdbcDatabase other(0);
+    ASSERT_TRUE(other.Connect("PostgreSQL ANSI", "127.0.0.1", Port(), "", PostgresServer::kUser,
+                              PostgresServer::kPassword, "postgres"))
+        << other.GetErrorMessage();
+    const clsString pid = db_.SqlGetString("select pg_backend_pid()");
+    ASSERT_EQ(other.SqlGetString("select pg_terminate_backend(" + pid + ")"), clsString("1"));
+    EXPECT_FALSE(db_.SqlExecute("select 1", true));
+    const clsString first = db_.GetLastError();
+    EXPECT_FALSE(first.IsEmpty());
+    EXPECT_FALSE(db_.GetConnected());
+    EXPECT_FALSE(db_.SqlExecute("select 2", {clsString("x")}, true));
+    EXPECT_FALSE(db_.GetLastError().IsEmpty());
+    EXPECT_EQ(db_.SqlOpen("select 3"), nullptr);
+    EXPECT_FALSE(db_.GetLastError().IsEmpty());
+    EXPECT_EQ(db_.GetErrorMessage(), first);
 }

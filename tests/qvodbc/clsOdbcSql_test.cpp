@@ -114,6 +114,31 @@ TEST_F(clsOdbcSqlSqlite, NextPastTheEndAndScrolling) {
     EXPECT_FALSE(result->SqlGoTo(4));
 }
 
+// A name finds its column whatever was looked up before, in any order and letter case; of two
+// columns of one name, the first.
+TEST_F(clsOdbcSqlSqlite, ColumnsByNameInAnyOrder) {
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select 1 as a, 2 as b, 3 as c, 4 as d"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    ASSERT_TRUE(result->SqlNext());
+    const char* const orders[] = {"abcd", "dcba", "acbd", "ddaa", "bbbb", "cadb"};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        for (const char* name = order; *name; ++name) {
+            EXPECT_EQ(result->GetInt(clsString(std::string(1, *name).c_str())), *name - 'a' + 1);
+            EXPECT_EQ(result->GetInt(clsString(std::string(1, *name - 32).c_str())),
+                      *name - 'a' + 1);
+        }
+        EXPECT_EQ(result->GetColumn("e"), nullptr);
+    }
+    std::unique_ptr<clsOdbcSql> twice(db_.SqlOpen("select 1 as x, 2 as y, 3 as x"));
+    ASSERT_NE(twice, nullptr) << db_.GetLastError();
+    ASSERT_TRUE(twice->SqlNext());
+    for (const char* name : {"x", "y", "x", "x", "y"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(twice->GetInt(name), *name == 'x' ? 1 : 2);
+    }
+}
+
 TEST_F(clsOdbcSqlSqlite, ListTablesInAnyCase) {
     std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("[listtables]"));
     ASSERT_NE(result, nullptr) << db_.GetLastError();

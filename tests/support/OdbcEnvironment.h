@@ -1,6 +1,6 @@
 // OdbcEnvironment.h
 // Test environment of every test program that uses ODBC: before any test it writes
-// odbcinst.ini (the SQLite3 and PostgreSQL ANSI drivers) and odbc.ini (one SQLite DSN) into
+// odbcinst.ini (the SQLite3 driver and both PostgreSQL drivers) and odbc.ini (one SQLite DSN) into
 // a temporary folder and points ODBCSYSINI and ODBCINI there, so no test reads or touches
 // /etc. A PostgreSQL server is started on the first request only, once per program, and
 // stopped after the last test, whatever the outcome.
@@ -26,7 +26,8 @@ public:
                   ("velmora_odbc_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "odbcinst.ini") << "[SQLite3]\nDriver=libsqlite3odbc.so\n\n"
-                                                   "[PostgreSQL ANSI]\nDriver=psqlodbca.so\n";
+                                                   "[PostgreSQL ANSI]\nDriver=psqlodbca.so\n\n"
+                                                   "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n";
         std::ofstream(folder_ / "odbc.ini")
             << "[" << kDsn << "]\nDriver=SQLite3\nDatabase=" << DsnFile() << "\nTimeout=2000\n";
         setenv("ODBCSYSINI", folder_.c_str(), 1);

@@ -2,7 +2,7 @@
 // Test helper: a private PostgreSQL server on 127.0.0.1 and a free port, in a temporary
 // folder, with one superuser whose password holds "}" and ";". initdb and postgres refuse
 // root, so as root they run as the postgres account on a folder it owns. Stopped with
-// "pg_ctl stop -m fast" and the folder removed when the object goes.
+// "pg_ctl stop -m fast" and the folder removed when the object goes; a test may restart it.
 #pragma once
 
 #include <filesystem>
@@ -85,6 +85,17 @@ public:
             std::filesystem::remove_all(folder_, ignored);
             folder_.clear();
         }
+    }
+
+    // Restarts a started server ("pg_ctl restart -m fast"): every open session is closed.
+    // False when the server is not running afterwards.
+    bool Restart() {
+        if (!started_) return false;
+        std::string output;
+        Run(AsPostgres({pgCtl_, "-D", (folder_ / "data").string(), "-l", (folder_ / "log").string(),
+                        "-m", "fast", "-w", "-t", "30", "restart"}),
+            output);
+        return std::filesystem::exists(folder_ / "data" / "postmaster.pid");
     }
 
     int Port() const { return port_; }

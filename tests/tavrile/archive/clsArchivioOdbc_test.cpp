@@ -8,13 +8,19 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
+#include "dorvbase/values/clsDateTime.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "support/OdbcEnvironment.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
@@ -366,6 +372,239 @@ TEST_F(ArchiveOdbc, AFailedLinkTellsWhy) {
     EXPECT_EQ(archive.GetLastError(), clsString("nowhere: no database is linked under this name"));
 }
 
+// ---------------------------------------------------------------- values whole, both ways
+
+// A list of the given texts.
+struct Texts : dorvbase::clsCStrings {
+    Texts(std::initializer_list<const char*> texts) {
+        for (const char* text : texts) cAdd(text, 1);
+    }
+};
+
+// A date key names its day by the library's rule (day first) and goes to the database as the
+// database's own text of that day: the SQLite file holds ISO texts, so "03/02/2024" once
+// matched nothing. A text that is no date by that rule is refused and told.
+TEST_F(ArchiveOdbc, ADateKeyNamesItsDay) {
+    ASSERT_TRUE(Run("create table kk5(id date primary key, v varchar(10))"));
+    ASSERT_TRUE(
+        Run("insert into kk5 values('2024-03-02', 'a'), ('2024-02-03', 'b'), "
+            "('2024-12-31', 'c')"));
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    clsTableInfo info("kk5", "id(D),v(T)", "id", "", "");
+    info.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    struct Case {
+        const char* key;
+        const char* rows;  // afterwards, in id order; unchanged: the key is refused and told
+    };
+    const Case cases[] = {
+        {"03/02/2024", "2024-02-03=HIT,2024-03-02=a,2024-12-31=c"},
+        {"31/12/2024", "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT"},
+        {"2/3/24", "2024-02-03=HIT,2024-03-02=HIT,2024-12-31=HIT"},
+        {"2024-12-31", nullptr},  // year first: no date by the library's rule
+        {"31/02/2024", nullptr},
+        {"1 or 1=1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string before = Get("select group_concat(id || '=' || v) from kk5");
+        archive.SetTextFieldsByPrimaryKey("kk5", "v", Texts({c.key}), "HIT");
+        const std::string after =
+            Get("select group_concat(id || '=' || v) from (select * from kk5 order by id)");
+        if (c.rows) {
+            EXPECT_EQ(after, c.rows) << archive.GetLastError();
+        } else {
+            EXPECT_EQ(Get("select group_concat(id || '=' || v) from kk5"), before);
+            EXPECT_EQ(archive.GetLastError(),
+                      clsString("kk5: '") + c.key + "' is not exactly one value of the key id");
+        }
+    }
+}
+
+// Date, timestamp and text columns go into date cells as the dates they hold; a value that is
+// no date fails the select and is told. Writes into a date column send the date the value
+// names, in the database's form; a value that names none is refused and told.
+TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
+    ASSERT_TRUE(
+        Run("create table dc(id integer primary key, dt date, ts timestamp, tx varchar(20))"));
+    ASSERT_TRUE(
+        Run("insert into dc values(1, '2024-02-29', '2024-02-29 10:30:15.250', "
+            "'03/02/2024')"));
+    ASSERT_TRUE(Run("insert into dc values(2, '1999-12-31', NULL, '')"));
+    ASSERT_TRUE(Run("insert into dc values(3, 'soon', NULL, NULL)"));
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    clsTableInfo info("dc", "id(L),dt(D),ts(D),tx(D)", "id", "", "");
+    info.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    using dorvbase::clsDateTime;
+    const int handle = archive.SqlQuery("select * from dc where id < 3 order by id", "", false);
+    ASSERT_GE(handle, 0) << archive.GetLastError();
+    const clsRowSet* result = archive.GetRowSet(handle);
+    ASSERT_EQ(result->GetRowsCount(), 2);
+    const clsDateTime expected[2][3] = {
+        {clsDateTime(2024, 2, 29, 0, 0, 0), clsDateTime(2024, 2, 29, 10, 30, 15250),
+         clsDateTime(2024, 2, 3, 0, 0, 0)},
+        {clsDateTime(1999, 12, 31, 0, 0, 0), clsDateTime(), clsDateTime()},
+    };
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column <= 3; ++column) {
+            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+            EXPECT_EQ(
+                result->GetDateFieldByColumn(column, row, 0).Compare(expected[row][column - 1]), 0);
+        }
+    archive.SqlClose(handle);
+    EXPECT_EQ(archive.SqlQuery("select * from dc", "", false), -1);
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("ext: a value of dt is not a date its column holds"));
+
+    archive.SetTextFields("dc", "dt", "id = 2", "01/03/2024 10:20");
+    EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
+    archive.SetTextFieldsByPrimaryKey("dc", "dt", Texts({"1"}), "29/2/2024");
+    EXPECT_EQ(Get("select dt from dc where id = 1"), "2024-02-29");
+    archive.SetTextFields("dc", "dt", "id = 2", "2024-03-01");
+    EXPECT_EQ(archive.GetLastError(), clsString("ext: '2024-03-01' is not a date, as dt needs"));
+    EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
+
+    // A time without a date is no value a date cell holds.
+    ASSERT_TRUE(Run("create table tc(id integer, tm time)"));
+    ASSERT_TRUE(Run("insert into tc values(1, '10:30:00')"));
+    clsTableInfo times("tc", "id(L),tm(D)", "id", "", "");
+    times.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(times, nullptr), 1);
+    EXPECT_EQ(archive.SqlQuery("select * from tc", "", false), -1);
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("ext: a value of tm is not a date its column holds"));
+}
+
+// Numbers read whole into number cells, from integer, double and text columns alike: a value
+// the cell cannot hold, or a text that is no number, fails the select and is told; it once
+// wrapped (varchar 99999999999 into an int) or was read as far as it went ("12abc" as 12),
+// and a double from 2^63 on did not go into an unsigned cell. Each integer letter's limits
+// from both sides. (The SQLite driver gives doubles with 15 digits.)
+TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
+    ASSERT_TRUE(Run("create table nums(id integer, i bigint, d double, t varchar(40))"));
+    const char* const letters = "LIUFSC";
+    for (const char* letter = letters; *letter; ++letter)
+        ASSERT_TRUE(Run(std::string("create view as_") + *letter + " as select * from nums"));
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    for (const char* letter = letters; *letter; ++letter) {
+        const std::string type(1, *letter);
+        clsTableInfo info(("as_" + type).c_str(),
+                          ("id(L),i(" + type + "),d(" + type + "),t(" + type + ")").c_str(), "", "",
+                          "");
+        info.odbcDatabase = "ext";
+        ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    }
+    struct Case {
+        char letter;
+        const char* column;
+        const char* value;     // as the insert writes it
+        const char* expected;  // the cell's text ("": any); "fit" or "number": refused, told
+    };
+    const Case cases[] = {
+        {'L', "i", "2147483647", "2147483647"},
+        {'L', "i", "2147483648", "fit"},
+        {'L', "i", "-2147483648", "-2147483648"},
+        {'L', "i", "-2147483649", "fit"},
+        {'L', "d", "2147483647.9", "2147483647"},
+        {'L', "d", "2147483648.0", "fit"},
+        {'L', "d", "-2147483648.9", "-2147483648"},
+        {'L', "d", "-2147483649.0", "fit"},
+        {'L', "t", "'2147483647'", "2147483647"},
+        {'L', "t", "'2147483648'", "fit"},
+        {'L', "t", "'99999999999'", "fit"},
+        {'L', "t", "'-2147483649'", "fit"},
+        {'L', "t", "'12abc'", "number"},
+        {'L', "t", "''", "number"},
+        {'L', "t", "' -42 '", "-42"},
+        {'L', "t", "'-7.9'", "-7"},
+        {'L', "t", "'1.5e3'", "1500"},
+        {'I', "i", "32767", "32767"},
+        {'I', "i", "32768", "fit"},
+        {'I', "i", "-32768", "-32768"},
+        {'I', "i", "-32769", "fit"},
+        {'I', "d", "32767.9", "32767"},
+        {'I', "d", "32768.0", "fit"},
+        {'I', "d", "-32768.5", "-32768"},
+        {'I', "d", "-32769.0", "fit"},
+        {'I', "t", "'32768'", "fit"},
+        {'I', "t", "'-32769'", "fit"},
+        {'U', "i", "0", "0"},
+        {'U', "i", "-1", "fit"},
+        {'U', "i", "9223372036854775807", "9223372036854775807"},
+        {'U', "d", "1.5e19", "15000000000000000000"},
+        {'U', "d", "1.8446744073709552e19", "fit"},  // 2^64
+        {'U', "d", "-0.5", "0"},
+        {'U', "d", "-1.0", "fit"},
+        {'U', "t", "'18446744073709551615'", "18446744073709551615"},
+        {'U', "t", "'18446744073709551616'", "fit"},
+        {'U', "t", "'-1'", "fit"},
+        {'U', "t", "'12abc'", "number"},
+        {'F', "t", "'1.5'", "1.5"},
+        {'F', "t", "'1e400'", "fit"},
+        {'F', "t", "'12abc'", "number"},
+        {'S', "d", "0.5", "0.5"},
+        {'S', "d", "3.4028235e38", ""},  // rounds to the largest float
+        {'S', "d", "3.4028236e38", "fit"},
+        {'S', "d", "1e39", "fit"},
+        {'S', "t", "'1e39'", "fit"},
+        {'C', "t", "'12.5'", "12.5"},
+        {'C', "t", "'1e17'", "fit"},
+        {'C', "t", "'12abc'", "number"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter) + " " + c.column + " " + c.value);
+        ++id;
+        ASSERT_TRUE(Run("insert into nums(id, " + std::string(c.column) + ") values(" +
+                        std::to_string(id) + ", " + c.value + ")"));
+        const std::string statement = "select " + std::string(c.column) + " from as_" + c.letter +
+                                      " where id = " + std::to_string(id);
+        const int handle = archive.SqlQuery(statement.c_str(), "", false);
+        const std::string expected = c.expected;
+        if (expected == "fit" || expected == "number") {
+            EXPECT_EQ(handle, -1);
+            EXPECT_EQ(archive.GetLastError(),
+                      clsString("ext: a value of ") + c.column +
+                          (expected == "fit" ? " does not fit its column" : " is not a number"));
+            continue;
+        }
+        ASSERT_GE(handle, 0) << archive.GetLastError();
+        ASSERT_EQ(archive.GetRowSet(handle)->GetRowsCount(), 1);
+        if (*c.expected) {
+            EXPECT_EQ(archive.GetRowSet(handle)->GetTextFieldByColumn(0, 0, 0),
+                      clsString(c.expected));
+        }
+        archive.SqlClose(handle);
+    }
+}
+
+// One value per key field: with fewer, the missing one was read as '' and the write reached
+// the row whose key holds ''. A refusal changes nothing in the database and is told.
+TEST_F(ArchiveOdbc, AKeyedWriteTakesOneValuePerKeyField) {
+    ASSERT_TRUE(Run("create table cc(a integer, b varchar(5), v varchar(5), primary key(a, b))"));
+    ASSERT_TRUE(Run("insert into cc values(1, '', '-'), (1, 'x', '-')"));
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    clsTableInfo info("cc", "a(L),b(T),v(T)", "a,b", "", "");
+    info.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    archive.SetTextFieldsByPrimaryKey("cc", "v", Texts({"1"}), "HIT");
+    EXPECT_EQ(archive.GetLastError(), clsString("cc: 1 key values for 2 key fields"));
+    archive.SetTextFieldsByPrimaryKey("cc", "v", Texts({"1", "x", "y"}), "HIT");
+    EXPECT_EQ(archive.GetLastError(), clsString("cc: 3 key values for 2 key fields"));
+    EXPECT_EQ(Get("select group_concat(v) from cc"), "-,-");
+    archive.SetTextFieldsByPrimaryKey("cc", "v", Texts({"1", "x"}), "HIT");
+    EXPECT_EQ(Get("select group_concat(b || '=' || v) from cc"), "=-,x=HIT");
+}
+
 // The same against the suite's PostgreSQL server, where a parameter has a type and a
 // transaction left open shows as a session idle in it.
 class ArchiveOdbcPostgres : public TempFolderTest {
@@ -402,6 +641,16 @@ protected:
     }
 
     std::string Get(const char* sql) { return db_.SqlGetString(sql).c_str(); }
+
+    // The table name of the server, linked through the driver under link, typed as fields
+    // say, with keyFields as its keys.
+    void LinkTable(const char* name, const char* fields, const char* keyFields,
+                   const char* link = "pg") {
+        clsTableInfo info(name, fields, keyFields, "", "");
+        info.odbcDatabase = link;
+        ASSERT_EQ(archive_.CreateFromTableInfo(info, nullptr), 1);
+    }
+    void Execute(const char* sql) { ASSERT_TRUE(db_.SqlExecute(sql, true)) << db_.GetLastError(); }
 
     const PostgresServer* server_ = nullptr;
     qvodbc::clsOdbcDatabase db_{0};  // the server seen from outside the archive
@@ -478,6 +727,173 @@ TEST_F(ArchiveOdbcPostgres, AConnectionTheServerClosedReadsAsNotConnected) {
     const int handle = archive_.SqlQuery("select * from items", "", false);
     EXPECT_GE(handle, 0) << archive_.GetLastError();
     EXPECT_EQ(archive_.GetRowSet(handle)->GetRowsCount(), 2);
+}
+
+// The table: the server reads a date text month first (its DateStyle), so a key sent
+// as typed, "03/02/2024", updated 2 March; "31/12/2024" was refused by the server. The key
+// goes as the database's text of the day it names by the library's rule.
+TEST_F(ArchiveOdbcPostgres, ADateKeyNamesItsDay) {
+    Execute("drop table if exists kk5");
+    Execute("create table kk5(id date primary key, v varchar)");
+    Execute("insert into kk5 values('2024-03-02', 'a'), ('2024-02-03', 'b'), ('2024-12-31', 'c')");
+    LinkTable("kk5", "id(D),v(T)", "id");
+    const auto rows = [this] {
+        return Get("select string_agg(id::text || '=' || v, ',' order by id) from kk5");
+    };
+    archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({"03/02/2024"}), "HIT");
+    EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=c") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({"31/12/2024"}), "HIT");
+    EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({"2024-03-02"}), "HIT");
+    EXPECT_EQ(archive_.GetLastError(),
+              clsString("kk5: '2024-03-02' is not exactly one value of the key id"));
+    EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT");
+}
+
+// Date and timestamp columns went into date cells as the empty date, on both drivers. Now
+// as their dates; a date the cell cannot hold fails the select and is told; a date written
+// goes as the database's text of the date the value names.
+TEST_F(ArchiveOdbcPostgres, DatesGoIntoDateCellsAndBackOnBothDrivers) {
+    Execute("drop table if exists dc");
+    Execute("create table dc(id integer primary key, dt date, ts timestamp)");
+    Execute(
+        "insert into dc values(1, '2024-02-29', '2024-02-29 10:30:15.25'), "
+        "(2, '1999-12-31', NULL), (3, '10000-01-01', NULL)");
+    // The Unicode driver, under a second link.
+    const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
+    ASSERT_EQ(archive_.AddRecord(
+                  "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
+                  ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
+                   PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
+                      .c_str()),
+              1);
+    ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    ASSERT_NE(archive_.GetOdbcDB("pgw"), nullptr) << archive_.GetLastError();
+    using dorvbase::clsDateTime;
+    for (const char* link : {"pg", "pgw"}) {
+        SCOPED_TRACE(link);
+        const std::string table = std::string("dc_") + link;
+        Execute(("create or replace view " + table + " as select * from dc").c_str());
+        LinkTable(table.c_str(), "id(L),dt(D),ts(D)", "id", link);
+        const int handle = archive_.SqlQuery(
+            ("select * from " + table + " where id < 3 order by id").c_str(), "", false);
+        ASSERT_GE(handle, 0) << archive_.GetLastError();
+        const clsRowSet* result = archive_.GetRowSet(handle);
+        ASSERT_EQ(result->GetRowsCount(), 2);
+        EXPECT_EQ(result->GetDateFieldByColumn(1, 0, 0).Compare(clsDateTime(2024, 2, 29, 0, 0, 0)),
+                  0);
+        EXPECT_EQ(
+            result->GetDateFieldByColumn(2, 0, 0).Compare(clsDateTime(2024, 2, 29, 10, 30, 15250)),
+            0);
+        EXPECT_EQ(result->GetDateFieldByColumn(1, 1, 0).Compare(clsDateTime(1999, 12, 31, 0, 0, 0)),
+                  0);
+        EXPECT_EQ(result->GetDateFieldByColumn(2, 1, 0).Compare(clsDateTime()), 0);
+        archive_.SqlClose(handle);
+        // A year past 9999.
+        EXPECT_EQ(archive_.SqlQuery(("select * from " + table).c_str(), "", false), -1);
+        EXPECT_EQ(archive_.GetLastError(),
+                  clsString(link) + ": a value of dt is not a date its column holds");
+    }
+    archive_.SetTextFields("dc_pg", "dt", "id = 2", "03/02/2024");
+    EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-02-03") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("dc_pgw", "ts", Texts({"2"}), "31/12/2024 23:59:58");
+    EXPECT_EQ(Get("select ts from dc where id = 2"), "2024-12-31 23:59:58")
+        << archive_.GetLastError();
+}
+
+// Wide decimals arrive as the server's text, doubles exact: read whole, range-checked like a
+// bound number. numeric 99999999999 once wrapped into an int, numeric 2^64 saturated into an
+// unsigned cell, and a double from 2^63 on did not go into one.
+TEST_F(ArchiveOdbcPostgres, NumbersGoWholeIntoNumberCells) {
+    Execute("drop table if exists nums");
+    Execute(
+        "create table nums(id integer, n numeric(30,0), m numeric(30,2), d double precision, "
+        "g bigint, t varchar(40))");
+    Execute("create or replace view nums_l as select * from nums");
+    Execute("create or replace view nums_u as select * from nums");
+    LinkTable("nums_l", "id(L),n(L),m(L),d(L),g(L),t(L)", "");
+    LinkTable("nums_u", "id(L),n(U),m(U),d(U),g(U),t(U)", "");
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* value;
+        const char* expected;  // the cell's text; "fit" or "number": refused, told
+    };
+    const Case cases[] = {
+        {"nums_l", "n", "99999999999", "fit"},
+        {"nums_l", "n", "2147483647", "2147483647"},
+        {"nums_l", "n", "-2147483648", "-2147483648"},
+        {"nums_l", "m", "-12.75", "-12"},
+        {"nums_l", "m", "2147483648.00", "fit"},
+        {"nums_l", "t", "'99999999999'", "fit"},
+        {"nums_l", "t", "'12abc'", "number"},
+        {"nums_u", "n", "18446744073709551616", "fit"},
+        {"nums_u", "n", "18446744073709551615", "18446744073709551615"},
+        {"nums_u", "n", "-1", "fit"},
+        {"nums_u", "d", "1.5e19", "15000000000000000000"},
+        {"nums_u", "d", "18446744073709549568", "18446744073709549568"},  // the last below 2^64
+        {"nums_u", "d", "18446744073709551616", "fit"},
+        {"nums_u", "d", "'NaN'", "fit"},
+        {"nums_u", "g", "9223372036854775807", "9223372036854775807"},
+        {"nums_u", "g", "-1", "fit"},
+        {"nums_u", "t", "'18446744073709551616'", "fit"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.column + " " + c.value);
+        ++id;
+        Execute(("insert into nums(id, " + std::string(c.column) + ") values(" +
+                 std::to_string(id) + ", " + c.value + ")")
+                    .c_str());
+        const std::string statement = "select " + std::string(c.column) + " from " + c.table +
+                                      " where id = " + std::to_string(id);
+        const int handle = archive_.SqlQuery(statement.c_str(), "", false);
+        const std::string expected = c.expected;
+        if (expected == "fit" || expected == "number") {
+            EXPECT_EQ(handle, -1);
+            EXPECT_EQ(archive_.GetLastError(),
+                      clsString("pg: a value of ") + c.column +
+                          (expected == "fit" ? " does not fit its column" : " is not a number"));
+            continue;
+        }
+        ASSERT_GE(handle, 0) << archive_.GetLastError();
+        ASSERT_EQ(archive_.GetRowSet(handle)->GetRowsCount(), 1);
+        EXPECT_EQ(archive_.GetRowSet(handle)->GetTextFieldByColumn(0, 0, 0), clsString(c.expected));
+        archive_.SqlClose(handle);
+    }
+}
+
+// A restart closes every session: the writes after it are lost, as they must be, and each
+// tells the driver's reason (once "pg: " and nothing). Reading a link with GetOdbcDB leaves
+// the last error as it was.
+TEST_F(ArchiveOdbcPostgres, AfterARestartEveryFailedWriteTellsWhy) {
+    ASSERT_TRUE(const_cast<PostgresServer*>(server_)->Restart());
+    {
+#ifdef __SANITIZE_ADDRESS__
+        __lsan::ScopedDisabler driverLeak;  // the driver keeps a block of the lost connection
+#endif
+        for (const char* name : {"deux", "trois"}) {
+            SCOPED_TRACE(name);
+            archive_.SetTextFieldsByPrimaryKey("items", "name", Texts({"2"}), name);
+            const clsString error = archive_.GetLastError();
+            EXPECT_EQ(error.xLeft(4), clsString("pg: "));
+            EXPECT_GT(error.Length(), 10) << error;
+            EXPECT_FALSE(archive_.GetOdbcDB("pg")->GetConnected());
+        }
+        const clsString error = archive_.GetLastError();
+        EXPECT_NE(archive_.GetOdbcDB("pg"), nullptr);
+        EXPECT_EQ(archive_.GetOdbcDB("nowhere"), nullptr);
+        EXPECT_EQ(archive_.GetLastError(), error);
+    }
+    db_.Disconnect();
+    ASSERT_TRUE(db_.Connect("PostgreSQL ANSI", "127.0.0.1",
+                            ("Port=" + std::to_string(server_->Port()) + ";").c_str(), "",
+                            PostgresServer::kUser, PostgresServer::kPassword, "postgres"));
+    EXPECT_EQ(Get("select name from items where id = 2"), "ink");
+    // Linked again, the write reaches the server.
+    ASSERT_TRUE(archive_.LinkODBC());
+    archive_.SetTextFieldsByPrimaryKey("items", "name", Texts({"2"}), "deux");
+    EXPECT_EQ(Get("select name from items where id = 2"), "deux") << archive_.GetLastError();
 }
 
 }  // namespace

@@ -165,6 +165,36 @@ TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlyExactKeys) {
     }
 }
 
+// One value per key field: with fewer, the missing one once read as "" and named the row
+// whose key holds "". Each refusal changes nothing and tells why.
+TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOneValuePerKeyField) {
+    clsArchivio archive;
+    clsRowSet* t =
+        MakeTable(archive, "CC", "A(L),B(T),V(T)", "A,B", {{"1", "", "-"}, {"1", "x", "-"}});
+    MakeTable(archive, "KN", "Id(L),Name(T)", "", {{"1", "a"}});
+    struct Case {
+        const char* table;
+        Texts keys;
+        const char* told;  // in GetLastError; null: the write is made
+    };
+    const Case cases[] = {
+        {"CC", Texts({"1"}), "CC: 1 key values for 2 key fields"},
+        {"CC", Texts({"1", "x", "y"}), "CC: 3 key values for 2 key fields"},
+        {"CC", Texts({}), "CC: 0 key values for 2 key fields"},
+        {"CC", Texts({"1.5", "x"}), "CC: '1.5' is not exactly one value of the key A"},
+        {"KN", Texts({"1"}), "KN: the table has no key fields"},
+        {"Nope", Texts({"1"}), "Nope: no such table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        archive.SetTextFieldsByPrimaryKey(c.table, "V", c.keys, "HIT");
+        EXPECT_EQ(archive.GetLastError(), clsString(c.told));
+        EXPECT_EQ(Column(*t, 2), "-;-;");
+    }
+    archive.SetTextFieldsByPrimaryKey("CC", "V", Texts({"1", ""}), "HIT");
+    EXPECT_EQ(Column(*t, 2), "HIT;-;");
+}
+
 TEST(clsArchivioShortcuts, QueriesBuiltByARowSetOperation) {
     clsArchivio archive;
     MakeTable(archive, "A", "Id(L),City(T)", "", {{"1", "Rome"}, {"2", "Oslo"}});
