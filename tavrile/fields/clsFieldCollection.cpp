@@ -258,10 +258,11 @@ void clsFieldCollection<T>::CopyElements(const clsFieldCollection& from, clsRowS
         const T& value = *from.elements_.GetItem(i);
         T* element = AppendElement(room);  // the room is made: no failure
         if constexpr (std::same_as<T, clsString>) {
+            // An assignment reallocates unless the capacity is above the length.
             const int length = value.Length();
-            if (length > element->Capacity())
-                if (char* bytes = tail.Take(static_cast<std::size_t>(length) + 2))
-                    element->UseBuffer(bytes, length);
+            if (length >= element->Capacity())
+                if (char* bytes = tail.Take(static_cast<std::size_t>(length) + 3))
+                    element->UseBuffer(bytes, length + 1);
         }
         *element = value;
     }

@@ -30,8 +30,9 @@ inline std::uint64_t DoubleOrder(double value) {
 // The elements of an array written as one number whose order is the arrays' order as far as
 // its 64 bits reach (element by element, a proper prefix first, a NaN before every number): for
 // each element a 1 bit, then its value in a code whose bit strings order as the values do (short
-// codes for small integers; a floating value's top 32 bits and whether the rest differs from 0, the
-// end when it does); where the bits run out the number ends. Two arrays with different numbers
+// codes for small integers, a date's day number then one bit for no time of day; a floating
+// value's top 32 bits and whether the rest differs from 0, the end when it does); where the bits
+// run out the number ends. Two arrays with different numbers
 // order as their numbers do; equal numbers say nothing. An element without such a code (money of
 // other than 2 decimals, an invalid date, a text holding a NUL byte) leaves the array without a
 // number.
@@ -80,8 +81,10 @@ private:
             return value.GetDecimals() == 2 ? PutSigned(value.GetValue()) : Invalid();
         } else if constexpr (std::same_as<T, dorvbase::clsDateTime>) {
             if (value.GetU64() != 0 && !value.IsOk()) return Invalid();
+            // The time of day, 0 to 86,399,999 ms: one bit for a whole day, else 1 and 27 bits.
             const int ms = (value.GetHour() * 60 + value.GetMin()) * 60000 + value.GetMilliSec();
-            return PutSigned(value.GetDays()) && PutSigned(ms);
+            return PutSigned(value.GetDays()) && Put(ms != 0, 1) &&
+                   (ms == 0 || Put(static_cast<std::uint64_t>(ms), 27));
         } else {  // float, double: at most 32 bits, enough for the integers below 2^20
             const std::uint64_t order = DoubleOrder(value);
             const int top = std::min(63 - bits_, 32);  // at most the bits left but one

@@ -419,9 +419,11 @@ public:
              const dorvbase::clsString& leftFields, const dorvbase::clsString& rightFields,
              const dorvbase::clsString& table);
     int ExecuteUpdate(const dorvbase::clsString& statement);
-    // The update from clauses split at "update ", "set ", "order by ", "where ". An
-    // assignment whose expression fails leaves its column unwritten and ends the statement
-    // with -1; rows updated before stay updated.
+    // The update from clauses split at "update ", "set ", "order by ", "where ". A row's
+    // cells are written once all its assignments gave their values. An assignment whose
+    // expression fails leaves its row unwritten and ends the statement with -1; rows updated
+    // before stay updated. One that cannot be read (errori.h, CannotBeRead) fails on the first
+    // row, so nothing is written, and the archive tells it (GetLastError).
     int Update(const dorvbase::clsStrings& clauses);
     int ExecuteDelete(const dorvbase::clsString& statement);  // a join text gives -1
     int ExecuteInsertInto(const dorvbase::clsString& statement);

@@ -460,25 +460,32 @@ int clsRowSet::Update(const clsStrings& clauses) {
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
         // Row by row: the row's fields as variables, by their names and under the table's
         // (the formula columns that the assignments name with their values), then each
-        // assignment in order. The row's variables go after the last row; a variable that is
-        // no column stays.
+        // assignment in order, a later one reading an earlier one's name; the row's cells are
+        // written once every assignment gave its value. An assignment that cannot be read
+        // fails on the first row, before any cell is written, and the archive tells it. The
+        // row's variables go after the last row; a variable that is no column stays.
         clsRowVariablesGuard published(*this, clsString::sEmpty, expressions);
         published.Add(*this, table, expressions);
-        clsString value;
+        std::vector<clsString> values(columns.size());
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
             AddVariables(clsString::sEmpty, kCurrentRow, expressions);
             AddVariables(table, kCurrentRow, expressions);
             for (int i = 0; i < assignments.Count(); ++i) {
-                if (user->Risolvi(assignments.GetString(i), value, true, true) != 0) {
+                clsString& value = values[static_cast<std::size_t>(i)];
+                if (const int code = user->Risolvi(assignments.GetString(i), value, true, true)) {
+                    if (CannotBeRead(code))
+                        archive_->TellError("set " + assignments.GetKeyAsString(i) + "=" +
+                                            assignments.GetString(i) + ": " + errori[code]);
                     currentRow_ = kEof;
                     return -1;
                 }
                 user->AggiungiVariabile(assignments.GetKeyAsString(i), clsOperando(value));
-                const int column = columns[static_cast<std::size_t>(i)];
-                if (column >= 0) SetTextFieldByColumn(column, value, slot, GetArrayIndex(column));
             }
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (columns[i] >= 0)
+                    SetTextFieldByColumn(columns[i], values[i], slot, GetArrayIndex(columns[i]));
         }
         // After the last row.
         currentRow_ = kEof;

@@ -406,6 +406,31 @@ TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
     EXPECT_EQ(std::string(db.archive.GetLastError()), "");
 }
 
+// An update whose assignment cannot be read gave -1 without a word, after writing the earlier
+// assignments of its first row. It now fails before any cell is written, and the archive tells
+// the assignment and the parser's error.
+TEST(clsSqlRowSet, AnAssignmentThatCannotBeReadFailsTheUpdate) {
+    struct Case {
+        const char* statement;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"update T set X=5,L=T.L+ where L>0", "set L=T.L+: Missing some parameter or bad )("},
+        {"update T set L=(T.L,X=5", "set L=(T.L: Bad (((...)))"},
+        {"update T set X=7,L=NOSUCHFUNCTION(1)", "set L=NOSUCHFUNCTION(1): Unknown function"},
+        {"update T set X=1,L=2,X=T.L 5 where Id=2",
+         "set X=T.L 5: Missing operator or too many parameters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        queries::Archive db;
+        db.Table("T", "Id(+),L(L),X(L)", "L", {"-1", "0", "2"});
+        EXPECT_EQ(db.Run(c.statement), -1);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), c.error);
+        EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|-1|0", "2|0|0", "3|2|0"}));
+    }
+}
+
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
     WhereTable db;
     EXPECT_EQ(db.Run("select * from W where c=3", true), 1);
@@ -456,9 +481,9 @@ TEST(clsSqlRowSet, UpdateAssignsRowByRow) {
     EXPECT_EQ(db.Run("update P set Run=Run+Qty,Seq=Run order by Qty where Qty>0"), 3);
     EXPECT_EQ(Column(db.Table("P"), "Seq"), (Strings{"6", "0", "1", "3"}));
 
-    // A failing expression writes nothing more and fails the statement.
+    // An expression that cannot be read fails the statement before anything is written.
     EXPECT_EQ(db.Run("update P set Total=7,Seq=(Qty+ where Id=1"), -1);
-    EXPECT_EQ(Lines(db.Table("P"))[0], "1|0|3|7|6");
+    EXPECT_EQ(Lines(db.Table("P"))[0], "1|0|3|30|6");
     EXPECT_EQ(db.Run("update Nowhere set Total=1"), -1);
     EXPECT_EQ(db.Run("update P"), -1);
     EXPECT_EQ(db.Run("update P set Total=1 where Nope=2"), -1);
