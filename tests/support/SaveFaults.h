@@ -71,13 +71,14 @@ inline constexpr int kSaveFaultDamage = 253;   // the save changed its folder al
 // archive of a fixed name): the file's name, the files put beside it first, the file-size limit
 // (below what the program writes), and whether the program writes the file in steps (appends,
 // or a small first write): the bytes that fit under the limit stay, so that the folder is not
-// compared under one.
+// compared under one; and the program the check starts, if any.
 struct SaveFaultFile {
     std::string name = "file";  // kept by the faults of KeepsNameAndFolder
     std::function<void(const std::filesystem::path&)> prepare;  // given the folder
     rlim_t sizeLimit = kSaveFaultMinBytes;
     bool writesInSteps = false;
     bool workInFolder = false;  // the check runs in the file's folder (a name of the program's)
+    std::string program;        // one the check starts, which "nobody" must be able to run
 };
 
 // How often the lines tell a failed save with its reason: the line failed right after the line
@@ -130,7 +131,7 @@ inline bool MountFullDisk(const std::filesystem::path& folder, const std::filesy
 // the size limit (kSaveFaultMinBytes unless given) to path and return what it found; the child then
 // also makes sure the folder holds what it held before (the old file whole, no temporary file). The
 // child's exit code: check's, kSaveFaultDamage, kSaveFaultNotMade (a full disk needs the right to
-// mount), or -signal.
+// mount; a read-only folder for root, that "nobody" can run the given program), or -signal.
 inline int RunUnderSaveFault(const std::filesystem::path& folder, const SaveFault& fault,
                              const std::function<int(const std::string&)>& check,
                              const SaveFaultFile& given = {}) {
@@ -153,8 +154,11 @@ inline int RunUnderSaveFault(const std::filesystem::path& folder, const SaveFaul
     ForkedChild child([&] {
         switch (fault.kind) {
             case SaveFaultKind::ReadOnlyFolder:
-                // Root writes anywhere: the save runs as the unprivileged user "nobody".
-                if (IsRoot() && (setgid(65534) != 0 || setuid(65534) != 0))
+                // Root writes anywhere: the save runs as the unprivileged user "nobody", who
+                // cannot reach a program built in a private folder (root's home).
+                if (IsRoot() &&
+                    (setgid(65534) != 0 || setuid(65534) != 0 ||
+                     (!given.program.empty() && access(given.program.c_str(), X_OK) != 0)))
                     return kSaveFaultNotMade;
                 break;
             case SaveFaultKind::FileSizeLimit:

@@ -275,6 +275,7 @@ TEST_F(VelmoraConsoleTest, ConvertBooksReadsBackNoBookItDidNotWrite) {
 // not saved. The line the other book writers tell follows the reason, and the folder keeps
 // what it held.
 TEST_F(VelmoraConsoleTest, BuildBooksTellsABookNotSaved) {
+    bool skipped = false;
     for (const SaveFault& fault : kSaveFaults) {
         if (!KeepsNameAndFolder(fault)) continue;
         SCOPED_TRACE(fault.name);
@@ -288,6 +289,7 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsABookNotSaved) {
                                                 "# 2 games parsed!"};
         SaveFaultFile file;
         file.name = "g.vlk";
+        file.program = VELMORA_PROGRAM;
         file.prepare = [](const fs::path& folder) {
             std::ofstream(folder / "g.pgn", std::ios::binary) << kTwoGames;
         };
@@ -302,8 +304,13 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsABookNotSaved) {
                            : 1;
             },
             file);
+        if (code == kSaveFaultNotMade) {
+            skipped = true;
+            continue;
+        }
         EXPECT_EQ(code, 0);
     }
+    if (skipped) GTEST_SKIP() << "the user nobody cannot run " << VELMORA_PROGRAM;
 }
 
 // \buildbooks with FEN lists said "# can't save ./g.txt" without the reason, then "# saved 5
@@ -311,6 +318,7 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsABookNotSaved) {
 // tell theirs, and no count follows; the book beside it is told the same way where it fails
 // too.
 TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
+    bool skipped = false;
     for (const SaveFault& fault : kSaveFaults) {
         if (!KeepsNameAndFolder(fault)) continue;
         SCOPED_TRACE(fault.name);
@@ -331,6 +339,7 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
         lines.push_back("# 2 games parsed!");
         SaveFaultFile file;
         file.name = "g.txt";
+        file.program = VELMORA_PROGRAM;
         file.prepare = [](const fs::path& folder) {
             std::ofstream(folder / "g.pgn", std::ios::binary) << kTwoGames;
             std::ofstream(folder / "g.vlk", std::ios::binary) << "old book";
@@ -346,6 +355,11 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
                            : 1;
             },
             file);
+        if (code == kSaveFaultNotMade) {
+            skipped = true;
+            continue;
+        }
         EXPECT_EQ(code, 0);
     }
+    if (skipped) GTEST_SKIP() << "the user nobody cannot run " << VELMORA_PROGRAM;
 }

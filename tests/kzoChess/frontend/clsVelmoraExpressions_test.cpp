@@ -256,6 +256,7 @@ TEST_F(clsVelmoraExpressions, TellsWhyTheArchiveIsNotSaved) {
 // The console said "# error saving test.kzo" and not why. The failing call's reason goes first,
 // as the book writers tell theirs, and the console still opens.
 TEST_F(clsVelmoraExpressions, TellsTheReasonTheArchiveIsNotSaved) {
+    bool skipped = false;
     for (const SaveFault& fault : kSaveFaults) {
         if (!KeepsNameAndFolder(fault)) continue;
         SCOPED_TRACE(fault.name);
@@ -267,6 +268,7 @@ TEST_F(clsVelmoraExpressions, TellsTheReasonTheArchiveIsNotSaved) {
              kLastLines});
         SaveFaultFile file;
         file.name = "test.kzo";
+        file.program = VELMORA_PROGRAM;
         const int code = RunUnderSaveFault(
             dir_, fault,
             [&](const std::string& path) {
@@ -277,6 +279,11 @@ TEST_F(clsVelmoraExpressions, TellsTheReasonTheArchiveIsNotSaved) {
                            : 1;
             },
             file);
+        if (code == kSaveFaultNotMade) {
+            skipped = true;
+            continue;
+        }
         EXPECT_EQ(code, 0);
     }
+    if (skipped) GTEST_SKIP() << "the user nobody cannot run " << VELMORA_PROGRAM;
 }
