@@ -62,34 +62,48 @@ void clsTFormulaField<T>::GetFormulaValue(clsOperando& out) const {
 
 template <class T>
 void clsTFormulaField<T>::Evaluate(clsOperando* value, bool record) const {
+    if (heldBy_) {  // computed in the hold under way
+        if (value) *value = held_;
+        return;
+    }
+    clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
+    clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
+    // In a hold the value is computed into held_, and given to value from there.
+    const bool holding = user && user->Holding();
+    clsOperando* into = holding ? &held_ : value;
     computing_ = true;
     shown_ = T{};
     error_ = -1;
     try {
-        error_ = ComputeShown(value, record);
+        if (user) error_ = ComputeShown(*user, *set, into, record);
     } catch (...) {
     }
-    // value may be a buffer the evaluation wrote into meanwhile (the row set's variable value):
+    // into may be a buffer the evaluation wrote into meanwhile (the row set's variable value):
     // a failure leaves it empty whatever was written.
     if (error_ != 0) {
         shown_ = T{};
-        if (value) value->SetText("", 0);
+        if (into) into->SetText("", 0);
     }
     computing_ = false;
+    if (!holding) return;
+    // Only the value of the cell's own row is held: a where clause's constant reads the row
+    // under test.
+    if (slot_ >= 0) user->Hold(heldBy_, heldAt_);
+    if (value) *value = held_;
 }
 
 template <class T>
-int clsTFormulaField<T>::ComputeShown(clsOperando* value, bool record) const {
-    clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
-    clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
-    if (!user) return -1;
+int clsTFormulaField<T>::ComputeShown(clsUser& user, clsRowSet& set, clsOperando* value,
+                                      bool record) const {
     // The row's own values, in a level of their own so that nothing stays behind.
-    const clsVariableLevel level(user);
-    const int slot = slot_ == kOutsideSlots ? -1 : set->GetRowSlot(row_, slot_);
+    const clsVariableLevel level(&user);
+    const int slot = slot_ == kOutsideSlots ? -1 : set.GetRowSlot(row_, slot_);
     if (slot_ != kOutsideSlots) slot_ = slot;
     int row = slot;
-    if (slot >= 0 || BoundRow(*user, set, row)) return Compute(*user, *set, row, value, record);
-    return user->Risolvi(formula_, shown_, false, true, value);
+    clsRowSet* published = &set;
+    if (slot >= 0 || BoundRow(user, published, row))
+        return Compute(user, *published, row, value, record);
+    return user.Risolvi(formula_, shown_, false, true, value);
 }
 
 template <class T>
@@ -97,10 +111,20 @@ int clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOper
                                  bool record) const {
     const dorvbase::clsString& prefix = set.GetTableName();
     if (compiled_.Ready()) {
-        // Bound again each time: the row set and its columns may differ from the last time.
-        set.BindRowVariables(prefix, compiled_);
+        // Bound again when the row set, its columns' names or its table name differ from the
+        // last time.
+        const std::uint64_t names = set.TableInfo().NamesVersion();
+        if (boundSet_ != &set || boundNames_ != names ||
+            !boundPrefix_.Is(prefix, dorvbase::scExact)) {
+            boundSet_ = nullptr;  // until bound
+            set.BindRowVariables(prefix, compiled_);
+            boundSet_ = &set;
+            boundNames_ = names;
+            boundPrefix_ = prefix;
+        }
         return user.RisolviCompiled(compiled_, set, row, shown_, false, true, value);
     }
+    boundSet_ = nullptr;  // a recording leaves the steps unbound
     set.AddVariables(prefix, row, formula_);
     return compiled_.Failed() || !record
                ? user.Risolvi(formula_, shown_, false, true, value)
@@ -108,9 +132,19 @@ int clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOper
 }
 
 template <class T>
+clsTFormulaField<T>::~clsTFormulaField() {
+    if (heldBy_) heldBy_->Unhold(heldAt_);
+}
+
+template <class T>
 void clsTFormulaField<T>::SetFormula(const dorvbase::clsString& formula) {
+    if (heldBy_) {
+        heldBy_->Unhold(heldAt_);
+        heldBy_ = nullptr;
+    }
     formula_ = formula;
     compiled_ = clsCompiledFormula();  // recorded from the old text
+    boundSet_ = nullptr;
 }
 
 template <class T>

@@ -8,13 +8,15 @@
 // clause's constant) the row bound to the parser's innermost bound scope is published: the row
 // under test. The formula is recorded by its first evaluation and replayed by the later ones
 // (clsRowLoopFormula's way), and the cell remembers its row's slot, so a row loop or a sort over
-// the column pays neither a new scan of the text nor a search of the slots per value. Its value
-// record carries the formula text (a text record), never a value, and the setters that go through
-// SetValue change nothing. Clone gives a plain text cell holding the text that SetValueFromText
-// stored. Made by the cell factory (clsRowData::AddField with the letter "="), the only instance
-// being clsString's.
+// the column pays neither a new scan of the text nor a search of the slots per value. While the
+// parser holds values (clsParser::BeginHold), the cell of a row in its slot computes once and
+// gives that value again at the later reads. Its value record carries the formula text (a text
+// record), never a value, and the setters that go through SetValue change nothing. Clone gives a
+// plain text cell holding the text that SetValueFromText stored. Made by the cell factory
+// (clsRowData::AddField with the letter "="), the only instance being clsString's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -24,6 +26,7 @@
 
 namespace tavrile {
 
+class clsParser;
 class clsRow;
 class clsRowSet;
 class clsUser;
@@ -34,7 +37,9 @@ public:
     // A cell of row (not owned) holding a copy of formula.
     clsTFormulaField(clsRow* row, const dorvbase::clsString& formula)
         : row_(row), formula_(formula) {}
-    ~clsTFormulaField() override = default;
+    ~clsTFormulaField() override;
+    clsTFormulaField(const clsTFormulaField&) = delete;
+    clsTFormulaField& operator=(const clsTFormulaField&) = delete;
 
     // The formula text as a text record, scrambled with a code.
     using clsTField<T>::LoadFrom;
@@ -70,11 +75,12 @@ private:
     // GetValue, the formula recorded by a first evaluation with record.
     const T& Shown(bool record) const;
     // The formula's value for the cell's row (or the bound row) into shown_, and into value
-    // when given; "" on an error. computing_ is set meanwhile.
+    // when given; "" on an error. computing_ is set meanwhile. The held value, or the value
+    // computed now and held when the parser holds values.
     void Evaluate(clsOperando* value, bool record) const;
-    // The same; the parser's error code, -1 without a user (shown_ and value undefined on an
-    // error).
-    int ComputeShown(clsOperando* value, bool record) const;
+    // The same by user for the row of set; the parser's error code (shown_ and value
+    // undefined on an error).
+    int ComputeShown(clsUser& user, clsRowSet& set, clsOperando* value, bool record) const;
     // The formula's value for row of set, published under its table name with the formula
     // columns the formula names; the parser's error code.
     int Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value, bool record) const;
@@ -87,6 +93,16 @@ private:
     mutable int error_ = 0;                // GetError
     mutable bool computing_ = false;       // the value is being computed: a read of the cell
                                            // from inside its own formula gives the empty value
+    // The row set compiled_ was bound to last, with its names' version and table name then:
+    // binding again to the same names would change nothing.
+    mutable const clsRowSet* boundSet_ = nullptr;
+    mutable std::uint64_t boundNames_ = 0;
+    mutable dorvbase::clsString boundPrefix_;
+    // The parser whose hold keeps the value (clsParser::Hold), else null; the value in its kind,
+    // and the place of its note.
+    mutable clsParser* heldBy_ = nullptr;
+    mutable clsOperando held_;
+    mutable std::size_t heldAt_ = 0;
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;

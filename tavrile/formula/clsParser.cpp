@@ -154,6 +154,21 @@ clsParser::clsParser(clsArchivio* archive) : archive_(archive) {
 // The members go in reverse order: registry, options, scopes, substitutions, macros, states.
 clsParser::~clsParser() = default;
 
+void clsParser::EndHold() {
+    assert(holds_ > 0);
+    if (--holds_ > 0) return;
+    for (clsParser** heldBy : held_)
+        if (heldBy) *heldBy = nullptr;
+    held_.clear();  // keeps its room for the next hold
+}
+
+void clsParser::Hold(clsParser*& heldBy, std::size_t& at) {
+    assert(holds_ > 0 && !heldBy);
+    held_.push_back(&heldBy);
+    heldBy = this;
+    at = held_.size() - 1;
+}
+
 void clsParser::CreaFunzione(const char* name, Function function) {
     dorvbase::HandOver(functions_, clsString(name), std::make_unique<Function>(function), false);
 }

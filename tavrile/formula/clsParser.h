@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/collections/clsCollection.h"
@@ -87,6 +88,19 @@ public:
                         clsOperando* value = nullptr);
     // The name a variable lookup searches for: "$a.$b" is "$a.b", "$$x.y" is "$x.y".
     static dorvbase::clsString LookupKey(const dorvbase::clsString& name);
+
+    // Held values: while a hold is under way, a formula cell of a row in its slot computes its
+    // value once and gives that value at every later read, for a reader that reads each value
+    // several times and changes no row meanwhile (a join: its sort, then its merge). Holds
+    // nest; when the outermost ends, every cell computes again at its next read.
+    void BeginHold() { ++holds_; }
+    void EndHold();
+    bool Holding() const { return holds_ > 0; }
+    // Notes a cell that now holds its value: heldBy, the cell's own, becomes this parser and
+    // goes back to null when the outermost hold ends; at is the note's place, for Unhold.
+    void Hold(clsParser*& heldBy, std::size_t& at);
+    // The held cell noted at at goes before the hold ends.
+    void Unhold(std::size_t at) { held_[at] = nullptr; }
 
     // The current state's error text and, for a code other than 0, ": " and the formula from
     // the error position, then the error's detail, if it has one, in parentheses
@@ -308,7 +322,7 @@ private:
     dorvbase::clsStrings options_;                                   // sorted by name
     dorvbase::clsCollection<Function> functions_;                    // sorted by name, owned
     int scriptDepth_ = 0;                                            // script runs under way
-    std::int64_t scriptLinesLeft_ = 0;  // lines the outermost run and its nested runs may run
+    std::int64_t scriptLinesLeft_ = 0;   // lines the outermost run and its nested runs may run
     dorvbase::clsString scriptFailure_;  // the line that stopped the last run, or empty
 
     // Reused buffers, so that evaluating allocates nothing once they have grown
@@ -319,6 +333,8 @@ private:
 
     clsCompiledFormula* recording_ = nullptr;  // RisolviRecording's target while it runs
     int recordingLevel_ = -1;                  // the expression level it records
+    int holds_ = 0;                            // holds under way
+    std::vector<clsParser**> held_;            // the held cells' heldBy, null once gone
 };
 
 inline void clsParser::TakeResult(const clsOperando& result, dorvbase::clsString& out,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/archive/clsUser.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/FieldCompare.h"
@@ -305,6 +306,24 @@ private:
     std::size_t* starts_ = nullptr;     // no cells: a row CopyFrom copies
 };
 
+// The archive's current user holds formula values (clsParser::BeginHold) while one lives: a
+// join reads each formula key for the sorts of both sides and again for its merge, and
+// changes no row of either side meanwhile.
+class HeldFormulaValues {
+public:
+    explicit HeldFormulaValues(clsArchivio& archive) : user_(archive.GetCurrentUser()) {
+        if (user_) user_->BeginHold();
+    }
+    ~HeldFormulaValues() {
+        if (user_) user_->EndHold();
+    }
+    HeldFormulaValues(const HeldFormulaValues&) = delete;
+    HeldFormulaValues& operator=(const HeldFormulaValues&) = delete;
+
+private:
+    clsUser* user_;
+};
+
 // The rows of a row set set aside while its slots take result rows: owned here, destroyed
 // when the join ends, however it ends. Throws "not enough memory", the rows still in the slots,
 // when they cannot be set aside.
@@ -499,6 +518,8 @@ public:
     // -1, 0 or 1 of row i's atoms against row j's of other (of the same domain), element by
     // element, a proper prefix first.
     virtual int Compare(std::size_t i, const KeyAtoms& other, std::size_t j) const = 0;
+    // Sorts rows (of this key) by this key alone, unless they are in that order already.
+    virtual void SortRows(std::vector<std::uint32_t>& rows) const = 0;
     // Whether row i's key holds or reads as a NaN: it equals nothing.
     bool HasNaN(std::size_t i) const { return nan_[i] != 0; }
 
@@ -515,6 +536,7 @@ public:
         : partner_(partner) {
         starts_.reserve(n + 1);
         nan_.reserve(n);
+        atoms_.reserve(n);  // most keys are scalars: one atom a row
         for (std::size_t i = 0; i < n; ++i) {
             starts_.push_back(static_cast<std::uint32_t>(atoms_.size()));
             nanRow_ = false;
@@ -535,6 +557,14 @@ public:
             if (const int c = CompareAtoms(a[e], b[e])) return c;
         }
         return nb > na ? -1 : 0;
+    }
+
+    void SortRows(std::vector<std::uint32_t>& rows) const override {
+        const auto less = [this](std::uint32_t a, std::uint32_t b) {
+            return Compare(a, *this, b) < 0;  // final: no virtual call
+        };
+        if (!std::is_sorted(rows.begin(), rows.end(), less))
+            std::sort(rows.begin(), rows.end(), less);
     }
 
 private:
@@ -634,9 +664,17 @@ public:
             if (std::none_of(keys_.begin(), keys_.end(),
                              [i](const auto& key) { return key->HasNaN(i); }))
                 order_.push_back(i);
-        std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        // A side is in the order of its letters: a key read in a domain of the same order
+        // (a date key met by a text) finds its rows sorted already.
+        if (keys_.size() == 1) {
+            keys_[0]->SortRows(order_);
+            return;
+        }
+        const auto less = [this](std::uint32_t a, std::uint32_t b) {
             return CompareRows(a, *this, b) < 0;
-        });
+        };
+        if (!std::is_sorted(order_.begin(), order_.end(), less))
+            std::sort(order_.begin(), order_.end(), less);
     }
 
     std::size_t Count() const { return order_.size(); }
@@ -794,6 +832,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
 int clsRowSet::Join(jType type, const clsString& selectList, const clsString& leftFields,
                     const clsString& rightFields, const clsString& table) {
     // The key lists, this row set in key order, the joined table's rows in key order.
+    const HeldFormulaValues held(*archive_);
     clsCStrings lefts;
     clsCStrings rights;
     const clsString prefix = table + ".";

@@ -100,16 +100,17 @@ struct [[gnu::packed]] SortKey {
 };
 static_assert(sizeof(SortKey) == 12);
 
-// The first 8 bytes of a text with ASCII letters folded, as a big-endian number padded with
-// zeros, so that different prefixes order as clsString::Confronta orders their texts. False
-// for a text with a NUL byte among them (Confronta stops there).
-bool Prefix(const clsString& text, std::uint64_t& prefix) {
-    prefix = 0;
-    for (int i = 0; i < 8; ++i) {
+// The 8 bytes of a text from byte from on with ASCII letters folded, as a big-endian number
+// padded with zeros, so that texts equal before from whose chunks differ order as
+// clsString::Confronta orders them. False for a text with a NUL byte among them (Confronta
+// stops there).
+bool Chunk(const clsString& text, int from, std::uint64_t& chunk) {
+    chunk = 0;
+    for (int i = from; i < from + 8; ++i) {
         unsigned c = i < text.Length() ? static_cast<unsigned char>(text[i]) : 0;
         if (c == 0 && i < text.Length()) return false;
         if (c - 'A' < 26u) c += 'a' - 'A';
-        prefix = prefix << 8 | c;
+        chunk = chunk << 8 | c;
     }
     return true;
 }
@@ -130,7 +131,7 @@ bool ScalarOrder(const T& value, std::uint64_t& order, bool& exact) {
     exact = true;
     if constexpr (std::same_as<T, clsString>) {
         exact = value.Length() <= 8;
-        return Prefix(value, order);
+        return Chunk(value, 0, order);
     } else if constexpr (std::same_as<T, std::uint64_t>) {
         order = value;
     } else if constexpr (std::floating_point<T>) {
@@ -257,6 +258,49 @@ void StableSortRun(SortKey* first, SortKey* last, Less less) {
         SortKey* j = i;
         for (; j > first && less(key, j[-1]); --j) *j = j[-1];
         *j = key;
+    }
+}
+
+// The text first key of the row of key, in column of letter 'T'.
+const clsString& TextKey(clsRow* const* slots, int column, const SortKey& key) {
+    const clsField* cell = slots[key.Slot()]->GetFieldByColumn(column);
+    return static_cast<const clsTField<clsString>*>(cell)->clsTField<clsString>::GetValue();
+}
+
+// Sorts keys[0, n), rows whose first keys, texts of column (read as their letter 'T' says),
+// are longer than 8 * depth bytes and agree in those bytes, by the following 8 bytes (Chunk)
+// from the highest, through scratch (n keys), then each run of equal chunks the same way
+// while its texts go on, up to kTextDepth; what is left equal goes to less, unless the texts
+// decide alone (onlyKey) and are equal. Texts holding a NUL go to less at once.
+template <class Less>
+void SortTextRun(clsRow* const* slots, int column, bool descending, bool onlyKey, SortKey* keys,
+                 SortKey* scratch, std::size_t n, int depth, Less less) {
+    constexpr int kTextDepth = 8;  // a text's first 72 bytes, then less
+    const auto text = [&](const SortKey& key) -> const clsString& {
+        return TextKey(slots, column, key);
+    };
+    bool chunked = depth <= kTextDepth;
+    for (std::size_t i = 0; i < n && chunked; ++i) {
+        std::uint64_t chunk = 0;
+        chunked = Chunk(text(keys[i]), 8 * depth, chunk);
+        keys[i].order = descending ? ~chunk : chunk;
+    }
+    if (!chunked) {
+        for (std::size_t i = 0; i < n; ++i) keys[i].order = 0;  // all to less
+        StableSortRun(keys, keys + n, less);
+        return;
+    }
+    RadixSort(keys, scratch, n, 7);
+    for (std::size_t first = 0; first < n;) {
+        std::size_t last = first + 1;
+        while (last < n && keys[last].order == keys[first].order) ++last;
+        // Equal chunks: texts of one length, equal when they end within them.
+        if (last - first > 1 && text(keys[first]).Length() > 8 * (depth + 1))
+            SortTextRun(slots, column, descending, onlyKey, keys + first, scratch, last - first,
+                        depth + 1, less);
+        else if (last - first > 1 && !onlyKey)
+            StableSortRun(keys + first, keys + last, less);
+        first = last;
     }
 }
 
@@ -395,10 +439,17 @@ void clsRowSet::SortSlots() {
         if (differ != 0)
             RadixSort(keys, keys + n, static_cast<std::size_t>(n),
                       (63 - std::countl_zero(differ)) / 8);
+        // A run of texts longer than their 8-byte orders goes on by their next bytes.
+        const bool texts = ownLetter == 'T';
+        const bool onlyKey = sortKeys_.Count() == 1;
         for (int first = 0; first < n && !allExact;) {
             int last = first + 1;
             while (last < n && keys[last].order == keys[first].order) ++last;
-            if (last - first > 1) StableSortRun(keys + first, keys + last, less);
+            if (last - first > 1 && texts && TextKey(slots, column, keys[first]).Length() > 8)
+                SortTextRun(slots, column, descending, onlyKey, keys + first, keys + n,
+                            static_cast<std::size_t>(last - first), 1, less);
+            else if (last - first > 1)
+                StableSortRun(keys + first, keys + last, less);
             first = last;
         }
     }

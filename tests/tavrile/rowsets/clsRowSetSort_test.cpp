@@ -380,6 +380,55 @@ TEST(clsRowSetSort, RandomRowsOfEveryKeyTypeSortAsAStableSort) {
 
 namespace {
 
+// Texts longer than their 8-byte prefix go on by their next 8 bytes where the prefixes agree:
+// the order must stay the texts' own (letter case folded, bytes above 127, a proper prefix
+// first, a NUL after the first 8 bytes, texts agreeing past 72 bytes) in runs short and long,
+// with ties to the next key, in both directions, in a table and through proxies.
+TEST(clsRowSetSort, LongTextsSharingTheirPrefixesSortAsAStableSort) {
+    const std::string heads[] = {"abcdefgh", "ABCDEFGH", "01/05/19",
+                                 "abcdefgh" + std::string(80, 'q')};
+    const std::string tails[] = {"",          "i",         "I",         "ijklmnop",
+                                 "IJKLMNOP",  "ijklmnopq", "ijklmnoP7", "ijklmnop\xC3\xA9",
+                                 "ijklmnop~", "17",        "18",        "ijklmnopqrstuvwxyz"};
+    tables::Table t("Id(L),Shuffle(L),T(T),N(L)");
+    std::mt19937 random(91);
+    constexpr int kRows = 3000;
+    std::vector<int> shuffle(kRows);
+    for (int i = 0; i < kRows; ++i) shuffle[static_cast<std::size_t>(i)] = i;
+    std::shuffle(shuffle.begin(), shuffle.end(), random);
+    std::vector<const tavrile::clsRow*> rows;
+    for (int i = 0; i < kRows; ++i) {
+        std::string text = heads[random() % std::size(heads)] + tails[random() % std::size(tails)];
+        // Texts with a NUL past their prefix, in runs of their own.
+        if (random() % 8 == 0) text = std::string("nul head ijk\0", 13) + tails[random() % 3];
+        tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+        row->SetIntFieldByColumn(0, i, 0);
+        row->SetIntFieldByColumn(1, shuffle[static_cast<std::size_t>(i)], 0);
+        row->SetTextFieldByColumn(2, clsString(text.data(), static_cast<int>(text.size())), 0);
+        row->SetIntFieldByColumn(3, static_cast<int>(random() % 3), 0);
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
+        return a->GetIntFieldByColumn(1, 0) < b->GetIntFieldByColumn(1, 0);
+    });
+    for (const char* order : {"T", "T desc", "T,N desc", "T desc,N", "T,Id desc"}) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(t.rowSet.Sort("Shuffle"));
+        ASSERT_TRUE(t.rowSet.Sort(order));
+        EXPECT_EQ(Ids(t.rowSet), StablySorted(rows));
+
+        // The same through proxies.
+        tables::View view(t.rowSet, {0, 1, 2, 3}, "Id(L),Shuffle(L),T(T),N(L)");
+        std::vector<const tavrile::clsRow*> proxies;
+        for (int slot = 0; slot < kRows; ++slot) {
+            ASSERT_GE(view.AddReference(const_cast<tavrile::clsRow*>(rows[slot])), 0);
+            proxies.push_back(view.Row(slot));
+        }
+        ASSERT_TRUE(view.Sort(order));
+        EXPECT_EQ(Ids(view), StablySorted(proxies));
+    }
+}
+
 // Array columns of every element type, 0 to 4 elements each from few values (long runs of equal
 // prefixes), extremes, doubles apart in their last bit, NaNs, texts of shared prefixes and of
 // every length, empty dates; and a formula column.
