@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTField.h"
@@ -118,6 +119,46 @@ TEST(clsTFormulaField, ReadsTheOtherFormulaColumnsOfItsRow) {
             values += std::string(set.GetTextFieldByColumn(c.column, slot, 0).c_str()) + ";";
         EXPECT_EQ(values, c.values);
     }
+}
+
+// While the parser holds values a cell computes once and gives that value again, in its kind,
+// also to a formula that reads it; a cell that goes meanwhile leaves the hold; holds nest, and
+// after the outermost the cells compute again. A braced where operand (a row in no slot) reads
+// each row under test all the same.
+TEST(clsTFormulaField, HoldsItsValueWhileTheParserHolds) {
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L)", "L", {});
+    tavrile::clsRowSet& set = db.Table("T");
+    std::vector<tavrile::clsRow*> rows;
+    for (const int l : {-1, 0, 2}) {
+        rows.push_back(set.NewLocalDataRow());
+        rows.back()->SetIntFieldByColumn(1, l, 0);
+    }
+    ASSERT_EQ(set.AddFormula("Fm", "T.L*2", false), 2);
+    ASSERT_EQ(set.AddFormula("Gm", "T.Fm+1", false), 3);
+    tavrile::clsUser& user = *db.archive.GetCurrentUser();
+    const auto text = [&set](int column, int slot) {
+        return std::string(set.GetTextFieldByColumn(column, slot, 0).c_str());
+    };
+    user.BeginHold();
+    EXPECT_EQ(text(2, 0), "-2");
+    set.SetIntFieldByColumn(1, 5, 0, 0);
+    EXPECT_EQ(text(2, 0), "-2");
+    EXPECT_EQ(text(3, 0), "-1");
+    tavrile::clsOperando value;
+    static_cast<const Formula*>(rows[0]->GetFieldByColumn(2))->GetFormulaValue(value);
+    EXPECT_EQ(value.GetType(), tavrile::clsOperando::kNumber);
+    EXPECT_EQ(value.GetDouble(), -2);
+    EXPECT_EQ(text(2, 1), "0");
+    EXPECT_EQ(set.DeleteTheRow(1), 1);  // its held cell goes
+    user.BeginHold();
+    EXPECT_EQ(db.Run("select Id from T where Id={T.L+1}"), 1);
+    EXPECT_EQ(queries::Lines(*db.result), (std::vector<std::string>{"3"}));
+    user.EndHold();
+    EXPECT_EQ(text(2, 0), "-2");
+    user.EndHold();
+    EXPECT_EQ(text(2, 0), "10");
+    EXPECT_EQ(text(3, 0), "11");
 }
 
 TEST(clsTFormulaField, FailingFormulaShowsNothing) {

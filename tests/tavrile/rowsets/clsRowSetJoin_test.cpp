@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "support/OnThreads.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsTField.h"
@@ -580,6 +582,96 @@ TEST(clsRowSetJoin, FormulaKeysJoinByTheirValue) {
                 EXPECT_EQ(ids, expected);
             }
         }
+}
+
+// A key read in another domain than its letter's (texts of dates met by dates) meets alike
+// whether its side's own order is already that domain's order (the days of one month) or not
+// (days of several years), on either side.
+TEST(clsRowSetJoin, KeysReadInAnotherDomainMeetWhateverTheOrderOfTheirSide) {
+    const auto dateText = [](int day) {
+        const std::unique_ptr<tavrile::clsField> cell(tavrile::NewPlainCell('D'));
+        cell->SetValueFromDouble(day, 0);
+        return std::string(cell->GetString(0).c_str());
+    };
+    for (const std::vector<int> days : {std::vector<int>{739005, 739001, 739009, 739003},
+                                        std::vector<int>{739400, 739001, 738650, 739040}}) {
+        queries::Archive db;
+        db.archive.CreateFromTableInfo(tavrile::clsTableInfo("A", "Id(+),D(D)", "", "", ""),
+                                       nullptr);
+        db.archive.CreateFromTableInfo(tavrile::clsTableInfo("B", "Id(+),T(T)", "", "", ""),
+                                       nullptr);
+        for (const int day : days)
+            db.Table("A").NewLocalDataRow()->SetDoubleFieldByColumn(1, day, 0);
+        // B holds the same days' texts in the reverse order.
+        for (auto day = days.rbegin(); day != days.rend(); ++day)
+            db.Table("B").NewLocalDataRow()->SetTextFieldByColumn(1, dateText(*day).c_str(), 0);
+        const int n = static_cast<int>(days.size());
+        // A's Id i + 1 meets B's Id n - i; the dates in their order, the texts in theirs.
+        std::vector<int> byDay(days.size());
+        std::iota(byDay.begin(), byDay.end(), 0);
+        std::vector<int> byText = byDay;
+        std::sort(byDay.begin(), byDay.end(), [&](int x, int y) { return days[x] < days[y]; });
+        std::sort(byText.begin(), byText.end(), [&](int x, int y) {
+            return dorvbase::clsString(dateText(days[x]).c_str())
+                       .Confronta(dateText(days[y]).c_str()) < 0;
+        });
+        Strings dateFirst;
+        Strings textFirst;
+        for (const int i : byDay)
+            dateFirst.push_back(std::to_string(i + 1) + "|" + std::to_string(n - i));
+        for (const int i : byText)
+            textFirst.push_back(std::to_string(n - i) + "|" + std::to_string(i + 1));
+        SCOPED_TRACE(dateText(days[0]));
+        const auto ids = [&db] {
+            Strings out;
+            for (int slot = 0; slot < db.result->GetRowsCount(); ++slot)
+                out.push_back(std::string(db.result->GetTextFieldByColumn(0, slot, 0).c_str()) +
+                              "|" + db.result->GetTextFieldByColumn(2, slot, 0).c_str());
+            return out;
+        };
+        ASSERT_EQ(db.Run("select * from A inner join B on A.D=B.T"), n);
+        EXPECT_EQ(ids(), dateFirst);
+        ASSERT_EQ(db.Run("select * from B inner join A on B.T=A.D"), n);
+        EXPECT_EQ(ids(), textFirst);
+    }
+}
+
+// A join computes each formula key once and keeps it only while it runs: the next join reads
+// the values the rows hold then, also as the first of a chain of joins. A NaN value meets
+// nothing, a text value meets as a text.
+TEST(clsRowSetJoin, FormulaKeysJoinByTheValuesOfTheirRowsAtEachJoin) {
+    queries::Archive db;
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo("A", "Id(+),V(F)", "", "", ""), nullptr);
+    for (const double v : {1.0, std::nan(""), 2.0, 3.0})
+        db.Table("A").NewLocalDataRow()->SetDoubleFieldByColumn(1, v, 0);
+    ASSERT_EQ(db.Table("A").AddFormula("X", "A.V*1", false), 2);
+    ASSERT_EQ(db.Table("A").AddFormula("Y", "A.V&''", false), 3);
+    db.Table("B", "Id(+),K(L),T(T)", "K,T", {"3,'3'", "1,'1'", "2,'2'", "2,'x'"});
+    db.Table("C", "Id(+),K(F)", "K", {"2", "1"});
+    const auto ids = [&db](int other) {
+        Strings out;
+        for (int slot = 0; slot < db.result->GetRowsCount(); ++slot) {
+            std::string line = db.result->GetTextFieldByColumn(0, slot, 0).c_str();
+            for (int at = other; at < db.result->GetFieldsCount(); at += 3)
+                line += std::string("|") + db.result->GetTextFieldByColumn(at, slot, 0).c_str();
+            out.push_back(line);
+        }
+        return out;
+    };
+    ASSERT_EQ(db.Run("select * from A inner join B on A.X=B.K"), 4);
+    EXPECT_EQ(ids(4), (Strings{"1|2", "3|3", "3|4", "4|1"}));
+    ASSERT_EQ(db.Run("select * from A inner join B on A.Y=B.T"), 3);
+    EXPECT_EQ(ids(4), (Strings{"1|2", "3|3", "4|1"}));
+    // The rows change between joins.
+    db.Table("A").SetDoubleFieldByColumn(1, 3.0, 0, 0);
+    db.Table("A").SetDoubleFieldByColumn(1, std::nan(""), 2, 0);
+    db.Table("A").SetDoubleFieldByColumn(1, 1.0, 3, 0);
+    ASSERT_EQ(db.Run("select * from A inner join B on A.X=B.K"), 2);
+    EXPECT_EQ(ids(4), (Strings{"4|2", "1|1"}));
+    ASSERT_EQ(db.Run("select * from A inner join B on A.Y=B.T"), 2);
+    EXPECT_EQ(ids(4), (Strings{"4|2", "1|1"}));
+    ASSERT_EQ(db.Run("select * from A inner join B on A.X=B.K inner join C on B.K=C.K"), 1);
+    EXPECT_EQ(ids(4), (Strings{"4|2|2"}));
 }
 
 // A merged set of tables whose keys differ in letter, joined with a table of a third letter:
