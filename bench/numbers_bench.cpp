@@ -1,7 +1,8 @@
 // numbers_bench.cpp
 // Numbers in text beside std::to_chars/std::from_chars doing the same work (1,000,000 ints
-// and doubles formatted and read back), and the cursor tokeniser over one line of comma
-// fields, timed at several line sizes so that its growth shows.
+// and doubles formatted and read back), day-first date texts read by the date parser, and
+// the cursor tokeniser over one line of comma fields, timed at several line sizes so that
+// its growth shows.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsDateTime.h"
 
+using dorvbase::clsDateTime;
 using dorvbase::clsString;
 
 namespace {
@@ -159,6 +162,62 @@ void BM_ReadDouble_from_chars(benchmark::State& state) {
                      [](const std::string& t) { return FromChars<double>(t); });
 }
 
+// ---------------------------------------------------------------- dates
+
+constexpr int kDates = 100000;
+
+// Random dates of the years 1900 to 2099 written in the forms a date text key holds: the
+// date alone, with a time, with milliseconds, "-" and "." separators, a two-digit year.
+const std::vector<clsString>& DateTexts() {
+    static const std::vector<clsString> texts = [] {
+        std::mt19937 rng(3);
+        std::vector<clsString> t;
+        t.reserve(kDates);
+        for (int i = 0; i < kDates; ++i) {
+            const clsDateTime value(1900 + static_cast<int>(rng() % 200),
+                                    1 + static_cast<int>(rng() % 12),
+                                    1 + static_cast<int>(rng() % 28), static_cast<int>(rng() % 24),
+                                    static_cast<int>(rng() % 60), static_cast<int>(rng() % 60000));
+            switch (i % 5) {
+                case 0:
+                    t.push_back(value.GetDate(false));
+                    break;
+                case 1:
+                    t.push_back(value.GetDateTime());
+                    break;
+                case 2:
+                    t.push_back(value.GetDate(false).Replace("/", "-"));
+                    break;
+                case 3:
+                    t.push_back(value.GetDate(false) + " " + value.GetTime().Replace(":", "."));
+                    break;
+                default:
+                    t.push_back(value.GetDate(true));
+                    break;
+            }
+        }
+        return t;
+    }();
+    return texts;
+}
+
+// Reads every date text, once an iteration; items: the texts.
+void BM_ReadDate_clsDateTime(benchmark::State& state) {
+    const std::vector<clsString>& texts = DateTexts();
+    clsDateTime date;
+    for (const clsString& t : texts)
+        if (date.TokenDate(t) != 1) state.SkipWithError("a date text was refused");
+    if (date.TokenDate("05/03/2024 09:07:03.045") != 1 ||
+        date != clsDateTime(2024, 3, 5, 9, 7, 3045))
+        state.SkipWithError("wrong date");
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const clsString& t : texts) sum += date.TokenDate(t) + date.GetDay();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kDates);
+}
+
 // ---------------------------------------------------------------- tokenising
 
 // A line of n comma-separated fields of 5 or 6 bytes, spread so that 10,000 fields fill
@@ -223,6 +282,7 @@ BENCHMARK(BM_FormatDouble_clsString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatDouble_to_chars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDouble_clsString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDouble_from_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDate_clsDateTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenise_clsString)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)

@@ -325,10 +325,6 @@ int clsDateTime::SetZeroDays() {
 
 // ---------------------------------------------------------------- comparison and arithmetic
 
-int clsDateTime::Compare(const clsDateTime& other) const {
-    return std::memcmp(bytes_.data(), other.bytes_.data(), bytes_.size());
-}
-
 clsDateTime& clsDateTime::AddDays(int n) {
     if (n == 0) return *this;
     if (!DateIsOk()) {

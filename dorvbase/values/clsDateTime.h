@@ -127,8 +127,12 @@ public:
     static int Bisestili(int year);                // leap years from year 1 to year
     static int SetZeroDays();                      // days of the years 0 to 9999
 
-    // Comparison of the packed bytes: chronological order
-    int Compare(const clsDateTime& other) const;
+    // Comparison of the packed bytes, read as one big-endian number: chronological order
+    int Compare(const clsDateTime& other) const {
+        const std::uint64_t mine = Packed();
+        const std::uint64_t theirs = other.Packed();
+        return (mine > theirs) - (mine < theirs);
+    }
     bool operator==(const clsDateTime& other) const { return Compare(other) == 0; }
     bool operator!=(const clsDateTime& other) const { return Compare(other) != 0; }
     bool operator<(const clsDateTime& other) const { return Compare(other) < 0; }
@@ -150,6 +154,12 @@ private:
     int Pack(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
              std::int64_t minute, std::int64_t milliseconds);
     bool DateIsOk() const;  // year, month and day valid
+    // The packed bytes read big-endian: their order is the values' order.
+    std::uint64_t Packed() const {
+        std::uint64_t packed = 0;
+        for (const std::uint8_t byte : bytes_) packed = packed << 8 | byte;
+        return packed;
+    }
 
     std::array<std::uint8_t, 8> bytes_{};  // the packed value, see the table above
 };

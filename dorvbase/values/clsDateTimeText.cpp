@@ -4,8 +4,9 @@
 // optional time.
 #include "dorvbase/values/clsDateTime.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <string_view>
 
 namespace dorvbase {
 
@@ -15,16 +16,45 @@ clsString Digits(int value, int width) {
     return clsString(value, width);
 }
 
-// A field read as strtol reads it in base 10; no digits give 0. digits receives the number
-// of digits read.
-std::int64_t FieldValue(const clsString& field, int* digits = nullptr) {
-    const char* text = field.c_str();
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (digits) {
-        *digits = 0;
-        for (const char* p = text; p < end; ++p) *digits += *p >= '0' && *p <= '9';
+// The date text is read in place, "-" as "/" and "." as ":": 31-12-2023 is 31/12/2023,
+// 10.30 is 10:30.
+char DateByte(char b) {
+    return b == '-' ? '/' : b == '.' ? ':' : b;
+}
+
+constexpr std::size_t kExhausted = std::string_view::npos;
+
+// The field of text at pos up to the next sep, cut as clsString::Token cuts it: at sep, at a
+// NUL byte or at the end. pos moves past sep, or becomes kExhausted where no sep or no byte
+// after it follows; an exhausted pos gives empty fields.
+std::string_view NextField(std::string_view text, std::size_t& pos, char sep) {
+    if (pos == kExhausted) return {};
+    if (pos >= text.size()) {
+        pos = kExhausted;
+        return {};
     }
+    const std::size_t start = pos;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != 0 && DateByte(text[end]) != sep) ++end;
+    const bool atSep = end < text.size() && text[end] != 0;
+    pos = atSep && end + 1 < text.size() ? end + 1 : kExhausted;
+    return text.substr(start, end - start);
+}
+
+// A field read as strtol reads it in base 10 in the C locale: blanks, a "+" (a "-" reads as
+// "/", so no field is negative), then the digits, held at INT64_MAX past it; no digits give
+// 0. digits receives the number of digits read.
+std::int64_t FieldValue(std::string_view field, int* digits = nullptr) {
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+    if (i < field.size() && field[i] == '+') ++i;
+    std::int64_t value = 0;
+    int count = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, ++count) {
+        const int d = field[i] - '0';
+        value = value > (INT64_MAX - d) / 10 ? INT64_MAX : value * 10 + d;
+    }
+    if (digits) *digits = count;
     return value;
 }
 
@@ -106,47 +136,43 @@ clsString clsDateTime::GetYYYYMMDD() const {
 int clsDateTime::TokenDate(const clsString& text) {
     Clear();
     if (text.IsEmpty()) return 0;
+    const std::string_view view(text.c_str(), static_cast<std::size_t>(text.Length()));
 
-    // 1. "-" reads as "/" and "." as ":": 31-12-2023 is 31/12/2023, 10.30 is 10:30.
-    clsString work = text;
-    work.ReplaceThis("-", "/");
-    work.ReplaceThis(".", ":");
-
-    // 2. A text without a "/" before its end is a bare day number.
-    int pos = 0;
-    const std::int64_t first = FieldValue(work.Token('/', pos, false, false));
-    if (pos < 0) {
-        if (first < 0 || first > INT32_MAX) return 0;
+    // 1. A text without a "/" (or "-") before its end is a bare day number.
+    std::size_t pos = 0;
+    const std::int64_t first = FieldValue(NextField(view, pos, '/'));
+    if (pos == kExhausted) {
+        if (first > INT32_MAX) return 0;
         return SetFromDays(static_cast<int>(first));
     }
 
-    // 3. Day, month, year, then an optional time hh:mm:ss with milliseconds after the
-    //    seconds, separated by ":" (or "." before the replacement above) or by a blank.
+    // 2. Day, month, year, then an optional time hh:mm:ss with milliseconds after the
+    //    seconds, separated by ":" or "." or by a blank.
     const std::int64_t day = first;
-    const std::int64_t month = FieldValue(work.Token('/', pos, false, false));
+    const std::int64_t month = FieldValue(NextField(view, pos, '/'));
     // Only a year of one or two digits is taken in 2000 to 2099, so that the years 1 to 99,
     // written with four digits, read back as themselves.
     int yearDigits = 0;
-    std::int64_t year = FieldValue(work.Token(' ', pos, false, false), &yearDigits);
-    if (year >= 0 && year <= 99 && yearDigits <= 2) year += 2000;
-    const std::int64_t hour = FieldValue(work.Token(':', pos, false, false));
-    const std::int64_t minute = FieldValue(work.Token(':', pos, false, false));
-    const clsString secondsField = work.Token(' ', pos, false, false);
-    const int colon = secondsField.FindChar(':');
+    std::int64_t year = FieldValue(NextField(view, pos, ' '), &yearDigits);
+    if (yearDigits <= 2) year += 2000;
+    const std::int64_t hour = FieldValue(NextField(view, pos, ':'));
+    const std::int64_t minute = FieldValue(NextField(view, pos, ':'));
+    const std::string_view secondsField = NextField(view, pos, ' ');
+    const std::size_t colon = secondsField.find_first_of(":.");
     std::int64_t seconds;
     std::int64_t milliseconds;
-    if (colon >= 0) {
-        seconds = FieldValue(secondsField.xLeft(colon));
-        milliseconds = FieldValue(secondsField.xMid(colon + 1));
+    if (colon != std::string_view::npos) {
+        seconds = FieldValue(secondsField.substr(0, colon));
+        milliseconds = FieldValue(secondsField.substr(colon + 1));
     } else {
         seconds = FieldValue(secondsField);
-        milliseconds = FieldValue(work.Token(' ', pos, false, false));
+        milliseconds = FieldValue(NextField(view, pos, ' '));
     }
     // A seconds or milliseconds field out of its own range is no time, even when the sum
     // would fit in the minute.
-    if (seconds < 0 || seconds > 59 || milliseconds < 0 || milliseconds > 999) return 0;
+    if (seconds > 59 || milliseconds > 999) return 0;
 
-    // 4. Every field is validated at its full value.
+    // 3. Every field is validated at its full value.
     return Pack(year, month, day, hour, minute, seconds * 1000 + milliseconds);
 }
 

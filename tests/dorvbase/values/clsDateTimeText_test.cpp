@@ -76,9 +76,22 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         // negative, and a field without digits (or missing) reads as 0.
         {"1/1/-5", clsDateTime(2000, 1, 1, 0, 0, 0)},
         {"5/3", clsDateTime(2000, 3, 5, 0, 0, 0)},
+        // Blanks and a "+" before a field's digits; the field ends at its first other byte.
+        {"+5/+3/+24 +1:+2:+3.+4", clsDateTime(2024, 3, 5, 1, 2, 3004)},
+        {"5/3/\v24 \t1", clsDateTime(2024, 3, 5, 1, 0, 0)},
+        {"5/3/24 1a:2b:3c", clsDateTime(2024, 3, 5, 1, 2, 3000)},
+        {"1/1/2023 10:20:30.250 trailing", clsDateTime(2023, 1, 1, 10, 20, 30250)},
+        {"5/3/24/7", clsDateTime(2024, 3, 5, 0, 0, 0)},
+        {"5/3/24 ", clsDateTime(2024, 3, 5, 0, 0, 0)},
+        {"5/3/24 10.20.30:5", clsDateTime(2024, 3, 5, 10, 20, 30005)},
+        {"1/1/ 5", clsDateTime(2000, 1, 1, 5, 0, 0)},  // the blank ends an empty year
+        {"1/1/+05", clsDateTime(2005, 1, 1, 0, 0, 0)},
+        {"1/1/005", clsDateTime(5, 1, 1, 0, 0, 0)},
         // A bare day number, with or without a trailing "/".
         {"730484", clsDateTime(2000, 1, 1, 0, 0, 0)},
         {"730484/", clsDateTime(2000, 1, 1, 0, 0, 0)},
+        {" +730484", clsDateTime(2000, 1, 1, 0, 0, 0)},
+        {"730484a/", clsDateTime(2000, 1, 1, 0, 0, 0)},
         {"365", clsDateTime(1, 1, 1, 0, 0, 0)},
         // Refused.
         {"", clsDateTime()},
@@ -102,6 +115,9 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         {"1/1/2023 1:99999999999999999999", clsDateTime()},
         {"1/1/2023 1:2:99999999999999999999", clsDateTime()},
         {"4294967297/1/2023", clsDateTime()},  // not taken modulo 2^32
+        {"9223372036854775808/1/1", clsDateTime()},
+        {"5//24", clsDateTime()},
+        {"/3/24", clsDateTime()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -109,6 +125,27 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         EXPECT_EQ(d.TokenDate(c.text), c.value.IsOk() ? 1 : 0);
         EXPECT_EQ(d, c.value) << std::string(d.GetTimeStamp(false));
         EXPECT_EQ(clsDateTime(clsString(c.text)), c.value);
+    }
+}
+
+// A NUL byte ends the field it is in and the text: what follows it is not read.
+TEST(clsDateTimeText, TokenDateStopsAtANulByte) {
+    struct Case {
+        std::string text;
+        clsDateTime value;
+    };
+    const Case cases[] = {
+        {std::string("5/3/24\0 10:20", 13), clsDateTime(2024, 3, 5, 0, 0, 0)},
+        {std::string("730484\0/3", 9), clsDateTime(2000, 1, 1, 0, 0, 0)},
+        {std::string("5/\0", 3), clsDateTime()},      // a "/" before the end: month 0
+        {std::string("5\0/3/24", 7), clsDateTime()},  // the day number 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, c.text.find('\0')));
+        clsDateTime d;
+        EXPECT_EQ(d.TokenDate(clsString(c.text.data(), static_cast<int>(c.text.size()))),
+                  c.value.IsOk() ? 1 : 0);
+        EXPECT_EQ(d, c.value) << std::string(d.GetTimeStamp(false));
     }
 }
 

@@ -1096,6 +1096,9 @@ TEST_F(ArchiveFile, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 120));
         saver.Kill();
     }
+    // A save a child finished replaced the file: it is another copy's save, which this
+    // archive's save would refuse, so the archive takes the file back first.
+    ASSERT_EQ(big.LoadArchive(path.c_str(), Options()), 1);
     const std::string hex(32, 'A');
     Write(".big.kzo." + hex + ".tmp", "left by a killed save");
     // Names of no temporary file of this target stay.
