@@ -96,6 +96,10 @@ KeyCompare CompareOfLetter(char letter) {
     });
 }
 
+// The copy of a value into a formula column of the result: none, as CopyCellValue copies
+// none (the cell keeps its formula).
+void KeepFormula(const clsField&, clsField&) {}
+
 // A side of a join, read once: each row's key cells, and the cells of each row whose values
 // go plainly into the result's cells, by its own columns as clsRowData::CopyFrom reads them, so
 // that the merge and the copies call no row. The copy of each column is chosen once, by the
@@ -279,7 +283,8 @@ private:
         for (int j = 0; j < count; ++j) {
             const int column = startColumn_ + j;
             const char letter = column < resultLetters.Length() ? resultLetters[column] : 0;
-            copies[static_cast<std::size_t>(j)] = PlainCopyFor(of[j], letter);
+            copies[static_cast<std::size_t>(j)] =
+                letter == '=' ? KeepFormula : PlainCopyFor(of[j], letter);
             if (!copies[static_cast<std::size_t>(j)]) return false;
         }
         copies_ = std::move(copies);
