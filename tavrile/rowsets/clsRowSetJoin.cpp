@@ -547,6 +547,7 @@ public:
             nanRow_ = false;
             side.ForEachElement(rows[i], k, [this](const auto& value) { Add(value); });
             nan_.push_back(nanRow_);
+            single_ = single_ && atoms_.size() == i + 1;
         }
         starts_.push_back(static_cast<std::uint32_t>(atoms_.size()));
     }
@@ -565,11 +566,25 @@ public:
     }
 
     void SortRows(std::vector<std::uint32_t>& rows) const override {
+        if (!single_) {
+            const auto less = [this](std::uint32_t a, std::uint32_t b) {
+                return Compare(a, *this, b) < 0;  // final: no virtual call
+            };
+            if (!std::is_sorted(rows.begin(), rows.end(), less))
+                std::sort(rows.begin(), rows.end(), less);
+            return;
+        }
+        // One atom a row, row i's at i: sorted beside their rows, in one array.
         const auto less = [this](std::uint32_t a, std::uint32_t b) {
-            return Compare(a, *this, b) < 0;  // final: no virtual call
+            return CompareAtoms(atoms_[a], atoms_[b]) < 0;
         };
-        if (!std::is_sorted(rows.begin(), rows.end(), less))
-            std::sort(rows.begin(), rows.end(), less);
+        if (std::is_sorted(rows.begin(), rows.end(), less)) return;
+        std::vector<std::pair<A, std::uint32_t>> sorted;
+        sorted.reserve(rows.size());
+        for (const std::uint32_t row : rows) sorted.emplace_back(atoms_[row], row);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return CompareAtoms(a.first, b.first) < 0; });
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = sorted[i].second;
     }
 
 private:
@@ -579,6 +594,9 @@ private:
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         } else if constexpr (std::same_as<A, const clsString*>) {
             return clsFieldValue<clsString>::Compare(*a, *b);
+        } else if constexpr (std::same_as<A, dorvbase::clsDateTime>) {
+            const int c = a.Compare(b);  // clsFieldValue's order, without its call
+            return c > 0 ? 1 : c < 0 ? -1 : 0;
         } else {
             return clsFieldValue<A>::Compare(a, b);
         }
@@ -630,6 +648,7 @@ private:
 
     char partner_;
     bool nanRow_ = false;   // the row being read holds a NaN
+    bool single_ = true;    // every row has one atom
     std::vector<A> atoms_;  // row i's from starts_[i] to starts_[i + 1]
     std::vector<std::uint32_t> starts_;
     std::deque<clsString> texts_;  // chars' texts, where atoms_ points

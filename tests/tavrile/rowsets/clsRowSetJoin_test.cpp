@@ -593,8 +593,8 @@ TEST(clsRowSetJoin, KeysReadInAnotherDomainMeetWhateverTheOrderOfTheirSide) {
         cell->SetValueFromDouble(day, 0);
         return std::string(cell->GetString(0).c_str());
     };
-    for (const std::vector<int> days : {std::vector<int>{739005, 739001, 739009, 739003},
-                                        std::vector<int>{739400, 739001, 738650, 739040}}) {
+    for (const std::vector<int>& days : {std::vector<int>{739005, 739001, 739009, 739003},
+                                         std::vector<int>{739400, 739001, 738650, 739040}}) {
         queries::Archive db;
         db.archive.CreateFromTableInfo(tavrile::clsTableInfo("A", "Id(+),D(D)", "", "", ""),
                                        nullptr);
