@@ -63,14 +63,15 @@ void clsTFormulaField<T>::GetFormulaValue(clsOperando& out) const {
 template <class T>
 void clsTFormulaField<T>::Evaluate(clsOperando* value, bool record) const {
     if (heldBy_) {  // computed in the hold under way
-        if (value) *value = held_;
+        if (value) *value = heldBy_->Held(heldAt_);
         return;
     }
     clsRowSet* set = row_ ? row_->GetRowSet() : nullptr;
     clsUser* user = set ? set->GetArchive()->GetCurrentUser() : nullptr;
-    // In a hold the value is computed into held_, and given to value from there.
+    // In a hold the value is computed into a buffer when its reader gave none, and held from
+    // there.
     const bool holding = user && user->Holding();
-    clsOperando* into = holding ? &held_ : value;
+    clsOperando* into = holding && !value ? &user->HoldBuffer() : value;
     computing_ = true;
     shown_ = T{};
     error_ = -1;
@@ -88,8 +89,7 @@ void clsTFormulaField<T>::Evaluate(clsOperando* value, bool record) const {
     if (!holding) return;
     // Only the value of the cell's own row is held: a where clause's constant reads the row
     // under test.
-    if (slot_ >= 0) user->Hold(heldBy_, heldAt_);
-    if (value) *value = held_;
+    if (slot_ >= 0) user->Hold(heldBy_, heldAt_, *into);
 }
 
 template <class T>

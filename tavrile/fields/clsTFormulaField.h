@@ -89,6 +89,8 @@ private:
     dorvbase::clsString formula_;          // the column's formula
     mutable T shown_{};                    // the value last computed
     mutable int slot_ = -1;                // the slot the row was last found in, or kOutsideSlots
+    mutable std::uint32_t heldAt_ = 0;     // the held value's place in heldBy_
+    mutable clsParser* heldBy_ = nullptr;  // the parser whose hold keeps the value, else null
     mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
     mutable int error_ = 0;                // GetError
     mutable bool computing_ = false;       // the value is being computed: a read of the cell
@@ -98,11 +100,6 @@ private:
     mutable const clsRowSet* boundSet_ = nullptr;
     mutable std::uint64_t boundNames_ = 0;
     mutable dorvbase::clsString boundPrefix_;
-    // The parser whose hold keeps the value (clsParser::Hold), else null; the value in its kind,
-    // and the place of its note.
-    mutable clsParser* heldBy_ = nullptr;
-    mutable clsOperando held_;
-    mutable std::size_t heldAt_ = 0;
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;

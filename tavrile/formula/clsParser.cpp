@@ -157,16 +157,19 @@ clsParser::~clsParser() = default;
 void clsParser::EndHold() {
     assert(holds_ > 0);
     if (--holds_ > 0) return;
-    for (clsParser** heldBy : held_)
-        if (heldBy) *heldBy = nullptr;
-    held_.clear();  // keeps its room for the next hold
+    for (std::size_t i = 0; i < heldCount_; ++i)
+        if (clsParser** heldBy = held_[i].heldBy) *heldBy = nullptr;
+    heldCount_ = 0;  // the values keep their room for the next hold
 }
 
-void clsParser::Hold(clsParser*& heldBy, std::size_t& at) {
+void clsParser::Hold(clsParser*& heldBy, std::uint32_t& at, const clsOperando& value) {
     assert(holds_ > 0 && !heldBy);
-    held_.push_back(&heldBy);
+    if (heldCount_ == held_.size()) held_.emplace_back();
+    HeldValue& held = held_[heldCount_];
+    held.value = value;
+    held.heldBy = &heldBy;
     heldBy = this;
-    at = held_.size() - 1;
+    at = static_cast<std::uint32_t>(heldCount_++);
 }
 
 void clsParser::CreaFunzione(const char* name, Function function) {

@@ -96,11 +96,14 @@ public:
     void BeginHold() { ++holds_; }
     void EndHold();
     bool Holding() const { return holds_ > 0; }
-    // Notes a cell that now holds its value: heldBy, the cell's own, becomes this parser and
-    // goes back to null when the outermost hold ends; at is the note's place, for Unhold.
-    void Hold(clsParser*& heldBy, std::size_t& at);
+    // Notes a cell that now holds value: heldBy, the cell's own, becomes this parser and goes
+    // back to null when the outermost hold ends; at is the note's place, for Held and Unhold.
+    void Hold(clsParser*& heldBy, std::uint32_t& at, const clsOperando& value);
+    const clsOperando& Held(std::uint32_t at) const { return held_[at].value; }
     // The held cell noted at at goes before the hold ends.
-    void Unhold(std::size_t at) { held_[at] = nullptr; }
+    void Unhold(std::uint32_t at) { held_[at].heldBy = nullptr; }
+    // Where a cell computes the value it is about to hold when its reader gave no buffer.
+    clsOperando& HoldBuffer() { return holdBuffer_; }
 
     // The current state's error text and, for a code other than 0, ": " and the formula from
     // the error position, then the error's detail, if it has one, in parentheses
@@ -333,8 +336,15 @@ private:
 
     clsCompiledFormula* recording_ = nullptr;  // RisolviRecording's target while it runs
     int recordingLevel_ = -1;                  // the expression level it records
-    int holds_ = 0;                            // holds under way
-    std::vector<clsParser**> held_;            // the held cells' heldBy, null once gone
+    // A held cell's heldBy (null once the cell is gone) and value.
+    struct HeldValue {
+        clsParser** heldBy = nullptr;
+        clsOperando value;
+    };
+    int holds_ = 0;                // holds under way
+    std::vector<HeldValue> held_;  // the first heldCount_ noted; the rest kept for their room
+    std::size_t heldCount_ = 0;
+    clsOperando holdBuffer_;  // HoldBuffer
 };
 
 inline void clsParser::TakeResult(const clsOperando& result, dorvbase::clsString& out,
