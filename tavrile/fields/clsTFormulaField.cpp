@@ -111,20 +111,10 @@ int clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOper
                                  bool record) const {
     const dorvbase::clsString& prefix = set.GetTableName();
     if (compiled_.Ready()) {
-        // Bound again when the row set, its columns' names or its table name differ from the
-        // last time.
-        const std::uint64_t names = set.TableInfo().NamesVersion();
-        if (boundSet_ != &set || boundNames_ != names ||
-            !boundPrefix_.Is(prefix, dorvbase::scExact)) {
-            boundSet_ = nullptr;  // until bound
-            set.BindRowVariables(prefix, compiled_);
-            boundSet_ = &set;
-            boundNames_ = names;
-            boundPrefix_ = prefix;
-        }
+        // Bound again each time: the row set and its columns may differ from the last time.
+        set.BindRowVariables(prefix, compiled_);
         return user.RisolviCompiled(compiled_, set, row, shown_, false, true, value);
     }
-    boundSet_ = nullptr;  // a recording leaves the steps unbound
     set.AddVariables(prefix, row, formula_);
     return compiled_.Failed() || !record
                ? user.Risolvi(formula_, shown_, false, true, value)
@@ -144,7 +134,6 @@ void clsTFormulaField<T>::SetFormula(const dorvbase::clsString& formula) {
     }
     formula_ = formula;
     compiled_ = clsCompiledFormula();  // recorded from the old text
-    boundSet_ = nullptr;
 }
 
 template <class T>

@@ -95,11 +95,6 @@ private:
     mutable int error_ = 0;                // GetError
     mutable bool computing_ = false;       // the value is being computed: a read of the cell
                                            // from inside its own formula gives the empty value
-    // The row set compiled_ was bound to last, with its names' version and table name then:
-    // binding again to the same names would change nothing.
-    mutable const clsRowSet* boundSet_ = nullptr;
-    mutable std::uint64_t boundNames_ = 0;
-    mutable dorvbase::clsString boundPrefix_;
 };
 
 extern template class clsTFormulaField<dorvbase::clsString>;
