@@ -104,18 +104,20 @@ private:
 
     // The low n bits of v (n <= 64) appended, the first at the highest free place; false, with
     // the bits that fit appended, when they do not all fit.
-    bool Put(std::uint64_t v, int n) {
+    // Always inlined: g++ otherwise calls it from the join's reader of ten element types.
+    [[gnu::always_inline]] bool Put(std::uint64_t v, int n) {
         if (n == 0) return true;
         if (n < 64) v &= (1ull << n) - 1;
         const int free = 64 - bits_;
-        if (n < free) {  // most codes
-            word_ |= v << (free - n);
-            bits_ += n;
-            return true;
-        }
-        if (free == 0) return false;  // both words full
-        // The word fills up: the bits that fit end it, the rest begin the second word.
-        const int rest = n - free;
+        if (n >= free) return PutAcross(v, n);
+        word_ |= v << (free - n);
+        bits_ += n;
+        return true;
+    }
+    // Put of bits that fill the word: those that fit end it, the rest begin the second word.
+    bool PutAcross(std::uint64_t v, int n) {
+        if (bits_ == 64) return false;  // both words full
+        const int rest = n - (64 - bits_);
         word_ |= v >> rest;
         if (second_) {
             bits_ = 64;
