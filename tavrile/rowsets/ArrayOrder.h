@@ -1,7 +1,7 @@
 // ArrayOrder.h
-// The elements of an array cell written as one 64-bit number whose order is the arrays' order
-// as far as it reaches: the sort ranks an array key by it before it compares the rows, and a
-// join merges array keys by it.
+// The elements of an array cell written as one 128-bit number whose order is the arrays' order
+// as far as it reaches: the sort ranks an array key by its first 64 bits before it compares the
+// rows, and a join merges array keys by the whole number.
 #pragma once
 
 #include <algorithm>
@@ -28,23 +28,28 @@ inline std::uint64_t DoubleOrder(double value) {
 }
 
 // The elements of an array written as one number whose order is the arrays' order as far as
-// its 64 bits reach (element by element, a proper prefix first, a NaN before every number): for
+// its 128 bits reach (element by element, a proper prefix first, a NaN before every number): for
 // each element a 1 bit, then its value in a code whose bit strings order as the values do (short
 // codes for small integers, a date's day number then one bit for no time of day; a floating
-// value's top 32 bits and whether the rest differs from 0, the end when it does); where the bits
-// run out the number ends. Two arrays with different numbers
-// order as their numbers do; equal numbers say nothing. An element without such a code (money of
-// other than 2 decimals, an invalid date, a text holding a NUL byte) leaves the array without a
-// number.
+// value's top 32 bits and whether the rest differs from 0, the end when it does; a text's bytes,
+// A-Z read as a-z, then a 0 byte); where the bits run out the number ends. Two arrays with
+// different numbers order as their numbers do, and so do their numbers' first 64 bits where
+// those differ; equal numbers say nothing. An element without such a code (money of other than
+// 2 decimals, an invalid date, a text holding a NUL byte) leaves the array without a number.
 class ArrayOrder {
 public:
-    // The number; false for an array without one.
-    bool Order(std::uint64_t& order) const {
-        order = word_;
+    // The number's first 64 bits; false for an array without a number.
+    bool Order(std::uint64_t& high) const {
+        high = second_ ? first_ : word_;
         return valid_;
     }
-    // Every element added so far is in the number whole: two arrays whose numbers are equal
-    // and both complete are equal.
+    // The whole number, its first 64 bits in high; false for an array without one.
+    bool Order(std::uint64_t& high, std::uint64_t& low) const {
+        low = second_ ? word_ : 0;
+        return Order(high);
+    }
+    // Every element added so far is in the number whole: two arrays whose whole numbers are
+    // equal and both complete are equal.
     bool Complete() const { return valid_ && complete_; }
 
     // Appends element value; false when nothing more can be appended (the number then is not
@@ -87,7 +92,8 @@ private:
                    (ms == 0 || Put(static_cast<std::uint64_t>(ms), 27));
         } else {  // float, double: at most 32 bits, enough for the integers below 2^20
             const std::uint64_t order = DoubleOrder(value);
-            const int top = std::min(63 - bits_, 32);  // at most the bits left but one
+            const int used = (second_ ? 64 : 0) + bits_;
+            const int top = std::min(127 - used, 32);  // at most the bits left but one
             if (top < 0) return false;
             const std::uint64_t rest = top == 0 ? order : order & (~0ull >> top);
             Put(top == 0 ? 0 : order >> (64 - top), top);
@@ -96,20 +102,31 @@ private:
         }
     }
 
-    // The low n bits of v appended, the first at the highest free place; false, with the bits
-    // that fit appended, when they do not all fit.
-    bool Put(std::uint64_t v, int n) {
+    // The low n bits of v (n <= 64) appended, the first at the highest free place; false, with
+    // the bits that fit appended, when they do not all fit.
+    // Always inlined: g++ otherwise calls it from the join's reader of ten element types.
+    [[gnu::always_inline]] bool Put(std::uint64_t v, int n) {
         if (n == 0) return true;
-        const int free = 64 - bits_;
-        if (free == 0) return false;
         if (n < 64) v &= (1ull << n) - 1;
-        if (n > free) {
-            word_ |= v >> (n - free);
-            bits_ = 64;
-            return false;
-        }
-        word_ |= n == 64 ? v : v << (free - n);
+        const int free = 64 - bits_;
+        if (n >= free) return PutAcross(v, n);
+        word_ |= v << (free - n);
         bits_ += n;
+        return true;
+    }
+    // Put of bits that fill the word: those that fit end it, the rest begin the second word.
+    bool PutAcross(std::uint64_t v, int n) {
+        if (bits_ == 64) return false;  // both words full
+        const int rest = n - (64 - bits_);
+        word_ |= v >> rest;
+        if (second_) {
+            bits_ = 64;
+            return rest == 0;
+        }
+        first_ = word_;
+        second_ = true;
+        word_ = rest == 0 ? 0 : v << (64 - rest);
+        bits_ = rest;
         return true;
     }
     bool Invalid() {
@@ -129,8 +146,10 @@ private:
                PutLow(magnitude ^ flip, length);
     }
 
-    std::uint64_t word_ = 0;  // the bits appended, the first one highest
-    int bits_ = 0;            // how many
+    std::uint64_t first_ = 0;  // the number's first 64 bits, once the second word is begun
+    std::uint64_t word_ = 0;   // the word being filled, its first bit highest
+    int bits_ = 0;             // of word_ filled: 64 only when the second word is full
+    bool second_ = false;      // word_ is the second word
     bool valid_ = true;
     bool complete_ = true;  // every code appended whole
 };

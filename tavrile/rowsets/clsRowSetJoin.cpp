@@ -168,21 +168,48 @@ public:
         const char letter = shared_[k];
         WithElementType(ElementLetter(letter), [&](auto type) {
             using T = typename decltype(type)::type;
+            const auto elementsOf = [&](std::size_t i) -> const dorvbase::clsPCollection<T>& {
+                return static_cast<const clsFieldCollection<T>*>(Key(i, k))->Elements();
+            };
+            // The rows' arrays lie anywhere in memory, each a chain of pointers: the memory of
+            // the rows ahead is asked for a level a step, the cell 4 steps on, its slots 3, its
+            // elements 2 and a text's bytes 1, so that each level has come when the next is read.
+            // (Written out in the loop: g++ drops a prefetch in a call it finds pure.)
+            constexpr std::size_t kStep = 4;
+            constexpr int kMost = std::same_as<T, bool> ? 64 : 16;  // the most a number holds
             for (std::size_t i = 0; i < rowCount_; ++i) {
-                const auto& elements =
-                    static_cast<const clsFieldCollection<T>*>(Key(i, k))->Elements();
+                if (i + 4 * kStep < rowCount_) __builtin_prefetch(&elementsOf(i + 4 * kStep));
+                if (i + 3 * kStep < rowCount_) {
+                    const auto& ahead = elementsOf(i + 3 * kStep);
+                    for (int e = 0; e < std::min(ahead.Count(), kMost); e += 8)
+                        __builtin_prefetch(ahead.Items() + e);
+                }
+                if (i + 2 * kStep < rowCount_) {
+                    const auto& ahead = elementsOf(i + 2 * kStep);
+                    for (int e = 0; e < std::min(ahead.Count(), kMost); ++e)
+                        __builtin_prefetch(ahead.Items()[e]);
+                }
+                if constexpr (std::same_as<T, dorvbase::clsString>)
+                    if (i + kStep < rowCount_) {
+                        const auto& ahead = elementsOf(i + kStep);
+                        for (int e = 0; e < std::min(ahead.Count(), kMost); ++e)
+                            __builtin_prefetch(ahead.Items()[e]->Buffer());
+                    }
+                const auto& elements = elementsOf(i);
+                const T* const* items = elements.Items();  // no empty slots
                 ArrayOrder array;
-                for (int e = 0; e < elements.Count() && array.Add(*elements.GetItem(e)); ++e) {
+                for (int e = 0, count = elements.Count(); e < count && array.Add(*items[e]); ++e) {
                 }
                 OrderOf& order = orders_[i * keyCount_ + k];
-                order.known = array.Order(order.number) ? (array.Complete() ? 2 : 1) : 0;
+                order.known = array.Order(order.high, order.low) ? (array.Complete() ? 2 : 1) : 0;
             }
         });
     }
     // A row's number of an array key: known 0 when it has none, 1 when it has one, 2 when that
     // number is complete (ArrayOrder::Complete).
     struct OrderOf {
-        std::uint64_t number = 0;
+        std::uint64_t high = 0;  // the number's first 64 bits
+        std::uint64_t low = 0;   // and the rest
         char known = 0;
     };
     const OrderOf& Orders(std::size_t row, std::size_t k) const {
@@ -951,7 +978,8 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
                     const BoundRows::OrderOf& a = ours.Orders(l, k);
                     const BoundRows::OrderOf& b = theirs.Orders(r, k);
                     if (a.known && b.known) {
-                        if (a.number != b.number) return a.number < b.number ? -1 : 1;
+                        if (a.high != b.high) return a.high < b.high ? -1 : 1;
+                        if (a.low != b.low) return a.low < b.low ? -1 : 1;
                         if (a.known == 2 && b.known == 2) continue;
                     }
                 }

@@ -833,12 +833,15 @@ TEST(clsRowSetJoin, ANaNKeyInAMergedSetMeetsNothing) {
 
 namespace {
 
-// Table name of Id(+) and k of letter in db, rows rows: an array takes 0 to 3 elements, a scalar
-// one, each a text of a few that read alike in several types or a NaN set as a double; seed
-// picks them. The rows made, by their Id.
-std::map<int, const tavrile::clsRow*> FillArrays(queries::Archive& db, const char* name,
-                                                 char letter, int rows, unsigned seed) {
-    const char* texts[] = {"1", "2", "01", "2.5", "x", "X", "2024/05/01", "nan"};
+// Texts of a few that read alike in several types.
+const std::vector<std::string> kAlikeTexts = {"1", "2", "01", "2.5", "x", "X", "2024/05/01", "nan"};
+
+// Table name of Id(+) and k of letter in db, rows rows: an array takes 0 to most elements, a
+// scalar one, each one of texts, "nan" a NaN set as a double; seed picks them. The rows made, by
+// their Id.
+std::map<int, const tavrile::clsRow*> FillArrays(
+    queries::Archive& db, const char* name, char letter, int rows, unsigned seed,
+    const std::vector<std::string>& texts = kAlikeTexts, int most = 3) {
     const std::string fields = std::string("Id(+),k(") + letter + ")";
     db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
                                    nullptr);
@@ -846,9 +849,10 @@ std::map<int, const tavrile::clsRow*> FillArrays(queries::Archive& db, const cha
     std::map<int, const tavrile::clsRow*> made;
     for (int i = 0; i < rows; ++i) {
         tavrile::clsRow* row = db.Table(name).NewLocalDataRow();
-        const int count = tavrile::IsArrayLetter(letter) ? static_cast<int>(random() % 4) : 1;
+        const int count =
+            tavrile::IsArrayLetter(letter) ? static_cast<int>(random() % (most + 1)) : 1;
         for (int e = 0; e < count; ++e) {
-            const std::string text = texts[random() % std::size(texts)];
+            const std::string& text = texts[random() % texts.size()];
             if (text == "nan")
                 row->SetDoubleFieldByColumn(1, std::nan(""), e);
             else
@@ -905,6 +909,46 @@ TEST(clsRowSetJoin, ArrayKeysJoinAsANestedLoop) {
             ASSERT_EQ(db.Run("select * from A order by k"), 30);
             const std::vector<const tavrile::clsRow*> left = Rows(*db.result, x);
             ASSERT_EQ(db.Run("select * from B order by k"), 25);
+            const std::vector<const tavrile::clsRow*> right = Rows(*db.result, y);
+            for (const char* type : {"inner", "left", "right"}) {
+                const std::string statement =
+                    std::string("select * from A ") + type + " join B on A.k=B.k";
+                SCOPED_TRACE(statement);
+                const Strings expected =
+                    NestedLoop(type[0], left, ArrayLine, right, ArrayLine, KeysMeet({1}, {1}));
+                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                EXPECT_EQ(JoinedArrayLines(*db.result), expected);
+            }
+        }
+}
+
+// Array keys of one letter on both sides merge by their order numbers and compare cell by cell
+// only where those are equal but cut short: arrays around the numbers' 64 and 128 bits join as
+// the nested loop pairs them. Texts equal but for letter case, of bytes from 0x80, sharing long
+// prefixes (equal numbers), proper prefixes, empty arrays and texts; doubles of 34-bit codes,
+// signed zeros, NaN.
+TEST(clsRowSetJoin, ArrayKeysAroundTheirOrderNumbersJoinAsANestedLoop) {
+    const struct {
+        char letter;
+        std::vector<std::string> texts;
+        int most;
+    } cases[] = {
+        {'t',
+         {"45", "12345", "1234", "AB", "ab", "Ab", "\xc3\xa9", "\xc3\x89", "\x80", "",
+          "abcdefghijklmnopq", "ABCDEFGHIJKLMNOPr", "abcdefghijklmnop", "abcdefghijklmn"},
+         3},
+        {'f', {"0.5", "0.25", "-0", "0", "1", "1.0000000001", "2", "nan"}, 5},
+        {'l', {"0"}, 18},  // 16 zeros fill the number: 16 and 17 of them differ
+    };
+    for (const auto& c : cases)
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            SCOPED_TRACE(std::string("letter ") + c.letter + ", seed " + std::to_string(seed));
+            queries::Archive db;
+            const auto x = FillArrays(db, "A", c.letter, 60, seed, c.texts, c.most);
+            const auto y = FillArrays(db, "B", c.letter, 60, seed + 50, c.texts, c.most);
+            ASSERT_EQ(db.Run("select * from A order by k"), 60);
+            const std::vector<const tavrile::clsRow*> left = Rows(*db.result, x);
+            ASSERT_EQ(db.Run("select * from B order by k"), 60);
             const std::vector<const tavrile::clsRow*> right = Rows(*db.result, y);
             for (const char* type : {"inner", "left", "right"}) {
                 const std::string statement =
