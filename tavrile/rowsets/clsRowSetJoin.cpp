@@ -572,7 +572,7 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             starts_.push_back(static_cast<std::uint32_t>(atoms_.size()));
             nanRow_ = false;
-            side.ForEachElement(rows[i], k, [this](const auto& value) { Add(value); });
+            side.ForEachElement(rows[i], k, [&](const auto& value) { Add(value); });
             nan_.push_back(nanRow_);
             single_ = single_ && atoms_.size() == i + 1;
         }
