@@ -891,6 +891,25 @@ Strings JoinedArrayLines(const tavrile::clsRowSet& result) {
     return lines;
 }
 
+// The inner, left and right joins of db's A (rows x) and B (rows y) on k give the lines the
+// nested loop pairs, each side in its key order.
+void ExpectArrayJoinsAsANestedLoop(queries::Archive& db,
+                                   const std::map<int, const tavrile::clsRow*>& x,
+                                   const std::map<int, const tavrile::clsRow*>& y) {
+    ASSERT_EQ(db.Run("select * from A order by k"), static_cast<int>(x.size()));
+    const std::vector<const tavrile::clsRow*> left = Rows(*db.result, x);
+    ASSERT_EQ(db.Run("select * from B order by k"), static_cast<int>(y.size()));
+    const std::vector<const tavrile::clsRow*> right = Rows(*db.result, y);
+    for (const char* type : {"inner", "left", "right"}) {
+        const std::string statement = std::string("select * from A ") + type + " join B on A.k=B.k";
+        SCOPED_TRACE(statement);
+        const Strings expected =
+            NestedLoop(type[0], left, ArrayLine, right, ArrayLine, KeysMeet({1}, {1}));
+        ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+        EXPECT_EQ(JoinedArrayLines(*db.result), expected);
+    }
+}
+
 }  // namespace
 
 // Array keys, against arrays of their own letter or another and against scalars, join as the
@@ -904,21 +923,8 @@ TEST(clsRowSetJoin, ArrayKeysJoinAsANestedLoop) {
         for (unsigned seed = 0; seed < 4; ++seed) {
             SCOPED_TRACE(std::string("A.k ") + a + ", B.k " + b + ", seed " + std::to_string(seed));
             queries::Archive db;
-            const auto x = FillArrays(db, "A", a, 30, seed);
-            const auto y = FillArrays(db, "B", b, 25, seed + 50);
-            ASSERT_EQ(db.Run("select * from A order by k"), 30);
-            const std::vector<const tavrile::clsRow*> left = Rows(*db.result, x);
-            ASSERT_EQ(db.Run("select * from B order by k"), 25);
-            const std::vector<const tavrile::clsRow*> right = Rows(*db.result, y);
-            for (const char* type : {"inner", "left", "right"}) {
-                const std::string statement =
-                    std::string("select * from A ") + type + " join B on A.k=B.k";
-                SCOPED_TRACE(statement);
-                const Strings expected =
-                    NestedLoop(type[0], left, ArrayLine, right, ArrayLine, KeysMeet({1}, {1}));
-                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
-                EXPECT_EQ(JoinedArrayLines(*db.result), expected);
-            }
+            ExpectArrayJoinsAsANestedLoop(db, FillArrays(db, "A", a, 30, seed),
+                                          FillArrays(db, "B", b, 25, seed + 50));
         }
 }
 
@@ -944,21 +950,9 @@ TEST(clsRowSetJoin, ArrayKeysAroundTheirOrderNumbersJoinAsANestedLoop) {
         for (unsigned seed = 0; seed < 3; ++seed) {
             SCOPED_TRACE(std::string("letter ") + c.letter + ", seed " + std::to_string(seed));
             queries::Archive db;
-            const auto x = FillArrays(db, "A", c.letter, 60, seed, c.texts, c.most);
-            const auto y = FillArrays(db, "B", c.letter, 60, seed + 50, c.texts, c.most);
-            ASSERT_EQ(db.Run("select * from A order by k"), 60);
-            const std::vector<const tavrile::clsRow*> left = Rows(*db.result, x);
-            ASSERT_EQ(db.Run("select * from B order by k"), 60);
-            const std::vector<const tavrile::clsRow*> right = Rows(*db.result, y);
-            for (const char* type : {"inner", "left", "right"}) {
-                const std::string statement =
-                    std::string("select * from A ") + type + " join B on A.k=B.k";
-                SCOPED_TRACE(statement);
-                const Strings expected =
-                    NestedLoop(type[0], left, ArrayLine, right, ArrayLine, KeysMeet({1}, {1}));
-                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
-                EXPECT_EQ(JoinedArrayLines(*db.result), expected);
-            }
+            ExpectArrayJoinsAsANestedLoop(
+                db, FillArrays(db, "A", c.letter, 60, seed, c.texts, c.most),
+                FillArrays(db, "B", c.letter, 60, seed + 50, c.texts, c.most));
         }
 }
 
