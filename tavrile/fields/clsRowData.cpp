@@ -256,32 +256,33 @@ bool clsRowData::CopyFrom(const clsRow* source, int startColumn, bool copyId) {
     if (source->GetDeleted()) {
         SetDeleted();
     } else {
-        const clsString* letters = owner_ ? &owner_->TableInfo().fieldTypes : nullptr;
-        for (int j = 0; j < source->GetFieldsCount(); ++j) {
-            const int target = startColumn + j;
-            clsField* cell = GetFieldByColumn(target);
-            if (!cell) continue;
-            const clsField* from = source->GetFieldByColumn(j);
-            if (!from) {
-                cell->SetValueFromText(clsString(), 0);
-                continue;
-            }
-            char letter = letters && target < letters->Length() ? letters->c_str()[target] : 0;
-            if (!letter) letter = LetterOf(*cell);
-            char fromLetter = clsRowLetters::Letter(*source, j);
-            if (!fromLetter) fromLetter = LetterOf(*from);
-            if (CopyElementsInPlace(*from, fromLetter, *cell, letter)) continue;
-            std::unique_ptr<clsField> copy(CopyCellValue(*from, fromLetter, *cell, letter));
-            if (!copy) continue;
-            if (!UseCellArray()) throw std::bad_alloc();
-            DestroyBlockCell(target);
-            cells_.SetItem(target, copy.release(), false);
-        }
+        for (int j = 0; j < source->GetFieldsCount(); ++j)
+            CopyCell(source->GetFieldByColumn(j), clsRowLetters::Letter(*source, j),
+                     startColumn + j);
     }
     assert(CellsMatchLetters());
     // The id as it is; the archive's counter stays.
     if (copyId) idObj_ = source->GetIdObj();
     return true;
+}
+
+void clsRowData::CopyCell(const clsField* from, char fromLetter, int column) {
+    clsField* cell = GetFieldByColumn(column);
+    if (!cell) return;
+    if (!from) {
+        cell->SetValueFromText(clsString(), 0);
+        return;
+    }
+    const clsString* letters = owner_ ? &owner_->TableInfo().fieldTypes : nullptr;
+    char letter = letters && column < letters->Length() ? letters->c_str()[column] : 0;
+    if (!letter) letter = LetterOf(*cell);
+    if (!fromLetter) fromLetter = LetterOf(*from);
+    if (CopyElementsInPlace(*from, fromLetter, *cell, letter)) return;
+    std::unique_ptr<clsField> copy(CopyCellValue(*from, fromLetter, *cell, letter));
+    if (!copy) return;
+    if (!UseCellArray()) throw std::bad_alloc();
+    DestroyBlockCell(column);
+    cells_.SetItem(column, copy.release(), false);
 }
 
 int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString&, char type,

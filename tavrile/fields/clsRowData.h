@@ -52,6 +52,9 @@ public:
     // without a source cell), skipping target columns that have no cell. With copyId the
     // source's id is taken as it is.
     bool CopyFrom(const clsRow* source, int startColumn, bool copyId) override;
+    // The cell at column takes from's value (a cell of fromLetter, 0 for its class's; the
+    // empty text without from) as CopyFrom copies one value. Not marked modified.
+    void CopyCell(const clsField* from, char fromLetter, int column);
     // The cell is a new one of type appended (add) or the one at column; it receives the text
     // of formula as the archive's current user evaluates it, or the empty text with flag, an
     // empty formula or no user, except that a new cell then stays as made, as a new row's (an

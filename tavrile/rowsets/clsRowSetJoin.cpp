@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "dorvbase/platform/Prefetch.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsUser.h"
 #include "tavrile/fields/CellLetters.h"
@@ -247,10 +248,40 @@ public:
             clsField* cell =
                 target.clsRowData::GetFieldByColumn(startColumn_ + static_cast<int>(column));
             if (!cell) continue;
-            if (const clsField* from = cells_[j])
+            const clsField* from = cells_[j];
+            if (from && copies_[column])
                 copies_[column](*from, *cell);
+            else if (from)
+                target.CopyCell(from, plainLetters_[column], startColumn_ + static_cast<int>(column));
             else
                 cell->SetValueFromText(clsString(), 0);
+        }
+    }
+
+    // Asks for the memory that CopyRow(row) reads at one link of its cells' chains: at depth
+    // 0 the cells, 1 an array cell's slots, 2 its elements, 3 a text element's bytes. A copy
+    // waits on each link in turn; asked for rows ahead, a link a step, each has come.
+    void Prefetch(std::size_t row, int depth) const {
+        const std::size_t begin = starts_[row];
+        for (std::size_t j = begin; j < starts_[row + 1]; ++j) {
+            const clsField* cell = cells_[j];
+            if (!cell) continue;
+            if (depth == 0) {
+                dorvbase::Prefetch(cell);
+                continue;
+            }
+            const char letter = plainLetters_[j - begin];
+            if (!IsArrayLetter(letter) || (depth == 3 && letter != 't')) continue;
+            const auto [slots, count] = WithElementType(ElementLetter(letter), [&](auto type) {
+                using T = typename decltype(type)::type;
+                const auto& elements = static_cast<const clsFieldCollection<T>*>(cell)->Elements();
+                return std::pair(reinterpret_cast<const void* const*>(elements.Items()),
+                                 std::min(elements.Count(), 32));
+            });
+            for (int e = 0; e < count; e += depth == 1 ? 8 : 1)
+                dorvbase::Prefetch(depth == 1   ? slots + e
+                                   : depth == 2 ? slots[e]
+                                                : static_cast<const clsString*>(slots[e])->Buffer());
         }
     }
 
@@ -300,8 +331,9 @@ private:
     }
 
     // Whether rows of these letters (count of them) copy every value plainly into the result's
-    // cells: those of the first letters met do when every column has a plain copy, and the
-    // rows of other letters go to CopyFrom.
+    // cells: those of the first letters met do when every column has a plain copy or is an
+    // array of the result column's letter (which CopyCell copies), and the rows of other
+    // letters go to CopyFrom.
     bool CopiesPlainly(const char* of, int count, const clsString& resultLetters) {
         if (!plainLetters_.empty())
             return plainLetters_.size() == static_cast<std::size_t>(count) &&
@@ -310,9 +342,11 @@ private:
         for (int j = 0; j < count; ++j) {
             const int column = startColumn_ + j;
             const char letter = column < resultLetters.Length() ? resultLetters[column] : 0;
-            copies[static_cast<std::size_t>(j)] =
-                letter == '=' ? KeepFormula : PlainCopyFor(of[j], letter);
-            if (!copies[static_cast<std::size_t>(j)]) return false;
+            // An array into an array of its letter: CopyCell, null here.
+            const bool array = IsArrayLetter(letter) && of[j] == letter;
+            PlainCopy& copy = copies[static_cast<std::size_t>(j)];
+            copy = letter == '=' ? KeepFormula : array ? nullptr : PlainCopyFor(of[j], letter);
+            if (!copy && !array) return false;
         }
         copies_ = std::move(copies);
         plainLetters_.assign(of, static_cast<std::size_t>(count));
@@ -998,7 +1032,16 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         if (met.size() > static_cast<std::size_t>(INT_MAX) ||
             !ReserveSlots(static_cast<int>(met.size())))
             throw "not enough memory";
-        for (const auto& [l, r] : met) {
+        // Each source row's memory asked for ahead, a link of its chains a step.
+        constexpr std::size_t kStep = 4;
+        for (std::size_t i = 0; i < met.size(); ++i) {
+            for (int depth = 0; depth < 4; ++depth) {
+                const std::size_t ahead = i + (4 - depth) * kStep;
+                if (ahead >= met.size()) continue;
+                if (met[ahead].first != kNone) ours.Prefetch(met[ahead].first, depth);
+                if (met[ahead].second != kNone) theirs.Prefetch(met[ahead].second, depth);
+            }
+            const auto [l, r] = met[i];
             clsRowData* row = NewResultRow();
             if (!row) throw "not enough memory";
             if (l != kNone) ours.CopyRow(l, *row);
