@@ -252,7 +252,8 @@ public:
             if (from && copies_[column])
                 copies_[column](*from, *cell);
             else if (from)
-                target.CopyCell(from, plainLetters_[column], startColumn_ + static_cast<int>(column));
+                target.CopyCell(from, plainLetters_[column],
+                                startColumn_ + static_cast<int>(column));
             else
                 cell->SetValueFromText(clsString(), 0);
         }
@@ -279,9 +280,10 @@ public:
                                  std::min(elements.Count(), 32));
             });
             for (int e = 0; e < count; e += depth == 1 ? 8 : 1)
-                dorvbase::Prefetch(depth == 1   ? slots + e
-                                   : depth == 2 ? slots[e]
-                                                : static_cast<const clsString*>(slots[e])->Buffer());
+                dorvbase::Prefetch(depth == 1 ? slots + e
+                                   : depth == 2
+                                       ? slots[e]
+                                       : static_cast<const clsString*>(slots[e])->Buffer());
         }
     }
 

@@ -141,6 +141,72 @@ TEST(clsRowSetJoin, JoinedRowsCarryEveryKindOfCell) {
     EXPECT_EQ(joined, expected);
 }
 
+TEST(clsRowSetJoin, JoinedRowsCarryEveryKindOfArray) {
+    // Arrays of every element type beside the key, none to four elements, texts past the room
+    // of a row's block: each half of a joined row holds its source row's elements.
+    queries::Archive db;
+    const std::string arrays = "lufscdtbhi";
+    const std::string fields = "Id(+),k(L),l(l),u(u),f(f),s(s),c(c),d(d),t(t),b(b),h(h),i(i)";
+    const auto element = [](char letter, int row, int e) -> std::string {
+        const int v = row * 7 + e;
+        switch (letter) {
+            case 'd':
+                return "2024/05/" + std::to_string(10 + v % 18);
+            case 't':
+                return v % 3 ? "t" + std::to_string(v)
+                             : "a text well past the room of a block " + std::to_string(v);
+            case 'b':
+                return std::to_string(v % 2);
+            case 'h':
+                return std::string(1, static_cast<char>('a' + v % 26));
+            case 'c':
+                return std::to_string(v) + ".25";
+            default:
+                return std::to_string(v % 100);
+        }
+    };
+    const auto fill = [&](const char* name, const std::vector<int>& keys) {
+        db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                       nullptr);
+        for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+            tavrile::clsRow* row = db.Table(name).NewLocalDataRow();
+            row->SetIntFieldByColumn(1, keys[i], 0);
+            for (int a = 0; a < static_cast<int>(arrays.size()); ++a)
+                for (int e = 0; e < (i + a) % 5; ++e)
+                    row->SetTextFieldByColumn(2 + a, element(arrays[a], i, e).c_str(), e);
+        }
+    };
+    fill("A", {3, 1, 2, 1, 5});
+    fill("B", {1, 2, 2, 4, 3, 1});
+    // A row's cells, each array's elements joined by ",".
+    const auto line = [&](const tavrile::clsRowSet& rows, int slot, int first) {
+        std::string text;
+        for (int column = first; column < first + 2 + static_cast<int>(arrays.size()); ++column) {
+            text += '|';
+            for (int e = 0; e < rows.GetFieldArrayCount(column, slot); ++e)
+                text +=
+                    std::string(e ? "," : "") + rows.GetTextFieldByColumn(column, slot, e).c_str();
+        }
+        return text;
+    };
+    const int half = 2 + static_cast<int>(arrays.size());
+    std::map<std::string, std::string> a;
+    std::map<std::string, std::string> b;
+    for (int slot = 0; slot < db.Table("A").GetRowsCount(); ++slot)
+        a[db.Table("A").GetTextFieldByColumn(0, slot, 0).c_str()] = line(db.Table("A"), slot, 0);
+    for (int slot = 0; slot < db.Table("B").GetRowsCount(); ++slot)
+        b[db.Table("B").GetTextFieldByColumn(0, slot, 0).c_str()] = line(db.Table("B"), slot, 0);
+    ASSERT_EQ(db.Run("select * from A inner join B on A.k=B.k"), 7);
+    ASSERT_EQ(db.result->GetFieldTypes(), "LLlufscdtbhiLLlufscdtbhi");
+    for (int slot = 0; slot < db.result->GetRowsCount(); ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        EXPECT_EQ(line(*db.result, slot, 0),
+                  a[db.result->GetTextFieldByColumn(0, slot, 0).c_str()]);
+        EXPECT_EQ(line(*db.result, slot, half),
+                  b[db.result->GetTextFieldByColumn(half, slot, 0).c_str()]);
+    }
+}
+
 TEST(clsRowSetJoin, SecondJoinCopiesLongTextsAndKeepsUnmatchedRows) {
     // Texts past the room a row's block keeps for them, a second join whose left rows are
     // the first join's own rows, and a left join where most rows meet nothing.
