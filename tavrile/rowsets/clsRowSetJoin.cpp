@@ -259,20 +259,19 @@ public:
         }
     }
 
-    // Asks for the memory that CopyRow(row) reads at one link of its cells' chains: at depth
-    // 0 the cells, 1 an array cell's slots, 2 its elements, 3 a text element's bytes. A copy
+    // Asks for the memory that CopyRow(row) reads of its array cells, one link of their chains:
+    // at depth 0 the cells, 1 their slots, 2 their elements, 3 a text element's bytes. A copy
     // waits on each link in turn; asked for rows ahead, a link a step, each has come.
     void Prefetch(std::size_t row, int depth) const {
-        const std::size_t begin = starts_[row];
-        for (std::size_t j = begin; j < starts_[row + 1]; ++j) {
-            const clsField* cell = cells_[j];
-            if (!cell) continue;
+        if (arrayColumns_.empty() || starts_[row] == starts_[row + 1]) return;
+        for (const int column : arrayColumns_) {
+            const clsField* cell = cells_[starts_[row] + static_cast<std::size_t>(column)];
+            const char letter = plainLetters_[static_cast<std::size_t>(column)];
+            if (!cell || (depth == 3 && letter != 't')) continue;
             if (depth == 0) {
                 dorvbase::Prefetch(cell);
                 continue;
             }
-            const char letter = plainLetters_[j - begin];
-            if (!IsArrayLetter(letter) || (depth == 3 && letter != 't')) continue;
             const auto [slots, count] = WithElementType(ElementLetter(letter), [&](auto type) {
                 using T = typename decltype(type)::type;
                 const auto& elements = static_cast<const clsFieldCollection<T>*>(cell)->Elements();
@@ -341,6 +340,7 @@ private:
             return plainLetters_.size() == static_cast<std::size_t>(count) &&
                    plainLetters_.compare(0, plainLetters_.size(), of, plainLetters_.size()) == 0;
         std::vector<PlainCopy> copies(static_cast<std::size_t>(count));
+        std::vector<int> arrays;
         for (int j = 0; j < count; ++j) {
             const int column = startColumn_ + j;
             const char letter = column < resultLetters.Length() ? resultLetters[column] : 0;
@@ -349,8 +349,10 @@ private:
             PlainCopy& copy = copies[static_cast<std::size_t>(j)];
             copy = letter == '=' ? KeepFormula : array ? nullptr : PlainCopyFor(of[j], letter);
             if (!copy && !array) return false;
+            if (array) arrays.push_back(j);
         }
         copies_ = std::move(copies);
+        arrayColumns_ = std::move(arrays);
         plainLetters_.assign(of, static_cast<std::size_t>(count));
         return true;
     }
@@ -362,6 +364,7 @@ private:
     std::vector<int> columns_;       // this side's column of each key
     std::vector<PlainCopy> copies_;  // per column of the rows read plainly
     std::string plainLetters_;       // their letters
+    std::vector<int> arrayColumns_;  // their columns that CopyCell copies, arrays
     std::string shared_;             // SharedLetter per key
     std::vector<OrderOf> orders_;    // row i's array key k's number at i * keyCount_ + k
     clsWorkMemory keyMemory_;
