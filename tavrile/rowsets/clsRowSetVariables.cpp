@@ -2,7 +2,10 @@
 // A row as variables of the formula language, in the current user's scope.
 #include "tavrile/rowsets/clsRowSet.h"
 
+#include <cstring>
+
 #include "dorvbase/text/Ascii.h"
+#include "dorvbase/text/BaseUtils.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/FormulaValue.h"
@@ -21,6 +24,22 @@ const clsString& QualifiedName(clsString& name, const clsString& prefix, const c
     if (!prefix.IsEmpty() && prefix.GetFirst() != '.') name += ".";
     name += field;
     return name;
+}
+
+// Whether key is the name QualifiedName writes of prefix and field, as clsString::Is compares
+// names (ASCII case ignored, each up to its first NUL), without writing it: a formula binds its
+// names at each computation.
+bool IsQualifiedName(const clsString& key, const clsString& prefix, const char* field) {
+    const char* name = key.c_str();
+    const std::size_t length = strnlen(name, static_cast<std::size_t>(key.Length()));
+    const std::size_t head = strnlen(prefix.c_str(), static_cast<std::size_t>(prefix.Length()));
+    const bool cut = head < static_cast<std::size_t>(prefix.Length());  // a NUL ends the name
+    const std::size_t dot = !cut && !prefix.IsEmpty() && prefix.GetFirst() != '.' ? 1 : 0;
+    const std::size_t tail = cut ? 0 : std::strlen(field);
+    return length == head + dot + tail &&
+           dorvbase::StrCmpI(name, prefix.c_str(), static_cast<int>(head)) == 0 &&
+           (dot == 0 || name[head] == '.') &&
+           dorvbase::StrCmpI(name + head + dot, field, static_cast<int>(tail)) == 0;
 }
 
 bool IsNameChar(char c) {
@@ -100,15 +119,11 @@ void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& co
         if (!compiled.IsNamed(i)) continue;
         // The variable AddVariables would have defined last under the name looked up.
         const clsString& key = compiled.GetStep(i).name;
-        const auto same = [&](const clsString& name) {
-            return name.Is(key.c_str(), dorvbase::scThreeWay, key.Length()) == 0;
-        };
         int bound = clsCompiledFormula::kUnbound;
-        if (same(QualifiedName(variableName_, prefix, "$ROW_INDEX"))) bound = -1;
+        if (IsQualifiedName(key, prefix, "$ROW_INDEX")) bound = -1;
         for (int column = 0; column < columns; ++column) {
             const clsString* field = tableInfo_.fieldNames.GetItem(column);
-            if (same(QualifiedName(variableName_, prefix, field ? field->c_str() : "")))
-                bound = column;
+            if (IsQualifiedName(key, prefix, field ? field->c_str() : "")) bound = column;
         }
         compiled.BindToRow(i, bound);
     }

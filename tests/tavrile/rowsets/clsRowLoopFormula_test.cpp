@@ -41,11 +41,11 @@ void ResetVariables(tavrile::clsUser& user) {
 // The rows visited in order, the plain way: published under the set's name for the formula,
 // then evaluated.
 std::vector<Outcome> Plain(clsRowSet& set, tavrile::clsUser& user, const clsString& formula,
-                           const std::vector<int>& rows) {
+                           const std::vector<int>& rows, const clsString& prefix) {
     std::vector<Outcome> outcomes;
-    const tavrile::clsRowVariablesGuard published(set, set.GetTableName(), formula);
+    const tavrile::clsRowVariablesGuard published(set, prefix, formula);
     for (const int row : rows) {
-        set.AddVariables(set.GetTableName(), row, formula);
+        set.AddVariables(prefix, row, formula);
         clsString out;
         const int code = user.Risolvi(formula, out, false, true);
         outcomes.push_back({code, out.c_str()});
@@ -54,10 +54,10 @@ std::vector<Outcome> Plain(clsRowSet& set, tavrile::clsUser& user, const clsStri
 }
 
 std::vector<Outcome> Looped(clsRowSet& set, tavrile::clsUser& user, const clsString& formula,
-                            const std::vector<int>& rows) {
+                            const std::vector<int>& rows, const clsString& prefix) {
     std::vector<Outcome> outcomes;
-    const tavrile::clsRowVariablesGuard published(set, set.GetTableName(), formula);
-    tavrile::clsRowLoopFormula loop(set, user, set.GetTableName(), formula, true);
+    const tavrile::clsRowVariablesGuard published(set, prefix, formula);
+    tavrile::clsRowLoopFormula loop(set, user, prefix, formula, true);
     for (const int row : rows) {
         clsString out;
         const int code = loop.Evaluate(row, out);
@@ -66,41 +66,45 @@ std::vector<Outcome> Looped(clsRowSet& set, tavrile::clsUser& user, const clsStr
     return outcomes;
 }
 
-// Loop and plain evaluation of each formula over rows of set: the same outcomes, row by row,
-// and the variables afterwards as they were before.
-void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows) {
-    const char* const formulas[] = {
-        "T.Qty+0>500",           // a number compared
-        "T.Qty>500",             // a text compared
-        "T.Price*T.Qty",         //
-        "t.qty & '-' & T.NAME",  // names in any case
-        "T.$ROW_INDEX*2",        //
-        "$T.$Qty",               // looked up as "$T.Qty": no such variable
-        "T.Missing+1",           // error 4 on every row
-        "T.Total",               // a formula column, computed for the row
-        "T.Total*2+T.Qty",       //
-        "'T.Total'",             // named in quotes only: not published
-        "1/T.Qty",               // null (error 14) where Qty is 0
-        "-T.Qty",                //
-        "NOT T.Qty",             //
-        "T.Qty AND T.Price",     //
-        "0x10+T.Qty",            //
-        "T.Name#'b'",            //
-        "T.Qty+X",               // a variable of the scope beside the row's
-        "LEN(T.Name)",           // a function: evaluated the plain way on every row
-        "",                      //
-        "(T.Qty",                // unbalanced: error on every row
-        "T.Price/0",             //
-        "T.Qty*T.Qty*T.Qty*T.Qty",
-    };
+// Loop and plain evaluation of each formula over rows of set, the row's names under prefix
+// (the set's name when null): the same outcomes, row by row, and the variables afterwards as
+// they were before.
+void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows,
+                        std::vector<const char*> formulas = {}, const char* prefix = nullptr) {
+    if (formulas.empty())
+        formulas = {
+            "T.Qty+0>500",           // a number compared
+            "T.Qty>500",             // a text compared
+            "T.Price*T.Qty",         //
+            "t.qty & '-' & T.NAME",  // names in any case
+            "T.$ROW_INDEX*2",        //
+            "$T.$Qty",               // looked up as "$T.Qty": no such variable
+            "T.Missing+1",           // error 4 on every row
+            "T.Total",               // a formula column, computed for the row
+            "T.Total*2+T.Qty",       //
+            "'T.Total'",             // named in quotes only: not published
+            "1/T.Qty",               // null (error 14) where Qty is 0
+            "-T.Qty",                //
+            "NOT T.Qty",             //
+            "T.Qty AND T.Price",     //
+            "0x10+T.Qty",            //
+            "T.Name#'b'",            //
+            "T.Qty+X",               // a variable of the scope beside the row's
+            "LEN(T.Name)",           // a function: evaluated the plain way on every row
+            "",                      //
+            "(T.Qty",                // unbalanced: error on every row
+            "T.Price/0",             //
+            "T.Qty*T.Qty*T.Qty*T.Qty",
+        };
     tavrile::clsUser& user = *set.GetArchive()->GetCurrentUser();
+    const clsString names = prefix ? clsString(prefix) : set.GetTableName();
     for (const char* formula : formulas) {
         SCOPED_TRACE(formula);
         ResetVariables(user);
-        const std::vector<Outcome> looped = Looped(set, user, formula, rows);
+        const std::vector<Outcome> looped = Looped(set, user, formula, rows, names);
         EXPECT_EQ(Variables(user), "X=7");
         ResetVariables(user);
-        const std::vector<Outcome> plain = Plain(set, user, formula, rows);
+        const std::vector<Outcome> plain = Plain(set, user, formula, rows, names);
         ASSERT_EQ(looped.size(), plain.size());
         for (std::size_t i = 0; i < plain.size(); ++i) {
             SCOPED_TRACE(i);
@@ -147,6 +151,18 @@ TEST(clsRowLoopFormula, GivesThePlainResultsThroughAView) {
     tables::View view(priced.table.rowSet, {3, 2}, "Name(T),Qty(L)", "T");
     for (tavrile::clsRow* row : priced.made) view.AddReference(row);
     ExpectPlainResults(view, {0, 1, 2, 3, 4});
+}
+
+// A row's names under each form of prefix ("T" gives "T.Qty", ".x" ".xQty", "" "Qty"), in any
+// letter case, bind as the published names read.
+TEST(clsRowLoopFormula, BindsTheNamesOfEveryFormOfPrefix) {
+    Priced priced;
+    clsRowSet& rowSet = priced.table.rowSet;
+    const std::vector<int> rows = {0, 1, 3};
+    ExpectPlainResults(rowSet, rows, {"t.QTY*2+T.$row_index", "TQty", "T..Qty", "T.Qt", "T.Qtyy"},
+                       "t");
+    ExpectPlainResults(rowSet, rows, {".XQty*2+.x$ROW_INDEX", ".x.Qty", "Qty"}, ".x");
+    ExpectPlainResults(rowSet, rows, {"qty*2+$ROW_INDEX", "T.Qty", ".Qty", "Total+1"}, "");
 }
 
 // A row variable once held the cell's text whatever the column's kind, so T.L>100 compared
