@@ -32,10 +32,14 @@ std::string Variables(tavrile::clsUser& user) {
     return std::string(scopes[scopes.Count() - 1]->GetVariables(";", "", true, true).c_str());
 }
 
-// A fresh innermost scope holding X = 7 only.
+// The variables of the scope beside a row's: X, and one whose name a row's names resemble.
+constexpr const char* kScope = "T_Qty=5;X=7";
+
+// A fresh innermost scope holding kScope only.
 void ResetVariables(tavrile::clsUser& user) {
     user.CancellaVariabili();
     user.AggiungiVariabile("X=7");
+    user.AggiungiVariabile("T_Qty=5");
 }
 
 // The rows visited in order, the plain way: published under the set's name for the formula,
@@ -102,7 +106,7 @@ void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows,
         SCOPED_TRACE(formula);
         ResetVariables(user);
         const std::vector<Outcome> looped = Looped(set, user, formula, rows, names);
-        EXPECT_EQ(Variables(user), "X=7");
+        EXPECT_EQ(Variables(user), kScope);
         ResetVariables(user);
         const std::vector<Outcome> plain = Plain(set, user, formula, rows, names);
         ASSERT_EQ(looped.size(), plain.size());
@@ -111,7 +115,7 @@ void ExpectPlainResults(clsRowSet& set, const std::vector<int>& rows,
             EXPECT_EQ(looped[i].code, plain[i].code);
             EXPECT_EQ(looped[i].text, plain[i].text);
         }
-        EXPECT_EQ(Variables(user), "X=7");
+        EXPECT_EQ(Variables(user), kScope);
     }
 }
 
@@ -159,8 +163,8 @@ TEST(clsRowLoopFormula, BindsTheNamesOfEveryFormOfPrefix) {
     Priced priced;
     clsRowSet& rowSet = priced.table.rowSet;
     const std::vector<int> rows = {0, 1, 3};
-    ExpectPlainResults(rowSet, rows, {"t.QTY*2+T.$row_index", "TQty", "T..Qty", "T.Qt", "T.Qtyy"},
-                       "t");
+    ExpectPlainResults(rowSet, rows,
+                       {"t.QTY*2+T.$row_index", "T_Qty*2", "T..Qty", "T.Qt", "T.Qtyy"}, "t");
     ExpectPlainResults(rowSet, rows, {".XQty*2+.x$ROW_INDEX", ".x.Qty", "Qty"}, ".x");
     ExpectPlainResults(rowSet, rows, {"qty*2+$ROW_INDEX", "T.Qty", ".Qty", "Total+1"}, "");
 }
