@@ -581,6 +581,16 @@ T ReadAs(const clsString& text) {
     return value;
 }
 
+// A number's place in CompareNumbers' order as 64 bits, from 1 (a bottom) up: equal numbers
+// have one place, and a number below another no higher place (integers past 2^53 share the
+// places of their doubles). Not for a NaN.
+std::uint64_t NumberPlace(const Number& number) {
+    if (number.kind == Number::Kind::kBottom) return 1;
+    if (number.kind == Number::Kind::kFloating) return DoubleOrder(number.floating);
+    const auto magnitude = static_cast<double>(number.magnitude);
+    return DoubleOrder(number.negative ? -magnitude : magnitude);  // at least that of -infinity
+}
+
 // One key of a group's rows as atoms of a domain (A: Number, a text's address, money or a
 // date), each row's elements in order.
 class KeyAtoms {
@@ -636,7 +646,10 @@ public:
             const auto less = [this](std::uint32_t a, std::uint32_t b) {
                 return Compare(a, *this, b) < 0;  // final: no virtual call
             };
-            if (!std::is_sorted(rows.begin(), rows.end(), less))
+            if (std::is_sorted(rows.begin(), rows.end(), less)) return;
+            if constexpr (std::same_as<A, Number>)
+                SortByLeadingPlaces(rows);
+            else
                 std::sort(rows.begin(), rows.end(), less);
             return;
         }
@@ -654,6 +667,30 @@ public:
     }
 
 private:
+    // Sorts rows of several numbers by the places of their first two (NumberPlace, 0 for none:
+    // a proper prefix first), which most rows differ in, and by Compare where those are equal.
+    void SortByLeadingPlaces(std::vector<std::uint32_t>& rows) const {
+        struct Placed {
+            std::uint64_t first;
+            std::uint64_t second;
+            std::uint32_t row;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(rows.size());
+        for (const std::uint32_t row : rows) {
+            const std::uint32_t begin = starts_[row];
+            const std::uint32_t count = starts_[row + 1] - begin;
+            placed.push_back({count > 0 ? NumberPlace(atoms_[begin]) : 0,
+                              count > 1 ? NumberPlace(atoms_[begin + 1]) : 0, row});
+        }
+        std::sort(placed.begin(), placed.end(), [this](const Placed& a, const Placed& b) {
+            if (a.first != b.first) return a.first < b.first;
+            if (a.second != b.second) return a.second < b.second;
+            return Compare(a.row, *this, b.row) < 0;
+        });
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = placed[i].row;
+    }
+
     static int CompareAtoms(const A& a, const A& b) {
         if constexpr (std::same_as<A, Number>) {
             const std::partial_ordering c = CompareNumbers(a, b);  // no NaN here

@@ -992,6 +992,27 @@ TEST(clsRowSetJoin, ArrayKeysJoinAsANestedLoop) {
             ExpectArrayJoinsAsANestedLoop(db, FillArrays(db, "A", a, 30, seed),
                                           FillArrays(db, "B", b, 25, seed + 50));
         }
+    // Integers that one double holds apart, signed zeros and texts read as no number, in
+    // arrays of several elements against arrays of another letter.
+    const std::vector<std::string> wide = {"18446744073709551615",
+                                           "18446744073709551614",
+                                           "9007199254740993",
+                                           "9007199254740992",
+                                           "-9223372036854775808",
+                                           "-9223372036854775807",
+                                           "-0",
+                                           "0",
+                                           "x"};
+    const char widePairs[][2] = {{'u', 'f'}, {'f', 'u'}, {'l', 'u'}, {'u', 'l'},
+                                 {'t', 'u'}, {'l', 'f'}, {'t', 'f'}};
+    for (const auto& [a, b] : widePairs)
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            SCOPED_TRACE(std::string("wide: A.k ") + a + ", B.k " + b + ", seed " +
+                         std::to_string(seed));
+            queries::Archive db;
+            ExpectArrayJoinsAsANestedLoop(db, FillArrays(db, "A", a, 40, seed, wide, 3),
+                                          FillArrays(db, "B", b, 40, seed + 50, wide, 3));
+        }
 }
 
 // Array keys of one letter on both sides merge by their order numbers and compare cell by cell
