@@ -583,12 +583,17 @@ T ReadAs(const clsString& text) {
 
 // A number's place in CompareNumbers' order as 64 bits, from 1 (a bottom) up: equal numbers
 // have one place, and a number below another no higher place (integers past 2^53 share the
-// places of their doubles). Not for a NaN.
+// places of their doubles: see HasOwnPlace). Not for a NaN.
 std::uint64_t NumberPlace(const Number& number) {
     if (number.kind == Number::Kind::kBottom) return 1;
     if (number.kind == Number::Kind::kFloating) return DoubleOrder(number.floating);
     const auto magnitude = static_cast<double>(number.magnitude);
     return DoubleOrder(number.negative ? -magnitude : magnitude);  // at least that of -infinity
+}
+
+// Whether no number of another value has number's place.
+bool HasOwnPlace(const Number& number) {
+    return number.kind != Number::Kind::kInteger || number.magnitude <= 1ull << 53;
 }
 
 // One key of a group's rows as atoms of a domain (A: Number, a text's address, money or a
@@ -669,19 +674,23 @@ public:
 private:
     // Sorts rows of several numbers by the places of their first two (NumberPlace, 0 for none:
     // a proper prefix first), which most rows differ in, and by Compare where those are equal.
+    // The second place counts only where equal first places mean equal first numbers.
     void SortByLeadingPlaces(std::vector<std::uint32_t>& rows) const {
         struct Placed {
             std::uint64_t first;
             std::uint64_t second;
             std::uint32_t row;
         };
+        const bool ownPlaces = std::all_of(rows.begin(), rows.end(), [this](std::uint32_t row) {
+            return starts_[row] == starts_[row + 1] || HasOwnPlace(atoms_[starts_[row]]);
+        });
         std::vector<Placed> placed;
         placed.reserve(rows.size());
         for (const std::uint32_t row : rows) {
             const std::uint32_t begin = starts_[row];
             const std::uint32_t count = starts_[row + 1] - begin;
             placed.push_back({count > 0 ? NumberPlace(atoms_[begin]) : 0,
-                              count > 1 ? NumberPlace(atoms_[begin + 1]) : 0, row});
+                              ownPlaces && count > 1 ? NumberPlace(atoms_[begin + 1]) : 0, row});
         }
         std::sort(placed.begin(), placed.end(), [this](const Placed& a, const Placed& b) {
             if (a.first != b.first) return a.first < b.first;
