@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "dorvbase/values/clsDateTime.h"
@@ -25,6 +26,15 @@ constexpr int kDecimals = 10;                      // printed before trailing ze
 
 // The text of a number: ten decimals, then trailing zeros and a bare decimal point cut.
 int FormatNumber(double d, char* out) {
+    // A whole number below 2^53 prints as its integer (as the fixed form, zeros cut, prints it),
+    // by the faster integer conversion; -0 keeps its sign below.
+    if (std::fabs(d) < 0x1p53 && d == std::trunc(d) && !(d == 0 && std::signbit(d))) {
+        const auto [end, ec] = std::to_chars(out, out + clsOperando::kNumberTextSize - 1,
+                                             static_cast<std::int64_t>(d));
+        assert(ec == std::errc());
+        *end = 0;
+        return static_cast<int>(end - out);
+    }
     const auto [end, ec] = std::to_chars(out, out + clsOperando::kNumberTextSize - 1, d,
                                          std::chars_format::fixed, kDecimals);
     assert(ec == std::errc());

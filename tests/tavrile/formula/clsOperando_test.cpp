@@ -124,8 +124,11 @@ TEST(clsOperando, NumberToUnsignedRule) {
 
 TEST(clsOperando, NumbersPrintAsTheStringClassPrintsThem) {
     const double numbers[] = {
-        263.2,         -8,   0.1,  1.0 / 3, -0.0, 1e300, -1.7976931348623157e308, 1e-11,
-        123456789.125, kNaN, kInf, -kInf,   0.5};
+        263.2, -8, 0.1, 1.0 / 3, -0.0, 1e300, -1.7976931348623157e308, 1e-11, 123456789.125, kNaN,
+        kInf, -kInf, 0.5,
+        // whole numbers on both sides of 2^53, where printing takes the integer way
+        0, 700000, -700000, 999999999999999, 9007199254740991, -9007199254740991, 9007199254740992,
+        -9007199254740992, 9007199254740994, 1e16, -1e16, 18446744073709551616.0};
     for (double d : numbers) {
         SCOPED_TRACE(d);
         EXPECT_EQ(Form(Number(d)), std::string(clsString(d, -1, false)));
@@ -133,6 +136,8 @@ TEST(clsOperando, NumbersPrintAsTheStringClassPrintsThem) {
     }
     EXPECT_EQ(Form(Number(263.2)), "263.2");
     EXPECT_EQ(Form(Number(-8)), "-8");
+    EXPECT_EQ(Form(Number(-0.0)), "-0");
+    EXPECT_EQ(Form(Number(9007199254740991)), "9007199254740991");
 }
 
 TEST(clsOperando, GetIntTruncatesAndGivesIntMinOutsideInt) {
