@@ -31,6 +31,15 @@ using dorvbase::clsString;
 
 namespace {
 
+// The formula listed under column's name in info, read in place (as GetString(GetFieldName)
+// reads it).
+const clsString& FormulaOf(const clsTableInfo& info, int column) {
+    const clsString* name = info.fieldNames.GetItem(column);
+    const int found = info.formulas.Search(name ? *name : clsString::sEmpty);
+    const clsString* formula = found >= 0 ? info.formulas.GetItem(found) : nullptr;
+    return formula ? *formula : clsString::sEmpty;
+}
+
 // The bytes of a text cell's text in the row's block: a short text (names, codes) needs no
 // heap block; a longer one moves to the heap. A multiple of the block alignment.
 constexpr int kTextBytesInBlock = 24;
@@ -138,8 +147,7 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
                 row->cells_.Add(PlaceArrayCell(letter, at), -1);
                 at += ArrayCellBytes(letter);
             } else {
-                row->AddField(letter, letter == '=' ? info.formulas.GetString(info.GetFieldName(i))
-                                                    : clsString::sEmpty);
+                row->AddField(letter, letter == '=' ? FormulaOf(info, i) : clsString::sEmpty);
             }
         }
     } catch (...) {
