@@ -26,21 +26,37 @@ const clsString& QualifiedName(clsString& name, const clsString& prefix, const c
     return name;
 }
 
-// Whether key is the name QualifiedName writes of prefix and field, as clsString::Is compares
-// names (ASCII case ignored, each up to its first NUL), without writing it: a formula binds its
-// names at each computation.
-bool IsQualifiedName(const clsString& key, const clsString& prefix, const char* field) {
-    const char* name = key.c_str();
-    const std::size_t length = strnlen(name, static_cast<std::size_t>(key.Length()));
-    const std::size_t head = strnlen(prefix.c_str(), static_cast<std::size_t>(prefix.Length()));
-    const bool cut = head < static_cast<std::size_t>(prefix.Length());  // a NUL ends the name
-    const std::size_t dot = !cut && !prefix.IsEmpty() && prefix.GetFirst() != '.' ? 1 : 0;
-    const std::size_t tail = cut ? 0 : std::strlen(field);
-    return length == head + dot + tail &&
-           dorvbase::StrCmpI(name, prefix.c_str(), static_cast<int>(head)) == 0 &&
-           (dot == 0 || name[head] == '.') &&
-           dorvbase::StrCmpI(name + head + dot, field, static_cast<int>(tail)) == 0;
-}
+// A formula's name among the names QualifiedName writes of prefix and a row's fields, found
+// as clsString::Is compares names (ASCII case ignored, each up to its first NUL) without
+// writing them: a formula binds its names at each computation.
+class QualifiedKey {
+public:
+    QualifiedKey(const clsString& key, const clsString& prefix)
+        : name_(key.c_str()), length_(strnlen(name_, static_cast<std::size_t>(key.Length()))) {
+        const std::size_t head = strnlen(prefix.c_str(), static_cast<std::size_t>(prefix.Length()));
+        cut_ = head < static_cast<std::size_t>(prefix.Length());  // a NUL ends the name there
+        const std::size_t dot = !cut_ && !prefix.IsEmpty() && prefix.GetFirst() != '.' ? 1 : 0;
+        start_ = head + dot;
+        prefixed_ = length_ >= start_ &&
+                    dorvbase::StrCmpI(name_, prefix.c_str(), static_cast<int>(head)) == 0 &&
+                    (dot == 0 || name_[head] == '.');
+    }
+
+    // Whether the name is QualifiedName(prefix, field).
+    bool Names(const char* field) const {
+        if (!prefixed_) return false;
+        const std::size_t tail = cut_ ? 0 : std::strlen(field);
+        return length_ == start_ + tail &&
+               dorvbase::StrCmpI(name_ + start_, field, static_cast<int>(tail)) == 0;
+    }
+
+private:
+    const char* name_;
+    std::size_t length_;     // up to its first NUL
+    std::size_t start_ = 0;  // where the field's part begins
+    bool cut_ = false;       // the prefix holds a NUL: no field's part
+    bool prefixed_ = false;  // the name begins as the prefix's names do
+};
 
 bool IsNameChar(char c) {
     return dorvbase::IsAsciiAlnum(c) || c == '_' || c == '.' || c == '$';
@@ -118,12 +134,11 @@ void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& co
     for (int i = 0; i < compiled.StepCount(); ++i) {
         if (!compiled.IsNamed(i)) continue;
         // The variable AddVariables would have defined last under the name looked up.
-        const clsString& key = compiled.GetStep(i).name;
-        int bound = clsCompiledFormula::kUnbound;
-        if (IsQualifiedName(key, prefix, "$ROW_INDEX")) bound = -1;
+        const QualifiedKey key(compiled.GetStep(i).name, prefix);
+        int bound = key.Names("$ROW_INDEX") ? -1 : clsCompiledFormula::kUnbound;
         for (int column = 0; column < columns; ++column) {
             const clsString* field = tableInfo_.fieldNames.GetItem(column);
-            if (IsQualifiedName(key, prefix, field ? field->c_str() : "")) bound = column;
+            if (key.Names(field ? field->c_str() : "")) bound = column;
         }
         compiled.BindToRow(i, bound);
     }
