@@ -28,9 +28,9 @@ constexpr int kDecimals = 10;                      // printed before trailing ze
 int FormatNumber(double d, char* out) {
     // A whole number below 2^53 prints as its integer (as the fixed form, zeros cut, prints it),
     // by the faster integer conversion; -0 keeps its sign below.
-    if (std::fabs(d) < 0x1p53 && d == std::trunc(d) && !(d == 0 && std::signbit(d))) {
-        const auto [end, ec] = std::to_chars(out, out + clsOperando::kNumberTextSize - 1,
-                                             static_cast<std::int64_t>(d));
+    const auto whole = std::fabs(d) < 0x1p53 ? static_cast<std::int64_t>(d) : 0;
+    if (static_cast<double>(whole) == d && !(whole == 0 && std::signbit(d))) {
+        const auto [end, ec] = std::to_chars(out, out + clsOperando::kNumberTextSize - 1, whole);
         assert(ec == std::errc());
         *end = 0;
         return static_cast<int>(end - out);
