@@ -31,15 +31,6 @@ using dorvbase::clsString;
 
 namespace {
 
-// The formula listed under column's name in info, read in place (as GetString(GetFieldName)
-// reads it).
-const clsString& FormulaOf(const clsTableInfo& info, int column) {
-    const clsString* name = info.fieldNames.GetItem(column);
-    const int found = info.formulas.Search(name ? *name : clsString::sEmpty);
-    const clsString* formula = found >= 0 ? info.formulas.GetItem(found) : nullptr;
-    return formula ? *formula : clsString::sEmpty;
-}
-
 // The bytes of a text cell's text in the row's block: a short text (names, codes) needs no
 // heap block; a longer one moves to the heap. A multiple of the block alignment.
 constexpr int kTextBytesInBlock = 24;
@@ -147,7 +138,7 @@ clsRowData* clsRowData::NewInStore(clsRowSet* owner) {
                 row->cells_.Add(PlaceArrayCell(letter, at), -1);
                 at += ArrayCellBytes(letter);
             } else {
-                row->AddField(letter, letter == '=' ? FormulaOf(info, i) : clsString::sEmpty);
+                row->AddField(letter, letter == '=' ? info.GetFormula(i) : clsString::sEmpty);
             }
         }
     } catch (...) {
@@ -417,8 +408,7 @@ int clsRowData::CreateFields(const clsTableInfo& info) {
     // 3. One cell per letter.
     for (int i = 0; i < n; ++i) {
         const char letter = info.fieldTypes.c_str()[i];
-        AddField(letter,
-                 letter == '=' ? info.formulas.GetString(info.GetFieldName(i)) : clsString::sEmpty);
+        AddField(letter, letter == '=' ? info.GetFormula(i) : clsString::sEmpty);
     }
     return cells_.Count();
 }
@@ -431,8 +421,7 @@ void clsRowData::MatchLetters(std::span<const int> columns, const std::string_vi
         const char letter = info.fieldTypes.c_str()[column];
         clsField* cell = Cell(column);
         if (cell && IsCellOf(*cell, letter)) continue;
-        std::unique_ptr<clsField> fresh(
-            NewCell(letter, this, info.formulas.GetString(info.GetFieldName(column))));
+        std::unique_ptr<clsField> fresh(NewCell(letter, this, info.GetFormula(column)));
         // A listed column's cell gives its text as CopyCellValue gives a text cell's value.
         const auto listed = std::find(columns.begin(), columns.end(), column);
         if (cell && listed != columns.end()) {

@@ -94,9 +94,8 @@ void clsRowData::SaveCellsByLetter(std::uint64_t code, std::FILE* file) const {
         // A cell of another class, or none: the record of a cell of the letter holding its
         // value, so that the loader reads what the letter says.
         std::unique_ptr<clsField> record(
-            letter == '=' ? new clsTFormulaField<dorvbase::clsString>(
-                                const_cast<clsRowData*>(this),
-                                info.formulas.GetString(info.GetFieldName(column)))
+            letter == '=' ? new clsTFormulaField<dorvbase::clsString>(const_cast<clsRowData*>(this),
+                                                                      info.GetFormula(column))
                           : NewPlainCell(letter));
         if (cell)
             if (clsField* fresh = CopyCellValue(*cell, LetterOf(*cell), *record, letter))

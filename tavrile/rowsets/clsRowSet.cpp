@@ -518,9 +518,9 @@ std::vector<std::pair<int, clsString>> NewFormulas(const clsTableInfo& before,
     for (int column = 0; column < now.GetFieldsCount(); ++column) {
         if (now.GetFieldTypeByColumn(column) != '=' || before.GetFieldTypeByColumn(column) != '=')
             continue;
-        clsString formula = now.formulas.GetString(now.GetFieldName(column));
-        if (!formula.Is(before.formulas.GetString(before.GetFieldName(column)), dorvbase::scExact))
-            changed.emplace_back(column, std::move(formula));
+        const clsString& formula = now.GetFormula(column);
+        if (!formula.Is(before.GetFormula(column), dorvbase::scExact))
+            changed.emplace_back(column, formula);
     }
     return changed;
 }

@@ -191,6 +191,13 @@ clsString clsTableInfo::GetFieldName(int column) const {
     return fieldNames.GetString(column);
 }
 
+const clsString& clsTableInfo::GetFormula(int column) const {
+    const clsString* name = fieldNames.GetItem(column);
+    const int found = formulas.Search(name ? *name : clsString::sEmpty);
+    const clsString* formula = found >= 0 ? formulas.GetItem(found) : nullptr;
+    return formula ? *formula : clsString::sEmpty;
+}
+
 int clsTableInfo::GetFieldColumn(const clsString& field) const {
     const int found = fieldNames.Search(field);
     if (found >= 0 || field.GetFirst() != '@') return found;

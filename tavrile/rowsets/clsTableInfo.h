@@ -82,6 +82,8 @@ public:
     // Columns
     int GetFieldsCount() const { return fieldNames.Count(); }
     dorvbase::clsString GetFieldName(int column) const;  // "" out of range
+    // The formula listed under column's name, read in place; "" when none is.
+    const dorvbase::clsString& GetFormula(int column) const;
     // The column of name, letter case ignored; -1 when absent. A name that begins with "@"
     // and names no column stands for "NuovoValore" when its second character is "1" and such
     // a column exists, else for "Valore".
