@@ -202,12 +202,20 @@ void clsParser::DecrementaExpressionState() {
 int clsParser::Risolvi(const clsString& formula, clsString& out, bool substitute, bool nested,
                        clsOperando* value) {
     if (!nested) return RisolviEx(formula, out, substitute, value);
-    const clsExpressionLevel level(*this);
-    if (!level.Raised()) {
-        out.ClearExt(false, false);
-        return Errore(1);
+    clsString detail;
+    int code;
+    {
+        const clsExpressionLevel level(*this);
+        if (!level.Raised()) {
+            out.ClearExt(false, false);
+            return NestingTooDeep();
+        }
+        code = RisolviEx(formula, out, substitute, value);
+        if (code != 0) detail.Swap(expressionState_->errorDetail_);
     }
-    return RisolviEx(formula, out, substitute, value);
+    // The failure's detail goes down with it, for ErroreNested.
+    if (code != 0) expressionState_->errorDetail_.Swap(detail);
+    return code;
 }
 
 clsString clsParser::RisolviStringa(const clsString& formula, bool substitute, bool nested) {
@@ -239,6 +247,20 @@ int clsParser::Errore(int code, int position) {
 int clsParser::Errore(int code) {
     expressionState_->errorCode_ = code;
     expressionState_->errorDetail_.Truncate(0);
+    return code;
+}
+
+static_assert(clsParser::kMaxExpressionLevel == 127, "kNestingDetail names the limit");
+
+int clsParser::NestingTooDeep() {
+    Errore(1);
+    expressionState_->errorDetail_ = kNestingDetail;
+    return 1;
+}
+
+int clsParser::ErroreNested(int code, int position) {
+    expressionState_->errorPosition_ = position;
+    expressionState_->errorCode_ = code;
     return code;
 }
 

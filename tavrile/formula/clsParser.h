@@ -67,7 +67,8 @@ public:
     // object.
     int RisolviEx(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
                   clsOperando* value = nullptr);
-    // RisolviEx; nested evaluates one level up (error 1 when the level cannot rise).
+    // RisolviEx; nested evaluates one level up (error 1, told with kNestingDetail, when the
+    // level cannot rise). A nested failure leaves its detail in the current state.
     int Risolvi(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
                 bool nested, clsOperando* value = nullptr);
     // Risolvi's result text, empty on any error.
@@ -113,6 +114,12 @@ public:
     int Errore(int code);                // records the code only
     // Errore(code, position), with a detail that ErrorMessage tells after the formula.
     int Errore(int code, int position, const dorvbase::clsString& detail);
+    // Errore(code, position) for the error of a nested Risolvi that just failed, keeping the
+    // detail it told ("evaluations nested deeper than 127 levels" past the deepest level).
+    int ErroreNested(int code, int position);
+    static constexpr const char* kNestingDetail = "evaluations nested deeper than 127 levels";
+    // Error 1 with kNestingDetail, for an evaluation whose level cannot rise.
+    int NestingTooDeep();
     // Raises the level (reusing or making its state); -1 and no change past level 127.
     int IncrementaExpressionState();
     void DecrementaExpressionState();  // never below 0
@@ -216,6 +223,11 @@ public:
     static CellRange ReadCellRange(const dorvbase::clsString& text);
     // The sheet code of a reference's sheet part: the text without the "$" at its ends.
     static dorvbase::clsString SheetCode(std::string_view sheetPart);
+
+    // Whether a formula reads name as a variable (clsParserEvaluate.cpp): it begins with a
+    // letter, "_" or "$", holds no operator character (blanks included) and no ":", and is no
+    // word operator (AND, OR, NOT, NEG).
+    static bool IsVariableName(const dorvbase::clsString& name);
 
     // Statement texts of the table functions (clsParserTables.cpp)
     // A name that may go into a statement as it stands: letters, digits and _ @ $ . [ ], with

@@ -93,7 +93,7 @@ int clsParser::RisolviCompiled(const clsCompiledFormula& compiled, const clsRowS
     const clsExpressionLevel level(*this);
     if (!level.Raised()) {
         out.ClearExt(false, false);
-        return Errore(1);
+        return NestingTooDeep();
     }
     return Replay(compiled, rowSet, row, out, substitute, value);
 }

@@ -367,7 +367,7 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
                 expression = formula;
                 expression.ReplaceThis(any, clsString(item.data(), static_cast<int>(item.size())));
                 if (const int code = Risolvi(expression, value, substitute, true))
-                    return Errore(code, op.position_);
+                    return ErroreNested(code, op.position_);
                 if (!first) result += between;
                 result += value;
             }

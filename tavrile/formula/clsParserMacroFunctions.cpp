@@ -60,7 +60,7 @@ int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, boo
             // The macro's error is the caller's.
             clsString result;
             if (const int code = Risolvi(expanded, result, substitute, true))
-                return Errore(code, op.position_);
+                return ErroreNested(code, op.position_);
             a[0] = result;
             return 0;
         }

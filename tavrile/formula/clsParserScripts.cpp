@@ -85,8 +85,8 @@ int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
 
 // Each line runs its command; a line that fails ends the run with its code, and
 // scriptFailure_ tells which. Only what later lines still read is kept: one query per name
-// (a query line replaces the open one), one loop line per query name, and, without output,
-// nothing of what is printed.
+// (a query line replaces the open one), one loop line per query name, and what is printed,
+// into output when there is one.
 int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
     dorvbase::clsCollection<clsScriptQuery> queries;  // owned, by name
     dorvbase::clsIntegers labels;                     // query name -> its loop line
@@ -143,7 +143,7 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
             return 0;
         }
         if (command == "copy" || command == "update" || command == "new") {
-            const clsString name = line.Word(1);
+            const clsString name = line.Rest(1);
             const clsScriptQuery* query = find(name);
             if (!query) return kBadScriptLine;
             const int reader = query->GetReader();
@@ -164,27 +164,32 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
             return 0;
         }
         if (command == "set") {
+            // "set TARGET = F": TARGET a variable's name, or NAME.FIELD of an open query and a
+            // field its writing result has.
             const clsString rest = line.Rest(1);
             const int equals = rest.FindChar('=');
-            clsString target = equals < 0 ? rest : rest.xLeft(equals);
-            clsString formula = equals < 0 ? clsString() : rest.xMid(equals + 1);
+            if (equals < 0) return kBadScriptLine;
+            clsString target = rest.xLeft(equals);
+            target.Trim(' ', true, false);
+            clsString formula = rest.xMid(equals + 1);
             formula.Trim(' ', true, false);
             const int dot = target.FindChar('.');
-            clsString name = dot < 0 ? target : target.xLeft(dot);
-            clsString field = dot < 0 ? clsString() : target.xMid(dot + 1);
-            name.Trim(' ', true, false);
-            field.Trim(' ', true, false);
-            const clsScriptQuery* query = field.IsEmpty() ? nullptr : find(name);
-            if (name.IsEmpty() || (!field.IsEmpty() && !query)) return kBadScriptLine;
-            if (const int code = evaluate(formula)) return code;
-            if (!query) {
-                AggiungiVariabile(name, clsOperando(result));
-                if (output) output->AddString(name, result, false, false);
+            if (dot < 0) {
+                if (!IsVariableName(target)) return kBadScriptLine;
+                if (const int code = evaluate(formula)) return code;
+                AggiungiVariabile(target, clsOperando(result));
                 return 0;
             }
+            clsString name = target.xLeft(dot);
+            clsString field = target.xMid(dot + 1);
+            name.Trim(' ', true, false);
+            field.Trim(' ', true, false);
+            const clsScriptQuery* query = find(name);
+            if (!query || archive_->SqlGetFieldColumn(query->GetWriter(), field) < 0)
+                return kBadScriptLine;
+            if (const int code = evaluate(formula)) return code;
             if (archive_->SqlEof(query->GetWriter())) return 0;  // an empty result
             archive_->SqlSetTextFieldByName(query->GetWriter(), field, result, -1);
-            if (output) output->AddString(result);
             return 0;
         }
         if (command == "print" || command == "printl") {

@@ -517,11 +517,12 @@ TEST(clsParserFunctions, AMacrosErrorIsItsCallers) {
         const char* formula;
         int code;
         const char* result;
+        const char* detail = "";  // told after the formula
     };
     const Case cases[] = {
         {"FMACRO('Zero', 1)", 14, ""},
         {"FMACRO('Pair', 1)", 16, ""},  // #2# is left in the body
-        {"FMACRO('Self')", 1, ""},      // too deep at last
+        {"FMACRO('Self')", 1, "", " (evaluations nested deeper than 127 levels)"},
         {"FMACRO('Outer') & 'y'", 14, ""},
         {"IF(1, 'y', FMACRO('Ok', 1/0))", 0, "y"},
         {"FMACRO('Ok', 4)", 0, "8"},
@@ -536,7 +537,7 @@ TEST(clsParserFunctions, AMacrosErrorIsItsCallers) {
         EXPECT_EQ(parser.ErrorMessage(message), c.code);
         if (c.code != 0) {
             EXPECT_EQ(std::string(message).substr(std::string(message).find(": ") + 2),
-                      c.formula);  // at the call in the calling formula
+                      std::string(c.formula) + c.detail);  // at the call in the calling formula
         }
     }
 }

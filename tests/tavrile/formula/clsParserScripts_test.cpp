@@ -80,7 +80,7 @@ TEST_F(ParserScriptsTest, PrintSetAndEmptyLines) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(std::string(parser_.ScriptFailure()), "");
     EXPECT_EQ(Script({"printl 'x'", "\tPRINT  ", "print 3"}), (Strings{"x", "", "3"}));
-    EXPECT_EQ(Script({"set x = 1+1", "", "  \t ", "print x*2"}), (Strings{"x=2", "4"}));
+    EXPECT_EQ(Script({"set x = 1+1", "", "  \t ", "print x*2"}), Strings{"4"});
     EXPECT_EQ(Variable("x"), "2");
 }
 
@@ -98,7 +98,7 @@ TEST_F(ParserScriptsTest, ARunStopsAtItsFirstFailingLine) {
     const int bad = clsParser::kBadScriptLine;
     const Case cases[] = {
         {{"print 1+", "print 2"}, 16, {}, "script line 1: print 1+"},
-        {{"set a = 5", "print 1+", "print 2"}, 16, {"a=5"}, "script line 2: print 1+"},
+        {{"set a = 5", "print 1+", "print 2"}, 16, {}, "script line 2: print 1+"},
         {{"print 1", "print zz"}, 4, {"1"}, "script line 2: print zz"},
         {{"print 1", "", "pritn 1", "print 2"}, bad, {"1"}, "script line 3: pritn 1"},
         {{"1+1"}, bad, {}, "script line 1: 1+1"},
@@ -170,6 +170,87 @@ TEST_F(ParserScriptsTest, ARunStopsAtItsFirstFailingLine) {
     EXPECT_EQ(Run("FSCRIPT('print 1')"), "0");
 }
 
+// ExecuteScript kept an entry for every set line (5 million for an endless set loop, 985 MiB)
+// and printl glued the first printed text to the last set's result ("77a10"). It now keeps
+// what the script prints, each print as written, so a loop of set lines keeps nothing.
+TEST_F(ParserScriptsTest, ExecuteScriptKeepsOnlyWhatItPrints) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines;
+        Strings printed;
+    };
+    const Case cases[] = {
+        {"printl after a set", {"set n = 77", "printl 'a' & 10", "print 'b'", "printl 20"},
+         {"a10", "b20"}},
+        {"set between print and printl", {"print 'a'", "set n = 5", "printl n"}, {"a5"}},
+        {"a field set", {"query q as 'select * from T'", "update q", "set q.Qty = 9"}, {}},
+        {"a print alone prints an empty line", {"print", "printl 'x'"}, {"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code = -1;
+        EXPECT_EQ(Script(c.lines, &code), c.printed);
+        EXPECT_EQ(code, 0);
+    }
+    // A loop of set lines until the line limit leaves the output empty.
+    parser_.SetOption("SCRIPT_LINES", "3000");
+    int code = 0;
+    clsStrings script;
+    for (const char* line : {"query q as 'select * from T'", "loop on q", "set x = q.Name",
+                             "update q", "set q.Qty = q.Qty+1", "next q 0"})
+        script.AddString(line);
+    clsStrings output;
+    code = parser_.ExecuteScript(script, output);
+    EXPECT_EQ(code, clsParser::kScriptLinesError);
+    EXPECT_EQ(output.Count(), 0);
+    EXPECT_EQ(Variable("x"), "b");  // "next q 0" goes back to the first row, then on
+}
+
+// Lines that did nothing ran as a success: "set x 5" made a variable named "x 5", "set x"
+// emptied x, "set q.Nofield = 1" wrote nothing, "update q junk" updated q. Each now fails
+// with error 27 and is told.
+TEST_F(ParserScriptsTest, ALineThatCannotActIsBad) {
+    struct Case {
+        std::vector<const char*> lines;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {{"set x 5"}, "script line 1: set x 5"},
+        {{"set x"}, "script line 1: set x"},
+        {{"set x y = 5"}, "script line 1: set x y = 5"},
+        {{"set 5 = 1"}, "script line 1: set 5 = 1"},
+        {{"set a-b = 1"}, "script line 1: set a-b = 1"},
+        {{"set a:b = 1"}, "script line 1: set a:b = 1"},
+        {{"set and = 1"}, "script line 1: set and = 1"},
+        {{"set 'x' = 1"}, "script line 1: set 'x' = 1"},
+        {{"query q as 'select * from T'", "set q. = 1"}, "script line 2: set q. = 1"},
+        {{"query q as 'select * from T'", "update q", "set q.Nofield = 1"},
+         "script line 3: set q.Nofield = 1"},
+        {{"query q as 'select * from E'", "loop on q", "set q.Nofield = 1"},
+         "script line 3: set q.Nofield = 1"},
+        {{"query q as 'select * from T'", "update q junk"}, "script line 2: update q junk"},
+        {{"query q as 'select * from T'", "copy q junk"}, "script line 2: copy q junk"},
+        {{"query q as 'select * from T'", "new q junk"}, "script line 2: new q junk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        int code = -1;
+        EXPECT_EQ(Script(c.lines, &code), Strings{});
+        EXPECT_EQ(code, clsParser::kBadScriptLine);
+        EXPECT_EQ(std::string(parser_.ScriptFailure()), c.failure);
+    }
+    EXPECT_EQ(queries::Column(db_.Table("T"), "Qty"), (Strings{"1", "2", "3"}));
+    EXPECT_EQ(queries::Column(db_.Table("T"), "Name"), (Strings{"a", "b", "c"}));
+
+    // Names a formula reads, and a formula left empty, still set their variable.
+    int code = -1;
+    EXPECT_EQ(Script({"set _u = 1", "set $v = 2", "set w2 = ", "set  Qty  =  3",
+                      "print _u & $v & w2 & Qty"},
+                     &code),
+              Strings{"123"});
+    EXPECT_EQ(code, 0);
+}
+
 // A query line for a name already open left the first one open and found: the loop over the
 // second one read the first. It now replaces it, so a query run again in a loop reads anew and
 // holds one pair of handles.
@@ -194,7 +275,7 @@ TEST_F(ParserScriptsTest, UpdateCopyAndNewWriteRows) {
     const Strings printed =
         Script({"query q as 'select * from T where Qty=20'", "copy q", "set q.Name = q$.Name&'2'",
                 "new q", "set q.Name = 'n'", "print q$.Name"});
-    EXPECT_EQ(printed, (Strings{"b2", "n", "b2"}));
+    EXPECT_EQ(printed, Strings{"b2"});
     EXPECT_EQ(queries::Column(db_.Table("T"), "Name"), (Strings{"a", "b", "c", "b2", "n"}));
 }
 
@@ -315,6 +396,44 @@ TEST_F(ParserScriptsTest, Macros) {
     }
     Run("FMACROCLEAR()", &code);
     EXPECT_TRUE(parser_.LeggiMacro("M").IsEmpty());
+}
+
+// Past the deepest evaluation level the message said only "Generic error: FMACRO('f', 1000))".
+// It now names the limit, through every macro call and FANY item on the way up; the code
+// stays 1.
+TEST_F(ParserScriptsTest, TooDeepANestingIsToldWithItsLimit) {
+    parser_.AggiungiMacro("f", "IF(#1# <= 0, 0, #1# + FMACRO('f', #1# - 1))");
+    parser_.AggiungiMacro("Self", "FMACRO('Self')");
+    parser_.AggiungiMacro("Any", "FANY('1', ',', 'FMACRO(|Any|)', '')");
+    struct Case {
+        const char* formula;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FMACRO('f', 1000))",
+         "Generic error: FMACRO('f', 1000)) (evaluations nested deeper than 127 levels)"},
+        {"1 + FMACRO('Self')",
+         "Generic error: FMACRO('Self') (evaluations nested deeper than 127 levels)"},
+        {"FMACRO('Any') & 'x'",
+         "Generic error: FMACRO('Any') & 'x' (evaluations nested deeper than 127 levels)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        int code = 0;
+        EXPECT_EQ(Run(c.formula, &code), "");
+        EXPECT_EQ(code, 1);
+        clsString message;
+        EXPECT_EQ(parser_.ErrorMessage(message), 1);
+        EXPECT_EQ(std::string(message), c.message);
+    }
+    // Within the limit the macro computes, and other errors tell no such detail.
+    EXPECT_EQ(Run("FMACRO('f', 100)"), "5050");
+    int code = 0;
+    parser_.AggiungiMacro("Bad", "1+");
+    Run("FMACRO('Bad')", &code);
+    clsString message;
+    parser_.ErrorMessage(message);
+    EXPECT_EQ(std::string(message), "Missing some parameter or bad )(: FMACRO('Bad')");
 }
 
 TEST_F(ParserScriptsTest, ExecuteJoinsTheLinesAndAppliesItsPatch) {
