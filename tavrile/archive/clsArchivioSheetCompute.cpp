@@ -4,6 +4,7 @@
 // with a work stack of its own, so a reference chain of any length cannot exhaust the stack.
 #include <climits>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "dorvbase/formula/clsFormula.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsComputeCell.h"
+#include "tavrile/formula/clsParser.h"
 #include "tavrile/formula/clsScriptQuery.h"
 
 namespace tavrile {
@@ -32,6 +34,21 @@ void ListSheetPrefixes(clsArchivio& archive, clsStrings& prefixes) {
         prefixes.AddString(clsString(sheets->GetIntFieldByColumn(idColumn, slot, -1), 0),
                            "$" + sheets->GetTextFieldByColumn(codeColumn, slot, -1) + ".", false,
                            false);
+    }
+}
+
+// Appends the references of index that name a cell of range, in index order.
+void AddCoveredCells(const clsParser::CellRange& range, const dorvbase::clsCollection<int>& index,
+                     clsStrings& references) {
+    for (int i = 0; i < index.Count(); ++i) {
+        const clsString name = index.GetKeyAsString(i);
+        const std::string_view text(name.c_str(), static_cast<std::size_t>(name.Length()));
+        const std::size_t dot = text.rfind('.');  // a cell name has no "."
+        if (dot == std::string_view::npos) continue;
+        int row = 0, column = 0, locks = 0;
+        if (clsParser::ReadCellName(text.substr(dot + 1), row, column, locks) &&
+            range.Covers(row, column) && clsParser::SheetCode(text.substr(0, dot)) == range.sheet)
+            references.AddString(name);
     }
 }
 
@@ -91,7 +108,8 @@ int clsArchivio::ComputeSheets() {
     }
     // Passes until one changes nothing; formula cells + 2 of them settle any chain, so a
     // cell still changing in the last one never settles. A cell keeps the error of its last
-    // evaluation (a reference to a later cell fails in the first pass only).
+    // evaluation (a reference to a later cell fails in the first pass only). A changed value
+    // is written at once: a range (SUM) reads the stored values, later cells' included.
     const int maxPasses = list.Count() + 2;
     std::vector<int> changed;  // list items changed in the current pass
     changed.reserve(static_cast<std::size_t>(list.Count()));
@@ -108,20 +126,22 @@ int clsArchivio::ComputeSheets() {
                 cell.value = result;
                 cell.changed = true;
                 changed.push_back(i);
+                SetModified();
+                cells->SetTextFieldByColumn(valueColumn, cell.value,
+                                            slots[static_cast<std::size_t>(i)], -1);
             }
             user->AggiungiVariabile(cell.name, clsOperando(cell.value));
         }
         if (changed.empty()) break;
     }
     for (const int i : changed) list.GetItem(i)->error = kNotSettled;
-    // Changed values and errors are written back.
+    // Errors are written back.
     for (int i = 0; i < list.Count(); ++i) {
         const clsComputeCell& cell = *list.GetItem(i);
-        if (!cell.changed && cell.error.IsEmpty()) continue;
-        cells->SetCurrentRow(slots[static_cast<std::size_t>(i)]);
+        if (cell.error.IsEmpty()) continue;
         SetModified();
-        cells->SetTextFieldByColumn(valueColumn, cell.value, clsRowSet::kCurrentRow, -1);
-        cells->SetTextFieldByColumn(errorColumn, cell.error, clsRowSet::kCurrentRow, -1);
+        cells->SetTextFieldByColumn(errorColumn, cell.error, slots[static_cast<std::size_t>(i)],
+                                    -1);
     }
     // The query closes and the list deletes its cells as they go out of scope.
     return 1;
@@ -162,7 +182,12 @@ int clsArchivio::Solve(int handle, const clsString& name, dorvbase::clsCollectio
             clsString parameter = parameters.GetString(i);
             if (parameter.GetFirst() != '$' || parameter.FindChar('.') < 2) continue;
             parameter.Remove('$');  // $S1.$B$7 is $S1.B7
-            frame->references.AddString("$" + parameter);
+            const clsString reference = "$" + parameter;
+            const clsParser::CellRange range = clsParser::ReadCellRange(reference);
+            if (range.valid)
+                AddCoveredCells(range, index, frame->references);
+            else
+                frame->references.AddString(reference);
         }
         return frame;
     };

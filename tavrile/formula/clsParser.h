@@ -10,6 +10,7 @@
 //   if (parser.Risolvi("(3+4)*2", out, false, false) == 0) ...  // out is "14"
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -219,6 +220,12 @@ public:
         bool sheetTwice = false;     // the second corner names the sheet too
         bool valid = false;
         std::int64_t cells = 0;  // of the rectangle between the corners, in either order
+
+        // Whether the cell at row, column lies in the rectangle between the corners.
+        bool Covers(int row, int column) const {
+            return row >= std::min(row1, row2) && row <= std::max(row1, row2) &&
+                   column >= std::min(column1, column2) && column <= std::max(column1, column2);
+        }
     };
     static CellRange ReadCellRange(const dorvbase::clsString& text);
     // The sheet code of a reference's sheet part: the text without the "$" at its ends.

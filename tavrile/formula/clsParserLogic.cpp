@@ -2,7 +2,6 @@
 // The logic, conditional and aggregate functions: IF, AND, OR, NOT, NEG, MIN, MAX, AVG and
 // SUM, the last also over sheet cell ranges. Arguments are read in place in their stack
 // slots; the value goes into the slot of the first one.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -51,11 +50,6 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
     const int rowColumn = cells->GetLocalFieldColumn("Row");
     const int columnColumn = cells->GetLocalFieldColumn("Column");
     const int valueColumn = cells->GetLocalFieldColumn("Value");
-    // The rectangle between the corners, in either order.
-    const int top = std::min(range.row1, range.row2);
-    const int bottom = std::max(range.row1, range.row2);
-    const int left = std::min(range.column1, range.column2);
-    const int right = std::max(range.column1, range.column2);
     double sum = 0;
     std::int64_t missing = range.cells;
     for (cells->First(); !cells->Eof() && missing != 0; cells->Next()) {
@@ -65,7 +59,7 @@ double StoredCellsSum(clsArchivio& archive, const clsParser::CellRange& range) {
         if (cells->GetIntFieldByColumn(sheetColumn, clsRowSet::kCurrentRow, -1) != sheet) continue;
         const int row = cells->GetIntFieldByColumn(rowColumn, clsRowSet::kCurrentRow, -1);
         const int column = cells->GetIntFieldByColumn(columnColumn, clsRowSet::kCurrentRow, -1);
-        if (row < top || row > bottom || column < left || column > right) continue;
+        if (!range.Covers(row, column)) continue;
         sum += cells->GetTextFieldByColumn(valueColumn, clsRowSet::kCurrentRow, -1).GetDouble(0);
         --missing;
     }

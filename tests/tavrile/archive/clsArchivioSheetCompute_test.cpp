@@ -3,8 +3,11 @@
 // references (cells solved first, visited cells, cycles, long chains).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tavrile/helpers/Sheets.h"
 
@@ -250,4 +253,173 @@ TEST(clsArchivioSheetCompute, ARangeIsTheRectangleBetweenItsCornersInAnyOrder) {
     EXPECT_EQ(book.Cell(s1, 4, 3, "Formula"), "SUM($S1.A3:A$2)");
     ASSERT_EQ(book.archive.ComputeSheets(), 1);
     EXPECT_EQ(book.Cell(s1, 4, 3), "101");
+}
+
+namespace {
+
+// A sheet S1 and its model: plain cells, cells that scale one cell, and cells that sum
+// rectangles written with their corners in a chosen order. The model computes each cell from
+// the cells it reads, depth first, so its values are what every range must see.
+class RangeModel {
+public:
+    struct Rect {
+        int top, left, bottom, right;
+    };
+
+    void Plain(int row, int column, double value) { cells_[{row, column}] = {value, {}, {}, 0}; }
+    void Scaled(int row, int column, int fromRow, int fromColumn, double factor) {
+        cells_[{row, column}] = {0, {{fromRow, fromColumn, fromRow, fromColumn}}, {}, factor};
+    }
+    // A sum of rects, each written with corners in order (0 to 3) and its sheet twice or not.
+    void Sum(int row, int column, std::vector<Rect> rects, std::vector<int> orders) {
+        cells_[{row, column}] = {0, std::move(rects), std::move(orders), 0};
+    }
+
+    // The formula of a computed cell, or "" for a plain one.
+    std::string Formula(int row, int column) const {
+        const Cell& cell = cells_.at({row, column});
+        if (cell.reads.empty()) return "";
+        if (cell.factor != 0)
+            return Name(cell.reads[0].top, cell.reads[0].left) + "*" + Number(cell.factor);
+        std::string formula = "SUM(";
+        for (std::size_t i = 0; i < cell.reads.size(); ++i) {
+            const Rect& r = cell.reads[i];
+            const int order = cell.orders[i];
+            // The corners: top left : bottom right, then the three other orders.
+            const std::pair<int, int> corners[4][2] = {
+                {{r.top, r.left}, {r.bottom, r.right}},
+                {{r.bottom, r.right}, {r.top, r.left}},
+                {{r.top, r.right}, {r.bottom, r.left}},
+                {{r.bottom, r.left}, {r.top, r.right}}};
+            const auto& [first, second] = corners[order % 4];
+            if (i > 0) formula += ",";
+            formula += Name(first.first, first.second) + ":" +
+                       (order >= 4 ? Name(second.first, second.second)
+                                   : Bare(second.first, second.second));
+        }
+        return formula + ")";
+    }
+
+    // Every cell's value by the model.
+    std::map<std::pair<int, int>, double> Values() const {
+        std::map<std::pair<int, int>, double> values;
+        for (const auto& [at, cell] : cells_) Value(at, values);
+        return values;
+    }
+
+    std::map<std::pair<int, int>, double> Plains() const {
+        std::map<std::pair<int, int>, double> plains;
+        for (const auto& [at, cell] : cells_)
+            if (cell.reads.empty()) plains[at] = cell.value;
+        return plains;
+    }
+
+    static std::string Bare(int row, int column) {
+        return clsString::GetSheetCellName(row, column, clsString::lkNone).c_str();
+    }
+    static std::string Name(int row, int column) { return "$S1." + Bare(row, column); }
+    static std::string Number(double value) {
+        return tavrile::clsOperando(value).c_str().c_str();
+    }
+
+private:
+    struct Cell {
+        double value;
+        std::vector<Rect> reads;
+        std::vector<int> orders;
+        double factor;
+    };
+
+    double Value(std::pair<int, int> at, std::map<std::pair<int, int>, double>& values) const {
+        if (const auto found = values.find(at); found != values.end()) return found->second;
+        const auto cell = cells_.find(at);
+        double value = 0;  // no cell: nothing to add
+        if (cell != cells_.end()) {
+            value = cell->second.value;
+            if (!cell->second.reads.empty()) {
+                value = 0;
+                for (const Rect& r : cell->second.reads)
+                    for (const auto& [other, unused] : cells_)
+                        if (other.first >= r.top && other.first <= r.bottom &&
+                            other.second >= r.left && other.second <= r.right)
+                            value += Value(other, values);
+                if (cell->second.factor != 0) value *= cell->second.factor;
+            }
+        }
+        values[at] = value;
+        return value;
+    }
+
+    std::map<std::pair<int, int>, Cell> cells_;
+};
+
+}  // namespace
+
+// A range read the stored values of the cells it covered, which ComputeSheets wrote only after
+// its last pass: with Z4 = 5 and Z3 = Z4*2, SUM($S1.Z3:Z3) gave 0 and SUM($S1.Z1:$S1.Z4) 5
+// (10 and 15 by the model), and after an edit of Z4 to 6 the old 10 and 16 (12 and 18). Solve
+// took a range for one cell name and solved nothing of it. Every cell a range covers is now
+// computed before the range is read, in every corner order, before and after an edit.
+TEST(clsArchivioSheetCompute, ARangeSeesTheCellsItCoversComputed) {
+    using Rect = RangeModel::Rect;
+    RangeModel model;
+    model.Plain(4, 26, 5);            // Z4
+    model.Plain(5, 25, 1);            // Y5
+    model.Scaled(3, 26, 4, 26, 2);    // Z3 = Z4*2
+    model.Sum(3, 25, {{3, 26, 4, 26}}, {0});  // Y3 = SUM(Z3:Z4)
+    // Readers before the cells they cover, one per corner order (and the sheet twice).
+    for (int order = 0; order < 8; ++order) {
+        model.Sum(1, order + 1, {{3, 26, 3, 26}}, {order});  // row 1: Z3:Z3
+        model.Sum(2, order + 1, {{1, 26, 4, 26}}, {order});  // row 2: Z1:Z4
+        model.Sum(3, order + 1, {{2, 25, 5, 26}}, {order});  // row 3: Y2:Z5
+    }
+    // Ranges over those ranges, and two rectangles in one SUM.
+    model.Sum(1, 10, {{2, 1, 3, 8}}, {5});                  // J1 = SUM(A2:H3)
+    model.Sum(1, 11, {{1, 10, 1, 10}, {3, 8, 3, 8}}, {2, 7});  // K1 = SUM(J1:J1, H3:H3)
+
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    std::map<std::pair<int, int>, int> ids;
+    for (const auto& [at, value] : model.Values()) {
+        const std::string formula = model.Formula(at.first, at.second);
+        const auto plains = model.Plains();
+        const std::string stored =
+            formula.empty() ? RangeModel::Number(plains.at(at)) : std::string();
+        ids[at] = book.AddCell(s1, at.first, at.second, formula.c_str(), stored.c_str());
+    }
+    const auto check = [&](const char* when, const RangeModel& expected) {
+        SCOPED_TRACE(when);
+        for (const auto& [at, value] : expected.Values()) {
+            SCOPED_TRACE(RangeModel::Name(at.first, at.second) + " = " +
+                         model.Formula(at.first, at.second));
+            EXPECT_EQ(book.Cell(s1, at.first, at.second), RangeModel::Number(value));
+            EXPECT_EQ(book.Cell(s1, at.first, at.second, "Error"), "");
+        }
+    };
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    EXPECT_EQ(book.Cell(s1, 1, 1), "10");
+    EXPECT_EQ(book.Cell(s1, 2, 5), "15");
+    check("first compute", model);
+
+    // An edit of Z4, then one compute.
+    model.Plain(4, 26, 6);
+    book.Cells().SetTextFieldByName("Value", "6", book.Slot(s1, 4, 26), -1);
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    EXPECT_EQ(book.Cell(s1, 1, 1), "12");
+    EXPECT_EQ(book.Cell(s1, 2, 5), "18");
+    check("after Z4 = 6", model);
+
+    // Solve from the last reader after another edit: every cell its ranges cover first.
+    model.Plain(5, 25, 100);
+    book.Cells().SetTextFieldByName("Value", "100", book.Slot(s1, 5, 25), -1);
+    Solver solver(book);
+    for (const auto& [at, id] : ids)
+        solver.Index(RangeModel::Name(at.first, at.second).c_str(), id);
+    EXPECT_EQ(solver.Solve("$S1.K1"), 1);
+    const auto values = model.Values();
+    for (const auto& at : {std::pair{1, 11}, {1, 10}, {3, 1}, {3, 8}, {3, 25}}) {
+        SCOPED_TRACE(RangeModel::Name(at.first, at.second));
+        EXPECT_EQ(book.Cell(s1, at.first, at.second), RangeModel::Number(values.at(at)));
+    }
+    EXPECT_EQ(book.Cell(s1, 1, 11), "1368");  // 8 * 18 + 8 * 136 for J1, and H3's 136
 }
