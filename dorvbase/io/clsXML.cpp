@@ -13,6 +13,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
@@ -258,6 +259,68 @@ bool CommentFits(const clsString& tag) {
 bool TagFits(clsXML::xmlTypes kind, const clsString& tag) {
     if (kind == clsXML::xmlDocument) return true;
     return kind == clsXML::xmlComment ? CommentFits(tag) : tag.IsXmlName();
+}
+
+// ---------------------------------------------------------------- start tags
+
+// One attribute of a start tag: its name as written and its value, unquoted.
+struct AttributeText {
+    clsString name;
+    clsString value;
+};
+
+// Splits a start tag's text (without its "<", ">" and closing "/" or "?") into the tag and the
+// attributes that follow it, each after a blank: a name, "=" (blanks on either side allowed)
+// and a value in double or single quotes, a doubled quote inside standing for one, or without
+// quotes a run of bytes that holds no blank, quote or "=". False, at once, for anything else
+// (a name without "=" and value, a value that runs into the next, a quote left open).
+bool SplitStartTag(std::string_view text, clsString& tag, std::vector<AttributeText>& attributes) {
+    const auto blank = [&](std::size_t i) { return i < text.size() && text[i] == ' '; };
+    std::size_t i = 0;
+    while (blank(i)) ++i;
+    const std::size_t tagStart = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    tag = clsString(text.data() + tagStart, static_cast<int>(i - tagStart));
+    for (;;) {
+        const std::size_t before = i;
+        while (blank(i)) ++i;
+        if (i == text.size()) return true;
+        if (i == before) return false;  // no blank before the attribute
+        // The name, up to a blank or "=".
+        const std::size_t nameStart = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '=') ++i;
+        AttributeText attribute{clsString(text.data() + nameStart, static_cast<int>(i - nameStart)),
+                                clsString()};
+        while (blank(i)) ++i;
+        if (i == text.size() || text[i] != '=') return false;
+        ++i;
+        while (blank(i)) ++i;
+        if (i == text.size()) return false;
+        const char quote = text[i];
+        if (quote == '"' || quote == '\'') {
+            // Up to the closing quote; a doubled quote is one.
+            for (++i;; ++i) {
+                if (i == text.size()) return false;
+                if (text[i] != quote) {
+                    attribute.value.AddChar(text[i]);
+                } else if (i + 1 < text.size() && text[i + 1] == quote) {
+                    attribute.value.AddChar(quote);
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            const std::size_t valueStart = i;
+            while (i < text.size() && text[i] != ' ' && text[i] != '"' && text[i] != '\'' &&
+                   text[i] != '=')
+                ++i;
+            if (i < text.size() && text[i] != ' ') return false;
+            attribute.value = clsString(text.data() + valueStart, static_cast<int>(i - valueStart));
+        }
+        attributes.push_back(std::move(attribute));
+    }
 }
 
 // Where node is, for a fault's text: its parent's path, or "the document".
@@ -878,6 +941,9 @@ int clsXML::ReadContent(const clsCStrings& tokens, int& pos, ReadContext& contex
         if (token.IsEmpty()) continue;
         // Only the separator token opens markup: a CDATA section that begins with "<" is text.
         if (!IsMark(tokens, markup, '<')) {
+            // A document holds no text of its own: text outside the root element (a second
+            // UTF-8 signature included) stops the reading, as the writer could not write it.
+            if (kind_ == xmlDocument) return markup;
             const int from = value_.Length();
             value_ += token;
             DecodeEntities(value_, from);
@@ -955,22 +1021,18 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
         readsContent = false;
     }
 
-    // 2. The tag, then attributes and directives in order.
-    clsCStrings words;
-    name.TokenParser(" ", words, false, '\'', '"', clsString(), clsString());
-    tag_ = TokenAt(words, 0);
+    // 2. The tag, then attributes and directives in order; a malformed attribute stops the
+    //    reading at the tag, as a name that could not be written back does.
+    std::vector<AttributeText> attributes;
+    if (!SplitStartTag({name.c_str(), static_cast<std::size_t>(name.Length())}, tag_, attributes))
+        return nameToken;
     DecodeEntities(tag_, 0);
     // An instruction's "?" goes after the reading.
     if (!(tag_.GetFirst() == '?' ? tag_.xMid(1).IsXmlName() : tag_.IsXmlName())) return nameToken;
-    for (int i = 1; i < words.Count(); ++i) {
-        clsString word = TokenAt(words, i);
-        word.Trim(' ');
-        if (word.IsEmpty() || word == "?") continue;
-        const int equals = word.FindChar('=');
-        const clsString attribute = equals < 0 ? word : word.xLeft(equals);
+    for (AttributeText& read : attributes) {
+        const clsString& attribute = read.name;
         if (!attribute.IsXmlName()) return nameToken;
-        clsString value = equals < 0 ? clsString() : word.xMid(equals + 1);
-        value.StripQuotes(true, 0);
+        clsString& value = read.value;
         DecodeEntities(value, 0);
         if (!context.allowDirectives || !IsDirectiveName(attribute)) {
             attributes_.AddString(attribute, value, false, false);

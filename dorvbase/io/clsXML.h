@@ -33,6 +33,12 @@ public:
 // double quote prevents. The reader stops at a name it could not write back, as at bad text;
 // the writer refuses a tree that holds one (GetText throws, SaveToFile tells), the kind
 // constructor's empty tag included.
+// Attributes: each follows a blank and is a name, "=" (blanks around it allowed) and a value
+// in double or single quotes (a doubled quote inside stands for one) or, without quotes, a
+// run of bytes with no blank, quote or "="; the reader stops at any other (a name without a
+// value, "a=b=\"x\"", a quote in a name, no blank between two). A document holds no text:
+// text outside the root element (a UTF-8 signature past the file's first bytes included)
+// stops the reader too. So whatever the reader takes, the writer writes back as it was read.
 // Entities: the reader decodes "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" and character
 // references ("&#233;", "&#xE9;", written in UTF-8) in tags, attribute values and text (not in
 // CDATA sections or comments); an unknown entity, a malformed reference and one to 0, to a

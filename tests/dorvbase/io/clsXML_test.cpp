@@ -84,14 +84,12 @@ TEST(clsXML, ReadsTextForgivingly) {
         {"CDATA is one token", "<v><![CDATA[ x  <y> ]]></v>", true, "0: {5:v ' x <y> '}"},
         {"CDATA that begins with <", "<v><![CDATA[<b>]]></v>", true, "0: {5:v '<b>'}"},
         {"doubled quotes", "<a x='it''s' y=\"\"\"q\"\"\"/>", true, "0: {4:a x=it's y=\"q\"}"},
-        {"attribute without value", "<a flag/>", true, "0: {4:a flag=}"},
         {"repeated attribute", "<a n=\"1\" n=\"2\"/>", true, "0: {4:a n=1 n=2}"},
         {"text pieces joined", "<p>one<i/>two</p>", true, "0: {5:p 'onetwo' {4:i}}"},
         {"end tag matches ignoring case", "<A><b/></a><c/>", true, "0: {3:A {4:b}; 4:c}"},
         {"start tag cut short", "<a><b x", false, "0:"},
         {"unterminated quote", "<a><b x=\"1/></a>", false, "0:"},
         {"empty text", "", true, "0:"},
-        {"text at the top", "hello", true, "5: 'hello'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,6 +332,63 @@ TEST(clsXML, ReadsOnlyWhatItWritesBack) {
         ASSERT_EQ(doc.SetChildsFromXML(written, ""), -1);
         written = doc.GetText("", true);
         EXPECT_EQ(std::string(written), text);
+    }
+}
+
+// The reader took what its writer refused: text outside the root element ("<a/>tail", "abc",
+// a second UTF-8 signature) made the document a text that GetText threw at, and malformed
+// attributes read without a word ("<e a b=\"x\">" as two, "<e a=b=\"x\">" as one,
+// "<e a'b=\"x\">" as none). It now stops at both with the token's position, as at other bad
+// text, and whatever it reads its writer writes back as read.
+TEST(clsXML, ReadsOnlyWhatItsWriterWritesBack) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int stop;           // the token the reading stops at; -1 when it reads to the end
+        const char* shape;  // what it kept
+    };
+    const Case cases[] = {
+        {"text after the root", "<a/>tail", 3, "0: {4:a}"},
+        {"text before the root", "tail<a/>", 0, "0:"},
+        {"text alone", "abc", 0, "0:"},
+        {"text between elements", "<a>x</a> y <b/>", 7, "0: {5:a 'x'}"},
+        {"text after a comment", "<!-- c --> t <a/>", 3, "0: {2:!-- c --}"},
+        {"a signature before the root", "\xEF\xBB\xBF<a/>", 0, "0:"},
+        {"a signature after the root", "<a/>\xEF\xBB\xBF", 3, "0: {4:a}"},
+        {"an attribute without a value", "<k/><e a b=\"x\"/>", 4, "0: {4:k}"},
+        {"a value that runs into the next", "<e a=b=\"x\"/>", 1, "0:"},
+        {"a quote in a name", "<e a'b=\"x\"/>", 1, "0:"},
+        {"no blank between attributes", "<e a=\"1\"b=\"2\"/>", 1, "0:"},
+        {"an empty value without quotes", "<e a=/>", 1, "0:"},
+        {"no name before =", "<e =\"x\"/>", 1, "0:"},
+        {"a quote left open", "<r><e a='x/></r>", 4, "0:"},
+        {"deeper down", "<r><k/><e a b='1'/></r>", 7, "0:"},
+        {"blanks around =, either quote, no quotes", "<e a = \"x\" b='y' c=z/>", -1,
+         "0: {4:e a=x b=y c=z}"},
+        {"white space around the root", "  \n<a/>\r\n\t ", -1, "0: {4:a}"},
+        {"an instruction and a comment before the root", "<?xml version=\"1.0\" ?><!-- c --><r/>",
+         -1, "0: {1:xml version=1.0; 2:!-- c --; 4:r}"},
+        {"text and elements in an element", "<a>x<b/>y</a>", -1, "0: {5:a 'xy' {4:b}}"},
+        {"a signature inside an element's text", "<a>\xEF\xBB\xBFx</a>", -1,
+         "0: {5:a '\xEF\xBB\xBFx'}"},
+        {"doubled quotes and entities", "<e a='it''s' b=\"&quot;q&quot;\"/>", -1,
+         "0: {4:e a=it's b=\"q\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        EXPECT_EQ(doc.SetChildsFromXML(c.text, ""), c.stop);
+        EXPECT_EQ(Shape(doc), c.shape);
+        EXPECT_EQ(doc.GetType(), clsXML::xmlDocument);
+        // What was read is written, and the text read back is the same tree.
+        for (const bool flat : {false, true}) {
+            clsString written;
+            ASSERT_NO_THROW(written = doc.GetText("", flat));
+            clsXML back(clsXML::xmlDocument, nullptr);
+            EXPECT_EQ(back.SetChildsFromXML(written, ""), -1);
+            EXPECT_EQ(Shape(back), c.shape);
+            EXPECT_EQ(std::string(back.GetText("", flat)), std::string(written));
+        }
     }
 }
 
