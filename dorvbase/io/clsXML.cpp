@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/platform/platform.h"
 
 namespace dorvbase {
 
@@ -490,15 +492,29 @@ int clsXML::LoadFromFile(const clsString& fileName) {
 int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsString* cutComment) {
     // A pipe or a device is never opened: the reading would wait for a writer.
     const bool regular = !clsFile::IsNotRegularFile(fileName);
+    const bool fits = regular && FitsInAString(fileName);  // told when it does not
     clsString text;
-    if (!regular || text.LoadFromFile(fileName) <= 0) {
-        sfout.Push((regular ? "# file not found: " : "# not a regular file: ") + fileName, true);
+    if (!fits || text.LoadFromFile(fileName) <= 0) {
+        if (!regular)
+            sfout.Push("# not a regular file: " + fileName, true);
+        else if (fits)
+            sfout.Push("# file not found: " + fileName, true);
         childs_.Clear(true);
         if (cutComment) *cutComment = clsString();
         return 0;  // not -1: nothing was read
     }
     PatchVS(text);
     return SetChildsFromXML(text, fileName.GetPath('/'), bAllowDirectives, cutComment);
+}
+
+bool clsXML::FitsInAString(const clsString& path) {
+    platform::FileStatus status;
+    if (!platform::GetFileStatus(path.c_str(), status) || status.size <= clsString::kMaxFileBytes)
+        return true;
+    sfout.Push("# file too large: " + path + " (" + clsString(std::to_string(status.size)) +
+                   " bytes; at most " + clsString(std::to_string(clsString::kMaxFileBytes)) + ")",
+               true);
+    return false;
 }
 
 bool clsXML::SaveToFile(const clsString& fileName, bool) const {

@@ -90,8 +90,11 @@ public:
     // Reads the whole file (a leading UTF-8 signature dropped) with directives allowed and
     // their names taken below the file's folder. A missing, empty or unreadable file writes
     // "# file not found: " and the name through sfout, a pipe, a device or a folder (links
-    // followed; never opened) "# not a regular file: " and the name; either leaves no
-    // children and returns 0. Otherwise the result of SetChildsFromXML.
+    // followed; never opened) "# not a regular file: " and the name, a file longer than a
+    // string holds (clsString::kMaxFileBytes, 2^31 - 3 bytes) "# file too large: NAME (SIZE
+    // bytes; at most 2147483645)"; each leaves no children and returns 0. Otherwise the
+    // result of SetChildsFromXML. A directive file that is too large is told the same way and
+    // read as missing.
     virtual int LoadFromFile(const clsString& fileName);
     // The same, or without directives; cutComment as for SetChildsFromXML.
     int LoadFromFile(const clsString& fileName, bool bAllowDirectives,
@@ -229,6 +232,10 @@ private:
     void ApplyDirective(Directive directive, const clsString& value, ReadContext& context);
     // The file of one directive entry, or "" beyond the limits.
     static clsString ReadDirectiveFile(const clsString& path, ReadContext& context);
+    // Whether the file at path, when it is there, is no longer than a string holds
+    // (clsString::kMaxFileBytes); when it is longer, "# file too large: " tells its name and
+    // size against the limit through sfout.
+    static bool FitsInAString(const clsString& path);
     void ImportDfmTable(const clsString& text, const clsString& table);
 
     clsXML* parent_;                // owner of this node; null for a root

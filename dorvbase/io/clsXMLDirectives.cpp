@@ -72,6 +72,7 @@ clsString clsXML::ReadDirectiveFile(const clsString& path, ReadContext& context)
         sfout.Push("# not a regular file: " + path, true);
         return text;
     }
+    if (!FitsInAString(path)) return text;
     text.LoadFromFile(path);
     PatchVS(text);
     return text;

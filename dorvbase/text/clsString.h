@@ -56,12 +56,13 @@ public:
     // Whole files. LoadFromFile releases the buffer, then reads the file's bytes (NULs
     // included); it returns the new length, or 0 with no buffer when the file is missing,
     // unreadable, no regular file (a named pipe or a device is never opened), empty or too
-    // large for a string (2^31 - 2 bytes or more). SaveToFile writes
+    // large for a string (more than kMaxFileBytes). SaveToFile writes
     // the text's bytes, truncating the file (bOverwrite) or appending; true only when a non-empty
     // text was written, flushed and closed completely. An empty text still creates or truncates
     // the file. A name holding a NUL opens nothing (0 or false).
     virtual int LoadFromFile(const clsString& fileName);
     virtual bool SaveToFile(const clsString& fileName, bool bOverwrite) const;
+    static constexpr long kMaxFileBytes = 2147483645;  // 2^31 - 3: the most a buffer holds
 
     // Empties the string, freeing its own buffer, and takes capacity + 2 bytes at bytes as its
     // buffer: the text is written there while it fits, then moves to the heap. The bytes stay

@@ -3,7 +3,6 @@
 // safe-name checks) and the two virtuals that load a whole file into a string and save it.
 #include "dorvbase/text/clsString.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,9 +15,6 @@
 namespace dorvbase {
 
 namespace {
-
-// The buffer holds at most INT_MAX - 2 bytes of text.
-constexpr long kMaxFileBytes = INT_MAX - 2;
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';

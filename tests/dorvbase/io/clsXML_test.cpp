@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -730,6 +732,45 @@ TEST_F(clsXMLFile, LoadsAndSavesFiles) {
     EXPECT_EQ(std::string(text), "x");
     clsXML::PatchVS(text);
     EXPECT_EQ(std::string(text), "x");
+}
+
+// A file over 2 GiB was "# file not found": a string holds at most 2^31 - 3 bytes, so the file
+// was not read and the reason was lost. Its size is now told against that limit. The files are
+// sparse: they take no room on the disk and nothing of them is read.
+TEST_F(clsXMLFile, AFileTooLargeForAStringIsToldSo) {
+    const std::string limit = std::to_string(clsString::kMaxFileBytes);
+    struct Case {
+        const char* name;
+        std::uintmax_t size;
+    };
+    const Case cases[] = {
+        {"one byte past the limit", std::uintmax_t{clsString::kMaxFileBytes} + 1},
+        {"2^31 bytes", std::uintmax_t{1} << 31},
+        {"2.18 GB", 2'180'000'000},
+        {"past 4 GiB", (std::uintmax_t{1} << 32) + 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("big.xml", "<r/>");
+        std::filesystem::resize_file(path, c.size);
+        clsXML doc("<old/>", nullptr, "");
+        clsString cut("before");
+        CoutCapture capture;
+        EXPECT_EQ(doc.LoadFromFile(path.c_str(), true, &cut), 0);
+        EXPECT_EQ(capture.text(), "# file too large: " + path + " (" + std::to_string(c.size) +
+                                      " bytes; at most " + limit + ")\n");
+        EXPECT_EQ(doc.GetChilds().Count(), 0);
+        EXPECT_EQ(std::string(cut), "");
+    }
+    // A directive's file is told the same way and read as missing; the rest is read.
+    const std::string path = Write("doc.xml", "<r><a zt:include=\"big.xml\"/><b/></r>");
+    clsXML doc(clsXML::xmlDocument, nullptr);
+    CoutCapture capture;
+    EXPECT_EQ(doc.LoadFromFile(path.c_str()), -1);
+    EXPECT_EQ(capture.text(), "# file too large: " + Path("big.xml") + " (" +
+                                  std::to_string((std::uintmax_t{1} << 32) + 7) +
+                                  " bytes; at most " + limit + ")\n");
+    EXPECT_EQ(Shape(doc), "0: {3:r {3:a; 4:b}}");
 }
 
 // Reading a named pipe waited for a writer for ever. A pipe or a device, named directly or
