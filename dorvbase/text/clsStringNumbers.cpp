@@ -149,6 +149,7 @@ long double ReadDouble(const char* text, int depth) {
 // Fixed-point text of value with precision decimals into [first, last); the end, or null
 // when it does not fit.
 char* FormatFixed(char* first, char* last, double value, int decimals) {
+    if (std::isnan(value)) value = std::copysign(value, 1.0);  // a NaN's sign means nothing
     const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
     return ec == std::errc() ? end : nullptr;
 }

@@ -778,6 +778,9 @@ public:
     // widths, else the heights. A cell of a formula is named "$" + sheet Code + "." + cell
     // name ($S1.B7, "$" locks as in $S1.$B$7); "$" + Code + "." is the sheet prefix.
 
+    // The last row and the last column a sheet has: its size arrays hold no element past it.
+    static constexpr int kMaxSheetElement = 1048575;
+
     // Layout (clsArchivioSheets.cpp)
     // dims := the sheet's sizes, 0 read as defaultDim; their count (0 without the sheet).
     int GetSheetColRowDims(int idSheet, dorvbase::clsCInts& dims, bool bColumns, int defaultDim);
@@ -801,12 +804,14 @@ public:
     // deleted), the sizes follow (inserted ones take rowDim, columnDim; after a removal the
     // later sizes move down and 0 fills the end) and every formula naming the sheet by its
     // prefix is rewritten. False, with nothing changed, without a current user, for two deltas
-    // of 0, a negative idSheet or a sheet that does not exist.
+    // of 0, a negative idSheet, a sheet that does not exist, or an insert that would take a
+    // cell or a size past row or column kMaxSheetElement.
     bool InsRemSheetElements(int idSheet, int row, int rowDelta, int column, int columnDelta,
                              int rowDim, int columnDim);
     // Adds a cell for every grid position from row 1, column 1 to lastRow, lastColumn (raised
     // to the sheet's last cell) that has none, and lengthens both size arrays to them. The
-    // number of cells added; 0 without a current user.
+    // number of cells added; 0 without a current user or for a grid past row or column
+    // kMaxSheetElement.
     int FillSheet(int idSheet, int lastRow, int lastColumn);
     // formula with each reference behind prefix to a cell at or after row and column moved by
     // the deltas (locked parts stay); quoted texts are left alone. An empty prefix gives the

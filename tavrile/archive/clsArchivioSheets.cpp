@@ -20,6 +20,9 @@ namespace tavrile {
 using dorvbase::clsCInts;
 using dorvbase::clsString;
 
+static_assert(clsArchivio::kMaxSheetElement == clsFieldCollection<int>::kMaxIndex,
+              "a sheet's last row and column are its size arrays' last elements");
+
 namespace {
 
 const char* DimsField(bool bColumns) {
@@ -37,7 +40,7 @@ T Item(const dorvbase::clsC<T>& list, int i) {
 // stays.
 void ShiftDown(clsCInts& dims, int first, int n) {
     for (int i = std::max(first, 0); i < dims.Count(); ++i) {
-        const int value = i + n < dims.Count() ? Item(dims, i + n) : 0;
+        const int value = std::int64_t{i} + n < dims.Count() ? Item(dims, i + n) : 0;
         dims.cSetForced(i, value, 0);
     }
 }
@@ -204,41 +207,53 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     clsRowSet* sheets = Handle(sheet.GetReader());
     if (!sheets || sheets->First() < 0) return false;
 
-    // The cells at or after both row and column move by both deltas. A removed cell
-    // would land on the rows (columns) before the band, beside the cells there: it is deleted.
-    {
-        clsScriptQuery moving(this,
-                              "select * from ZSYST_CELLS where idSheet=" + id +
-                                  " and Row>=" + clsString(row, 0) +
-                                  " and Column>=" + clsString(column, 0) + " order by Row,Column",
-                              false);
-        if (clsRowSet* cells = Handle(moving.GetReader())) {
-            const int rowColumn = cells->GetLocalFieldColumn("Row");
-            const int columnColumn = cells->GetLocalFieldColumn("Column");
-            for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
-                if (cells->GetRowIdObj(slot) == 0) continue;
-                const int cellRow = cells->GetIntFieldByColumn(rowColumn, slot, -1);
-                const int cellColumn = cells->GetIntFieldByColumn(columnColumn, slot, -1);
-                if (cellRow < 1 && cellColumn < 1) continue;
-                SetModified();
-                if ((rowDelta < 0 && cellRow < row - rowDelta) ||
-                    (columnDelta < 0 && cellColumn < column - columnDelta)) {
-                    cells->DeleteRow(slot);
-                    continue;
-                }
-                if (rowDelta != 0)
-                    cells->SetIntFieldByColumn(rowColumn, cellRow + rowDelta, slot, -1);
-                if (columnDelta != 0)
-                    cells->SetIntFieldByColumn(columnColumn, cellColumn + columnDelta, slot, -1);
-            }
-        }
-    }
-
-    // Inserted elements take their size; removed ones give way to the later ones.
+    // The sizes, and the cells at or after both row and column, which move by both deltas.
     clsCInts heights;
     clsCInts widths;
     GetSheetColRowDims(idSheet, heights, false, 0);
     GetSheetColRowDims(idSheet, widths, true, 0);
+    {
+        clsScriptQuery moving(this,
+                              "select * from ZSYST_CELLS where idSheet=" + id +
+                                  " and Row>=" + clsString(row, 0) + " and Column>=" +
+                                  clsString(column, 0) + " order by Row,Column",
+                              false);
+        clsRowSet* cells = Handle(moving.GetReader());
+        const int rowColumn = cells ? cells->GetLocalFieldColumn("Row") : -1;
+        const int columnColumn = cells ? cells->GetLocalFieldColumn("Column") : -1;
+        // An insert that would take a cell or a size past the last row or column is refused
+        // whole, before anything moves.
+        int lastRow = heights.Count() - 1;  // the last size, and the moving cells' last
+        int lastColumn = widths.Count() - 1;
+        for (int slot = 0; cells && slot < cells->GetRowsCount(); ++slot) {
+            if (cells->GetRowIdObj(slot) == 0) continue;
+            lastRow = std::max(lastRow, cells->GetIntFieldByColumn(rowColumn, slot, -1));
+            lastColumn = std::max(lastColumn, cells->GetIntFieldByColumn(columnColumn, slot, -1));
+        }
+        if ((rowDelta > 0 && std::int64_t{lastRow} + rowDelta > kMaxSheetElement) ||
+            (columnDelta > 0 && std::int64_t{lastColumn} + columnDelta > kMaxSheetElement))
+            return false;
+
+        // A removed cell would land on the rows (columns) before the band, beside the cells
+        // there: it is deleted.
+        for (int slot = 0; cells && slot < cells->GetRowsCount(); ++slot) {
+            if (cells->GetRowIdObj(slot) == 0) continue;
+            const int cellRow = cells->GetIntFieldByColumn(rowColumn, slot, -1);
+            const int cellColumn = cells->GetIntFieldByColumn(columnColumn, slot, -1);
+            if (cellRow < 1 && cellColumn < 1) continue;
+            SetModified();
+            if ((rowDelta < 0 && cellRow < std::int64_t{row} - rowDelta) ||
+                (columnDelta < 0 && cellColumn < std::int64_t{column} - columnDelta)) {
+                cells->DeleteRow(slot);
+                continue;
+            }
+            if (rowDelta != 0) cells->SetIntFieldByColumn(rowColumn, cellRow + rowDelta, slot, -1);
+            if (columnDelta != 0)
+                cells->SetIntFieldByColumn(columnColumn, cellColumn + columnDelta, slot, -1);
+        }
+    }
+
+    // Inserted elements take their size; removed ones give way to the later ones.
     if (rowDelta > 0) heights.cInsert(row, rowDelta, rowDim);
     if (rowDelta < 0) ShiftDown(heights, row, -rowDelta);
     if (columnDelta > 0) widths.cInsert(column, columnDelta, columnDim);
@@ -283,12 +298,14 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
     const int sheetColumn = cells->GetLocalFieldColumn("idSheet");
     const int rowColumn = cells->GetLocalFieldColumn("Row");
     const int columnColumn = cells->GetLocalFieldColumn("Column");
-    // The grid reaches the last row and column a cell holds.
+    // The grid reaches the last row and column a cell holds; a grid past the last row or
+    // column a sheet has is not filled.
     for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
         if (cells->GetRowIdObj(slot) == 0) continue;
         lastRow = std::max(lastRow, cells->GetIntFieldByColumn(rowColumn, slot, -1));
         lastColumn = std::max(lastColumn, cells->GetIntFieldByColumn(columnColumn, slot, -1));
     }
+    if (lastRow > kMaxSheetElement || lastColumn > kMaxSheetElement) return 0;
     // The missing cells are added; the positions are looked up in an index made once.
     const clsSheetCellIndex index(*cells);
     int added = 0;

@@ -26,6 +26,7 @@ constexpr int kDecimals = 10;                      // printed before trailing ze
 
 // The text of a number: ten decimals, then trailing zeros and a bare decimal point cut.
 int FormatNumber(double d, char* out) {
+    if (std::isnan(d)) d = std::copysign(d, 1.0);  // a NaN's sign means nothing: "nan"
     // A whole number below 2^53 prints as its integer (as the fixed form, zeros cut, prints it),
     // by the faster integer conversion; -0 keeps its sign below.
     const auto whole = std::fabs(d) < 0x1p53 ? static_cast<std::int64_t>(d) : 0;

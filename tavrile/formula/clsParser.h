@@ -51,6 +51,7 @@ public:
     static constexpr int kFunctionCount = 107;
     static constexpr int kMaxExpressionLevel = 127;  // nesting of evaluations
     static constexpr int kFunctionReserve = 8192;    // text room prepared for a function case
+    static constexpr int kMaxFillWidth = 1 << 30;    // FFILL's widest text, either way
 
     // Construction: level 0 open, scopes 0 (system variables) and 1, the registry complete,
     // FT_FIELD = "@0". The archive is borrowed and may be null.

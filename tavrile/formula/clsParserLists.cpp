@@ -375,8 +375,8 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             return 0;
         }
         default:  // kFSum, kFMul
-            if (n == 0) return Errore(8, op.position_);
-            if (n > 1 && !CombineLists(id == kFMul, a, n, out)) return Errore(24, op.position_);
+            if (n < 2) return Errore(8, op.position_);  // a separator without a list
+            if (!CombineLists(id == kFMul, a, n, out)) return Errore(24, op.position_);
             break;
     }
     a[0] = out;

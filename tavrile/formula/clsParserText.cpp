@@ -3,7 +3,6 @@
 // trimming, fitting, comparing and picking texts, validation messages and the content of a
 // text file. Results are built in the parser's text room and then copied into the slot of
 // the first argument, so an argument is never overwritten while it is still read.
-#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -26,7 +25,7 @@ namespace {
 bool ReadTextFile(const clsString& name, clsString& out) {
     dorvbase::platform::FileStatus status;
     if (name.IsEmpty() || !dorvbase::platform::GetFileStatus(name.c_str(), status) ||
-        !status.isRegular || status.size > INT_MAX - 2)
+        !status.isRegular || status.size > clsString::kMaxFileBytes)
         return false;
     const dorvbase::FilePtr file(dorvbase::platform::OpenFile(name.c_str(), "rb"));
     if (!file) return false;
@@ -122,12 +121,13 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
         case kFFill: {
             if (n != 3) return Errore(8, op.position_);
             const int width = a[1].GetInt();
+            if (width < -kMaxFillWidth || width > kMaxFillWidth) return Errore(12, op.position_);
             const char fill = text(2, scratch2).GetFirst();
             out = text(0, scratch1);
             if (width > 0)
                 out.FillLeft(fill, width);
             else
-                out.FillRight(fill, width == INT_MIN ? INT_MAX : -width);
+                out.FillRight(fill, -width);
             break;
         }
         case kFOnlyOne: {
@@ -156,7 +156,7 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         case kFSelect: {
             // A last key without value gives the empty text.
-            if (n < 4) return Errore(8, op.position_);
+            if (n < 3) return Errore(8, op.position_);
             const int key = SelectedKey(a, n);
             if (key >= 0 && key + 1 < n) out = text(key + 1, scratch2);
             break;

@@ -167,6 +167,8 @@ TEST(clsStringNumbers, SetDouble) {
         {2.5, 3, false, false, "2.500"},
         {std::numeric_limits<double>::infinity(), -1, false, true, "inf"},
         {-std::numeric_limits<double>::infinity(), 2, false, false, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), -1, false, false, "nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), 2, true, true, "nan"},  // no sign
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -190,6 +190,59 @@ TEST(clsArchivioSheets, InsertAndRemoveRefusals) {
     EXPECT_EQ(book.Positions(s1), S{"2,2"});
 }
 
+// An insert of INT_MAX rows put the cell of row 2 at row -2147483647, and a removal of INT_MAX
+// rows overflowed its band's end. An insert that would take a cell or a size past the last row
+// or column a sheet has (its size arrays' last element) is now refused with nothing changed;
+// a removal of any count takes the rows from its first on; FillSheet fills no grid past it.
+TEST(clsArchivioSheets, InsertsPastTheLastRowOrColumnAreRefused) {
+    constexpr int kLast = clsArchivio::kMaxSheetElement;
+    struct Case {
+        const char* name;
+        int row, nRows, column, nColumns;
+    };
+    const Case cases[] = {
+        {"INT_MAX rows", 1, INT_MAX, 1, 0},
+        {"INT_MAX columns", 1, 0, 1, INT_MAX},
+        {"INT_MAX of both", 1, INT_MAX, 1, INT_MAX},
+        {"a row past the last for the last cell", 1, kLast - 2, 1, 0},  // row 3 to kLast + 1
+        {"a column past the last for the last cell", 1, 0, 2, kLast - 1},
+        {"a row past the last for the sizes", 9, kLast - 2, 1, 0},  // heights of rows 0 to 3
+        {"rows past the last, columns within", 1, kLast, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Book book;
+        const int s1 = book.AddSheet("S1", {20, 20}, {20, 20, 20, 20});
+        book.AddCell(s1, 2, 2, "$S1.A3*2", "x");
+        book.AddCell(s1, 3, 1, "", "7");
+        EXPECT_FALSE(book.archive.InsertSheetElements(s1, c.row, c.nRows, c.column, c.nColumns,
+                                                      20, 20));
+        EXPECT_EQ(book.Positions(s1), (S{"2,2", "3,1"}));
+        EXPECT_EQ(book.Cell(s1, 2, 2, "Formula"), "$S1.A3*2");
+        EXPECT_EQ(book.Dims(s1, false), (V{20, 20, 20, 20}));
+        EXPECT_EQ(book.Dims(s1, true), (V{20, 20}));
+    }
+
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1", {20, 20}, {20, 20, 20, 20});
+    book.AddCell(s1, 2, 2, "$S1.A3*2", "x");
+    book.AddCell(s1, 3, 1, "", "7");
+    // Within the last row an insert moves as before.
+    ASSERT_TRUE(book.archive.InsertSheetElements(s1, 1, 2, 1, 0, 20, 20));
+    EXPECT_EQ(book.Cell(s1, 4, 2, "Formula"), "$S1.A5*2");
+    EXPECT_EQ(book.Cell(s1, 5, 1), "7");
+    // A removal of INT_MAX rows from row 4 takes every row from there.
+    ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 4, INT_MAX, 1, 0));
+    EXPECT_EQ(book.Positions(s1), (S{"1,1", "1,2", "2,1", "2,2", "3,1", "3,2"}));
+    ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 1, 0, 2, INT_MAX));
+    EXPECT_EQ(book.Positions(s1), (S{"1,1", "2,1", "3,1"}));
+    // No grid is filled past the last row or column.
+    EXPECT_EQ(book.archive.FillSheet(s1, kLast + 1, 1), 0);
+    EXPECT_EQ(book.archive.FillSheet(s1, 1, INT_MAX), 0);
+    EXPECT_EQ(book.Positions(s1), (S{"1,1", "2,1", "3,1"}));
+    EXPECT_EQ(book.archive.FillSheet(s1, 3, 2), 3);
+}
+
 TEST(clsArchivioSheets, FillSheetAddsTheMissingCells) {
     sheets::Book book;
     const int s1 = book.AddSheet("S1", {}, {7});

@@ -147,7 +147,8 @@ const ParserCase kCases[] = {
     {"FSELECT('b', 'a', 1, 'B', 2)", "2", 0, kText},
     {"FSELECT('z', 'a', 1, 'b', 2)", "", 0, kText},
     {"FSELECT('b', 'a', 1, 'b')", "", 0, kText},  // a last key without value
-    {"FSELECT('b', 'a', 1)", "", 8},
+    {"FSELECT('b', 'a', 1)", "", 0, kText},
+    {"FSELECT('b', 'a')", "", 8},
     {"FVALIDATE('1=0', 'first', '1=1', 'second')", "second", 0, kText},
     {"FVALIDATE('1=0', 'first')", "", 0, kText},
     {"FVALIDATE('1+', 'broken', 'FLEN($)=2', 'ok')", "ok", 0, kText},  // "$" is the message
@@ -206,7 +207,7 @@ const ParserCase kCases[] = {
     {"FSUM(',', '2.5 ,1  ')", "3.5", 0, kText},
     {"FSUM(',', '')", "", 24},
     {"FSUM(',', '   ')", "", 24},
-    {"FSUM(',')", "", 0, kText},
+    {"FSUM(',')", "", 8},
     {"FSUM()", "", 8},
     {"FSUM(',', ';', '1,2,3', '10,20,30')", "11;22;33", 0, kText},
     {"FSUM(',', ';', '1,2', '1,2,3')", "2;4;3", 0, kText},
@@ -427,6 +428,43 @@ TEST(clsParserFunctions, SmallValueLeftovers) {
             parser.AggiungiMacro("Twice", "#1#*2");
         },
         [](clsParser& parser, const std::string& formula) { return Resolve(parser, formula); });
+}
+
+// Leftovers of FUNCTIONS.md: FSELECT('a', 'a', 1), as its arguments are written there, failed
+// with 8; a NaN made by arithmetic printed "-nan"; FSUM(',') with no list was an empty success;
+// FFILL('7', 2000000000, '0') filled 2 GB and more. Each is now as documented: three arguments
+// select, a NaN prints "nan", a separator alone fails with 8 and FFILL refuses a width past
+// 2^30 with 12.
+TEST(clsParserFunctions, ArgumentsLimitsAndNaNAsDocumented) {
+    const ParserCase cases[] = {
+        {"FSELECT('a', 'a', 1)", "1", 0, kText},
+        {"FSELECT('A', 'a', 1)", "1", 0, kText},
+        {"FSELECT('b', 'a', 1)", "", 0, kText},
+        {"FSELECT('a', 'a', 1, 'a')", "1", 0, kText},
+        {"FSELECT('b', 'a', 1, 'b')", "", 0, kText},  // a last key without its value
+        {"FSELECT('a', 'a')", "", 8},
+        {"FSELECT('a')", "", 8},
+        {"1e999-1e999", "nan", 0, kNumber},
+        {"MIN(1e999-1e999, 1)", "nan", 0, kText},
+        {"MAX(1, 1e999-1e999)", "nan", 0, kText},
+        {"AVG(1, 1e999-1e999)", "nan", 0, kText},
+        {"SUM(1e999-1e999)", "nan", 0},
+        {"FSQR(1e999-1e999)", "nan", 0},
+        {"FS(1e999-1e999)", "nan", 0},
+        {"(1e999-1e999) & ''", "nan", 0, kText},
+        {"0 - (1e999-1e999)", "nan", 0, kNumber},
+        {"FSUM(',')", "", 8},
+        {"FMUL(',')", "", 8},
+        {"FSUM(',', '1,2')", "3", 0, kText},
+        {"FFILL('7', 2000000000, '0')", "", 12},
+        {"FFILL('7', (0-2000000000), '0')", "", 12},
+        {"FFILL('7', 1073741825, '0')", "", 12},
+        {"FFILL('7', (0-1073741825), '0')", "", 12},
+        {"FFILL('7', 1.0e10, '0')", "", 12},
+        {"FFILL('7', 1e999-1e999, '0')", "", 12},
+        {"FLEN(FFILL('7', 100000, '0'))", "100000", 0},
+    };
+    RunWithInfAndNaN(cases);
 }
 
 // A function whose argument lies outside its domain gave the library's NaN as a success
@@ -779,12 +817,13 @@ TEST(clsParserFunctions, ResultsAreNeverCut) {
               "20000");
 }
 
-// A width that no text can hold fails with error 1 instead of ending the program.
-TEST(clsParserFunctions, ResultTooLargeFailsWithErrorOne) {
+// A width that no text can hold once failed with error 1 (an allocation refused); it is now
+// past FFILL's limit, error 12, before anything is allocated.
+TEST(clsParserFunctions, AWidthNoTextCanHoldFails) {
     clsArchivio archive;
     clsParser& parser = *archive.GetCurrentUser();
     clsString out;
-    EXPECT_EQ(parser.Risolvi("FFILL('a', (0-3.0e10), '.')", out, false, false), 1);
+    EXPECT_EQ(parser.Risolvi("FFILL('a', (0-3.0e10), '.')", out, false, false), 12);
 }
 
 class FileTextTest : public TempFolderTest {

@@ -349,10 +349,10 @@ TEST_F(ParserScriptsTest, ARunEndedByAnExceptionLeavesTheNextItsLines) {
     const int handles = NextHandle();
     const int expressionLevel = parser_.GetExpressionLevel();
     parser_.SetOption("SCRIPT_LINES", "5");
-    // Two texts of 2^30 + 1 bytes together pass the longest string.
+    // Two texts of 2^30 bytes, FFILL's widest, together pass the longest string.
     parser_.AggiungiVariabile("tooLong", clsOperando("query q as 'select * from T'\r"
-                                                     "print FFILL('x', 1073741825, 'x') & "
-                                                     "FFILL('x', 1073741825, 'x')"));
+                                                     "print FFILL('x', 1073741824, 'x') & "
+                                                     "FFILL('x', 1073741824, 'x')"));
     int code = 0;
     EXPECT_EQ(Run("FSCRIPT(tooLong)", &code), "");
     EXPECT_EQ(code, 1);
