@@ -830,10 +830,10 @@ public:
     // Drops the current user's variables, then evaluates every formula cell (Row and Column
     // from 1) in sheet, row, column order, pass after pass, until a pass changes no value (a
     // change of letter case is none) or formula cells + 2 passes have run; a cell that still
-    // changed in that last pass gets the Error "not settled". A changed value is written as
-    // soon as it is computed, so that a range (SUM), which reads the stored values, sees the
-    // cells it covers computed, later ones included; every other Error is emptied. 1; 0
-    // without a current user.
+    // changed in that last pass gets the Error "not settled". Changed values are written back,
+    // every other Error emptied; when a formula holds a range (SUM reads the stored values), a
+    // value is written as soon as it changes, so that the ranges read later in the pass see
+    // it. 1; 0 without a current user.
     static constexpr const char* kNotSettled = "not settled";
     int ComputeSheets();
     // Computes the cell of reference name (found through index, cell reference -> idCell, in

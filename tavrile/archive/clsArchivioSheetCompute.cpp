@@ -3,6 +3,7 @@
 // the values settle; Solve computes one cell after the cells its formula names, depth first
 // with a work stack of its own, so a reference chain of any length cannot exhaust the stack.
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -81,6 +82,7 @@ int clsArchivio::ComputeSheets() {
     const int errorColumn = cells->GetLocalFieldColumn("Error");
     dorvbase::clsPCollection<clsComputeCell> list(true);
     std::vector<int> slots;  // slots[i]: the result row of list item i
+    bool readsRanges = false;  // a formula holds a range, which reads the stored values
     int sheet = INT_MIN;     // the sheet whose prefix is at hand
     clsString prefix;
     for (int slot = 0; slot < cells->GetRowsCount(); ++slot) {
@@ -98,6 +100,8 @@ int clsArchivio::ComputeSheets() {
         if (formula.IsEmpty()) {
             user->AggiungiVariabile(name, clsOperando(value));
         } else {
+            readsRanges = readsRanges || std::memchr(formula.c_str(), ':',
+                                                     static_cast<std::size_t>(formula.Length()));
             auto cell = std::make_unique<clsComputeCell>(
                 cells->GetIntFieldByColumn(idColumn, slot, -1), name, formula, value);
             // A cell the list cannot take is left out, with its slot: slots stays in step.
@@ -108,8 +112,8 @@ int clsArchivio::ComputeSheets() {
     }
     // Passes until one changes nothing; formula cells + 2 of them settle any chain, so a
     // cell still changing in the last one never settles. A cell keeps the error of its last
-    // evaluation (a reference to a later cell fails in the first pass only). A changed value
-    // is written at once: a range (SUM) reads the stored values, later cells' included.
+    // evaluation (a reference to a later cell fails in the first pass only). A range reads
+    // the stored values: with ranges about, a changed value is stored at once.
     const int maxPasses = list.Count() + 2;
     std::vector<int> changed;  // list items changed in the current pass
     changed.reserve(static_cast<std::size_t>(list.Count()));
@@ -126,22 +130,23 @@ int clsArchivio::ComputeSheets() {
                 cell.value = result;
                 cell.changed = true;
                 changed.push_back(i);
-                SetModified();
-                cells->SetTextFieldByColumn(valueColumn, cell.value,
-                                            slots[static_cast<std::size_t>(i)], -1);
+                if (readsRanges)
+                    cells->SetTextFieldByColumn(valueColumn, cell.value,
+                                                slots[static_cast<std::size_t>(i)], -1);
             }
             user->AggiungiVariabile(cell.name, clsOperando(cell.value));
         }
         if (changed.empty()) break;
     }
     for (const int i : changed) list.GetItem(i)->error = kNotSettled;
-    // Errors are written back.
+    // Changed values and errors are written back.
     for (int i = 0; i < list.Count(); ++i) {
         const clsComputeCell& cell = *list.GetItem(i);
-        if (cell.error.IsEmpty()) continue;
+        if (!cell.changed && cell.error.IsEmpty()) continue;
+        cells->SetCurrentRow(slots[static_cast<std::size_t>(i)]);
         SetModified();
-        cells->SetTextFieldByColumn(errorColumn, cell.error, slots[static_cast<std::size_t>(i)],
-                                    -1);
+        cells->SetTextFieldByColumn(valueColumn, cell.value, clsRowSet::kCurrentRow, -1);
+        cells->SetTextFieldByColumn(errorColumn, cell.error, clsRowSet::kCurrentRow, -1);
     }
     // The query closes and the list deletes its cells as they go out of scope.
     return 1;

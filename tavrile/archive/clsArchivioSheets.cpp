@@ -215,8 +215,8 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     {
         clsScriptQuery moving(this,
                               "select * from ZSYST_CELLS where idSheet=" + id +
-                                  " and Row>=" + clsString(row, 0) + " and Column>=" +
-                                  clsString(column, 0) + " order by Row,Column",
+                                  " and Row>=" + clsString(row, 0) +
+                                  " and Column>=" + clsString(column, 0) + " order by Row,Column",
                               false);
         clsRowSet* cells = Handle(moving.GetReader());
         const int rowColumn = cells ? cells->GetLocalFieldColumn("Row") : -1;

@@ -286,11 +286,10 @@ public:
             const Rect& r = cell.reads[i];
             const int order = cell.orders[i];
             // The corners: top left : bottom right, then the three other orders.
-            const std::pair<int, int> corners[4][2] = {
-                {{r.top, r.left}, {r.bottom, r.right}},
-                {{r.bottom, r.right}, {r.top, r.left}},
-                {{r.top, r.right}, {r.bottom, r.left}},
-                {{r.bottom, r.left}, {r.top, r.right}}};
+            const std::pair<int, int> corners[4][2] = {{{r.top, r.left}, {r.bottom, r.right}},
+                                                       {{r.bottom, r.right}, {r.top, r.left}},
+                                                       {{r.top, r.right}, {r.bottom, r.left}},
+                                                       {{r.bottom, r.left}, {r.top, r.right}}};
             const auto& [first, second] = corners[order % 4];
             if (i > 0) formula += ",";
             formula += Name(first.first, first.second) + ":" +
@@ -318,9 +317,7 @@ public:
         return clsString::GetSheetCellName(row, column, clsString::lkNone).c_str();
     }
     static std::string Name(int row, int column) { return "$S1." + Bare(row, column); }
-    static std::string Number(double value) {
-        return tavrile::clsOperando(value).c_str().c_str();
-    }
+    static std::string Number(double value) { return tavrile::clsOperando(value).c_str().c_str(); }
 
 private:
     struct Cell {
@@ -363,9 +360,9 @@ private:
 TEST(clsArchivioSheetCompute, ARangeSeesTheCellsItCoversComputed) {
     using Rect = RangeModel::Rect;
     RangeModel model;
-    model.Plain(4, 26, 5);            // Z4
-    model.Plain(5, 25, 1);            // Y5
-    model.Scaled(3, 26, 4, 26, 2);    // Z3 = Z4*2
+    model.Plain(4, 26, 5);                    // Z4
+    model.Plain(5, 25, 1);                    // Y5
+    model.Scaled(3, 26, 4, 26, 2);            // Z3 = Z4*2
     model.Sum(3, 25, {{3, 26, 4, 26}}, {0});  // Y3 = SUM(Z3:Z4)
     // Readers before the cells they cover, one per corner order (and the sheet twice).
     for (int order = 0; order < 8; ++order) {
@@ -374,7 +371,7 @@ TEST(clsArchivioSheetCompute, ARangeSeesTheCellsItCoversComputed) {
         model.Sum(3, order + 1, {{2, 25, 5, 26}}, {order});  // row 3: Y2:Z5
     }
     // Ranges over those ranges, and two rectangles in one SUM.
-    model.Sum(1, 10, {{2, 1, 3, 8}}, {5});                  // J1 = SUM(A2:H3)
+    model.Sum(1, 10, {{2, 1, 3, 8}}, {5});                     // J1 = SUM(A2:H3)
     model.Sum(1, 11, {{1, 10, 1, 10}, {3, 8, 3, 8}}, {2, 7});  // K1 = SUM(J1:J1, H3:H3)
 
     sheets::Book book;

@@ -215,8 +215,8 @@ TEST(clsArchivioSheets, InsertsPastTheLastRowOrColumnAreRefused) {
         const int s1 = book.AddSheet("S1", {20, 20}, {20, 20, 20, 20});
         book.AddCell(s1, 2, 2, "$S1.A3*2", "x");
         book.AddCell(s1, 3, 1, "", "7");
-        EXPECT_FALSE(book.archive.InsertSheetElements(s1, c.row, c.nRows, c.column, c.nColumns,
-                                                      20, 20));
+        EXPECT_FALSE(
+            book.archive.InsertSheetElements(s1, c.row, c.nRows, c.column, c.nColumns, 20, 20));
         EXPECT_EQ(book.Positions(s1), (S{"2,2", "3,1"}));
         EXPECT_EQ(book.Cell(s1, 2, 2, "Formula"), "$S1.A3*2");
         EXPECT_EQ(book.Dims(s1, false), (V{20, 20, 20, 20}));
