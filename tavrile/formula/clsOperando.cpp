@@ -26,7 +26,6 @@ constexpr int kDecimals = 10;                      // printed before trailing ze
 
 // The text of a number: ten decimals, then trailing zeros and a bare decimal point cut.
 int FormatNumber(double d, char* out) {
-    if (std::isnan(d)) d = std::copysign(d, 1.0);  // a NaN's sign means nothing: "nan"
     // A whole number below 2^53 prints as its integer (as the fixed form, zeros cut, prints it),
     // by the faster integer conversion; -0 keeps its sign below.
     const auto whole = std::fabs(d) < 0x1p53 ? static_cast<std::int64_t>(d) : 0;
@@ -36,6 +35,7 @@ int FormatNumber(double d, char* out) {
         *end = 0;
         return static_cast<int>(end - out);
     }
+    if (std::isnan(d)) d = std::copysign(d, 1.0);  // a NaN's sign means nothing: "nan"
     const auto [end, ec] = std::to_chars(out, out + clsOperando::kNumberTextSize - 1, d,
                                          std::chars_format::fixed, kDecimals);
     assert(ec == std::errc());

@@ -202,6 +202,11 @@ void clsParser::DecrementaExpressionState() {
 int clsParser::Risolvi(const clsString& formula, clsString& out, bool substitute, bool nested,
                        clsOperando* value) {
     if (!nested) return RisolviEx(formula, out, substitute, value);
+    return RisolviNested(formula, out, substitute, value);
+}
+
+int clsParser::RisolviNested(const clsString& formula, clsString& out, bool substitute,
+                             clsOperando* value) {
     clsString detail;
     int code;
     {

@@ -232,7 +232,7 @@ public:
     // The sheet code of a reference's sheet part: the text without the "$" at its ends.
     static dorvbase::clsString SheetCode(std::string_view sheetPart);
 
-    // Whether a formula reads name as a variable (clsParserEvaluate.cpp): it begins with a
+    // Whether a formula reads name as a variable (clsParserScripts.cpp): it begins with a
     // letter, "_" or "$", holds no operator character (blanks included) and no ":", and is no
     // word operator (AND, OR, NOT, NEG).
     static bool IsVariableName(const dorvbase::clsString& name);
@@ -245,6 +245,9 @@ public:
     static void AppendQuoted(dorvbase::clsString& out, const clsOperando& value);
 
 private:
+    // Risolvi one level up, the failure's detail left in the current state (clsParser.cpp).
+    int RisolviNested(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
+                      clsOperando* value);
     // Evaluation (clsParserEvaluate.cpp)
     struct Scan;
     int Evaluate(clsExpressionState& state, dorvbase::clsString& out, bool substitute,

@@ -275,15 +275,6 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
     return 0;
 }
 
-bool clsParser::IsVariableName(const clsString& name) {
-    const char* text = name.c_str();
-    const int length = name.Length();
-    if (length == 0 || !(text[0] == '$' || text[0] == '_' || IsLetter(text[0]))) return false;
-    for (int k = 0; k < length; ++k)
-        if (IsOperatorChar(text[k]) || text[k] == ':') return false;
-    return ReadWord(text, length).code == 0;
-}
-
 // A literal is a text; a word is a cell range (with ":") or a variable; anything else is a
 // number, unsigned when its second or third character is "x" or "b"; a number of decimal
 // digits alone keeps its exact value for comparisons with unsigned integers.

@@ -14,6 +14,7 @@
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/FormulaTokens.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/formula/clsScriptQuery.h"
 
@@ -78,6 +79,21 @@ std::int64_t ScriptLineLimit(const clsString& option) {
 }
 
 }  // namespace
+
+// Kept beside the scripts, its one user, so that the evaluator's scan stays as it is compiled
+// alone; the words are those that ReadWord (clsParserEvaluate.cpp) reads as operators.
+bool clsParser::IsVariableName(const clsString& name) {
+    const char* text = name.c_str();
+    const int length = name.Length();
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (length == 0 || !(text[0] == '$' || text[0] == '_' || letter(text[0]))) return false;
+    for (int k = 0; k < length; ++k)
+        if (IsOperatorChar(text[k]) || text[k] == ':') return false;
+    if (length < 2 || length > 3) return true;  // no word operator
+    for (const char* word : {"NOT", "AND", "OR", "NEG"})
+        if (name == word) return false;  // letter case ignored
+    return true;
+}
 
 int clsParser::ExecuteScript(const clsStrings& lines, clsStrings& output) {
     return RunScript(lines, &output);

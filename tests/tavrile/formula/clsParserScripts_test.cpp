@@ -180,7 +180,8 @@ TEST_F(ParserScriptsTest, ExecuteScriptKeepsOnlyWhatItPrints) {
         Strings printed;
     };
     const Case cases[] = {
-        {"printl after a set", {"set n = 77", "printl 'a' & 10", "print 'b'", "printl 20"},
+        {"printl after a set",
+         {"set n = 77", "printl 'a' & 10", "print 'b'", "printl 20"},
          {"a10", "b20"}},
         {"set between print and printl", {"print 'a'", "set n = 5", "printl n"}, {"a5"}},
         {"a field set", {"query q as 'select * from T'", "update q", "set q.Qty = 9"}, {}},
@@ -221,7 +222,10 @@ TEST_F(ParserScriptsTest, ALineThatCannotActIsBad) {
         {{"set 5 = 1"}, "script line 1: set 5 = 1"},
         {{"set a-b = 1"}, "script line 1: set a-b = 1"},
         {{"set a:b = 1"}, "script line 1: set a:b = 1"},
-        {{"set and = 1"}, "script line 1: set and = 1"},
+        {{"set and = 1"}, "script line 1: set and = 1"},  // the word operators, in any case
+        {{"set oR = 1"}, "script line 1: set oR = 1"},
+        {{"set NOT = 1"}, "script line 1: set NOT = 1"},
+        {{"set Neg = 1"}, "script line 1: set Neg = 1"},
         {{"set 'x' = 1"}, "script line 1: set 'x' = 1"},
         {{"query q as 'select * from T'", "set q. = 1"}, "script line 2: set q. = 1"},
         {{"query q as 'select * from T'", "update q", "set q.Nofield = 1"},
@@ -244,10 +248,10 @@ TEST_F(ParserScriptsTest, ALineThatCannotActIsBad) {
 
     // Names a formula reads, and a formula left empty, still set their variable.
     int code = -1;
-    EXPECT_EQ(Script({"set _u = 1", "set $v = 2", "set w2 = ", "set  Qty  =  3",
-                      "print _u & $v & w2 & Qty"},
+    EXPECT_EQ(Script({"set _u = 1", "set $v = 2", "set w2 = ", "set  Qty  =  3", "set nota = 4",
+                      "print _u & $v & w2 & Qty & nota"},
                      &code),
-              Strings{"123"});
+              Strings{"1234"});
     EXPECT_EQ(code, 0);
 }
 
