@@ -358,7 +358,6 @@ private:
 // took a range for one cell name and solved nothing of it. Every cell a range covers is now
 // computed before the range is read, in every corner order, before and after an edit.
 TEST(clsArchivioSheetCompute, ARangeSeesTheCellsItCoversComputed) {
-    using Rect = RangeModel::Rect;
     RangeModel model;
     model.Plain(4, 26, 5);                    // Z4
     model.Plain(5, 25, 1);                    // Y5
