@@ -383,27 +383,29 @@ TEST(clsArchivioSheetCompute, ARangeSeesTheCellsItCoversComputed) {
             formula.empty() ? RangeModel::Number(plains.at(at)) : std::string();
         ids[at] = book.AddCell(s1, at.first, at.second, formula.c_str(), stored.c_str());
     }
-    const auto check = [&](const char* when, const RangeModel& expected) {
-        SCOPED_TRACE(when);
-        for (const auto& [at, value] : expected.Values()) {
+    // One compute, then an edit of Z4 and one compute: every cell as the model has it, A1
+    // (Z3:Z3) and E2 (Z1:Z4 in the fifth corner order) as the fault was seen.
+    struct Step {
+        const char* when;
+        double z4;
+        const char* a1;
+        const char* e2;
+    };
+    for (const Step& step : {Step{"first compute", 5, "10", "15"}, Step{"Z4 = 6", 6, "12", "18"}}) {
+        SCOPED_TRACE(step.when);
+        model.Plain(4, 26, step.z4);
+        book.Cells().SetTextFieldByName("Value", RangeModel::Number(step.z4).c_str(),
+                                        book.Slot(s1, 4, 26), -1);
+        ASSERT_EQ(book.archive.ComputeSheets(), 1);
+        EXPECT_EQ(book.Cell(s1, 1, 1), step.a1);
+        EXPECT_EQ(book.Cell(s1, 2, 5), step.e2);
+        for (const auto& [at, value] : model.Values()) {
             SCOPED_TRACE(RangeModel::Name(at.first, at.second) + " = " +
                          model.Formula(at.first, at.second));
             EXPECT_EQ(book.Cell(s1, at.first, at.second), RangeModel::Number(value));
             EXPECT_EQ(book.Cell(s1, at.first, at.second, "Error"), "");
         }
-    };
-    ASSERT_EQ(book.archive.ComputeSheets(), 1);
-    EXPECT_EQ(book.Cell(s1, 1, 1), "10");
-    EXPECT_EQ(book.Cell(s1, 2, 5), "15");
-    check("first compute", model);
-
-    // An edit of Z4, then one compute.
-    model.Plain(4, 26, 6);
-    book.Cells().SetTextFieldByName("Value", "6", book.Slot(s1, 4, 26), -1);
-    ASSERT_EQ(book.archive.ComputeSheets(), 1);
-    EXPECT_EQ(book.Cell(s1, 1, 1), "12");
-    EXPECT_EQ(book.Cell(s1, 2, 5), "18");
-    check("after Z4 = 6", model);
+    }
 
     // Solve from the last reader after another edit: every cell its ranges cover first.
     model.Plain(5, 25, 100);
