@@ -253,6 +253,15 @@ protected:
         std::vector<std::string> logLines;  // lines the game's log holds
     };
 
+    // Starts every game at once and waits until each has ended.
+    static void PlayAll(const std::vector<std::unique_ptr<clsTourneyGame>>& games) {
+        for (const auto& game : games) ASSERT_TRUE(game->RunJob());
+        for (const auto& game : games) {
+            ASSERT_TRUE(enginetest::WaitUntil([&] { return game->IsFinished(); }));
+            game->Join();
+        }
+    }
+
     CoutCapture capture_;  // outlives the games, whose threads write through sfout
 };
 
@@ -437,6 +446,9 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
          1, "failed to start: no feature done=1 within 1000 ms"},
         {"xboard ping=1 without pong", "\"protover 2\") echo 'feature ping=1 done=1' ;;",
          "xboard", 0, "failed to start: no pong 1 within 1000 ms"},
+        {"xboard done=0 and pongs nobody asked for",
+         "\"protover 2\") echo 'feature done=0'; echo pong; echo 'pong 0' ;;", "xboard", 1,
+         "failed to start: no feature done=1 within 1000 ms"},
         {"ends at once", "*) exit 0 ;;", "uci", 0, "has crashed!"},
     };
     const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
@@ -457,12 +469,8 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
             g.colour == 0 ? stuck : other, g.colour == 0 ? other : stuck, ""));
         threads.back()->SetHandshakeMs(1000);
     }
-    for (auto& game : threads) ASSERT_TRUE(game->RunJob());
     // Every game ends before the console is read: their threads write to it.
-    for (auto& game : threads) {
-        ASSERT_TRUE(enginetest::WaitUntil([&] { return game->IsFinished(); }));
-        game->Join();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlayAll(threads));
 
     for (std::size_t i = 0; i < threads.size(); ++i) {
         const Game& g = games[i];
