@@ -207,8 +207,9 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line) {
     const clsString rest = blank < 0 ? clsString() : line.xMid(blank + 1);
 
     if (protocol_ == kUCI) {
-        // clsString's == ignores case.
-        if (word == "readyok" || word == "uciok") ready_ = true;
+        // Only the answer awaited: "uciok" to "uci", "readyok" to "isready". clsString's ==
+        // ignores case.
+        if ((word == "readyok" || word == "uciok") && word == awaited_) ready_ = true;
         if (word == "bestmove") return "move " + rest.LCase();
         return clsString();
     }

@@ -77,8 +77,9 @@ public:
 
     // Answer interpreter: "move " + move, "result " + claim, "resign" or empty; updates the
     // ready and ping flags: an xboard "pong N" readies the player only as the answer to the
-    // ping N sent, after the features. xboard words are matched in lower case, as the protocol
-    // writes them ("Move ordering: 86%" is not a move), and the move is passed on as written, in
+    // ping N sent, after the features, and a UCI "uciok" or "readyok" only as the answer
+    // awaited (GetAwaited). xboard words are matched in lower case, as the protocol writes them
+    // ("Move ordering: 86%" is not a move), and the move is passed on as written, in
     // coordinate text or SAN; UCI words in any case, the move in lower case. Every pair of an
     // xboard "feature" line is answered "accepted NAME" (done, ping, setboard, san, usermove:
     // what the manager carries out) or "rejected NAME" (the program keeps its default); a

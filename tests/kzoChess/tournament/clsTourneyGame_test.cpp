@@ -504,6 +504,8 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
         {"UCI without uciok", "", "uci", 0, "failed to start: no uciok within 1000 ms"},
         {"UCI without readyok", "uci) echo uciok ;;", "uci", 1,
          "failed to start: no readyok within 1000 ms"},
+        {"UCI readyok for uciok", "uci|isready) echo readyok ;;", "uci", 0,
+         "failed to start: no uciok within 1000 ms"},
         {"xboard done=0 without done=1", "\"protover 2\") echo 'feature done=0' ;;", "xboard",
          1, "failed to start: no feature done=1 within 1000 ms"},
         {"xboard ping=1 without pong", "\"protover 2\") echo 'feature ping=1 done=1' ;;",
