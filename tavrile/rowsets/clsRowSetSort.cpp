@@ -261,6 +261,14 @@ void StableSortRun(SortKey* first, SortKey* last, Less less) {
     }
 }
 
+// Whether a run of texts whose first end bytes agree (their Chunks up to end), text among
+// them, may still differ after them: not when text is shorter than end, as its padding 0 then
+// stands where every text of the run ends too (none holds a NUL); when text reaches end, the
+// others may go on past it.
+bool MayGoOn(const clsString& text, int end) {
+    return text.Length() >= end;
+}
+
 // The text first key of the row of key, in column of letter 'T'.
 const clsString& TextKey(clsRow* const* slots, int column, const SortKey& key) {
     const clsField* cell = slots[key.Slot()]->GetFieldByColumn(column);
@@ -268,10 +276,10 @@ const clsString& TextKey(clsRow* const* slots, int column, const SortKey& key) {
 }
 
 // Sorts keys[0, n), rows whose first keys, texts of column (read as their letter 'T' says),
-// are longer than 8 * depth bytes and agree in those bytes, by the following 8 bytes (Chunk)
+// are at least 8 * depth bytes long and agree in those bytes, by the following 8 bytes (Chunk)
 // from the highest, through scratch (n keys), then each run of equal chunks the same way
-// while its texts go on, up to kTextDepth; what is left equal goes to less, unless the texts
-// decide alone (onlyKey) and are equal. Texts holding a NUL go to less at once.
+// while its texts may go on (MayGoOn), up to kTextDepth; what is left equal goes to less, unless
+// the texts decide alone (onlyKey) and are equal. Texts holding a NUL go to less at once.
 template <class Less>
 void SortTextRun(clsRow* const* slots, int column, bool descending, bool onlyKey, SortKey* keys,
                  SortKey* scratch, std::size_t n, int depth, Less less) {
@@ -294,8 +302,7 @@ void SortTextRun(clsRow* const* slots, int column, bool descending, bool onlyKey
     for (std::size_t first = 0; first < n;) {
         std::size_t last = first + 1;
         while (last < n && keys[last].order == keys[first].order) ++last;
-        // Equal chunks: texts of one length, equal when they end within them.
-        if (last - first > 1 && text(keys[first]).Length() > 8 * (depth + 1))
+        if (last - first > 1 && MayGoOn(text(keys[first]), 8 * (depth + 1)))
             SortTextRun(slots, column, descending, onlyKey, keys + first, scratch, last - first,
                         depth + 1, less);
         else if (last - first > 1 && !onlyKey)
@@ -439,13 +446,13 @@ void clsRowSet::SortSlots() {
         if (differ != 0)
             RadixSort(keys, keys + n, static_cast<std::size_t>(n),
                       (63 - std::countl_zero(differ)) / 8);
-        // A run of texts longer than their 8-byte orders goes on by their next bytes.
+        // A run of texts that may go on past their 8-byte orders goes on by their next bytes.
         const bool texts = ownLetter == 'T';
         const bool onlyKey = sortKeys_.Count() == 1;
         for (int first = 0; first < n && !allExact;) {
             int last = first + 1;
             while (last < n && keys[last].order == keys[first].order) ++last;
-            if (last - first > 1 && texts && TextKey(slots, column, keys[first]).Length() > 8)
+            if (last - first > 1 && texts && MayGoOn(TextKey(slots, column, keys[first]), 8))
                 SortTextRun(slots, column, descending, onlyKey, keys + first, keys + n,
                             static_cast<std::size_t>(last - first), 1, less);
             else if (last - first > 1)

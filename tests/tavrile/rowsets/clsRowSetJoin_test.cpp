@@ -22,6 +22,7 @@
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/SharedPrefixes.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 using queries::Lines;
@@ -1091,5 +1092,114 @@ TEST(clsRowSetJoin, MissingKeyCellsJoinAsANestedLoop) {
                 ids.push_back(half(0) + "|" + half(3));
             }
             EXPECT_EQ(ids, expected);
+        }
+}
+
+// Texts of 23 'A's and a 'Z' and tails, on both sides, lose no pair.
+TEST(clsRowSetJoin, TextKeysSharingTheirFirst24BytesLoseNoPair) {
+    const std::string p = std::string(23, 'A') + "Z";
+    const auto quoted = [&p](const std::vector<std::string>& tails) {
+        std::vector<std::string> values;
+        for (const std::string& tail : tails) values.push_back("'" + p + tail + "'");
+        return values;
+    };
+    queries::Archive db;
+    db.Table("X", "Id(+),K(T)", "K", quoted({"", "zz", "", "a", "zz", ""}));
+    db.Table("Y", "Id(+),K(T)", "K", quoted({"zz", "", "a", "", "b"}));
+    EXPECT_EQ(db.Run("select * from X inner join Y on X.K=Y.K"), 9);
+    EXPECT_EQ(db.Run("select * from X left join Y on X.K=Y.K"), 9);
+    EXPECT_EQ(db.Run("select * from X right join Y on X.K=Y.K"), 10);
+}
+
+namespace {
+
+// Table name of Id(+) and k of letter in db, row i's key from texts[i]: a scalar that text; an
+// array [texts[i]], [texts[i], texts[i + 1]] or [texts[i + 1], texts[i]] as i % 3 says; a
+// formula ('=') k = name.V & '' over V(T) holding the text. The rows made, by their Id.
+std::map<int, const tavrile::clsRow*> FillTexts(queries::Archive& db, const char* name, char letter,
+                                                const std::vector<std::string>& texts) {
+    const std::string fields =
+        letter == '=' ? std::string("Id(+),V(T)") : std::string("Id(+),k(") + letter + ")";
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                   nullptr);
+    tavrile::clsRowSet& table = db.Table(name);
+    std::map<int, const tavrile::clsRow*> made;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        tavrile::clsRow* row = table.NewLocalDataRow();
+        const std::string& next = texts[(i + 1) % texts.size()];
+        row->SetTextFieldByColumn(1, (i % 3 == 2 ? next : texts[i]).c_str(), 0);
+        if (tavrile::IsArrayLetter(letter) && i % 3)
+            row->SetTextFieldByColumn(1, (i % 3 == 1 ? next : texts[i]).c_str(), 1);
+        made[row->GetIntFieldByColumn(0, 0)] = row;
+    }
+    if (letter == '=') {
+        EXPECT_EQ(table.AddFormula("k", (std::string(name) + ".V & ''").c_str(), false), 2);
+    }
+    return made;
+}
+
+// rows in the stable order of their key cells in column, by the where's comparison of two
+// columns (FieldCompare.h), from their Id order.
+std::vector<const tavrile::clsRow*> SortedByKey(const std::map<int, const tavrile::clsRow*>& rows,
+                                                int column) {
+    std::vector<const tavrile::clsRow*> sorted;
+    for (const auto& [id, row] : rows) sorted.push_back(row);
+    std::stable_sort(sorted.begin(), sorted.end(), [column](const auto* a, const auto* b) {
+        return tavrile::CompareAcross(*a->GetFieldByColumn(column), *b->GetFieldByColumn(column)) <
+               0;
+    });
+    return sorted;
+}
+
+}  // namespace
+
+// Text keys sharing prefixes of every length around the numbers that order them (a sort's
+// 8-byte chunks up to 72 bytes, an array's 64 and 128 bits), equal and unequal after them, the
+// right side's in other letter case and in reverse: scalar texts, text arrays, formulas of a
+// text and mixed shapes join as the nested loop of the where comparison pairs them, each side
+// sorted as the join sorts it. Scalar texts also with the texts of one prefix's length first,
+// which then start every run of texts sharing it.
+TEST(clsRowSetJoin, TextKeysSharingPrefixesOfEveryLengthJoinAsANestedLoop) {
+    const std::vector<std::string> tails = {"", "0", "0!", "0A", "0zbzycxxczaax1a", "zz"};
+    const char pairs[][2] = {{'T', 'T'}, {'t', 't'}, {'T', 't'}, {'t', 'T'},
+                             {'=', 'T'}, {'T', '='}, {'=', '='}};
+    for (const auto& [a, b] : pairs)
+        for (const int lead : {0, 16, 24, 32, 72}) {
+            if (lead && (a != 'T' || b != 'T')) continue;  // only the sort's runs start so
+            SCOPED_TRACE(std::string("A.k ") + a + ", B.k " + b + ", led by " +
+                         std::to_string(lead));
+            std::vector<std::string> right = prefixes::Texts(tails, true);
+            std::reverse(right.begin(), right.end());
+            queries::Archive db;
+            const auto x = FillTexts(db, "A", a, prefixes::Led(prefixes::Texts(tails), lead));
+            const auto y = FillTexts(db, "B", b, prefixes::Led(right, lead));
+            const int key = a == '=' ? 2 : 1;
+            const int theirKey = b == '=' ? 2 : 1;
+            const std::vector<const tavrile::clsRow*> left = SortedByKey(x, key);
+            const std::vector<const tavrile::clsRow*> others = SortedByKey(y, theirKey);
+            // The sorts the join relies on give these orders.
+            ASSERT_EQ(db.Run("select * from A order by k"), static_cast<int>(x.size()));
+            EXPECT_EQ(Rows(*db.result, x), left);
+            ASSERT_EQ(db.Run("select * from B order by k"), static_cast<int>(y.size()));
+            EXPECT_EQ(Rows(*db.result, y), others);
+            const int columns = db.Table("A").GetFieldsCount();
+            for (const char* type : {"inner", "left", "right"}) {
+                const std::string statement =
+                    std::string("select * from A ") + type + " join B on A.k=B.k";
+                SCOPED_TRACE(statement);
+                const LineOf id = [](const tavrile::clsRow& row) { return Line(row, 1); };
+                const Strings expected =
+                    NestedLoop(type[0], left, id, others, id, KeysMeet({key}, {theirKey}));
+                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                Strings ids;  // each half's Id, a missing half "-"
+                for (int slot = 0; slot < db.result->GetRowsCount(); ++slot) {
+                    const auto half = [&](int column) {
+                        const int value = db.result->GetIntFieldByColumn(column, slot, 0);
+                        return value ? std::to_string(value) : std::string("-");
+                    };
+                    ids.push_back(half(0) + "|" + half(columns));
+                }
+                EXPECT_EQ(ids, expected);
+            }
         }
 }
