@@ -196,6 +196,39 @@ TEST(clsRowSetSort, TextPrefixesKeepTheTextOrder) {
     }
 }
 
+// Every byte but 0 at each place of a text's first two 8-byte chunks, at its end or before more
+// bytes, among bytes that agree: the sort's chunks fold letter case and order bytes as the text
+// order does (the bytes around 'A', 'Z', 'a' and 'z', from 0x80 unfolded).
+TEST(clsRowSetSort, EveryByteAtEachPlaceOfAChunkSortsAsTheTextOrder) {
+    tables::Table t("Id(L),T(T)");
+    std::vector<const tavrile::clsRow*> rows;
+    for (const int place : {0, 3, 7, 8, 15})
+        for (const int length : {place + 1, 16})
+            for (int byte = 255; byte > 0; --byte) {
+                std::string text(static_cast<std::size_t>(length), 'm');
+                text[static_cast<std::size_t>(place)] = static_cast<char>(byte);
+                tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+                row->SetIntFieldByColumn(0, static_cast<int>(rows.size()), 0);
+                row->SetTextFieldByColumn(1, text.c_str(), 0);
+                rows.push_back(row);
+            }
+    for (const char* order : {"T", "T desc"}) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(t.rowSet.Sort("Id"));
+        ASSERT_TRUE(t.rowSet.Sort(order));
+        std::vector<int> ids;
+        for (int slot = 0; slot < t.rowSet.GetRowsCount(); ++slot)
+            ids.push_back(t.rowSet.GetIntFieldByColumn(0, slot, 0));
+        std::vector<const tavrile::clsRow*> sorted = rows;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto* a, const auto* b) { return tavrile::TestRows(a, b) < 0; });
+        std::vector<int> expected;
+        for (const tavrile::clsRow* row : sorted)
+            expected.push_back(row->GetIntFieldByColumn(0, 0));
+        EXPECT_EQ(ids, expected);
+    }
+}
+
 // The first key is ranked by a number made from its value (int, unsigned 64-bit, double, text
 // prefix), then by the other keys within runs of equal numbers. The slots must come out as a
 // stable sort by the row order (TestRows) puts them: many equal values (runs long and short),
