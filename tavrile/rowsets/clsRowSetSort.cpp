@@ -3,9 +3,10 @@
 // row order (TestRows) needs no state beyond the rows themselves and qsort can call it. The
 // sort itself orders small keys that carry the first key as a number where it has one (a
 // text's folded 8-byte prefix, a number's value): a radix sort on those numbers from their
-// highest byte, each bucket then on its own in cache, and TestRows within runs of equal
-// numbers, so most rows are never read again after their key is made. The keys live in work
-// memory, so a sort run again writes no fresh pages.
+// highest byte, each bucket then on its own in cache, runs of texts that may go on by their
+// next 8 bytes the same way, and TestRows within runs of equal numbers, so most rows are never
+// read again after their key is made. The keys live in work memory, so a sort run again
+// writes no fresh pages.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
@@ -289,14 +290,16 @@ const clsString& TextKey(clsRow* const* slots, int column, const SortKey& key) {
     return static_cast<const clsTField<clsString>*>(cell)->clsTField<clsString>::GetValue();
 }
 
-// Sorts keys[0, n), rows whose first keys, texts[slot], are at least 8 * depth bytes long and
-// agree in those bytes, by the following 8 bytes (Chunk) from the highest byte in which they
-// differ, through scratch (n keys), then each run of equal chunks the same way while its texts
-// may go on (MayGoOn), up to kTextDepth; what is left equal goes to less, unless the texts
-// decide alone (onlyKey) and are equal. Texts holding a NUL go to less at once.
+// Sorts keys[0, n), rows whose first keys, texts of column (read as their letter 'T' says), are
+// at least 8 * depth bytes long and agree in those bytes, by the following 8 bytes (Chunk) from
+// the highest byte in which they differ, through scratch (n keys), then each run of equal chunks
+// the same way while its texts may go on (MayGoOn), up to kTextDepth; what is left equal goes to
+// less, unless the texts decide alone (onlyKey) and are equal. Texts holding a NUL go to less at
+// once. Each text is found in its row once, at depth 1, and kept in texts by its slot.
 template <class Less>
-void SortTextRun(const clsString* const* texts, bool descending, bool onlyKey, SortKey* keys,
-                 SortKey* scratch, std::size_t n, int depth, Less less) {
+void SortTextRun(clsRow* const* slots, int column, const clsString** texts, bool descending,
+                 bool onlyKey, SortKey* keys, SortKey* scratch, std::size_t n, int depth,
+                 Less less) {
     constexpr int kTextDepth = 8;  // a text's first 72 bytes, then less
     const auto text = [texts](const SortKey& key) -> const clsString& {
         return *texts[key.Slot()];
@@ -306,6 +309,7 @@ void SortTextRun(const clsString* const* texts, bool descending, bool onlyKey, S
     for (;; ++depth) {
         bool chunked = depth <= kTextDepth;
         for (std::size_t i = 0; i < n && chunked; ++i) {
+            if (depth == 1) texts[keys[i].Slot()] = &TextKey(slots, column, keys[i]);
             std::uint64_t chunk = 0;
             chunked = Chunk(text(keys[i]), 8 * depth, chunk);
             keys[i].order = descending ? ~chunk : chunk;
@@ -327,8 +331,8 @@ void SortTextRun(const clsString* const* texts, bool descending, bool onlyKey, S
         std::size_t last = first + 1;
         while (last < n && keys[last].order == keys[first].order) ++last;
         if (last - first > 1 && MayGoOn(text(keys[first]), 8 * (depth + 1)))
-            SortTextRun(texts, descending, onlyKey, keys + first, scratch, last - first, depth + 1,
-                        less);
+            SortTextRun(slots, column, texts, descending, onlyKey, keys + first, scratch,
+                        last - first, depth + 1, less);
         else if (last - first > 1 && !onlyKey)
             StableSortRun(keys + first, keys + last, less);
         first = last;
@@ -471,8 +475,8 @@ void clsRowSet::SortSlots() {
             RadixSort(keys, keys + n, static_cast<std::size_t>(n),
                       (63 - std::countl_zero(differ)) / 8);
         // A run of texts that may go on past their 8-byte orders goes on by their next bytes,
-        // each text found once, its place kept by slot in texts (made when first needed; the
-        // run goes to less without it).
+        // the texts' places kept by slot in texts (made when first needed; the run goes to less
+        // without it).
         const bool onlyKey = sortKeys_.Count() == 1;
         clsWorkMemory textMemory;
         const clsString** texts = nullptr;
@@ -484,9 +488,7 @@ void clsRowSet::SortSlots() {
             if (byBytes && !texts)
                 texts = textMemory.Array<const clsString*>(static_cast<std::size_t>(n));
             if (byBytes && texts) {
-                for (int i = first; i < last; ++i)
-                    texts[keys[i].Slot()] = &TextKey(slots, column, keys[i]);
-                SortTextRun(texts, descending, onlyKey, keys + first, keys + n,
+                SortTextRun(slots, column, texts, descending, onlyKey, keys + first, keys + n,
                             static_cast<std::size_t>(last - first), 1, less);
             } else if (last - first > 1) {
                 StableSortRun(keys + first, keys + last, less);

@@ -1138,6 +1138,20 @@ std::map<int, const tavrile::clsRow*> FillTexts(queries::Archive& db, const char
     return made;
 }
 
+// The result's rows as their halves' Ids, "l|r" (Line(row, 1) of each half), the left half's
+// in column 0 and the right half's in rightColumn; a missing half "-".
+Strings JoinedIds(const tavrile::clsRowSet& result, int rightColumn) {
+    Strings ids;
+    for (int slot = 0; slot < result.GetRowsCount(); ++slot) {
+        const auto half = [&](int column) {
+            const int value = result.GetIntFieldByColumn(column, slot, 0);
+            return value ? std::to_string(value) : std::string("-");
+        };
+        ids.push_back(half(0) + "|" + half(rightColumn));
+    }
+    return ids;
+}
+
 // rows in the stable order of their key cells in column, by the where's comparison of two
 // columns (FieldCompare.h), from their Id order.
 std::vector<const tavrile::clsRow*> SortedByKey(const std::map<int, const tavrile::clsRow*>& rows,
@@ -1191,15 +1205,7 @@ TEST(clsRowSetJoin, TextKeysSharingPrefixesOfEveryLengthJoinAsANestedLoop) {
                 const Strings expected =
                     NestedLoop(type[0], left, id, others, id, KeysMeet({key}, {theirKey}));
                 ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
-                Strings ids;  // each half's Id, a missing half "-"
-                for (int slot = 0; slot < db.result->GetRowsCount(); ++slot) {
-                    const auto half = [&](int column) {
-                        const int value = db.result->GetIntFieldByColumn(column, slot, 0);
-                        return value ? std::to_string(value) : std::string("-");
-                    };
-                    ids.push_back(half(0) + "|" + half(columns));
-                }
-                EXPECT_EQ(ids, expected);
+                EXPECT_EQ(JoinedIds(*db.result, columns), expected);
             }
         }
 }

@@ -395,6 +395,21 @@ std::vector<int> StablySorted(std::vector<const tavrile::clsRow*> rows) {
     return ids;
 }
 
+// A view of table (columns map, of fields) holding proxies of rows, in that order, sorted by
+// order: its rows come in the stable order of the row order.
+void ExpectViewSortsStably(clsRowSet& table, const std::vector<const tavrile::clsRow*>& rows,
+                           const std::vector<int>& map, const char* fields, const char* order) {
+    tables::View view(table, map, fields);
+    std::vector<const tavrile::clsRow*> proxies;
+    for (const tavrile::clsRow* row : rows) {
+        const int slot = view.AddReference(const_cast<tavrile::clsRow*>(row));
+        ASSERT_GE(slot, 0);
+        proxies.push_back(view.Row(slot));
+    }
+    ASSERT_TRUE(view.Sort(order));
+    EXPECT_EQ(Ids(view), StablySorted(proxies));
+}
+
 }  // namespace
 
 TEST(clsRowSetSort, RandomRowsOfEveryKeyTypeSortAsAStableSort) {
@@ -452,14 +467,7 @@ TEST(clsRowSetSort, LongTextsSharingTheirPrefixesSortAsAStableSort) {
         EXPECT_EQ(Ids(t.rowSet), StablySorted(rows));
 
         // The same through proxies.
-        tables::View view(t.rowSet, {0, 1, 2, 3}, "Id(L),Shuffle(L),T(T),N(L)");
-        std::vector<const tavrile::clsRow*> proxies;
-        for (int slot = 0; slot < kRows; ++slot) {
-            ASSERT_GE(view.AddReference(const_cast<tavrile::clsRow*>(rows[slot])), 0);
-            proxies.push_back(view.Row(slot));
-        }
-        ASSERT_TRUE(view.Sort(order));
-        EXPECT_EQ(Ids(view), StablySorted(proxies));
+        ExpectViewSortsStably(t.rowSet, rows, {0, 1, 2, 3}, "Id(L),Shuffle(L),T(T),N(L)", order);
     }
 }
 
@@ -617,14 +625,7 @@ TEST(clsRowSetSort, TextsSharingPrefixesOfEveryLengthSortByEveryByte) {
             // Through proxies, and in a merged set of U and T (U's rows first).
             ASSERT_TRUE(t.Sort("Start"));
             ASSERT_TRUE(u.Sort("Start"));
-            tables::View view(t, {0, 1, 2, 3}, "Id(L),Start(L),N(L),K(T)");
-            std::vector<const tavrile::clsRow*> proxies;
-            for (int slot = 0; slot < n; ++slot) {
-                ASSERT_GE(view.AddReference(const_cast<tavrile::clsRow*>(start[slot])), 0);
-                proxies.push_back(view.Row(slot));
-            }
-            ASSERT_TRUE(view.Sort(order));
-            EXPECT_EQ(Ids(view), StablySorted(proxies));
+            ExpectViewSortsStably(t, start, {0, 1, 2, 3}, "Id(L),Start(L),N(L),K(T)", order);
             mixed::Merged merged(db.archive);
             ASSERT_EQ(merged.Merge("U,T"), 2 * n);
             const std::vector<const tavrile::clsRow*> before = merged.Rows();
