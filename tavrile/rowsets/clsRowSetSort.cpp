@@ -115,10 +115,10 @@ bool Chunk(const clsString& text, int from, std::uint64_t& chunk) {
     if (count == 8) {
         std::memcpy(&bytes, text.c_str() + from, 8);
         if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
-    } else {
-        for (int i = 0; i < count; ++i)
-            bytes |= std::uint64_t{static_cast<unsigned char>(text.c_str()[from + i])}
-                     << (56 - 8 * i);
+    } else if (count > 0) {
+        const char* p = text.c_str() + from;
+        for (int i = 0; i < count; ++i) bytes = bytes << 8 | static_cast<unsigned char>(p[i]);
+        bytes <<= 64 - 8 * count;
     }
     const std::uint64_t padded = count == 8 ? bytes : bytes | ~0ull >> (8 * count);
     if ((padded - kOnes) & ~padded & kHighs) return false;  // a byte 0 among the text's
