@@ -108,8 +108,8 @@ static_assert(sizeof(SortKey) == 12);
 bool Chunk(const clsString& text, int from, std::uint64_t& chunk) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
-    // The text's bytes, the first highest, as many as it has up to 8; the rest of the
-    // padding bits set.
+    // The text's bytes, the first highest, as many as it has up to 8, then zeros (in padded
+    // ones, so that only the text's own bytes can be a byte 0).
     const int count = std::clamp(text.Length() - from, 0, 8);
     std::uint64_t bytes = 0;
     if (count == 8) {
