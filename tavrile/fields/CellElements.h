@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cassert>
-#include <type_traits>
 
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
@@ -15,18 +14,14 @@
 
 namespace tavrile {
 
-// scalar(value) for a scalar cell of letter (a type letter, neither "=" nor 0), array(elements)
-// for an array cell (its clsPCollection<T>, no empty slots).
-template <class Scalar, class Array>
-void WithCellOfLetter(const clsField& cell, char letter, Scalar&& scalar, Array&& array) {
-    assert(IsCellOf(cell, letter));
-    WithElementType(ElementLetter(letter), [&](auto type) {
-        using T = typename decltype(type)::type;
-        if (IsArrayLetter(letter))
-            array(static_cast<const clsFieldCollection<T>&>(cell).Elements());
-        else
-            scalar(static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue());
-    });
+// The cell of letter (a type letter, neither "=" nor 0) as its class, for T the element type.
+template <class T>
+const clsTField<T>& ScalarOf(const clsField& cell) {
+    return static_cast<const clsTField<T>&>(cell);
+}
+template <class T>
+const dorvbase::clsPCollection<T>& ElementsOf(const clsField& cell) {
+    return static_cast<const clsFieldCollection<T>&>(cell).Elements();
 }
 
 // use(value) with element e of cell, of letter: a scalar's one value whatever e, an array's
@@ -34,8 +29,14 @@ void WithCellOfLetter(const clsField& cell, char letter, Scalar&& scalar, Array&
 // none.
 template <class Use>
 void WithElement(const clsField& cell, char letter, int e, Use&& use) {
-    WithCellOfLetter(cell, letter, use, [&](const auto& elements) {
-        using T = std::remove_cvref_t<decltype(*elements.GetItem(0))>;
+    assert(IsCellOf(cell, letter));
+    WithElementType(ElementLetter(letter), [&](auto type) {
+        using T = typename decltype(type)::type;
+        if (!IsArrayLetter(letter)) {
+            use(ScalarOf<T>(cell).clsTField<T>::GetValue());
+            return;
+        }
+        const auto& elements = ElementsOf<T>(cell);
         if (e >= 0 && e < elements.Count())
             use(*elements.GetItem(e));
         else
@@ -47,8 +48,15 @@ void WithElement(const clsField& cell, char letter, int e, Use&& use) {
 // order.
 template <class Use>
 void ForEachElement(const clsField& cell, char letter, Use&& use) {
-    WithCellOfLetter(cell, letter, use, [&](const auto& elements) {
-        for (int e = 0; e < elements.Count(); ++e) use(*elements.GetItem(e));
+    assert(IsCellOf(cell, letter));
+    WithElementType(ElementLetter(letter), [&](auto type) {
+        using T = typename decltype(type)::type;
+        if (!IsArrayLetter(letter)) {
+            use(ScalarOf<T>(cell).clsTField<T>::GetValue());
+            return;
+        }
+        const auto& elements = ElementsOf<T>(cell);
+        for (int i = 0; i < elements.Count(); ++i) use(*elements.GetItem(i));
     });
 }
 

@@ -2,7 +2,9 @@
 // Values of different types compared by value, element by element.
 #include "tavrile/fields/FieldCompare.h"
 
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "tavrile/fields/CellElements.h"
 #include "tavrile/fields/CellLetters.h"
@@ -15,14 +17,35 @@ using dorvbase::clsString;
 
 namespace {
 
+// A buffer for a formula cell's value, kept on the thread from call to call, so that a row loop
+// comparing a formula allocates nothing per row; the buffers are a stack, as computing a
+// formula may compare formula cells again.
+class FormulaValueBuffer {
+public:
+    FormulaValueBuffer() {
+        if (depth_ == buffers_.size()) buffers_.push_back(std::make_unique<clsOperando>());
+        value_ = buffers_[depth_++].get();
+    }
+    ~FormulaValueBuffer() { --depth_; }
+    FormulaValueBuffer(const FormulaValueBuffer&) = delete;
+    FormulaValueBuffer& operator=(const FormulaValueBuffer&) = delete;
+
+    clsOperando& operator*() const { return *value_; }
+
+private:
+    inline static thread_local std::vector<std::unique_ptr<clsOperando>> buffers_;
+    inline static thread_local std::size_t depth_ = 0;  // buffers in use
+    clsOperando* value_;
+};
+
 // use(value) with element e of cell, of letter, as CompareElements reads it: a formula's value
 // in its own kind, a cell of no letter by its text.
 template <class Use>
 void WithElementValue(const clsField& cell, char letter, int e, Use&& use) {
     if (letter == '=') {
-        clsOperando value;
-        static_cast<const clsTFormulaField<clsString>&>(cell).GetFormulaValue(value);
-        value.WithOrderValue(use);
+        const FormulaValueBuffer value;
+        static_cast<const clsTFormulaField<clsString>&>(cell).GetFormulaValue(*value);
+        (*value).WithOrderValue(use);
         return;
     }
     if (!letter) {

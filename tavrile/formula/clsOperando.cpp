@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "dorvbase/values/clsDateTime.h"
 #include "tavrile/formula/ComparisonHolds.h"
@@ -164,6 +165,15 @@ clsOperando& clsOperando::SetIntegerLiteral(std::uint64_t u) {
 
 void clsOperando::SetWritten(const char* text, int n) {
     assert(type_ == kNumber || type_ == kUnsigned);
+    // Most literals are written as they print: those keep no text, so that copies stay cheap.
+    // A whole number of up to 15 digits without a leading zero prints as written.
+    int digits = 0;
+    while (digits < n && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == n && n <= 15 && (text[0] != '0' || n == 1)) return;
+    NumberText buffer;
+    int length = 0;
+    const char* form = TextForm(buffer, length);
+    if (length == n && std::memcmp(form, text, static_cast<std::size_t>(n)) == 0) return;
     text_.SetStringN(n, text, 0);
 }
 
