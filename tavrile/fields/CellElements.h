@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <climits>
 
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
@@ -24,11 +25,14 @@ const dorvbase::clsPCollection<T>& ElementsOf(const clsField& cell) {
     return static_cast<const clsFieldCollection<T>&>(cell).Elements();
 }
 
-// use(value) with element e of cell, of letter: a scalar's one value whatever e, an array's
+// The element that stands for every element (WithElements).
+inline constexpr int kEveryElement = INT_MIN;
+
+// use(value) with element e of cell, of letter: a scalar's one value whatever e; an array's
 // element e, or its element type's empty value (0, the empty text, the empty date) where it has
-// none.
+// none; with kEveryElement each of an array's elements in order.
 template <class Use>
-void WithElement(const clsField& cell, char letter, int e, Use&& use) {
+void WithElements(const clsField& cell, char letter, int e, Use&& use) {
     assert(IsCellOf(cell, letter));
     WithElementType(ElementLetter(letter), [&](auto type) {
         using T = typename decltype(type)::type;
@@ -37,26 +41,12 @@ void WithElement(const clsField& cell, char letter, int e, Use&& use) {
             return;
         }
         const auto& elements = ElementsOf<T>(cell);
-        if (e >= 0 && e < elements.Count())
+        if (e == kEveryElement)
+            for (int i = 0; i < elements.Count(); ++i) use(*elements.GetItem(i));
+        else if (e >= 0 && e < elements.Count())
             use(*elements.GetItem(e));
         else
             use(T{});
-    });
-}
-
-// use(value) for each element of cell, of letter: a scalar's one value, an array's elements in
-// order.
-template <class Use>
-void ForEachElement(const clsField& cell, char letter, Use&& use) {
-    assert(IsCellOf(cell, letter));
-    WithElementType(ElementLetter(letter), [&](auto type) {
-        using T = typename decltype(type)::type;
-        if (!IsArrayLetter(letter)) {
-            use(ScalarOf<T>(cell).clsTField<T>::GetValue());
-            return;
-        }
-        const auto& elements = ElementsOf<T>(cell);
-        for (int i = 0; i < elements.Count(); ++i) use(*elements.GetItem(i));
     });
 }
 

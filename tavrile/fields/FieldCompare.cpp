@@ -52,7 +52,7 @@ void WithElementValue(const clsField& cell, char letter, int e, Use&& use) {
         use(cell.GetString(e));
         return;
     }
-    WithElement(cell, letter, e, use);
+    WithElements(cell, letter, e, use);
 }
 
 // The letter of cell's class; the classes asked about last are kept, a row loop meeting the

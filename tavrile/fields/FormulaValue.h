@@ -62,7 +62,7 @@ inline void ReadFormulaValue(const clsField& cell, char letter, int element, cls
         out = cell.GetString(element);
         return;
     }
-    WithElement(cell, letter, element, [&out](const auto& value) { SetFormulaValue(value, out); });
+    WithElements(cell, letter, element, [&out](const auto& value) { SetFormulaValue(value, out); });
 }
 
 }  // namespace tavrile

@@ -520,7 +520,7 @@ public:
             values_[computed].WithOrderValue(use);
             return;
         }
-        tavrile::ForEachElement(*side_.Key(row, k), side_.KeyLetters(row)[k], use);
+        WithElements(*side_.Key(row, k), side_.KeyLetters(row)[k], kEveryElement, use);
     }
 
 private:
