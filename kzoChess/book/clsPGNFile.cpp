@@ -368,59 +368,31 @@ private:
         return close ? close : end;
     }
 
-    // Movetext from p on, passing quickly over what cannot end the game: only the bytes of
-    // clsGame::NextStop are looked at. Returns where the scan stopped: the end, or where the
-    // game ended.
+    // Movetext from p on, passing quickly over what cannot end the game (clsGame::ScanMovetext).
+    // Returns where the scan stopped: the end, or where the game ended.
     template <class FinishAt>
     const char* ScanMoves(const char* p, const char* end, const char* lineStart,
                           FinishAt& finishAt) {
-        const char* const from = p;
-        while (p < end) {
-            p = clsGame::NextStop(p, end);
-            if (p == end) break;
-            switch (*p) {
-                case '{': {
-                    const auto* const close = static_cast<const char*>(
-                        std::memchr(p + 1, '}', static_cast<std::size_t>(end - p - 1)));
-                    inComment_ = !close;
-                    p = close ? close + 1 : end;
-                    break;
-                }
-                case ';':
-                    lineRest_ = LineRest::kComment;
-                    p = end;
-                    break;
-                case '%':
-                    if (p != lineStart) {
-                        ++p;
-                        break;
-                    }
-                    EndMoves(p);
-                    lineRest_ = LineRest::kEscape;
-                    p = end;
-                    break;
-                case '(':
-                    ++depth_;
-                    ++p;
-                    break;
-                case ')':
-                    depth_ = std::max(depth_ - 1, 0);
-                    ++p;
-                    break;
-                case '[':
-                    return Tag(p, end, finishAt);
-                default: {  // '-' or '*': in a termination marker?
-                    const clsGame::Token token = clsGame::TokenAt(from, p, end, lineStart);
-                    if (depth_ > 0 || token.kind != clsGame::TokenKind::kMarker) {
-                        p = token.end;
-                        break;
-                    }
-                    finishAt(token.end);
-                    return token.end;
-                }
-            }
+        clsGame::Token marker;
+        switch (clsGame::ScanMovetext(p, end, lineStart, depth_, marker)) {
+            case clsGame::MovetextStop::kMarker:
+                finishAt(marker.end);
+                return marker.end;
+            case clsGame::MovetextStop::kOpenComment:
+                inComment_ = true;
+                return end;
+            case clsGame::MovetextStop::kLineComment:
+                lineRest_ = LineRest::kComment;
+                return end;
+            case clsGame::MovetextStop::kEscape:
+                EndMoves(p);
+                lineRest_ = LineRest::kEscape;
+                return end;
+            case clsGame::MovetextStop::kTag:
+                return Tag(p, end, finishAt);
+            default:
+                return end;
         }
-        return end;
     }
 
     clsString gameText_;  // the game being split: its tag lines, then its movetext
