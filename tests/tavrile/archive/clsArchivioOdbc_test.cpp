@@ -406,6 +406,13 @@ TEST_F(ArchiveOdbc, ADateKeyNamesItsDay) {
         {"2024-12-31", nullptr},  // year first: no date by the library's rule
         {"31/02/2024", nullptr},
         {"1 or 1=1", nullptr},
+        // Not one date: these once reached 3 February (2000 for the one without a year).
+        {"03/02/2024x", nullptr},
+        {"03/02/2024;", nullptr},
+        {"03/02", nullptr},
+        // A time on a column of dates alone: the row of its day is not the row it names.
+        {"03/02/2024 10:30", nullptr},
+        {" 03/02/2024 00:00 ", "2024-02-03=HIT,2024-03-02=HIT,2024-12-31=HIT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -421,6 +428,33 @@ TEST_F(ArchiveOdbc, ADateKeyNamesItsDay) {
                       clsString("kk5: '") + c.key + "' is not exactly one value of the key id");
         }
     }
+}
+
+// A fraction of a second in a key is a decimal fraction: ".25" once updated the row at .025.
+// A key finer than a millisecond, which a date cell keeps, is refused and told; a time goes to
+// a timestamp column.
+TEST_F(ArchiveOdbc, ATimeStampKeyReadsItsFraction) {
+    ASSERT_TRUE(Run("create table ts(at timestamp primary key, v varchar(10))"));
+    ASSERT_TRUE(
+        Run("insert into ts values('2024-02-03 10:30:15.025', 'a'), "
+            "('2024-02-03 10:30:15.250', 'b'), ('2024-02-03 10:30:00', 'c')"));
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    clsTableInfo info("ts", "at(D),v(T)", "at", "", "");
+    info.odbcDatabase = "ext";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    const auto rows = [this] {
+        return Get("select group_concat(v) from (select v from ts order by at)");
+    };
+    archive.SetTextFieldsByPrimaryKey("ts", "v", Texts({"03/02/2024 10:30:15.25"}), "B");
+    EXPECT_EQ(rows(), "c,a,B") << archive.GetLastError();
+    archive.SetTextFieldsByPrimaryKey("ts", "v", Texts({"03/02/2024 10.30"}), "C");
+    EXPECT_EQ(rows(), "C,a,B") << archive.GetLastError();
+    archive.SetTextFieldsByPrimaryKey("ts", "v", Texts({"03/02/2024 10:30:15.2501"}), "X");
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("ts: '03/02/2024 10:30:15.2501' is not exactly one value of the key at"));
+    EXPECT_EQ(rows(), "C,a,B");
 }
 
 // Date, timestamp and text columns go into date cells as the dates they hold; a value that is
@@ -465,9 +499,13 @@ TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
     EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
     archive.SetTextFieldsByPrimaryKey("dc", "dt", Texts({"1"}), "29/2/2024");
     EXPECT_EQ(Get("select dt from dc where id = 1"), "2024-02-29");
-    archive.SetTextFields("dc", "dt", "id = 2", "2024-03-01");
-    EXPECT_EQ(archive.GetLastError(), clsString("ext: '2024-03-01' is not a date, as dt needs"));
-    EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
+    for (const char* value : {"2024-03-01", "02/03/2024x", "02/03"}) {  // 02/03 once 2000
+        SCOPED_TRACE(value);
+        archive.SetTextFields("dc", "dt", "id = 2", value);
+        EXPECT_EQ(archive.GetLastError(),
+                  clsString("ext: '") + value + "' is not a date, as dt needs");
+        EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
+    }
 
     // A time without a date is no value a date cell holds.
     ASSERT_TRUE(Run("create table tc(id integer, tm time)"));
@@ -744,10 +782,46 @@ TEST_F(ArchiveOdbcPostgres, ADateKeyNamesItsDay) {
     EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=c") << archive_.GetLastError();
     archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({"31/12/2024"}), "HIT");
     EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT") << archive_.GetLastError();
-    archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({"2024-03-02"}), "HIT");
+    // Not one date of the column: year first, trailing text, no year, a time on a date (the
+    // server once dropped the time and updated 3 February).
+    for (const char* key :
+         {"2024-03-02", "03/02/2024x", "03/02/2024;", "03/02", "03/02/2024 10:30"}) {
+        SCOPED_TRACE(key);
+        archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({key}), "NO");
+        EXPECT_EQ(archive_.GetLastError(),
+                  clsString("kk5: '") + key + "' is not exactly one value of the key id");
+        EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT");
+    }
+}
+
+// A fraction of a second in a timestamp key is a decimal fraction on both drivers: ".25" once
+// updated the row at .025. A key finer than the millisecond a date cell keeps is refused.
+TEST_F(ArchiveOdbcPostgres, ATimeStampKeyReadsItsFraction) {
+    Execute("drop table if exists tsk");
+    Execute("create table tsk(at timestamp primary key, v varchar)");
+    Execute(
+        "insert into tsk values('2024-02-03 10:30:15.025', 'a'), "
+        "('2024-02-03 10:30:15.25', 'b')");
+    const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
+    ASSERT_EQ(archive_.AddRecord(
+                  "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
+                  ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
+                   PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
+                      .c_str()),
+              1);
+    ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    Execute("create or replace view tsk_w as select * from tsk");
+    LinkTable("tsk", "at(D),v(T)", "at");
+    LinkTable("tsk_w", "at(D),v(T)", "at", "pgw");
+    const auto rows = [this] { return Get("select string_agg(v, ',' order by at) from tsk"); };
+    archive_.SetTextFieldsByPrimaryKey("tsk", "v", Texts({"03/02/2024 10:30:15.25"}), "B");
+    EXPECT_EQ(rows(), "a,B") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("tsk_w", "v", Texts({"03/02/2024 10:30:15.025"}), "A");
+    EXPECT_EQ(rows(), "A,B") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("tsk", "v", Texts({"03/02/2024 10:30:15.0251"}), "X");
     EXPECT_EQ(archive_.GetLastError(),
-              clsString("kk5: '2024-03-02' is not exactly one value of the key id"));
-    EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT");
+              clsString("tsk: '03/02/2024 10:30:15.0251' is not exactly one value of the key at"));
+    EXPECT_EQ(rows(), "A,B");
 }
 
 // Date and timestamp columns went into date cells as the empty date, on both drivers. Now
