@@ -125,12 +125,14 @@ void clsOdbcSql::Disconnect() {
         if (read_ && owner_) owner_->EndRead(*this);
     }
     columns_.Clear(true);
+    fetchError_.ClearExt(true, false);
     uniqueNames_ = false;
     nextColumn_ = 0;
     connected_ = false;
 }
 
 dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
+    if (!fetchError_.IsEmpty()) return fetchError_;
     // A driver may put a failure's records on the connection rather than on the statement.
     if (Handle()) {
         dorvbase::clsString text = statement_->GetErrorMessage();
@@ -149,15 +151,21 @@ bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
         lastReturn_ = SQL_ERROR;
         return false;
     }
+    if (!fetchError_.IsEmpty()) fetchError_.ClearExt(true, false);
     const SQLRETURN ret = orientation == SQL_FETCH_NEXT
                               ? SQLFetch(handle)
                               : SQLFetchScroll(handle, orientation, offset);
     if (!Ok(ret)) return false;
-    // Texts the driver cut in their buffers are read whole, or the fetch fails.
+    // Texts the driver cut in their buffers are read whole, or the fetch fails; past the cap
+    // the driver's word would be a truncation, so the reason is ours.
     for (int i = 0; i < columns_.Count(); ++i) {
         clsOdbcColumn* column = columns_.GetItem(i);
         if (!column->ReadRest(handle)) {
             lastReturn_ = column->GetLastReturn();
+            if (column->TooLong())
+                fetchError_ = "a text of " + column->GetName() + " is longer than " +
+                              dorvbase::clsString(static_cast<int>(clsOdbcColumn::kMaxText), 0) +
+                              " bytes (1 GiB), the most a text is read";
             return false;
         }
     }

@@ -42,8 +42,9 @@ public:
     // Gives the statement back to the pool and drops the columns. A read of the database
     // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
-    // The statement's diagnostic text, else (none, or no records) the owner's, else
-    // "uncknow error".
+    // Why the last failure: a fetch that met a text longer than clsOdbcColumn::kMaxText
+    // names the column and the cap; else the statement's diagnostic text, else (none, or no
+    // records) the owner's, else "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
 
     // Moving; false without a statement handle, when no row is there, or when a text of the
@@ -85,6 +86,7 @@ private:
     clsOdbcDatabase* owner_;                 // borrowed; null once the database is gone
     clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
     dorvbase::clsString sql_;
+    dorvbase::clsString fetchError_;                  // why the last fetch failed, when ours
     bool listTables_ = false;                         // sql_ is "[ListTables]"
     bool read_ = false;                               // a read of the owner's, set by it
     SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it

@@ -518,6 +518,31 @@ TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
               clsString("ext: a value of tm is not a date its column holds"));
 }
 
+// A text past the 1 GiB cap fails the select, told by the column's name and the cap; it was
+// told as the driver's "data right truncated". The SQLite driver gives a blob in a text column
+// as its hex text: 536,870,911 bytes make 1,073,741,825 characters, one past the cap, and the
+// database lives in memory.
+TEST_F(ArchiveOdbc, ATextPastTheCapIsToldByItsColumn) {
+    clsArchivio archive;
+    AddLink(archive, "mem", "", "DRIVER={SQLite3};Database=:memory:;");
+    ASSERT_TRUE(archive.LinkODBC());
+    qvodbc::clsOdbcDatabase* link = archive.GetOdbcDB("mem");
+    ASSERT_TRUE(link->SqlExecute("create table big(id integer, tx text)", true));
+    ASSERT_TRUE(link->SqlExecute("insert into big values(1, 'short'), (2, zeroblob(536870911))",
+                                 true))
+        << link->GetLastError();
+    clsTableInfo info("big", "id(L),tx(T)", "id", "", "");
+    info.odbcDatabase = "mem";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    EXPECT_EQ(archive.SqlQuery("select * from big", "", false), -1);
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("mem: a text of tx is longer than 1073741824 bytes (1 GiB), the most a "
+                        "text is read"));
+    // The row below the cap reads.
+    const int handle = archive.SqlQuery("select * from big where id = 1", "", false);
+    EXPECT_EQ(Rows(archive, handle), "1|short;");
+}
+
 // Numbers read whole into number cells, from integer, double and text columns alike: a value
 // the cell cannot hold, or a text that is no number, fails the select and is told; it once
 // wrapped (varchar 99999999999 into an int) or was read as far as it went ("12abc" as 12),
