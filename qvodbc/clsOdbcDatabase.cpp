@@ -21,6 +21,7 @@ clsOdbcDatabase::~clsOdbcDatabase() {
 }
 
 void clsOdbcDatabase::Disconnect() {
+    const Use use(*this);
     // The statements go back while the connection that made them still exists.
     for (clsOdbcSql* resultSet : resultSets_) resultSet->Disconnect();
     clsOdbcConnection::Disconnect();
@@ -33,10 +34,12 @@ dorvbase::clsString clsOdbcDatabase::GetErrorMessage() const {
 }
 
 void clsOdbcDatabase::AddResultSet(clsOdbcSql* resultSet) {
+    const Use use(*this);
     resultSets_.push_back(resultSet);
 }
 
 void clsOdbcDatabase::RemoveResultSet(clsOdbcSql* resultSet) {
+    const Use use(*this);
     resultSets_.erase(std::find(resultSets_.begin(), resultSets_.end(), resultSet));
 }
 
@@ -52,6 +55,7 @@ void clsOdbcDatabase::EndRead(const clsOdbcSql& read) {
 }
 
 clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
+    const Use use(*this);
     lastError_.ClearExt(true, false);
     auto result = std::make_unique<clsOdbcSql>(this);
     result->read_ = true;
@@ -61,6 +65,7 @@ clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
 }
 
 bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
+    const Use use(*this);
     lastError_.ClearExt(true, false);
     clsOdbcSql statement(this);
     return EndExecute(statement, statement.Connect(sql), commit);
@@ -68,6 +73,7 @@ bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
 
 bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql,
                                  const std::vector<dorvbase::clsString>& parameters, bool commit) {
+    const Use use(*this);
     lastError_.ClearExt(true, false);
     clsOdbcSql statement(this);
     return EndExecute(statement, statement.Prepare(sql) && statement.Execute(parameters), commit);
@@ -117,6 +123,7 @@ bool clsOdbcDatabase::ConnectionDead() const {
 }
 
 int clsOdbcDatabase::SqlGetInt(const dorvbase::clsString& sql) {
+    const Use use(*this);
     clsOdbcSql result(this);
     if (!OpenFirstRow(result, sql)) return 0;
     const clsOdbcColumn* column = result.GetColumn(0);
@@ -124,6 +131,7 @@ int clsOdbcDatabase::SqlGetInt(const dorvbase::clsString& sql) {
 }
 
 dorvbase::clsString clsOdbcDatabase::SqlGetString(const dorvbase::clsString& sql) {
+    const Use use(*this);
     clsOdbcSql result(this);
     if (!OpenFirstRow(result, sql)) return dorvbase::clsString();
     const clsOdbcColumn* column = result.GetColumn(0);
@@ -132,6 +140,7 @@ dorvbase::clsString clsOdbcDatabase::SqlGetString(const dorvbase::clsString& sql
 
 int clsOdbcDatabase::SqlSetBinaryData(const dorvbase::clsString& sql,
                                       const dorvbase::clsString& fileName) {
+    const Use use(*this);
     lastError_.ClearExt(true, false);
     clsOdbcSql statement(this);
     const int sent = statement.Prepare(sql) ? statement.SetBinaryData(fileName) : 0;
@@ -163,15 +172,18 @@ bool clsOdbcDatabase::IsAutocommit() const {
 }
 
 short clsOdbcDatabase::SetTransaction(bool on) {
+    const Use use(*this);
     transaction_ = on;
     return SetAutocommit(!on);
 }
 
 int clsOdbcDatabase::PushCommand(const dorvbase::clsString& sql) {
+    const Use use(*this);
     return commands_.AddString(sql);
 }
 
 int clsOdbcDatabase::ExecuteCommands(bool transaction) {
+    const Use use(*this);
     // 1. Remember the flag and the connection's setting; run in the mode asked for.
     const bool wasTransaction = transaction_;
     const bool wasAutocommit = IsAutocommit();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
@@ -28,11 +29,27 @@ clsOdbcSql::~clsOdbcSql() {
     if (owner_) owner_->RemoveResultSet(this);
 }
 
+namespace {
+
+// The owner's Use while there is an owner.
+class OwnerUse {
+public:
+    explicit OwnerUse(const clsOdbcDatabase* owner) {
+        if (owner) use_.emplace(*owner);
+    }
+
+private:
+    std::optional<clsOdbcConnection::Use> use_;
+};
+
+}  // namespace
+
 SQLHSTMT clsOdbcSql::Handle() const {
     return statement_ ? statement_->GetHandle() : nullptr;
 }
 
 bool clsOdbcSql::Prepare(const dorvbase::clsString& sql) {
+    const OwnerUse use(owner_);
     // 1. A fresh start with the new text.
     const dorvbase::clsString text = sql;  // sql may be sql_ itself
     Disconnect();
@@ -56,6 +73,7 @@ bool clsOdbcSql::Connect(const dorvbase::clsString& sql) {
 }
 
 bool clsOdbcSql::Connect() {
+    const OwnerUse use(owner_);
     connected_ = false;
     // 1. Prepare and run.
     if (!Prepare(sql_)) return false;
@@ -94,6 +112,7 @@ bool clsOdbcSql::Connect() {
 }
 
 bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
+    const OwnerUse use(owner_);
     SQLHSTMT handle = Handle();
     if (!handle) {
         lastReturn_ = SQL_ERROR;
@@ -118,6 +137,7 @@ bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
 }
 
 void clsOdbcSql::Disconnect() {
+    const OwnerUse use(owner_);
     if (statement_) {
         if (SQLHSTMT handle = Handle()) SQLFreeStmt(handle, SQL_UNBIND);
         statement_->Disconnect();  // frees the handle, marks it free in the pool
@@ -146,6 +166,7 @@ dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
 }
 
 bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
+    const OwnerUse use(owner_);
     SQLHSTMT handle = Handle();
     if (!handle) {
         lastReturn_ = SQL_ERROR;
@@ -246,6 +267,7 @@ bool clsOdbcSql::GetBool(const dorvbase::clsString& column) const {
 }
 
 int clsOdbcSql::GetBinaryData(const char* column, const dorvbase::clsString& fileName) {
+    const OwnerUse use(owner_);
     SQLHSTMT handle = Handle();
     if (!handle || !column) return 0;
     clsOdbcColumn* found = GetColumn(dorvbase::clsString(column));
@@ -253,6 +275,7 @@ int clsOdbcSql::GetBinaryData(const char* column, const dorvbase::clsString& fil
 }
 
 int clsOdbcSql::SetBinaryData(const dorvbase::clsString& fileName) {
+    const OwnerUse use(owner_);
     // 1. The handle and the file, whose length the driver is told in advance.
     SQLHSTMT handle = Handle();
     if (!handle) return 0;
