@@ -115,7 +115,7 @@ void clsOdbcColumn::Disconnect() {
 }
 
 dorvbase::clsString clsOdbcColumn::GetErrorMessage() const {
-    return statement_ ? statement_->GetErrorMessage() : dorvbase::clsString("uncknow error");
+    return statement_ ? statement_->GetErrorMessage() : dorvbase::clsString(kNoReason);
 }
 
 void clsOdbcColumn::NewBuffer() {

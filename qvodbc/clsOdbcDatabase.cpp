@@ -106,12 +106,14 @@ bool clsOdbcDatabase::OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& t
 void clsOdbcDatabase::Failed(const clsOdbcSql& statement) {
     lastError_ = statement.GetErrorMessage();
     NoteDead(lastError_);
+    // A failure the driver left without records on a lost connection: the loss is why.
+    if (lastError_ == kNoReason && !lostReason_.IsEmpty()) lastError_ = lostReason_;
 }
 
 void clsOdbcDatabase::NoteDead(const dorvbase::clsString& reason) {
     if (!ConnectionDead()) return;
     connected_ = false;
-    if (lostReason_.IsEmpty()) lostReason_ = reason;
+    if (lostReason_.IsEmpty() && reason != kNoReason) lostReason_ = reason;
 }
 
 bool clsOdbcDatabase::ConnectionDead() const {

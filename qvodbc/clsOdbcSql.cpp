@@ -162,7 +162,7 @@ dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
         dorvbase::clsString text = owner_->GetErrorMessage();
         if (!text.IsEmpty()) return text;
     }
-    return dorvbase::clsString("uncknow error");
+    return dorvbase::clsString(kNoReason);
 }
 
 bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {

@@ -962,6 +962,51 @@ TEST_F(ArchiveOdbcPostgres, NumbersGoWholeIntoNumberCells) {
     }
 }
 
+// A restart while the link is idle, after a select: a keyed write, and every statement after
+// it, tells the driver's reason (once "ext: uncknow error"), on both drivers; the link is
+// not connected.
+TEST_F(ArchiveOdbcPostgres, AfterAnIdleRestartAKeyedWriteTellsTheDriversReason) {
+    const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
+    ASSERT_EQ(archive_.AddRecord(
+                  "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
+                  ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
+                   PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
+                      .c_str()),
+              1);
+    ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    Execute("drop table if exists items_w");
+    Execute("create table items_w as select * from items");
+    LinkTable("items_w", "id(L),name(T),price(F)", "id", "pgw");
+    for (const char* table : {"items", "items_w"}) {
+        const int handle = archive_.SqlQuery(("select * from " + std::string(table)).c_str(), "",
+                                             false);
+        ASSERT_GE(handle, 0) << archive_.GetLastError();
+        archive_.SqlClose(handle);
+    }
+    ASSERT_TRUE(const_cast<PostgresServer*>(server_)->Restart());
+#ifdef __SANITIZE_ADDRESS__
+    __lsan::ScopedDisabler driverLeak;  // the driver keeps a block of the lost connection
+#endif
+    for (const char* table : {"items", "items_w"}) {
+        SCOPED_TRACE(table);
+        const clsString link = std::string(table) == "items" ? "pg: " : "pgw: ";
+        const auto told = [&] {
+            const clsString error = archive_.GetLastError();
+            EXPECT_EQ(error.xLeft(link.Length()), link);
+            EXPECT_TRUE(error.Contains("connection")) << error;
+            EXPECT_FALSE(error.Contains("uncknow")) << error;
+        };
+        archive_.SetTextFieldsByPrimaryKey(table, "name", Texts({"2"}), "deux");
+        told();
+        EXPECT_FALSE(archive_.GetOdbcDB(link.xLeft(link.Length() - 2))->GetConnected());
+        archive_.SetTextFieldsByPrimaryKey(table, "name", Texts({"2"}), "deux");
+        told();
+        EXPECT_EQ(archive_.SqlQuery(("select * from " + std::string(table)).c_str(), "", false),
+                  -1);
+        told();
+    }
+}
+
 // A restart closes every session: the writes after it are lost, as they must be, and each
 // tells the driver's reason (once "pg: " and nothing). Reading a link with GetOdbcDB leaves
 // the last error as it was.
