@@ -65,18 +65,37 @@ clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
 }
 
 bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
-    const Use use(*this);
-    lastError_.ClearExt(true, false);
-    clsOdbcSql statement(this);
-    return EndExecute(statement, statement.Connect(sql), commit);
+    return ExecuteStatement(sql, nullptr, commit);
 }
 
 bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql,
                                  const std::vector<dorvbase::clsString>& parameters, bool commit) {
+    return ExecuteStatement(sql, &parameters, commit);
+}
+
+bool clsOdbcDatabase::ExecuteStatement(const dorvbase::clsString& sql,
+                                       const std::vector<dorvbase::clsString>* parameters,
+                                       bool commit) {
     const Use use(*this);
     lastError_.ClearExt(true, false);
+    // 1. A statement to commit when nothing else is open runs in autocommit: the driver
+    //    commits it with the statement, in one exchange with the server rather than two.
+    const bool alone = commit && NothingOpen() && Ok(SetAutocommit(true));
     clsOdbcSql statement(this);
-    return EndExecute(statement, statement.Prepare(sql) && statement.Execute(parameters), commit);
+    const bool ran = parameters ? statement.Prepare(sql) && statement.Execute(*parameters)
+                                : statement.Connect(sql);
+    if (!alone) return EndExecute(statement, ran, commit);
+    // 2. Back to explicit transactions; a failed statement was rolled back by the database.
+    if (!ran) Failed(statement);
+    statement.Disconnect();
+    SetAutocommit(false);
+    return ran;
+}
+
+bool clsOdbcDatabase::NothingOpen() const {
+    if (transaction_ || holdsWork_ || !GetConnected() || IsAutocommit()) return false;
+    return std::none_of(resultSets_.begin(), resultSets_.end(),
+                        [](const clsOdbcSql* resultSet) { return resultSet->statement_; });
 }
 
 bool clsOdbcDatabase::EndExecute(clsOdbcSql& statement, bool ran, bool commit) {

@@ -95,6 +95,12 @@ private:
     // database is not connected and the first such reason the driver gave is kept.
     void NoteDead(const dorvbase::clsString& reason);
     bool ConnectionDead() const;  // the driver's word that the connection is gone
+    // SqlExecute, with the parameters when there are.
+    bool ExecuteStatement(const dorvbase::clsString& sql,
+                          const std::vector<dorvbase::clsString>* parameters, bool commit);
+    // No transaction of the caller's (the flag, HoldsWork, autocommit set by the caller) and no
+    // result set holding a statement: a statement may commit alone.
+    bool NothingOpen() const;
     // The end of SqlExecute: commits (with commit) what ran, else keeps the error text and
     // rolls back (with commit); whether it ran and committed.
     bool EndExecute(clsOdbcSql& statement, bool ran, bool commit);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,20 @@ class NoteReporter : public benchmark::ConsoleReporter {
 public:
     using Counters = std::map<std::string, double>;  // counter name -> value
 
+    // Keeps each benchmark's counters under its name: those of its median when it ran
+    // repeated (also when only the aggregates are shown), else those of its last run.
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            Counters& counters = runs_[run.benchmark_name()];
-            for (const auto& [name, counter] : run.counters)
-                counters[name] = static_cast<double>(counter);
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            const std::string name = run.run_name.str();
+            if (!median && medians_.count(name)) continue;
+            if (median) medians_.insert(name);
+            Counters& counters = runs_[name];
+            for (const auto& [counterName, counter] : run.counters)
+                counters[counterName] = static_cast<double>(counter);
         }
     }
 
@@ -44,6 +52,7 @@ public:
 
 private:
     std::map<std::string, Counters> runs_;
+    std::set<std::string> medians_;  // the names whose counters are their median's
 };
 
 // a / b, or 0 when b is not positive (a benchmark that did not run).

@@ -81,6 +81,14 @@ TEST_F(clsOdbcDatabaseSqlite, ExecuteCommitsOrRollsBackWithTheFlagAndLeavesItOpe
     ASSERT_TRUE(db_.SqlExecute("insert into t values(2, 'two')", true));
     EXPECT_TRUE(db_.RollBack());
     EXPECT_EQ(Rows(), 2);
+    // A statement committed with nothing else open runs in autocommit; transactions are
+    // explicit again afterwards, success or not.
+    EXPECT_FALSE(Autocommit(db_));
+    EXPECT_FALSE(db_.SqlExecute("insert into nosuch values(3)", true));
+    EXPECT_FALSE(Autocommit(db_));
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(3, 'three')", false));
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(Rows(), 2);
 }
 
 TEST_F(clsOdbcDatabaseSqlite, ParametersAreValuesNeverStatementText) {
@@ -178,6 +186,27 @@ TEST_F(clsOdbcDatabasePostgres, FailedExecuteWithCommitRollsBack) {
     // The transaction is usable again and the pending row is gone.
     EXPECT_EQ(db_.SqlGetInt("select count(*) from rb"), 0) << db_.GetLastError();
     EXPECT_TRUE(db_.SqlExecute("update rb set x = 2 where x = 5", true)) << db_.GetLastError();
+}
+
+// A statement committed alone goes in one exchange with the server, in autocommit: it is
+// durable at once, a failure leaves no transaction aborted, and the next statement without
+// commit opens a transaction again.
+TEST_F(clsOdbcDatabasePostgres, AStatementCommittedAloneLeavesTransactionsExplicit) {
+    clsOdbcDatabase other(0);
+    ASSERT_TRUE(other.Connect("PostgreSQL ANSI", "127.0.0.1", Port(), "", PostgresServer::kUser,
+                              PostgresServer::kPassword, "postgres"))
+        << other.GetErrorMessage();
+    Execute("drop table if exists alone");
+    Execute("create table alone(x integer primary key)");
+    ASSERT_TRUE(db_.SqlExecute("insert into alone values(?)", {clsString("1")}, true));
+    EXPECT_EQ(other.SqlGetInt("select count(*) from alone"), 1);
+    EXPECT_FALSE(db_.SqlExecute("insert into alone values(?)", {clsString("1")}, true));
+    EXPECT_TRUE(db_.GetLastError().Contains("(23505,1,")) << db_.GetLastError();
+    EXPECT_FALSE(Autocommit(db_));
+    ASSERT_TRUE(db_.SqlExecute("insert into alone values(2)", false));
+    EXPECT_EQ(other.SqlGetInt("select count(*) from alone"), 1);
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from alone"), 1);
 }
 
 // ---------------------------------------------------------------- reads end their transaction
