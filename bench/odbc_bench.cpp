@@ -11,13 +11,15 @@
 //
 // The readers are timed by the client's CPU time (the process's), which a busy server moves
 // little; each table is vacuumed and read once before timing, and unless told otherwise the
-// program runs every benchmark three times in random order, interleaved, and the summary
-// takes each one's median. The updates are timed by the clock, psql being another process.
+// program runs every benchmark five times in random order, interleaved, and the summary takes
+// each one's least time ("least"), the run that other work on the machine slowed least. The
+// updates are timed by the clock, psql being another process.
 #include <benchmark/benchmark.h>
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -444,9 +446,11 @@ const char* const kDrivers[] = {"SQLite", "PostgreSQL"};
 const char* const kReaders[] = {"OdbcSqlByPosition", "OdbcSqlByName", "LinkedTable"};
 
 void PrintNote(const NoteReporter& report) {
+    // The rows per CPU second.
     const auto rate = [&report](const std::string& reader, const char* driver, int rows) {
-        return report.Counter("BM_" + reader + "/" + driver + "/" + std::to_string(rows),
-                              "items_per_second");
+        return Ratio(rows, report.Counter("BM_" + reader + "/" + driver + "/" +
+                                              std::to_string(rows) + "/",
+                                          "cpu_seconds"));
     };
     std::printf(
         "\nClient CPU time over the plain ODBC loop's (goals: clsOdbcSql 1.20, linked table "
@@ -463,22 +467,30 @@ void PrintNote(const NoteReporter& report) {
         std::printf("  %-10s %-18s %50s  linearity: %5.2f\n", driver, "Plain", "",
                     Ratio(rate("Plain", driver, kSizes[0]), rate("Plain", driver, kSizes[1])));
     }
-    PrintComparisons(report, "Keyed updates of a linked table, one commit each (goal: 1.50)",
-                     {{"PostgreSQL", "archive", "BM_KeyedUpdates/PostgreSQL",
-                       "BM_PsqlUpdates/PostgreSQL", "psql", "updates/s"}});
+    const double ours = report.Counter("BM_KeyedUpdates/PostgreSQL", "real_seconds");
+    const double psql = report.Counter("BM_PsqlUpdates/PostgreSQL", "real_seconds");
+    std::printf(
+        "\nKeyed updates of a linked table, %d, one commit each, over psql's (goal: 1.50)\n"
+        "  PostgreSQL: archive %8.0f updates/s, psql %8.0f updates/s, time ratio %.2f\n",
+        kUpdates, Ratio(kUpdates, ours), Ratio(kUpdates, psql), Ratio(ours, psql));
+}
+
+// The least of a benchmark's repeated times: the run that other work slowed least.
+double Least(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
 void Register(const std::string& name, Source& (*source)(), Reader reader) {
     auto* run = benchmark::RegisterBenchmark(
         name.c_str(), [source, reader](benchmark::State& s) { Rows(s, source, reader); });
     for (const int rows : kSizes) run->Arg(rows);
-    run->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    run->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->ComputeStatistics("least", Least);
 }
 
-// The arguments with the defaults of this program added where not given: three repetitions
-// in random order, interleaved.
+// The arguments with the defaults of this program added where not given: five repetitions in
+// random order, interleaved.
 std::vector<char*> WithDefaults(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=3";
+    static char repetitions[] = "--benchmark_repetitions=5";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
     const auto given = [&args](const char* flag) {
@@ -514,19 +526,22 @@ int main(int argc, char** argv) {
             ("BM_LinkedTable" + tail).c_str(),
             [source = driver.source](benchmark::State& s) { Linked(s, source); });
         for (const int rows : kSizes) linked->Arg(rows);
-        linked->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+        linked->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->ComputeStatistics("least",
+                                                                                         Least);
     }
     benchmark::RegisterBenchmark("BM_KeyedUpdates/PostgreSQL", BM_KeyedUpdates)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->ComputeStatistics("least", Least);
     benchmark::RegisterBenchmark("BM_PsqlUpdates/PostgreSQL", BM_PsqlUpdates)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->UseManualTime();
+        ->UseManualTime()
+        ->ComputeStatistics("least", Least);
     benchmark::RegisterBenchmark("BM_BlobWrite", BM_BlobWrite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_BlobRead", BM_BlobRead)->Unit(benchmark::kMillisecond);
     std::vector<char*> args = WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
-    return RunWithNote(count, args.data(), PrintNote);
+    return RunWithNote(count, args.data(), PrintNote, "least");
 }

@@ -82,8 +82,7 @@ bool clsOdbcDatabase::ExecuteStatement(const dorvbase::clsString& sql,
     //    commits it with the statement, in one exchange with the server rather than two.
     const bool alone = commit && NothingOpen() && Ok(SetAutocommit(true));
     clsOdbcSql statement(this);
-    const bool ran = parameters ? statement.Prepare(sql) && statement.Execute(*parameters)
-                                : statement.Connect(sql);
+    const bool ran = parameters ? statement.ExecuteOnce(sql, *parameters) : statement.Connect(sql);
     if (!alone) return EndExecute(statement, ran, commit);
     // 2. Back to explicit transactions; a failed statement was rolled back by the database.
     if (!ran) Failed(statement);

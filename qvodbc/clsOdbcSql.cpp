@@ -50,6 +50,13 @@ SQLHSTMT clsOdbcSql::Handle() const {
 
 bool clsOdbcSql::Prepare(const dorvbase::clsString& sql) {
     const OwnerUse use(owner_);
+    if (!Take(sql)) return false;
+    // The catalogue request is not prepared.
+    if (listTables_) return Ok(SQL_SUCCESS);
+    return Ok(odbc::Prepare(Handle(), sql_));
+}
+
+bool clsOdbcSql::Take(const dorvbase::clsString& sql) {
     // 1. A fresh start with the new text.
     const dorvbase::clsString text = sql;  // sql may be sql_ itself
     Disconnect();
@@ -62,9 +69,7 @@ bool clsOdbcSql::Prepare(const dorvbase::clsString& sql) {
     if (!Handle()) return false;
     // 3. The driver may offer another cursor; it says so and that is fine.
     statement_->SetCursorType(clsOdbcStatement::ctDynamic);
-    // 4. The catalogue request is not prepared.
-    if (listTables_) return Ok(SQL_SUCCESS);
-    return Ok(odbc::Prepare(Handle(), sql_));
+    return true;
 }
 
 bool clsOdbcSql::Connect(const dorvbase::clsString& sql) {
@@ -113,11 +118,21 @@ bool clsOdbcSql::Connect() {
 
 bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
     const OwnerUse use(owner_);
-    SQLHSTMT handle = Handle();
-    if (!handle) {
+    if (!Handle()) {
         lastReturn_ = SQL_ERROR;
         return false;
     }
+    return Run(parameters, false);
+}
+
+bool clsOdbcSql::ExecuteOnce(const dorvbase::clsString& sql,
+                             const std::vector<dorvbase::clsString>& parameters) {
+    const OwnerUse use(owner_);
+    return Take(sql) && Run(parameters, true);
+}
+
+bool clsOdbcSql::Run(const std::vector<dorvbase::clsString>& parameters, bool direct) {
+    SQLHSTMT handle = Handle();
     if (!read_) owner_->NoteWork();
     std::vector<SQLLEN> lengths(parameters.size());  // read by the driver at SQLExecute
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -130,7 +145,7 @@ bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
                                  const_cast<char*>(text.c_str()), lengths[i], &lengths[i])))
             return false;
     }
-    const SQLRETURN ret = SQLExecute(handle);
+    const SQLRETURN ret = direct ? odbc::ExecDirect(handle, sql_) : SQLExecute(handle);
     if (!Ok(ret == SQL_NO_DATA ? SQL_SUCCESS : ret)) return false;  // the diagnostics stay
     SQLFreeStmt(handle, SQL_RESET_PARAMS);                          // the texts are the caller's
     return true;
@@ -139,8 +154,7 @@ bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
 void clsOdbcSql::Disconnect() {
     const OwnerUse use(owner_);
     if (statement_) {
-        if (SQLHSTMT handle = Handle()) SQLFreeStmt(handle, SQL_UNBIND);
-        statement_->Disconnect();  // frees the handle, marks it free in the pool
+        statement_->Release();  // free in the pool, its handle kept for the next statement
         statement_ = nullptr;
         if (read_ && owner_) owner_->EndRead(*this);
     }

@@ -39,6 +39,11 @@ public:
     // Executes the prepared statement with its parameter markers bound, in order, to the
     // texts: values, never read as statement text. True when it ran (changing no row counts).
     bool Execute(const std::vector<dorvbase::clsString>& parameters);
+    // The same for a statement run once: taken as Prepare takes it and executed directly,
+    // without being prepared first (a driver then needs one exchange with the server, not
+    // two). No columns are described.
+    bool ExecuteOnce(const dorvbase::clsString& sql,
+                     const std::vector<dorvbase::clsString>& parameters);
     // Gives the statement back to the pool and drops the columns. A read of the database
     // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
@@ -79,6 +84,11 @@ public:
 private:
     friend class clsOdbcDatabase;  // clears owner_ when it is destroyed
 
+    // Prepare's first steps: the text stored and a statement with a handle taken.
+    bool Take(const dorvbase::clsString& sql);
+    // Execute and ExecuteOnce after the statement is taken: the parameters bound, then the
+    // prepared statement executed, or (direct) the text.
+    bool Run(const std::vector<dorvbase::clsString>& parameters, bool direct);
     bool Fetch(SQLSMALLINT orientation, SQLLEN offset);
     SQLHSTMT Handle() const;
     bool UniqueNames() const;  // no two columns of one name (case ignored)
