@@ -220,9 +220,10 @@ public:
                            bool record = true);
     // The coordinate text (e2e4, e7e8q) of a move written in coordinate text, as UserMove
     // reads it, or in standard algebraic notation, as PlayAlgebraicMove reads it in the current
-    // position; coordinate text in capitals (E7E8Q) where the text is not algebraic (B1c3 is a
-    // bishop's move). Coordinate text only gets its plain form: whether it is legal is
-    // UserMove's to say. Empty when the text is neither. The position is not changed.
+    // position; coordinate text in capitals (E7E8Q, B1C3) only where the text is not algebraic:
+    // B1c3 is a bishop's move, and empty when no bishop can make it. Coordinate text only gets
+    // its plain form: whether it is legal is UserMove's to say. Empty when the text is neither.
+    // The position is not changed.
     dorvbase::clsString CleanMoveText(const dorvbase::clsString& text);
     // The standard algebraic notation of the legal move that coordinate text names in the
     // current position: Nf3, exd6, Rad1, N1c3, O-O, e8=Q, with "+" after a check and "#" after
