@@ -60,6 +60,16 @@ protected:
         ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
     }
 
+    // An archive linking the SQLite file under "ext", with the table name of fields linked.
+    void LinkedArchive(clsArchivio& archive, const char* name, const char* fields,
+                       const char* keyFields) {
+        AddLink(archive, "ext", "", Options());
+        ASSERT_TRUE(archive.LinkODBC());
+        clsTableInfo info(name, fields, keyFields, "", "");
+        info.odbcDatabase = "ext";
+        ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    }
+
     // The Status of the ZSYSODBC row name.
     static int Status(clsArchivio& archive, const char* name) {
         clsRowSet* links = archive.GetRowSet("ZSYSODBC");
@@ -390,11 +400,7 @@ TEST_F(ArchiveOdbc, ADateKeyNamesItsDay) {
         Run("insert into kk5 values('2024-03-02', 'a'), ('2024-02-03', 'b'), "
             "('2024-12-31', 'c')"));
     clsArchivio archive;
-    AddLink(archive, "ext", "", Options());
-    ASSERT_TRUE(archive.LinkODBC());
-    clsTableInfo info("kk5", "id(D),v(T)", "id", "", "");
-    info.odbcDatabase = "ext";
-    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    LinkedArchive(archive, "kk5", "id(D),v(T)", "id");
     struct Case {
         const char* key;
         const char* rows;  // afterwards, in id order; unchanged: the key is refused and told
@@ -439,11 +445,7 @@ TEST_F(ArchiveOdbc, ATimeStampKeyReadsItsFraction) {
         Run("insert into ts values('2024-02-03 10:30:15.025', 'a'), "
             "('2024-02-03 10:30:15.250', 'b'), ('2024-02-03 10:30:00', 'c')"));
     clsArchivio archive;
-    AddLink(archive, "ext", "", Options());
-    ASSERT_TRUE(archive.LinkODBC());
-    clsTableInfo info("ts", "at(D),v(T)", "at", "", "");
-    info.odbcDatabase = "ext";
-    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    LinkedArchive(archive, "ts", "at(D),v(T)", "at");
     const auto rows = [this] {
         return Get("select group_concat(v) from (select v from ts order by at)");
     };
@@ -469,11 +471,7 @@ TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
     ASSERT_TRUE(Run("insert into dc values(2, '1999-12-31', NULL, '')"));
     ASSERT_TRUE(Run("insert into dc values(3, 'soon', NULL, NULL)"));
     clsArchivio archive;
-    AddLink(archive, "ext", "", Options());
-    ASSERT_TRUE(archive.LinkODBC());
-    clsTableInfo info("dc", "id(L),dt(D),ts(D),tx(D)", "id", "", "");
-    info.odbcDatabase = "ext";
-    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    LinkedArchive(archive, "dc", "id(L),dt(D),ts(D),tx(D)", "id");
     using dorvbase::clsDateTime;
     const int handle = archive.SqlQuery("select * from dc where id < 3 order by id", "", false);
     ASSERT_GE(handle, 0) << archive.GetLastError();
@@ -654,11 +652,7 @@ TEST_F(ArchiveOdbc, AKeyedWriteTakesOneValuePerKeyField) {
     ASSERT_TRUE(Run("create table cc(a integer, b varchar(5), v varchar(5), primary key(a, b))"));
     ASSERT_TRUE(Run("insert into cc values(1, '', '-'), (1, 'x', '-')"));
     clsArchivio archive;
-    AddLink(archive, "ext", "", Options());
-    ASSERT_TRUE(archive.LinkODBC());
-    clsTableInfo info("cc", "a(L),b(T),v(T)", "a,b", "", "");
-    info.odbcDatabase = "ext";
-    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    LinkedArchive(archive, "cc", "a(L),b(T),v(T)", "a,b");
     archive.SetTextFieldsByPrimaryKey("cc", "v", Texts({"1"}), "HIT");
     EXPECT_EQ(archive.GetLastError(), clsString("cc: 1 key values for 2 key fields"));
     archive.SetTextFieldsByPrimaryKey("cc", "v", Texts({"1", "x", "y"}), "HIT");
@@ -714,6 +708,17 @@ protected:
         ASSERT_EQ(archive_.CreateFromTableInfo(info, nullptr), 1);
     }
     void Execute(const char* sql) { ASSERT_TRUE(db_.SqlExecute(sql, true)) << db_.GetLastError(); }
+    // The server linked again under "pgw", through the Unicode driver.
+    void AddUnicodeLink() {
+        const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
+        ASSERT_EQ(archive_.AddRecord(
+                      "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
+                      ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
+                       PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
+                          .c_str()),
+                  1);
+        ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    }
 
     const PostgresServer* server_ = nullptr;
     qvodbc::clsOdbcDatabase db_{0};  // the server seen from outside the archive
@@ -827,14 +832,7 @@ TEST_F(ArchiveOdbcPostgres, ATimeStampKeyReadsItsFraction) {
     Execute(
         "insert into tsk values('2024-02-03 10:30:15.025', 'a'), "
         "('2024-02-03 10:30:15.25', 'b')");
-    const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
-    ASSERT_EQ(archive_.AddRecord(
-                  "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
-                  ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
-                   PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
-                      .c_str()),
-              1);
-    ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    AddUnicodeLink();
     Execute("create or replace view tsk_w as select * from tsk");
     LinkTable("tsk", "at(D),v(T)", "at");
     LinkTable("tsk_w", "at(D),v(T)", "at", "pgw");
@@ -859,14 +857,7 @@ TEST_F(ArchiveOdbcPostgres, DatesGoIntoDateCellsAndBackOnBothDrivers) {
         "insert into dc values(1, '2024-02-29', '2024-02-29 10:30:15.25'), "
         "(2, '1999-12-31', NULL), (3, '10000-01-01', NULL)");
     // The Unicode driver, under a second link.
-    const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
-    ASSERT_EQ(archive_.AddRecord(
-                  "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
-                  ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
-                   PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
-                      .c_str()),
-              1);
-    ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    AddUnicodeLink();
     ASSERT_NE(archive_.GetOdbcDB("pgw"), nullptr) << archive_.GetLastError();
     using dorvbase::clsDateTime;
     for (const char* link : {"pg", "pgw"}) {
@@ -966,14 +957,7 @@ TEST_F(ArchiveOdbcPostgres, NumbersGoWholeIntoNumberCells) {
 // it, tells the driver's reason (once "ext: uncknow error"), on both drivers; the link is
 // not connected.
 TEST_F(ArchiveOdbcPostgres, AfterAnIdleRestartAKeyedWriteTellsTheDriversReason) {
-    const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
-    ASSERT_EQ(archive_.AddRecord(
-                  "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
-                  ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
-                   PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
-                      .c_str()),
-              1);
-    ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    AddUnicodeLink();
     Execute("drop table if exists items_w");
     Execute("create table items_w as select * from items");
     LinkTable("items_w", "id(L),name(T),price(F)", "id", "pgw");
