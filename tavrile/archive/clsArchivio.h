@@ -983,7 +983,8 @@ private:
                       std::vector<dorvbase::clsString> parameters);
     // The parameter that sends text to a linked column of the type letter: the text itself,
     // or for a date column (D, d) the database's text of the date the text names by the
-    // library's rule. False for a text that names no date.
+    // library's rule. False for a text that is not exactly one date
+    // (dorvbase::clsDateTime::TokenDateExact: trailing text, a missing year).
     static bool LinkedValue(char type, const dorvbase::clsString& text, dorvbase::clsString& out);
     // Whether out, a parameter LinkedValue made for the date column (type letter D or d) of a
     // linked table, holds a time while the database's column holds dates alone (the database
