@@ -6,6 +6,7 @@
 #include <sqlext.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -30,6 +31,13 @@ clsOdbcSql::~clsOdbcSql() {
 }
 
 namespace {
+
+// Names are equal in any letter case, and so only at the same length; the bytes are compared
+// first, as a row read by name mostly gives them as the driver does.
+bool SameName(const dorvbase::clsString& a, const dorvbase::clsString& b) {
+    return a.Length() == b.Length() &&
+           (std::memcmp(a.c_str(), b.c_str(), static_cast<std::size_t>(a.Length())) == 0 || a == b);
+}
 
 // The owner's Use while there is an owner.
 class OwnerUse {
@@ -247,7 +255,7 @@ clsOdbcColumn* clsOdbcSql::GetColumn(const dorvbase::clsString& name) const {
     for (int n = 0; n < count; ++n) {
         const int i = start + n < count ? start + n : start + n - count;
         clsOdbcColumn* column = columns_.GetItem(i);
-        if (column && column->GetName() == name) {
+        if (column && SameName(column->GetName(), name)) {
             nextColumn_ = i + 1;
             return column;
         }
