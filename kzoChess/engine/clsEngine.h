@@ -275,11 +275,14 @@ public:
 
     // Souls: a name and sixteen weights
     static constexpr int kSoulWeights = 16;
+    // A weight is held to +-kWeightLimit, so that the evaluation cannot overflow.
+    static constexpr int kWeightLimit = 32767;
     // Selects a soul by name (case ignored); empty: the option list's, then the command
     // line's, then "Simple5". A name that is not built in keeps the weights as they were.
     void SetSoul(const dorvbase::clsString& name);
-    // Name and weights from "name=w0 w1 ... w15"; missing weights become 0, and a text
-    // without '=' is all name.
+    // Name and weights from "name=w0 w1 ... w15"; missing weights become 0, weights past the
+    // sixteenth are dropped, each is held to +-kWeightLimit, and a text without '=' is all
+    // name.
     void SetSoulParameters(const dorvbase::clsString& text);
     const dorvbase::clsString& GetSoulName() const { return soulName_; }
     // The weights in order, each followed by a tab.
