@@ -4,13 +4,22 @@
 // plain ODBC loop (one statement, buffers bound by hand, SQLFetch to the end), the layer's
 // clsOdbcSql by position and by column name, and an archive table linked to the database. The
 // summary gives each reader's time over the plain loop's, and each one's time per row at
-// 1,000,000 rows over its time per row at 100,000 (1.00 is linear). Also a 10 MB blob sent
-// from a file and read into one, on SQLite. Each reader's checksum is checked before timing.
+// 1,000,000 rows over its time per row at 100,000 (1.00 is linear). Also keyed updates of a
+// linked table on PostgreSQL, one commit each, beside psql running the same updates; and a
+// 10 MB blob sent from a file and read into one, on SQLite. Each reader's checksum is checked
+// before timing.
+//
+// The readers are timed by the client's CPU time (the process's), which a busy server moves
+// little; each table is vacuumed and read once before timing, and unless told otherwise the
+// program runs every benchmark five times in random order, interleaved, and the summary takes
+// each one's least time ("least"), the run that other work on the machine slowed least. The
+// updates are timed by the clock, psql being another process.
 #include <benchmark/benchmark.h>
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +35,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ChildTimer.h"
 #include "bench/support/NoteReporter.h"
+#include "dorvbase/collections/clsC.h"
 #include "qvodbc/clsOdbcColumn.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "qvodbc/clsOdbcSql.h"
@@ -73,22 +84,33 @@ void Check(bool ok, const clsString& why) {
 // The statement's tail that fills a table of the given rows, after "insert into t<rows>".
 using Fill = std::string (*)(int rows);
 
+// Runs the statements on the connection, the first failure ending the program; with
+// autocommit, each alone (VACUUM runs in no transaction).
+void RunAll(const std::string& connection, const std::vector<std::string>& statements,
+            bool autocommit = false) {
+    clsOdbcDatabase db(0);
+    Check(db.Connect(connection.c_str()), db.GetErrorMessage());
+    if (autocommit) db.SetTransaction(false);
+    for (const std::string& sql : statements)
+        Check(db.SqlExecute(sql.c_str(), !autocommit), db.GetLastError());
+}
+
 // A database whose tables t100000 and t1000000 are made on first use, and an archive that
 // links it, with those tables linked.
 class Source {
 public:
-    Source(std::string connection, Fill fill) : connection_(std::move(connection)), fill_(fill) {}
+    // With vacuum, each table made is vacuumed and analysed, so that no read sets its hint
+    // bits and every read of it does the same work.
+    Source(std::string connection, Fill fill, bool vacuum = false)
+        : connection_(std::move(connection)), fill_(fill), vacuum_(vacuum) {}
 
     // The connection string, the table of rows rows made first.
     const std::string& Connection(int rows) {
         if (made_.insert(rows).second) {
             const std::string table = "t" + std::to_string(rows);
-            clsOdbcDatabase db(0);
-            Check(db.Connect(connection_.c_str()), db.GetErrorMessage());
-            for (const std::string& sql :
-                 {"drop table if exists " + table, "create table " + table + kColumns,
-                  "insert into " + table + fill_(rows)})
-                Check(db.SqlExecute(sql.c_str(), true), db.GetLastError());
+            RunAll(connection_, {"drop table if exists " + table, "create table " + table + kColumns,
+                                 "insert into " + table + fill_(rows)});
+            if (vacuum_) RunAll(connection_, {"vacuum analyze " + table}, true);
         }
         return connection_;
     }
@@ -106,7 +128,7 @@ public:
         const std::string table = "t" + std::to_string(rows);
         if (!archive_->GetRowSet(table.c_str())) {
             tavrile::clsTableInfo info(
-                table.c_str(), "id(L),a(L),b(L),c(U),d(F),e(F),f(I),g(T),h(T),k(L)", "", "", "");
+                table.c_str(), "id(L),a(L),b(L),c(U),d(F),e(F),f(I),g(T),h(T),k(L)", "id", "", "");
             info.odbcDatabase = "ext";
             Check(archive_->CreateFromTableInfo(info, nullptr) == 1, "no linked table");
         }
@@ -120,6 +142,7 @@ private:
 
     std::string connection_;
     Fill fill_;
+    bool vacuum_;
     std::set<int> made_;  // the sizes whose table is made
     std::unique_ptr<tavrile::clsArchivio> archive_;
 };
@@ -160,9 +183,14 @@ Source& Sqlite() {
     return source;
 }
 
-Source& Postgres() {
+PostgresServer& Server() {
     static PostgresServer server;
+    return server;
+}
+
+Source& Postgres() {
     static Source source = [] {
+        PostgresServer& server = Server();
         Check(server.Start(), server.Problem().c_str());
         std::string password;  // braced, its "}" doubled
         for (const char* c = PostgresServer::kPassword; *c; ++c)
@@ -174,7 +202,8 @@ Source& Postgres() {
                 return " select x, 2 * x, x % 7, 1000000 * x::bigint, x / 2.0, x / 4.0, x % 100, "
                        "'name ' || x, 'text ' || x, 3 * x from generate_series(1, " +
                        std::to_string(rows) + ") x";
-            });
+            },
+            true);
     }();
     return source;
 }
@@ -298,6 +327,82 @@ void Linked(benchmark::State& state, Source& (*source)()) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// ---------------------------------------------------------------- keyed updates
+
+constexpr int kUpdates = 2000;  // rows of the table u, each updated once per batch
+
+// The table u of kUpdates rows keyed by id, made once and linked in the archive; the update
+// of row id to text, as psql reads it.
+tavrile::clsArchivio& UpdatedArchive() {
+    static tavrile::clsArchivio& archive = [] () -> tavrile::clsArchivio& {
+        const std::string& connection = Postgres().Connection(kSizes[0]);
+        RunAll(connection, {"drop table if exists u",
+                            "create table u(id integer primary key, v varchar(20))",
+                            "insert into u select x, 'v ' || x from generate_series(1, " +
+                                std::to_string(kUpdates) + ") x"});
+        RunAll(connection, {"vacuum analyze u"}, true);
+        tavrile::clsArchivio& linked = Postgres().Archive(kSizes[0]);
+        tavrile::clsTableInfo info("u", "id(L),v(T)", "id", "", "");
+        info.odbcDatabase = "ext";
+        Check(linked.CreateFromTableInfo(info, nullptr) == 1, "no linked table u");
+        return linked;
+    }();
+    return archive;
+}
+
+std::string UpdateText(int id, int batch) {
+    return "b" + std::to_string(batch) + " " + std::to_string(id);
+}
+
+// Every row of u updated by its key through the archive, each update committed alone.
+void BM_KeyedUpdates(benchmark::State& state) {
+    tavrile::clsArchivio& archive = UpdatedArchive();
+    dorvbase::clsCStrings key;
+    int batch = 0;
+    for (auto _ : state) {
+        ++batch;
+        for (int id = 1; id <= kUpdates; ++id) {
+            key.SetText(clsString(id, 0), ',', false);
+            archive.SetTextFieldsByPrimaryKey("u", "v", key, UpdateText(id, batch).c_str());
+        }
+        state.PauseTiming();
+        clsOdbcDatabase db(0);
+        Check(db.Connect(Postgres().Connection(kSizes[0]).c_str()), db.GetErrorMessage());
+        const std::string last = UpdateText(kUpdates, batch);
+        if (db.SqlGetString(("select v from u where id = " + std::to_string(kUpdates)).c_str()) !=
+            clsString(last.c_str()))
+            state.SkipWithError(archive.GetLastError().c_str());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+
+// The same updates by psql, the database's own client, from its input in autocommit: one
+// transaction each, as the archive's. Its start and connection count in its time.
+void BM_PsqlUpdates(benchmark::State& state) {
+    UpdatedArchive();
+    setenv("PGPASSWORD", PostgresServer::kPassword, 1);
+    const std::vector<std::string> psql = {
+        "psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1",
+        "-p", std::to_string(Server().Port()), "-U", PostgresServer::kUser, "-d", "postgres"};
+    int batch = 1000;
+    for (auto _ : state) {
+        ++batch;
+        std::string input;
+        for (int id = 1; id <= kUpdates; ++id)
+            input += "update u set v = '" + UpdateText(id, batch) + "' where id = " +
+                     std::to_string(id) + ";\n";
+        std::string output;
+        const double seconds = TimeChild(psql, "", input + "\\q\n", "", "", {}, &output);
+        if (seconds < 0 || !output.empty()) {
+            state.SkipWithError(("psql failed: " + output).c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+
 // ---------------------------------------------------------------- blobs
 
 void BM_BlobWrite(benchmark::State& state) {
@@ -341,13 +446,15 @@ const char* const kDrivers[] = {"SQLite", "PostgreSQL"};
 const char* const kReaders[] = {"OdbcSqlByPosition", "OdbcSqlByName", "LinkedTable"};
 
 void PrintNote(const NoteReporter& report) {
+    // The rows per CPU second.
     const auto rate = [&report](const std::string& reader, const char* driver, int rows) {
-        return report.Counter("BM_" + reader + "/" + driver + "/" + std::to_string(rows),
-                              "items_per_second");
+        return Ratio(rows, report.Counter("BM_" + reader + "/" + driver + "/" +
+                                              std::to_string(rows) + "/",
+                                          "cpu_seconds"));
     };
     std::printf(
-        "\nTime over the plain ODBC loop's, and time per row at 1,000,000 rows over "
-        "that at 100,000\n");
+        "\nClient CPU time over the plain ODBC loop's (goals: clsOdbcSql 1.20, linked table "
+        "1.50), and time per row at 1,000,000 rows over that at 100,000\n");
     for (const char* driver : kDrivers) {
         for (const char* reader : kReaders) {
             std::printf("  %-10s %-18s", driver, reader);
@@ -360,13 +467,40 @@ void PrintNote(const NoteReporter& report) {
         std::printf("  %-10s %-18s %50s  linearity: %5.2f\n", driver, "Plain", "",
                     Ratio(rate("Plain", driver, kSizes[0]), rate("Plain", driver, kSizes[1])));
     }
+    const double ours = report.Counter("BM_KeyedUpdates/PostgreSQL", "real_seconds");
+    const double psql = report.Counter("BM_PsqlUpdates/PostgreSQL", "real_seconds");
+    std::printf(
+        "\nKeyed updates of a linked table, %d, one commit each, over psql's (goal: 1.50)\n"
+        "  PostgreSQL: archive %8.0f updates/s, psql %8.0f updates/s, time ratio %.2f\n",
+        kUpdates, Ratio(kUpdates, ours), Ratio(kUpdates, psql), Ratio(ours, psql));
+}
+
+// The least of a benchmark's repeated times: the run that other work slowed least.
+double Least(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
 void Register(const std::string& name, Source& (*source)(), Reader reader) {
     auto* run = benchmark::RegisterBenchmark(
         name.c_str(), [source, reader](benchmark::State& s) { Rows(s, source, reader); });
     for (const int rows : kSizes) run->Arg(rows);
-    run->Unit(benchmark::kMillisecond);
+    run->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->ComputeStatistics("least", Least);
+}
+
+// The arguments with the defaults of this program added where not given: five repetitions in
+// random order, interleaved.
+std::vector<char*> WithDefaults(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const auto given = [&args](const char* flag) {
+        for (const char* arg : args)
+            if (std::strncmp(arg, flag, std::strlen(flag)) == 0) return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+    return args;
 }
 
 }  // namespace
@@ -392,9 +526,22 @@ int main(int argc, char** argv) {
             ("BM_LinkedTable" + tail).c_str(),
             [source = driver.source](benchmark::State& s) { Linked(s, source); });
         for (const int rows : kSizes) linked->Arg(rows);
-        linked->Unit(benchmark::kMillisecond);
+        linked->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->ComputeStatistics("least",
+                                                                                         Least);
     }
+    benchmark::RegisterBenchmark("BM_KeyedUpdates/PostgreSQL", BM_KeyedUpdates)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->ComputeStatistics("least", Least);
+    benchmark::RegisterBenchmark("BM_PsqlUpdates/PostgreSQL", BM_PsqlUpdates)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->ComputeStatistics("least", Least);
     benchmark::RegisterBenchmark("BM_BlobWrite", BM_BlobWrite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_BlobRead", BM_BlobRead)->Unit(benchmark::kMillisecond);
-    return RunWithNote(argc, argv, PrintNote);
+    std::vector<char*> args = WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    return RunWithNote(count, args.data(), PrintNote, "least");
 }

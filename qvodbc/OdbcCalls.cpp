@@ -1,7 +1,7 @@
 // OdbcCalls.cpp
 // Narrow text calls everywhere but Windows; there the wide calls, converting through the
 // platform layer (wchar_t is UTF-16 there, the same type as SQLWCHAR). The calls are written
-// once over the platform's text unit and set of functions, Prepare aside.
+// once over the platform's text unit and set of functions.
 #include "qvodbc/OdbcCalls.h"
 
 #ifdef _WIN32
@@ -18,6 +18,8 @@ constexpr SQLSMALLINT kTextBuffer = 256;  // bytes (or wide characters) for name
 
 #ifdef _WIN32
 using TextUnit = SQLWCHAR;  // UTF-16
+constexpr auto kSQLPrepare = SQLPrepareW;
+constexpr auto kSQLExecDirect = SQLExecDirectW;
 constexpr auto kSQLTables = SQLTablesW;
 constexpr auto kSQLDescribeCol = SQLDescribeColW;
 constexpr auto kSQLGetDiagRec = SQLGetDiagRecW;
@@ -32,6 +34,13 @@ std::wstring Wide(const dorvbase::clsString& text) {
     return wide;
 }
 
+// call(text, length) with the statement text in the platform's text unit.
+template <class Call>
+SQLRETURN WithText(const dorvbase::clsString& sql, Call call) {
+    std::wstring text = Wide(sql);
+    return call(reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+}
+
 dorvbase::clsString Text(const SQLWCHAR* text) {
     const wchar_t* wide = reinterpret_cast<const wchar_t*>(text);
     const std::size_t n = dorvbase::platform::WideToMultiByte(nullptr, wide, 0);
@@ -43,10 +52,20 @@ dorvbase::clsString Text(const SQLWCHAR* text) {
 }
 #else
 using TextUnit = SQLCHAR;  // UTF-8
+constexpr auto kSQLPrepare = SQLPrepare;
+constexpr auto kSQLExecDirect = SQLExecDirect;
 constexpr auto kSQLTables = SQLTables;
 constexpr auto kSQLDescribeCol = SQLDescribeCol;
 constexpr auto kSQLGetDiagRec = SQLGetDiagRec;
 constexpr auto kSQLSetStmtAttr = SQLSetStmtAttr;
+
+// call(text, length) with the statement text as it is.
+template <class Call>
+SQLRETURN WithText(const dorvbase::clsString& sql, Call call) {
+    // The driver only reads the text; the narrow interface is not const-correct.
+    return call(reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                static_cast<SQLINTEGER>(sql.Length()));
+}
 
 dorvbase::clsString Text(const SQLCHAR* text) {
     return dorvbase::clsString(reinterpret_cast<const char*>(text));
@@ -55,19 +74,17 @@ dorvbase::clsString Text(const SQLCHAR* text) {
 
 }  // namespace
 
-#ifdef _WIN32
 SQLRETURN Prepare(SQLHSTMT statement, const dorvbase::clsString& sql) {
-    std::wstring text = Wide(sql);
-    return SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(text.data()),
-                       static_cast<SQLINTEGER>(text.size()));
+    return WithText(sql, [statement](TextUnit* text, SQLINTEGER length) {
+        return kSQLPrepare(statement, text, length);
+    });
 }
-#else
-SQLRETURN Prepare(SQLHSTMT statement, const dorvbase::clsString& sql) {
-    // The driver only reads the text; the narrow interface is not const-correct.
-    return SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                      static_cast<SQLINTEGER>(sql.Length()));
+
+SQLRETURN ExecDirect(SQLHSTMT statement, const dorvbase::clsString& sql) {
+    return WithText(sql, [statement](TextUnit* text, SQLINTEGER length) {
+        return kSQLExecDirect(statement, text, length);
+    });
 }
-#endif
 
 SQLRETURN Tables(SQLHSTMT statement) {
     return kSQLTables(statement, nullptr, 0, nullptr, SQL_NTS, nullptr, SQL_NTS, nullptr, 0);

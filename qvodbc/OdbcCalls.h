@@ -1,5 +1,5 @@
 // OdbcCalls.h
-// The five ODBC calls that take or give text. Everywhere but Windows they are the narrow calls;
+// The six ODBC calls that take or give text. Everywhere but Windows they are the narrow calls;
 // on Windows the wide ones, with UTF-8 converted to UTF-16 and back, so the classes of the
 // layer deal in UTF-8 clsString only. Every other ODBC call is made directly.
 #pragma once
@@ -13,6 +13,8 @@ namespace qvodbc::odbc {
 
 // SQLPrepare of the whole text.
 SQLRETURN Prepare(SQLHSTMT statement, const dorvbase::clsString& sql);
+// SQLExecDirect of the whole text.
+SQLRETURN ExecDirect(SQLHSTMT statement, const dorvbase::clsString& sql);
 // SQLTables over every catalog, schema, table and table type.
 SQLRETURN Tables(SQLHSTMT statement);
 // SQLDescribeCol; name receives at most 255 bytes of the name (before conversion).

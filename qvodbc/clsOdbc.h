@@ -11,6 +11,10 @@ namespace qvodbc {
 
 class clsOdbc {
 public:
+    // The layer's text for a failure of which the driver gave no record (a result set or a
+    // column without a statement).
+    static constexpr const char* kNoReason = "uncknow error";
+
     clsOdbc() = default;
     virtual ~clsOdbc() = default;
     clsOdbc(const clsOdbc&) = delete;

@@ -115,7 +115,7 @@ void clsOdbcColumn::Disconnect() {
 }
 
 dorvbase::clsString clsOdbcColumn::GetErrorMessage() const {
-    return statement_ ? statement_->GetErrorMessage() : dorvbase::clsString("uncknow error");
+    return statement_ ? statement_->GetErrorMessage() : dorvbase::clsString(kNoReason);
 }
 
 void clsOdbcColumn::NewBuffer() {
@@ -189,6 +189,7 @@ bool clsOdbcColumn::BindCol(SQLHSTMT handle) {
 
 bool clsOdbcColumn::ReadRest(SQLHSTMT handle) {
     readWhole_ = false;
+    tooLong_ = false;
     if (!IsText() || indicator_ == SQL_NULL_DATA ||
         (indicator_ != SQL_NO_TOTAL && indicator_ < bufferLength_))
         return true;  // whole in the buffer
@@ -196,7 +197,10 @@ bool clsOdbcColumn::ReadRest(SQLHSTMT handle) {
     std::size_t have = 0;
     SQLLEN size = indicator_ == SQL_NO_TOTAL ? 2 * bufferLength_ : indicator_ + 1;
     for (;;) {
-        if (size > kMaxText + 1) break;
+        if (size > kMaxText + 1) {
+            tooLong_ = true;
+            break;
+        }
         whole_.resize(static_cast<std::size_t>(size));
         const SQLLEN room = size - static_cast<SQLLEN>(have);
         SQLLEN indicator = 0;

@@ -59,6 +59,8 @@ public:
     // whole; false when it cannot be read whole (longer than kMaxText, or the driver fails):
     // the value then reads as NULL and the fetch is to fail.
     bool ReadRest(SQLHSTMT handle);
+    // The last ReadRest failed because the text is longer than kMaxText.
+    bool TooLong() const { return tooLong_; }
 
     // The buffer: BufferLen() bytes for the driver and one more that stays 0. A text read
     // whole after the fetch is not there: the getters give it.
@@ -147,6 +149,7 @@ private:
     SQLHSTMT waitingOn_ = nullptr;  // bound there by SetBinaryData, its file not yet passed
     std::string whole_;             // the current row's text, when the buffer holds it cut
     bool readWhole_ = false;        // whole_ holds the value
+    bool tooLong_ = false;          // see TooLong
 };
 
 }  // namespace qvodbc

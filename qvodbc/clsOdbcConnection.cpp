@@ -4,6 +4,8 @@
 
 #include <sqlext.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -50,6 +52,27 @@ bool IsCredential(const dorvbase::clsString& entry) {
 
 }  // namespace
 
+clsOdbcConnection::Use::Use(const clsOdbcConnection& connection) : connection_(connection) {
+#ifndef NDEBUG
+    const std::thread::id me = std::this_thread::get_id();
+    std::thread::id inside;
+    if (!connection_.usingThread_.compare_exchange_strong(inside, me) && inside != me) {
+        std::fputs(
+            "qvodbc: a second thread entered an ODBC connection while another thread was using "
+            "it; a connection and its statements are used by one thread at a time\n",
+            stderr);
+        std::abort();
+    }
+    ++connection_.uses_;
+#endif
+}
+
+clsOdbcConnection::Use::~Use() {
+#ifndef NDEBUG
+    if (--connection_.uses_ == 0) connection_.usingThread_.store(std::thread::id());
+#endif
+}
+
 clsOdbcConnection::clsOdbcConnection(int) : statements_(true) {}
 
 clsOdbcConnection::~clsOdbcConnection() {
@@ -77,6 +100,7 @@ bool clsOdbcConnection::Connect() {
 }
 
 bool clsOdbcConnection::Connect(const dorvbase::clsString& connectionString) {
+    const Use use(*this);
     // 1. Disconnect; 2. the string to use.
     Disconnect();
     dorvbase::clsString text = connectionString;
@@ -131,6 +155,7 @@ bool clsOdbcConnection::OpenConnection(const dorvbase::clsString& text) {
 }
 
 void clsOdbcConnection::Disconnect() {
+    const Use use(*this);
     if (connection_ && connected_) Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT));
     statements_.Clear(true, false);
     if (connection_) {
@@ -147,6 +172,7 @@ void clsOdbcConnection::Disconnect() {
 }
 
 bool clsOdbcConnection::Commit() {
+    const Use use(*this);
     if (!connection_) return false;
     if (!Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT))) return false;
     holdsWork_ = false;
@@ -154,6 +180,7 @@ bool clsOdbcConnection::Commit() {
 }
 
 bool clsOdbcConnection::RollBack() {
+    const Use use(*this);
     if (!connection_) return false;
     if (!Ok(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK))) return false;
     holdsWork_ = false;
@@ -161,6 +188,7 @@ bool clsOdbcConnection::RollBack() {
 }
 
 clsOdbcStatement* clsOdbcConnection::GetFreeStatement() {
+    const Use use(*this);
     for (int i = 0; i < statements_.Count(); ++i) {
         clsOdbcStatement* statement = statements_[i];
         if (!statement || !statement->IsFree()) continue;

@@ -1,10 +1,15 @@
 // clsOdbcConnection.h
 // An ODBC connection: builds its connection string from parts (or takes one whole), opens the
 // connection with autocommit off and READ COMMITTED, and keeps a pool of statements that it
-// owns and deletes when it disconnects.
+// owns and deletes when it disconnects. A connection and its statements are used by one thread
+// at a time: the caller serialises (a connection per thread is the simple way); a debug build
+// stops with a message when a second thread enters a connection another one is in.
 #pragma once
 
 #include <sql.h>
+
+#include <atomic>
+#include <thread>
 
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
@@ -15,6 +20,21 @@ namespace qvodbc {
 
 class clsOdbcConnection : public clsOdbc {
 public:
+    // Held by each operation of the layer on the connection, its statements and its result
+    // sets for the operation's span; the same thread may nest them. In a debug build a thread
+    // that makes one while another thread holds one stops the program with a message rather
+    // than corrupt the pool; a release build checks nothing.
+    class Use {
+    public:
+        explicit Use(const clsOdbcConnection& connection);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        const clsOdbcConnection& connection_;
+    };
+
     explicit clsOdbcConnection(int unused);
     ~clsOdbcConnection() override;  // disconnects, which commits
 
@@ -75,6 +95,9 @@ private:
     dorvbase::clsString database_;
     dorvbase::clsString connectionString_;                   // last used, given or built
     dorvbase::clsPCollection<clsOdbcStatement> statements_;  // the pool, owning
+    // The thread inside (no thread: none), and how many Uses it holds; debug builds only.
+    mutable std::atomic<std::thread::id> usingThread_{};
+    mutable int uses_ = 0;  // written by the usingThread_ thread alone
 
 protected:
     bool holdsWork_ = false;  // see HoldsWork

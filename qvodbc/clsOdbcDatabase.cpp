@@ -21,6 +21,7 @@ clsOdbcDatabase::~clsOdbcDatabase() {
 }
 
 void clsOdbcDatabase::Disconnect() {
+    const Use use(*this);
     // The statements go back while the connection that made them still exists.
     for (clsOdbcSql* resultSet : resultSets_) resultSet->Disconnect();
     clsOdbcConnection::Disconnect();
@@ -33,10 +34,12 @@ dorvbase::clsString clsOdbcDatabase::GetErrorMessage() const {
 }
 
 void clsOdbcDatabase::AddResultSet(clsOdbcSql* resultSet) {
+    const Use use(*this);
     resultSets_.push_back(resultSet);
 }
 
 void clsOdbcDatabase::RemoveResultSet(clsOdbcSql* resultSet) {
+    const Use use(*this);
     resultSets_.erase(std::find(resultSets_.begin(), resultSets_.end(), resultSet));
 }
 
@@ -52,6 +55,7 @@ void clsOdbcDatabase::EndRead(const clsOdbcSql& read) {
 }
 
 clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
+    const Use use(*this);
     lastError_.ClearExt(true, false);
     auto result = std::make_unique<clsOdbcSql>(this);
     result->read_ = true;
@@ -61,16 +65,36 @@ clsOdbcSql* clsOdbcDatabase::SqlOpen(const dorvbase::clsString& sql) {
 }
 
 bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql, bool commit) {
-    lastError_.ClearExt(true, false);
-    clsOdbcSql statement(this);
-    return EndExecute(statement, statement.Connect(sql), commit);
+    return ExecuteStatement(sql, nullptr, commit);
 }
 
 bool clsOdbcDatabase::SqlExecute(const dorvbase::clsString& sql,
                                  const std::vector<dorvbase::clsString>& parameters, bool commit) {
+    return ExecuteStatement(sql, &parameters, commit);
+}
+
+bool clsOdbcDatabase::ExecuteStatement(const dorvbase::clsString& sql,
+                                       const std::vector<dorvbase::clsString>* parameters,
+                                       bool commit) {
+    const Use use(*this);
     lastError_.ClearExt(true, false);
+    // 1. A statement to commit when nothing else is open runs in autocommit: the driver
+    //    commits it with the statement, in one exchange with the server rather than two.
+    const bool alone = commit && NothingOpen() && Ok(SetAutocommit(true));
     clsOdbcSql statement(this);
-    return EndExecute(statement, statement.Prepare(sql) && statement.Execute(parameters), commit);
+    const bool ran = parameters ? statement.ExecuteOnce(sql, *parameters) : statement.Connect(sql);
+    if (!alone) return EndExecute(statement, ran, commit);
+    // 2. Back to explicit transactions; a failed statement was rolled back by the database.
+    if (!ran) Failed(statement);
+    statement.Disconnect();
+    SetAutocommit(false);
+    return ran;
+}
+
+bool clsOdbcDatabase::NothingOpen() const {
+    if (transaction_ || holdsWork_ || !GetConnected() || IsAutocommit()) return false;
+    return std::none_of(resultSets_.begin(), resultSets_.end(),
+                        [](const clsOdbcSql* resultSet) { return resultSet->statement_; });
 }
 
 bool clsOdbcDatabase::EndExecute(clsOdbcSql& statement, bool ran, bool commit) {
@@ -100,12 +124,14 @@ bool clsOdbcDatabase::OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& t
 void clsOdbcDatabase::Failed(const clsOdbcSql& statement) {
     lastError_ = statement.GetErrorMessage();
     NoteDead(lastError_);
+    // A failure the driver left without records on a lost connection: the loss is why.
+    if (lastError_ == kNoReason && !lostReason_.IsEmpty()) lastError_ = lostReason_;
 }
 
 void clsOdbcDatabase::NoteDead(const dorvbase::clsString& reason) {
     if (!ConnectionDead()) return;
     connected_ = false;
-    if (lostReason_.IsEmpty()) lostReason_ = reason;
+    if (lostReason_.IsEmpty() && reason != kNoReason) lostReason_ = reason;
 }
 
 bool clsOdbcDatabase::ConnectionDead() const {
@@ -117,6 +143,7 @@ bool clsOdbcDatabase::ConnectionDead() const {
 }
 
 int clsOdbcDatabase::SqlGetInt(const dorvbase::clsString& sql) {
+    const Use use(*this);
     clsOdbcSql result(this);
     if (!OpenFirstRow(result, sql)) return 0;
     const clsOdbcColumn* column = result.GetColumn(0);
@@ -124,6 +151,7 @@ int clsOdbcDatabase::SqlGetInt(const dorvbase::clsString& sql) {
 }
 
 dorvbase::clsString clsOdbcDatabase::SqlGetString(const dorvbase::clsString& sql) {
+    const Use use(*this);
     clsOdbcSql result(this);
     if (!OpenFirstRow(result, sql)) return dorvbase::clsString();
     const clsOdbcColumn* column = result.GetColumn(0);
@@ -132,6 +160,7 @@ dorvbase::clsString clsOdbcDatabase::SqlGetString(const dorvbase::clsString& sql
 
 int clsOdbcDatabase::SqlSetBinaryData(const dorvbase::clsString& sql,
                                       const dorvbase::clsString& fileName) {
+    const Use use(*this);
     lastError_.ClearExt(true, false);
     clsOdbcSql statement(this);
     const int sent = statement.Prepare(sql) ? statement.SetBinaryData(fileName) : 0;
@@ -163,15 +192,18 @@ bool clsOdbcDatabase::IsAutocommit() const {
 }
 
 short clsOdbcDatabase::SetTransaction(bool on) {
+    const Use use(*this);
     transaction_ = on;
     return SetAutocommit(!on);
 }
 
 int clsOdbcDatabase::PushCommand(const dorvbase::clsString& sql) {
+    const Use use(*this);
     return commands_.AddString(sql);
 }
 
 int clsOdbcDatabase::ExecuteCommands(bool transaction) {
+    const Use use(*this);
     // 1. Remember the flag and the connection's setting; run in the mode asked for.
     const bool wasTransaction = transaction_;
     const bool wasAutocommit = IsAutocommit();

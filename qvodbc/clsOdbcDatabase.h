@@ -88,12 +88,19 @@ private:
     // "no row" leaves its text in the last error text.
     bool OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& text);
     // Keeps the failed statement's error text as the last error; when the driver says the
-    // connection is gone, the database is not connected (its handles stay until Disconnect).
+    // connection is gone, the database is not connected (its handles stay until Disconnect),
+    // and a failure without records tells the reason the connection went.
     void Failed(const clsOdbcSql& statement);
     // After a failure whose text is reason: when the driver says the connection is gone, the
-    // database is not connected and the first such reason is kept.
+    // database is not connected and the first such reason the driver gave is kept.
     void NoteDead(const dorvbase::clsString& reason);
     bool ConnectionDead() const;  // the driver's word that the connection is gone
+    // SqlExecute, with the parameters when there are.
+    bool ExecuteStatement(const dorvbase::clsString& sql,
+                          const std::vector<dorvbase::clsString>* parameters, bool commit);
+    // No transaction of the caller's (the flag, HoldsWork, autocommit set by the caller) and no
+    // result set holding a statement: a statement may commit alone.
+    bool NothingOpen() const;
     // The end of SqlExecute: commits (with commit) what ran, else keeps the error text and
     // rolls back (with commit); whether it ran and committed.
     bool EndExecute(clsOdbcSql& statement, bool ran, bool commit);

@@ -6,8 +6,10 @@
 #include <sqlext.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
@@ -28,11 +30,41 @@ clsOdbcSql::~clsOdbcSql() {
     if (owner_) owner_->RemoveResultSet(this);
 }
 
+namespace {
+
+// Names are equal in any letter case, and so only at the same length; the bytes are compared
+// first, as a row read by name mostly gives them as the driver does.
+bool SameName(const dorvbase::clsString& a, const dorvbase::clsString& b) {
+    return a.Length() == b.Length() &&
+           (std::memcmp(a.c_str(), b.c_str(), static_cast<std::size_t>(a.Length())) == 0 || a == b);
+}
+
+// The owner's Use while there is an owner.
+class OwnerUse {
+public:
+    explicit OwnerUse(const clsOdbcDatabase* owner) {
+        if (owner) use_.emplace(*owner);
+    }
+
+private:
+    std::optional<clsOdbcConnection::Use> use_;
+};
+
+}  // namespace
+
 SQLHSTMT clsOdbcSql::Handle() const {
     return statement_ ? statement_->GetHandle() : nullptr;
 }
 
 bool clsOdbcSql::Prepare(const dorvbase::clsString& sql) {
+    const OwnerUse use(owner_);
+    if (!Take(sql)) return false;
+    // The catalogue request is not prepared.
+    if (listTables_) return Ok(SQL_SUCCESS);
+    return Ok(odbc::Prepare(Handle(), sql_));
+}
+
+bool clsOdbcSql::Take(const dorvbase::clsString& sql) {
     // 1. A fresh start with the new text.
     const dorvbase::clsString text = sql;  // sql may be sql_ itself
     Disconnect();
@@ -45,9 +77,7 @@ bool clsOdbcSql::Prepare(const dorvbase::clsString& sql) {
     if (!Handle()) return false;
     // 3. The driver may offer another cursor; it says so and that is fine.
     statement_->SetCursorType(clsOdbcStatement::ctDynamic);
-    // 4. The catalogue request is not prepared.
-    if (listTables_) return Ok(SQL_SUCCESS);
-    return Ok(odbc::Prepare(Handle(), sql_));
+    return true;
 }
 
 bool clsOdbcSql::Connect(const dorvbase::clsString& sql) {
@@ -56,6 +86,7 @@ bool clsOdbcSql::Connect(const dorvbase::clsString& sql) {
 }
 
 bool clsOdbcSql::Connect() {
+    const OwnerUse use(owner_);
     connected_ = false;
     // 1. Prepare and run.
     if (!Prepare(sql_)) return false;
@@ -94,11 +125,22 @@ bool clsOdbcSql::Connect() {
 }
 
 bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
-    SQLHSTMT handle = Handle();
-    if (!handle) {
+    const OwnerUse use(owner_);
+    if (!Handle()) {
         lastReturn_ = SQL_ERROR;
         return false;
     }
+    return Run(parameters, false);
+}
+
+bool clsOdbcSql::ExecuteOnce(const dorvbase::clsString& sql,
+                             const std::vector<dorvbase::clsString>& parameters) {
+    const OwnerUse use(owner_);
+    return Take(sql) && Run(parameters, true);
+}
+
+bool clsOdbcSql::Run(const std::vector<dorvbase::clsString>& parameters, bool direct) {
+    SQLHSTMT handle = Handle();
     if (!read_) owner_->NoteWork();
     std::vector<SQLLEN> lengths(parameters.size());  // read by the driver at SQLExecute
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -111,26 +153,28 @@ bool clsOdbcSql::Execute(const std::vector<dorvbase::clsString>& parameters) {
                                  const_cast<char*>(text.c_str()), lengths[i], &lengths[i])))
             return false;
     }
-    const SQLRETURN ret = SQLExecute(handle);
+    const SQLRETURN ret = direct ? odbc::ExecDirect(handle, sql_) : SQLExecute(handle);
     if (!Ok(ret == SQL_NO_DATA ? SQL_SUCCESS : ret)) return false;  // the diagnostics stay
     SQLFreeStmt(handle, SQL_RESET_PARAMS);                          // the texts are the caller's
     return true;
 }
 
 void clsOdbcSql::Disconnect() {
+    const OwnerUse use(owner_);
     if (statement_) {
-        if (SQLHSTMT handle = Handle()) SQLFreeStmt(handle, SQL_UNBIND);
-        statement_->Disconnect();  // frees the handle, marks it free in the pool
+        statement_->Release();  // free in the pool, its handle kept for the next statement
         statement_ = nullptr;
         if (read_ && owner_) owner_->EndRead(*this);
     }
     columns_.Clear(true);
+    fetchError_.ClearExt(true, false);
     uniqueNames_ = false;
     nextColumn_ = 0;
     connected_ = false;
 }
 
 dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
+    if (!fetchError_.IsEmpty()) return fetchError_;
     // A driver may put a failure's records on the connection rather than on the statement.
     if (Handle()) {
         dorvbase::clsString text = statement_->GetErrorMessage();
@@ -140,24 +184,31 @@ dorvbase::clsString clsOdbcSql::GetErrorMessage() const {
         dorvbase::clsString text = owner_->GetErrorMessage();
         if (!text.IsEmpty()) return text;
     }
-    return dorvbase::clsString("uncknow error");
+    return dorvbase::clsString(kNoReason);
 }
 
 bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
+    const OwnerUse use(owner_);
     SQLHSTMT handle = Handle();
     if (!handle) {
         lastReturn_ = SQL_ERROR;
         return false;
     }
+    if (!fetchError_.IsEmpty()) fetchError_.ClearExt(true, false);
     const SQLRETURN ret = orientation == SQL_FETCH_NEXT
                               ? SQLFetch(handle)
                               : SQLFetchScroll(handle, orientation, offset);
     if (!Ok(ret)) return false;
-    // Texts the driver cut in their buffers are read whole, or the fetch fails.
+    // Texts the driver cut in their buffers are read whole, or the fetch fails; past the cap
+    // the driver's word would be a truncation, so the reason is ours.
     for (int i = 0; i < columns_.Count(); ++i) {
         clsOdbcColumn* column = columns_.GetItem(i);
         if (!column->ReadRest(handle)) {
             lastReturn_ = column->GetLastReturn();
+            if (column->TooLong())
+                fetchError_ = "a text of " + column->GetName() + " is longer than " +
+                              dorvbase::clsString(static_cast<int>(clsOdbcColumn::kMaxText), 0) +
+                              " bytes (1 GiB), the most a text is read";
             return false;
         }
     }
@@ -204,7 +255,7 @@ clsOdbcColumn* clsOdbcSql::GetColumn(const dorvbase::clsString& name) const {
     for (int n = 0; n < count; ++n) {
         const int i = start + n < count ? start + n : start + n - count;
         clsOdbcColumn* column = columns_.GetItem(i);
-        if (column && column->GetName() == name) {
+        if (column && SameName(column->GetName(), name)) {
             nextColumn_ = i + 1;
             return column;
         }
@@ -238,6 +289,7 @@ bool clsOdbcSql::GetBool(const dorvbase::clsString& column) const {
 }
 
 int clsOdbcSql::GetBinaryData(const char* column, const dorvbase::clsString& fileName) {
+    const OwnerUse use(owner_);
     SQLHSTMT handle = Handle();
     if (!handle || !column) return 0;
     clsOdbcColumn* found = GetColumn(dorvbase::clsString(column));
@@ -245,6 +297,7 @@ int clsOdbcSql::GetBinaryData(const char* column, const dorvbase::clsString& fil
 }
 
 int clsOdbcSql::SetBinaryData(const dorvbase::clsString& fileName) {
+    const OwnerUse use(owner_);
     // 1. The handle and the file, whose length the driver is told in advance.
     SQLHSTMT handle = Handle();
     if (!handle) return 0;

@@ -39,11 +39,17 @@ public:
     // Executes the prepared statement with its parameter markers bound, in order, to the
     // texts: values, never read as statement text. True when it ran (changing no row counts).
     bool Execute(const std::vector<dorvbase::clsString>& parameters);
+    // The same for a statement run once: taken as Prepare takes it and executed directly,
+    // without being prepared first (a driver then needs one exchange with the server, not
+    // two). No columns are described.
+    bool ExecuteOnce(const dorvbase::clsString& sql,
+                     const std::vector<dorvbase::clsString>& parameters);
     // Gives the statement back to the pool and drops the columns. A read of the database
     // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
-    // The statement's diagnostic text, else (none, or no records) the owner's, else
-    // "uncknow error".
+    // Why the last failure: a fetch that met a text longer than clsOdbcColumn::kMaxText
+    // names the column and the cap; else the statement's diagnostic text, else (none, or no
+    // records) the owner's, else "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
 
     // Moving; false without a statement handle, when no row is there, or when a text of the
@@ -78,6 +84,11 @@ public:
 private:
     friend class clsOdbcDatabase;  // clears owner_ when it is destroyed
 
+    // Prepare's first steps: the text stored and a statement with a handle taken.
+    bool Take(const dorvbase::clsString& sql);
+    // Execute and ExecuteOnce after the statement is taken: the parameters bound, then the
+    // prepared statement executed, or (direct) the text.
+    bool Run(const std::vector<dorvbase::clsString>& parameters, bool direct);
     bool Fetch(SQLSMALLINT orientation, SQLLEN offset);
     SQLHSTMT Handle() const;
     bool UniqueNames() const;  // no two columns of one name (case ignored)
@@ -85,6 +96,7 @@ private:
     clsOdbcDatabase* owner_;                 // borrowed; null once the database is gone
     clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
     dorvbase::clsString sql_;
+    dorvbase::clsString fetchError_;                  // why the last fetch failed, when ours
     bool listTables_ = false;                         // sql_ is "[ListTables]"
     bool read_ = false;                               // a read of the owner's, set by it
     SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it

@@ -38,6 +38,15 @@ void clsOdbcStatement::Disconnect() {
     connected_ = false;
 }
 
+void clsOdbcStatement::Release() {
+    if (handle_ && (!Ok(SQLFreeStmt(handle_, SQL_CLOSE)) || !Ok(SQLFreeStmt(handle_, SQL_UNBIND)) ||
+                    !Ok(SQLFreeStmt(handle_, SQL_RESET_PARAMS)))) {
+        Disconnect();
+        return;
+    }
+    free_ = true;
+}
+
 dorvbase::clsString clsOdbcStatement::GetErrorMessage() const {
     return ErrorMessage(SQL_HANDLE_STMT, handle_);
 }

@@ -1,6 +1,7 @@
 // clsOdbcStatement.h
 // One ODBC statement handle of a connection's pool. The pool owns the statement; a result set
-// borrows it while it is busy and gives it back by disconnecting it.
+// borrows it while it is busy and gives it back by releasing it (the handle kept) or
+// disconnecting it (the handle freed).
 #pragma once
 
 #include <sql.h>
@@ -31,6 +32,10 @@ public:
     bool Connect() override;
     // Frees the handle; the statement is free and not connected afterwards.
     void Disconnect() override;
+    // Gives the statement back to the pool with its handle, for the next user: its cursor
+    // closed, its columns unbound, its parameters reset (allocating a handle costs more than
+    // a statement's run on a near server). A handle the driver will not reset is freed.
+    void Release();
     dorvbase::clsString GetErrorMessage() const override;  // the statement handle's records
 
     // Handle and attributes

@@ -10,20 +10,36 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NoteReporter : public benchmark::ConsoleReporter {
 public:
     using Counters = std::map<std::string, double>;  // counter name -> value
 
+    // aggregate: the statistic of repeated runs whose figures the summary takes.
+    explicit NoteReporter(std::string aggregate = "median") : aggregate_(std::move(aggregate)) {}
+
+    // Keeps each benchmark's counters under its name, with its time per iteration in seconds
+    // as the counters "cpu_seconds" and "real_seconds": those of its aggregate when it ran
+    // repeated (also when only the aggregates are shown), else those of its last run.
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            Counters& counters = runs_[run.benchmark_name()];
-            for (const auto& [name, counter] : run.counters)
-                counters[name] = static_cast<double>(counter);
+            if (run.error_occurred) continue;
+            const bool kept = run.run_type == Run::RT_Aggregate && run.aggregate_name == aggregate_;
+            if (run.run_type != Run::RT_Iteration && !kept) continue;
+            const std::string name = run.run_name.str();
+            if (!kept && aggregated_.count(name)) continue;
+            if (kept) aggregated_.insert(name);
+            Counters& counters = runs_[name];
+            for (const auto& [counterName, counter] : run.counters)
+                counters[counterName] = static_cast<double>(counter);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            counters["cpu_seconds"] = run.GetAdjustedCPUTime() / unit;
+            counters["real_seconds"] = run.GetAdjustedRealTime() / unit;
         }
     }
 
@@ -43,7 +59,9 @@ public:
     const std::map<std::string, Counters>& Runs() const { return runs_; }
 
 private:
+    std::string aggregate_;
     std::map<std::string, Counters> runs_;
+    std::set<std::string> aggregated_;  // the names whose counters are their aggregate's
 };
 
 // a / b, or 0 when b is not positive (a benchmark that did not run).
@@ -82,12 +100,14 @@ inline void PrintComparisons(const NoteReporter& report, const char* title,
     }
 }
 
-// The body of a benchmark program's main: runs the benchmarks, then prints the summary.
+// The body of a benchmark program's main: runs the benchmarks, then prints the summary from
+// the aggregate named (when the runs are repeated).
 inline int RunWithNote(int argc, char** argv,
-                       const std::function<void(const NoteReporter&)>& printNote) {
+                       const std::function<void(const NoteReporter&)>& printNote,
+                       const char* aggregate = "median") {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    NoteReporter reporter;
+    NoteReporter reporter(aggregate);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printNote(reporter);
     benchmark::Shutdown();

@@ -116,9 +116,18 @@ public:
     clsString GetYYYYMMDD() const;
 
     // Parsing. Reads DD/MM/YYYY or DD/MM/YY ("-" for "/" too; a year of one or two digits is
-    // 2000 to 2099), optionally followed by a blank and hh, hh:mm, hh:mm:ss or hh:mm:ss.mmm ("." or
-    // ":" between the parts); or a bare day number. 1 on success, else the empty value and 0.
+    // 2000 to 2099), optionally followed by a blank and hh, hh:mm, hh:mm:ss or hh:mm:ss and a
+    // fraction of a second ("." or ":" between the parts; ".25" is 250 ms, a fraction finer
+    // than a millisecond is refused), or hh:mm:ss, a blank and milliseconds; or a bare day
+    // number. What follows a field's digits is not read. 1 on success, else the empty value
+    // and 0.
     int TokenDate(const clsString& text);
+    // The same rule for a text that must be exactly one date (a key, a value sent to a
+    // database): blanks around it aside, a bare day number of digits, or a date with its year
+    // and the optional time of the forms above (the fraction after "." or ":"), and nothing
+    // more. Trailing text, a missing year, a sign or a field without digits give the empty
+    // value and 0.
+    int TokenDateExact(const clsString& text);
 
     static clsDateTime GetNow();     // the current local date and time
     static int Bisestile(int year);  // 1 for a leap year (not year 0), else 0

@@ -58,6 +58,59 @@ std::int64_t FieldValue(std::string_view field, int* digits = nullptr) {
     return value;
 }
 
+// The digits after the seconds, read as a decimal fraction of a second, in milliseconds:
+// blanks and a "+" before them as FieldValue takes them, then the digits, each worth a tenth of
+// the one before; ".25" is 250. -1 when a digit past the third is not 0: finer than a
+// millisecond, which no value holds.
+std::int64_t FractionValue(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+    if (i < field.size() && field[i] == '+') ++i;
+    std::int64_t milliseconds = 0;
+    for (int scale = 100; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        const int d = field[i] - '0';
+        if (scale == 0 && d != 0) return -1;
+        milliseconds += d * scale;
+        scale /= 10;
+    }
+    return milliseconds;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether text, blanks around it aside, is exactly one date of the parser's forms: a bare day
+// number of digits, or DD/MM/YY or DD/MM/YYYY ("-" for "/") with, after a blank, hh, hh:mm,
+// hh:mm:ss or hh:mm:ss and a fraction ("." or ":" between the parts). Nothing else: no
+// trailing text, no missing year, no signs or blanks inside a field.
+bool IsOneDate(std::string_view text) {
+    std::size_t i = 0;
+    std::size_t end = text.size();
+    while (i < end && text[i] == ' ') ++i;
+    while (end > i && text[end - 1] == ' ') --end;
+    const auto digits = [&](std::size_t least, std::size_t most) {
+        const std::size_t start = i;
+        while (i < end && IsDigit(text[i])) ++i;
+        return i - start >= least && i - start <= most;
+    };
+    const auto take = [&](char a, char b) {
+        if (i >= end || (text[i] != a && text[i] != b)) return false;
+        ++i;
+        return true;
+    };
+    const std::size_t start = i;
+    if (!digits(1, end) || i == end) return i == end && i > start;  // a bare day number
+    if (i - start > 2 || !take('/', '-') || !digits(1, 2) || !take('/', '-') || !digits(1, 4))
+        return false;
+    if (i == end) return true;
+    if (!take(' ', ' ') || !digits(1, 2)) return false;  // the hour
+    for (int part = 0; part < 2 && i < end; ++part)      // the minute, the second
+        if (!take(':', '.') || !digits(1, 2)) return false;
+    if (i < end && (!take(':', '.') || !digits(1, end))) return false;  // the fraction
+    return i == end;
+}
+
 }  // namespace
 
 clsDateTime::clsDateTime(const clsString& text) {
@@ -146,8 +199,8 @@ int clsDateTime::TokenDate(const clsString& text) {
         return SetFromDays(static_cast<int>(first));
     }
 
-    // 2. Day, month, year, then an optional time hh:mm:ss with milliseconds after the
-    //    seconds, separated by ":" or "." or by a blank.
+    // 2. Day, month, year, then an optional time hh:mm:ss with a fraction of a second after
+    //    ":" or "." (".25" is 250 ms), or milliseconds after a blank.
     const std::int64_t day = first;
     const std::int64_t month = FieldValue(NextField(view, pos, '/'));
     // Only a year of one or two digits is taken in 2000 to 2099, so that the years 1 to 99,
@@ -163,17 +216,26 @@ int clsDateTime::TokenDate(const clsString& text) {
     std::int64_t milliseconds;
     if (colon != std::string_view::npos) {
         seconds = FieldValue(secondsField.substr(0, colon));
-        milliseconds = FieldValue(secondsField.substr(colon + 1));
+        milliseconds = FractionValue(secondsField.substr(colon + 1));
     } else {
         seconds = FieldValue(secondsField);
         milliseconds = FieldValue(NextField(view, pos, ' '));
     }
     // A seconds or milliseconds field out of its own range is no time, even when the sum
-    // would fit in the minute.
-    if (seconds > 59 || milliseconds > 999) return 0;
+    // would fit in the minute; nor is a fraction finer than a millisecond.
+    if (seconds > 59 || milliseconds < 0 || milliseconds > 999) return 0;
 
     // 3. Every field is validated at its full value.
     return Pack(year, month, day, hour, minute, seconds * 1000 + milliseconds);
+}
+
+int clsDateTime::TokenDateExact(const clsString& text) {
+    const std::string_view view(text.c_str(), static_cast<std::size_t>(text.Length()));
+    if (!IsOneDate(view)) {
+        Clear();
+        return 0;
+    }
+    return TokenDate(text);
 }
 
 }  // namespace dorvbase

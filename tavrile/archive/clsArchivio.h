@@ -459,8 +459,9 @@ public:
     // SetTextFields on the row whose key fields (the definition's keyFields, in order) hold
     // keyValues, one value per key field. Values of text keys are quoted; a value of any other
     // key must be exactly one value of its column's type (a number, without a fraction for an
-    // integer column, within its range; a date by the library's rule, day first, for a date
-    // column). Otherwise nothing is updated and GetLastError tells why: a count of values
+    // integer column, within its range; a date by the library's rule, day first, with its year
+    // and nothing after it but a time, for a date column; on a linked table no time for a
+    // column the database holds dates alone in). Otherwise nothing is updated and GetLastError tells why: a count of values
     // other than the key fields', a value that is not exactly a key, an unknown table, a
     // table without key fields. On a linked table the keys, like the value, are bound, and a
     // date goes as the database's own text of that date.
@@ -990,8 +991,15 @@ private:
                       std::vector<dorvbase::clsString> parameters);
     // The parameter that sends text to a linked column of the type letter: the text itself,
     // or for a date column (D, d) the database's text of the date the text names by the
-    // library's rule. False for a text that names no date.
+    // library's rule. False for a text that is not exactly one date
+    // (dorvbase::clsDateTime::TokenDateExact: trailing text, a missing year).
     static bool LinkedValue(char type, const dorvbase::clsString& text, dorvbase::clsString& out);
+    // Whether out, a parameter LinkedValue made for the date column (type letter D or d) of a
+    // linked table, holds a time while the database's column holds dates alone (the database
+    // would drop the time). The column's type is asked of the database only for such a
+    // parameter; false when it cannot tell.
+    bool TimeOnLinkedDate(const clsTableInfo& info, const dorvbase::clsString& column, char type,
+                          const dorvbase::clsString& out);
     // Sets GetLastError for a refused keyed write on table.
     void TellKeyError(const dorvbase::clsString& table, const dorvbase::clsString& text);
     dorvbase::clsString lastError_;  // see GetLastError

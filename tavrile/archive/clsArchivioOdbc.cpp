@@ -3,6 +3,8 @@
 // the tables whose definition names that database.
 #include "tavrile/archive/clsArchivio.h"
 
+#include <sql.h>
+
 #include <cctype>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "dorvbase/values/clsDateTime.h"
 #include "dorvbase/values/clsVariantString.h"
 #include "qvodbc/OdbcDates.h"
+#include "qvodbc/clsOdbcSql.h"
 
 namespace tavrile {
 
@@ -133,9 +136,21 @@ bool clsArchivio::LinkedValue(char type, const clsString& text, clsString& out) 
         return true;
     }
     dorvbase::clsDateTime date;
-    if (date.TokenDate(text) != 1) return false;
+    if (date.TokenDateExact(text) != 1) return false;
     out = qvodbc::DatabaseDateText(date);
     return true;
+}
+
+bool clsArchivio::TimeOnLinkedDate(const clsTableInfo& info, const clsString& column, char type,
+                                   const clsString& out) {
+    // DatabaseDateText writes a time only when there is one.
+    if ((type != 'D' && type != 'd') || out.FindChar(' ') < 0) return false;
+    qvodbc::clsOdbcDatabase* database = GetOdbcDB(info.odbcDatabase);
+    if (!database) return false;
+    const std::unique_ptr<qvodbc::clsOdbcSql> described(
+        database->SqlOpen("select " + column + " from " + info.name + " where 1=0"));
+    const qvodbc::clsOdbcColumn* found = described ? described->GetColumn(0) : nullptr;
+    return found && found->GetSqlType() == SQL_TYPE_DATE;
 }
 
 void clsArchivio::UpdateLinked(const clsTableInfo& info, const clsString& field,

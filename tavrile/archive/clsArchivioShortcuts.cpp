@@ -94,7 +94,7 @@ bool KeyValue(char type, const clsString& given, clsString& out) {
     switch (upper) {
         case 'D': {
             dorvbase::clsDateTime date;
-            return date.TokenDate(out) == 1;
+            return date.TokenDateExact(out) == 1;
         }
         case 'B':
             return WholeKey<int>(p, 0, 1, out);
@@ -315,7 +315,8 @@ void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsStr
         const char type = info.GetFieldTypeByName(keys[i]);
         clsString keyValue;
         if (!given || !KeyValue(type, *given, keyValue) ||
-            (linked && !LinkedValue(type, keyValue, keyValue)))
+            (linked && (!LinkedValue(type, keyValue, keyValue) ||
+                        TimeOnLinkedDate(info, keys[i], type, keyValue))))
             return TellKeyError(table, "'" + (given ? *given : clsString()) +
                                            "' is not exactly one value of the key " + keys[i]);
         clsString literal("?");

@@ -1,14 +1,20 @@
 // Tests of the one-call commands: single values, faulty statements and their texts, commit
 // and rollback of SqlExecute, the binary upload undoing itself, the command queue in both
-// modes and the autocommit setting it leaves behind, and the reasons of a lost connection.
+// modes and the autocommit setting it leaves behind, the reasons of a lost connection, and
+// connections on threads.
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
 
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "qvodbc/clsOdbcDatabase.h"
 #include "qvodbc/clsOdbcSql.h"
+#include "support/DebugCheckTest.h"
+#include "support/OnThreads.h"
 #include "tests/qvodbc/OdbcFixtures.h"
 
 using dorvbase::clsString;
@@ -73,6 +79,14 @@ TEST_F(clsOdbcDatabaseSqlite, ExecuteCommitsOrRollsBackWithTheFlagAndLeavesItOpe
     EXPECT_EQ(Rows(), 1);
     // And success commits.
     ASSERT_TRUE(db_.SqlExecute("insert into t values(2, 'two')", true));
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(Rows(), 2);
+    // A statement committed with nothing else open runs in autocommit; transactions are
+    // explicit again afterwards, success or not.
+    EXPECT_FALSE(Autocommit(db_));
+    EXPECT_FALSE(db_.SqlExecute("insert into nosuch values(3)", true));
+    EXPECT_FALSE(Autocommit(db_));
+    ASSERT_TRUE(db_.SqlExecute("insert into t values(3, 'three')", false));
     EXPECT_TRUE(db_.RollBack());
     EXPECT_EQ(Rows(), 2);
 }
@@ -174,6 +188,27 @@ TEST_F(clsOdbcDatabasePostgres, FailedExecuteWithCommitRollsBack) {
     EXPECT_TRUE(db_.SqlExecute("update rb set x = 2 where x = 5", true)) << db_.GetLastError();
 }
 
+// A statement committed alone goes in one exchange with the server, in autocommit: it is
+// durable at once, a failure leaves no transaction aborted, and the next statement without
+// commit opens a transaction again.
+TEST_F(clsOdbcDatabasePostgres, AStatementCommittedAloneLeavesTransactionsExplicit) {
+    clsOdbcDatabase other(0);
+    ASSERT_TRUE(other.Connect("PostgreSQL ANSI", "127.0.0.1", Port(), "", PostgresServer::kUser,
+                              PostgresServer::kPassword, "postgres"))
+        << other.GetErrorMessage();
+    Execute("drop table if exists alone");
+    Execute("create table alone(x integer primary key)");
+    ASSERT_TRUE(db_.SqlExecute("insert into alone values(?)", {clsString("1")}, true));
+    EXPECT_EQ(other.SqlGetInt("select count(*) from alone"), 1);
+    EXPECT_FALSE(db_.SqlExecute("insert into alone values(?)", {clsString("1")}, true));
+    EXPECT_TRUE(db_.GetLastError().Contains("(23505,1,")) << db_.GetLastError();
+    EXPECT_FALSE(Autocommit(db_));
+    ASSERT_TRUE(db_.SqlExecute("insert into alone values(2)", false));
+    EXPECT_EQ(other.SqlGetInt("select count(*) from alone"), 1);
+    EXPECT_TRUE(db_.RollBack());
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from alone"), 1);
+}
+
 // ---------------------------------------------------------------- reads end their transaction
 
 TEST_F(clsOdbcDatabaseSqlite, AClosedReadLeavesNoLockButTheCallersTransactionStays) {
@@ -254,4 +289,74 @@ TEST_F(clsOdbcDatabasePostgres, EveryFailureOfALostConnectionTellsWhy) {
     EXPECT_EQ(db_.SqlOpen("select 3"), nullptr);
     EXPECT_FALSE(db_.GetLastError().IsEmpty());
     EXPECT_EQ(db_.GetErrorMessage(), first);
+}
+
+// ---------------------------------------------------------------- threads
+
+// A connection and its statements serve one thread at a time. Three threads looping SqlOpen on
+// one connection once freed blocks twice and crashed; a debug build now stops at the second
+// thread's entry, with a message.
+using clsOdbcDatabaseDeathTest = DebugCheckTest;
+
+TEST_F(clsOdbcDatabaseDeathTest, ASecondThreadInAConnectionInUseStops) {
+    clsOdbcDatabase db(0);
+    const auto second = [&db](auto enter) {
+        const qvodbc::clsOdbcConnection::Use first(db);
+        std::thread([&] { enter(); }).join();
+    };
+    EXPECT_DEATH(second([&db] { delete db.SqlOpen("select 1"); }),
+                 "a second thread entered an ODBC connection");
+    EXPECT_DEATH(second([&db] { db.SqlExecute("select 1", true); }), "one thread at a time");
+    EXPECT_DEATH(second([&db] { clsOdbcSql other(&db); }), "one thread at a time");
+    // The same thread nests; another thread may take the connection once it is free.
+    {
+        const qvodbc::clsOdbcConnection::Use first(db);
+        EXPECT_EQ(db.SqlGetInt("select 1"), 0);
+    }
+    std::thread([&db] { EXPECT_EQ(db.SqlGetInt("select 1"), 0); }).join();
+}
+
+// The pattern that works: a connection per thread, each on its own statements and result sets;
+// and one connection handed from thread to thread, each done before the next begins.
+class clsOdbcDatabaseThreads : public OdbcTest {
+protected:
+    // Each of three threads connects with its own database and reads rows times.
+    void ConnectionPerThread(const clsString& connection) {
+        const std::vector<int> wrong = OnThreads(3, [&connection](int t) {
+            clsOdbcDatabase db(0);
+            if (!db.Connect(connection)) return 1000;
+            int faults = 0;
+            for (int i = 0; i < 30; ++i) {
+                std::unique_ptr<clsOdbcSql> result(
+                    db.SqlOpen("select " + clsString(t * 100 + i, 0) + " as v"));
+                faults += !result || !result->SqlNext() || result->GetInt("v") != t * 100 + i;
+            }
+            return faults;
+        });
+        EXPECT_EQ(wrong, std::vector<int>(3, 0));
+    }
+};
+
+TEST_F(clsOdbcDatabaseThreads, AConnectionPerThreadOnSqliteAndPostgres) {
+    ConnectionPerThread(clsString("DRIVER={SQLite3};Database=" + Path("t.db") + ";"));
+    const PostgresServer* server = PostgresOrSkip();
+    if (!server) return;
+    std::string password;  // braced, its "}" doubled
+    for (const char* c = PostgresServer::kPassword; *c; ++c)
+        password += *c == '}' ? "}}" : std::string(1, *c);
+    ConnectionPerThread(("DRIVER={PostgreSQL ANSI};SERVER=127.0.0.1;Port=" +
+                         std::to_string(server->Port()) + ";UID=" + PostgresServer::kUser +
+                         ";PWD={" + password + "};DATABASE=postgres;")
+                            .c_str());
+}
+
+TEST_F(clsOdbcDatabaseSqlite, AConnectionHandedFromThreadToThread) {
+    for (int t = 0; t < 3; ++t) {
+        std::thread([this, t] {
+            Execute(("insert into t values(" + std::to_string(t + 10) + ", 'x')").c_str());
+            std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select count(*) as n from t"));
+            ASSERT_TRUE(result && result->SqlNext());
+            EXPECT_EQ(result->GetInt("n"), t + 2);
+        }).join();
+    }
 }

@@ -67,23 +67,30 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         {"1/1/0099", clsDateTime(99, 1, 1, 0, 0, 0)},  // four digits: the year itself
         {"1/1/100", clsDateTime(100, 1, 1, 0, 0, 0)},
         {"29/2/2024", clsDateTime(2024, 2, 29, 0, 0, 0)},
-        // Milliseconds after ".", ":" or a blank.
+        // A fraction of a second after "." or ":" (".25" once read as 25 ms), milliseconds
+        // after a blank.
         {"10/11/2023 10:20:30.250", clsDateTime(2023, 11, 10, 10, 20, 30250)},
         {"10/11/2023 10:20:30:250", clsDateTime(2023, 11, 10, 10, 20, 30250)},
         {"10/11/2023 10:20:30 250", clsDateTime(2023, 11, 10, 10, 20, 30250)},
         {"10/11/2023 10.20.30.007", clsDateTime(2023, 11, 10, 10, 20, 30007)},
+        {"03/02/2024 10:30:15.25", clsDateTime(2024, 2, 3, 10, 30, 15250)},
+        {"03/02/2024 10:30:15.2", clsDateTime(2024, 2, 3, 10, 30, 15200)},
+        {"03/02/2024 10:30:15.025", clsDateTime(2024, 2, 3, 10, 30, 15025)},
+        {"03/02/2024 10:30:15.2500000", clsDateTime(2024, 2, 3, 10, 30, 15250)},
+        {"03/02/2024 10:30:15.999", clsDateTime(2024, 2, 3, 10, 30, 15999)},
+        {"03/02/2024 10:30:15 25", clsDateTime(2024, 2, 3, 10, 30, 15025)},
         // Fields are read as strtol reads them: every "-" is a "/" by then, so no field is
         // negative, and a field without digits (or missing) reads as 0.
         {"1/1/-5", clsDateTime(2000, 1, 1, 0, 0, 0)},
         {"5/3", clsDateTime(2000, 3, 5, 0, 0, 0)},
         // Blanks and a "+" before a field's digits; the field ends at its first other byte.
-        {"+5/+3/+24 +1:+2:+3.+4", clsDateTime(2024, 3, 5, 1, 2, 3004)},
+        {"+5/+3/+24 +1:+2:+3.+4", clsDateTime(2024, 3, 5, 1, 2, 3400)},
         {"5/3/\v24 \t1", clsDateTime(2024, 3, 5, 1, 0, 0)},
         {"5/3/24 1a:2b:3c", clsDateTime(2024, 3, 5, 1, 2, 3000)},
         {"1/1/2023 10:20:30.250 trailing", clsDateTime(2023, 1, 1, 10, 20, 30250)},
         {"5/3/24/7", clsDateTime(2024, 3, 5, 0, 0, 0)},
         {"5/3/24 ", clsDateTime(2024, 3, 5, 0, 0, 0)},
-        {"5/3/24 10.20.30:5", clsDateTime(2024, 3, 5, 10, 20, 30005)},
+        {"5/3/24 10.20.30:5", clsDateTime(2024, 3, 5, 10, 20, 30500)},
         {"1/1/ 5", clsDateTime(2000, 1, 1, 5, 0, 0)},  // the blank ends an empty year
         {"1/1/+05", clsDateTime(2005, 1, 1, 0, 0, 0)},
         {"1/1/005", clsDateTime(5, 1, 1, 0, 0, 0)},
@@ -103,7 +110,9 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         {"1/1/2023 24", clsDateTime()},
         {"1/1/2023 10:60", clsDateTime()},
         {"1/1/2023 10:20:60", clsDateTime()},
-        {"1/1/2023 10:20:30.1000", clsDateTime()},
+        {"1/1/2023 10:20:30.1001", clsDateTime()},  // finer than a millisecond
+        {"1/1/2023 10:20:30.00000000000000000001", clsDateTime()},
+        {"1/1/2023 10:20:30 1000", clsDateTime()},
         {"2023-12-31", clsDateTime()},  // year first reads 2023 as the day
         {"31.12.2023", clsDateTime()},  // one field: the day number 31, in year 0
         {"364", clsDateTime()},
@@ -125,6 +134,56 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         EXPECT_EQ(d.TokenDate(c.text), c.value.IsOk() ? 1 : 0);
         EXPECT_EQ(d, c.value) << std::string(d.GetTimeStamp(false));
         EXPECT_EQ(clsDateTime(clsString(c.text)), c.value);
+    }
+}
+
+// A key or a value sent to a database is exactly one date: "03/02/2024x" and "03/02/2024;"
+// were read as 3 February, "03/02" as 3 February 2000.
+TEST(clsDateTimeText, TokenDateExactTakesOneDateAndNothingMore) {
+    struct Case {
+        const char* text;
+        clsDateTime value;  // the empty value where the text is refused
+    };
+    const Case cases[] = {
+        {"03/02/2024", clsDateTime(2024, 2, 3, 0, 0, 0)},
+        {"  3-2-24  ", clsDateTime(2024, 2, 3, 0, 0, 0)},
+        {"1/1/0099", clsDateTime(99, 1, 1, 0, 0, 0)},
+        {"03/02/2024 10", clsDateTime(2024, 2, 3, 10, 0, 0)},
+        {"03/02/2024 10:30", clsDateTime(2024, 2, 3, 10, 30, 0)},
+        {"05-03-2024 9.07", clsDateTime(2024, 3, 5, 9, 7, 0)},
+        {"03/02/2024 10:30:15", clsDateTime(2024, 2, 3, 10, 30, 15000)},
+        {"03/02/2024 10:30:15.25", clsDateTime(2024, 2, 3, 10, 30, 15250)},
+        {"03/02/2024 10.30.15.250000", clsDateTime(2024, 2, 3, 10, 30, 15250)},
+        {"730484", clsDateTime(2000, 1, 1, 0, 0, 0)},
+        // Refused.
+        {"03/02/2024x", clsDateTime()},
+        {"03/02/2024;", clsDateTime()},
+        {"03/02/2024/", clsDateTime()},
+        {"03/02", clsDateTime()},
+        {"03/02/", clsDateTime()},
+        {"03/02/12345", clsDateTime()},
+        {"003/02/2024", clsDateTime()},
+        {"+3/02/2024", clsDateTime()},
+        {"3/ 2/2024", clsDateTime()},
+        {"03/02/2024 ", clsDateTime(2024, 2, 3, 0, 0, 0)},
+        {"03/02/2024  10:30", clsDateTime()},
+        {"03/02/2024 10:30:15 250", clsDateTime()},
+        {"03/02/2024 10:30:15.", clsDateTime()},
+        {"03/02/2024 10:30:15.2504", clsDateTime()},
+        {"03/02/2024 10:30x", clsDateTime()},
+        {"03/02/2024 1:2:3:4:5", clsDateTime()},
+        {"03/02/2024T10:30", clsDateTime()},
+        {"2024-02-03", clsDateTime()},
+        {"31/02/2024", clsDateTime()},
+        {"730484a", clsDateTime()},
+        {"", clsDateTime()},
+        {"  ", clsDateTime()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clsDateTime d(2020, 6, 6, 6, 6, 6);
+        EXPECT_EQ(d.TokenDateExact(c.text), c.value.IsOk() ? 1 : 0);
+        EXPECT_EQ(d, c.value) << std::string(d.GetTimeStamp(false));
     }
 }
 
@@ -164,6 +223,9 @@ TEST(clsDateTimeText, WrittenDatesReadBack) {
         const clsDateTime day(value.GetYear(), value.GetMonth(), value.GetDay(), 0, 0, 0);
 
         EXPECT_EQ(clsDateTime(value.GetDateTime()), value);
+        clsDateTime exact;
+        EXPECT_EQ(exact.TokenDateExact(value.GetDateTime()), 1);
+        EXPECT_EQ(exact, value);
         EXPECT_EQ(clsDateTime(value.GetDate(false)), day);
         if (value.GetYear() >= 2000 && value.GetYear() <= 2099) {
             EXPECT_EQ(clsDateTime(value.GetDate(true)), day);

@@ -60,6 +60,16 @@ protected:
         ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
     }
 
+    // An archive linking the SQLite file under "ext", with the table name of fields linked.
+    void LinkedArchive(clsArchivio& archive, const char* name, const char* fields,
+                       const char* keyFields) {
+        AddLink(archive, "ext", "", Options());
+        ASSERT_TRUE(archive.LinkODBC());
+        clsTableInfo info(name, fields, keyFields, "", "");
+        info.odbcDatabase = "ext";
+        ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    }
+
     // The Status of the ZSYSODBC row name.
     static int Status(clsArchivio& archive, const char* name) {
         clsRowSet* links = archive.GetRowSet("ZSYSODBC");
@@ -390,11 +400,7 @@ TEST_F(ArchiveOdbc, ADateKeyNamesItsDay) {
         Run("insert into kk5 values('2024-03-02', 'a'), ('2024-02-03', 'b'), "
             "('2024-12-31', 'c')"));
     clsArchivio archive;
-    AddLink(archive, "ext", "", Options());
-    ASSERT_TRUE(archive.LinkODBC());
-    clsTableInfo info("kk5", "id(D),v(T)", "id", "", "");
-    info.odbcDatabase = "ext";
-    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    LinkedArchive(archive, "kk5", "id(D),v(T)", "id");
     struct Case {
         const char* key;
         const char* rows;  // afterwards, in id order; unchanged: the key is refused and told
@@ -406,6 +412,13 @@ TEST_F(ArchiveOdbc, ADateKeyNamesItsDay) {
         {"2024-12-31", nullptr},  // year first: no date by the library's rule
         {"31/02/2024", nullptr},
         {"1 or 1=1", nullptr},
+        // Not one date: these once reached 3 February (2000 for the one without a year).
+        {"03/02/2024x", nullptr},
+        {"03/02/2024;", nullptr},
+        {"03/02", nullptr},
+        // A time on a column of dates alone: the row of its day is not the row it names.
+        {"03/02/2024 10:30", nullptr},
+        {" 03/02/2024 00:00 ", "2024-02-03=HIT,2024-03-02=HIT,2024-12-31=HIT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -423,6 +436,29 @@ TEST_F(ArchiveOdbc, ADateKeyNamesItsDay) {
     }
 }
 
+// A fraction of a second in a key is a decimal fraction: ".25" once updated the row at .025.
+// A key finer than a millisecond, which a date cell keeps, is refused and told; a time goes to
+// a timestamp column.
+TEST_F(ArchiveOdbc, ATimeStampKeyReadsItsFraction) {
+    ASSERT_TRUE(Run("create table ts(at timestamp primary key, v varchar(10))"));
+    ASSERT_TRUE(
+        Run("insert into ts values('2024-02-03 10:30:15.025', 'a'), "
+            "('2024-02-03 10:30:15.250', 'b'), ('2024-02-03 10:30:00', 'c')"));
+    clsArchivio archive;
+    LinkedArchive(archive, "ts", "at(D),v(T)", "at");
+    const auto rows = [this] {
+        return Get("select group_concat(v) from (select v from ts order by at)");
+    };
+    archive.SetTextFieldsByPrimaryKey("ts", "v", Texts({"03/02/2024 10:30:15.25"}), "B");
+    EXPECT_EQ(rows(), "c,a,B") << archive.GetLastError();
+    archive.SetTextFieldsByPrimaryKey("ts", "v", Texts({"03/02/2024 10.30"}), "C");
+    EXPECT_EQ(rows(), "C,a,B") << archive.GetLastError();
+    archive.SetTextFieldsByPrimaryKey("ts", "v", Texts({"03/02/2024 10:30:15.2501"}), "X");
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("ts: '03/02/2024 10:30:15.2501' is not exactly one value of the key at"));
+    EXPECT_EQ(rows(), "C,a,B");
+}
+
 // Date, timestamp and text columns go into date cells as the dates they hold; a value that is
 // no date fails the select and is told. Writes into a date column send the date the value
 // names, in the database's form; a value that names none is refused and told.
@@ -435,11 +471,7 @@ TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
     ASSERT_TRUE(Run("insert into dc values(2, '1999-12-31', NULL, '')"));
     ASSERT_TRUE(Run("insert into dc values(3, 'soon', NULL, NULL)"));
     clsArchivio archive;
-    AddLink(archive, "ext", "", Options());
-    ASSERT_TRUE(archive.LinkODBC());
-    clsTableInfo info("dc", "id(L),dt(D),ts(D),tx(D)", "id", "", "");
-    info.odbcDatabase = "ext";
-    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    LinkedArchive(archive, "dc", "id(L),dt(D),ts(D),tx(D)", "id");
     using dorvbase::clsDateTime;
     const int handle = archive.SqlQuery("select * from dc where id < 3 order by id", "", false);
     ASSERT_GE(handle, 0) << archive.GetLastError();
@@ -465,9 +497,13 @@ TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
     EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
     archive.SetTextFieldsByPrimaryKey("dc", "dt", Texts({"1"}), "29/2/2024");
     EXPECT_EQ(Get("select dt from dc where id = 1"), "2024-02-29");
-    archive.SetTextFields("dc", "dt", "id = 2", "2024-03-01");
-    EXPECT_EQ(archive.GetLastError(), clsString("ext: '2024-03-01' is not a date, as dt needs"));
-    EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
+    for (const char* value : {"2024-03-01", "02/03/2024x", "02/03"}) {  // 02/03 once 2000
+        SCOPED_TRACE(value);
+        archive.SetTextFields("dc", "dt", "id = 2", value);
+        EXPECT_EQ(archive.GetLastError(),
+                  clsString("ext: '") + value + "' is not a date, as dt needs");
+        EXPECT_EQ(Get("select dt from dc where id = 2"), "2024-03-01 10:20:00");
+    }
 
     // A time without a date is no value a date cell holds.
     ASSERT_TRUE(Run("create table tc(id integer, tm time)"));
@@ -478,6 +514,31 @@ TEST_F(ArchiveOdbc, DatesGoIntoDateCellsAndBack) {
     EXPECT_EQ(archive.SqlQuery("select * from tc", "", false), -1);
     EXPECT_EQ(archive.GetLastError(),
               clsString("ext: a value of tm is not a date its column holds"));
+}
+
+// A text past the 1 GiB cap fails the select, told by the column's name and the cap; it was
+// told as the driver's "data right truncated". The SQLite driver gives a blob in a text column
+// as its hex text: 536,870,911 bytes make 1,073,741,825 characters, one past the cap, and the
+// database lives in memory.
+TEST_F(ArchiveOdbc, ATextPastTheCapIsToldByItsColumn) {
+    clsArchivio archive;
+    AddLink(archive, "mem", "", "DRIVER={SQLite3};Database=:memory:;");
+    ASSERT_TRUE(archive.LinkODBC());
+    qvodbc::clsOdbcDatabase* link = archive.GetOdbcDB("mem");
+    ASSERT_TRUE(link->SqlExecute("create table big(id integer, tx text)", true));
+    ASSERT_TRUE(link->SqlExecute("insert into big values(1, 'short'), (2, zeroblob(536870911))",
+                                 true))
+        << link->GetLastError();
+    clsTableInfo info("big", "id(L),tx(T)", "id", "", "");
+    info.odbcDatabase = "mem";
+    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    EXPECT_EQ(archive.SqlQuery("select * from big", "", false), -1);
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("mem: a text of tx is longer than 1073741824 bytes (1 GiB), the most a "
+                        "text is read"));
+    // The row below the cap reads.
+    const int handle = archive.SqlQuery("select * from big where id = 1", "", false);
+    EXPECT_EQ(Rows(archive, handle), "1|short;");
 }
 
 // Numbers read whole into number cells, from integer, double and text columns alike: a value
@@ -591,11 +652,7 @@ TEST_F(ArchiveOdbc, AKeyedWriteTakesOneValuePerKeyField) {
     ASSERT_TRUE(Run("create table cc(a integer, b varchar(5), v varchar(5), primary key(a, b))"));
     ASSERT_TRUE(Run("insert into cc values(1, '', '-'), (1, 'x', '-')"));
     clsArchivio archive;
-    AddLink(archive, "ext", "", Options());
-    ASSERT_TRUE(archive.LinkODBC());
-    clsTableInfo info("cc", "a(L),b(T),v(T)", "a,b", "", "");
-    info.odbcDatabase = "ext";
-    ASSERT_EQ(archive.CreateFromTableInfo(info, nullptr), 1);
+    LinkedArchive(archive, "cc", "a(L),b(T),v(T)", "a,b");
     archive.SetTextFieldsByPrimaryKey("cc", "v", Texts({"1"}), "HIT");
     EXPECT_EQ(archive.GetLastError(), clsString("cc: 1 key values for 2 key fields"));
     archive.SetTextFieldsByPrimaryKey("cc", "v", Texts({"1", "x", "y"}), "HIT");
@@ -651,6 +708,17 @@ protected:
         ASSERT_EQ(archive_.CreateFromTableInfo(info, nullptr), 1);
     }
     void Execute(const char* sql) { ASSERT_TRUE(db_.SqlExecute(sql, true)) << db_.GetLastError(); }
+    // The server linked again under "pgw", through the Unicode driver.
+    void AddUnicodeLink() {
+        const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
+        ASSERT_EQ(archive_.AddRecord(
+                      "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
+                      ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
+                       PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
+                          .c_str()),
+                  1);
+        ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    }
 
     const PostgresServer* server_ = nullptr;
     qvodbc::clsOdbcDatabase db_{0};  // the server seen from outside the archive
@@ -744,10 +812,39 @@ TEST_F(ArchiveOdbcPostgres, ADateKeyNamesItsDay) {
     EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=c") << archive_.GetLastError();
     archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({"31/12/2024"}), "HIT");
     EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT") << archive_.GetLastError();
-    archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({"2024-03-02"}), "HIT");
+    // Not one date of the column: year first, trailing text, no year, a time on a date (the
+    // server once dropped the time and updated 3 February).
+    for (const char* key :
+         {"2024-03-02", "03/02/2024x", "03/02/2024;", "03/02", "03/02/2024 10:30"}) {
+        SCOPED_TRACE(key);
+        archive_.SetTextFieldsByPrimaryKey("kk5", "v", Texts({key}), "NO");
+        EXPECT_EQ(archive_.GetLastError(),
+                  clsString("kk5: '") + key + "' is not exactly one value of the key id");
+        EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT");
+    }
+}
+
+// A fraction of a second in a timestamp key is a decimal fraction on both drivers: ".25" once
+// updated the row at .025. A key finer than the millisecond a date cell keeps is refused.
+TEST_F(ArchiveOdbcPostgres, ATimeStampKeyReadsItsFraction) {
+    Execute("drop table if exists tsk");
+    Execute("create table tsk(at timestamp primary key, v varchar)");
+    Execute(
+        "insert into tsk values('2024-02-03 10:30:15.025', 'a'), "
+        "('2024-02-03 10:30:15.25', 'b')");
+    AddUnicodeLink();
+    Execute("create or replace view tsk_w as select * from tsk");
+    LinkTable("tsk", "at(D),v(T)", "at");
+    LinkTable("tsk_w", "at(D),v(T)", "at", "pgw");
+    const auto rows = [this] { return Get("select string_agg(v, ',' order by at) from tsk"); };
+    archive_.SetTextFieldsByPrimaryKey("tsk", "v", Texts({"03/02/2024 10:30:15.25"}), "B");
+    EXPECT_EQ(rows(), "a,B") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("tsk_w", "v", Texts({"03/02/2024 10:30:15.025"}), "A");
+    EXPECT_EQ(rows(), "A,B") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("tsk", "v", Texts({"03/02/2024 10:30:15.0251"}), "X");
     EXPECT_EQ(archive_.GetLastError(),
-              clsString("kk5: '2024-03-02' is not exactly one value of the key id"));
-    EXPECT_EQ(rows(), "2024-02-03=HIT,2024-03-02=a,2024-12-31=HIT");
+              clsString("tsk: '03/02/2024 10:30:15.0251' is not exactly one value of the key at"));
+    EXPECT_EQ(rows(), "A,B");
 }
 
 // Date and timestamp columns went into date cells as the empty date, on both drivers. Now
@@ -760,14 +857,7 @@ TEST_F(ArchiveOdbcPostgres, DatesGoIntoDateCellsAndBackOnBothDrivers) {
         "insert into dc values(1, '2024-02-29', '2024-02-29 10:30:15.25'), "
         "(2, '1999-12-31', NULL), (3, '10000-01-01', NULL)");
     // The Unicode driver, under a second link.
-    const std::string port = "Port=" + std::to_string(server_->Port()) + ";";
-    ASSERT_EQ(archive_.AddRecord(
-                  "ZSYSODBC", "Name,Driver,Server,Options,User,Password,Database",
-                  ("'pgw','PostgreSQL Unicode','127.0.0.1','" + port + "','" +
-                   PostgresServer::kUser + "','" + PostgresServer::kPassword + "','postgres'")
-                      .c_str()),
-              1);
-    ASSERT_TRUE(archive_.LinkODBC()) << archive_.GetLastError();
+    AddUnicodeLink();
     ASSERT_NE(archive_.GetOdbcDB("pgw"), nullptr) << archive_.GetLastError();
     using dorvbase::clsDateTime;
     for (const char* link : {"pg", "pgw"}) {
@@ -860,6 +950,44 @@ TEST_F(ArchiveOdbcPostgres, NumbersGoWholeIntoNumberCells) {
         ASSERT_EQ(archive_.GetRowSet(handle)->GetRowsCount(), 1);
         EXPECT_EQ(archive_.GetRowSet(handle)->GetTextFieldByColumn(0, 0, 0), clsString(c.expected));
         archive_.SqlClose(handle);
+    }
+}
+
+// A restart while the link is idle, after a select: a keyed write, and every statement after
+// it, tells the driver's reason (once "ext: uncknow error"), on both drivers; the link is
+// not connected.
+TEST_F(ArchiveOdbcPostgres, AfterAnIdleRestartAKeyedWriteTellsTheDriversReason) {
+    AddUnicodeLink();
+    Execute("drop table if exists items_w");
+    Execute("create table items_w as select * from items");
+    LinkTable("items_w", "id(L),name(T),price(F)", "id", "pgw");
+    for (const char* table : {"items", "items_w"}) {
+        const int handle = archive_.SqlQuery(("select * from " + std::string(table)).c_str(), "",
+                                             false);
+        ASSERT_GE(handle, 0) << archive_.GetLastError();
+        archive_.SqlClose(handle);
+    }
+    ASSERT_TRUE(const_cast<PostgresServer*>(server_)->Restart());
+#ifdef __SANITIZE_ADDRESS__
+    __lsan::ScopedDisabler driverLeak;  // the driver keeps a block of the lost connection
+#endif
+    for (const char* table : {"items", "items_w"}) {
+        SCOPED_TRACE(table);
+        const clsString link = std::string(table) == "items" ? "pg: " : "pgw: ";
+        const auto told = [&] {
+            const clsString error = archive_.GetLastError();
+            EXPECT_EQ(error.xLeft(link.Length()), link);
+            EXPECT_TRUE(error.Contains("connection")) << error;
+            EXPECT_FALSE(error.Contains("uncknow")) << error;
+        };
+        archive_.SetTextFieldsByPrimaryKey(table, "name", Texts({"2"}), "deux");
+        told();
+        EXPECT_FALSE(archive_.GetOdbcDB(link.xLeft(link.Length() - 2))->GetConnected());
+        archive_.SetTextFieldsByPrimaryKey(table, "name", Texts({"2"}), "deux");
+        told();
+        EXPECT_EQ(archive_.SqlQuery(("select * from " + std::string(table)).c_str(), "", false),
+                  -1);
+        told();
     }
 }
 
