@@ -40,8 +40,9 @@ const clsOperando* ErrorArgument(const clsOperando* a, int n) {
 }  // namespace
 
 int clsParser::Calcola(clsStack& stack, clsOperatore& op, bool substitute) {
-    // 1. Nothing is computed without an archive.
-    if (!archive_) return Errore(7);
+    // 1. Nothing is computed without an archive. While Parse reads, the operators compute on
+    //    the empty texts it pushes, which keeps their checks and the stack they leave.
+    if (!archive_ && !parsing_) return Errore(7);
     // 2. The operands of this operator: n pushed since it was entered.
     expressionState_->topIndex_ = stack.Count() - 1;
     expressionState_->operandStart_ = op.operandStart_;
@@ -84,6 +85,10 @@ int clsParser::Calcola(clsStack& stack, clsOperatore& op, bool substitute) {
             return WordOperator(stack, op, n);
         default:
             assert(op.code_ >= kFirstFunction && op.code_ <= kLastFunction);
+            if (parsing_) {  // a function runs nothing: its first argument stands for it
+                for (int k = 1; k < n; ++k) stack.Pop();
+                return 0;
+            }
             return CalcolaFunzione(stack, op, n, substitute);
     }
 }

@@ -2,6 +2,7 @@
 // first match, delete, update and insert, and a seeded loop of random where texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -404,6 +405,105 @@ TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
     EXPECT_EQ(Lines(*db.result), Strings{"3"});
     EXPECT_EQ(db.Run("select Id from T where {T.Nope}=1"), 0);
     EXPECT_EQ(std::string(db.archive.GetLastError()), "");
+}
+
+// A formula that cannot be read was found only when a row reached it: behind a comparison
+// that decided the row first (Id>0 or ..., Id<0 and ...), over an empty table, in an update
+// that met no row, the statement went on as if the formula were not there (the delete emptied
+// the table); an unclosed quote failed untold, and in a join's where it was dropped and every
+// joined row came back; AddFormula added a column of empty cells. Every formula of a statement
+// or a call is now read before any row: one that cannot be read fails it, whatever the rows,
+// the archive tells the formula and the parser's error, and nothing changes.
+TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
+    struct Formula {
+        const char* text;
+        const char* braced;  // the formula as the where clause reads {text}=1
+        const char* error;
+    };
+    const Formula formulas[] = {
+        {"FOO(", "FOO(", "Unknown function"},
+        {"1+", "1+", "Missing some parameter or bad )("},
+        {"T.T='abc", "T.T='abc}=1", "Missing last \""},  // the brace stands in the quote
+        {"(T.L", "(T.L", "Bad (((...)))"},
+        {"IF(1,2,NOSUCH(3))", "IF(1,2,NOSUCH(3))", "Unknown function"},  // a branch not taken
+    };
+    // % stands for the formula; told is what the archive tells before ": " and the error.
+    struct Call {
+        const char* name;
+        std::function<int(queries::Archive&, const std::string&)> run;
+        int failed;
+        const char* told;
+    };
+    const auto statement = [](const char* form) {
+        return [form](queries::Archive& db, const std::string& formula) {
+            std::string text = form;
+            text.replace(text.find('%'), 1, formula);
+            return db.Run(text.c_str());
+        };
+    };
+    const Call calls[] = {
+        {"decided before", statement("select Id from T where Id>0 or {%}=1"), -1, "where {%b}"},
+        {"failed before", statement("select Id from T where Id<0 and {%}=1"), -1, "where {%b}"},
+        {"empty table", statement("select Id from E where {%}=1"), -1, "where {%b}"},
+        {"delete", statement("delete from T where Id>0 or {%}=1"), -1, "where {%b}"},
+        {"update's where", statement("update T set X=1 where Id<0 and {%}=1"), -1, "where {%b}"},
+        {"update of no row", statement("update E set X=%"), -1, "set X=%"},
+        {"join's where", statement("select * from T inner join B on T.L=B.L where T.Id>0 or {%}=1"),
+         -1, "where {%b}"},
+        {"join's having", statement("select * from T inner join B on T.L=B.L having Id>0 or {%}=1"),
+         -1, "where {%b}"},
+        {"merged set", statement("select * from M where {%}=1"), -1, "where {%b}"},
+        {"CountRows",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").CountRows(f.c_str(), false);
+         },
+         -1, "%"},
+        {"FilterRows",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").FilterRows(f.c_str());
+         },
+         -1, "%"},
+        {"UpdateField",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").UpdateField("X", f.c_str(), true, false, false, {});
+         },
+         0, "%"},
+        {"AddFormula",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("T").AddFormula("Fb", f.c_str(), false);
+         },
+         -1, "Fb=%"},
+        {"AddField",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").AddField("G", 'L', f.c_str(), false);
+         },
+         -1, "G=%"},
+    };
+    for (const Formula& f : formulas)
+        for (const Call& c : calls) {
+            // The set clause splits at every comma outside quotes and braces.
+            if (std::string(c.told) == "set X=%" &&
+                std::string(f.text).find(',') != std::string::npos)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ": " + f.text);
+            queries::Archive db;
+            db.Table("T", "Id(+),L(L),X(L),T(T)", "L,T", {"1,'a'", "2,'b'", "3,'c'"});
+            db.Table("E", "Id(+),L(L),X(L),T(T)", "L", {});
+            db.Table("B", "Id(+),L(L)", "L", {"2"});
+            ASSERT_GE(db.archive.SqlMerge("M", "T,E"), 0);
+            EXPECT_EQ(c.run(db, f.text), c.failed);
+            std::string told = c.told;
+            const std::size_t braced = told.find("%b");
+            if (braced != std::string::npos)
+                told.replace(braced, 2, f.braced);
+            else
+                told.replace(told.find('%'), 1, f.text);
+            EXPECT_EQ(std::string(db.archive.GetLastError()), told + ": " + f.error);
+            EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|1|0|a", "2|2|0|b", "3|3|0|c"}));
+            EXPECT_EQ(std::string(db.Table("T").GetFields()), "Id,L,X,T");
+            EXPECT_EQ(std::string(db.Table("E").GetFields()), "Id,L,X,T");
+            if (db.result) EXPECT_EQ(Lines(*db.result), Strings{});
+        }
 }
 
 // An update whose assignment cannot be read gave -1 without a word, after writing the earlier
