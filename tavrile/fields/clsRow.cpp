@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "tavrile/fields/FieldCompare.h"
+#include "tavrile/fields/FormulaValue.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -172,6 +174,24 @@ bool clsRow::TestFieldValues(const dorvbase::clsCStrings& values) const {
         if (!cell || cell->GetString(0) != *value) return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- formula values
+
+void clsRow::SetFormulaValueByColumn(int column, const clsOperando& value, int idx) {
+    switch (HowFormulaValueWrites(value, clsRowLetters::Letter(*this, column))) {
+        case FormulaWrite::kDouble:
+            SetDoubleFieldByColumn(column, value.GetDouble(), idx);
+            return;
+        case FormulaWrite::kUnsigned:
+            SetU64FieldByColumn(column, value.GetUInt64(), idx);
+            return;
+        case FormulaWrite::kText: {
+            clsString scratch;
+            SetTextFieldByColumn(column, value.TextOf(scratch), idx);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- typed reads

@@ -3,6 +3,7 @@
 #include "tavrile/fields/clsTFormulaField.h"
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsRow.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -58,6 +59,43 @@ void clsTFormulaField<T>::GetFormulaValue(clsOperando& out) const {
         out.SetText("", 0);
     else
         Evaluate(&out, true);
+}
+
+template <class T>
+template <class R>
+R clsTFormulaField<T>::ReadNumber(R (*number)(double),
+                                  R (*reader)(const dorvbase::clsString&)) const {
+    clsOperando value;
+    GetFormulaValue(value);
+    if (value.GetType() == clsOperando::kNumber) return number(value.GetDouble());
+    dorvbase::clsString scratch;
+    return reader(value.TextOf(scratch));
+}
+
+template <class T>
+int clsTFormulaField<T>::GetInt(int) const {
+    return ReadNumber(&NumberToInt, &TextToInt);
+}
+
+template <class T>
+std::uint64_t clsTFormulaField<T>::GetU64(int) const {
+    return ReadNumber(&NumberToU64, &TextToU64);
+}
+
+template <class T>
+double clsTFormulaField<T>::GetDouble(int) const {
+    return ReadNumber(&NumberToDouble, &TextToDouble);
+}
+
+template <class T>
+dorvbase::clsCurrency clsTFormulaField<T>::GetCurrency(int) const {
+    return ReadNumber(&NumberToCurrency, &TextToCurrency);
+}
+
+template <class T>
+std::int64_t clsTFormulaField<T>::GetI64(int) const {
+    return ReadNumber(
+        &NumberToI64, +[](const dorvbase::clsString& text) { return text.GetInt64(0); });
 }
 
 template <class T>

@@ -256,6 +256,8 @@ public:
     int SetDateFieldByName(const dorvbase::clsString& name, const dorvbase::clsDateTime& value,
                            int row, int element);
     int SetDateFieldByColumn(int column, const dorvbase::clsDateTime& value, int row, int element);
+    // A formula's value in its own kind, as clsRow::SetFormulaValueByColumn writes it.
+    int SetFormulaValueByColumn(int column, const clsOperando& value, int row, int element);
 
     // Column metadata (clsRowSetTyped.cpp)
     int GetFieldsCount() const { return tableInfo_.GetFieldsCount(); }

@@ -98,7 +98,7 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
     const int column = tableInfo_.GetFieldColumn(field);
     const int visits = allRows ? rows_.Count() : rows.Count();
     // A formula to evaluate goes through the row loop, which writes what AddUpdateField
-    // would: the value as text into element 0 of the data row's cell.
+    // would: the value, as the cell's letter takes it, into element 0 of the data row's cell.
     clsUser* user = archive_->GetCurrentUser();
     const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
     std::optional<clsRowLoopFormula> loop;
@@ -107,7 +107,8 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
         loop.emplace(*this, *user, tableInfo_.name, formula, false);
     }
     clsString number;
-    clsString value;
+    clsString text;
+    clsOperando value;
     for (int j = 0; j < visits; ++j) {
         int k = j;
         if (!allRows) {
@@ -124,8 +125,9 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
             if (!data || !data->GetFieldByColumn(dataColumn)) continue;
             // A formula whose arguments a function refuses fails on the first row, before any
             // is written.
-            if (Unreadable(formula, loop->Evaluate(k, value))) return 0;
-            data->SetTextFieldByColumn(dataColumn, value, 0);
+            value.SetText("", 0);  // what a failing row writes
+            if (Unreadable(formula, loop->Evaluate(k, text, &value))) return 0;
+            data->SetFormulaValueByColumn(dataColumn, value, 0);
             continue;
         }
         AddVariables(tableInfo_.name, k);

@@ -479,26 +479,28 @@ int clsRowSet::Update(const clsStrings& clauses) {
         // column stays.
         clsRowVariablesGuard published(*this, clsString::sEmpty, expressions);
         published.Add(*this, table, expressions);
-        std::vector<clsString> values(columns.size());
+        std::vector<clsOperando> values(columns.size());
+        clsString text;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
             AddVariables(clsString::sEmpty, kCurrentRow, expressions);
             AddVariables(table, kCurrentRow, expressions);
             for (int i = 0; i < assignments.Count(); ++i) {
-                clsString& value = values[static_cast<std::size_t>(i)];
-                if (const int code = user->Risolvi(assignments.GetString(i), value, true, true)) {
+                clsOperando& value = values[static_cast<std::size_t>(i)];
+                if (const int code =
+                        user->Risolvi(assignments.GetString(i), text, true, true, &value)) {
                     Unreadable(
                         "set " + assignments.GetKeyAsString(i) + "=" + assignments.GetString(i),
                         code);
                     currentRow_ = kEof;
                     return -1;
                 }
-                user->AggiungiVariabile(assignments.GetKeyAsString(i), clsOperando(value));
+                user->AggiungiVariabile(assignments.GetKeyAsString(i), value);
             }
             for (std::size_t i = 0; i < columns.size(); ++i)
                 if (columns[i] >= 0)
-                    SetTextFieldByColumn(columns[i], values[i], slot, GetArrayIndex(columns[i]));
+                    SetFormulaValueByColumn(columns[i], values[i], slot, GetArrayIndex(columns[i]));
         }
         // After the last row.
         currentRow_ = kEof;

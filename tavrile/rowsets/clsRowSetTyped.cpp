@@ -130,6 +130,11 @@ int clsRowSet::SetTextFieldByColumn(int column, const clsString& value, int row,
                  TestIndex(column, element));
 }
 
+int clsRowSet::SetFormulaValueByColumn(int column, const clsOperando& value, int row, int element) {
+    return Write(Row(row), &clsRow::SetFormulaValueByColumn, column, value,
+                 TestIndex(column, element));
+}
+
 int clsRowSet::SetIntFieldByName(const clsString& name, int value, int row, int element) {
     return SetIntFieldByColumn(GetLocalFieldColumn(name), value, row, element);
 }

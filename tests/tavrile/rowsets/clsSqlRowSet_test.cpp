@@ -2,7 +2,11 @@
 // first match, delete, update and insert, and a seeded loop of random where texts.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -529,6 +533,95 @@ TEST(clsSqlRowSet, AnAssignmentThatCannotBeReadFailsTheUpdate) {
         EXPECT_EQ(std::string(db.archive.GetLastError()), c.error);
         EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|-1|0", "2|0|0", "3|2|0"}));
     }
+}
+
+// A double copied by a statement went through its ten-decimal text: update T set G=F and
+// UpdateField("G", "T.F") wrote 1/3 as 0.3333333333, 0.30000000000000004 as 0.3, a denormal as 0
+// and NaN and the infinities as 0, a column added from T.F the same, and a formula column T.F*1
+// gave GetDouble its ten-decimal value; an integer literal past 2^53 reached a U cell rounded.
+// Every path now passes the value itself into a number cell, while a text cell still takes the
+// formula's text.
+TEST(clsSqlRowSet, NumbersPassByValueOnEveryPath) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double doubles[] = {1.0 / 3, 0.30000000000000004,
+                              5e-324,  2.2250738585072014e-308,
+                              -1e300,  0x1p53 + 2,
+                              nan,     inf,
+                              -inf,    -0.0,
+                              123.0};
+    // Each path writes T.F (a double) into a double cell, read back with GetDouble.
+    const auto column = [](queries::Archive& db, const char* name) {
+        return db.Table("T").GetDoubleFieldByName(name, 0, -1);
+    };
+    struct Case {
+        const char* name;
+        std::function<double(queries::Archive&)> path;
+    };
+    const Case paths[] = {
+        {"update",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set G=F"), 1);
+             return column(db, "G");
+         }},
+        {"update by the table's name",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set G=T.F"), 1);
+             return column(db, "G");
+         }},
+        {"an earlier assignment",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set A=T.F,G=A"), 1);
+             return column(db, "G");
+         }},
+        {"a formula column",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set G=Fm"), 1);
+             return column(db, "G");
+         }},
+        {"UpdateField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").UpdateField("G", "T.F", true, false, false, {}), 1);
+             return column(db, "G");
+         }},
+        {"AddField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").AddField("H", 'F', "T.F", false), 5);
+             return column(db, "H");
+         }},
+        {"a formula column's number", [&](queries::Archive& db) { return column(db, "Fm"); }},
+    };
+    for (const double value : doubles)
+        for (const Case& c : paths) {
+            SCOPED_TRACE(std::string(c.name) + ": " + std::to_string(value));
+            queries::Archive db;
+            db.Table("T", "Id(+),F(F),G(F),X(T)", "X", {"''"});
+            db.Table("T").SetDoubleFieldByName("F", value, 0, -1);
+            ASSERT_EQ(db.Table("T").AddFormula("Fm", "T.F*1", false), 4);
+            const double got = c.path(db);
+            if (std::isnan(value))
+                EXPECT_TRUE(std::isnan(got));
+            else
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(value));
+        }
+
+    // 2^53 + 1, as a literal and from a U cell, into U cells and array elements; a text cell
+    // still takes the formula's text, with its ten decimals.
+    queries::Archive db;
+    db.Table("T", "Id(+),U(U),V(U),W(u),F(F),X(T),C(C)", "U,F", {"9007199254740993,0"});
+    tavrile::clsRowSet& t = db.Table("T");
+    t.SetDoubleFieldByName("F", 1.0 / 3, 0, -1);
+    ASSERT_EQ(db.Run("update T set V=9007199254740993,W=U,X=F,C=F"), 1);
+    EXPECT_EQ(t.GetU64FieldByName("V", 0, -1), 9007199254740993u);
+    EXPECT_EQ(t.GetU64FieldByName("W", 0, 0), 9007199254740993u);
+    EXPECT_EQ(std::string(t.GetTextFieldByName("X", 0, -1)), "0.3333333333");
+    EXPECT_EQ(std::string(t.GetTextFieldByName("C", 0, -1)), "0.33");
+    ASSERT_EQ(db.Run("update T set V=18446744073709551615"), 1);
+    EXPECT_EQ(t.GetU64FieldByName("V", 0, -1), 18446744073709551615u);
+    ASSERT_EQ(t.UpdateField("V", "9007199254740995", true, false, false, {}), 1);
+    EXPECT_EQ(t.GetU64FieldByName("V", 0, -1), 9007199254740995u);
+    ASSERT_EQ(t.AddFormula("Um", "T.U", false), 7);
+    EXPECT_EQ(t.GetU64FieldByName("Um", 0, -1), 9007199254740993u);
 }
 
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
