@@ -147,7 +147,7 @@ int clsTFormulaField<T>::ComputeShown(clsUser& user, clsRowSet& set, clsOperando
 template <class T>
 int clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value,
                                  bool record) const {
-    const dorvbase::clsString& prefix = set.GetTableName();
+    const dorvbase::clsString& prefix = set.FormulaPrefix();
     if (compiled_.Ready()) {
         // Bound again each time: the row set and its columns may differ from the last time.
         set.BindRowVariables(prefix, compiled_);

@@ -190,6 +190,15 @@ public:
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }
     void SetTableName(const dorvbase::clsString& name) { tableInfo_.name = name; }
+    // The prefix under which the formulas of its formula columns read a row: the table's name
+    // (T.Price*T.Qty), none in a join result, whose columns carry their tables' names (A.N)
+    // as the formulas taken from those tables name them, whatever name the result gets.
+    const dorvbase::clsString& FormulaPrefix() const {
+        return joined_ ? dorvbase::clsString::sEmpty : tableInfo_.name;
+    }
+    // The formula of column as its rows compute it: its definition's, else in a view that of
+    // the column it shows of its source; "" for a column of no formula.
+    const dorvbase::clsString& ShownFormula(int column) const;
     const dorvbase::clsString& GetOrderBy() const { return tableInfo_.orderBy; }
     void SetOrderBy(const dorvbase::clsString& orderBy);  // the base's
     int GetFolderId() const { return tableInfo_.folderId; }
@@ -718,6 +727,7 @@ private:
     clsArchivio* archive_;                         // ids and parser; not owned
     clsRowSet* source_ = nullptr;                  // the row set a view shows; not owned
     bool sourceLost_ = false;                      // source_ was destroyed under it
+    bool joined_ = false;                          // a join result (FormulaPrefix)
     clsArchivio* ownerArchive_;                    // owns it as a table; null for results
     dorvbase::clsString query_;                    // the statement that made it
     dorvbase::clsString queryWhere_;               // that statement's where clause
