@@ -434,7 +434,9 @@ TEST_F(ParserTest, ParseFindsWhatCannotBeReadWithoutComputing) {
         SCOPED_TRACE(c.formula);
         EXPECT_EQ(parser_.Parse(c.formula), c.code);
         clsString out;
-        if (c.evaluated >= 0) EXPECT_EQ(parser_.Risolvi(c.formula, out, false, false), c.evaluated);
+        if (c.evaluated >= 0) {
+            EXPECT_EQ(parser_.Risolvi(c.formula, out, false, false), c.evaluated);
+        }
     }
     EXPECT_EQ(parser_.Parse("FSET('parsed',1)"), 0);
     clsString out;

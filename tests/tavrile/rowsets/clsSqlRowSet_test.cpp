@@ -506,7 +506,9 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
             EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|1|0|a", "2|2|0|b", "3|3|0|c"}));
             EXPECT_EQ(std::string(db.Table("T").GetFields()), "Id,L,X,T");
             EXPECT_EQ(std::string(db.Table("E").GetFields()), "Id,L,X,T");
-            if (db.result) EXPECT_EQ(Lines(*db.result), Strings{});
+            if (db.result) {
+                EXPECT_EQ(Lines(*db.result), Strings{});
+            }
         }
 }
 
