@@ -9,7 +9,6 @@
 
 #include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/FormulaValue.h"
-#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -178,8 +177,8 @@ bool clsRow::TestFieldValues(const dorvbase::clsCStrings& values) const {
 
 // ---------------------------------------------------------------- formula values
 
-void clsRow::SetFormulaValueByColumn(int column, const clsOperando& value, int idx) {
-    switch (HowFormulaValueWrites(value, clsRowLetters::Letter(*this, column))) {
+void clsRow::SetFormulaValueByColumn(int column, char letter, const clsOperando& value, int idx) {
+    switch (HowFormulaValueWrites(value, letter)) {
         case FormulaWrite::kDouble:
             SetDoubleFieldByColumn(column, value.GetDouble(), idx);
             return;

@@ -299,7 +299,7 @@ int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString
     SetModified();
     // A new cell that no formula fills stays as a new row's: an array cell without elements.
     if (computed)
-        SetFormulaValueByColumn(column, value, 0);
+        SetFormulaValueByColumn(column, clsRowLetters::Letter(*this, column), value, 0);
     else if (!add)
         cell->SetValueFromText(text, 0);
     assert(CellsMatchLetters());

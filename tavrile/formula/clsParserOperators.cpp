@@ -85,10 +85,6 @@ int clsParser::Calcola(clsStack& stack, clsOperatore& op, bool substitute) {
             return WordOperator(stack, op, n);
         default:
             assert(op.code_ >= kFirstFunction && op.code_ <= kLastFunction);
-            if (parsing_) {  // a function runs nothing: its first argument stands for it
-                for (int k = 1; k < n; ++k) stack.Pop();
-                return 0;
-            }
             return CalcolaFunzione(stack, op, n, substitute);
     }
 }
@@ -259,14 +255,16 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
 
 // The function frame: an argument that is an error is the call's value, without running the
 // case; otherwise an empty text room for the case, the case computes into the slot of the
-// first argument. Then the frame drops the other arguments. A result too large for a text
-// fails with error 1 instead of ending the program.
+// first argument (no case runs while Parse reads). Then the frame drops the other arguments. A
+// result too large for a text fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
     assert(functionCase);  // every registered function has its case
     if (!functionCase) return Errore(1, op.position_);
     clsOperando* a = &stack[op.operandStart_];
-    if (const clsOperando* error = ErrorArgument(a, n)) {
+    if (parsing_) {
+        // While Parse reads, no case runs: the first argument stands for the call.
+    } else if (const clsOperando* error = ErrorArgument(a, n)) {
         if (error != a) a[0] = *error;
     } else {
         reserve_.ClearExt(false, false);

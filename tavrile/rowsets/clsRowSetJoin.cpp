@@ -999,14 +999,17 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         }
         // The joined table's columns get its prefix.
         right->tableInfo_.AddPrefix(prefix);
-        // A formula key computes its value for each row now, while the rows are in their slots,
-        // and holds it until the join ends (a sort of fewer than two rows read none).
+        // A formula key of this row set's own rows (a join result joined again) computes its
+        // value for each row now, while the rows are in their slots, and holds it until the
+        // join ends (a sort of fewer than two rows read none); a view's rows stay in their
+        // table's slots.
         for (int k = 0; k < lefts.Count(); ++k) {
             const int column = GetLocalFieldColumn(*lefts[k]);
             if (GetFieldTypeByColumn(column) != '=') continue;
             clsOperando value;
             for (int slot = 0; slot < rows_.Count(); ++slot)
-                if (rows_.GetItem(slot)) ReadRowVariable(column, slot, value);
+                if (const clsRow* row = rows_.GetItem(slot); row && row->GetKey() == row)
+                    ReadRowVariable(column, slot, value);
         }
         // The result's formula columns compute the formulas of the columns they come from,
         // over the result's rows, whose columns carry the names those formulas read.

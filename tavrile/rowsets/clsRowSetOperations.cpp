@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
 #include "tavrile/rowsets/clsRowVariablesGuard.h"
@@ -109,6 +110,7 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
     clsString number;
     clsString text;
     clsOperando value;
+    clsRowLetters letters;  // of the data rows, worked out once per table they lie in
     for (int j = 0; j < visits; ++j) {
         int k = j;
         if (!allRows) {
@@ -125,9 +127,11 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
             if (!data || !data->GetFieldByColumn(dataColumn)) continue;
             // A formula whose arguments a function refuses fails on the first row, before any
             // is written.
-            value.SetText("", 0);  // what a failing row writes
-            if (Unreadable(formula, loop->Evaluate(k, text, &value))) return 0;
-            data->SetFormulaValueByColumn(dataColumn, value, 0);
+            const int code = loop->Evaluate(k, text, &value);
+            if (Unreadable(formula, code)) return 0;
+            if (code != 0) value.SetText("", 0);  // a failing row writes the empty text
+            const char* of = letters.Of(*data, dataColumn + 1);
+            data->SetFormulaValueByColumn(dataColumn, of ? of[dataColumn] : 0, value, 0);
             continue;
         }
         AddVariables(tableInfo_.name, k);
