@@ -338,6 +338,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         slot->SetIntegerLiteral(integer);  // exact against unsigned integers
     else
         *slot = clsString::GetDoubleFrom(token);
+    slot->SetWritten(token, length);  // a text meets it as written
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;
 }
