@@ -69,7 +69,8 @@ public:
     // the file cannot be written); ExtractBlob reads them back (false, and GetLastError tells,
     // when the file is missing or cannot be read: never empty bytes); RemoveBlob deletes the
     // row (false when it stays), and its file goes with it when no save named it yet, else at
-    // the next save of the archive's own file.
+    // the next save of the archive's own file, or after it with the last other archive of the
+    // process loaded from that file (clsBlobHolds).
     virtual bool StoreBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob);
     virtual bool ExtractBlob(clsRowSet* blobs, dorvbase::clsTavrBlob* blob,
                              dorvbase::clsString& data);
@@ -520,7 +521,8 @@ public:
     // (by folder, by the comma list `tables`, or all) and the end marker. userRelease,
     // tableCode and backup are not used: the archive's own values are written. 1; 0 for a
     // null file or when a write fails, and 0 before writing a byte when a text to write is
-    // longer than clsString::kMaxStoredLength bytes (no load reads it), GetLastError naming it.
+    // longer than clsString::kMaxStoredLength bytes (no load reads it) or a blob it writes has
+    // no file, GetLastError naming it.
     int SaveToKzo(std::FILE* file, int userRelease, int tableCode, bool backup, bool byFolder,
                   bool partial, const dorvbase::clsString& tables);
     // Saves to path (empty: the archive path), which the archive adopts. The record goes to a
@@ -531,11 +533,12 @@ public:
     // file (an empty path, its path, or the same file through a link), which gets every table
     // with every row. Another file, and the own file when a backup keeps the old one, names
     // blob files of its own (new versions, linked or copied, which the archive's rows then
-    // hold). The own file is not written over when another save (another archive loaded from
-    // it) has changed it since this archive loaded or saved it. 1; 0 when there is no path or
-    // anything fails, with the old file untouched, no new blob file, nothing removed and the
-    // archive as it was (path, release, blob versions), GetLastError telling a refused own
-    // file and a text longer than clsString::kMaxStoredLength bytes, which no load reads.
+    // hold); a blob whose file is gone fails such a save. The own file is not written over
+    // when another save (another archive loaded from it) has changed it since this archive
+    // loaded or saved it. 1; 0 when there is no path or anything fails, with the old file
+    // untouched, no new blob file, nothing removed and the archive as it was (path, release,
+    // blob versions), GetLastError telling a refused own file, the blob whose file is gone
+    // and a text longer than clsString::kMaxStoredLength bytes, which no load reads.
     int SaveToKzo(const dorvbase::clsString& path, int userRelease, int tableCode, bool backup,
                   bool byFolder, bool partial, const dorvbase::clsString& tables);
     // To the archive path with the archive's release and code; 0 without a path.
@@ -942,8 +945,17 @@ private:
     int CreateSystemTable(const dorvbase::clsString& name);
 
     // ---------------------------------------------------------------- blobs
-    // (clsArchivioBlobs.cpp) The paths of the blob files the live ZSYSBLOBS rows name.
+    // (clsArchivioBlobs.cpp) visit(table, slot) for each live row of the main index's tables
+    // with the columns of ZSYSBLOBS that saved selects (null: every one), only the modified
+    // rows with modifiedOnly, up to the first visit that gives false; false when one did.
+    bool VisitBlobRows(const std::function<bool(const clsRowSet*)>& saved, bool modifiedOnly,
+                       const std::function<bool(clsRowSet&, int)>& visit);
+    // The paths of the blob files the live ZSYSBLOBS rows name.
     std::set<std::string> NamedBlobFiles();
+    // "blob <id>: its file <path> is missing" for the first row VisitBlobRows(saved,
+    // modifiedOnly) meets whose file is not there; empty when every one is.
+    dorvbase::clsString MissingBlobFile(const std::function<bool(const clsRowSet*)>& saved,
+                                        bool modifiedOnly);
     // A version for a new file of blob id: random, not 0, naming no file yet.
     std::uint64_t NewBlobVersion(int id) const;
     // No row names the file at path any more: removed now when no save named it.
@@ -972,12 +984,16 @@ private:
     // are its own; another file the archive adopts (adopted) owns the files it names that no
     // other file names, and the old file keeps its own.
     void SettleBlobFiles(bool ownFile, bool adopted);
-    // Removes the files written since the last save and forgets every file.
+    // Removes the files written since the last save and lets every file go.
     void ForgetBlobFiles();
+    // files become the saved ones, held for the archive in the process (clsBlobHolds), and
+    // the saved ones before are let go.
+    void HoldSavedBlobFiles(std::set<std::string> files);
 
     dorvbase::clsString blobKey_{kDefaultBlobKey};  // follows CryptCode in a blob's key
     // Blob files the archive may remove once no row names them: those its own file named at
-    // its last load or save (savedBlobFiles_), and those written since that no save named.
+    // its last load or save (savedBlobFiles_, held in the process while it names them: another
+    // archive loaded from the file keeps them), and those written since that no save named.
     std::set<std::string> savedBlobFiles_;
     std::set<std::string> unsavedBlobFiles_;
 

@@ -3,9 +3,10 @@
 // and a file of its own in the blob folder, named <archive code hex8>_<idBlob hex8>_<BlobID
 // hex16>.blb (<archive code hex8>_<idBlob hex8>.blb for BlobID 0), holding the bytes as they
 // are (CryptCode 0) or scrambled as hexadecimal text twice as long. Each store writes a file of
-// a new BlobID, and a file goes only once no saved archive names it, so that what a saved
-// archive names stays as it was saved; no two archive files name one file. Stored files are whole
-// files copied into the Data text of ZSYSFILES rows under a key.
+// a new BlobID, and a file goes only once no saved archive names it and no archive loaded from
+// one holds it, so that what a saved archive names stays as it was saved; no two archive files
+// name one file. Stored files are whole files copied into the Data text of ZSYSFILES rows under
+// a key.
 #include "tavrile/archive/clsArchivio.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
@@ -25,6 +27,7 @@
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/TavrileCodifica.h"
+#include "tavrile/archive/clsBlobHolds.h"
 
 namespace tavrile {
 
@@ -135,11 +138,15 @@ bool ReadScrambled(const clsString& path, const clsString& key, clsString& data)
 }
 
 // Makes to, a name no file has, hold the bytes of the blob file from: a second name (a hard
-// link), else a copy written through a temporary file as a store writes. A file that is missing
-// or reads as no byte (a pipe, a device) has nothing to give: true, nothing made. False, no
-// file made, when neither works.
-bool LinkOrCopy(const clsString& from, const clsString& to) {
-    if (!Exists(from) || dorvbase::clsFile::IsNotRegularFile(from)) return true;
+// link), else a copy written through a temporary file as a store writes; an empty file for a
+// file that reads as no byte (a pipe, a device). False, no file made, when from is missing or
+// neither works: why (missing, or cannot be read) in why.
+bool LinkOrCopy(const clsString& from, const clsString& to, const char*& why) {
+    why = "is missing";
+    if (!Exists(from)) return false;
+    why = "cannot be read";
+    if (dorvbase::clsFile::IsNotRegularFile(from))
+        return dorvbase::clsFile::ReplaceContent(to, clsString());
     if (dorvbase::platform::MakeHardLink(from.c_str(), to.c_str())) return true;
     const dorvbase::FilePtr source(dorvbase::platform::OpenFile(from.c_str(), "rb"));
     if (!source) return false;
@@ -211,20 +218,44 @@ bool clsArchivio::RemoveBlob(clsRowSet* blobs) {
 
 // Every table of the main index with the columns of ZSYSBLOBS counts: ZSYSBLOBS moved to the
 // trash still names its files.
-std::set<std::string> clsArchivio::NamedBlobFiles() {
-    std::set<std::string> named;
-    if (!mainUser_) return named;
+bool clsArchivio::VisitBlobRows(const std::function<bool(const clsRowSet*)>& saved,
+                                bool modifiedOnly,
+                                const std::function<bool(clsRowSet&, int)>& visit) {
+    if (!mainUser_) return true;
     const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
     for (int i = 0; i < index.Count(); ++i) {
-        const clsRowSet* table = index.GetItem(i);
+        clsRowSet* table = index.GetItem(i);
         if (!table || table->GetLocalFieldColumn("idBlob") < 0 ||
-            table->GetLocalFieldColumn("BlobID") < 0)
+            table->GetLocalFieldColumn("BlobID") < 0 || (saved && !saved(table)))
             continue;
         for (int slot = 0; slot < table->GetRowsCount(); ++slot)
-            if (!table->GetDeleted(slot) && !table->GetTemporary(slot))
-                named.insert(GetBlobPath(BlobId(table, slot), FileVersion(table, slot)).c_str());
+            if (!table->GetDeleted(slot) && !table->GetTemporary(slot) &&
+                (!modifiedOnly || table->GetModified(slot)) && !visit(*table, slot))
+                return false;
     }
+    return true;
+}
+
+std::set<std::string> clsArchivio::NamedBlobFiles() {
+    std::set<std::string> named;
+    VisitBlobRows(nullptr, false, [&](clsRowSet& table, int slot) {
+        named.insert(GetBlobPath(BlobId(&table, slot), FileVersion(&table, slot)).c_str());
+        return true;
+    });
     return named;
+}
+
+clsString clsArchivio::MissingBlobFile(const std::function<bool(const clsRowSet*)>& saved,
+                                       bool modifiedOnly) {
+    clsString missing;
+    VisitBlobRows(saved, modifiedOnly, [&](clsRowSet& table, int slot) {
+        const int id = BlobId(&table, slot);
+        const clsString path = GetBlobPath(id, FileVersion(&table, slot));
+        if (Exists(path)) return true;
+        missing = "blob " + clsString(id, 0) + ": its file " + path + " is missing";
+        return false;
+    });
+    return missing;
 }
 
 // 64 bits from the system's random source: two archives loaded from one file, in one process
@@ -248,34 +279,26 @@ void clsArchivio::DropBlobFile(const std::string& path) {
 bool clsArchivio::NewBlobVersionsFor(const std::function<bool(const clsRowSet*)>& saved,
                                      bool modifiedOnly, bool keepUnsaved,
                                      std::vector<BlobVersionChange>& changes) {
-    if (!mainUser_) return true;
-    const dorvbase::clsCollection<clsRowSet>& index = mainUser_->GetRowSetIndex();
-    for (int i = 0; i < index.Count(); ++i) {
-        clsRowSet* table = index.GetItem(i);
-        if (!table || table->GetLocalFieldColumn("idBlob") < 0 ||
-            table->GetLocalFieldColumn("BlobID") < 0 || !saved(table))
-            continue;
-        for (int slot = 0; slot < table->GetRowsCount(); ++slot) {
-            if (table->GetDeleted(slot) || table->GetTemporary(slot) ||
-                (modifiedOnly && !table->GetModified(slot)))
-                continue;
-            const int id = BlobId(table, slot);
-            const std::uint64_t version = FileVersion(table, slot);
-            const std::string path = GetBlobPath(id, version).c_str();
-            if (keepUnsaved && unsavedBlobFiles_.count(path) != 0) continue;
-            const std::uint64_t newVersion = NewBlobVersion(id);
-            const clsString newPath = GetBlobPath(id, newVersion);
-            if (!LinkOrCopy(path.c_str(), newPath)) {
-                UndoBlobVersions(changes, true, true);
-                changes.clear();
-                return false;
-            }
-            unsavedBlobFiles_.insert(newPath.c_str());
-            changes.push_back({table, slot, version, table->GetModified(slot)});
-            table->SetU64FieldByName("BlobID", newVersion, slot, -1);
+    return VisitBlobRows(saved, modifiedOnly, [&](clsRowSet& table, int slot) {
+        const int id = BlobId(&table, slot);
+        const std::uint64_t version = FileVersion(&table, slot);
+        const std::string path = GetBlobPath(id, version).c_str();
+        const bool kept = keepUnsaved && unsavedBlobFiles_.count(path) != 0;
+        const std::uint64_t newVersion = kept ? version : NewBlobVersion(id);
+        const clsString newPath = GetBlobPath(id, newVersion);
+        const char* why = "is missing";
+        if (kept ? !Exists(path.c_str()) : !LinkOrCopy(path.c_str(), newPath, why)) {
+            UndoBlobVersions(changes, true, true);
+            changes.clear();
+            lastError_ = "blob " + clsString(id, 0) + ": its file " + path.c_str() + " " + why;
+            return false;
         }
-    }
-    return true;
+        if (kept) return true;
+        unsavedBlobFiles_.insert(newPath.c_str());
+        changes.push_back({&table, slot, version, table.GetModified(slot)});
+        table.SetU64FieldByName("BlobID", newVersion, slot, -1);
+        return true;
+    });
 }
 
 void clsArchivio::UndoBlobVersions(const std::vector<BlobVersionChange>& changes, bool versions,
@@ -298,27 +321,37 @@ void clsArchivio::UndoBlobVersions(const std::vector<BlobVersionChange>& changes
 void clsArchivio::SettleBlobFiles(bool ownFile, bool adopted) {
     if (!ownFile && !adopted) return;  // a copy's files are its own
     const std::set<std::string> named = NamedBlobFiles();
+    clsBlobHolds& holds = clsBlobHolds::OfProcess();
     if (ownFile) {
-        // Every known file the new archive does not name goes; the named ones are its own.
+        // Every known file the new archive does not name is given up (gone once no other
+        // archive loaded from the file holds it); the named ones are its own.
+        for (const std::string& file : unsavedBlobFiles_) holds.Hold(file);
         savedBlobFiles_.merge(unsavedBlobFiles_);
         unsavedBlobFiles_.clear();
         for (auto file = savedBlobFiles_.begin(); file != savedBlobFiles_.end();) {
-            const bool gone = named.count(*file) == 0 &&
-                              (dorvbase::RemoveFile(file->c_str()) || !Exists(file->c_str()));
+            const bool gone = named.count(*file) == 0 && holds.GiveUp(*file);
             file = gone ? savedBlobFiles_.erase(file) : std::next(file);
         }
         return;
     }
     // The adopted file's own are those no other file names; the old file keeps its own.
-    savedBlobFiles_.clear();
+    std::set<std::string> own;
     for (const std::string& file : named)
-        if (unsavedBlobFiles_.erase(file) != 0) savedBlobFiles_.insert(file);
+        if (unsavedBlobFiles_.erase(file) != 0) own.insert(file);
+    HoldSavedBlobFiles(std::move(own));
+}
+
+void clsArchivio::HoldSavedBlobFiles(std::set<std::string> files) {
+    clsBlobHolds& holds = clsBlobHolds::OfProcess();
+    for (const std::string& file : files) holds.Hold(file);
+    for (const std::string& file : savedBlobFiles_) holds.Release(file);
+    savedBlobFiles_ = std::move(files);
 }
 
 void clsArchivio::ForgetBlobFiles() {
     for (const std::string& file : unsavedBlobFiles_) dorvbase::RemoveFile(file.c_str());
     unsavedBlobFiles_.clear();
-    savedBlobFiles_.clear();
+    HoldSavedBlobFiles({});
 }
 
 // ---------------------------------------------------------------- blobs by id

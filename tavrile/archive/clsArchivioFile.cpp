@@ -148,10 +148,19 @@ int LiveRows(const clsRowSet& table) {
 int clsArchivio::SaveToKzo(std::FILE* file, int, int, bool, bool byFolder, bool partial,
                            const clsString& tables) {
     if (!file) return 0;
-    // The caller's file has no temporary beside it: a text no load reads fails the save first.
-    const clsString overlong = OverlongText(byFolder, partial, tables);
-    if (!overlong.IsEmpty()) {
-        lastError_ = overlong;
+    // The caller's file has no temporary beside it: a text no load reads, or a blob whose file
+    // is gone, fails the save first.
+    dorvbase::clsStrings names;
+    SelectTables(tables, names);
+    clsString refused = OverlongText(byFolder, partial, tables);
+    if (refused.IsEmpty())
+        refused = MissingBlobFile(
+            [&](const clsRowSet* table) {
+                return PartSaved(table, byFolder, names) == SavedPart::kRows;
+            },
+            partial);
+    if (!refused.IsEmpty()) {
+        lastError_ = refused;
         return 0;
     }
     return WriteArchiveRecord(file, byFolder, partial, partial, tables);
@@ -286,7 +295,10 @@ int clsArchivio::SaveByPath(const clsString& path, int userRelease, int tableCod
             const auto saved = [&](const clsRowSet* table) {
                 return PartSaved(table, selectByFolder, names) == SavedPart::kRows;
             };
-            if (!NewBlobVersionsFor(saved, modifiedRowsOnly, holdsFile, changes)) return failed();
+            if (!NewBlobVersionsFor(saved, modifiedRowsOnly, holdsFile, changes)) {
+                lastError_ = target + ": not saved: " + lastError_;
+                return failed();
+            }
         }
         // Step 3. The record, written to a temporary file that replaces the old one, which
         // must still be the file checked in step 1.
@@ -420,7 +432,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
         UpgradeArchive();
         // The blob files of the file read are its own; those of an archive file that older
         // formats drop are left alone.
-        if (!givenPath.IsEmpty() || options.file) savedBlobFiles_ = NamedBlobFiles();
+        if (!givenPath.IsEmpty() || options.file) HoldSavedBlobFiles(NamedBlobFiles());
         // The separator of array values, a character code; 0 or none means a newline.
         const clsString separator = GetOption("ARRAY_SEPARATOR");
         const int code = separator.IsEmpty() ? 10 : separator.GetInteger(10, false);

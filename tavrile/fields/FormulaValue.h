@@ -1,10 +1,12 @@
 // FormulaValue.h
-// A cell's value as the formula language reads it: the value of a row variable.
+// A cell's value as the formula language reads it: the value of a row variable; and how a
+// formula's value goes back into a cell.
 #pragma once
 
 #include <cstdint>
 
 #include "tavrile/fields/CellElements.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsField.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsOperando.h"
@@ -20,6 +22,35 @@ namespace tavrile {
 // value (0, the empty text, the empty date) where it has none; any other cell the text of its
 // element. Inline: a row loop reads every variable of every row through it.
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out);
+
+// How a formula's value (clsParser's result in its own kind) goes into a cell of letter, by
+// the rules of setting the column from that value as a copy of a cell does: a number by value
+// into the cells of numbers, bools and dates (F S L I U B D and their arrays), whose text form
+// keeps 10 decimals, as a double, or as its exact unsigned value where it is a decimal integer
+// literal beyond what the double holds (2^53 + 1); an unsigned integer by value into them.
+// Every other value, and every value into the text, char and money cells, goes as its text (a
+// char cell takes its first character, a money cell the decimals it has).
+enum class FormulaWrite { kText, kDouble, kUnsigned };
+inline FormulaWrite HowFormulaValueWrites(const clsOperando& value, char letter) {
+    switch (ElementLetter(letter)) {
+        case 'T':
+        case 'H':
+        case 'C':
+            return FormulaWrite::kText;
+        default:
+            break;
+    }
+    switch (value.GetType()) {
+        case clsOperando::kNumber:
+            return value.GetUInt64() == clsOperando::ToUnsigned(value.GetDouble())
+                       ? FormulaWrite::kDouble
+                       : FormulaWrite::kUnsigned;
+        case clsOperando::kUnsigned:
+            return FormulaWrite::kUnsigned;
+        default:
+            return FormulaWrite::kText;
+    }
+}
 
 // A value of an element type into out as ReadFormulaValue gives it.
 inline void SetFormulaValue(int value, clsOperando& out) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tavrile/fields/FieldCompare.h"
+#include "tavrile/fields/FormulaValue.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -178,6 +179,24 @@ bool clsRow::TestFieldValues(const dorvbase::clsCStrings& values) const {
         if (!cell || cell->GetString(0) != *value) return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- formula values
+
+void clsRow::SetFormulaValueByColumn(int column, char letter, const clsOperando& value, int idx) {
+    switch (HowFormulaValueWrites(value, letter)) {
+        case FormulaWrite::kDouble:
+            SetDoubleFieldByColumn(column, value.GetDouble(), idx);
+            return;
+        case FormulaWrite::kUnsigned:
+            SetU64FieldByColumn(column, value.GetUInt64(), idx);
+            return;
+        case FormulaWrite::kText: {
+            clsString scratch;
+            SetTextFieldByColumn(column, value.TextOf(scratch), idx);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- typed reads

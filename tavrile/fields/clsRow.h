@@ -33,6 +33,7 @@
 namespace tavrile {
 
 class clsArchivio;
+class clsOperando;
 class clsRowSet;
 class clsTableInfo;
 
@@ -134,6 +135,11 @@ public:
     virtual void SetDoubleFieldByColumn(int column, double value, int idx) = 0;
     virtual void SetCurrFieldByColumn(int column, const dorvbase::clsCurrency& value, int idx) = 0;
     virtual void SetDateFieldByColumn(int column, const dorvbase::clsDateTime& value, int idx) = 0;
+    // A formula's value (clsParser's result in its own kind) into the cell of column, of the
+    // letter clsRowLetters gives it, through the setter HowFormulaValueWrites (FormulaValue.h)
+    // picks for that letter: a number by value, never through its ten-decimal text, unless
+    // the cell holds texts.
+    void SetFormulaValueByColumn(int column, char letter, const clsOperando& value, int idx);
 
     // Typed reads: the cell's getter of the type; for a missing cell null, "", 0, false,
     // money 0 with 2 decimals or the empty date. The variant is the caller's to delete.

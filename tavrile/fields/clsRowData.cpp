@@ -291,13 +291,17 @@ int clsRowData::AddUpdateField(clsArchivio* archive, clsRowSet*, const clsString
     clsField* cell =
         add ? AddField(type, type == '=' ? formula : clsString()) : GetFieldByColumn(column);
     if (!cell) return -1;
-    clsString value;
+    clsString text;
+    clsOperando value;  // the empty text when the formula fails
     clsUser* user = archive ? archive->GetCurrentUser() : nullptr;
     const bool computed = !flag && !formula.IsEmpty() && user;
-    if (computed) user->Risolvi(formula, value, false, false);
+    if (computed) user->Risolvi(formula, text, false, false, &value);
     SetModified();
     // A new cell that no formula fills stays as a new row's: an array cell without elements.
-    if (computed || !add) cell->SetValueFromText(value, 0);
+    if (computed)
+        SetFormulaValueByColumn(column, clsRowLetters::Letter(*this, column), value, 0);
+    else if (!add)
+        cell->SetValueFromText(text, 0);
     assert(CellsMatchLetters());
     return column;
 }

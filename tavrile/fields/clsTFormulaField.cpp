@@ -3,6 +3,7 @@
 #include "tavrile/fields/clsTFormulaField.h"
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsRow.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -61,6 +62,43 @@ void clsTFormulaField<T>::GetFormulaValue(clsOperando& out) const {
 }
 
 template <class T>
+template <class R>
+R clsTFormulaField<T>::ReadNumber(R (*number)(double),
+                                  R (*reader)(const dorvbase::clsString&)) const {
+    clsOperando value;
+    GetFormulaValue(value);
+    if (value.GetType() == clsOperando::kNumber) return number(value.GetDouble());
+    dorvbase::clsString scratch;
+    return reader(value.TextOf(scratch));
+}
+
+template <class T>
+int clsTFormulaField<T>::GetInt(int) const {
+    return ReadNumber(&NumberToInt, &TextToInt);
+}
+
+template <class T>
+std::uint64_t clsTFormulaField<T>::GetU64(int) const {
+    return ReadNumber(&NumberToU64, &TextToU64);
+}
+
+template <class T>
+double clsTFormulaField<T>::GetDouble(int) const {
+    return ReadNumber(&NumberToDouble, &TextToDouble);
+}
+
+template <class T>
+dorvbase::clsCurrency clsTFormulaField<T>::GetCurrency(int) const {
+    return ReadNumber(&NumberToCurrency, &TextToCurrency);
+}
+
+template <class T>
+std::int64_t clsTFormulaField<T>::GetI64(int) const {
+    return ReadNumber(
+        &NumberToI64, +[](const dorvbase::clsString& text) { return text.GetInt64(0); });
+}
+
+template <class T>
 void clsTFormulaField<T>::Evaluate(clsOperando* value, bool record) const {
     if (heldBy_) {  // computed in the hold under way
         if (value) *value = heldBy_->Held(heldAt_);
@@ -109,7 +147,7 @@ int clsTFormulaField<T>::ComputeShown(clsUser& user, clsRowSet& set, clsOperando
 template <class T>
 int clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value,
                                  bool record) const {
-    const dorvbase::clsString& prefix = set.GetTableName();
+    const dorvbase::clsString& prefix = set.FormulaPrefix();
     if (compiled_.Ready()) {
         // Bound again each time: the row set and its columns may differ from the last time.
         set.BindRowVariables(prefix, compiled_);

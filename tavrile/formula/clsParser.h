@@ -76,6 +76,13 @@ public:
     // Risolvi's result text, empty on any error.
     dorvbase::clsString RisolviStringa(const dorvbase::clsString& formula, bool substitute,
                                        bool nested);
+    // Reads formula as an evaluation one level up would, computing nothing, looking up no
+    // name and reading every argument of every function: the error code that an evaluation
+    // would meet whatever the values (an unknown function, brackets that do not match, a
+    // missing operator or operand, an unclosed quote; errori.h, CannotBeRead), else 0 (also
+    // past the deepest level). What a function's case checks of its arguments (their count)
+    // is left to the evaluation.
+    int Parse(const dorvbase::clsString& formula);
     // Row loops (clsParserCompiled.cpp)
     // Risolvi, recording formula into compiled as it goes; compiled is Ready() when the
     // evaluation succeeded and the formula is made of operands and operators only, and the
@@ -324,7 +331,9 @@ private:
     dorvbase::clsString ListRows(int handle, int ranges, const clsOperando* a);
 
     // Row loops (clsParserCompiled.cpp)
-    bool Recording() const { return recording_ && expressionLevel_ == recordingLevel_; }
+    bool Recording() const {
+        return recording_ && !parsing_ && expressionLevel_ == recordingLevel_;
+    }
     // An operand pushed at position: a constant's value, or a variable named by name_.
     void Record(clsCompiledFormula::Kind kind, const clsOperando& value, int position);
     void RecordCompute(const clsOperatore& op);  // a function fails the recording
@@ -336,6 +345,7 @@ private:
                            clsOperando* value);
 
     bool numberStyle_ = false;                                       // FDPIC: comma decimals
+    bool parsing_ = false;                                           // Parse is reading
     int expressionLevel_ = -1;                                       // nesting of evaluations
     clsExpressionState* expressionState_ = nullptr;                  // the state of that level
     dorvbase::clsPCollection<clsExpressionState> expressionStates_;  // one per level, owned

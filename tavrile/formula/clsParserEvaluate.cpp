@@ -9,7 +9,9 @@
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/FormulaTokens.h"
+#include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/clsParser.h"
+#include "tavrile/formula/errori.h"
 
 namespace tavrile {
 
@@ -135,6 +137,26 @@ int clsParser::RisolviEx(const clsString& formula, clsString& out, bool substitu
     }
     state.stack_.FastClear();
     return 0;
+}
+
+int clsParser::Parse(const clsString& formula) {
+    const clsExpressionLevel level(*this);
+    if (formula.IsEmpty() || !level.Raised()) return 0;
+    clsExpressionState& state = *expressionState_;
+    state.formula_ = formula;
+    state.working_ = formula;
+    parsing_ = true;
+    clsString out;
+    int code = 0;
+    try {
+        code = Evaluate(state, out, false, nullptr);
+    } catch (...) {
+        parsing_ = false;
+        throw;
+    }
+    parsing_ = false;
+    state.stack_.FastClear();
+    return CannotBeRead(code) ? code : 0;  // a value's failure is the evaluation's
 }
 
 int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute,
@@ -282,6 +304,10 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
     clsStack& stack = scan.state.stack_;
     clsOperando* slot = stack.PushSlot();
     if (!slot) return Errore(8, position);  // 511 operands already
+    if (parsing_) {
+        slot->SetText("", 0);  // a place, not a value
+        return 0;
+    }
     if (literal) {
         slot->SetText(token, length);
         if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
@@ -321,7 +347,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
 // the arguments of a function that picks among them and does not take this one. The function
 // is the entry below the "(" under the comma; its arguments so far are on the stack.
 bool clsParser::TakesNextArgument(const Scan& scan) const {
-    if (scan.pending < 3) return true;
+    if (parsing_ || scan.pending < 3) return true;
     const clsOperatore& open = scan.state.operators_[scan.pending - 2];
     const clsOperatore& function = scan.state.operators_[scan.pending - 3];
     if (open.code_ != '(' || function.code_ < kFirstFunction || function.code_ > kLastFunction)

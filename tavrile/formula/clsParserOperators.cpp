@@ -40,8 +40,9 @@ const clsOperando* ErrorArgument(const clsOperando* a, int n) {
 }  // namespace
 
 int clsParser::Calcola(clsStack& stack, clsOperatore& op, bool substitute) {
-    // 1. Nothing is computed without an archive.
-    if (!archive_) return Errore(7);
+    // 1. Nothing is computed without an archive. While Parse reads, the operators compute on
+    //    the empty texts it pushes, which keeps their checks and the stack they leave.
+    if (!archive_ && !parsing_) return Errore(7);
     // 2. The operands of this operator: n pushed since it was entered.
     expressionState_->topIndex_ = stack.Count() - 1;
     expressionState_->operandStart_ = op.operandStart_;
@@ -254,14 +255,16 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
 
 // The function frame: an argument that is an error is the call's value, without running the
 // case; otherwise an empty text room for the case, the case computes into the slot of the
-// first argument. Then the frame drops the other arguments. A result too large for a text
-// fails with error 1 instead of ending the program.
+// first argument (no case runs while Parse reads). Then the frame drops the other arguments. A
+// result too large for a text fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
     assert(functionCase);  // every registered function has its case
     if (!functionCase) return Errore(1, op.position_);
     clsOperando* a = &stack[op.operandStart_];
-    if (const clsOperando* error = ErrorArgument(a, n)) {
+    if (parsing_) {
+        // While Parse reads, no case runs: the first argument stands for the call.
+    } else if (const clsOperando* error = ErrorArgument(a, n)) {
         if (error != a) a[0] = *error;
     } else {
         reserve_.ClearExt(false, false);

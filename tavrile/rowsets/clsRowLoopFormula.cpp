@@ -12,13 +12,13 @@ clsRowLoopFormula::clsRowLoopFormula(clsRowSet& rowSet, clsParser& parser,
                                      const dorvbase::clsString& formula, bool nested)
     : rowSet_(rowSet), parser_(parser), prefix_(prefix), formula_(formula), nested_(nested) {}
 
-int clsRowLoopFormula::Evaluate(int row, dorvbase::clsString& out) {
+int clsRowLoopFormula::Evaluate(int row, dorvbase::clsString& out, clsOperando* value) {
     if (compiled_.Ready())
-        return parser_.RisolviCompiled(compiled_, rowSet_, row, out, false, nested_);
+        return parser_.RisolviCompiled(compiled_, rowSet_, row, out, false, nested_, value);
     // Until a row records the formula completely, each row is published and evaluated.
     rowSet_.AddVariables(prefix_, row, formula_);
-    if (compiled_.Failed()) return parser_.Risolvi(formula_, out, false, nested_);
-    const int code = parser_.RisolviRecording(formula_, out, false, nested_, compiled_);
+    if (compiled_.Failed()) return parser_.Risolvi(formula_, out, false, nested_, value);
+    const int code = parser_.RisolviRecording(formula_, out, false, nested_, compiled_, value);
     if (compiled_.Ready()) rowSet_.BindRowVariables(prefix_, compiled_);
     return code;
 }

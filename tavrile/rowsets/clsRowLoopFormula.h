@@ -20,6 +20,7 @@
 
 namespace tavrile {
 
+class clsOperando;
 class clsParser;
 class clsRowSet;
 
@@ -34,8 +35,8 @@ public:
     clsRowLoopFormula& operator=(const clsRowLoopFormula&) = delete;
 
     // AddVariables(prefix, row, formula), then Risolvi of the formula without substitution: its
-    // error code, the result in out.
-    int Evaluate(int row, dorvbase::clsString& out);
+    // error code, the result in out and, when given, in value in its own kind.
+    int Evaluate(int row, dorvbase::clsString& out, clsOperando* value = nullptr);
 
 private:
     clsRowSet& rowSet_;

@@ -51,6 +51,7 @@ void clsRowSet::Clear() {
     tableInfo_.Clear();
     linkedFieldObjects_.Clear(true);
     currentRow_ = kBof;
+    joined_ = false;
 }
 
 void clsRowSet::ClearRowsAndSource() {
@@ -400,6 +401,13 @@ int clsRowSet::GetSourceFieldColumn(int column) const {
 
 int clsRowSet::GetSourceFieldColumn(const clsString& name) const {
     return GetSourceFieldColumn(tableInfo_.GetFieldColumn(name));
+}
+
+const clsString& clsRowSet::ShownFormula(int column) const {
+    const clsString& own = tableInfo_.GetFormula(column);
+    if (!own.IsEmpty() || !source_ || selectMap_.Count() == 0) return own;
+    const int shown = GetSourceFieldColumn(column);
+    return shown < 0 ? clsString::sEmpty : source_->ShownFormula(shown);
 }
 
 void clsRowSet::SetSource(clsRowSet* source) {

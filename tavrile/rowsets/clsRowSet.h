@@ -190,6 +190,15 @@ public:
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }
     void SetTableName(const dorvbase::clsString& name) { tableInfo_.name = name; }
+    // The prefix under which the formulas of its formula columns read a row: the table's name
+    // (T.Price*T.Qty), none in a join result, whose columns carry their tables' names (A.N)
+    // as the formulas taken from those tables name them, whatever name the result gets.
+    const dorvbase::clsString& FormulaPrefix() const {
+        return joined_ ? dorvbase::clsString::sEmpty : tableInfo_.name;
+    }
+    // The formula of column as its rows compute it: its definition's, else in a view that of
+    // the column it shows of its source; "" for a column of no formula.
+    const dorvbase::clsString& ShownFormula(int column) const;
     const dorvbase::clsString& GetOrderBy() const { return tableInfo_.orderBy; }
     void SetOrderBy(const dorvbase::clsString& orderBy);  // the base's
     int GetFolderId() const { return tableInfo_.folderId; }
@@ -256,6 +265,8 @@ public:
     int SetDateFieldByName(const dorvbase::clsString& name, const dorvbase::clsDateTime& value,
                            int row, int element);
     int SetDateFieldByColumn(int column, const dorvbase::clsDateTime& value, int row, int element);
+    // A formula's value in its own kind, as clsRow::SetFormulaValueByColumn writes it.
+    int SetFormulaValueByColumn(int column, const clsOperando& value, int row, int element);
 
     // Column metadata (clsRowSetTyped.cpp)
     int GetFieldsCount() const { return tableInfo_.GetFieldsCount(); }
@@ -310,11 +321,14 @@ public:
     // Adds a column to this row set's definition; every data row (proxies are skipped) is
     // published as variables under the table name and given the cell, filled with the
     // formula's value when there is one. In a view whose slot 0 holds a data row, the new
-    // column enters the select map. The new column, or -1 when the name exists.
+    // column enters the select map. The new column, or -1 when the name exists or the formula
+    // cannot be read (errori.h, CannotBeRead: nothing is added, and the archive tells
+    // name=formula and the parser's error).
     int AddField(const dorvbase::clsString& name, char type, const dorvbase::clsString& formula,
                  bool temporary);
     // AddField with the letter "=", then name=formula in the definition's formulas (replaced
-    // also when the column existed). AddField's result.
+    // also when the column existed). AddField's result; a formula that cannot be read changes
+    // nothing.
     int AddFormula(const dorvbase::clsString& name, const dorvbase::clsString& formula,
                    bool temporary);
     // On the base: the column goes from every data row and the definition, with its entries
@@ -422,8 +436,8 @@ public:
     // The update from clauses split at "update ", "set ", "order by ", "where ". A row's
     // cells are written once all its assignments gave their values. An assignment whose
     // expression fails leaves its row unwritten and ends the statement with -1; rows updated
-    // before stay updated. One that cannot be read (errori.h, CannotBeRead) fails on the first
-    // row, so nothing is written, and the archive tells it (GetLastError).
+    // before stay updated. One that cannot be read (errori.h, CannotBeRead) fails the update
+    // before any row is read, so nothing is written, and the archive tells it (GetLastError).
     int Update(const dorvbase::clsStrings& clauses);
     int ExecuteDelete(const dorvbase::clsString& statement);  // a join text gives -1
     int ExecuteInsertInto(const dorvbase::clsString& statement);
@@ -470,8 +484,9 @@ public:
     // Formula-driven operations over all rows (clsRowSetOperations.cpp). Each row is published
     // under the table name (AddVariables) in the current user's scope, and the formula is
     // evaluated there; a formula that fails on a row's values counts as 0 for that row. A
-    // formula that cannot be read (errori.h, CannotBeRead) fails the operation before anything
-    // changes, and the archive tells the formula and the parser's error (GetLastError).
+    // formula that cannot be read (errori.h, CannotBeRead) fails the operation before any row
+    // is read, whatever the rows, and the archive tells the formula and the parser's error
+    // (GetLastError).
     // The rows (deleted and temporary ones too) whose formula gives a leading integer other
     // than 0; with stopAtFirst 1 at the first such row; -1 for a formula that cannot be read.
     int CountRows(const dorvbase::clsString& formula, bool stopAtFirst);
@@ -712,6 +727,7 @@ private:
     clsArchivio* archive_;                         // ids and parser; not owned
     clsRowSet* source_ = nullptr;                  // the row set a view shows; not owned
     bool sourceLost_ = false;                      // source_ was destroyed under it
+    bool joined_ = false;                          // a join result (FormulaPrefix)
     clsArchivio* ownerArchive_;                    // owns it as a table; null for results
     dorvbase::clsString query_;                    // the statement that made it
     dorvbase::clsString queryWhere_;               // that statement's where clause
@@ -733,6 +749,12 @@ private:
     // column of this row set as row's data row (GetKey) numbers it: the base column for a
     // proxy, whose structural operations take columns untranslated.
     int DataColumn(const clsRow* row, int column) const;
+    // Whether code, the parser's code of a formula, says that it cannot be read (errori.h,
+    // CannotBeRead); if so the archive tells what + ": " and the parser's error.
+    bool Unreadable(const dorvbase::clsString& what, int code) const;
+    // The code of reading formula (clsParser::Parse) by the archive's current user, which
+    // neither computes nor reads a row; 0 without a user.
+    int ParseCode(const dorvbase::clsString& formula) const;
     // Whether AddVariables for formula defines name, the variable of column: every column but
     // a formula column that the formula does not name.
     bool Publishes(int column, const dorvbase::clsString& name,

@@ -944,14 +944,36 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         }
         // The joined table's columns get its prefix.
         right->tableInfo_.AddPrefix(prefix);
+        // A formula key of this row set's own rows (a join result joined again) computes its
+        // value for each row now, while the rows are in their slots, and holds it until the
+        // join ends (a sort of fewer than two rows read none); a view's rows stay in their
+        // table's slots.
+        for (int k = 0; k < lefts.Count(); ++k) {
+            const int column = GetLocalFieldColumn(*lefts[k]);
+            if (GetFieldTypeByColumn(column) != '=') continue;
+            clsOperando value;
+            for (int slot = 0; slot < rows_.Count(); ++slot)
+                if (const clsRow* row = rows_.GetItem(slot); row && row->GetKey() == row)
+                    ReadRowVariable(column, slot, value);
+        }
+        // The result's formula columns compute the formulas of the columns they come from,
+        // over the result's rows, whose columns carry the names those formulas read.
+        const int leftColumns = GetFieldsCount();
+        for (int column = 0; column < leftColumns; ++column)
+            if (GetFieldTypeByColumn(column) == '=')
+                tableInfo_.formulas.SetString(GetFieldName(column), ShownFormula(column));
+        joined_ = true;
         // This row set's rows aside until the end.
         DetachProxies(nullptr);
         const RowsAside left(rows_);
         // The joined columns after this row set's own.
-        const int leftColumns = GetFieldsCount();
-        for (int column = 0; column < right->GetFieldsCount(); ++column)
-            AddField(right->GetFieldName(column), right->GetFieldTypeByColumn(column),
-                     clsString::sEmpty, false);
+        for (int column = 0; column < right->GetFieldsCount(); ++column) {
+            const char letter = right->GetFieldTypeByColumn(column);
+            AddField(right->GetFieldName(column), letter, clsString::sEmpty, false);
+            if (letter == '=')
+                tableInfo_.formulas.SetString(right->GetFieldName(column),
+                                              right->ShownFormula(column));
+        }
         // The key columns on both sides.
         std::vector<std::pair<int, int>> keys;
         for (int k = 0; k < lefts.Count(); ++k) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
 #include "tavrile/rowsets/clsRowVariablesGuard.h"
@@ -21,26 +22,31 @@ using dorvbase::clsString;
 
 namespace {
 
-// Whether the parser's code of formula says it cannot be read (errori.h); if so the archive
-// tells the formula and the error.
-bool Unreadable(clsArchivio& archive, const clsString& formula, int code) {
-    if (!CannotBeRead(code)) return false;
-    archive.TellError(formula + ": " + errori[code]);
-    return true;
-}
-
-// Evaluates the loop's formula for slot (nested, so that a caller's evaluation stays intact)
-// into value: 1 when its leading integer is not 0 ("2.5" counts, "0.5", "" and "abc" do not),
-// 0 when it is, -1 when the formula cannot be read (told to archive).
-int RowPasses(clsRowLoopFormula& loop, int slot, clsString& value, clsArchivio& archive,
-              const clsString& formula) {
-    if (Unreadable(archive, formula, loop.Evaluate(slot, value))) return -1;
+// The loop's formula evaluated for slot (nested, so that a caller's evaluation stays intact)
+// into value, and its error code; passes: whether its leading integer is not 0 ("2.5" counts,
+// "0.5", "" and "abc" do not).
+int RowPasses(clsRowLoopFormula& loop, int slot, clsString& value, bool& passes) {
+    const int code = loop.Evaluate(slot, value);
     // A comparison's "0" or "1" answers at once.
-    if (value.Length() == 1 && (value[0] == '0' || value[0] == '1')) return value[0] == '1';
-    return std::strtol(value.c_str(), nullptr, 10) != 0;
+    if (value.Length() == 1 && (value[0] == '0' || value[0] == '1'))
+        passes = value[0] == '1';
+    else
+        passes = std::strtol(value.c_str(), nullptr, 10) != 0;
+    return code;
 }
 
 }  // namespace
+
+bool clsRowSet::Unreadable(const clsString& what, int code) const {
+    if (!CannotBeRead(code)) return false;
+    archive_->TellError(what + ": " + errori[code]);
+    return true;
+}
+
+int clsRowSet::ParseCode(const clsString& formula) const {
+    clsUser* user = archive_->GetCurrentUser();
+    return user ? user->Parse(formula) : 0;
+}
 
 int clsRowSet::DataColumn(const clsRow* row, int column) const {
     return row->GetKey() == row ? column : BaseColumn(column);
@@ -49,14 +55,15 @@ int clsRowSet::DataColumn(const clsRow* row, int column) const {
 int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
     clsUser* user = archive_->GetCurrentUser();
     if (!user) return 0;
+    if (Unreadable(formula, user->Parse(formula))) return -1;
     clsString value;
     const clsRowVariablesGuard published(*this, GetTableName(), formula);
     clsRowLoopFormula loop(*this, *user, GetTableName(), formula, true);
     int count = 0;
     for (int slot = 0; slot < rows_.Count(); ++slot) {
         if (!rows_[slot]) continue;
-        const int passes = RowPasses(loop, slot, value, *archive_, formula);
-        if (passes < 0) return -1;
+        bool passes = false;
+        if (Unreadable(formula, RowPasses(loop, slot, value, passes))) return -1;
         if (!passes) continue;
         ++count;
         if (stopAtFirst) break;
@@ -66,6 +73,7 @@ int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
 
 int clsRowSet::FilterRows(const clsString& formula) {
     clsUser* user = archive_->GetCurrentUser();
+    if (Unreadable(formula, ParseCode(formula))) return -1;
     clsString value;
     std::vector<int> doomed;
     {
@@ -74,8 +82,8 @@ int clsRowSet::FilterRows(const clsString& formula) {
         if (user) loop.emplace(*this, *user, GetTableName(), formula, true);
         for (int slot = 0; slot < rows_.Count(); ++slot) {
             if (!rows_[slot]) continue;
-            const int passes = loop ? RowPasses(*loop, slot, value, *archive_, formula) : 0;
-            if (passes < 0) return -1;
+            bool passes = false;
+            if (loop && Unreadable(formula, RowPasses(*loop, slot, value, passes))) return -1;
             if (!passes) doomed.push_back(slot);
         }
     }
@@ -91,14 +99,18 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
     const int column = tableInfo_.GetFieldColumn(field);
     const int visits = allRows ? rows_.Count() : rows.Count();
     // A formula to evaluate goes through the row loop, which writes what AddUpdateField
-    // would: the value as text into element 0 of the data row's cell.
+    // would: the value, as the cell's letter takes it, into element 0 of the data row's cell.
     clsUser* user = archive_->GetCurrentUser();
     const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
     std::optional<clsRowLoopFormula> loop;
-    if (!numbering && !flag && !formula.IsEmpty() && user)
+    if (!numbering && !flag && !formula.IsEmpty() && user) {
+        if (Unreadable(formula, user->Parse(formula))) return 0;
         loop.emplace(*this, *user, tableInfo_.name, formula, false);
+    }
     clsString number;
-    clsString value;
+    clsString text;
+    clsOperando value;
+    clsRowLetters letters;  // of the data rows, worked out once per table they lie in
     for (int j = 0; j < visits; ++j) {
         int k = j;
         if (!allRows) {
@@ -113,9 +125,13 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
             auto* data = const_cast<clsRow*>(row->GetKey());
             const int dataColumn = DataColumn(row, column);
             if (!data || !data->GetFieldByColumn(dataColumn)) continue;
-            // A formula that cannot be read fails on the first row, before any is written.
-            if (Unreadable(*archive_, formula, loop->Evaluate(k, value))) return 0;
-            data->SetTextFieldByColumn(dataColumn, value, 0);
+            // A formula whose arguments a function refuses fails on the first row, before any
+            // is written.
+            const int code = loop->Evaluate(k, text, &value);
+            if (Unreadable(formula, code)) return 0;
+            if (code != 0) value.SetText("", 0);  // a failing row writes the empty text
+            const char* of = letters.Of(*data, dataColumn + 1);
+            data->SetFormulaValueByColumn(dataColumn, of ? of[dataColumn] : 0, value, 0);
             continue;
         }
         AddVariables(tableInfo_.name, k);

@@ -45,6 +45,9 @@ public:
     // not match or would group otherwise than the left-to-right reading.
     bool Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch);
     bool HasFormula() const { return hasFormula_; }
+    // The formula constants met by Compile (braced formulas and constants after a formula
+    // column), also when it failed after them.
+    const std::vector<const clsTFormulaField<clsString>*>& Formulas() const { return formulas_; }
     // The first braced formula whose last computation found that it cannot be read (a syntax
     // error of the formula language, whatever the row), or null.
     const clsTFormulaField<clsString>* Unreadable() const;
@@ -230,7 +233,9 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
         return SelectWithJoins(table, joinText, clauses, deleteMode, firstOnly);
     } catch (const char*) {
         // The library's own failures (a row or field that cannot be made, a formula that
-        // would overwrite itself) are thrown as messages; other exceptions are not hidden.
+        // would overwrite itself or cannot be read) are thrown as messages and leave no row;
+        // other exceptions are not hidden.
+        Clear();
         return -1;
     }
 }
@@ -315,10 +320,15 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
         filtered->DeleteSlots(doomed);
         return true;
     }
-    // The clause, compiled once; its constants are cells of a row in no slot.
+    // The clause, compiled once; its constants are cells of a row in no slot. Each formula in
+    // it is read before any row: one that cannot be read fails the statement.
     clsRowData scratch(filtered, false);
     CompiledWhere clause;
-    if (!clause.Compile(condition, *filtered, scratch)) return false;
+    const bool compiled = clause.Compile(condition, *filtered, scratch);
+    for (const clsTFormulaField<clsString>* formula : clause.Formulas())
+        if (Unreadable("where {" + formula->GetFormula() + "}", ParseCode(formula->GetFormula())))
+            throw "a formula of the where clause cannot be read";
+    if (!compiled) return false;
     // A formula operand reads the row under test through the parser.
     if (!clause.HasFormula()) user = nullptr;
     const clsVariableLevel level(user);
@@ -328,9 +338,9 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
         if (!row || row->GetDeleted() || row->GetTemporary()) continue;
         if (user) user->ImpostaRowSetVariabili(filtered, slot);
         const bool passes = clause.Test(*row);
+        // A function that refuses its arguments' count is met on the first row that reaches it.
         if (const clsTFormulaField<clsString>* formula = clause.Unreadable()) {
-            archive_->TellError("where {" + formula->GetFormula() + "}: " +
-                                errori[formula->GetError()]);
+            Unreadable("where {" + formula->GetFormula() + "}", formula->GetError());
             throw "a formula of the where clause cannot be read";
         }
         if (inPlace) {
@@ -394,13 +404,8 @@ int clsRowSet::Update(const clsStrings& clauses) {
         const clsRowSet* found = FindTable(table);
         clsUser* user = archive_->GetCurrentUser();
         if (!found || !found->TableInfo().odbcDatabase.IsEmpty() || !user) return -1;
-        // The rows to update, as a view.
-        clsString select = "select * from " + table;
-        if (!where.IsEmpty()) select += " where " + where;
-        if (!order.IsEmpty()) select += " order by " + order;
-        const int rows = ExecuteSelect(select, false, false);
-        if (rows < 0) return -1;
-        // Name=expression, split outside quotes and braces; the columns found once.
+        // Name=expression, split outside quotes and braces, each expression read before any
+        // row; the columns found once.
         const clsString expressions = Clause(clauses, "set ");
         clsStrings assignments;
         clsStrings parts;
@@ -412,39 +417,49 @@ int clsRowSet::Update(const clsStrings& clauses) {
             clsString expression = equals < 0 ? clsString() : part.xMid(equals + 1);
             name.Trim(' ', true, false);
             expression.Trim(' ', true, false);
+            if (Unreadable("set " + name + "=" + expression, user->Parse(expression))) return -1;
             assignments.AddString(name, expression, false, false);
         }
+        // The rows to update, as a view.
+        clsString select = "select * from " + table;
+        if (!where.IsEmpty()) select += " where " + where;
+        if (!order.IsEmpty()) select += " order by " + order;
+        const int rows = ExecuteSelect(select, false, false);
+        if (rows < 0) return -1;
         std::vector<int> columns;
         for (int i = 0; i < assignments.Count(); ++i)
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
         // Row by row: the row's fields as variables, by their names and under the table's
         // (the formula columns that the assignments name with their values), then each
         // assignment in order, a later one reading an earlier one's name; the row's cells are
-        // written once every assignment gave its value. An assignment that cannot be read
-        // fails on the first row, before any cell is written, and the archive tells it. The
-        // row's variables go after the last row; a variable that is no column stays.
+        // written once every assignment gave its value. An assignment whose function refuses
+        // its arguments' count fails on the first row, before any cell is written, and the
+        // archive tells it. The row's variables go after the last row; a variable that is no
+        // column stays.
         clsRowVariablesGuard published(*this, clsString::sEmpty, expressions);
         published.Add(*this, table, expressions);
-        std::vector<clsString> values(columns.size());
+        std::vector<clsOperando> values(columns.size());
+        clsString text;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
             AddVariables(clsString::sEmpty, kCurrentRow, expressions);
             AddVariables(table, kCurrentRow, expressions);
             for (int i = 0; i < assignments.Count(); ++i) {
-                clsString& value = values[static_cast<std::size_t>(i)];
-                if (const int code = user->Risolvi(assignments.GetString(i), value, true, true)) {
-                    if (CannotBeRead(code))
-                        archive_->TellError("set " + assignments.GetKeyAsString(i) + "=" +
-                                            assignments.GetString(i) + ": " + errori[code]);
+                clsOperando& value = values[static_cast<std::size_t>(i)];
+                if (const int code =
+                        user->Risolvi(assignments.GetString(i), text, true, true, &value)) {
+                    Unreadable(
+                        "set " + assignments.GetKeyAsString(i) + "=" + assignments.GetString(i),
+                        code);
                     currentRow_ = kEof;
                     return -1;
                 }
-                user->AggiungiVariabile(assignments.GetKeyAsString(i), clsOperando(value));
+                user->AggiungiVariabile(assignments.GetKeyAsString(i), value);
             }
             for (std::size_t i = 0; i < columns.size(); ++i)
                 if (columns[i] >= 0)
-                    SetTextFieldByColumn(columns[i], values[i], slot, GetArrayIndex(columns[i]));
+                    SetFormulaValueByColumn(columns[i], values[i], slot, GetArrayIndex(columns[i]));
         }
         // After the last row.
         currentRow_ = kEof;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
@@ -23,13 +24,18 @@ T Read(const clsRow* row, T (clsRow::*get)(int, int) const, int column, int elem
     return row ? (row->*get)(column, element) : missing;
 }
 
-// Hands value to the row's setter: 0, or -1 without the row and for a proxy that has no cell
-// in column (a view column outside the map or whose table column was removed): the value
-// would land nowhere.
+// Whether a value written into column of row lands somewhere: not without the row, nor for a
+// proxy that has no cell there (a view column outside the map or whose table column was
+// removed).
+bool Writable(const clsRow* row, int column) {
+    return row && (row->GetKey() == row || row->GetFieldByColumn(column));
+}
+
+// Hands value to the row's setter: 0, or -1 where it is not Writable.
 template <class V>
 int Write(clsRow* row, void (clsRow::*set)(int, V, int), int column, std::type_identity_t<V> value,
           int element) {
-    if (!row || (row->GetKey() != row && !row->GetFieldByColumn(column))) return -1;
+    if (!Writable(row, column)) return -1;
     (row->*set)(column, value, element);
     return 0;
 }
@@ -128,6 +134,14 @@ int clsRowSet::SetTextFieldByName(const clsString& name, const clsString& value,
 int clsRowSet::SetTextFieldByColumn(int column, const clsString& value, int row, int element) {
     return Write(Row(row), &clsRow::SetTextFieldByColumn, column, value,
                  TestIndex(column, element));
+}
+
+int clsRowSet::SetFormulaValueByColumn(int column, const clsOperando& value, int row, int element) {
+    clsRow* target = Row(row);
+    if (!Writable(target, column)) return -1;
+    target->SetFormulaValueByColumn(column, clsRowLetters::Letter(*target, column), value,
+                                    TestIndex(column, element));
+    return 0;
 }
 
 int clsRowSet::SetIntFieldByName(const clsString& name, int value, int row, int element) {

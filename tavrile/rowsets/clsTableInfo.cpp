@@ -52,6 +52,23 @@ void SetList(clsStrings& list, const clsString& text, char separator, clsStrings
     list.SetText(text, separator, mode, false, false, false, 0, false, false);
 }
 
+// Removes every entry of list keyed by field (case ignored).
+void RemoveKey(clsStrings& list, const clsString& field) {
+    for (int i = list.Search(field); i >= 0; i = list.Search(field))
+        list.Remove(i, true, false, false);
+}
+
+// The entry of list keyed by field, if any, goes under newName in place of any entry of that
+// name; the other entries keyed by field go.
+void MoveKey(clsStrings& list, const clsString& field, const clsString& newName) {
+    const int found = list.Search(field);
+    if (found < 0) return;
+    const clsString text = list.GetString(found);
+    RemoveKey(list, field);
+    RemoveKey(list, newName);
+    list.AddString(newName, text, false, false);
+}
+
 // Every entry of list becomes prefix + entry, key and text.
 void Prefix(clsStrings& list, const clsString& prefix) {
     for (int i = 0; i < list.Count(); ++i) list.SetString(i, prefix + list.GetString(i));
@@ -240,6 +257,10 @@ bool clsTableInfo::RenameField(const clsString& oldName, const clsString& newNam
     ++namesVersion_;
     orderBy = EditItems(orderBy, old, &newName);
     keyFields = EditItems(keyFields, old, &newName);
+    MoveKey(formulas, old, newName);
+    MoveKey(linkedFields, old, newName);
+    if (tempFieldNames.RemoveStrings(old, true) > 0)
+        tempFieldNames.AddString(newName, newName, false, false);
     return true;
 }
 
@@ -252,6 +273,9 @@ void clsTableInfo::RemoveField(const clsString& field) {
     fieldTypes.Remove(column, 1);
     colWidths.Remove(column, true);
     orderBy = EditItems(orderBy, removed, nullptr);
+    keyFields = EditItems(keyFields, removed, nullptr);
+    RemoveKey(formulas, removed);
+    RemoveKey(linkedFields, removed);
     if (column == autoIncIndex) {
         autoIncIndex = -1;
         autoIncValue = -1;

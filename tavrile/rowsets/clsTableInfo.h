@@ -98,12 +98,12 @@ public:
     int AddField(const dorvbase::clsString& name, char type, bool temporary);
     // False unless oldName is a column and no column is named newName. Items of the order and
     // the key fields that name the column (the text before their first blank, case ignored)
-    // take the new name and keep the rest (" desc"). Linked fields, formulas and temporary
-    // names keep the old name.
+    // take the new name and keep the rest (" desc"); so do its formula, its linked field and
+    // its temporary name.
     bool RenameField(const dorvbase::clsString& oldName, const dorvbase::clsString& newName);
-    // Removes the column with its letter and width, the order items that name it, and its
-    // temporary name; the autoincrement column follows (none when it is the one removed).
-    // Nothing when the column does not exist.
+    // Removes the column with all that names it: its letter and width, its formula, its linked
+    // field, its order and key items and its temporary name; the autoincrement column follows
+    // (none when it is the one removed). Nothing when the column does not exist.
     void RemoveField(const dorvbase::clsString& name);
     // Swaps two columns (names, letters, widths; the autoincrement column follows). 1, or 0
     // with nothing changed unless both are columns.

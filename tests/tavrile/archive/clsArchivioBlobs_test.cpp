@@ -362,6 +362,26 @@ std::set<std::string> NamesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// The blob files (their names) that the live ZSYSBLOBS rows of archive name.
+std::set<std::string> FileNamesOf(clsArchivio& archive) {
+    std::set<std::string> names;
+    const clsRowSet* table = archive.GetRowSet("ZSYSBLOBS");
+    for (int slot = 0; table && slot < table->GetRowsCount(); ++slot) {
+        if (table->GetDeleted(slot)) continue;
+        const clsString path = archive.GetBlobPath(table->GetIntFieldByName("idBlob", slot, -1),
+                                                   table->GetU64FieldByName("BlobID", slot, -1));
+        names.insert(std::filesystem::path(path.c_str()).filename().string());
+    }
+    return names;
+}
+
+// The names of the blob files that a fresh load of the archive file in folder names.
+std::set<std::string> SavedFileNames(const std::filesystem::path& file) {
+    clsArchivio loaded;
+    if (loaded.LoadArchive(clsString(file.string()), InFolder(file.parent_path())) != 1) return {};
+    return FileNamesOf(loaded);
+}
+
 // Stores bytes as blob id (0: a new one).
 void Store(clsArchivio& archive, int id, const std::string& bytes) {
     clsTavrBlob blob{clsString(bytes.data(), static_cast<int>(bytes.size()))};
@@ -387,7 +407,8 @@ std::filesystem::path SaveTwoBlobs(const std::filesystem::path& folder) {
 // A deleted or replaced blob used to lose its file at once: the saved archive, and every copy
 // loaded from it, read 0 bytes or the replacement. Each change, unsaved, reaches no archive
 // file and no other copy, and leaves no file behind its archive; saved, it is what the file
-// holds, with no file beside it that the file does not name.
+// holds, while a copy loaded before still reads what it loaded; once that copy is gone no
+// file lies beside the archive file that it does not name.
 TEST_F(Blobs, ChangesReachTheArchiveFileOnlyWithItsSave) {
     struct Case {
         const char* name;
@@ -443,8 +464,8 @@ TEST_F(Blobs, ChangesReachTheArchiveFileOnlyWithItsSave) {
         const std::filesystem::path file = SaveTwoBlobs(folder);
         const std::set<std::string> files = NamesIn(folder);
         ASSERT_EQ(files.size(), 3u);
-        clsArchivio other;
-        ASSERT_EQ(other.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
+        auto other = std::make_unique<clsArchivio>();
+        ASSERT_EQ(other->LoadArchive(clsString(file.string()), InFolder(folder)), 1);
 
         // Unsaved, and dropped with its archive.
         {
@@ -452,10 +473,10 @@ TEST_F(Blobs, ChangesReachTheArchiveFileOnlyWithItsSave) {
             ASSERT_EQ(changing.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
             c.change(changing);
             EXPECT_EQ(SavedBlobs(file), kSaved);
-            EXPECT_EQ(BlobsOf(other), kSaved);
+            EXPECT_EQ(BlobsOf(*other), kSaved);
         }
         EXPECT_EQ(NamesIn(folder), files);
-        EXPECT_EQ(BlobsOf(other), kSaved);
+        EXPECT_EQ(BlobsOf(*other), kSaved);
 
         // Saved.
         clsArchivio changing;
@@ -465,6 +486,8 @@ TEST_F(Blobs, ChangesReachTheArchiveFileOnlyWithItsSave) {
         ASSERT_EQ(changing.SaveToKzo(false, false), 1);
         EXPECT_EQ(SavedBlobs(file), c.saved);
         EXPECT_EQ(BlobsOf(changing), c.saved);
+        EXPECT_EQ(BlobsOf(*other), kSaved);
+        other.reset();
         EXPECT_EQ(NamesIn(folder).size(), 1 + c.saved.size());
     }
 }
@@ -693,9 +716,10 @@ TEST_F(Blobs, AFailedSaveUnderAnotherNameChangesNothing) {
 
 // Two archives loaded from one file used to destroy each other's blobs: the first saved a
 // replacement and removed the old file, the second read that blob as empty bytes and its save
-// then named the removed file for good. A save over a file that another save changed since
-// this archive loaded or saved it is refused and told, writing and removing nothing; a blob
-// whose file is gone reads as a failure, told.
+// then named the removed file for good. The second still reads what it loaded, while a save
+// over a file that another save changed since this archive loaded or saved it is refused and
+// told, writing and removing nothing; a blob whose file is gone (removed from outside) reads
+// as a failure, told.
 TEST_F(Blobs, TwoLoadsOfOneFileNeverDestroyEachOthersBlobs) {
     const std::filesystem::path file = SaveTwoBlobs(dir_);
     clsArchivio first;
@@ -709,8 +733,12 @@ TEST_F(Blobs, TwoLoadsOfOneFileNeverDestroyEachOthersBlobs) {
     ASSERT_EQ(first.SaveToKzo(false, false), 1);
     const BlobBytes saved = {{1, "replaced"}};
     ASSERT_EQ(SavedBlobs(file), saved);
+    EXPECT_EQ(BlobsOf(second), kSaved);
 
     // The second one's blobs whose files went read as none, plain or scrambled, and say why.
+    for (const std::string& name : NamesIn(dir_))
+        if (name.ends_with(".blb") && !SavedFileNames(file).contains(name))
+            std::filesystem::remove(dir_ / name);
     EXPECT_EQ(second.GetBlob(1), nullptr);
     EXPECT_TRUE(second.GetLastError().Contains("blob 1: its file")) << second.GetLastError();
     EXPECT_TRUE(second.GetLastError().Contains("is missing")) << second.GetLastError();
@@ -768,6 +796,200 @@ TEST_F(Blobs, TwoLoadsOfOneFileNeverDestroyEachOthersBlobs) {
     EXPECT_EQ(one.SaveToKzo(false, false), 1);
     EXPECT_TRUE(std::filesystem::exists(fresh));
     EXPECT_EQ(one.SaveToKzo(false, false), 1);
+}
+
+// Three archives loaded from one file, saving in turn: the first saved a replacement and
+// removed the old blob file, so the others read that blob as a failure, and a save as or a copy
+// of theirs returned 1 and wrote an archive file naming the removed file (LinkOrCopy counted a
+// missing file as done); with three copies some file was unreadable at every later step. The
+// files a loaded copy names stay while it lives; the last copy that names one removes it when
+// no archive file names it. After every step: each loaded copy reads what it holds, each
+// archive file in the folder reads whole, and each blob file is named by an archive file or a
+// loaded copy.
+TEST_F(Blobs, LoadedCopiesSavingInTurnKeepEveryBlobTheyName) {
+    struct Step {
+        const char* name;
+        int copy;  // which one acts
+        std::function<int(clsArchivio&, const std::filesystem::path&)> act;
+        int result;
+        std::function<void(BlobBytes&)> change;  // what the copy then holds
+    };
+    const auto replace = [](int id, const char* bytes) {
+        return [id, bytes](clsArchivio& a, const std::filesystem::path&) {
+            Store(a, id, bytes);
+            return a.SaveToKzo(false, false);
+        };
+    };
+    const auto saveAs = [](const char* name) {
+        return [name](clsArchivio& a, const std::filesystem::path& folder) {
+            return a.SaveArchiveAs(clsString((folder / name).string()));
+        };
+    };
+    const auto copyTo = [](const char* name) {
+        return [name](clsArchivio& a, const std::filesystem::path& folder) {
+            return a.CopyToKzo(clsString((folder / name).string()), false);
+        };
+    };
+    const auto none = [](BlobBytes&) {};
+    const Step steps[] = {
+        {"first replaces 1 and saves", 0, replace(1, "first"), 1,
+         [](BlobBytes& b) { b[1] = "first"; }},
+        {"second's own save is refused", 1,
+         [](clsArchivio& a, const std::filesystem::path&) { return a.SaveToKzo(false, false); }, 0,
+         none},
+        {"second saves as b", 1, saveAs("b.kzo"), 1, none},
+        {"third copies to c", 2, copyTo("c.kzo"), 1, none},
+        {"second replaces 2 and saves b", 1, replace(2, "second"), 1,
+         [](BlobBytes& b) { b[2] = "second"; }},
+        {"first deletes 2 and saves with a backup", 0,
+         [](clsArchivio& a, const std::filesystem::path&) {
+             EXPECT_EQ(a.DeleteBlob(2), 1);
+             return a.SaveToKzo(true, false);
+         },
+         1, [](BlobBytes& b) { b.erase(2); }},
+        {"third saves as d", 2, saveAs("d.kzo"), 1, none},
+        {"third replaces 1 and saves d", 2, replace(1, "third"), 1,
+         [](BlobBytes& b) { b[1] = "third"; }},
+        {"second copies to e", 1, copyTo("e.kzo"), 1, none},
+    };
+    for (const int copies : {2, 3}) {
+        SCOPED_TRACE(std::to_string(copies) + " copies");
+        const std::filesystem::path folder = dir_ / std::to_string(copies);
+        const std::filesystem::path file = SaveTwoBlobs(folder);
+        std::vector<std::unique_ptr<clsArchivio>> loaded;
+        std::vector<BlobBytes> holds;
+        for (int i = 0; i < copies; ++i) {
+            // The third names the blob folder another way.
+            loaded.push_back(std::make_unique<clsArchivio>());
+            ASSERT_EQ(loaded.back()->LoadArchive(clsString(file.string()),
+                                                 InFolder(i == 2 ? folder / "." : folder)),
+                      1);
+            holds.push_back(kSaved);
+        }
+        // The folder's archive files read whole; its blob files are theirs or the copies'.
+        const auto check = [&] {
+            std::set<std::string> named;
+            for (std::size_t i = 0; i < loaded.size(); ++i) {
+                if (!loaded[i]) continue;
+                EXPECT_EQ(BlobsOf(*loaded[i]), holds[i]) << "copy " << i;
+                named.merge(FileNamesOf(*loaded[i]));
+            }
+            std::set<std::string> blobFiles;
+            for (const std::string& name : NamesIn(folder)) {
+                if (name.ends_with(".blb")) {
+                    blobFiles.insert(name);
+                    continue;
+                }
+                const BlobBytes read = SavedBlobs(folder / name);
+                for (const auto& [id, bytes] : read) EXPECT_NE(bytes, "(none)") << name;
+                named.merge(SavedFileNames(folder / name));
+            }
+            EXPECT_EQ(blobFiles, named);
+        };
+        check();
+        for (const Step& step : steps) {
+            if (step.copy >= copies) continue;
+            SCOPED_TRACE(step.name);
+            clsArchivio& archive = *loaded[static_cast<std::size_t>(step.copy)];
+            EXPECT_EQ(step.act(archive, folder), step.result) << archive.GetLastError();
+            step.change(holds[static_cast<std::size_t>(step.copy)]);
+            check();
+        }
+        EXPECT_EQ(SavedBlobs(file), (BlobBytes{{1, "first"}}));
+        EXPECT_EQ(SavedBlobs(folder / "b.kzo"), (BlobBytes{{1, kBytes}, {2, "second"}}));
+        if (copies == 3) {
+            EXPECT_EQ(SavedBlobs(folder / "d.kzo"), (BlobBytes{{1, "third"}, {2, "second"}}));
+        }
+        // The copies go one by one.
+        for (auto& copy : loaded) {
+            copy.reset();
+            check();
+        }
+    }
+}
+
+// A save as or a copy that could not give a blob its file (the file removed meanwhile) counted
+// the missing file as done and wrote an archive file naming it. It now fails and tells which
+// blob, with nothing written, on every path that names blob files in a file of its own or the
+// caller's, for a saved blob file and for one written since; a blob file that reads as no byte
+// (a pipe) gives the new file an empty one.
+TEST_F(Blobs, ASaveThatCannotGiveEachBlobAFileFails) {
+    struct Case {
+        const char* name;
+        std::function<int(clsArchivio&, const std::filesystem::path&)> save;
+        const char* written;  // the archive file it writes
+        bool partial;         // which holds the modified rows only
+    };
+    const Case cases[] = {
+        {"save as",
+         [](clsArchivio& a, const std::filesystem::path& f) {
+             return a.SaveArchiveAs(clsString((f / "b.kzo").string()));
+         },
+         "b.kzo", false},
+        {"copy",
+         [](clsArchivio& a, const std::filesystem::path& f) {
+             return a.CopyToKzo(clsString((f / "b.kzo").string()), false);
+         },
+         "b.kzo", false},
+        {"partial copy",
+         [](clsArchivio& a, const std::filesystem::path& f) {
+             return a.CopyToKzo(clsString((f / "b.kzo").string()), true);
+         },
+         "b.kzo", true},
+        {"save by path",
+         [](clsArchivio& a, const std::filesystem::path& f) {
+             return a.SaveToKzo(clsString((f / "b.kzo").string()), 0,
+                                clsArchivio::kDefaultTableCode, false, false, false, "");
+         },
+         "b.kzo", false},
+        {"own file with a backup",
+         [](clsArchivio& a, const std::filesystem::path&) { return a.SaveToKzo(true, false); },
+         "a.kzo", false},
+        {"an open file",
+         [](clsArchivio& a, const std::filesystem::path& f) {
+             records::File open(std::fopen((f / "b.kzo").string().c_str(), "wb"));
+             const int saved = a.SaveToKzo(open.get(), 0, clsArchivio::kDefaultTableCode, false,
+                                           false, false, "");
+             if (saved == 0) std::filesystem::remove(f / "b.kzo");
+             return saved;
+         },
+         "b.kzo", false},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool unsaved : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (unsaved ? ", a file written since" : ""));
+            const std::filesystem::path folder = dir_ / std::to_string(++n);
+            const std::filesystem::path file = SaveTwoBlobs(folder);
+            clsArchivio archive;
+            ASSERT_EQ(archive.LoadArchive(clsString(file.string()), InFolder(folder)), 1);
+            // Blob 2's row modified (a partial copy writes it), its file then removed.
+            clsRowSet* table = archive.GetRowSet("ZSYSBLOBS");
+            const int slot = table->FindRowByName("idBlob", 2, false, false);
+            ASSERT_GE(slot, 0);
+            if (unsaved)
+                Store(archive, 2, "changed");
+            else
+                table->SetIntFieldByName("Type", 5, slot, -1);
+            const std::string gone =
+                archive.GetBlobPath(2, table->GetU64FieldByName("BlobID", slot, -1)).c_str();
+            std::filesystem::remove(gone);
+            const std::set<std::string> files = NamesIn(folder);
+            EXPECT_EQ(c.save(archive, folder), 0);
+            EXPECT_TRUE(archive.GetLastError().Contains(
+                ("blob 2: its file " + gone + " is missing").c_str()))
+                << archive.GetLastError();
+            EXPECT_EQ(NamesIn(folder), files);
+            EXPECT_EQ(std::string(archive.GetArchivePath()), file.string());
+
+            // A pipe in its place reads as no byte, and so does the new file's blob.
+            ASSERT_TRUE(MakeFifo(gone));
+            EXPECT_EQ(c.save(archive, folder), 1) << archive.GetLastError();
+            const BlobBytes read = {{1, kBytes}, {2, ""}};
+            EXPECT_EQ(BlobsOf(archive), read);
+            const BlobBytes written = c.partial ? BlobBytes{{2, ""}} : read;
+            EXPECT_EQ(SavedBlobs(folder / c.written), written);
+        }
 }
 
 // A numbered backup used to lose its blob files: the save that made it removed the files of

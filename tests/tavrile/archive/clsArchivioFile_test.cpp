@@ -464,6 +464,12 @@ TEST_F(ArchiveFile, ATextNoLoadReadsFailsTheSave) {
          [&](clsArchivio& a) { a.SetOrderBy("T", over); },
          [](clsArchivio& a) { a.SetOrderBy("T", "Big"); },
          "table T, its order"},
+        // A removed formula column once left its formula in the definition: every later save
+        // failed on it.
+        {"formula column",
+         [&](clsArchivio& a) { a.GetRowSet("T")->AddFormula("Huge", "'" + over + "'", false); },
+         [](clsArchivio& a) { a.GetRowSet("T")->RemoveField("Huge"); },
+         "table T, its formulas"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -479,7 +485,7 @@ TEST_F(ArchiveFile, ATextNoLoadReadsFailsTheSave) {
         const std::set<std::string> names = Names();
 
         EXPECT_EQ(archive.SaveToKzo(false, false), 0);
-        EXPECT_TRUE(archive.GetLastError().Contains(c.told)) << archive.GetLastError();
+        EXPECT_TRUE(archive.GetLastError().Contains(c.told)) << archive.GetLastError().xLeft(200);
         EXPECT_TRUE(archive.GetLastError().Contains("10485760")) << archive.GetLastError();
         EXPECT_EQ(archive.SaveToKzo(clsString(path), 0, kCode, true, false, false, ""), 0);
         EXPECT_EQ(archive.SaveArchiveAs(clsString(Path("b.kzo"))), 0);
@@ -492,7 +498,7 @@ TEST_F(ArchiveFile, ATextNoLoadReadsFailsTheSave) {
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(archive.SaveToKzo(open.get(), 0, kCode, false, false, false, ""), 0);
         EXPECT_EQ(std::ftell(open.get()), 0);
-        EXPECT_TRUE(archive.GetLastError().Contains(c.told)) << archive.GetLastError();
+        EXPECT_TRUE(archive.GetLastError().Contains(c.told)) << archive.GetLastError().xLeft(200);
 
         clsArchivio old;
         EXPECT_EQ(old.LoadArchive(path.c_str(), Options()), 1);

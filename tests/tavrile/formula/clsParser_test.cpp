@@ -397,3 +397,57 @@ TEST_F(ParserTest, OperatorTableLimitFailsWithErrorFive) {
     const std::string fits = std::string(500, '(') + "1" + std::string(500, ')');
     EXPECT_EQ(Evaluate(parser_, fits).result, "1");
 }
+
+// Parse reads a formula as the evaluation reads it, without computing anything or looking a
+// name up: each formula that cannot be read gives the evaluation's code, whatever the values
+// (a branch of IF that no value takes included), and any other gives 0, also those whose
+// evaluation fails on a value or a name. Nothing runs: FSET sets no variable.
+TEST_F(ParserTest, ParseFindsWhatCannotBeReadWithoutComputing) {
+    struct Case {
+        const char* formula;
+        int code;
+        int evaluated;  // Risolvi's code
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"1+2*(a-b)", 0, 0},
+        {"nosuchname+1", 0, 4},  // an unknown variable is a value's failure
+        {"1/0", 0, 14},          // so is a division by zero
+        {"-a", 0, 0},            // a leading minus
+        {"2*-a", 0, 0},          // a unary minus
+        {"NOT a AND b OR 1", 0, 0},
+        {"FLEN('x',1,2,3)", 0, 8},  // a function's own argument checks are the evaluation's
+        {"Sheet.A1:B2", 0, -1},     // a range, read by the functions that take one
+        {"FOO(1)", 3, 3},
+        {"IF(1,2,NOSUCH(3))", 3, 0},  // the evaluation passes over the branch not taken
+        {"(1+2", 5, 5},
+        {"1+2)", 5, 5},
+        {"1 2", 6, 6},
+        {"a<>-1", 8, 8},  // the minus after a comparison sign is binary
+        {"a AND", 8, 8},
+        {"1+", 16, 16},
+        {"*1", 16, 16},
+        {"'abc", 17, 17},
+        {"IF(0,'x,1)", 17, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(parser_.Parse(c.formula), c.code);
+        clsString out;
+        if (c.evaluated >= 0) {
+            EXPECT_EQ(parser_.Risolvi(c.formula, out, false, false), c.evaluated);
+        }
+    }
+    EXPECT_EQ(parser_.Parse("FSET('parsed',1)"), 0);
+    clsString out;
+    EXPECT_EQ(parser_.Risolvi("parsed", out, false, false), 4);
+    // The outer evaluation's state stays as it was, and a parser without archive reads too.
+    EXPECT_EQ(Evaluate(parser_, "xyz").code, 4);
+    EXPECT_EQ(parser_.Parse("1+"), 16);
+    clsString message;
+    parser_.ErrorMessage(message);
+    EXPECT_EQ(std::string(message), "Unknown variable: xyz");
+    clsParser alone(nullptr);
+    EXPECT_EQ(alone.Parse("1+2*3"), 0);
+    EXPECT_EQ(alone.Parse("1+"), 16);
+}

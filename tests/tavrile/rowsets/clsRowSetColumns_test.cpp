@@ -257,6 +257,24 @@ TEST(clsRowSetColumns, RemoveRenameExchangeAndMoveKeepCellsInStep) {
     EXPECT_EQ(set.MoveField(1, 1), 0);
 }
 
+// A renamed formula column left its formula under the old name: rows made after the rename
+// showed nothing, and a saved and loaded table too.
+TEST(clsRowSetColumns, ARenamedFormulaColumnKeepsItsFormula) {
+    Formulas table;
+    clsRowSet& set = table.rowSet;
+    ASSERT_TRUE(set.RenameField("Fm", "Double"));
+    set.NewLocalDataRow()->SetIntFieldByColumn(1, 40, 0);
+    // Gm still names Fm, which no column answers now.
+    EXPECT_EQ(AllColumnTexts(set), "1,2,3,4|10,20,30,40|,,,|20,40,60,80");
+    const std::unique_ptr<clsRowSet> back = tables::Reloaded(set);
+    ASSERT_NE(back, nullptr);
+    back->NewLocalDataRow()->SetIntFieldByColumn(1, 50, 0);
+    EXPECT_EQ(ColumnTexts(*back, 3), "20,40,60,80,100");
+    // Removed, it takes its formula along: a new column of its name starts from nothing.
+    ASSERT_TRUE(set.RemoveField("Double"));
+    EXPECT_EQ(std::string(set.TableInfo().GetFormulas()), "Gm=T.Fm+1");
+}
+
 TEST(clsRowSetColumns, RowsMadeBeforeAndAfterColumnChangesKeepTheirCells) {
     // Each change is made on rows of every shape the table had so far; the saved table then
     // reads back to the same bytes.

@@ -903,6 +903,60 @@ TEST(clsRowSetJoin, FormulaKeysJoinByTheValuesOfTheirRowsAtEachJoin) {
     EXPECT_EQ(ids(4), (Strings{"4|2|2"}));
 }
 
+// A join result's formula columns were empty in every row: a select showed nothing, a where on
+// them selected nothing, a second join keyed on them paired nothing and a sort by them kept the
+// order, untold. They now compute the formula of the column they come from over the joined row,
+// on either side, whatever name the result gets, and read as the side reads them.
+TEST(clsRowSetJoin, AJoinResultsFormulaColumnsReadAsTheirSidesDo) {
+    queries::Archive db;
+    db.Table("A", "Id(+),N(L)", "N", {"1", "2", "3"});
+    db.Table("B", "Id(+),K(L)", "K", {"2", "3", "1"});
+    db.Table("C", "Id(+),K(L)", "K", {"4", "6", "9"});
+    ASSERT_EQ(db.Table("A").AddFormula("X", "A.N*2", false), 2);
+    ASSERT_EQ(db.Table("B").AddFormula("M", "B.K/4", false), 2);
+    struct Case {
+        const char* statement;
+        Strings rows;
+    };
+    const Case cases[] = {
+        {"select * from A inner join B on A.N=B.K",
+         {"1|1|2|3|1|0.25", "2|2|4|1|2|0.5", "3|3|6|2|3|0.75"}},
+        {"select * from A inner join B on A.N=B.K where A.X>3",
+         {"2|2|4|1|2|0.5", "3|3|6|2|3|0.75"}},
+        {"select * from A inner join B on A.N=B.K where {A.X+B.M>4}=1",
+         {"2|2|4|1|2|0.5", "3|3|6|2|3|0.75"}},
+        {"select * from A inner join B on A.N=B.K where B.M=0.75", {"3|3|6|2|3|0.75"}},
+        {"select * from A inner join B on A.N=B.K order by A.X desc",
+         {"3|3|6|2|3|0.75", "2|2|4|1|2|0.5", "1|1|2|3|1|0.25"}},
+        {"select * from A inner join B on A.N=B.K order by B.M desc",
+         {"3|3|6|2|3|0.75", "2|2|4|1|2|0.5", "1|1|2|3|1|0.25"}},
+        // Keyed on a formula column of the joined rows, also when one row reaches the join.
+        {"select * from A inner join B on A.N=B.K inner join C on A.X=C.K",
+         {"2|2|4|1|2|0.5|1|4", "3|3|6|2|3|0.75|2|6"}},
+        {"select * from A inner join B on A.N=B.K inner join C on A.X=C.K having N=3",
+         {"3|3|6|2|3|0.75|2|6"}},
+        // The joined table's formula key and columns; a part no row fills computes over empties.
+        {"select * from B right join A on B.K=A.X",
+         {"1|2|0.5|1|1|2", "0|0|0|2|2|4", "0|0|0|3|3|6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ASSERT_EQ(db.Run(c.statement), static_cast<int>(c.rows.size()));
+        EXPECT_EQ(Lines(*db.result), c.rows);
+    }
+    // A named result reads the same, by its number getters too, and a select over it.
+    const int handle =
+        db.archive.SqlQuery("select * from A inner join B on A.N=B.K order by A.N", "Q", false);
+    ASSERT_GE(handle, 0);
+    const tavrile::clsRowSet* q = db.archive.GetRowSet(handle);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(Lines(*q), (Strings{"1|1|2|3|1|0.25", "2|2|4|1|2|0.5", "3|3|6|2|3|0.75"}));
+    EXPECT_EQ(q->GetDoubleFieldByName("B.M", 2, -1), 0.75);
+    ASSERT_EQ(db.Run("select * from Q where A.X>=4 order by B.M desc"), 2);
+    EXPECT_EQ(Lines(*db.result), (Strings{"3|3|6|2|3|0.75", "2|2|4|1|2|0.5"}));
+    db.archive.SqlClose(handle);
+}
+
 // A merged set of tables whose keys differ in letter, joined with a table of a third letter:
 // its rows in the order of its sort across letters, each paired as the where compares it.
 TEST(clsRowSetJoin, AMergedSetOnTheLeftJoinsAsANestedLoop) {

@@ -651,7 +651,7 @@ TEST(clsRowSetSort, RandomArraysAndFormulasSortAsAStableSort) {
             "l", "l desc", "i",      "h", "h desc", "b", "u",      "u desc",   "f",        "f desc",
             "s", "c",      "c desc", "d", "d desc", "t", "t desc", "t,l desc", "f,Id desc"};
         if (rows == 300) {  // a formula computes its value at each comparison of the model
-            ASSERT_GE(t.rowSet.AddFormula("Fm", "T.Id % 7 & ''", false), 0);
+            ASSERT_GE(t.rowSet.AddFormula("Fm", "FMOD(T.Id,7) & ''", false), 0);
             orders = {"Fm", "Fm desc", "Fm,d"};
         }
         for (const char* order : orders) {

@@ -2,6 +2,11 @@
 // first match, delete, update and insert, and a seeded loop of random where texts.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -407,6 +412,107 @@ TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
     EXPECT_EQ(std::string(db.archive.GetLastError()), "");
 }
 
+// A formula that cannot be read was found only when a row reached it: behind a comparison
+// that decided the row first (Id>0 or ..., Id<0 and ...), over an empty table, in an update
+// that met no row, the statement went on as if the formula were not there (the delete emptied
+// the table); an unclosed quote failed untold, and in a join's where it was dropped and every
+// joined row came back; AddFormula added a column of empty cells. Every formula of a statement
+// or a call is now read before any row: one that cannot be read fails it, whatever the rows,
+// the archive tells the formula and the parser's error, and nothing changes.
+TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
+    struct Formula {
+        const char* text;
+        const char* braced;  // the formula as the where clause reads {text}=1
+        const char* error;
+    };
+    const Formula formulas[] = {
+        {"FOO(", "FOO(", "Unknown function"},
+        {"1+", "1+", "Missing some parameter or bad )("},
+        {"T.T='abc", "T.T='abc}=1", "Missing last \""},  // the brace stands in the quote
+        {"(T.L", "(T.L", "Bad (((...)))"},
+        {"IF(1,2,NOSUCH(3))", "IF(1,2,NOSUCH(3))", "Unknown function"},  // a branch not taken
+    };
+    // % stands for the formula; told is what the archive tells before ": " and the error.
+    struct Call {
+        const char* name;
+        std::function<int(queries::Archive&, const std::string&)> run;
+        int failed;
+        const char* told;
+    };
+    const auto statement = [](const char* form) {
+        return [form](queries::Archive& db, const std::string& formula) {
+            std::string text = form;
+            text.replace(text.find('%'), 1, formula);
+            return db.Run(text.c_str());
+        };
+    };
+    const Call calls[] = {
+        {"decided before", statement("select Id from T where Id>0 or {%}=1"), -1, "where {%b}"},
+        {"failed before", statement("select Id from T where Id<0 and {%}=1"), -1, "where {%b}"},
+        {"empty table", statement("select Id from E where {%}=1"), -1, "where {%b}"},
+        {"delete", statement("delete from T where Id>0 or {%}=1"), -1, "where {%b}"},
+        {"update's where", statement("update T set X=1 where Id<0 and {%}=1"), -1, "where {%b}"},
+        {"update of no row", statement("update E set X=%"), -1, "set X=%"},
+        {"join's where", statement("select * from T inner join B on T.L=B.L where T.Id>0 or {%}=1"),
+         -1, "where {%b}"},
+        {"join's having", statement("select * from T inner join B on T.L=B.L having Id>0 or {%}=1"),
+         -1, "where {%b}"},
+        {"merged set", statement("select * from M where {%}=1"), -1, "where {%b}"},
+        {"CountRows",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").CountRows(f.c_str(), false);
+         },
+         -1, "%"},
+        {"FilterRows",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").FilterRows(f.c_str());
+         },
+         -1, "%"},
+        {"UpdateField",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").UpdateField("X", f.c_str(), true, false, false, {});
+         },
+         0, "%"},
+        {"AddFormula",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("T").AddFormula("Fb", f.c_str(), false);
+         },
+         -1, "Fb=%"},
+        {"AddField",
+         [](queries::Archive& db, const std::string& f) {
+             return db.Table("E").AddField("G", 'L', f.c_str(), false);
+         },
+         -1, "G=%"},
+    };
+    for (const Formula& f : formulas)
+        for (const Call& c : calls) {
+            // The set clause splits at every comma outside quotes and braces.
+            if (std::string(c.told) == "set X=%" &&
+                std::string(f.text).find(',') != std::string::npos)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ": " + f.text);
+            queries::Archive db;
+            db.Table("T", "Id(+),L(L),X(L),T(T)", "L,T", {"1,'a'", "2,'b'", "3,'c'"});
+            db.Table("E", "Id(+),L(L),X(L),T(T)", "L", {});
+            db.Table("B", "Id(+),L(L)", "L", {"2"});
+            ASSERT_GE(db.archive.SqlMerge("M", "T,E"), 0);
+            EXPECT_EQ(c.run(db, f.text), c.failed);
+            std::string told = c.told;
+            const std::size_t braced = told.find("%b");
+            if (braced != std::string::npos)
+                told.replace(braced, 2, f.braced);
+            else
+                told.replace(told.find('%'), 1, f.text);
+            EXPECT_EQ(std::string(db.archive.GetLastError()), told + ": " + f.error);
+            EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|1|0|a", "2|2|0|b", "3|3|0|c"}));
+            EXPECT_EQ(std::string(db.Table("T").GetFields()), "Id,L,X,T");
+            EXPECT_EQ(std::string(db.Table("E").GetFields()), "Id,L,X,T");
+            if (db.result) {
+                EXPECT_EQ(Lines(*db.result), Strings{});
+            }
+        }
+}
+
 // An update whose assignment cannot be read gave -1 without a word, after writing the earlier
 // assignments of its first row. It now fails before any cell is written, and the archive tells
 // the assignment and the parser's error.
@@ -430,6 +536,95 @@ TEST(clsSqlRowSet, AnAssignmentThatCannotBeReadFailsTheUpdate) {
         EXPECT_EQ(std::string(db.archive.GetLastError()), c.error);
         EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|-1|0", "2|0|0", "3|2|0"}));
     }
+}
+
+// A double copied by a statement went through its ten-decimal text: update T set G=F and
+// UpdateField("G", "T.F") wrote 1/3 as 0.3333333333, 0.30000000000000004 as 0.3, a denormal as 0
+// and NaN and the infinities as 0, a column added from T.F the same, and a formula column T.F*1
+// gave GetDouble its ten-decimal value; an integer literal past 2^53 reached a U cell rounded.
+// Every path now passes the value itself into a number cell, while a text cell still takes the
+// formula's text.
+TEST(clsSqlRowSet, NumbersPassByValueOnEveryPath) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double doubles[] = {1.0 / 3, 0.30000000000000004,
+                              5e-324,  2.2250738585072014e-308,
+                              -1e300,  0x1p53 + 2,
+                              nan,     inf,
+                              -inf,    -0.0,
+                              123.0};
+    // Each path writes T.F (a double) into a double cell, read back with GetDouble.
+    const auto column = [](queries::Archive& db, const char* name) {
+        return db.Table("T").GetDoubleFieldByName(name, 0, -1);
+    };
+    struct Case {
+        const char* name;
+        std::function<double(queries::Archive&)> path;
+    };
+    const Case paths[] = {
+        {"update",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set G=F"), 1);
+             return column(db, "G");
+         }},
+        {"update by the table's name",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set G=T.F"), 1);
+             return column(db, "G");
+         }},
+        {"an earlier assignment",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set A=T.F,G=A"), 1);
+             return column(db, "G");
+         }},
+        {"a formula column",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Run("update T set G=Fm"), 1);
+             return column(db, "G");
+         }},
+        {"UpdateField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").UpdateField("G", "T.F", true, false, false, {}), 1);
+             return column(db, "G");
+         }},
+        {"AddField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").AddField("H", 'F', "T.F", false), 5);
+             return column(db, "H");
+         }},
+        {"a formula column's number", [&](queries::Archive& db) { return column(db, "Fm"); }},
+    };
+    for (const double value : doubles)
+        for (const Case& c : paths) {
+            SCOPED_TRACE(std::string(c.name) + ": " + std::to_string(value));
+            queries::Archive db;
+            db.Table("T", "Id(+),F(F),G(F),X(T)", "X", {"''"});
+            db.Table("T").SetDoubleFieldByName("F", value, 0, -1);
+            ASSERT_EQ(db.Table("T").AddFormula("Fm", "T.F*1", false), 4);
+            const double got = c.path(db);
+            if (std::isnan(value))
+                EXPECT_TRUE(std::isnan(got));
+            else
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(value));
+        }
+
+    // 2^53 + 1, as a literal and from a U cell, into U cells and array elements; a text cell
+    // still takes the formula's text, with its ten decimals.
+    queries::Archive db;
+    db.Table("T", "Id(+),U(U),V(U),W(u),F(F),X(T),C(C)", "U,F", {"9007199254740993,0"});
+    tavrile::clsRowSet& t = db.Table("T");
+    t.SetDoubleFieldByName("F", 1.0 / 3, 0, -1);
+    ASSERT_EQ(db.Run("update T set V=9007199254740993,W=U,X=F,C=F"), 1);
+    EXPECT_EQ(t.GetU64FieldByName("V", 0, -1), 9007199254740993u);
+    EXPECT_EQ(t.GetU64FieldByName("W", 0, 0), 9007199254740993u);
+    EXPECT_EQ(std::string(t.GetTextFieldByName("X", 0, -1)), "0.3333333333");
+    EXPECT_EQ(std::string(t.GetTextFieldByName("C", 0, -1)), "0.33");
+    ASSERT_EQ(db.Run("update T set V=18446744073709551615"), 1);
+    EXPECT_EQ(t.GetU64FieldByName("V", 0, -1), 18446744073709551615u);
+    ASSERT_EQ(t.UpdateField("V", "9007199254740995", true, false, false, {}), 1);
+    EXPECT_EQ(t.GetU64FieldByName("V", 0, -1), 9007199254740995u);
+    ASSERT_EQ(t.AddFormula("Um", "T.U", false), 7);
+    EXPECT_EQ(t.GetU64FieldByName("Um", 0, -1), 9007199254740993u);
 }
 
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {

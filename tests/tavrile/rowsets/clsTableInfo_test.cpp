@@ -215,6 +215,37 @@ TEST(clsTableInfo, RemoveFieldCarriesTheAutoincrementColumn) {
     EXPECT_EQ(Str(info.GetFieldNames()), "D");
 }
 
+// RemoveField left a removed column's formula, linked field and key item in the definition
+// (a save still wrote them), and RenameField left them under the old name, so that new rows of a
+// renamed formula column had no formula and a later column of the old name took the old one.
+TEST(clsTableInfo, RemoveAndRenameTakeAllThatNamesTheColumn) {
+    clsTableInfo info(nullptr, "T", "A,B,C", "L==", "A,B", "B", clsString(), false, nullptr, 0,
+                      -1, 0, false, "", clsString(), false, "", "A=|'0':'no'|,B=X.K:N", "",
+                      "B=T.A*2\rC=T.A+1");
+    info.AddField("Tmp", 'T', true);
+    EXPECT_TRUE(info.RenameField("b", "Beta"));
+    EXPECT_EQ(Str(info.GetFormula(1)), "T.A*2");
+    EXPECT_EQ(Str(info.GetFormulas()), "C=T.A+1\rBeta=T.A*2");
+    EXPECT_EQ(Str(info.GetLinkedFields()), "A=|'0':'no'|,Beta=X.K:N");
+    EXPECT_EQ(Str(info.keyFields), "A,Beta");
+    EXPECT_TRUE(info.RenameField("Tmp", "Scratch"));
+    EXPECT_EQ(Str(info.GetTempFieldNames()), "Scratch");
+
+    info.RemoveField("BETA");
+    EXPECT_EQ(Str(info.GetFieldNames()), "A,C,Scratch");
+    EXPECT_EQ(Str(info.GetFormulas()), "C=T.A+1");
+    EXPECT_EQ(Str(info.GetLinkedFields()), "A=|'0':'no'|");
+    EXPECT_EQ(Str(info.keyFields), "A");
+    EXPECT_TRUE(info.orderBy.IsEmpty());
+    // A new column of the removed name starts with nothing of the old one.
+    EXPECT_EQ(info.AddField("Beta", '=', false), 3);
+    EXPECT_TRUE(info.GetFormula(3).IsEmpty());
+    // Renaming onto the name of a stale entry replaces it.
+    info.formulas.AddString(clsString("Gamma"), clsString("old"), false, false);
+    EXPECT_TRUE(info.RenameField("C", "Gamma"));
+    EXPECT_EQ(Str(info.GetFormulas()), "Gamma=T.A+1");
+}
+
 TEST(clsTableInfo, MoveFieldCarriesTheAutoincrementColumn) {
     struct Case {
         int from, to, autoBefore, autoAfter;
