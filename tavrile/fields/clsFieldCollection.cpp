@@ -163,7 +163,7 @@ char clsFieldCollection<T>::GetChar(int idx) const {
 
 template <class T>
 bool clsFieldCollection<T>::GetBool(int idx) const {
-    return ReadText(idx, &TextToBool, false);
+    return ReadNumber(idx, &NumberToBool, &TextToBool, false);
 }
 
 template <class T>
@@ -189,9 +189,7 @@ clsDateTime clsFieldCollection<T>::GetDateTime(int idx) const {
 
 template <class T>
 std::int64_t clsFieldCollection<T>::GetI64(int idx) const {
-    return ReadNumber(
-        idx, &NumberToI64, +[](const clsString& text) { return text.GetI64(10, false); },
-        std::int64_t{0});
+    return ReadNumber(idx, &NumberToI64, &TextToI64, std::int64_t{0});
 }
 
 // ---------------------------------------------------------------- comparison

@@ -138,7 +138,7 @@ char clsTField<T>::GetChar(int) const {
 
 template <class T>
 bool clsTField<T>::GetBool(int) const {
-    return ReadText(&TextToBool);
+    return ReadNumber(&NumberToBool, &TextToBool);
 }
 
 template <class T>
@@ -158,7 +158,7 @@ clsCurrency clsTField<T>::GetCurrency(int) const {
 
 template <class T>
 std::int64_t clsTField<T>::GetI64(int) const {
-    return ReadNumber(&NumberToI64, +[](const clsString& text) { return text.GetInt64(0); });
+    return ReadNumber(&NumberToI64, &TextToI64);
 }
 
 template <class T>

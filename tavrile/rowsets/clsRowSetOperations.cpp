@@ -5,11 +5,12 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "dorvbase/text/clsNumberText.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
@@ -30,14 +31,15 @@ bool Unreadable(clsArchivio& archive, const clsString& formula, int code) {
 }
 
 // Evaluates the loop's formula for slot (nested, so that a caller's evaluation stays intact)
-// into value: 1 when its leading integer is not 0 ("2.5" counts, "0.5", "" and "abc" do not),
-// 0 when it is, -1 when the formula cannot be read (told to archive).
+// into value: 1 when its number's integer part is not 0 ("2.5" and "1e3" count, "0.5", ""
+// and "abc" do not), 0 when it is, -1 when the formula cannot be read (told to archive).
 int RowPasses(clsRowLoopFormula& loop, int slot, clsString& value, clsArchivio& archive,
               const clsString& formula) {
     if (Unreadable(archive, formula, loop.Evaluate(slot, value))) return -1;
     // A comparison's "0" or "1" answers at once.
     if (value.Length() == 1 && (value[0] == '0' || value[0] == '1')) return value[0] == '1';
-    return std::strtol(value.c_str(), nullptr, 10) != 0;
+    return dorvbase::clsNumberText(std::string_view(value.c_str(), value.Length()))
+               .ClampedInteger(-1, 1) != 0;
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST(clsOperando, ConstructionGivesTheKindOfTheArgument) {
         {"unsigned", Unsigned(kMax64), clsOperando::kUnsigned, "18446744073709551615",
          18446744073709551616.0, kMax64},
         {"int -1", fromInt, clsOperando::kNumber, "-1", -1, kMax64},
-        {"text", Text("12abc"), clsOperando::kText, "12abc", 12, 12},
+        {"text", Text("12abc"), clsOperando::kText, "12abc", 0, 0},  // no number
+        {"number text", Text(" 1.2e1 "), clsOperando::kText, " 1.2e1 ", 12, 12},
+        {"negative text", Text("-12"), clsOperando::kText, "-12", -12, 0},
         {"null C text", Text(nullptr), clsOperando::kText, "", 0, 0},
         {"cells", Cells("Sheet1.A1:B2"), clsOperando::kCells, "Sheet1.A1:B2", 0, 0},
         {"copied number", copiedNumber, clsOperando::kNumber, "2.5", 2.5, 2},
