@@ -71,6 +71,7 @@ public:
 
 private:
     enum class Kind { kNone, kEmpty, kDecimal, kWhole, kInfinity, kNaN };
+    static constexpr int kSmallDigits = 19;  // significant digits any uint64 holds
 
     // The integer part of |value| * 10^shift, exactly, with what the truncation dropped.
     struct Part {
@@ -80,6 +81,14 @@ private:
         bool half = false;      // the first dropped digit is 5 or more
     };
     Part IntegerPart(int shift) const;
+    // The decimal's digits as mantissa * 10^exponent, when they are at most 19 significant
+    // digits (the common texts, read without the general walks); false otherwise.
+    bool Small(std::uint64_t& mantissa, std::int64_t& exponent) const;
+    // Decimal digits alone, at most 19 significant ones: mantissa_ is the value.
+    bool IsPlainInteger() const {
+        return kind_ == Kind::kDecimal && fractionDigits_ == 0 && exponent_ == 0 &&
+               significant_ <= kSmallDigits;
+    }
     // A digit of the decimal's digits (integer digits, then fraction digits) by index.
     int Digit(std::int64_t index) const;
     template <typename Real>
@@ -87,16 +96,16 @@ private:
 
     Kind kind_ = Kind::kNone;
     bool negative_ = false;
-    char point_ = '.';            // the decimal's point, "." or ","
-    const char* body_ = nullptr;  // the decimal after its sign, for the conversion
-    int bodyLength_ = 0;
-    const char* integer_ = nullptr;  // the decimal's integer digits
+    bool wideWhole_ = false;         // "0x" or "0b" digits past 64 bits (read as an infinity)
+    const char* integer_ = nullptr;  // a decimal's integer digits, its text running to end_
+    const char* end_ = nullptr;
+    const char* fraction_ = nullptr;  // its fraction digits, after the point ("." or ",")
     int integerDigits_ = 0;
-    const char* fraction_ = nullptr;  // its fraction digits
     int fractionDigits_ = 0;
-    std::int64_t exponent_ = 0;  // its exponent, clamped to +-kMaxExponent
-    std::uint64_t whole_ = 0;    // a hexadecimal or binary number's value
-    bool wideWhole_ = false;     // one of more than 64 bits (read as an infinity)
+    int significant_ = 0;         // its digits from the first that is not 0
+    std::int64_t exponent_ = 0;   // its exponent, clamped to +-kMaxExponent
+    std::uint64_t mantissa_ = 0;  // its significant digits summed (modulo 2^64: the value when
+                                  // they are at most 19); a "0x" or "0b" number's value
 };
 
 }  // namespace dorvbase

@@ -56,7 +56,7 @@ template <class T>
 template <class R>
 R clsFieldCollection<T>::ReadNumber(int idx, R (*number)(double), R (*reader)(const clsString&),
                                     R empty) const {
-    if constexpr (std::floating_point<T>) {
+    if constexpr (ReadByValue<T>) {
         const T* element = elements_.GetItem(idx);
         return element ? number(static_cast<double>(*element)) : empty;
     } else {

@@ -83,6 +83,13 @@ public:
     static int LoadMemory(std::uint64_t code, const char* data, int length, T& value);
 };
 
+// The types whose number getters read the value itself, never its text form: doubles and
+// floats, whose text keeps 10 decimals, and int, short and bool, whose text reads back as the
+// value exactly (so the shortcut changes no result and builds no text).
+template <class T>
+concept ReadByValue = std::floating_point<T> || std::same_as<T, int> || std::same_as<T, short> ||
+    std::same_as<T, bool>;
+
 // The text form of a double or float written into out, reusing its buffer.
 inline void DoubleTextForm(double value, dorvbase::clsString& out) {
     out.SetDouble(value, -1, false, false);

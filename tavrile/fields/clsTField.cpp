@@ -32,7 +32,7 @@ R clsTField<T>::ReadText(R (*reader)(const clsString&)) const {
 template <class T>
 template <class R>
 R clsTField<T>::ReadNumber(R (*number)(double), R (*reader)(const clsString&)) const {
-    if constexpr (std::floating_point<T>)
+    if constexpr (ReadByValue<T>)
         return number(static_cast<double>(GetValue()));
     else
         return ReadText(reader);

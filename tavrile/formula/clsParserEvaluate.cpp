@@ -309,24 +309,24 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         stack.Pop();
         return Errore(4, position);
     }
-    // A number by the one grammar of number texts; a token that is none fails.
-    const dorvbase::clsNumberText number(std::string_view(token, static_cast<std::size_t>(length)));
+    // A number by the one grammar of number texts; a token that is none fails. Decimal digits
+    // alone (the common literal) need no more than their own reading.
     std::uint64_t integer = 0;
-    if (number.IsPrefixed()) {
-        if (number.ToUnsigned(integer) != dorvbase::clsNumberText::Fit::kOk) {
-            stack.Pop();
-            return Errore(kBadNumber, position);
-        }
-        *slot = integer;
-    } else if (ReadIntegerLiteral(token, length, integer)) {
+    if (ReadIntegerLiteral(token, length, integer)) {
         slot->SetIntegerLiteral(integer);  // exact against unsigned integers
     } else {
+        using Fit = dorvbase::clsNumberText::Fit;
+        const dorvbase::clsNumberText number(
+            std::string_view(token, static_cast<std::size_t>(length)));
         double value = 0;
-        if (number.ToDouble(value) == dorvbase::clsNumberText::Fit::kNotANumber) {
+        if (number.IsPrefixed() && number.ToUnsigned(integer) == Fit::kOk) {
+            *slot = integer;
+        } else if (!number.IsPrefixed() && number.ToDouble(value) != Fit::kNotANumber) {
+            *slot = value;  // an infinity beyond the range
+        } else {
             stack.Pop();
             return Errore(kBadNumber, position);
         }
-        *slot = value;  // an infinity beyond the range
     }
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;

@@ -8,7 +8,6 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
