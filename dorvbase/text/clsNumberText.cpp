@@ -115,10 +115,7 @@ clsNumberText::clsNumberText(std::string_view text) {
     const char* end = p + text.size();
     while (p < end && IsAsciiSpace(*p)) ++p;
     while (end > p && IsAsciiSpace(end[-1])) --end;
-    if (p == end) {
-        kind_ = Kind::kEmpty;
-        return;
-    }
+    if (p == end) return;
     if (*p == '+' || *p == '-') negative_ = *p++ == '-';
     if (p == end) return;
 
@@ -270,7 +267,6 @@ clsNumberText::Fit clsNumberText::ToReal(Real& value) const {
     Fit fit = Fit::kOk;
     switch (kind_) {
         case Kind::kNone:
-        case Kind::kEmpty:
             value = 0;
             return Fit::kNotANumber;
         case Kind::kNaN:

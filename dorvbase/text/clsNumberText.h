@@ -40,9 +40,8 @@ public:
     // Reads text whole; text must outlive the reader, which points into it.
     explicit clsNumberText(std::string_view text);
 
-    // The text is a number; the text is blanks only (no number either).
-    bool IsNumber() const { return kind_ != Kind::kNone && kind_ != Kind::kEmpty; }
-    bool IsEmpty() const { return kind_ == Kind::kEmpty; }
+    // The text is a number (blanks alone are none).
+    bool IsNumber() const { return kind_ != Kind::kNone; }
     bool IsNegative() const { return negative_; }  // a "-" was read
     bool IsNaN() const { return kind_ == Kind::kNaN; }
     // Written with "0x" or "0b" (past 64 bits too).
@@ -70,7 +69,7 @@ public:
     std::int64_t ClampedInteger(std::int64_t low, std::int64_t high) const;
 
 private:
-    enum class Kind { kNone, kEmpty, kDecimal, kWhole, kInfinity, kNaN };
+    enum class Kind { kNone, kDecimal, kWhole, kInfinity, kNaN };
     static constexpr int kSmallDigits = 19;  // significant digits any uint64 holds
 
     // The integer part of |value| * 10^shift, exactly, with what the truncation dropped.

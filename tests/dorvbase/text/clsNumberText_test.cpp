@@ -51,9 +51,6 @@ TEST(clsNumberText, Grammar) {
         double value = -1;
         EXPECT_EQ(number.ToDouble(value) == Fit::kNotANumber, !c.number);
     }
-    EXPECT_TRUE(clsNumberText("").IsEmpty());
-    EXPECT_TRUE(clsNumberText(" \t").IsEmpty());
-    EXPECT_FALSE(clsNumberText("x").IsEmpty());
 }
 
 // Decimals read as strtod reads them in the C locale: the nearest double, an underflow to 0 or
