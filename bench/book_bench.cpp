@@ -7,7 +7,9 @@
 // played by engines, with comments, disambiguations and long endgames, that
 // bench/make_engine_games.py makes once into $VELMORA_BENCH_CACHE (~/.cache/velmora without
 // it), as they are and without tags on one line. The built book is checked before timing:
-// every game read, none refused.
+// every game read, none refused. Beside them the FEN list as "\buildbooks DIR 50 1" builds it,
+// from the same random games read once and again: its time and peak memory as the games
+// repeat the same positions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,11 +97,11 @@ int WriteOneLine(std::istream& pgn, std::ostream& out) {
 
 // A PGN file of random legal games, with their tags or without (movetext after movetext);
 // empty on failure.
-std::string MakePGN(clsEngine& engine, bool tags) {
+std::string MakePGN(clsEngine& engine, bool tags, int games = kGames) {
     std::mt19937 random(2024);
     const char* const results[] = {"1-0", "0-1", "1/2-1/2"};
     std::ostringstream pgn;
-    for (int g = 0; g < kGames; ++g) {
+    for (int g = 0; g < games; ++g) {
         const char* result = results[random() % 3];
         if (tags) pgn << "[Event \"random " << g << "\"]\n[Result \"" << result << "\"]\n\n";
         engine.SetFEN("");
@@ -124,6 +126,11 @@ std::string MakePGN(clsEngine& engine, bool tags) {
         pgn << line << result << "\n\n";
     }
     return pgn.str();
+}
+
+// Starts the process's peak resident memory again from what it holds now (Linux).
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The process's peak resident memory in MiB (Linux), 0 when it cannot be read.
@@ -306,6 +313,60 @@ void BM_BuildBookEngineGames(benchmark::State& state) {
     std::filesystem::remove_all(folder, error);
 }
 
+// The FEN list and the book of 2,500 random games with tags, read with the move limit 50 as
+// "\buildbooks DIR 50 1" reads them, from a file that holds them the argument's times over: the
+// list is the same whatever the count. Its lines are checked before timing, and the peak
+// memory is that of this first build, beyond what the process held before it.
+void BM_BuildFENList(benchmark::State& state) {
+    constexpr int kDistinct = 2500;
+    constexpr int kMaxMoves = 50;
+    auto engine = std::make_unique<clsEngine>();
+    const std::string games = MakePGN(*engine, true, kDistinct);
+    const int copies = static_cast<int>(state.range(0));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "velmora_fen_list_bench";
+    const std::filesystem::path path = folder / "games.pgn";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int copy = 0; copy < copies; ++copy) out << games;
+    }
+    const auto build = [&](kzoChess::clsPGNFile& pgn) {
+        std::ostringstream sink;
+        std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
+        const int read = pgn.BuildBook(path.string().c_str(), engine.get(), 0, kMaxMoves, false,
+                                       true, true, false);
+        std::cout.rdbuf(previous);
+        return sink.str().find("not added") == std::string::npos ? read : -1;
+    };
+    int positions = 0;
+    ResetPeak();
+    const double before = PeakMiB();
+    double peak = 0;  // MiB beyond what the process held before the first build
+    {
+        kzoChess::clsPGNFile pgn;
+        if (games.empty() || build(pgn) != kDistinct * copies) {
+            state.SkipWithError("the games were not all read");
+            return;
+        }
+        positions = pgn.GetFENs().Count();
+        peak = PeakMiB() - before;
+    }
+    std::int64_t read = 0;
+    for (auto _ : state) {
+        kzoChess::clsPGNFile pgn;
+        read += build(pgn);
+        benchmark::DoNotOptimize(pgn.GetFENs().Count());
+    }
+    state.SetItemsProcessed(read);
+    state.counters["games/s"] =
+        benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
+    state.counters["positions"] = positions;
+    state.counters["peak_MiB"] = peak;
+    std::filesystem::remove_all(folder, error);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildBook)
@@ -314,6 +375,13 @@ BENCHMARK(BM_BuildBook)
     ->Arg(kOneLine)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRuns)
+    ->UseRealTime();
+BENCHMARK(BM_BuildFENList)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
     ->UseRealTime();
 BENCHMARK(BM_BuildBookEngineGames)
     ->Arg(kWithTags)

@@ -13,6 +13,9 @@
 //     count is shown beside its time (n for each); and from a merged set of n/2 rows with an
 //     int key and n/2 rows of a table without the key column (missing key cells, which meet
 //     nothing) joined with Join itself, checked for its row count;
+//   - inner joins of two n-row tables on text keys of 36 bytes, each key met once, whose keys
+//     share their first 30 bytes (BM_Join_TextKey/shared) or differ in their first
+//     (BM_Join_TextKey/apart);
 //   - with --large, the same inner join of two tables of 1, 2 and 4 million rows each (2, 4
 //     and 8 million result rows), each pair of tables made for its run and dropped after. These
 //     take minutes and several GB, so a default run leaves them out;
@@ -22,8 +25,8 @@
 //     no memory released by the program itself; beside SQLite's before the database is opened,
 //     after the join is stepped to its end and after the database is closed.
 // The other results' row counts are checked against SQLite's once before timing. The summary
-// gives rows/s and the time ratios to SQLite's, each key shape's time over the int key's, and
-// the memory figures.
+// gives rows/s and the time ratios to SQLite's, each key shape's time over the int key's, the
+// time of the text keys sharing a prefix over those apart, and the memory figures.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -225,6 +228,31 @@ constexpr const char* kKeyShapes[] = {
     // mixed arrays
     "lf", "fl", "lu", "ul", "lt", "tl", "uc", "cu", "sf", "fs"};  // mixed arrays
 
+// The 30 bytes that every key of the joins on shared prefixes begins with.
+constexpr char kSharedPrefix[] = "tournament/2024/round-07/board";
+static_assert(sizeof kSharedPrefix == 31);
+
+// The inner join of two n-row tables on text keys of 36 bytes, each key met once: the key's
+// digits (kDayBase + v) after kSharedPrefix, so that the sort and the merge read past 30 equal
+// bytes (BM_Join_TextKey/shared), or before it, the keys apart in their first bytes
+// (BM_Join_TextKey/apart).
+void BM_Join_TextKeys(benchmark::State& state, bool shared) {
+    const int n = static_cast<int>(state.range(0));
+    tavrile::clsArchivio archive;
+    for (const char* name : {"A", "B"}) {
+        archive.CreateFromTableInfo(tavrile::clsTableInfo(name, "Id(+),k(T)", "", "", ""), nullptr);
+        tavrile::clsRowSet& rowSet = *archive.GetRowSet(name);
+        for (int i = 0; i < n; ++i) {
+            std::string key = shared ? kSharedPrefix : "";
+            key += std::to_string(kDayBase + (name[0] == 'A' ? i : Shuffled(i, n)));
+            if (!shared) key += kSharedPrefix;
+            rowSet.NewLocalDataRow()->SetTextFieldByColumn(1, key.c_str(), 0);
+        }
+    }
+    state.counters["result rows"] = CountRows(archive, kInner);
+    TimeArchiveRows(state, archive, kInner, 2 * n);
+}
+
 // The inner join of a merged set of A (n/2 rows with an int key) and M (n/2 rows without the
 // key column) with B (n rows), called on the merged set itself: M's rows have no key cell.
 void BM_Join_MissingKeys(benchmark::State& state) {
@@ -424,6 +452,22 @@ void PrintNote(const NoteReporter& report) {
         }
         if (column % 4 != 0) std::printf("\n");
     }
+    std::printf(
+        "\nInner joins on text keys of 36 bytes, each key met once: ms, keys sharing their first "
+        "30 bytes and keys apart in their first, and the time of the shared over the apart; * "
+        "over 2, ! a row count that is not n\n");
+    for (const int n : {10000, 100000}) {
+        std::string size = "/";
+        size += std::to_string(n);
+        const double shared = report.Counter("BM_Join_TextKey/shared" + size, "items_per_second");
+        const double apart = report.Counter("BM_Join_TextKey/apart" + size, "items_per_second");
+        if (shared == 0 || apart == 0) continue;
+        const double ratio = Ratio(apart, shared);
+        const bool rows = report.Counter("BM_Join_TextKey/shared" + size, "result rows") == n &&
+                          report.Counter("BM_Join_TextKey/apart" + size, "result rows") == n;
+        std::printf("  n = %6d: shared %8.1f, apart %8.1f: %5.2fx%c%c\n", n, 2000.0 * n / shared,
+                    2000.0 * n / apart, ratio, ratio > 2 ? '*' : ' ', rows ? ' ' : '!');
+    }
     const auto printMemory = [&report](const char* side, const std::string& name) {
         if (report.Counter(name, "before MiB") == 0) return;  // did not run
         const auto mib = [&](const char* counter) { return report.Counter(name, counter); };
@@ -479,6 +523,13 @@ int main(int argc, char** argv) {
             (std::string("BM_Join_Key/") + shape).c_str(),
             [shape](benchmark::State& state) { BM_Join_Keys(state, shape[0], shape[1]); })
             ->Arg(100000)  // first: a fresh process makes its first 10,000-row joins slow
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond);
+    for (const bool shared : {true, false})
+        benchmark::RegisterBenchmark(
+            shared ? "BM_Join_TextKey/shared" : "BM_Join_TextKey/apart",
+            [shared](benchmark::State& state) { BM_Join_TextKeys(state, shared); })
+            ->Arg(100000)
             ->Arg(10000)
             ->Unit(benchmark::kMillisecond);
     return RunWithNote(argc, argv, PrintNote);

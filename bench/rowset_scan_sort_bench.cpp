@@ -2,7 +2,8 @@
 // A million rows (Id autoincrement, Code L, Name T of 8 random letters, Price F) in a row set:
 // a scan over the slots summing Code with GetIntFieldByColumn and Price with
 // GetDoubleFieldByColumn, and Sort("Name desc,Id") from the insertion order (restored, untimed,
-// before each sort; the names are random, so that order is a shuffle for the sort). In the same
+// before each sort; the names are random, so that order is a shuffle for the sort), and
+// Sort("Path") of a million texts of 18 to 20 bytes sharing their first 8. In the same
 // run the same rows in an in-memory SQLite table: SELECT sum(Code), sum(Price) FROM T, and
 // SELECT * FROM T ORDER BY Name DESC, Id stepped to the end.
 //
@@ -22,8 +23,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchFlags.h"
@@ -111,6 +112,37 @@ void BM_RowSet_Sort(benchmark::State& state) {
         benchmark::DoNotOptimize(table.rowSet.Sort("Name desc,Id"));
         state.PauseTiming();
         sorted = sorted && Sorted(table.rowSet);
+        state.ResumeTiming();
+    }
+    if (!sorted) state.SkipWithError("the rows came out of order");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// Sort("Path") of a million texts of 18 to 20 bytes that share their first 8: "players/", the
+// row's name and its Code, from the insertion order (restored, untimed, before each sort).
+void BM_RowSet_SortPaths(benchmark::State& state) {
+    tavrile::clsArchivio archive;
+    tavrile::clsRowSet rowSet{&archive, nullptr};
+    rowSet.SetTableInfo(tavrile::clsTableInfo("P", "Id(+),Path(T)", "", "", ""));
+    char name[9];
+    for (int i = 0; i < kRows; ++i) {
+        Name(i, name);
+        std::string path = "players/";
+        path += name;
+        path += '/';
+        path += std::to_string(Code(i));
+        rowSet.NewLocalDataRow()->SetTextFieldByColumn(1, path.c_str(), 0);
+    }
+    bool sorted = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rowSet.Sort("Id");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rowSet.Sort("Path"));
+        state.PauseTiming();
+        for (int r = 1; sorted && r < kRows; ++r)
+            sorted =
+                rowSet.GetTextFieldByColumn(1, r - 1, 0) <= rowSet.GetTextFieldByColumn(1, r, 0);
         state.ResumeTiming();
     }
     if (!sorted) state.SkipWithError("the rows came out of order");
@@ -280,6 +312,7 @@ BENCHMARK(BM_RowSet_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Sum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_Sort)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_OrderBy)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_SortPaths)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query_WhereOrderBy)->Arg(kRows)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_WhereOrderBy)->Arg(kRows)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query_FirstWhereOrderBy)

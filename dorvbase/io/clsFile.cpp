@@ -295,6 +295,16 @@ bool clsFile::IsPipeOrDevice(const clsString& path) {
     return StatusOf(path, status) && !status.isRegular && !status.isFolder;
 }
 
+clsString clsFile::ReadFault(const clsString& path) {
+    platform::FileStatus status;
+    if (StatusOf(path, status) && !status.isRegular) return "# not a regular file: " + path;
+    const int error = errno;
+    clsFile file;
+    const bool opens = file.Open(path, "rb");
+    errno = error;
+    return opens ? clsString() : "# file not found: " + path;
+}
+
 clsString clsFile::ErrorLine(int error) {
     return "# error " + clsString(error, 0) + ": " + std::strerror(error);
 }

@@ -96,6 +96,11 @@ public:
     // Whether path names an existing entry that, links followed, is neither a regular file nor
     // a folder: a named pipe, a device, a socket. errno is kept.
     static bool IsPipeOrDevice(const clsString& path);
+    // Why a reader may not open path, asked before it does: "# not a regular file: " + path
+    // for a folder, a named pipe or a device (links followed), which no reader opens (a pipe
+    // would wait for a writer for ever); "# file not found: " + path for one that is not there
+    // or does not open for reading; empty for a regular file that opens. errno is kept.
+    static clsString ReadFault(const clsString& path);
 
     // Telling failures
     // "# error " + error + ": " + the system's text for it: the line that tells why a call

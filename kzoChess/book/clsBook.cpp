@@ -294,7 +294,11 @@ bool clsBook::SaveBook(const clsString& file, int limit) const {
 }
 
 bool clsBook::MergeBook(const clsString& file, int limit, bool append) {
-    // 1. Header: magic, version, count.
+    // 1. Header: magic, version, count, of a regular file only.
+    if (const clsString fault = dorvbase::clsFile::ReadFault(file); !fault.IsEmpty()) {
+        sfout.Push(fault, true);
+        return false;
+    }
     const dorvbase::FilePtr f(dorvbase::platform::OpenFile(file.GetForAPI().c_str(), "rb"));
     if (!f) return false;
     const dorvbase::platform::StreamHold hold(f.get());

@@ -74,9 +74,11 @@ public:
     // a folder (links followed).
     bool SaveBook(const dorvbase::clsString& file, int limit) const;
     // Reads a book file into this book: through AddEntry, or with append at the end without
-    // ordering or merging. True when the whole file and its trailer were read. A missing file,
-    // a wrong magic or version give false silently; a negative count "# BAD BOOK!!!"; a file
-    // cut short or without trailer false after "# ok  ", the entries before the cut kept.
+    // ordering or merging. True when the whole file and its trailer were read. A file that
+    // is not there or is no regular file (a pipe would wait for a writer) is never read: false
+    // after the line of clsFile::ReadFault; a wrong magic or version give false silently; a
+    // negative count "# BAD BOOK!!!"; a file cut short or without trailer false after
+    // "# ok  ", the entries before the cut kept.
     bool MergeBook(const dorvbase::clsString& file, int limit, bool append);
     // Empties the book, then MergeBook(file, limit, true).
     bool LoadBook(const dorvbase::clsString& file, int limit);

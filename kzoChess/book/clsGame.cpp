@@ -121,45 +121,25 @@ clsString CommentOf(const clsGame::Token& token) {
 
 // The termination marker that ends the movetext from p on, outside comments and variations;
 // an empty view when none comes.
-std::string_view FindMarker(const char* p, const char* end, const char*& lineStart) {
-    const char* const from = p;
+std::string_view FindMarker(const char* p, const char* end, const char* lineStart) {
     int depth = 0;
-    while ((p = clsGame::NextStop(p, end)) < end) {
-        clsGame::Token token;
-        switch (*p) {
-            case '{':
-            case ';':
-                p = clsGame::NextToken(p, end, lineStart, token);  // the comment, passed
-                break;
-            case '%':  // an escape line when first on its line
-                if (p == lineStart || (p > from && p[-1] == '\n')) {
-                    const auto* const eol = static_cast<const char*>(
-                        std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-                    p = eol ? eol : end;
-                } else {
-                    ++p;
-                }
-                break;
-            case '(':
-                ++depth;
+    for (clsGame::Token marker;;) {
+        switch (clsGame::ScanMovetext(p, end, lineStart, depth, marker)) {
+            case clsGame::MovetextStop::kMarker:
+                return {marker.begin, static_cast<std::size_t>(marker.end - marker.begin)};
+            case clsGame::MovetextStop::kLineComment:
+            case clsGame::MovetextStop::kEscape:  // passed up to the line end
+                p = static_cast<const char*>(
+                    std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                if (!p) return {};
+                continue;
+            case clsGame::MovetextStop::kTag:
                 ++p;
-                break;
-            case ')':
-                depth = std::max(depth - 1, 0);
-                ++p;
-                break;
-            case '[':
-                ++p;
-                break;
-            default:  // '-' or '*'
-                token = clsGame::TokenAt(from, p, end, lineStart);
-                if (token.kind == clsGame::TokenKind::kMarker && depth == 0)
-                    return {token.begin, static_cast<std::size_t>(token.end - token.begin)};
-                p = token.end;
-                break;
+                continue;
+            default:
+                return {};
         }
     }
-    return {};
 }
 
 // Counts a game's result (its flags) in the record of a position it reached.
@@ -354,6 +334,47 @@ const char* clsGame::NextToken(const char* p, const char* end, const char*& line
 const char* clsGame::NextStop(const char* p, const char* end) {
     while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
     return p;
+}
+
+clsGame::MovetextStop clsGame::ScanMovetext(const char*& p, const char* end, const char* lineStart,
+                                            int& depth, Token& marker) {
+    const char* const from = p;
+    while ((p = NextStop(p, end)) < end) {
+        switch (*p) {
+            case '{': {
+                const auto* const close = static_cast<const char*>(
+                    std::memchr(p + 1, '}', static_cast<std::size_t>(end - p - 1)));
+                if (!close) return MovetextStop::kOpenComment;
+                p = close + 1;
+                break;
+            }
+            case ';':
+                return MovetextStop::kLineComment;
+            case '%':
+                if (p == lineStart || (p > from && p[-1] == '\n')) return MovetextStop::kEscape;
+                ++p;
+                break;
+            case '(':
+                ++depth;
+                ++p;
+                break;
+            case ')':
+                depth = std::max(depth - 1, 0);
+                ++p;
+                break;
+            case '[':
+                return MovetextStop::kTag;
+            default:  // '-' or '*': in a termination marker?
+                marker = TokenAt(from, p, end, lineStart);
+                if (depth == 0 && marker.kind == TokenKind::kMarker) {
+                    p = marker.begin;
+                    return MovetextStop::kMarker;
+                }
+                p = marker.end;
+                break;
+        }
+    }
+    return MovetextStop::kEnd;
 }
 
 clsGame::Token clsGame::TokenAt(const char* from, const char* p, const char* end,

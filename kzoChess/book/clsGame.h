@@ -147,6 +147,22 @@ public:
     // line or may be part of a termination marker; end when none comes. A search passes over
     // everything else without reading its tokens.
     static const char* NextStop(const char* p, const char* end);
+    // What a scan of movetext (ScanMovetext) stops at
+    enum class MovetextStop {
+        kEnd,          // nothing up to the end
+        kMarker,       // a termination marker outside variations
+        kOpenComment,  // a '{' whose '}' does not come before the end
+        kLineComment,  // a ';': the rest of the line is a comment
+        kEscape,       // a '%' first on its line (at lineStart or after a line end)
+        kTag,          // a '['
+    };
+    // Scans movetext from p on (a token boundary) up to end, passing over words, brace
+    // comments closed before end and variations (depth counts those open, never below 0), and
+    // returns the first stop it meets, with p at it (a marker also in marker; lineStart as
+    // NextToken's). The one scan for the end of a game's movetext: the game reader's past its
+    // last move, the PGN file's splitter's.
+    static MovetextStop ScanMovetext(const char*& p, const char* end, const char* lineStart,
+                                     int& depth, Token& marker);
     // The token that holds the byte at p, read from the token boundary before p, not before
     // from (a token boundary itself, such as where a search began); lineStart as NextToken's.
     static Token TokenAt(const char* from, const char* p, const char* end, const char* lineStart);

@@ -18,6 +18,7 @@
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/Ascii.h"
+#include "kzoChess/book/clsFENTally.h"
 #include "kzoChess/engine/ShownText.h"
 #include "kzoChess/engine/clsEngine.h"
 
@@ -40,10 +41,6 @@ constexpr int kMaxHeld = 1 << 20;
 
 clsString Decimal(std::int64_t value) {
     return clsString(value, 10, 0);
-}
-
-bool SameBytes(const clsString& a, const clsString& b) {
-    return a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0;
 }
 
 // Past the ']' that closes a tag, from p inside it on, outside its quoted value (quoted says
@@ -371,59 +368,31 @@ private:
         return close ? close : end;
     }
 
-    // Movetext from p on, passing quickly over what cannot end the game: only the bytes of
-    // clsGame::NextStop are looked at. Returns where the scan stopped: the end, or where the
-    // game ended.
+    // Movetext from p on, passing quickly over what cannot end the game (clsGame::ScanMovetext).
+    // Returns where the scan stopped: the end, or where the game ended.
     template <class FinishAt>
     const char* ScanMoves(const char* p, const char* end, const char* lineStart,
                           FinishAt& finishAt) {
-        const char* const from = p;
-        while (p < end) {
-            p = clsGame::NextStop(p, end);
-            if (p == end) break;
-            switch (*p) {
-                case '{': {
-                    const auto* const close = static_cast<const char*>(
-                        std::memchr(p + 1, '}', static_cast<std::size_t>(end - p - 1)));
-                    inComment_ = !close;
-                    p = close ? close + 1 : end;
-                    break;
-                }
-                case ';':
-                    lineRest_ = LineRest::kComment;
-                    p = end;
-                    break;
-                case '%':
-                    if (p != lineStart) {
-                        ++p;
-                        break;
-                    }
-                    EndMoves(p);
-                    lineRest_ = LineRest::kEscape;
-                    p = end;
-                    break;
-                case '(':
-                    ++depth_;
-                    ++p;
-                    break;
-                case ')':
-                    depth_ = std::max(depth_ - 1, 0);
-                    ++p;
-                    break;
-                case '[':
-                    return Tag(p, end, finishAt);
-                default: {  // '-' or '*': in a termination marker?
-                    const clsGame::Token token = clsGame::TokenAt(from, p, end, lineStart);
-                    if (depth_ > 0 || token.kind != clsGame::TokenKind::kMarker) {
-                        p = token.end;
-                        break;
-                    }
-                    finishAt(token.end);
-                    return token.end;
-                }
-            }
+        clsGame::Token marker;
+        switch (clsGame::ScanMovetext(p, end, lineStart, depth_, marker)) {
+            case clsGame::MovetextStop::kMarker:
+                finishAt(marker.end);
+                return marker.end;
+            case clsGame::MovetextStop::kOpenComment:
+                inComment_ = true;
+                return end;
+            case clsGame::MovetextStop::kLineComment:
+                lineRest_ = LineRest::kComment;
+                return end;
+            case clsGame::MovetextStop::kEscape:
+                EndMoves(p);
+                lineRest_ = LineRest::kEscape;
+                return end;
+            case clsGame::MovetextStop::kTag:
+                return Tag(p, end, finishAt);
+            default:
+                return end;
         }
-        return end;
     }
 
     clsString gameText_;  // the game being split: its tag lines, then its movetext
@@ -472,6 +441,9 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     // game that is not kept is read by one game object for all, for its book keys only. Its
     // progress line is written when the next game is finished, or with 100% after the last.
     clsGame reader;
+    // The FEN records of the game read, merged into the tally once it has been read whole.
+    dorvbase::clsCollection<clsFENResult> gameFens;
+    clsFENTally tally;
     const auto showProgress = [&](int percent) {
         sfout.Push("# game " + Decimal(games) + " - " + Decimal(percent) + "% done   \r", false);
         shown = percent;
@@ -480,14 +452,14 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         if (games > 0 && done > shown) showProgress(done);
         std::unique_ptr<clsGame> kept = keepGames ? std::make_unique<clsGame>() : nullptr;
         clsGame* const game = kept ? kept.get() : &reader;
-        const int fensBefore = fens_.Count();
-        dorvbase::clsCollection<clsFENResult>* const fens = buildFens ? &fens_ : nullptr;
+        dorvbase::clsCollection<clsFENResult>* const fens = buildFens ? &gameFens : nullptr;
         const bool read = kept ? game->SetGame(gameText, engine, fens, fenLimit, maxMoves)
                                : game->ReadForBook(gameText, engine, fens, maxMoves);
         ++games;
         done = static_cast<int>(offset * 100 / lines.Size());
         if (read && game->GetHalfMoves() > 0) ++added;
         if (read) {
+            if (buildFens) tally.AddGame(gameFens);
             // The positions the game reached, from its reading.
             bool whiteMoved = false;
             for (const std::uint64_t key : game->GetBookKeys()) {
@@ -496,7 +468,7 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
                                                      game->GetBlackResult()));
             }
         } else {
-            fens_.Truncate(fensBefore, false, false, false);
+            gameFens.Clear(true);
             sfout.Push("# game " + Decimal(games) + " not added: \"" +
                            ShownText(game->GetFailedMove()) + "\" cannot be played after " +
                            Decimal(game->GetHalfMoves()) + " half-moves",
@@ -539,48 +511,16 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
         // SaveBook tells the reason of a failure.
         sfout.Push(book_.SaveBook(bookFile, 0) ? "# book saved" : "# can't save " + bookFile, true);
     }
-    if (buildFens) BuildFENList(file, fenLimit);
+    if (buildFens) BuildFENList(file, fenLimit, tally);
     return added;
 }
 
-void clsPGNFile::MergeFENs(dorvbase::clsCollection<clsFENResult>& fens) {
-    // The sort ignores letter case, so texts equal but for case may alternate within a run of
-    // keys equal without regard to case.
-    std::vector<int> distinct;  // first record of each exact text in the current run
-    clsString runKey;
-    for (int i = 0; i < fens.Count(); ++i) {
-        const clsFENResult* record = fens.GetItem(i);
-        if (!record) continue;
-        const clsString key = fens.GetKeyAsString(i);
-        if (distinct.empty() || key != runKey) {
-            distinct.assign(1, i);
-            runKey = key;
-            continue;
-        }
-        const auto same = std::find_if(distinct.begin(), distinct.end(), [&](int index) {
-            return SameBytes(fens.GetKeyAsString(index), key);
-        });
-        if (same == distinct.end()) {
-            distinct.push_back(i);
-            continue;
-        }
-        clsFENResult* first = fens.GetItem(*same);
-        first->whiteWins_ += record->whiteWins_;
-        first->draws_ += record->draws_;
-        first->blackWins_ += record->blackWins_;
-        fens.Remove(i, false, false, false);
-    }
-}
-
-void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
-    // 1. Sort by FEN text.
+void clsPGNFile::BuildFENList(const clsString& file, int fenLimit, clsFENTally& tally) {
+    // 1. The positions, each once, sorted by FEN text.
     sfout.Push("# sorting FEN(s) book...", true);
-    fens_.Sort(false);
+    tally.MoveTo(fens_);
 
-    // 2. Merge equal FENs.
-    MergeFENs(fens_);
-
-    // 3. The limit.
+    // 2. The limit.
     const int slots = fens_.Count();
     sfout.Push("# applying limit " + Decimal(fenLimit) + " to " + Decimal(slots) + " fen strings",
                true);
@@ -593,12 +533,12 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
             fens_.Remove(i, false, false, false);
     }
 
-    // 4. Compact.
+    // 3. Compact.
     sfout.Push("# compact...", false);
     const int count = fens_.Compact();
     sfout.Push("...->" + Decimal(count), true);
 
-    // 5. The file, replaced whole or not at all.
+    // 4. The file, replaced whole or not at all.
     clsString listFile(file);
     listFile.ReplaceFileExtension(".txt");
     sfout.Push("# saving FENs book (" + Decimal(count) + ")", true);
@@ -621,7 +561,7 @@ void clsPGNFile::BuildFENList(const clsString& file, int fenLimit) {
         return;
     }
 
-    // 6. The records stay until the next call.
+    // 5. The records stay until the next call.
     sfout.Push("# saved " + Decimal(count) + " fens - cleaning up...", true);
 }
 

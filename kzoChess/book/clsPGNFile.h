@@ -13,6 +13,7 @@
 namespace kzoChess {
 
 class clsEngine;
+class clsFENTally;
 
 // FEN list file (the PGN name with ".txt"): one line per position, ascending by FEN text,
 //   white wins TAB draws TAB black wins TAB FEN CR LF
@@ -31,7 +32,9 @@ public:
     //   maxMoves   half-moves read per game, 0 for all
     //   keepGames  keep the games read in GetGames(), else each is deleted after use
     //   saveBook   save the book as the file name with ".vlk" (only without keepBook)
-    //   buildFens  write the FEN list beside the file (replaced whole or not at all)
+    //   buildFens  write the FEN list beside the file (replaced whole or not at all); each
+    //              position is held once from its first game on, so the list takes memory by
+    //              its positions, not by the moves read
     //   keepBook   add to the book already held, else start from an empty one
     // A game is its tags, then its movetext; a tag after movetext starts the next game, on a
     // line of its own or on the movetext's line, so games written on one line each, or all on
@@ -46,11 +49,6 @@ public:
     int BuildBook(const dorvbase::clsString& file, clsEngine* engine, int fenLimit, int maxMoves,
                   bool keepGames, bool saveBook, bool buildFens, bool keepBook);
 
-    // Merges the records of a FEN collection sorted by key whose FEN texts are equal byte for
-    // byte into the first record of each (its aborted count stays), leaving empty slots.
-    // Texts that differ only in letter case are different positions and stay apart.
-    static void MergeFENs(dorvbase::clsCollection<clsFENResult>& fens);
-
     // What the last calls left
     clsBook& GetBook() { return book_; }
     const clsBook& GetBook() const { return book_; }
@@ -58,8 +56,8 @@ public:
     const dorvbase::clsCollection<clsFENResult>& GetFENs() const { return fens_; }
 
 private:
-    // Merges the records of equal FENs, drops those below fenLimit and writes the FEN list.
-    void BuildFENList(const dorvbase::clsString& file, int fenLimit);
+    // Takes the positions of the tally, drops those below fenLimit and writes the FEN list.
+    void BuildFENList(const dorvbase::clsString& file, int fenLimit, clsFENTally& tally);
 
     clsLinkedList<clsGame> games_;                // owned; the games kept
     dorvbase::clsCollection<clsFENResult> fens_;  // owned; keyed by FEN text

@@ -7,8 +7,8 @@
 #include <cassert>
 
 #include "dorvbase/concurrency/clsMutexLock.h"
-#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/platform/platform.h"
 #include "kzoChess/engine/Bitboards.h"
 
 namespace kzoChess {
@@ -49,10 +49,14 @@ bool clsEngine::Initialize(clsEngineShare* share, const clsStrings& args, bool q
     if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) best_.flags_ = kRemoved;
     AllocNodes();
 
-    // 4. The book named on the command line, else "velmora.vlk", when the file is there.
+    // 4. The book named on the command line, else "velmora.vlk", when there is one: a pipe or
+    // a device of that name is not opened (LoadBook says so), since opening a pipe would wait
+    // for a writer.
     clsString book = args_.GetString(clsString("book"));
     if (book.IsEmpty()) book = "velmora.vlk";
-    if (dorvbase::FileExists(book.GetForAPI().c_str())) book_.LoadBook(book, 0);
+    dorvbase::platform::FileStatus status;
+    if (dorvbase::platform::GetFileStatus(book.GetForAPI().c_str(), status))
+        book_.LoadBook(book, 0);
 
     // 5. The start position.
     SetFEN(startText_);

@@ -220,9 +220,10 @@ public:
                            bool record = true);
     // The coordinate text (e2e4, e7e8q) of a move written in coordinate text, as UserMove
     // reads it, or in standard algebraic notation, as PlayAlgebraicMove reads it in the current
-    // position; coordinate text in capitals (E7E8Q) where the text is not algebraic (B1c3 is a
-    // bishop's move). Coordinate text only gets its plain form: whether it is legal is
-    // UserMove's to say. Empty when the text is neither. The position is not changed.
+    // position; coordinate text in capitals (E7E8Q, B1C3) only where the text is not algebraic:
+    // B1c3 is a bishop's move, and empty when no bishop can make it. Coordinate text only gets
+    // its plain form: whether it is legal is UserMove's to say. Empty when the text is neither.
+    // The position is not changed.
     dorvbase::clsString CleanMoveText(const dorvbase::clsString& text);
     // The standard algebraic notation of the legal move that coordinate text names in the
     // current position: Nf3, exd6, Rad1, N1c3, O-O, e8=Q, with "+" after a check and "#" after
@@ -274,11 +275,14 @@ public:
 
     // Souls: a name and sixteen weights
     static constexpr int kSoulWeights = 16;
+    // A weight is held to +-kWeightLimit, so that the evaluation cannot overflow.
+    static constexpr int kWeightLimit = 32767;
     // Selects a soul by name (case ignored); empty: the option list's, then the command
     // line's, then "Simple5". A name that is not built in keeps the weights as they were.
     void SetSoul(const dorvbase::clsString& name);
-    // Name and weights from "name=w0 w1 ... w15"; missing weights become 0, and a text
-    // without '=' is all name.
+    // Name and weights from "name=w0 w1 ... w15"; missing weights become 0, weights past the
+    // sixteenth are dropped, each is held to +-kWeightLimit, and a text without '=' is all
+    // name.
     void SetSoulParameters(const dorvbase::clsString& text);
     const dorvbase::clsString& GetSoulName() const { return soulName_; }
     // The weights in order, each followed by a tab.

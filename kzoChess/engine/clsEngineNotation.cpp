@@ -280,10 +280,13 @@ clsString clsEngine::CleanMoveText(const clsString& text) {
     // 1. Coordinate text as the protocol writes it.
     if (ReadCoordinateText(text, from, to, promotion)) return plain(text, promotion);
 
-    // 2. Algebraic text: played to find its move, then taken back.
-    clsString clean;
-    const clsBoard before = board_;
-    if (PlayAlgebraicMove(text, clean, false)) {
+    // 2. Algebraic text: played to find its move, then taken back. A text that reads as
+    //    algebraic names that move or none: B1c3 is a bishop's move, never the knight's b1c3.
+    char normal[12];
+    if (NormaliseAlgebraic(text, normal) > 0) {
+        clsString clean;
+        const clsBoard before = board_;
+        if (!PlayAlgebraicMove(text, clean, false)) return clsString();
         board_ = before;
         return clean;
     }

@@ -27,10 +27,6 @@ constexpr const char* Souls[] = {
     "GEN_28_18_1=7 70 20 5 5 8 8 15 87 99 5 1 5 10 5 10",
 };
 
-// Weights outside this range come from broken soul texts; they are cut to it so that the
-// evaluation cannot overflow.
-constexpr long kWeightLimit = 32767;
-
 }  // namespace
 
 void clsEngine::SetSoul(const clsString& name) {
@@ -57,7 +53,7 @@ void clsEngine::SetSoulParameters(const clsString& text) {
         while (*p && *p != ' ') ++p;
         const clsString token(start, static_cast<int>(p - start));
         const long value = std::strtol(token.c_str(), nullptr, 10);
-        weight = static_cast<int>(std::clamp(value, -kWeightLimit, kWeightLimit));
+        weight = static_cast<int>(std::clamp<long>(value, -kWeightLimit, kWeightLimit));
     }
 }
 

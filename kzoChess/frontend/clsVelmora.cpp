@@ -47,10 +47,15 @@ bool clsVelmora::Execute() {
     PushOut(bPopCntOk ? "# PopCount enabled" : "# PopCount disabled", true);
     OpenLog();
 
-    // Tournament mode: no input is read; the program ends with the tournament.
+    // Tournament mode: no input is read; the program ends with the tournament. Without a
+    // description it tells how to name one.
     if (settings_.GetString(clsString("-use")) == "tourney") {
         const int held = tournaments_.Count();
-        PushCommand("\\tourney " + settings_.GetString(clsString("-ini")));
+        const clsString description = settings_.GetString(clsString("-ini"));
+        if (description.IsEmpty())
+            PushOut("# velmora -use=tourney -ini=tourney_file.xml", true);
+        else
+            PushCommand("\\tourney " + description);
         const clsTourney* tourney =
             tournaments_.Count() > held ? tournaments_.GetItem(held) : nullptr;
         while (tourney && tourney->GetState() != 0 && GetState() == 1) dorvbase::Sleep_ms(1);

@@ -25,8 +25,10 @@
 namespace kzoChess {
 
 // Threads: every command runs on the front end's own thread (Execute); the engine searches on
-// its thread and is read only through its locked operations while it does. Any command that
-// changes the engine's position, soul or book stops a running search first.
+// its thread and is read only through its locked operations while it does. A protocol command
+// that changes the game stops a running search and drops its move; any other command that uses
+// the engine makes it move now (MoveNow) and runs after that move; the rest run beside the
+// search.
 class clsVelmora : public dorvbase::clsThread, public dorvbase::clsOutBuffer {
 public:
     static constexpr const char* kName = clsTourney::kSoftware;
@@ -157,6 +159,10 @@ private:
                          int& result);
     // Stops a running search and drops a move it found and nobody collected.
     void StopSearch();
+    // Before a command that uses the engine: a search under way is stopped as "?" stops it,
+    // once it has a move, and its move is taken as the loop takes it (TakeMove), then a
+    // pending ping answered. In force mode a search is only stopped.
+    void MoveNow();
     // The command log never holds the program up: a log that cannot be written, or whose
     // reader leaves or does not keep up, is told once with the reason and dropped.
     // At the start: opens the log once (a folder, no access or a pipe that nobody reads fail).
@@ -170,9 +176,12 @@ private:
     void TellLogError(int error);
 
     // clsVelmoraThinking.cpp
-    // The loop's collection of a finished search: plays and writes the move, charges the clock,
-    // and claims the result when the move has ended the game.
+    // The loop's collection of a finished search: TakeMove, then in an EPD test the next
+    // position's search (or the results after the last) once a position has been scored.
     void CollectMove(std::int64_t now);
+    // The move of a finished search, once: played and written, the clock charged and the
+    // result claimed when the move has ended the game; in an EPD test scored (EpdStep).
+    void TakeMove(std::int64_t now);
     // The line that claims the result of a game ended by rule in the engine's position, as
     // the protocol has an engine say it ("1-0 {White mates}", "1/2-1/2 {Draw by repetition}",
     // ...); empty while the game goes on. Repetitions and the fifty-move rule are judged on
@@ -188,8 +197,15 @@ private:
     // The next blank-separated word of the arguments from pos (two blanks give an empty
     // word); empty once they are used up.
     static dorvbase::clsString NextWord(const dorvbase::clsString& arguments, int& pos);
-    // A word as a decimal number, 0 when it is none.
-    static int WordNumber(const dorvbase::clsString& word);
+    // The console's numbers, read by DecimalNumber: none ever wraps.
+    // A count (moves, milliseconds, engines, ...): true, with value, when the word is a number
+    // from min to max; false, value untouched, for any other word: the command then writes
+    // its usage lines.
+    [[nodiscard]] static bool CountWord(const dorvbase::clsString& word, int min, int max,
+                                        int& value);
+    // A limit or a level: the word's number held to min..max; 0, held, when the word is no
+    // number (an empty word: no limit).
+    static int HeldWord(const dorvbase::clsString& word, int min, int max);
     // The backslash commands; false when the word is none of them.
     bool ConsoleCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments,
                         int& result);
@@ -198,14 +214,17 @@ private:
     void MergeBooks(const dorvbase::clsString& arguments);
     void ConvertBooks(const dorvbase::clsString& arguments);
     void BuildBooks(const dorvbase::clsString& arguments);
-    // "\\loadsoul": the last line of the file that has a weight as the engine's soul ("# new
-    // soul: " and the line, tabs as blanks). A file that cannot be read gives "# file not
-    // found: ", one without such a line "# no soul in ", and the name; the soul in use then
-    // stays.
+    // "\\loadsoul": the last line of the file that has a weight as the engine's soul, then
+    // "# new soul: " and the soul the engine keeps (its name, "=", its sixteen weights). A file
+    // that cannot be read gives the line of clsFile::ReadFault, one without such a line
+    // "# no soul in " and its name, no name the usage lines; the soul in use then stays.
     void LoadSoul(const dorvbase::clsString& file);
     // "\\tourney": a new tournament from the file, numbered after those held, started on its
-    // own thread; without a file name only the usage line.
+    // own thread. Without a file name only the usage line; a file that cannot be read is
+    // told (clsFile::ReadFault) and no tournament starts.
     void StartTourney(const dorvbase::clsString& file);
+    // "\\ m": the legal moves of the engine's position (DebugMoves).
+    void ListMoves();
     // The FEN of the engine's position with its counters, to set it back after commands
     // that replay games on the engine.
     dorvbase::clsString EnginePosition() const;
@@ -216,11 +235,12 @@ private:
 
     // clsVelmoraEpd.cpp
     // "\\epd": reads the file, writes "# time ...", tests the first line in mode 5; a file
-    // that cannot be read gives "# file not found: " and its name, one without lines the
-    // results line at once; neither changes anything.
+    // that cannot be read gives the line of clsFile::ReadFault and changes nothing, a search
+    // under way included; one without lines the results line at once. A game's search under
+    // way moves first (MoveNow); a test under way ends here, its search uncollected.
     void StartEpd(const dorvbase::clsString& arguments);
-    // The collected move of an EPD search: scored against "bm" and "am", then the next
-    // line, or the results line after the last.
+    // The collected move of an EPD search: scored against "bm" and "am"; the next line is
+    // then due (epdNext_).
     void EpdStep(const dorvbase::clsString& move);
     // Tests the lines from the EPD index on until one is searched; refused ones count
     // unsolved, those without a best or avoid move not at all. After the last line, the
@@ -285,6 +305,7 @@ private:
     int epdScore_ = 0;                // positions solved so far
     int epdUnjudged_ = 0;             // lines without a best or avoid move, not counted
     bool epdPending_ = false;         // a search of the line under test awaits its step
+    bool epdNext_ = false;            // a line was scored: the loop tests the next one
 
     clsSoulLearning learning_{*this, engine_, share_};  // uses the engine and table above
 };

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
 #include "kzoChess/engine/NumberText.h"
 
@@ -99,6 +100,20 @@ void clsVelmora::StopSearch() {
     engine_.Stop();
     int score = 0;
     engine_.UserGetBestMove(true, score);  // an uncollected move is not played later
+}
+
+void clsVelmora::MoveNow() {
+    if (mode_ == mdForce) {
+        StopSearch();
+        return;
+    }
+    // Stopped only once it has a move to play, as at a deadline: a move is never lost.
+    int score = 0;
+    while (engine_.IsRunning() && engine_.UserGetBestMove(false, score).IsEmpty())
+        dorvbase::Sleep_ms(1);
+    engine_.Stop();
+    TakeMove(dorvbase::GetTicks());
+    Pong();
 }
 
 int clsVelmora::XBoardCommand(const clsString& command, const clsString& arguments) {
@@ -272,7 +287,7 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         result = rcNoEffect;
     } else if (command == "ics") {
     } else if (command == "bk") {
-        StopSearch();
+        MoveNow();  // the hint reads the engine's board and book
         BookHint();
     } else if (command == "undo") {
         mode_ = mdForce;
@@ -302,7 +317,7 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
     } else if (command == "cores") {
         engine_.GetOptionList().AddString("cores", arguments, false, false);
     } else if (command == "perft" || command == "divide") {
-        StopSearch();
+        MoveNow();  // the count runs on the engine's nodes
         int pos = 0;
         const int depth = static_cast<int>(Number(arguments.Token(' ', pos)));
         if (command == "divide") {
@@ -318,10 +333,10 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         }
         result = rcConsole;
     } else if (command == "\\") {
-        StopSearch();  // the board is read
+        MoveNow();  // the board is read
         debugBoard_ = !debugBoard_;
         engine_.DebugBoard();
-        if (arguments.GetFirst() == 'm') engine_.DebugMoves(true);
+        if (arguments.GetFirst() == 'm') ListMoves();
         result = rcConsole;
     } else {
         return false;

@@ -6,8 +6,11 @@
 #include "kzoChess/frontend/clsVelmora.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +41,10 @@ constexpr const char* kDefaultBook = "D:\\velmora\\velmora.vlk";
 #else
 constexpr const char* kDefaultBook = "velmora.vlk";
 #endif
+
+// What a book limit keeps, in every usage line that offers one.
+constexpr const char* kLimitUsage =
+    "# limit: save only positions reached in 2 x 'limit' games or more";
 
 // Whether the soul line (blanks between its words) has a weight: one of the tokens that
 // SetSoulParameters reads after the first '=' starts as a decimal number. A line without one
@@ -100,14 +107,25 @@ clsString clsVelmora::NextWord(const clsString& arguments, int& pos) {
     return pos < 0 ? clsString() : arguments.Token(' ', pos);
 }
 
-int clsVelmora::WordNumber(const clsString& word) {
-    return static_cast<int>(std::strtol(word.c_str(), nullptr, 10));
+bool clsVelmora::CountWord(const clsString& word, int min, int max, int& value) {
+    const std::optional<std::int64_t> number =
+        DecimalNumber({word.c_str(), static_cast<std::size_t>(word.Length())});
+    if (!number || *number < min || *number > max) return false;
+    value = static_cast<int>(*number);
+    return true;
+}
+
+int clsVelmora::HeldWord(const clsString& word, int min, int max) {
+    const std::optional<std::int64_t> number =
+        DecimalNumber({word.c_str(), static_cast<std::size_t>(word.Length())});
+    return static_cast<int>(std::clamp<std::int64_t>(number.value_or(0), min, max));
 }
 
 bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& arguments, int& result) {
     result = rcConsole;
     if (command == "\\dbg") {
-        engine_.SetDebugLevel(static_cast<int>(std::strtol(arguments.c_str(), nullptr, 10)));
+        MoveNow();  // "go" below would drop the move of a search under way
+        engine_.SetDebugLevel(HeldWord(arguments, 0, INT_MAX));
         XBoardCommand("level", "0 30 0");
         XBoardCommand("post", clsString());
         XBoardCommand("go", clsString());
@@ -120,7 +138,7 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         result = rcDone;
     } else if (command == "\\moves") {
         // On the engine's board only: the position text and the history stay.
-        StopSearch();
+        MoveNow();
         clsString moves(arguments);
         moves.Remove(':');
         bool played = false;
@@ -133,13 +151,13 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         }
         if (!played) engine_.DebugBoard();
     } else if (command == "\\soul") {
-        StopSearch();
+        MoveNow();
         engine_.SetSoul(arguments);
     } else if (command == "\\tourney") {
         StartTourney(arguments);
     } else if (command == "\\testsouls") {
     } else if (command == "\\learnt") {
-        StopSearch();  // the engine's soul changes
+        MoveNow();  // the engine's soul changes
         LearnTourney();
     } else if (command == "\\learn") {
         LearnCommand(arguments);
@@ -154,16 +172,17 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     } else if (command == "\\buildbooks") {
         BuildBooks(arguments);
     } else if (command == "\\loadbook") {
-        StopSearch();  // the search reads the book
         int pos = 0;
         clsString file = NextWord(arguments, pos);
-        const int limit = WordNumber(NextWord(arguments, pos));
+        const int limit = HeldWord(NextWord(arguments, pos), 0, INT_MAX);
         if (file.IsEmpty()) file = kDefaultBook;
         sfout.Push("# wait...\r", false);
-        // Read aside: a file that cannot be read leaves the book in use as it was.
+        // Read aside, beside a search: a file that cannot be read leaves the book in use as it
+        // was. The search reads the book: it moves before the book changes.
         clsBook loaded;
         bool ok = loaded.LoadBook(file, limit);
         if (ok) {
+            MoveNow();
             try {
                 engine_.GetBook() = loaded;
             } catch (const char*) {  // out of memory; the copy leaves the book as it was
@@ -179,11 +198,11 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     } else if (command == "\\savebook") {
         int pos = 0;
         const clsString file = NextWord(arguments, pos);
-        const int limit = WordNumber(NextWord(arguments, pos));
+        const int limit = HeldWord(NextWord(arguments, pos), 0, INT_MAX);
         if (file.IsEmpty()) {
             PushOut("# savebook book [limit]", true);
             PushOut("# book: filename.vlk", true);
-            PushOut("# limit: save only positions played more than 'limit' times", true);
+            PushOut(kLimitUsage, true);
         } else {
             sfout.Push("# wait...\r", false);
             if (engine_.GetBook().SaveBook(file, limit))
@@ -192,7 +211,7 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
                 sfout.Push("# error saving " + file, true);
         }
     } else if (command == "\\listbook") {
-        StopSearch();  // the listing generates moves on the engine's nodes
+        MoveNow();  // the listing generates moves on the engine's nodes
         engine_.ListBook();
     } else {
         return false;
@@ -201,33 +220,57 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
 }
 
 void clsVelmora::LoadSoul(const clsString& file) {
-    // A file that cannot be read, or holds no soul, leaves the soul in use as it is.
-    clsString text;
-    if (text.LoadFromFile(file) <= 0 && dorvbase::GetFileSize(file.c_str()) != 0) {
-        PushOut("# file not found: " + file, true);
+    if (file.IsEmpty()) {
+        PushOut("# loadsoul soul_file", true);
+        PushOut("# soul_file: its last line name=w1 w2 ... w16 is the soul", true);
         return;
     }
+    // A file that cannot be read, or holds no soul, leaves the soul in use as it is.
+    if (const clsString fault = dorvbase::clsFile::ReadFault(file); !fault.IsEmpty()) {
+        PushOut(fault, true);
+        return;
+    }
+    clsString text;
+    text.LoadFromFile(file);
     text = LastSoulLine(text);
     if (text.IsEmpty()) {
         PushOut("# no soul in " + file, true);
         return;
     }
-    StopSearch();
-    PushOut("# new soul: " + text, true);
+    // What the engine keeps is shown: the first sixteen weights, each held to its range.
+    MoveNow();
     engine_.SetSoulParameters(text);
+    clsString kept = engine_.GetValues();
+    kept.ReplaceThis("\t", " ");
+    kept.TruncateRight(1);  // the blank after the last weight
+    PushOut("# new soul: " + engine_.GetSoulName() + "=" + kept, true);
 }
 
 void clsVelmora::StartTourney(const clsString& file) {
-    PushOut("# starting tourney...", true);
     if (file.IsEmpty()) {
-        PushOut("# velmora -use=tourney -ini=tourney_file.xml", true);
+        PushOut("# tourney tourney_file.xml", true);
         return;
     }
+    // A description that cannot be read starts nothing (and a pipe would hold the reader).
+    if (const clsString fault = dorvbase::clsFile::ReadFault(file); !fault.IsEmpty()) {
+        PushOut(fault, true);
+        return;
+    }
+    PushOut("# starting tourney...", true);
     const int index = dorvbase::HandOver(
         tournaments_, std::make_unique<clsTourney>(tournaments_.Count() + 1, file), false);
     if (index < 0) return;
     tournaments_.GetItem(index)->Start();
     PushOut("wait please...", true);
+}
+
+void clsVelmora::ListMoves() {
+    // The node lists hold what the last search or command left: the list is made anew.
+    engine_.InitNodes();
+    engine_.SetPreviousMove();
+    engine_.MakeAllMoves();
+    engine_.RemoveIllegalMoves();
+    engine_.DebugMoves(true);
 }
 
 clsString clsVelmora::EnginePosition() const {
@@ -244,13 +287,15 @@ void clsVelmora::BookHint() {
 }
 
 void clsVelmora::MergeBooks(const clsString& arguments) {
-    // The limit (third word) is not used: books are read and written whole.
+    // The limit (third word) applies to the merged book: a position counts all its games.
     int pos = 0;
     const clsString folder = NextWord(arguments, pos);
     const clsString newBook = NextWord(arguments, pos);
+    const int limit = HeldWord(NextWord(arguments, pos), 0, INT_MAX);
     if (folder.IsEmpty() || newBook.IsEmpty()) {
         PushOut("# mergebooks books_path new_book.vlk [limit]", true);
         PushOut("# merge .vlk book files into new_book.vlk file", true);
+        PushOut(kLimitUsage, true);
         return;
     }
 
@@ -283,7 +328,7 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
     }
 
     PushOut("# saving " + DecimalText(merged->Count()) + " positions in " + newBook, true);
-    if (!merged->SaveBook(newBook, 0)) sfout.Push("# can't save " + newBook, true);
+    if (!merged->SaveBook(newBook, limit)) sfout.Push("# can't save " + newBook, true);
     sfout.Push("# done", true);
 }
 
@@ -292,9 +337,9 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
     int pos = 0;
     const clsString folder = NextWord(arguments, pos);
     if (folder.IsEmpty()) {
-        PushOut("# filterbooks books_path filter_options", true);
-        PushOut("# sort .vlk book files into new_book.vl2 file", true);
-        PushOut("# filter options will be available in the future", true);
+        PushOut("# cvbooks books_path", true);
+        PushOut("# save each .vlk book as .vl2, that read back as .vl3, and check they match",
+                true);
         return;
     }
 
@@ -332,30 +377,34 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
 }
 
 void clsVelmora::BuildBooks(const clsString& arguments) {
-    // Without arguments, the usage.
-    if (arguments.IsEmpty()) {
-        PushOut("# buildbooks path_of_pgn_files moves_count [type]", true);
-        PushOut("# buildbooks d:\\games d:\\velmora\\velmora.vlk 10", true);
-        PushOut("# type: 0=book, 1=extract FEN", true);
-        PushOut("# NB: use \"path\" if you want to use path with embedded spaces", true);
-        return;
-    }
-
-    // The folder may be quoted to hold blanks.
+    // The folder may be quoted to hold blanks; 50 moves without the word, a book without the
+    // type. Without arguments, or with a count or type out of range, the usage.
     int pos = 0;
     clsString folder = arguments.Token(' ', pos, true);
     if (folder.Length() >= 2 && folder.GetFirst() == '"' && folder.GetLast() == '"')
         folder = folder.xMid(1, folder.Length() - 2);
+    int moves = 50;
+    int type = 0;
     const clsString movesWord = NextWord(arguments, pos);
-    const int moves = pos < 0 && movesWord.IsEmpty() ? 50 : WordNumber(movesWord);
-    const bool extractFEN = NextWord(arguments, pos) == "1";
+    const clsString typeWord = NextWord(arguments, pos);
+    if (arguments.IsEmpty() || (!movesWord.IsEmpty() && !CountWord(movesWord, 1, INT_MAX, moves)) ||
+        (!typeWord.IsEmpty() && !CountWord(typeWord, 0, 1, type))) {
+        PushOut("# buildbooks path_of_pgn_files [moves_count [type]]", true);
+        PushOut("# buildbooks games 10", true);
+        PushOut(
+            "# moves_count: the first moves of each game (50); type: 0=book, 1=book and FEN list",
+            true);
+        PushOut("# NB: use \"path\" if you want to use path with embedded spaces", true);
+        return;
+    }
+    const bool extractFEN = type == 1;
     dorvbase::clsCollection<dorvbase::clsFile> files;
     if (!ListFolder(*this, folder, "%.pgn", files)) return;
 
     // One book per PGN file, built by replaying its games on the engine, which gets its
     // position back afterwards. A file from which no game was added saves no book over the
     // one there.
-    StopSearch();
+    MoveNow();
     const clsString position = EnginePosition();
     const int n = files.Count();
     std::int64_t games = 0;

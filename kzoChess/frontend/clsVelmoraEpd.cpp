@@ -4,6 +4,7 @@
 // moves to avoid ("am") before the next line is set up, and the last prints the results.
 #include "kzoChess/frontend/clsVelmora.h"
 
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "kzoChess/engine/NumberText.h"
@@ -26,9 +27,6 @@ clsString Comparable(const clsString& move) {
 }  // namespace
 
 void clsVelmora::StartEpd(const clsString& arguments) {
-    // A test under way ends here: its search is not collected.
-    StopSearch();
-    epdPending_ = false;
     int pos = 0;
     std::int64_t time = static_cast<std::int64_t>(NextWord(arguments, pos).GetSeconds()) * 1000;
     if (time <= 0) time = kDefaultEpdTime;
@@ -36,11 +34,15 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     if (file.IsEmpty()) file = kDefaultEpdFile;
 
     // Line ends and blank lines are no part of the positions; a line is one position however
-    // long it is. A file that cannot be read or has no lines changes nothing.
+    // long it is. A file that cannot be read changes nothing, a search under way included.
+    if (const clsString fault = dorvbase::clsFile::ReadFault(file); !fault.IsEmpty()) {
+        PushOut(fault, true);
+        return;
+    }
     clsString text;
     dorvbase::clsCStrings lines;
-    if ((text.LoadFromFile(file) <= 0 && dorvbase::GetFileSize(file.c_str()) != 0) ||
-        lines.SetText(text, '\n', false) < 0) {
+    text.LoadFromFile(file);
+    if (lines.SetText(text, '\n', false) < 0) {
         PushOut("# file not found: " + file, true);
         return;
     }
@@ -51,6 +53,14 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     }
     lines.Trim(false, true);
     lines.RemoveEmptyRows(true);
+
+    // A game's search under way moves first; a test under way ends here, its search not
+    // collected.
+    if (mode_ == mdEpd)
+        StopSearch();
+    else
+        MoveNow();
+    epdPending_ = epdNext_ = false;
     PushOut("# time " + DecimalText(time) + " ms - file " + file, true);
     if (lines.Count() == 0) {
         PushOut("# test results: 0/0 00%", true);
@@ -113,9 +123,9 @@ void clsVelmora::EpdStep(const clsString& move) {
         PushOut("# move " + move + " bad!", true);
     }
 
-    // The next position, or the results after the last.
+    // The next position, or the results after the last, once the engine is free of commands.
     ++epdIndex_;
-    TestNext();
+    epdNext_ = true;
 }
 
 bool clsVelmora::ListHolds(const clsString& list, const clsString& played, int& counted) {

@@ -86,6 +86,15 @@ bool clsVelmora::ComputeMove(clsEngine* engine) {
 }
 
 void clsVelmora::CollectMove(std::int64_t now) {
+    TakeMove(now);
+    // A command may have taken the scored line's move (MoveNow): the next line starts here.
+    if (mode_ == mdEpd && epdNext_) {
+        epdNext_ = false;
+        TestNext();
+    }
+}
+
+void clsVelmora::TakeMove(std::int64_t now) {
     // The last thinking line (empty once the move is taken, so once per search).
     SendPV();
 

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsRandom.h"
 #include "kzoChess/engine/NumberText.h"
+#include "kzoChess/engine/ShownText.h"
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourney.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
@@ -168,6 +173,21 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
         return 0;
     }
 
+    // The players of an earlier run, when a souls file is named, and the generation to go on
+    // from; a run whose generations are all played has nothing to do.
+    std::vector<Soul> souls;
+    int start = 0;
+    if (!soulsFile.IsEmpty()) {
+        if (!ReadSouls(soulsFile, souls, start)) return 0;
+        if (start >= generations) {
+            out_.PushOut("# nothing to play: " + soulsFile + " ends at generation " +
+                             DecimalText(start - 1) + ", and generations run from 0 to " +
+                             DecimalText(generations - 1),
+                         true);
+            return 0;
+        }
+    }
+
     // The openings; without any there is nothing to learn from.
     ReadOpenings(file);
     if (openings_.Count() == 0) return 0;
@@ -186,8 +206,8 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
 
     // The players, from the souls file when one is named; its ranking is shown.
     Population population;
-    const int start = CreatePlayers(engines, soulsFile, population);
-    if (!soulsFile.IsEmpty()) WriteRanking(population);
+    CreatePlayers(engines, souls, population);
+    if (!souls.empty()) WriteRanking(population);
 
     // The players and their engines go with population.
     for (int g = start; g < generations; ++g)
@@ -201,9 +221,13 @@ void clsSoulLearning::ReadOpenings(const clsString& file) {
     int cut = path.Length();
     while (cut > 0 && path[cut - 1] != '/') --cut;
     path.Truncate(cut);
-    if (!openings_.LoadFromFile(path + kOpeningsFile)) {
+    const clsString openings = path + kOpeningsFile;
+    clsString fault = dorvbase::clsFile::ReadFault(openings);
+    if (fault.IsEmpty() && !openings_.LoadFromFile(openings))
+        fault = "# file not found: " + openings;
+    if (!fault.IsEmpty()) {
         openings_.Clear(true, false);
-        out_.PushOut("# file not found: " + path + kOpeningsFile, true);
+        out_.PushOut(fault, true);
         return;
     }
     openings_.Trim(false, true);
@@ -214,45 +238,101 @@ void clsSoulLearning::ReadOpenings(const clsString& file) {
     }
 }
 
-int clsSoulLearning::CreatePlayers(int engines, const clsString& soulsFile,
-                                   Population& population) {
-    dorvbase::clsCStrings souls;
-    if (!soulsFile.IsEmpty()) {
-        // A file that cannot be read gives no lines: learning starts as without one.
-        if (!souls.LoadFromFile(soulsFile)) out_.PushOut("# file not found: " + soulsFile, true);
-        souls.Trim(false, true);
+bool clsSoulLearning::ReadSouls(const clsString& file, std::vector<Soul>& souls, int& next) {
+    dorvbase::clsCStrings lines;
+    clsString fault = dorvbase::clsFile::ReadFault(file);
+    if (fault.IsEmpty() && !lines.LoadFromFile(file)) fault = "# file not found: " + file;
+    if (!fault.IsEmpty()) {
+        out_.PushOut(fault, true);
+        return false;
     }
-    int start = 0;
+    lines.Trim(false, true);
+
+    // Every line but a blank one is a results line; each new generation starts the players
+    // anew, so that the last one's remain.
+    int last = -1;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const clsString* line = lines.GetItem(i);
+        if (!line ||
+            dorvbase::IsAsciiSpaces({line->c_str(), static_cast<std::size_t>(line->Length())}))
+            continue;
+        int generation = 0;
+        Soul soul;
+        if (!ReadSoulLine(*line, generation, soul)) {
+            out_.PushOut(
+                "# no soul line: " + file + " line " + DecimalText(i + 1) + ": " + ShownText(*line),
+                true);
+            return false;
+        }
+        if (generation != last) souls.clear();
+        last = generation;
+        souls.push_back(soul);
+    }
+    if (souls.empty()) {
+        out_.PushOut("# no soul in " + file, true);
+        return false;
+    }
+    next = last + 1;
+    return true;
+}
+
+bool clsSoulLearning::ReadSoulLine(const clsString& line, int& generation, Soul& soul) {
+    // The fields between the tabs, read by length: junk may hold NULs.
+    std::string_view rest(line.c_str(), static_cast<std::size_t>(line.Length()));
+    while (!rest.empty() && rest.back() == '\t') rest.remove_suffix(1);
+    std::vector<std::string_view> fields;
+    for (std::size_t tab; (tab = rest.find('\t')) != std::string_view::npos;
+         rest.remove_prefix(tab + 1))
+        fields.push_back(rest.substr(0, tab));
+    fields.push_back(rest);
+    if (fields.size() != 4 + clsEngine::kSoulWeights) return false;
+
+    const auto number = [](std::string_view text, int min, int max, int& value) {
+        const std::optional<std::int64_t> n = DecimalNumber(text);
+        if (!n || *n < min || *n > max) return false;
+        value = static_cast<int>(*n);
+        return true;
+    };
+    int rank = 0;
+    const std::string_view name = fields[2];
+    if (!number(fields[0], 0, INT_MAX - 1, generation) || !number(fields[1], 1, INT_MAX, rank) ||
+        name.size() < 3 || name.front() != '\'' || name.back() != '\'' ||
+        name.find('=') != std::string_view::npos ||
+        !number(fields[3], INT_MIN, INT_MAX, soul.score))
+        return false;
+    soul.name = clsString(name.data() + 1, static_cast<int>(name.size()) - 2);
+    soul.parameters = soul.name + "=";
+    for (int w = 0; w < clsEngine::kSoulWeights; ++w) {
+        int weight = 0;
+        if (!number(fields[4 + w], -clsEngine::kWeightLimit, clsEngine::kWeightLimit, weight))
+            return false;
+        soul.parameters += (w == 0 ? "" : " ") + DecimalText(weight);
+    }
+    return true;
+}
+
+void clsSoulLearning::CreatePlayers(int engines, const std::vector<Soul>& souls,
+                                    Population& population) {
     for (int i = 0; i < engines; ++i) {
         auto engine = std::make_unique<clsEngine>(&share_, dorvbase::clsStrings::ssEmpty, false, 0);
         clsString name = Players[i];
         int score = 0;
-        const clsString* line = souls.GetItem(i);
-        if (line && !line->IsEmpty()) {
-            // generation TAB rank TAB 'name' TAB score TAB weights...
-            const dorvbase::clsCStrings fields(*line, '\t');
-            start = static_cast<int>(fields.GetItem(0)->GetInt64()) + 1;
-            const clsString* quoted = fields.GetItem(2);
-            name = quoted ? clsString(*quoted) : clsString();
-            if (name.GetFirst() == '\'') name.TruncateLeft(1);
-            if (name.GetLast() == '\'') name.TruncateRight(1);
-            const clsString* scoreField = fields.GetItem(3);
-            score = scoreField ? static_cast<int>(scoreField->GetInt64()) : 0;
-            clsString soul = name + "=";
-            for (int w = 4; w < fields.Count(); ++w) soul += *fields.GetItem(w) + " ";
-            engine->SetSoulParameters(soul);
+        if (static_cast<std::size_t>(i) < souls.size()) {
+            const Soul& soul = souls[static_cast<std::size_t>(i)];
+            name = soul.name;
+            score = soul.score;
+            engine->SetSoulParameters(soul.parameters);
         } else if (i % 2 == 1) {
             // Without a souls line: every other player starts from random weights.
             engine->SetRandomValues();
         }
         auto player = std::make_unique<clsPlayer>(name, engine.get());
         player->SetScore(score);
-        player->SetFixed(i == 0);  // the default soul (or the best souls line) stays
+        player->SetFixed(i == 0);  // the default soul (or the best of the souls file) stays
         sfout.Push(DecimalText(i) + ":\t" + engine->GetValues(), true);
         population.engines.push_back(std::move(engine));
         dorvbase::HandOver(population.players, std::move(player), false);
     }
-    return start;
 }
 
 void clsSoulLearning::WriteRanking(Population& population) {
@@ -345,6 +425,12 @@ void clsSoulLearning::MergeSouls(Population& population) {
 // ---------------------------------------------------------------- learning by tournaments
 
 int clsSoulLearning::LearnTourney() {
+    // Without a description to score the souls by, no soul is written over soul.txt.
+    if (const clsString fault = dorvbase::clsFile::ReadFault(kTourneyFile); !fault.IsEmpty()) {
+        out_.PushOut(fault, true);
+        return 0;
+    }
+
     // GetValues ends every weight with a tab: the tabs count the weights.
     engine_.SetSoul(clsString());
     const int count = engine_.GetValues().CountChar('\t', clsString::ccAll);

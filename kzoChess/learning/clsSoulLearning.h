@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dorvbase/collections/clsC.h"
 #include "dorvbase/concurrency/clsOutBuffer.h"
@@ -30,7 +31,8 @@ int ComparePlayers(const void* a, const void* b);
 //             space alone are skipped
 //   results   appended per generation, one line per player, CR LF each, every "." as ",":
 //             generation TAB rank TAB 'name' TAB score TAB w0 TAB ... w15 TAB
-//   souls     a results file read back: the line of player i gives its name, score and soul
+//   souls     a results file read back: every line but a blank one a results line; the
+//             lines at its end that carry its last generation are the players, best first
 //   soul.txt  and tourney.xml in the working folder, for LearnTourney
 //
 // Threads: every call runs on the caller's thread; the engines of a game search on their own
@@ -63,33 +65,50 @@ public:
 
     // Breeds souls: engines players (at most kPlayerNames) play every pair twice per
     // generation from a balanced opening of the openings file, are ranked, written to file
-    // and merged, from the souls file's generation (0 without one) up to generations. The
-    // front end's engine is left on the last opening screened. A file that cannot be
-    // appended to is told (the reason, then "# cannot write " and its name:
-    // clsTourneyGame::CannotWrite), one that is a pipe or a device (links followed) refused
-    // ("# not a regular file: " and its name), before anything is played; a generation whose
-    // results cannot be appended is told the same way, and learning goes on. A souls file
-    // that cannot be read is named ("# file not found: "), and learning starts as without
-    // one. 0.
+    // and merged, from the generation after the souls file's last (0 without one) up to
+    // generations. The front end's engine is left on the last opening screened. Nothing is
+    // played, and nothing written, when what it needs is missing, each told: a souls file
+    // that cannot be read (clsFile::ReadFault), holds no results line ("# no soul in ") or a
+    // line that is none ("# no soul line: " with its place and text), or whose last
+    // generation is the last to play ("# nothing to play: "); the openings (ReadOpenings);
+    // a results file that cannot be appended to (the reason, then "# cannot write " and its
+    // name: clsTourneyGame::CannotWrite) or that is a pipe or a device, links followed ("# not
+    // a regular file: " and its name). A generation whose results cannot be appended is told
+    // as above, and learning goes on. 0.
     int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
               int maxMoves, const dorvbase::clsString& soulsFile);
 
     // Scores kCandidates random souls: each is written to soul.txt as "k=w0 w1 ... w15" and
     // gets the first player's score of a tournament run on tourney.xml; a soul.txt that
     // cannot be written is told (the reason, then "# cannot write soul.txt") and the tournament
-    // runs all the same. Gives the front end's engine its default soul. 0.
+    // runs all the same. A tourney.xml that cannot be read is told (clsFile::ReadFault) before
+    // anything is written, and nothing is done. Gives the front end's engine its default
+    // soul. 0.
     int LearnTourney();
 
 private:
     struct Population;  // the players of one Learn call and their engines
+    // A player of an earlier run, from its results line.
+    struct Soul {
+        dorvbase::clsString name;
+        int score = 0;
+        dorvbase::clsString parameters;  // "name=w0 w1 ... w15", as SetSoulParameters reads it
+    };
 
     // The mover's best move after its search: started, given msPerMove ms, and stopped once
     // it has a move (a search without a legal move ends by itself, with none).
     static dorvbase::clsString SearchMove(clsEngine& mover, int msPerMove);
-    // Steps of Learn. ReadOpenings leaves no lines, and writes "# file not found: " and the
-    // path it looked for, when the openings file cannot be read.
+    // Steps of Learn. ReadOpenings leaves no lines, and writes the line of clsFile::ReadFault
+    // for the path it looked for, when the openings file cannot be read.
     void ReadOpenings(const dorvbase::clsString& file);
-    int CreatePlayers(int engines, const dorvbase::clsString& soulsFile, Population& population);
+    // The players of the souls file's last generation, best first, and the generation after
+    // it; false, told as Learn says, when the file gives none.
+    bool ReadSouls(const dorvbase::clsString& file, std::vector<Soul>& souls, int& next);
+    // The soul of one results line: generation TAB rank TAB 'name' TAB score TAB sixteen
+    // weights, each held by the engine, and tabs with nothing after them; false for any
+    // other line (a name holding '=' too: it would end the name of the soul text).
+    static bool ReadSoulLine(const dorvbase::clsString& line, int& generation, Soul& soul);
+    void CreatePlayers(int engines, const std::vector<Soul>& souls, Population& population);
     void WriteRanking(Population& population);
     // Plays, ranks, writes and merges one generation; false when no balanced opening was
     // found (the generation is then dropped).

@@ -88,6 +88,7 @@ void clsEngineInterface::SendProtocol() {
     ready_ = false;
     if (protocol_ == kXBoard) {
         pingSupported_ = false;
+        pingOpen_ = false;
         PushCommand("xboard");
         PushCommand("protover 2");
         featureWait_ = enFeatureWait::kOpen;
@@ -180,6 +181,7 @@ void clsEngineInterface::SendPing() {
     if (protocol_ == kXBoard) {
         if (pingSupported_) {
             ++pingCounter_;
+            pingOpen_ = true;
             awaited_ = "pong " + DecimalText(pingCounter_);
             PushCommand("ping " + DecimalText(pingCounter_));
         } else {
@@ -205,15 +207,21 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line) {
     const clsString rest = blank < 0 ? clsString() : line.xMid(blank + 1);
 
     if (protocol_ == kUCI) {
-        // clsString's == ignores case.
-        if (word == "readyok" || word == "uciok") ready_ = true;
+        // Only the answer awaited: "uciok" to "uci", "readyok" to "isready". clsString's ==
+        // ignores case.
+        if ((word == "readyok" || word == "uciok") && word == awaited_) ready_ = true;
         if (word == "bestmove") return "move " + rest.LCase();
         return clsString();
     }
     if (protocol_ != kXBoard) return clsString();
 
     if (IsWord(word, "pong")) {
-        ready_ = pingCounter_ == Number(rest);
+        // Only the answer to the ping sent, once the features are complete; any other pong
+        // (one before the first ping, an old number) changes nothing.
+        if (pingOpen_ && featureWait_ == enFeatureWait::kNone && Number(rest) == pingCounter_) {
+            pingOpen_ = false;
+            ready_ = true;
+        }
     } else if (IsWord(word, "move")) {
         return "move " + rest;
     } else if (IsWord(word, "resign")) {

@@ -76,8 +76,10 @@ public:
     void SendPing();  // not ready until the answer; xboard without ping: ready at once
 
     // Answer interpreter: "move " + move, "result " + claim, "resign" or empty; updates the
-    // ready and ping flags. xboard words are matched in lower case, as the protocol writes
-    // them ("Move ordering: 86%" is not a move), and the move is passed on as written, in
+    // ready and ping flags: an xboard "pong N" readies the player only as the answer to the
+    // ping N sent, after the features, and a UCI "uciok" or "readyok" only as the answer
+    // awaited (GetAwaited). xboard words are matched in lower case, as the protocol writes them
+    // ("Move ordering: 86%" is not a move), and the move is passed on as written, in
     // coordinate text or SAN; UCI words in any case, the move in lower case. Every pair of an
     // xboard "feature" line is answered "accepted NAME" (done, ping, setboard, san, usermove:
     // what the manager carries out) or "rejected NAME" (the program keeps its default); a
@@ -128,6 +130,7 @@ protected:
     dorvbase::clsString moves_;        // coordinate moves of the game, each followed by a blank
     dorvbase::clsString name_;         // the player's name
     int pingCounter_ = 0;              // number of the last xboard ping sent
+    bool pingOpen_ = false;            // that ping has not been answered yet
     bool pingSupported_ = false;       // the program announced feature ping=1
     bool usermove_ = false;            // ... usermove=1: moves go as "usermove MOVE"
     bool san_ = false;                 // ... san=1: moves go in SAN

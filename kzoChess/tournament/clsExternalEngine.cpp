@@ -51,8 +51,9 @@ void clsExternalEngine::PushCommand(const clsString& command) {
 
 void clsExternalEngine::PushReply(const clsString& reply) {
     PushLog("--->\t" + reply);
-    PushLine(reply);
+    // Noted before the write: the program's clock runs from before it can read the line.
     commandTicks_ = dorvbase::GetTicks();
+    PushLine(reply);
 }
 
 bool clsExternalEngine::IsReady() const {

@@ -25,7 +25,6 @@ class clsPlayer;
 // the game (Reset, SetFileName, SetTag) and reads its result once IsFinished() is true.
 class clsTourneyGame : public dorvbase::clsThread, public clsGame {
 public:
-    static constexpr int kLateMs = 50;          // a move this late still counts
     static constexpr int kBacklogMs = 1000;     // answers unread this long after are too late
     static constexpr int kStartPauseMs = 1500;  // a started program's time to come up
     static constexpr int kHandshakeMs = 30000;  // then its time to finish the handshake
@@ -63,10 +62,8 @@ public:
 
     // ---------------------------------------------------------------- rules
     // Whether a move elapsedMs after its turn began loses on time with allowedMs on the clock:
-    // more than kLateMs beyond it.
-    static bool IsLate(std::int64_t elapsedMs, int allowedMs) {
-        return elapsedMs > static_cast<std::int64_t>(allowedMs) + kLateMs;
-    }
+    // any millisecond beyond it, so that no clock goes below 0.
+    static bool IsLate(std::int64_t elapsedMs, int allowedMs) { return elapsedMs > allowedMs; }
     // The points of a result for colour 0 (White) or 1: by result AND 0x820B, 2 for a win,
     // 1 each for a draw, 0 for a loss and for anything else (aborted, unknown).
     static int Points(unsigned result, int colour);

@@ -2,15 +2,12 @@
 // Values of different types compared by value, element by element.
 #include "tavrile/fields/FieldCompare.h"
 
-#include <cmath>
-#include <concepts>
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
+#include "tavrile/fields/CellElements.h"
 #include "tavrile/fields/CellLetters.h"
-#include "tavrile/fields/ElementType.h"
-#include "tavrile/fields/clsFieldCollection.h"
-#include "tavrile/fields/clsFieldValue.h"
-#include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsOperando.h"
 
@@ -20,119 +17,42 @@ using dorvbase::clsString;
 
 namespace {
 
-constexpr double kTwo64 = 18446744073709551616.0;
-
-// Two integers given by sign and magnitude (a zero of either sign is 0).
-std::partial_ordering CompareIntegers(bool negA, std::uint64_t a, bool negB, std::uint64_t b) {
-    negA = negA && a != 0;
-    negB = negB && b != 0;
-    if (negA != negB) return negA ? std::partial_ordering::less : std::partial_ordering::greater;
-    return negA ? b <=> a : a <=> b;
-}
-
-// The integer (neg, magnitude) against the floating d, exactly.
-std::partial_ordering IntegerAgainstFloating(bool neg, std::uint64_t magnitude, double d) {
-    if (std::isnan(d)) return std::partial_ordering::unordered;
-    if (d >= kTwo64) return std::partial_ordering::less;
-    if (d <= -kTwo64) return std::partial_ordering::greater;
-    // |d| < 2^64: its integer part converts exactly; the fraction decides between equal ones.
-    const double whole = std::trunc(d);
-    const std::partial_ordering c = CompareIntegers(
-        neg, magnitude, whole < 0, static_cast<std::uint64_t>(whole < 0 ? -whole : whole));
-    if (c != 0) return c;
-    return 0.0 <=> d - whole;
-}
-
-// The type's own order, a NaN unordered.
-template <class T>
-std::partial_ordering OwnOrder(const T& a, const T& b) {
-    if constexpr (std::floating_point<T>)
-        return a <=> b;
-    else
-        return clsFieldValue<T>::Compare(a, b) <=> 0;
-}
-
-template <class T>
-constexpr bool kTextLike = std::same_as<T, clsString> || std::same_as<T, char>;
-
-// The text of a text-like value: a text itself, a char as its one-character text.
-const clsString& TextOf(const clsString& text, clsString&) {
-    return text;
-}
-const clsString& TextOf(char c, clsString& scratch) {
-    scratch = clsFieldValue<char>::TextForm(c);
-    return scratch;
-}
-
-// A text read as T reads it.
-template <class T>
-T ReadAs(const clsString& text) {
-    T value{};
-    clsFieldValue<T>::AssignText(text, value);
-    return value;
-}
-
-// The rule of the header, for one value of X against one of Y.
-template <class X, class Y>
-std::partial_ordering CompareValues(const X& a, const Y& b) {
-    if constexpr (std::same_as<X, Y>) {
-        return OwnOrder(a, b);
-    } else if constexpr (kTextLike<X> || kTextLike<Y>) {
-        clsString scratchA;
-        clsString scratchB;
-        if constexpr (kTextLike<X> && kTextLike<Y>)
-            return OwnOrder(TextOf(a, scratchA), TextOf(b, scratchB));
-        else if constexpr (kTextLike<X>)
-            return OwnOrder(ReadAs<Y>(TextOf(a, scratchA)), b);
-        else
-            return OwnOrder(a, ReadAs<X>(TextOf(b, scratchB)));
-    } else {
-        return CompareNumbers(NumberOf(a), NumberOf(b));
+// A buffer for a formula cell's value, kept on the thread from call to call, so that a row loop
+// comparing a formula allocates nothing per row; the buffers are a stack, as computing a
+// formula may compare formula cells again.
+class FormulaValueBuffer {
+public:
+    FormulaValueBuffer() {
+        if (depth_ == buffers_.size()) buffers_.push_back(std::make_unique<clsOperando>());
+        value_ = buffers_[depth_++].get();
     }
-}
+    ~FormulaValueBuffer() { --depth_; }
+    FormulaValueBuffer(const FormulaValueBuffer&) = delete;
+    FormulaValueBuffer& operator=(const FormulaValueBuffer&) = delete;
+
+    clsOperando& operator*() const { return *value_; }
+
+private:
+    inline static thread_local std::vector<std::unique_ptr<clsOperando>> buffers_;
+    inline static thread_local std::size_t depth_ = 0;  // buffers in use
+    clsOperando* value_;
+};
 
 // use(value) with element e of cell, of letter, as CompareElements reads it: a formula's value
-// as a double, an unsigned integer, a text or a date.
+// in its own kind, a cell of no letter by its text.
 template <class Use>
 void WithElementValue(const clsField& cell, char letter, int e, Use&& use) {
     if (letter == '=') {
-        clsOperando value;
-        static_cast<const clsTFormulaField<clsString>&>(cell).GetFormulaValue(value);
-        switch (value.GetType()) {
-            case clsOperando::kUnsigned:
-                use(value.GetUInt64());
-                return;
-            case clsOperando::kText:
-            case clsOperando::kNull:
-                if (value.IsDate())
-                    use(dorvbase::clsDateTime());
-                else
-                    use(value.GetText());
-                return;
-            default:
-                if (value.IsDate())
-                    use(dorvbase::clsDateTime(value.GetDouble()));
-                else
-                    use(value.GetDouble());
-                return;
-        }
+        const FormulaValueBuffer value;
+        static_cast<const clsTFormulaField<clsString>&>(cell).GetFormulaValue(*value);
+        (*value).WithOrderValue(use);
+        return;
     }
     if (!letter) {
         use(cell.GetString(e));
         return;
     }
-    WithElementType(ElementLetter(letter), [&](auto type) {
-        using T = typename decltype(type)::type;
-        if (!IsArrayLetter(letter)) {
-            use(static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue());
-            return;
-        }
-        const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
-        if (e >= 0 && e < elements.Count())
-            use(*elements.GetItem(e));
-        else
-            use(T{});
-    });
+    WithElements(cell, letter, e, use);
 }
 
 // The letter of cell's class; the classes asked about last are kept, a row loop meeting the
@@ -153,21 +73,6 @@ char CachedLetterOf(const clsField& cell) {
 }
 
 }  // namespace
-
-std::partial_ordering CompareNumbers(const Number& a, const Number& b) {
-    using Kind = Number::Kind;
-    const bool nanA = a.kind == Kind::kFloating && std::isnan(a.floating);
-    const bool nanB = b.kind == Kind::kFloating && std::isnan(b.floating);
-    if (nanA || nanB) return std::partial_ordering::unordered;
-    if (a.kind == Kind::kBottom || b.kind == Kind::kBottom)
-        return (a.kind != Kind::kBottom) <=> (b.kind != Kind::kBottom);
-    if (a.kind == Kind::kFloating && b.kind == Kind::kFloating) return a.floating <=> b.floating;
-    if (a.kind == Kind::kInteger && b.kind == Kind::kInteger)
-        return CompareIntegers(a.negative, a.magnitude, b.negative, b.magnitude);
-    if (a.kind == Kind::kInteger)
-        return IntegerAgainstFloating(a.negative, a.magnitude, b.floating);
-    return 0 <=> IntegerAgainstFloating(b.negative, b.magnitude, a.floating);
-}
 
 std::partial_ordering CompareElements(const clsField& a, char la, int ea, const clsField& b,
                                       char lb, int eb) {

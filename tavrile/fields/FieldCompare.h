@@ -1,50 +1,29 @@
 // FieldCompare.h
-// The one rule by which values of two types compare, for every comparison that meets two
-// classes of cells: the cells' CompareTrusted across classes, the where clause's row test
-// (clsRow::TestFields) and the joins. Values of one type keep their type's order (NaN
-// unordered); a text (or a char, as its one-character text) meets a value of another type read
-// as that type reads a text ("007" is the int 7, "7.5" the int 7, a text that is no date the
-// empty date) and meets a char as a text; any two other types compare as numbers, by value and
-// exactly: integers, unsigned integers, floating values, money by its amount, bools as 0 and 1,
-// dates by their day number and fraction, the empty date below every number. A formula cell
-// compares by its value in its own kind: a number, an unsigned integer, a text or a date.
+// Cells of different classes compared by the one order of values (formula/ValueOrder.h), for
+// every comparison that meets two classes of cells: the cells' CompareTrusted across classes,
+// the where clause's row test (clsRow::TestFields, formula operands included) and the joins.
+// Values of one element type keep their type's order (NaN unordered, a char by its signed
+// code); any other pair meets as the rule says: a text (or a char, as its one-character text)
+// meets a number as the number it reads as and a date as the date it reads as; numbers,
+// money (by its amount), bools (0 and 1) and dates (by their day number and fraction, the
+// empty date 0) compare as numbers, by value and exactly. A formula cell compares by its
+// value in its own kind: a number, a text or a date.
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
 
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "tavrile/fields/clsField.h"
+#include "tavrile/fields/clsFieldValue.h"
+#include "tavrile/formula/ValueOrder.h"
 
 namespace tavrile {
 
-// A number as that rule compares it: an integer of either sign exactly, a floating value, or
-// the empty date, below every other number.
-struct Number {
-    enum class Kind : unsigned char { kBottom, kInteger, kFloating };
-
-    static Number Integer(std::int64_t value) {
-        return {
-            Kind::kInteger, value < 0,
-            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value),
-            0};
-    }
-    static Number Unsigned(std::uint64_t value) { return {Kind::kInteger, false, value, 0}; }
-    static Number Floating(double value) { return {Kind::kFloating, false, 0, value}; }
-    static Number Bottom() { return {Kind::kBottom, false, 0, 0}; }
-
-    Kind kind;
-    bool negative;            // kInteger: below 0
-    std::uint64_t magnitude;  // kInteger
-    double floating;          // kFloating
-};
-
-// The order of two numbers; unordered when either is a NaN.
-std::partial_ordering CompareNumbers(const Number& a, const Number& b);
-
-// The number of a value of a numeric element type (not text nor char).
+// The number of a value of a numeric element type (not text, char nor date).
 inline Number NumberOf(int value) {
     return Number::Integer(value);
 }
@@ -66,8 +45,38 @@ inline Number NumberOf(float value) {
 inline Number NumberOf(const dorvbase::clsCurrency& value) {
     return Number::Floating(value.Double());
 }
-inline Number NumberOf(const dorvbase::clsDateTime& value) {
-    return value.GetDays() != 0 ? Number::Floating(static_cast<double>(value)) : Number::Bottom();
+
+// use(value) with a value of an element type, or of the rule's own (Number, Day, a text), as
+// the rule reads it: a Number, a Day or a text (a char its one-character text); its result.
+template <class T, class Use>
+decltype(auto) WithRuleValue(const T& value, Use&& use) {
+    if constexpr (std::same_as<T, dorvbase::clsString> || std::same_as<T, Number> ||
+                  std::same_as<T, Day>) {
+        return use(value);
+    } else if constexpr (std::same_as<T, char>) {
+        const dorvbase::clsString text = clsFieldValue<char>::TextForm(value);
+        return use(text);
+    } else if constexpr (std::same_as<T, dorvbase::clsDateTime>) {
+        return use(Day{static_cast<double>(value)});
+    } else {
+        return use(NumberOf(value));
+    }
+}
+
+// The order of a value of X against one of Y (element types, or the rule's own): one element
+// type in its own order, any other pair by the rule.
+template <class X, class Y>
+std::partial_ordering CompareValues(const X& a, const Y& b) {
+    if constexpr (std::same_as<X, Y> && !std::same_as<X, Number> && !std::same_as<X, Day>) {
+        if constexpr (std::floating_point<X>)
+            return a <=> b;
+        else
+            return clsFieldValue<X>::Compare(a, b) <=> 0;
+    } else {
+        return WithRuleValue(a, [&b](const auto& x) {
+            return WithRuleValue(b, [&x](const auto& y) { return OrderValues(x, y); });
+        });
+    }
 }
 
 // The order of element ea of a (a cell of letter la) against element eb of b (of lb): a scalar

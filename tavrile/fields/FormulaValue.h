@@ -1,16 +1,11 @@
 // FormulaValue.h
-// A cell's value as the formula language reads it: the value of a row variable, and of a where
-// clause's formula operand, which the clause compares as the formula itself would.
+// A cell's value as the formula language reads it: the value of a row variable.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 
-#include "tavrile/fields/CellLetters.h"
-#include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/CellElements.h"
 #include "tavrile/fields/clsField.h"
-#include "tavrile/fields/clsFieldCollection.h"
-#include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsOperando.h"
 
@@ -25,12 +20,6 @@ namespace tavrile {
 // value (0, the empty text, the empty date) where it has none; any other cell the text of its
 // element. Inline: a row loop reads every variable of every row through it.
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out);
-
-// The value of cell, of class clsTField<T>.
-template <class T>
-const T& TypedValue(const clsField& cell) {
-    return static_cast<const clsTField<T>&>(cell).GetValue();
-}
 
 // A value of an element type into out as ReadFormulaValue gives it.
 inline void SetFormulaValue(int value, clsOperando& out) {
@@ -65,7 +54,6 @@ inline void SetFormulaValue(char value, clsOperando& out) {
 }
 
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out) {
-    assert(!letter || IsCellOf(cell, letter));
     if (letter == '=') {
         static_cast<const clsTFormulaField<dorvbase::clsString>&>(cell).GetFormulaValue(out);
         return;
@@ -74,16 +62,7 @@ inline void ReadFormulaValue(const clsField& cell, char letter, int element, cls
         out = cell.GetString(element);
         return;
     }
-    WithElementType(ElementLetter(letter), [&](auto type) {
-        using T = typename decltype(type)::type;
-        if (!IsArrayLetter(letter)) {
-            SetFormulaValue(TypedValue<T>(cell), out);
-            return;
-        }
-        const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
-        SetFormulaValue(
-            element >= 0 && element < elements.Count() ? *elements.GetItem(element) : T{}, out);
-    });
+    WithElements(cell, letter, element, [&out](const auto& value) { SetFormulaValue(value, out); });
 }
 
 }  // namespace tavrile

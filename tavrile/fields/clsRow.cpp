@@ -117,6 +117,12 @@ bool TestTexts(const clsField& first, int ea, const clsField& second, int eb, ta
 
 }  // namespace
 
+// A where word's typed bits, shifted down, are what ComparisonHolds asks for.
+constexpr int kAskShift = 4;
+static_assert((clsRow::kEqual >> kAskShift) == kAskEqual &&
+              (clsRow::kLess >> kAskShift) == kAskLess &&
+              (clsRow::kGreater >> kAskShift) == kAskGreater);
+
 bool clsRow::TestFields(int a, int b, int op,
                         const dorvbase::clsPCollection<clsField>& constants) const {
     // Always true.
@@ -143,7 +149,7 @@ bool clsRow::TestFields(int a, int b, int op,
         // one rule of comparisons.
         const std::partial_ordering order =
             CompareElements(*first, element(a), *second, element(b));
-        result = ComparisonHolds(order, static_cast<unsigned>(op) >> 4);
+        result = ComparisonHolds(order, static_cast<unsigned>(op) >> kAskShift);
     }
     // Negation.
     return (op & kNegate) ? !result : result;

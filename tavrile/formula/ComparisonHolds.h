@@ -10,7 +10,8 @@
 namespace tavrile {
 
 // What a comparison asks for, any of the three: "<=" is kAskLess | kAskEqual, "<>" kAskLess |
-// kAskGreater. The bits are those of clsRow::kEqual, kLess and kGreater shifted down by 4.
+// kAskGreater. The where clause's words hold them shifted up by 4 (clsRow::kEqual, kLess,
+// kGreater; asserted there).
 inline constexpr unsigned kAskEqual = 1;
 inline constexpr unsigned kAskLess = 2;
 inline constexpr unsigned kAskGreater = 4;

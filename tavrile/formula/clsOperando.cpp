@@ -60,40 +60,6 @@ char* FormatUnsigned(std::uint64_t u, char* out, int size) {
     return p;
 }
 
-// The unsigned integer u against the number d, by their values. view is d's unsigned view:
-// when it converts back to d it is d's own integer (an integer literal keeps its exact value
-// there, which d may have rounded); otherwise d is negative, a fraction, at least 2^64 or NaN.
-std::partial_ordering UnsignedAgainstNumber(std::uint64_t u, double d, std::uint64_t view) {
-    if (std::isnan(d)) return std::partial_ordering::unordered;
-    if (d < 0) return std::partial_ordering::greater;
-    if (static_cast<double>(view) == d) return u <=> view;
-    if (d >= kTwo64) return std::partial_ordering::less;
-    // A fraction: never equal, and u orders as against its integer part.
-    return u <= static_cast<std::uint64_t>(d) ? std::partial_ordering::less
-                                              : std::partial_ordering::greater;
-}
-
-// A text read as a date cell reads it (clsDateTime::TokenDate): its day number and fraction of
-// the day, or false for a text that is no date. The last text read on the thread is kept, so
-// that a row loop comparing its dates with one constant reads the constant once and allocates
-// nothing for it afterwards.
-bool TextAsDate(const clsString& text, double& days) {
-    thread_local clsString lastText;
-    thread_local double lastDays = 0;
-    thread_local bool lastIsDate = false;
-    thread_local bool read = false;
-    if (!read || lastText.Length() != text.Length() ||
-        std::memcmp(lastText.c_str(), text.c_str(), static_cast<std::size_t>(text.Length())) != 0) {
-        dorvbase::clsDateTime date;
-        lastIsDate = date.TokenDate(text) != 0;
-        lastDays = lastIsDate ? static_cast<double>(date) : 0;
-        lastText = text;
-        read = true;
-    }
-    days = lastDays;
-    return lastIsDate;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -133,8 +99,11 @@ clsOperando& clsOperando::operator=(const clsOperando& other) {
             unsigned_ = other.unsigned_;
             nullPosition_ = other.nullPosition_;
             break;
-        default:
-            EmptyText();
+        default:  // a number keeps the text a literal was written as
+            if (other.text_.IsEmpty())
+                EmptyText();
+            else
+                text_ = other.text_;
             number_ = other.number_;
             unsigned_ = other.unsigned_;
             break;
@@ -192,6 +161,20 @@ clsOperando& clsOperando::SetIntegerLiteral(std::uint64_t u) {
     SetNumber(static_cast<double>(u));
     unsigned_ = u;
     return *this;
+}
+
+void clsOperando::SetWritten(const char* text, int n) {
+    assert(type_ == kNumber || type_ == kUnsigned);
+    // Most literals are written as they print: those keep no text, so that copies stay cheap.
+    // A whole number of up to 15 digits without a leading zero prints as written.
+    int digits = 0;
+    while (digits < n && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == n && n <= 15 && (text[0] != '0' || n == 1)) return;
+    NumberText buffer;
+    int length = 0;
+    const char* form = TextForm(buffer, length);
+    if (length == n && std::memcmp(form, text, static_cast<std::size_t>(n)) == 0) return;
+    text_.SetStringN(n, text, 0);
 }
 
 void clsOperando::SetNull(int position) {
@@ -347,6 +330,7 @@ clsOperando& clsOperando::Apply(const clsOperando& right, Arith op) {
         return *this;
     }
     if (type_ == kUnsigned && right.type_ == kUnsigned) {
+        EmptyText();  // no longer the literal written
         const std::uint64_t r = right.unsigned_;
         switch (op) {
             case Arith::kAdd:
@@ -437,49 +421,21 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
 
 // ---------------------------------------------------------------- comparison and logic
 
-// An unsigned left: a number right by value, any other as unsigned (a text by its digits).
-inline std::partial_ordering clsOperando::CompareUnsigned(const clsOperando& right) const {
-    if (right.type_ == kNumber)
-        return UnsignedAgainstNumber(unsigned_, right.number_, right.unsigned_);
-    return unsigned_ <=> right.GetUInt64();
-}
-
-// A number or cell-range left: an unsigned right by value, any other as a double.
-inline std::partial_ordering clsOperando::CompareNumber(const clsOperando& right) const {
-    const double d = GetDouble();
-    if (right.type_ != kUnsigned) return d <=> right.GetDouble();
-    const std::uint64_t view = type_ == kNumber ? unsigned_ : ToUnsigned(d);
-    return 0 <=> UnsignedAgainstNumber(right.unsigned_, d, view);
-}
-
 std::partial_ordering clsOperando::CompareKinds(const clsOperando& right) const {
-    switch (type_) {
-        case kNull:
-            return std::partial_ordering::less;
-        case kText: {
-            NumberText buffer;
-            int length = 0;
-            const char* form = right.TextForm(buffer, length);
-            return text_.Is(form, dorvbase::scThreeWay, length) <=> 0;
-        }
-        case kUnsigned:
-            return CompareUnsigned(right);
-        default:  // a number or a cell range
-            return CompareNumber(right);
+    if (type_ == kNull) return std::partial_ordering::less;
+    if (type_ == kText && !date_ && !right.date_) {
+        // The right operand's text form, a literal as it was written.
+        NumberText buffer;
+        int length = right.text_.Length();
+        const char* form = right.type_ != kText && right.text_.IsEmpty()
+                               ? right.TextForm(buffer, length)
+                               : right.text_.c_str();
+        return text_.Is(form, dorvbase::scThreeWay, length) <=> 0;
     }
-}
-
-// A date against a text compares as dates: the empty date (the empty text) and a text that is
-// no date come first, before every date.
-std::partial_ordering clsOperando::CompareWithDate(const clsOperando& right) const {
-    const clsOperando& date = date_ ? *this : right;
-    const clsOperando& other = date_ ? right : *this;
-    if (other.type_ != kText) return CompareKinds(right);
-    double days = 0;
-    const bool isDate = TextAsDate(other.text_, days);
-    const bool dated = date.type_ == kNumber;
-    const std::partial_ordering c = dated && isDate ? date.number_ <=> days : dated <=> isDate;
-    return date_ ? c : 0 <=> c;
+    return WithOrderValue([&right](const auto& mine) {
+        return right.WithOrderValue(
+            [&mine](const auto& theirs) { return OrderValues(mine, theirs); });
+    });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "dorvbase/text/clsString.h"
+#include "tavrile/formula/ValueOrder.h"
 
 namespace dorvbase {
 class clsDateTime;
@@ -51,6 +52,11 @@ public:
     // and its unsigned view (GetUInt64, the bit operators, FHEX) is u. Every other view and the
     // arithmetic see the double.
     clsOperando& SetIntegerLiteral(std::uint64_t u);
+    // Keeps the n bytes at text as the way this number (a literal) was written: a text on the
+    // left of a comparison meets it as written (the text "1.0" equals the literal 1.0, the text
+    // "1" does not), as the where clause reads such a constant for a text column. Every other
+    // view, the printed form included, sees the number; any change of the value drops it.
+    void SetWritten(const char* text, int n);
     // A text of n bytes at text, reusing the buffer: the evaluator's literals and tokens.
     clsOperando& SetText(const char* text, int n);
     void SetCelle(const dorvbase::clsString& text);  // a cell range; numeric fields kept
@@ -84,6 +90,12 @@ public:
     const dorvbase::clsString& TextOf(dorvbase::clsString& scratch) const;
     // Numbers and texts become the number floor(GetDouble()); unsigned and null stay.
     void SetInt();
+    // use(value) with the value as the one order of values reads it (ValueOrder.h), and its
+    // result: a date a Day (the empty date day 0); a number a Number (a whole one exactly, an
+    // integer literal as written), an unsigned integer one too, a cell range its GetDouble; a
+    // text, and null, its text.
+    template <class Use>
+    decltype(auto) WithOrderValue(Use&& use) const;
 
     // Arithmetic in place; null and division by zero give null (see the .cpp). A null operand
     // makes the result null: an error rather than a missing value, the left one before the
@@ -98,16 +110,18 @@ public:
     // error).
     clsOperando& operator<<(const clsOperando& right);
 
-    // Comparison: the left operand's kind decides how, except that an unsigned integer and a
-    // number always compare by their values, and a date (SetDate) against a text, on either
-    // side, compares as dates: the text read as a date cell reads it, a text that is no date
-    // as the empty date, which comes before every other date. A null left gives less. A NaN
-    // met as a number orders with nothing (unordered): of the six operators only != holds for
-    // it. The six operators are false when either side is null.
+    // Comparison: a text on the left decides, as the formula language's rule says: the right
+    // operand's text form against it (a literal as written, SetWritten), letter case ignored;
+    // any other pair by the one order of values (ValueOrder.h): an unsigned integer, a number
+    // and a text by value (a text read as the number it holds), a date (SetDate) against a text
+    // as dates (a text that is no date as the empty date) and against a number by its day
+    // number (the empty date 0), on either side. A cell range reads as a number, a null right as
+    // 0; a null left gives less. A NaN met as a number orders with nothing (unordered): of the
+    // six operators only != holds for it. The six operators are false when either side is null.
     std::partial_ordering Compare(const clsOperando& right) const {
-        // Inline: a row loop compares every row; the date rule stays out of its way.
-        if (date_ != right.date_) [[unlikely]]
-            return CompareWithDate(right);
+        // Inline: a row loop compares every row; two numbers need nothing more.
+        if (type_ == kNumber && right.type_ == kNumber && !date_ && !right.date_) [[likely]]
+            return number_ <=> right.number_;
         return CompareKinds(right);
     }
     bool operator==(const clsOperando& right) const;
@@ -133,20 +147,34 @@ private:
     void SetNumber(double d);
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
-    std::partial_ordering CompareKinds(const clsOperando& right) const;     // without the date rule
-    std::partial_ordering CompareWithDate(const clsOperando& right) const;  // one side a date
-    std::partial_ordering CompareUnsigned(const clsOperando& right) const;  // this unsigned
-    std::partial_ordering CompareNumber(const clsOperando& right) const;    // number, cells
+    std::partial_ordering CompareKinds(const clsOperando& right) const;
     void TakeNull(const clsOperando& null);  // becomes a copy of the null value null
 
     int type_ = kText;            // kText ... kNull
     bool date_ = false;           // a date cell's value (SetDate): a number or the empty text
     bool error_ = false;          // for a null: made by SetError; read only for nulls
-    dorvbase::clsString text_;    // texts and cell ranges; empty otherwise (null: no buffer)
+    dorvbase::clsString text_;    // texts and cell ranges; a literal's number as written
+                                  // (SetWritten); empty otherwise (null: no buffer)
     double number_ = 0;           // numbers; also kept for unsigned integers
     std::uint64_t unsigned_ = 0;  // unsigned integers; for numbers ToUnsigned(number_), or the
                                   // exact value of an integer literal (SetIntegerLiteral)
     int nullPosition_ = 0;        // where a null value was made; 0 for the other kinds
 };
+
+template <class Use>
+decltype(auto) clsOperando::WithOrderValue(Use&& use) const {
+    if (date_) return use(Day{type_ == kNumber ? number_ : 0});
+    switch (type_) {
+        case kNumber:  // an integer literal keeps its exact value as its unsigned view
+            return use(static_cast<double>(unsigned_) == number_ ? Number::Unsigned(unsigned_)
+                                                                 : Number::Floating(number_));
+        case kUnsigned:
+            return use(Number::Unsigned(unsigned_));
+        case kCells:
+            return use(Number::Floating(GetDouble()));
+        default:
+            return use(text_);
+    }
+}
 
 }  // namespace tavrile

@@ -328,6 +328,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
             return Errore(kBadNumber, position);
         }
     }
+    slot->SetWritten(token, length);  // a text meets it as written
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;
 }

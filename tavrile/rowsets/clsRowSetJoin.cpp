@@ -25,6 +25,7 @@
 #include "dorvbase/platform/Prefetch.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsUser.h"
+#include "tavrile/fields/CellElements.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
 #include "tavrile/fields/FieldCompare.h"
@@ -448,36 +449,33 @@ void MergeSides(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others,
 // ---------------------------------------------------------------- keys of several types
 
 // The pairs of rows whose keys are not of one scalar letter on both sides are found group by
-// group: the rows of a side fall into groups of one value type per key (FieldCompare.h: the
-// element type's upper-case letter, a formula's by its value, 0 for a missing key cell), and
-// each pair of groups compares each key in one domain its two types choose, so that every
-// element becomes a value of that domain (an atom) once and the groups sort and merge on them.
+// group: the rows of a side fall into groups of one value type per key (the element type's
+// upper-case letter; a formula's value a number "F", a text "T" or a date "D"; 0 for a missing
+// key cell), and each pair of groups compares each key in one domain its two types choose, so
+// that every element becomes a value of that domain (an atom) once and the groups sort and merge
+// on them.
 enum class Domain { kNumber, kText, kMoney, kDate };
 
-bool IsTextType(char type) {
-    return type == 'T' || type == 'H';
-}
-
-// The domain two value types compare in, as FieldCompare's rule compares them: a type with
-// itself in its own order (a char, a bool and every number as a number), two texts as texts,
-// a text with another type as that type (money and dates in their own order), two other types
-// as numbers.
+// The domain two value types compare in, as FieldCompare compares them: money with money and a
+// char with a char (by its code) in their own order, any other pair in the kind of values
+// (ValueOrder.h) the two meet in.
 Domain DomainOf(char x, char y) {
-    const char typed = IsTextType(x) ? y : x;  // the type a text is read as
-    if (IsTextType(x) && IsTextType(y))
-        return x == 'H' && y == 'H' ? Domain::kNumber : Domain::kText;
-    if (x != y && !IsTextType(x) && !IsTextType(y)) return Domain::kNumber;
-    return typed == 'C' ? Domain::kMoney : typed == 'D' ? Domain::kDate : Domain::kNumber;
+    if (x == y && x == 'C') return Domain::kMoney;
+    if (x == y && x == 'H') return Domain::kNumber;
+    const auto kind = [](char type) {
+        return type == 'T' || type == 'H' ? ValueKind::kText
+               : type == 'D'              ? ValueKind::kDay
+                                          : ValueKind::kNumber;
+    };
+    switch (MeetingKind(kind(x), kind(y))) {
+        case ValueKind::kText:
+            return Domain::kText;
+        case ValueKind::kDay:
+            return Domain::kDate;
+        default:
+            return Domain::kNumber;
+    }
 }
-
-// A formula key's value, computed once per row.
-struct ComputedKey {
-    char type = 'T';  // 'F' a number, 'U' an unsigned integer, 'T' a text, 'D' a date
-    double number = 0;
-    std::uint64_t whole = 0;
-    clsString text;
-    dorvbase::clsDateTime date;
-};
 
 // The value types of a side's keys, row by row, with its formula keys computed once.
 class SideKeys {
@@ -500,7 +498,12 @@ public:
                     type = ElementLetter(letter);
                 } else {
                     computed_[i * keyCount + k] = static_cast<std::uint32_t>(values_.size());
-                    type = Compute(*cell);
+                    clsOperando& value = values_.emplace_back();
+                    static_cast<const clsTFormulaField<clsString>&>(*cell).GetFormulaValue(value);
+                    type = value.WithOrderValue([](const auto& v) {
+                        using V = std::remove_cvref_t<decltype(v)>;
+                        return std::same_as<V, Number> ? 'F' : std::same_as<V, Day> ? 'D' : 'T';
+                    });
                 }
             }
     }
@@ -509,83 +512,29 @@ public:
     const char* Types(std::uint32_t row) const { return &types_[row * keyCount_]; }
 
     // use(value) for each element of row's key k in order: a scalar's one value, an array's
-    // elements, a formula's value.
+    // elements, a formula's value as the rule reads it.
     template <class Use>
     void ForEachElement(std::uint32_t row, std::size_t k, Use&& use) const {
         const std::uint32_t computed = computed_[row * keyCount_ + k];
         if (computed != kNotComputed) {
-            const ComputedKey& value = values_[computed];
-            switch (value.type) {
-                case 'F':
-                    use(value.number);
-                    return;
-                case 'U':
-                    use(value.whole);
-                    return;
-                case 'D':
-                    use(value.date);
-                    return;
-                default:
-                    use(value.text);
-                    return;
-            }
+            values_[computed].WithOrderValue(use);
+            return;
         }
-        const clsField& cell = *side_.Key(row, k);
-        const char letter = side_.KeyLetters(row)[k];
-        WithElementType(ElementLetter(letter), [&](auto type) {
-            using T = typename decltype(type)::type;
-            if (!IsArrayLetter(letter)) {
-                use(static_cast<const clsTField<T>&>(cell).clsTField<T>::GetValue());
-                return;
-            }
-            const auto& elements = static_cast<const clsFieldCollection<T>&>(cell).Elements();
-            for (int e = 0; e < elements.Count(); ++e) use(*elements.GetItem(e));
-        });
+        WithElements(*side_.Key(row, k), side_.KeyLetters(row)[k], kEveryElement, use);
     }
 
 private:
-    // The formula cell's value into a new entry of values_; its type.
-    char Compute(const clsField& cell) {
-        ComputedKey& key = values_.emplace_back();
-        clsOperando value;
-        static_cast<const clsTFormulaField<clsString>&>(cell).GetFormulaValue(value);
-        const int kind = value.GetType();
-        if (value.IsDate()) {
-            key.type = 'D';
-            if (kind == clsOperando::kNumber) key.date = dorvbase::clsDateTime(value.GetDouble());
-        } else if (kind == clsOperando::kUnsigned) {
-            key.type = 'U';
-            key.whole = value.GetUInt64();
-        } else if (kind == clsOperando::kText || kind == clsOperando::kNull) {
-            key.type = 'T';
-            key.text = value.GetText();
-        } else {
-            key.type = 'F';
-            key.number = value.GetDouble();
-        }
-        return key.type;
-    }
-
     const BoundRows& side_;
     std::size_t keyCount_;
     std::vector<char> types_;              // row i's key k at i * keyCount_ + k
     std::vector<std::uint32_t> computed_;  // its entry of values_, or kNotComputed
-    std::deque<ComputedKey> values_;       // the formula keys' values
+    std::deque<clsOperando> values_;       // the formula keys' values
 };
 
-// A text read as T reads it.
-template <class T>
-T ReadAs(const clsString& text) {
-    T value{};
-    clsFieldValue<T>::AssignText(text, value);
-    return value;
-}
-
-// A number's place in CompareNumbers' order as 64 bits, from 1 (a bottom) up: equal numbers
-// have one place, and a number below another no higher place (integers past 2^53 share the
-// places of their doubles: see HasOwnPlace). Not for a NaN.
+// A number's place in CompareNumbers' order as 64 bits, from 1 up: equal numbers have one
+// place, and a number below another no higher place (integers past 2^53 share the places of
+// their doubles: see HasOwnPlace). Not for a NaN.
 std::uint64_t NumberPlace(const Number& number) {
-    if (number.kind == Number::Kind::kBottom) return 1;
     if (number.kind == Number::Kind::kFloating) return DoubleOrder(number.floating);
     const auto magnitude = static_cast<double>(number.magnitude);
     return DoubleOrder(number.negative ? -magnitude : magnitude);  // at least that of -infinity
@@ -706,50 +655,46 @@ private:
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         } else if constexpr (std::same_as<A, const clsString*>) {
             return clsFieldValue<clsString>::Compare(*a, *b);
-        } else if constexpr (std::same_as<A, dorvbase::clsDateTime>) {
-            const int c = a.Compare(b);  // clsFieldValue's order, without its call
-            return c > 0 ? 1 : c < 0 ? -1 : 0;
+        } else if constexpr (std::same_as<A, Day>) {
+            return a.days < b.days ? -1 : a.days > b.days ? 1 : 0;
         } else {
             return clsFieldValue<A>::Compare(a, b);
         }
     }
 
-    // The atom of one element of type T; a text meeting another type read as that type first.
+    // The atom of one element of type T (an element type, or a formula's value as the rule
+    // reads it): a value of another kind read into the domain as the rule reads it
+    // (FieldCompare.h), a char against a char by its code.
     template <class T>
     void Add(const T& value) {
-        constexpr bool text = std::same_as<T, clsString> || std::same_as<T, char>;
         if constexpr (std::same_as<A, const clsString*>) {
-            if constexpr (std::same_as<T, clsString>) {
+            if constexpr (std::same_as<T, clsString>)
                 atoms_.push_back(&value);
-            } else if constexpr (std::same_as<T, char>) {
+            else if constexpr (std::same_as<T, char>)
                 atoms_.push_back(&texts_.emplace_back(clsFieldValue<char>::TextForm(value)));
-            }
-        } else if constexpr (std::same_as<T, char>) {
-            if constexpr (std::same_as<A, Number>) {
+            else
+                assert(false);  // DomainOf gives no other pair
+        } else if constexpr (std::same_as<A, dorvbase::clsCurrency>) {
+            if constexpr (std::same_as<T, A>)
+                atoms_.push_back(value);
+            else
+                assert(false);
+        } else {
+            if constexpr (std::same_as<A, Number> && std::same_as<T, char>) {
                 if (partner_ == 'H') {
-                    Append(Number::Integer(value));  // a char against a char: by its code
+                    Append(Number::Integer(value));
                     return;
                 }
             }
-            AddRead(clsFieldValue<char>::TextForm(value));
-        } else if constexpr (text) {
-            AddRead(value);
-        } else if constexpr (std::same_as<A, Number>) {
-            Append(NumberOf(value));
-        } else if constexpr (std::same_as<A, T>) {
-            atoms_.push_back(value);
-        } else {
-            assert(false);  // DomainOf gives no other pair
+            WithRuleValue(value, [this](const auto& v) {
+                if constexpr (std::same_as<A, Number>)
+                    Append(AsNumber(v));
+                else if constexpr (requires { AsDay(v); })
+                    atoms_.push_back(AsDay(v));
+                else
+                    assert(false);
+            });
         }
-    }
-
-    // A text read as the partner type reads it.
-    void AddRead(const clsString& text) {
-        WithElementType(partner_, [&](auto type) {
-            using Y = typename decltype(type)::type;
-            if constexpr (!std::same_as<Y, clsString> && !std::same_as<Y, char>)
-                Add(ReadAs<Y>(text));
-        });
     }
 
     void Append(const Number& number) {
@@ -792,7 +737,7 @@ public:
                     make(std::type_identity<dorvbase::clsCurrency>{});
                     break;
                 case Domain::kDate:
-                    make(std::type_identity<dorvbase::clsDateTime>{});
+                    make(std::type_identity<Day>{});
                     break;
             }
         }

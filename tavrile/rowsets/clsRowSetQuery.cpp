@@ -9,11 +9,9 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
-#include "tavrile/fields/FormulaValue.h"
 #include "tavrile/fields/clsRowData.h"
-#include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTFormulaField.h"
-#include "tavrile/formula/ComparisonHolds.h"
+#include "tavrile/formula/clsOperando.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/QueryClauses.h"
@@ -63,27 +61,16 @@ private:
     // A missing operand reads as column 0.
     int Operand(std::size_t i) const { return i < operands_.size() ? operands_[i] : 0; }
     bool Comparison(const clsRow& row, std::size_t j) const {
-        if (formulaValues_[j]) return CompareFormulaValues(row, j);
         return row.TestFields(Operand(2 * j), Operand(2 * j + 1), words_[j], constants_);
     }
-    // A typed comparison with a formula operand (a formula column, the constant after it, a
-    // braced formula): the two values as the formula language compares them, the first's kind
-    // deciding, as {T.Fm>100} would; false when an operand is missing, as TestFields.
-    bool CompareFormulaValues(const clsRow& row, std::size_t j) const;
-    // Operand n of row as a formula value into out; false when it is missing.
-    bool ReadOperand(const clsRow& row, int n, clsOperando& out) const;
 
     std::vector<int> operands_;
     std::vector<int> words_;       // clsRow::kNegate ... kAlwaysTrue, one per comparison
     std::vector<int> connectors_;  // kAnd, kOr, kXor; connector j - 1 joins comparison j
     dorvbase::clsPCollection<clsField> constants_{false};  // cells of the scratch row
     int pending_ = 0;                                      // operator bits read so far
-    int lastField_ = -1;         // the column named last; constants take its type
+    int lastField_ = -1;  // the column named last; constants take its type
     bool hasFormula_ = false;
-    std::vector<char> constantLetters_;  // the type letter of each constant
-    std::vector<bool> formulaValues_;    // per comparison: CompareFormulaValues tests it
-    mutable clsOperando left_;           // the operands' values, buffers kept from row to row
-    mutable clsOperando right_;
     std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
     std::vector<const clsTFormulaField<clsString>*> formulas_;  // the braced formulas
 };
@@ -153,15 +140,6 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         }
         if (!AddOperand(tokens, i, token, table, scratch)) return false;
     }
-    // The typed comparisons with a formula operand.
-    const auto isFormula = [&](int n) {
-        return (n >= 0 ? table.GetFieldTypeByColumn(n) : constantLetters_[~n]) == '=';
-    };
-    for (std::size_t j = 0; j < words_.size(); ++j) {
-        const bool typed = !(words_[j] & (clsRow::kAsText | clsRow::kAlwaysTrue));
-        formulaValues_.push_back(typed &&
-                                 (isFormula(Operand(2 * j)) || isFormula(Operand(2 * j + 1))));
-    }
     return groups_.empty() && !words_.empty() && connectors_.size() + 1 == words_.size();
 }
 
@@ -204,26 +182,7 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
         formulas_.push_back(formula);
     }
     cell->SetValueFromText(text, 0);
-    constantLetters_.push_back(letter);
     operands_.push_back(-constants_.Count());
-    return true;
-}
-
-bool CompiledWhere::CompareFormulaValues(const clsRow& row, std::size_t j) const {
-    if (!ReadOperand(row, Operand(2 * j), left_) || !ReadOperand(row, Operand(2 * j + 1), right_))
-        return false;
-    const int op = words_[j];
-    const bool result = ComparisonHolds(left_.Compare(right_), static_cast<unsigned>(op) >> 4);
-    return (op & clsRow::kNegate) ? !result : result;
-}
-
-bool CompiledWhere::ReadOperand(const clsRow& row, int n, clsOperando& out) const {
-    const clsField* cell = n >= 0 ? row.GetFieldByColumn(n) : constants_[~n];
-    if (!cell) return false;
-    const char letter = n >= 0 ? clsRowLetters::Letter(row, n) : constantLetters_[~n];
-    // An array column at its current element, as TestFields reads it.
-    const clsRowSet* set = row.GetRowSet();
-    ReadFormulaValue(*cell, letter, n >= 0 && set ? set->TestIndex(n, -1) : 0, out);
     return true;
 }
 

@@ -3,9 +3,10 @@
 // row order (TestRows) needs no state beyond the rows themselves and qsort can call it. The
 // sort itself orders small keys that carry the first key as a number where it has one (a
 // text's folded 8-byte prefix, a number's value): a radix sort on those numbers from their
-// highest byte, each bucket then on its own in cache, and TestRows within runs of equal
-// numbers, so most rows are never read again after their key is made. The keys live in work
-// memory, so a sort run again writes no fresh pages.
+// highest byte, each bucket then on its own in cache, runs of texts that may go on by their
+// next 8 bytes the same way, and TestRows within runs of equal numbers, so most rows are never
+// read again after their key is made. The keys live in work memory, so a sort run again
+// writes no fresh pages.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
@@ -105,13 +106,27 @@ static_assert(sizeof(SortKey) == 12);
 // clsString::Confronta orders them. False for a text with a NUL byte among them (Confronta
 // stops there).
 bool Chunk(const clsString& text, int from, std::uint64_t& chunk) {
-    chunk = 0;
-    for (int i = from; i < from + 8; ++i) {
-        unsigned c = i < text.Length() ? static_cast<unsigned char>(text[i]) : 0;
-        if (c == 0 && i < text.Length()) return false;
-        if (c - 'A' < 26u) c += 'a' - 'A';
-        chunk = chunk << 8 | c;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // The text's bytes, the first highest, as many as it has up to 8, then zeros (in padded
+    // ones, so that only the text's own bytes can be a byte 0).
+    const int count = std::clamp(text.Length() - from, 0, 8);
+    std::uint64_t bytes = 0;
+    if (count == 8) {
+        std::memcpy(&bytes, text.c_str() + from, 8);
+        if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+    } else if (count > 0) {
+        const char* p = text.c_str() + from;
+        for (int i = 0; i < count; ++i) bytes = bytes << 8 | static_cast<unsigned char>(p[i]);
+        bytes <<= 64 - 8 * count;
     }
+    const std::uint64_t padded = count == 8 ? bytes : bytes | ~0ull >> (8 * count);
+    if ((padded - kOnes) & ~padded & kHighs) return false;  // a byte 0 among the text's
+    // 0x20 added to each byte from 'A' to 'Z', bytes from 0x80 left alone.
+    const std::uint64_t low = bytes & ~kHighs;
+    const std::uint64_t fromA = low + kOnes * (0x80 - 'A');  // high bit: at least 'A'
+    const std::uint64_t pastZ = low + kOnes * (0x7F - 'Z');  // high bit: above 'Z'
+    chunk = bytes | (fromA & ~pastZ & ~bytes & kHighs) >> 2;
     return true;
 }
 
@@ -261,43 +276,63 @@ void StableSortRun(SortKey* first, SortKey* last, Less less) {
     }
 }
 
+// Whether a run of texts whose first end bytes agree (their Chunks up to end), text among
+// them, may still differ after them: not when text is shorter than end, as its padding 0 then
+// stands where every text of the run ends too (none holds a NUL); when text reaches end, the
+// others may go on past it.
+bool MayGoOn(const clsString& text, int end) {
+    return text.Length() >= end;
+}
+
 // The text first key of the row of key, in column of letter 'T'.
 const clsString& TextKey(clsRow* const* slots, int column, const SortKey& key) {
     const clsField* cell = slots[key.Slot()]->GetFieldByColumn(column);
     return static_cast<const clsTField<clsString>*>(cell)->clsTField<clsString>::GetValue();
 }
 
-// Sorts keys[0, n), rows whose first keys, texts of column (read as their letter 'T' says),
-// are longer than 8 * depth bytes and agree in those bytes, by the following 8 bytes (Chunk)
-// from the highest, through scratch (n keys), then each run of equal chunks the same way
-// while its texts go on, up to kTextDepth; what is left equal goes to less, unless the texts
-// decide alone (onlyKey) and are equal. Texts holding a NUL go to less at once.
+// Sorts keys[0, n), rows whose first keys, texts of column (read as their letter 'T' says), are
+// at least 8 * depth bytes long and agree in those bytes, by the following 8 bytes (Chunk) from
+// the highest byte in which they differ, through scratch (n keys), then each run of equal chunks
+// the same way while its texts may go on (MayGoOn), up to kTextDepth; what is left equal goes to
+// less, unless the texts decide alone (onlyKey) and are equal. Texts holding a NUL go to less at
+// once. Each text is found in its row once, at depth 1, and kept in texts by its slot.
 template <class Less>
-void SortTextRun(clsRow* const* slots, int column, bool descending, bool onlyKey, SortKey* keys,
-                 SortKey* scratch, std::size_t n, int depth, Less less) {
+void SortTextRun(clsRow* const* slots, int column, const clsString** texts, bool descending,
+                 bool onlyKey, SortKey* keys, SortKey* scratch, std::size_t n, int depth,
+                 Less less) {
     constexpr int kTextDepth = 8;  // a text's first 72 bytes, then less
-    const auto text = [&](const SortKey& key) -> const clsString& {
-        return TextKey(slots, column, key);
+    const auto text = [texts](const SortKey& key) -> const clsString& {
+        return *texts[key.Slot()];
     };
-    bool chunked = depth <= kTextDepth;
-    for (std::size_t i = 0; i < n && chunked; ++i) {
-        std::uint64_t chunk = 0;
-        chunked = Chunk(text(keys[i]), 8 * depth, chunk);
-        keys[i].order = descending ? ~chunk : chunk;
+    // Chunks that all agree (a prefix every text shares) cost a read each and no sort.
+    std::uint64_t differ = 0;  // the bits in which some chunk differs from the first
+    for (;; ++depth) {
+        bool chunked = depth <= kTextDepth;
+        for (std::size_t i = 0; i < n && chunked; ++i) {
+            if (depth == 1) texts[keys[i].Slot()] = &TextKey(slots, column, keys[i]);
+            std::uint64_t chunk = 0;
+            chunked = Chunk(text(keys[i]), 8 * depth, chunk);
+            keys[i].order = descending ? ~chunk : chunk;
+            differ |= keys[i].order ^ keys[0].order;
+        }
+        if (!chunked) {
+            for (std::size_t i = 0; i < n; ++i) keys[i].order = 0;  // all to less
+            StableSortRun(keys, keys + n, less);
+            return;
+        }
+        if (differ != 0) break;
+        if (!MayGoOn(text(keys[0]), 8 * (depth + 1))) {
+            if (!onlyKey) StableSortRun(keys, keys + n, less);
+            return;
+        }
     }
-    if (!chunked) {
-        for (std::size_t i = 0; i < n; ++i) keys[i].order = 0;  // all to less
-        StableSortRun(keys, keys + n, less);
-        return;
-    }
-    RadixSort(keys, scratch, n, 7);
+    RadixSort(keys, scratch, n, (63 - std::countl_zero(differ)) / 8);
     for (std::size_t first = 0; first < n;) {
         std::size_t last = first + 1;
         while (last < n && keys[last].order == keys[first].order) ++last;
-        // Equal chunks: texts of one length, equal when they end within them.
-        if (last - first > 1 && text(keys[first]).Length() > 8 * (depth + 1))
-            SortTextRun(slots, column, descending, onlyKey, keys + first, scratch, last - first,
-                        depth + 1, less);
+        if (last - first > 1 && MayGoOn(text(keys[first]), 8 * (depth + 1)))
+            SortTextRun(slots, column, texts, descending, onlyKey, keys + first, scratch,
+                        last - first, depth + 1, less);
         else if (last - first > 1 && !onlyKey)
             StableSortRun(keys + first, keys + last, less);
         first = last;
@@ -439,17 +474,25 @@ void clsRowSet::SortSlots() {
         if (differ != 0)
             RadixSort(keys, keys + n, static_cast<std::size_t>(n),
                       (63 - std::countl_zero(differ)) / 8);
-        // A run of texts longer than their 8-byte orders goes on by their next bytes.
-        const bool texts = ownLetter == 'T';
+        // A run of texts that may go on past their 8-byte orders goes on by their next bytes,
+        // the texts' places kept by slot in texts (made when first needed; the run goes to less
+        // without it).
         const bool onlyKey = sortKeys_.Count() == 1;
+        clsWorkMemory textMemory;
+        const clsString** texts = nullptr;
         for (int first = 0; first < n && !allExact;) {
             int last = first + 1;
             while (last < n && keys[last].order == keys[first].order) ++last;
-            if (last - first > 1 && texts && TextKey(slots, column, keys[first]).Length() > 8)
-                SortTextRun(slots, column, descending, onlyKey, keys + first, keys + n,
+            const bool byBytes = last - first > 1 && ownLetter == 'T' &&
+                                 MayGoOn(TextKey(slots, column, keys[first]), 8);
+            if (byBytes && !texts)
+                texts = textMemory.Array<const clsString*>(static_cast<std::size_t>(n));
+            if (byBytes && texts) {
+                SortTextRun(slots, column, texts, descending, onlyKey, keys + first, keys + n,
                             static_cast<std::size_t>(last - first), 1, less);
-            else if (last - first > 1)
+            } else if (last - first > 1) {
                 StableSortRun(keys + first, keys + last, less);
+            }
             first = last;
         }
     }

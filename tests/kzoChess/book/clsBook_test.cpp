@@ -281,16 +281,21 @@ TEST_F(BookFiles, DamagedFilesAreRefused) {
     absurd[10] = absurd[11] = absurd[12] = 0xFF;
     absurd[13] = 0x7F;
 
+    std::filesystem::create_directory(Path("folder.vlk"));
     struct Case {
         const char* name;
-        const Bytes* bytes;  // null: no file
+        const Bytes* bytes;  // null: the file named by missing
         bool result;
         int entries;
-        const char* output;  // its end
+        std::string output;  // its end
+        const char* missing = "none.vlk";
     };
+    // A file that is not there, or no regular file (a pipe would hold the reader), is named.
     const Case cases[] = {
         {"good", &good, true, 2, "# ok  \n"},
-        {"missing", nullptr, false, 0, ""},
+        {"missing", nullptr, false, 0, "# file not found: " + Path("none.vlk") + "\n"},
+        {"a folder", nullptr, false, 0, "# not a regular file: " + Path("folder.vlk") + "\n",
+         "folder.vlk"},
         {"magic without NUL", &noNul, false, 0, ""},
         {"version 2", &version2, false, 0, ""},
         {"negative count", &negative, false, 0, "# BAD BOOK!!!\n"},
@@ -301,7 +306,7 @@ TEST_F(BookFiles, DamagedFilesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = c.bytes ? Write("book.vlk", *c.bytes) : Path("none.vlk");
+        const std::string path = c.bytes ? Write("book.vlk", *c.bytes) : Path(c.missing);
         CoutCapture capture;
         clsBook book;
         book.AddEntry(new clsBookEntry(99, 1, 1, 1));

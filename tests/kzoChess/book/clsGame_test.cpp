@@ -448,6 +448,41 @@ TEST(clsGame, TokenAtGivesTheTokensOfTheWholeText) {
     }
 }
 
+// The game reader past its last move and the PGN file's splitter both look for the end of a
+// game's movetext with the one scan, which stops at what may end it or make the rest no moves.
+TEST(clsGame, ScanMovetextStopsWhereAGameMayEnd) {
+    using Stop = clsGame::MovetextStop;
+    struct Case {
+        const char* text;
+        Stop stop;
+        const char* at;  // the text from where the scan stopped
+    };
+    const Case cases[] = {
+        {"1. e4 e5 1-0 2. d4", Stop::kMarker, "1-0 2. d4"},
+        {"1. e4 {1-0 (} e5 *", Stop::kMarker, "*"},
+        {"1. e4 (1. d4 0-1) 1/2-1/2", Stop::kMarker, "1/2-1/2"},
+        {"1. e4 ) ) (d4) 0-1", Stop::kMarker, "0-1"},  // depth never below 0
+        {"1. O-O-O a-b 1-0x *", Stop::kMarker, "*"},   // '-' inside words
+        {"1. e4 {open 1-0", Stop::kOpenComment, "{open 1-0"},
+        {"1. e4 ; 1-0", Stop::kLineComment, "; 1-0"},
+        {"1. e4 50% e5\n% 1-0", Stop::kEscape, "% 1-0"},
+        {"1. e4 [White \"x\"]", Stop::kTag, "[White \"x\"]"},
+        {"1. e4 e5", Stop::kEnd, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* p = c.text;
+        const char* const end = p + std::strlen(p);
+        int depth = 0;
+        clsGame::Token marker;
+        EXPECT_EQ(clsGame::ScanMovetext(p, end, c.text, depth, marker), c.stop);
+        EXPECT_EQ(std::string(p, end), c.at);
+        if (c.stop == Stop::kMarker) {
+            EXPECT_EQ(marker.begin, p);
+        }
+    }
+}
+
 TEST_F(GameReading, ResetKeepsTagsOnRequest) {
     clsGame& game = Read(kComposed);
     game.Reset(true);

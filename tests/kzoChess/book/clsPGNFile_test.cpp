@@ -4,12 +4,15 @@
 // limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -738,12 +741,86 @@ TEST_F(PGNFiles, FENListKeepsPositionsOfEnoughGames) {
               "2\t1\t0\trnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\r\n"
               "3\t1\t0\trnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\r\n");
     const std::string out = capture.text();
-    EXPECT_NE(out.find("# sorting FEN(s) book...\n# applying limit 2 to 11 fen strings\n"
-                       "# 1/11\r# compact......->3\n# saving FENs book (3)\n# 1/3\r"
+    EXPECT_NE(out.find("# sorting FEN(s) book...\n# applying limit 2 to 4 fen strings\n"
+                       "# 1/4\r# compact......->3\n# saving FENs book (3)\n# 1/3\r"
                        "# saved 3 fens - cleaning up...\n"),
               std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(Path("fens.vlk")));
+}
+
+// The FEN list held one record per move read until the end, sorted them and merged them then:
+// memory and time grew with the games, not with the positions. Each game's positions now merge
+// as it is read; the list is the one the plain way gives (every move's record from SetGame,
+// summed by exact FEN text), and the records held are the positions: the limit is applied to
+// as many as there are positions, however often the games repeat them.
+TEST_F(PGNFiles, FENListIsTheSumOfEveryMovesRecord) {
+    const std::vector<std::string> games = {
+        "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n",
+        "[Result \"0-1\"]\n\n1. Nf3 e5 2. e4 Nc6 3. Bc4 0-1\n",  // a transposition
+        "[Result \"1/2-1/2\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1/2-1/2\n",
+        "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n",  // the first again
+        "[Result \"1-0\"]\n\n1. e4 e5 2. Ke3 1-0\n",                // not added
+        "1. d4 d5 *\n",                                             // no result
+        "[Result \"0-1\"]\n\n1. e4 {best} e5 (1... c5 2. Nf3) 2. Nf3 0-1\n",
+    };
+    std::string file;
+    for (int copy = 0; copy < 3; ++copy)
+        for (const std::string& game : games) file += game + "\n";
+    const std::string path = Write("plain.pgn", file);
+
+    struct Case {
+        int fenLimit;
+        int maxMoves;
+    };
+    for (const Case c : {Case{0, 0}, Case{2, 0}, Case{9, 0}, Case{0, 3}, Case{7, 3}}) {
+        SCOPED_TRACE("limit " + std::to_string(c.fenLimit) + ", moves " +
+                     std::to_string(c.maxMoves));
+        // The plain way: every move's record of every game read whole, summed by exact text.
+        std::map<std::string, std::array<int, 3>> sums;
+        for (int copy = 0; copy < 3; ++copy) {
+            for (const std::string& text : games) {
+                kzoChess::clsGame game;
+                dorvbase::clsCollection<clsFENResult> records;
+                if (!game.SetGame(text.c_str(), engine_.get(), &records, 0, c.maxMoves)) continue;
+                for (int i = 0; i < records.Count(); ++i) {
+                    const clsFENResult& r = *records.GetItem(i);
+                    auto& sum = sums[Text(records.GetKeyAsString(i))];
+                    sum[0] += r.whiteWins_;
+                    sum[1] += r.draws_;
+                    sum[2] += r.blackWins_;
+                }
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> lines;  // FEN in lower case, line
+        for (const auto& [fen, sum] : sums) {
+            if (sum[0] + sum[1] + sum[2] < c.fenLimit) continue;
+            std::string lower = fen;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            lines.emplace_back(lower, std::to_string(sum[0]) + "\t" + std::to_string(sum[1]) +
+                                          "\t" + std::to_string(sum[2]) + "\t" + fen + "\r\n");
+        }
+        std::sort(lines.begin(), lines.end());
+        std::string expected;
+        for (const auto& line : lines) expected += line.second;
+        ASSERT_FALSE(expected.empty());
+
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "games kept" : "games not kept");
+            clsPGNFile pgn;
+            CoutCapture capture;
+            EXPECT_EQ(pgn.BuildBook(path.c_str(), engine_.get(), c.fenLimit, c.maxMoves, keep,
+                                    false, true, false),
+                      18);
+            EXPECT_EQ(Read(Path("plain.txt")), expected);
+            EXPECT_EQ(pgn.GetFENs().Count(), static_cast<int>(lines.size()));
+            EXPECT_NE(capture.text().find("# applying limit " + std::to_string(c.fenLimit) +
+                                          " to " + std::to_string(sums.size()) + " fen strings\n"),
+                      std::string::npos)
+                << capture.text();
+        }
+    }
 }
 
 // The FEN list used to be written to the fixed name FILE.txt.tmp and renamed over the list: a
@@ -840,24 +917,3 @@ TEST_F(PGNFiles, FuzzedFiles) {
     }
 }
 
-// FEN texts equal but for letter case are different positions (the colours swapped); they
-// used to be merged into one.
-TEST(clsPGNFile, MergeFENsKeepsTextsThatDifferInCase) {
-    dorvbase::clsCollection<clsFENResult> fens;
-    const char* const keys[] = {"8/8/4k3/8/4P3/8/4K3/8 w - -", "8/8/4K3/8/4p3/8/4k3/8 w - -",
-                                "8/8/4k3/8/4P3/8/4K3/8 w - -", "8/8/4K3/8/4p3/8/4k3/8 w - -",
-                                "8/8/4k3/8/4P3/8/4K3/8 w - -"};
-    for (const char* key : keys) fens.Add(clsString(key), new clsFENResult{1, 0, 0, 1}, false);
-    fens.Sort(false);
-    clsPGNFile::MergeFENs(fens);
-    fens.Compact();
-    ASSERT_EQ(fens.Count(), 2);
-    const int lower = fens.GetKeyAsString(0) == "8/8/4k3/8/4P3/8/4K3/8 w - -" &&
-                              Text(fens.GetKeyAsString(0)).find('k') == 4
-                          ? 0
-                          : 1;
-    EXPECT_EQ(Text(fens.GetKeyAsString(lower)), keys[0]);
-    EXPECT_EQ(fens.GetItem(lower)->whiteWins_, 3);
-    EXPECT_EQ(fens.GetItem(1 - lower)->whiteWins_, 2);
-    EXPECT_EQ(fens.GetItem(1 - lower)->aborted_, 1);  // aborted counts are not summed
-}

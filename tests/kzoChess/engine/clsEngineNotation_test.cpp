@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,18 @@ struct TextCase {
     const char* text;
     const char* clean;
 };
+
+// CleanMoveText of each case's text in its position gives its coordinate text and leaves the
+// position as it was.
+void ExpectCleanMoveTexts(std::span<const TextCase> cases) {
+    auto engine = std::make_unique<clsEngine>();
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
+        ASSERT_TRUE(engine->SetFEN(c.fen));
+        EXPECT_EQ(Text(engine->CleanMoveText(c.text)), c.clean);
+        EXPECT_EQ(Text(engine->GetFEN()), c.fen);
+    }
+}
 
 }  // namespace
 
@@ -400,13 +413,68 @@ TEST(clsEngineNotation, CleanMoveTextReadsBothNotations) {
         {kStart, "Z9", ""},
         {kPinned, "Nge4", ""},
     };
-    auto engine = std::make_unique<clsEngine>();
-    for (const TextCase& c : cases) {
-        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
-        ASSERT_TRUE(engine->SetFEN(c.fen));
-        EXPECT_EQ(Text(engine->CleanMoveText(c.text)), c.clean);
-        EXPECT_EQ(Text(engine->GetFEN()), c.fen);
-    }
+    ExpectCleanMoveTexts(cases);
+}
+
+// A text that reads as a piece's move in standard algebraic notation is that piece's move or
+// none: B1c3 was read as the coordinate text b1c3 when no bishop could go there, and the
+// knight went. Coordinate text in capitals is read only where it is no such text (a capital
+// letter first that is no piece, or a capital target square).
+TEST(clsEngineNotation, CleanMoveTextReadsAPiecesTextAsThatPiecesMove) {
+    // Knights on b1 and b5 both reach c3; no bishop does.
+    const char* const knights = "7k/8/8/1N6/8/8/8/1N2K3 w - -";
+    // Queen, bishop, knight and rooks round a black queen on d5; White may castle short.
+    const char* const captures = "4k3/8/8/3q4/8/1N3B2/8/R2QK2R w K -";
+    const char* const pawnOnB7 = "7k/1P6/8/8/8/8/8/4K3 w - -";
+    const TextCase cases[] = {
+        // The bishop's text, the knight's move.
+        {kStart, "B1c3", ""},
+        {kStart, "Bb1c3", ""},
+        {kStart, "Bc3", ""},
+        {kStart, "B2b4", ""},
+        {kStart, "b1c3", "b1c3"},
+        {kStart, "B1C3", "b1c3"},
+        {kStart, "B2B4", "b2b4"},
+        {kStart, "Nc3", "b1c3"},
+        {kStart, "N1c3", "b1c3"},
+        {kStart, "Nbc3", "b1c3"},
+        {kStart, "Nb1c3", "b1c3"},
+        {knights, "B1c3", ""},
+        {knights, "B5c3", ""},
+        {knights, "B5C3", "b5c3"},
+        {knights, "N5c3", "b5c3"},
+        {knights, "Nb1c3", "b1c3"},
+        // Every piece letter, quiet moves and captures.
+        {kOpen, "Ke2", "e1e2"},
+        {kOpen, "Qh5", "d1h5"},
+        {kOpen, "Bc4", "f1c4"},
+        {kOpen, "B1c4", "f1c4"},
+        {kOpen, "Bf1c4", "f1c4"},
+        {kOpen, "Ne2", "g1e2"},
+        {kOpen, "E2E3", "e2e3"},  // a coordinate text UserMove refuses: e2 is empty
+        {captures, "Qxd5", "d1d5"},
+        {captures, "Bxd5", "f3d5"},
+        {captures, "Nxd5", ""},
+        {captures, "Rxd5", ""},
+        {captures, "Rb1", "a1b1"},
+        {captures, "Rf1", "h1f1"},
+        {captures, "Kd2", ""},  // into the queen's file
+        {captures, "Ke2", "e1e2"},
+        {captures, "O-O", "e1g1"},
+        {captures, "D1D5", "d1d5"},
+        // Promotions: the capital letter last is the new piece.
+        {kPromote, "e8=Q", "e7e8q"},
+        {kPromote, "e8Q", "e7e8q"},
+        {kPromote, "exd8=N", "e7d8n"},
+        {kPromote, "e8=B", "e7e8b"},
+        {kPromote, "E7E8B", "e7e8b"},
+        {kPromote, "E7E8q", "e7e8q"},
+        {pawnOnB7, "b8=Q", "b7b8q"},
+        {pawnOnB7, "B7B8Q", "b7b8q"},
+        {pawnOnB7, "B7b8q", "b7b8q"},
+        {pawnOnB7, "B7b8", ""},
+    };
+    ExpectCleanMoveTexts(cases);
 }
 
 TEST(clsEngineNotation, SanMoveTextWritesStandardNotation) {

@@ -2,13 +2,14 @@
 // 2 GiB, PGN files without a game beside a book of the same name, games on one line, refused
 // words cut at a letter's start, missing folders and folders without books; a book already
 // there stays as it was unless a new one was made. Saves onto pipes and devices leave them
-// alone.
+// alone, and no command reads a pipe; usage lines, counts out of range and book limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -329,8 +330,8 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
                                           R"(~# game 1 - [\s\S]*)",
                                           "# pgn file loaded",
                                           "# sorting FEN(s) book...",
-                                          "# applying limit 0 to 6 fen strings",
-                                          "~# 1/6\r# compact......->5",
+                                          "# applying limit 0 to 5 fen strings",
+                                          "~# 1/5\r# compact......->5",
                                           "# saving FENs book (5)",
                                           "~(# 1/5\r)?" + reason,
                                           "# can't save ./g.txt",
@@ -362,4 +363,136 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
         EXPECT_EQ(code, 0);
     }
     if (skipped) GTEST_SKIP() << "the user nobody cannot run " << VELMORA_PROGRAM;
+}
+
+// A command that reads a file used to open a named pipe in its place: "\loadbook", "book=",
+// the openings and souls files of "\learn" waited for a writer for ever (no pong, "quit"
+// unanswered); others said "# file not found". Every reader opens regular files only and says
+// why not otherwise; the folder commands list no pipe. Each run is bounded: a hung program is
+// killed and its case fails.
+TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
+    for (const char* folder : {"books", "games", "learning", "scoring"})
+        fs::create_directory(dir_ / folder);
+    for (const char* pipe : {"pipe", "books/pipe.vlk", "games/pipe.pgn", "learning/openings.txt",
+                             "scoring/tourney.xml"})
+        ASSERT_TRUE(MakeFifo(Path(pipe)));
+    Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\r\n");
+    struct Case {
+        const char* folder;  // where velmora runs
+        const char* args;
+        const char* command;
+        std::vector<std::string> lines;  // between the banner and "pong 1"
+    };
+    const std::string notRegular = "# not a regular file: ";
+    const Case cases[] = {
+        {".", "", "\\loadbook pipe", {"# wait...\r" + notRegular + "pipe", "# error loading pipe"}},
+        {".", "", "\\loadsoul pipe", {notRegular + "pipe"}},
+        {".", "", "\\epd 0:01 pipe", {notRegular + "pipe"}},
+        {".", "", "\\tourney pipe", {notRegular + "pipe"}},
+        {".", "", "\\learn learning/results.txt 1 2 5 2", {notRegular + "learning/openings.txt"}},
+        {".", "", "\\learn results.txt 1 2 5 2 pipe", {notRegular + "pipe"}},
+        {"scoring", "", "\\learnt", {notRegular + "tourney.xml"}},
+        {".", "", "\\mergebooks books merged.vlk", {"# no books in books"}},
+        {".", "", "\\cvbooks books", {"# no books in books"}},
+        {".", "", "\\buildbooks games 10", {"# 0 games parsed!"}},
+        {".", "-load=pipe", "", {notRegular + "pipe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + c.command);
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("pong 1");
+        const std::string script = (*c.command ? std::string(c.command) + "\n" : "") + "ping 1\n";
+        ExpectTranscript(
+            RunVelmora(dir_ / c.folder, "memory=0 " + std::string(c.args), script + "quit\n", 60),
+            Framed(lines));
+    }
+    // Read at start: the book before the banner, the tournament's description in its place.
+    ExpectTranscript(RunVelmora(dir_, "memory=0 book=pipe", "quit\n", 60),
+                     {notRegular + "pipe", "# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+                      "# end", "# stop", "# bye bye"});
+    ExpectTranscript(RunVelmora(dir_, "memory=0 -use=tourney -ini=pipe", "", 60),
+                     {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", notRegular + "pipe",
+                      "# end", "# stop", "# bye bye"});
+    EXPECT_FALSE(fs::exists(dir_ / "scoring" / "soul.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "learning" / "results.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "results.txt"));
+}
+
+// The usage lines say what the program does: "\cvbooks" called itself filterbooks, the
+// example of "\buildbooks" put a book where the moves go, "\mergebooks" offered a limit it
+// did not use, "\tourney" alone showed the command-line form, "\loadsoul" alone said
+// "# file not found: " without a name, and "\tourney" of a missing file said "wait please..."
+// after the failure. Nothing is written.
+TEST_F(VelmoraConsoleTest, UsageLinesSayWhatTheProgramDoes) {
+    const std::string limit = "# limit: save only positions reached in 2 x 'limit' games or more";
+    const std::vector<std::string> buildUsage = {
+        "# buildbooks path_of_pgn_files [moves_count [type]]", "# buildbooks games 10",
+        "# moves_count: the first moves of each game (50); type: 0=book, 1=book and FEN list",
+        "# NB: use \"path\" if you want to use path with embedded spaces"};
+    std::vector<std::string> lines = {
+        "# cvbooks books_path",
+        "# save each .vlk book as .vl2, that read back as .vl3, and check they match",
+        "# mergebooks books_path new_book.vlk [limit]",
+        "# merge .vlk book files into new_book.vlk file",
+        limit,
+        "# savebook book [limit]",
+        "# book: filename.vlk",
+        limit,
+        "# tourney tourney_file.xml",
+        "# file not found: nosuch.xml",
+        "# loadsoul soul_file",
+        "# soul_file: its last line name=w1 w2 ... w16 is the soul"};
+    lines.insert(lines.end(), buildUsage.begin(), buildUsage.end());
+    ExpectTranscript(RunVelmora(dir_, "memory=0",
+                                "\\cvbooks\n\\mergebooks\n\\savebook\n\\tourney\n"
+                                "\\tourney nosuch.xml\n\\loadsoul\n\\buildbooks\nquit\n"),
+                     Framed(lines));
+    EXPECT_EQ(Names(), (std::set<std::string>{"velmora.in", "velmora.out"}));
+}
+
+// Numbers of the console used to wrap: "\buildbooks pg 4294967297" built one half-move a
+// game, and MOVES -5 told "not added" for every game. A count out of its range, or a word
+// that is no number, gives the usage lines once and reads nothing.
+TEST_F(VelmoraConsoleTest, BuildBooksRefusesCountsOutOfRange) {
+    fs::create_directory(dir_ / "pg");
+    Write("pg/g.pgn", kTwoGames);
+    const std::vector<std::string> usage = {
+        "# buildbooks path_of_pgn_files [moves_count [type]]", "# buildbooks games 10",
+        "# moves_count: the first moves of each game (50); type: 0=book, 1=book and FEN list",
+        "# NB: use \"path\" if you want to use path with embedded spaces"};
+    for (const char* words : {"4294967297", "-5", "0", "10x", "10 2", "10 -1", "10 4294967297"}) {
+        SCOPED_TRACE(words);
+        ExpectTranscript(
+            RunVelmora(dir_, "memory=0", "\\buildbooks pg " + std::string(words) + "\nquit\n"),
+            Framed(usage));
+        EXPECT_FALSE(fs::exists(dir_ / "pg" / "g.vlk"));
+    }
+    // The largest count takes whole games.
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0", "\\buildbooks pg 2147483647 0\nquit\n"),
+        Framed({"# reading file 1 of 1 : g.pgn", R"(~# game 1 - [\s\S]*)", "# pgn file loaded",
+                "# saving book 'pg/g.vlk' with 6 positions", "# 2 games parsed!"}));
+}
+
+// The limit of "\mergebooks" was offered and not used: the merged book kept every position.
+// It keeps those whose games, counted over all the books, halved reach the limit: 4 games
+// pass limit 2, 3 games (1.e4 three times) do not, as in "\savebook".
+TEST_F(VelmoraConsoleTest, MergeBooksKeepsTheLimit) {
+    fs::create_directory(dir_ / "books");
+    const CoutCapture quiet;  // the saves' and loads' progress
+    kzoChess::clsBook a;
+    a.AddEntry(new kzoChess::clsBookEntry(0x11, 1, 1, 0));  // 2 games, 2 more in b
+    a.AddEntry(new kzoChess::clsBookEntry(0x22, 2, 0, 1));  // 3 games
+    ASSERT_TRUE(a.SaveBook(Path("books/a.vlk"), 0));
+    kzoChess::clsBook b;
+    b.AddEntry(new kzoChess::clsBookEntry(0x11, 0, 1, 1));
+    ASSERT_TRUE(b.SaveBook(Path("books/b.vlk"), 0));
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "\\mergebooks books merged.vlk 2\nquit\n");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "# saving 2 positions in merged.vlk"), 1);
+    kzoChess::clsBook merged;
+    ASSERT_TRUE(merged.LoadBook(Path("merged.vlk"), 0));
+    ASSERT_EQ(merged.Count(), 1);
+    EXPECT_EQ(merged.GetItem(0)->key_, 0x11u);
+    EXPECT_EQ(merged.GetItem(0)->Games(), 4);
 }

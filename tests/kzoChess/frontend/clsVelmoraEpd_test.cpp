@@ -2,9 +2,10 @@
 // some, none solved; promotions as EPD writes them; several best moves; a position without
 // a legal move; positions that "setboard" refuses; moves that name no legal move; lines
 // that cannot be judged; lines of any length; lines of white space; long moves cut), the time
-// per position and the default file, and files without lines.
+// per position and the default file, files without lines, and commands during a test.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,34 @@ TEST_F(VelmoraEpdTest, EmptyFileEndsATestUnderWay) {
     const std::vector<std::string> lines = velmora.Finish();
     EXPECT_EQ(Matching(lines, "# testing: ").size(), 1u);
     EXPECT_TRUE(Matching(lines, "# move ").empty());
+    EXPECT_EQ(Matching(lines, "# test results: ").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A command that uses the engine during a test's search used to stop the search and throw its
+// move away: the position was scored "bad!" with no move. The search's move is scored once,
+// and the test goes on with the next line after the command.
+TEST_F(VelmoraEpdTest, CommandDuringATestScoresTheSearchsMove) {
+    // The start position has no quick end: each search runs its minute until stopped.
+    Write("long.epd", std::string(kStart) + " bm e4;\n" + kStart + " bm d4;\n");
+    VelmoraSession velmora(dir_, "memory=1");
+    velmora.Send("\\epd 1 long.epd");
+    velmora.WaitFor("# testing: .*");
+    velmora.Send("\\");
+    velmora.WaitFor("# testing: .*");  // the second line, after the board
+    velmora.Send("?");
+    velmora.WaitFor("# test results: .*");
+    velmora.Send("quit");
+    const std::vector<std::string> lines = velmora.Finish();
+    const std::vector<std::string> moves = Matching(lines, "# move ");
+    ASSERT_EQ(moves.size(), 2u) << JoinedLines(lines);
+    for (const std::string& move : moves)
+        EXPECT_TRUE(std::regex_match(move, std::regex("# move [a-h][1-8][a-h][1-8] (ok|bad!).*")))
+            << move;
+    EXPECT_EQ(Matching(lines, "# testing: ").size(), 2u);
     EXPECT_EQ(Matching(lines, "# test results: ").size(), 1u);
 }
 

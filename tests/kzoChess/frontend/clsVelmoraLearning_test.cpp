@@ -46,21 +46,37 @@ std::string Engine(const std::string& name, const std::string& program) {
            program + "</filename></engine>";
 }
 
+// Missing words, zeros and numbers out of range give the usage line; a count past the int
+// range used to wrap ("\\play 10 4294967300" played 4 half-moves, 4294967298 engines were 2).
 TEST_F(VelmoraLearningTest, UsageLines) {
     const std::string learn =
         "# learn file generations engines_count ms_per_move max_moves [souls file]";
     const std::string play = "# \\play ms_per_move max_moves file.pgn [soulA soulB]";
-    ExpectTranscript(
-        RunVelmora(dir_, "memory=0",
-                   "\\learn\n"
-                   "\\learn r.txt 1 2 10\n"
-                   "\\learn r.txt 1 0 10 5\n"
-                   "\\learn  1 2 10 5\n"
-                   "\\play\n"
-                   "\\play 100 0\n"
-                   "\\play 0 10\n"
-                   "quit\n"),
-        Join(kBanner, Join({learn, learn, learn, learn, play, play, play}, kLastLines)));
+    const std::vector<std::string> commands = {
+        "\\learn",
+        "\\learn r.txt 1 2 10",
+        "\\learn r.txt 1 0 10 5",
+        "\\learn  1 2 10 5",
+        "\\learn r.txt 1 4294967298 10 5",
+        "\\learn r.txt 4294967297 2 10 5",
+        "\\learn r.txt 1 2 -10 5",
+        "\\learn r.txt 1 2 10 5x",
+        "\\play",
+        "\\play 100 0",
+        "\\play 0 10",
+        "\\play 10 4294967300",
+        "\\play 4294967296 5",
+        "\\play 10 -4",
+    };
+    std::string script;
+    std::vector<std::string> lines;
+    for (const std::string& command : commands) {
+        script += command + "\n";
+        lines.push_back(command.rfind("\\learn", 0) == 0 ? learn : play);
+    }
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script + "quit\n"),
+                     Join(kBanner, Join(lines, kLastLines)));
+    EXPECT_FALSE(std::filesystem::exists(Path("r.txt")));
 }
 
 // The match starts from the start position; the souls are named; no game file is written.
@@ -150,13 +166,23 @@ TEST_F(VelmoraLearningTest, LoadSoulOfNoSoulKeepsTheSoul) {
                                 "quit\n"),
                      Join(kBanner, Join({"# new soul: Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
                                          "# file not found: missing.txt",
-                                         "# file not found: folder", "# no soul in empty.txt"},
+                                         "# not a regular file: folder", "# no soul in empty.txt"},
                                         kLastLines)));
+}
+
+// The line "# new soul: " of what the engine keeps: the name and sixteen weights, missing ones
+// 0.
+std::string Kept(const std::string& name, std::vector<std::string> weights) {
+    weights.resize(kzoChess::clsEngine::kSoulWeights, "0");
+    std::string line = "# new soul: " + name + "=";
+    for (std::size_t w = 0; w < weights.size(); ++w) line += (w ? " " : "") + weights[w];
+    return line;
 }
 
 // The soul of a file is its last line with a weight; a line without one (blanks, a comment,
 // junk, a name alone) used to be played as a soul of zeros. A file without such a line loads
-// nothing and keeps the soul in use ("\loadsoul" and "-load" alike).
+// nothing and keeps the soul in use ("\loadsoul" and "-load" alike). The soul shown is the
+// one the engine keeps.
 TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithAWeight) {
     const std::string mine = "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
     const std::string none = "# no soul in case.txt";
@@ -172,14 +198,21 @@ TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithAWeight) {
         {"a name alone", "Mine=\r\n", none},
         {"words, no number", "Mine=strong quick\n", none},
         {"a number past the sixteenth weight", "Mine=a b c d e f g h i j k l m n o p 17\n", none},
-        {"a soul, then blanks", "Other=4 5\n \t \n\n", "# new soul: Other=4 5"},
-        {"a soul, then a comment", "Other=4 5\r\n# last generation\r\n", "# new soul: Other=4 5"},
+        {"a soul, then blanks", "Other=4 5\n \t \n\n", Kept("Other", {"4", "5"})},
+        {"a soul, then a comment", "Other=4 5\r\n# last generation\r\n", Kept("Other", {"4", "5"})},
         {"a soul, then junk", std::string("Other=-4 +5\n\0\x01=\xff", 16),
-         "# new soul: Other=-4 +5"},
-        {"one weight among words", "Other=x 5", "# new soul: Other=x 5"},
+         Kept("Other", {"-4", "5"})},
+        {"one weight among words", "Other=x 5", Kept("Other", {"0", "5"})},
         // A NUL ends a line's text: "Junk=" used to be chosen and loaded as sixteen zeros.
         {"a soul, then a name and a NUL", std::string("Good=1 2 3\nJunk=\0 5\n", 20),
-         "# new soul: Good=1 2 3"},
+         Kept("Good", {"1", "2", "3"})},
+        // The line used to be shown whole while the engine kept the first sixteen weights,
+        // each held to +-32767.
+        {"22 weights", "Many=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22\n",
+         Kept("Many", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+                       "15", "16"})},
+        {"weights past the range", "Big=99999999999 -99999999999 32767 -32768\n",
+         Kept("Big", {"32767", "-32767", "32767", "-32767"})},
     };
     Write("mine.txt", mine + "\n");
     for (const Case& c : cases) {
@@ -232,6 +265,17 @@ TEST_F(VelmoraLearningTest, LearnTourneyWithoutRounds) {
     for (char& c : weights)
         if (c == ' ') c = '\t';
     EXPECT_EQ(std::string(engine.GetValues().c_str()), weights + "\t");
+}
+
+// Without tourney.xml, "\\learnt" used to write ten random souls over soul.txt, each scored 0:
+// the user's soul was lost. It says what is missing and writes nothing.
+TEST_F(VelmoraLearningTest, LearnTourneyWithoutDescriptionWritesNothing) {
+    const std::string soul = "Learnt=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    Write("soul.txt", soul + "\r\n");
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0", "\\learnt\n\\loadsoul soul.txt\nquit\n"),
+        Join(kBanner, Join({"# file not found: tourney.xml", "# new soul: " + soul}, kLastLines)));
+    EXPECT_EQ(Read("soul.txt"), soul + "\r\n");
 }
 
 // One round of two games against a player that resigns at once: the first player of the

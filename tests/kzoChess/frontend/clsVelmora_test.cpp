@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "kzoChess/book/clsBook.h"
+#include "kzoChess/book/clsBookEntry.h"
 #include "kzoChess/engine/clsEngine.h"
+#include "support/CoutCapture.h"
 #include "support/FileNodes.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
@@ -84,7 +87,7 @@ TEST_F(clsVelmora, StartUpLinesInOrder) {
         {"a folder as soul file",
          "memory=0 -load=folder.soul",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
-          "# file not found: folder.soul"}},
+          "# not a regular file: folder.soul"}},
         {"a soul file without a line",
          "memory=0 -load=empty.soul",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# no soul in empty.soul"}},
@@ -98,17 +101,16 @@ TEST_F(clsVelmora, StartUpLinesInOrder) {
     }
 }
 
-// Tournament mode reads no input; a missing description gives a tournament that ends at once
-// (its engine says its soul), and destroying it logs "cancel".
+// Tournament mode reads no input. A missing description used to start a tournament that
+// ended at once, after "wait please..."; it starts none, and without "-ini" the program tells
+// how to name one. Either way the program ends at once.
 TEST_F(clsVelmora, TournamentModeWithoutDescription) {
-    ExpectTranscript(
-        RunVelmora(dir_, "memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
-        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
-         "# soul: Simple5", "# file not found: games.xml", "wait please...", "# end", "# stop",
-         "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"});
+    ExpectTranscript(RunVelmora(dir_, "memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
+                     {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
+                      "# file not found: games.xml", "# end", "# stop", "# bye bye"});
     ExpectTranscript(
         RunVelmora(dir_, "memory=0 -use=tourney", ""),
-        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# starting tourney...",
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
          "# velmora -use=tourney -ini=tourney_file.xml", "# end", "# stop", "# bye bye"});
 }
 
@@ -146,9 +148,8 @@ TEST_F(clsVelmora, ProtocolReplies) {
               "pong 1", "# engine time set to 1000 ms", "# opponent time set to 5000 ms",
               "Velmora 3.1.27", "1350 1350", "# hello my peer!", "# result 1-0 {White mates}",
               "# TT 32768 entries - 1 MiB", "Error (unknown command): frobnicate",
-              "# starting tourney...", "# soul: Simple5", "# file not found: games.xml",
-              "wait please...", "# soul: Simple5"},
-             {"# end", "# stop", "~1\t[0-9]+\t0\t0\t-\tcancel", "# bye bye"}));
+              "# file not found: games.xml", "# soul: Simple5"},
+             kLastLines));
 }
 
 // A game in force mode, takebacks and the board; the script ends without "quit": the end of
@@ -564,28 +565,30 @@ TEST_F(clsVelmora, BookCommands) {
         "",
         R"(~# wait\.\.\.\r#     loading 53 positions\r[\s\S]*# ok  )",
         "# book velmora_books/books/games.vlk loaded with 53 positions",
-        "# wait...\r# error loading velmora_books/none.vlk",
+        "# wait...\r# file not found: velmora_books/none.vlk",
+        "# error loading velmora_books/none.vlk",
         " best book move: Pe2-e4",
         "",
         "",
         "# savebook book [limit]",
         "# book: filename.vlk",
-        "# limit: save only positions played more than 'limit' times",
+        "# limit: save only positions reached in 2 x 'limit' games or more",
         "# wait...\r# book velmora_books/saved/saved.vlk saved",
         "# mergebooks books_path new_book.vlk [limit]",
-        "# merge .vlk book files into new_book.vlk file"};
+        "# merge .vlk book files into new_book.vlk file",
+        "# limit: save only positions reached in 2 x 'limit' games or more"};
     expected = Join(Join(expected, merge), merge);  // the second run leaves all.vlk out
-    expected = Join(
-        expected,
-        {"# filterbooks books_path filter_options", "# sort .vlk book files into new_book.vl2 file",
-         "# filter options will be available in the future", "# reading book 1 of 1 : saved.vlk",
-         loading, "", "# test", loading, "# ok"});
+    expected = Join(expected,
+                    {"# cvbooks books_path",
+                     "# save each .vlk book as .vl2, that read back as .vl3, and check they match",
+                     "# reading book 1 of 1 : saved.vlk", loading, "", "# test", loading, "# ok"});
     for (int i = 0; i < 20; ++i) expected.push_back("~# [0-9A-F]{16} [NP][a-h][12]-[a-h][34] .*");
-    expected = Join(expected, {"# 98A8776C1A9B3E65 Pe2-e4 5 0 1 83.30% <--- best entry",
-                               "# buildbooks path_of_pgn_files moves_count [type]",
-                               "# buildbooks d:\\games d:\\velmora\\velmora.vlk 10",
-                               "# type: 0=book, 1=extract FEN",
-                               "# NB: use \"path\" if you want to use path with embedded spaces"});
+    expected = Join(expected,
+                    {"# 98A8776C1A9B3E65 Pe2-e4 5 0 1 83.30% <--- best entry",
+                     "# buildbooks path_of_pgn_files [moves_count [type]]", "# buildbooks games 10",
+                     "# moves_count: the first moves of each game (50); type: 0=book, "
+                     "1=book and FEN list",
+                     "# NB: use \"path\" if you want to use path with embedded spaces"});
     ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
     EXPECT_TRUE(fs::exists(root / "saved" / "saved.vl3"));
 }
@@ -741,6 +744,124 @@ TEST_F(clsVelmora, PingAfterAFinishedSearchFollowsItsMove) {
         });
         const auto pong = std::find(lines.begin(), lines.end(), "pong 5");
         EXPECT_LT(move - lines.begin(), pong - lines.begin());
+    }
+}
+
+// A command typed while the engine thinks used to stop the search and throw its move away:
+// no move came until "go". A command that uses the engine makes it move first, the move
+// played and sent once; the others run beside the search, which moves when told ("?"). After
+// each, the engine's board holds the moves sent ("\epd" sets its own position).
+TEST_F(clsVelmora, CommandsDuringASearchKeepItsMove) {
+    namespace fs = std::filesystem;
+    {
+        const CoutCapture quiet;  // the save's progress
+        kzoChess::clsBook book;
+        book.AddEntry(new kzoChess::clsBookEntry(0x1234, 3, 1, 2));
+        ASSERT_TRUE(book.SaveBook(Path("b.vlk"), 0));
+    }
+    fs::create_directory(dir_ / "books");
+    fs::copy_file(Path("b.vlk"), Path("books/b.vlk"));
+    fs::create_directory(dir_ / "pgn");
+    Write("pgn/g.pgn", "[Event \"a\"]\n[Result \"*\"]\n\n1. e4 e5 *\n");
+    Write("soul.txt", "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n");
+    Write("mate.epd", "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#;\n");
+    Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\r\n");
+    Write("t.xml",
+          "<tourney name=\"t\"><options><rounds>0</rounds></options><engines>"
+          "<engine name=\"a\" active=\"true\"><filename>/nowhere/a</filename></engine>"
+          "<engine name=\"b\" active=\"true\"><filename>/nowhere/b</filename></engine>"
+          "</engines></tourney>");
+    struct Case {
+        const char* command;
+        bool beside;  // "?" follows
+        int moves;    // "move" lines
+        bool board;   // the engine's board holds them
+    };
+    const Case cases[] = {
+        {"\\", false, 1, true},
+        {"\\ m", false, 1, true},
+        {"\\listbook", false, 1, true},
+        {"\\loadbook b.vlk", false, 1, true},
+        {"\\soul GEN_26_12_1", false, 1, true},
+        {"\\moves", false, 1, true},
+        {"\\loadsoul soul.txt", false, 1, true},
+        {"\\buildbooks pgn 4", false, 1, true},
+        {"\\play 10 2 x.pgn", false, 1, true},
+        {"\\learn results.txt 1 2 5 2", false, 1, true},
+        {"\\epd 0:01 mate.epd", false, 1, false},
+        {"bk", false, 1, true},
+        {"perft 2", false, 1, true},
+        {"\\dbg 0", true, 2, true},  // its own search follows
+        {"\\savebook s.vlk", true, 1, true},
+        {"\\mergebooks books m.vlk", true, 1, true},
+        {"\\cvbooks books", true, 1, true},
+        {"\\tourney t.xml", true, 1, true},
+    };
+    VelmoraSession session(dir_, "memory=1");
+    int ping = 0;
+    for (const Case& c : cases) {
+        session.Send("new");
+        session.Send("e2e4");
+        session.WaitFor("# moves 1/0 .*");  // it thinks for seconds
+        session.Send(c.command);
+        if (c.beside) session.Send("?");
+        session.Send("ping " + std::to_string(++ping));
+        session.WaitFor("pong " + std::to_string(ping));
+        session.Send("force");
+        session.Send("\\");
+        session.Send("ping " + std::to_string(++ping));
+        session.WaitFor("pong " + std::to_string(ping));
+    }
+    session.Send("quit");
+    const std::vector<std::string> lines = session.Finish();
+
+    // Each case's lines up to its first pong hold its moves, those up to the second the board.
+    auto line = lines.begin();
+    const std::regex moveLine("move ([a-h][1-8][a-h][1-8][qrbn]?)");
+    const std::regex fenLine("# (white|black) value: .* FEN: (.*)");
+    ping = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto referee = std::make_unique<kzoChess::clsEngine>();
+        ASSERT_EQ(referee->UserMove("e2e4"), 1);
+        int moves = 0;
+        for (; line != lines.end() && *line != "pong " + std::to_string(ping + 1); ++line) {
+            std::smatch m;
+            if (!std::regex_match(*line, m, moveLine)) continue;
+            ++moves;
+            EXPECT_EQ(referee->UserMove(m[1].str().c_str()), 1) << *line;
+        }
+        EXPECT_EQ(moves, c.moves);
+        std::string fen;
+        for (; line != lines.end() && *line != "pong " + std::to_string(ping + 2); ++line) {
+            std::smatch m;
+            if (std::regex_match(*line, m, fenLine)) fen = m[2];
+        }
+        ping += 2;
+        if (c.board) {
+            EXPECT_EQ(fen, referee->GetFEN().c_str());
+        }
+    }
+}
+
+// "\ m" used to list the move list the engine last made: nothing at the start, White's moves
+// after "force" and e2e4. It lists the legal moves of the position shown.
+TEST_F(clsVelmora, BoardListsTheMovesOfThePositionShown) {
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "\\ m\nnew\nforce\ne2e4\n\\ m\nquit\n");
+    std::vector<std::vector<std::string>> lists;
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        if (*line != "# __moves__") continue;
+        const auto end = std::find(line, lines.end(), "# ^^^");
+        lists.emplace_back(line + 1, end);
+    }
+    ASSERT_EQ(lists.size(), 2u) << JoinedLines(lines);
+    const char* const patterns[] = {"# [PN][a-h][12]-[a-h][34] .*", "# [PN][a-h][78]-[a-h][56] .*"};
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "White at the start" : "Black after e2e4");
+        EXPECT_EQ(lists[side].size(), 20u);
+        for (const std::string& move : lists[side])
+            EXPECT_TRUE(std::regex_match(move, std::regex(patterns[side]))) << move;
     }
 }
 

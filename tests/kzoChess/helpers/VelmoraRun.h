@@ -20,13 +20,16 @@
 #include "gtest/gtest.h"
 
 // Runs velmora in the folder with the arguments and the script as standard input; its output
-// lines.
+// lines. A run that has not ended after limitSeconds (a bound only a hung program reaches) is
+// killed, and the test fails.
 inline std::vector<std::string> RunVelmora(const std::filesystem::path& folder,
-                                           const std::string& args, const std::string& script) {
+                                           const std::string& args, const std::string& script,
+                                           int limitSeconds = 600) {
     const std::string in = (folder / "velmora.in").string();
     const std::string out = (folder / "velmora.out").string();
     std::ofstream(in, std::ios::binary) << script;
-    const std::string command = "cd '" + folder.string() + "' && '" + VELMORA_PROGRAM + "' " +
+    const std::string command = "cd '" + folder.string() + "' && timeout -s KILL " +
+                                std::to_string(limitSeconds) + " '" + VELMORA_PROGRAM + "' " +
                                 args + " < '" + in + "' > '" + out + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(out, std::ios::binary);

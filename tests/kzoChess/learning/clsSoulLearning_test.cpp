@@ -219,36 +219,108 @@ TEST_F(SoulLearningTest, TwoEnginesTwoGenerations) {
     EXPECT_NE(tourneytest::ReadFile(Path("results.txt")).find("\r\n"), std::string::npos);
 }
 
-TEST_F(SoulLearningTest, SoulsFileGivesTheStart) {
-    WriteOpenings();
-    std::string weights;
-    for (int w = 1; w <= 16; ++w) weights += std::to_string(w) + "\t";
-    Write("souls.txt",
-          "4\t1\t'Alpha'\t3\t" + weights + "\r\n4\t2\t'Beta'\t-3\t" + weights + "\r\n");
+// A results line: generation, rank, quoted name, score and the weights 1 + shift to
+// 16 + shift, each followed by a tab, as learning appends them.
+std::string ResultsLine(int generation, int rank, const std::string& name, int score, int shift) {
+    std::string line = std::to_string(generation) + "\t" + std::to_string(rank) + "\t'" + name +
+                       "'\t" + std::to_string(score) + "\t";
+    for (int w = 1; w <= 16; ++w) line += std::to_string(w + shift) + "\t";
+    return line + "\r\n";
+}
 
-    // Generation 4 was the last: with 5 generations there is nothing more to play.
+std::string Weights(int shift) {
+    std::string weights;
+    for (int w = 1; w <= 16; ++w) weights += std::to_string(w + shift) + "\t";
+    return weights;
+}
+
+// The players used to come from the first lines of the souls file, generation 0's: the
+// learned souls of later generations were lost. They are the last generation's, best first,
+// and the run goes on from the generation after it; one with nothing left to play says so.
+TEST_F(SoulLearningTest, SoulsFileGivesTheLastGenerationAndTheStart) {
+    WriteOpenings();
+    Write("souls.txt", ResultsLine(3, 1, "Alpha", 5, 100) + ResultsLine(3, 2, "Beta", -5, 200) +
+                           "\r\n" + ResultsLine(4, 1, "Gamma", 3, 0) +
+                           ResultsLine(4, 2, "Delta", -3, 10));
+
+    // Generation 4 was the last of 5: nothing is played, nothing made.
     EXPECT_EQ(learning_->Learn(Path("results.txt"), 5, 3, 5, 4, Path("souls.txt")), 0);
-    const std::vector<std::string> lines = Lines(capture_.text());
-    EXPECT_EQ(Count(lines, "0:\t" + weights), 1);
-    EXPECT_EQ(Count(lines, "1:\t" + weights), 1);
-    // A player without a souls line starts as without a souls file (player 2: the default
-    // soul) under its display name.
+    EXPECT_EQ(Lines(capture_.text()).back(),
+              "# nothing to play: " + Path("souls.txt") +
+                  " ends at generation 4, and generations run from 0 to 4");
+    EXPECT_EQ(Count(Lines(capture_.text()), "0:\t"), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("results.txt")));
+
+    // One more generation plays on from generation 5 with generation 4's souls; a player
+    // without a souls line starts as without a souls file (player 2: the default soul)
+    // under its display name.
+    const std::size_t before = capture_.text().size();
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 6, 3, 5, 2, Path("souls.txt")), 0);
+    const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+    EXPECT_EQ(Count(lines, "0:\t" + Weights(0)), 1);
+    EXPECT_EQ(Count(lines, "1:\t" + Weights(10)), 1);
     EXPECT_EQ(Count(lines, "2:\t" + kDefaultWeights), 1);
-    const std::vector<std::string> ranking = {"0\t1\t'Alpha'\t3\t" + weights,
+    const std::vector<std::string> ranking = {"0\t1\t'Gamma'\t3\t" + Weights(0),
                                               "0\t2\t'Player 2'\t0\t" + kDefaultWeights,
-                                              "0\t3\t'Beta'\t-3\t" + weights};
+                                              "0\t3\t'Delta'\t-3\t" + Weights(10)};
     const auto first = std::find(lines.begin(), lines.end(), ranking[0]);
     ASSERT_NE(first, lines.end());
     ASSERT_LE(first + 3, lines.end());
     EXPECT_EQ(std::vector<std::string>(first, first + 3), ranking);
-    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 0);
-    EXPECT_FALSE(std::filesystem::exists(Path("results.txt")));
-
-    // One more generation plays on from generation 5.
-    EXPECT_EQ(learning_->Learn(Path("results.txt"), 6, 2, 5, 2, Path("souls.txt")), 0);
+    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 5"), 1);
+    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 1);
     const std::vector<std::string> results = tourneytest::FileLines(Path("results.txt"));
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(Fields(results[0])[0], "5");
+    ASSERT_EQ(results.size(), 3u);
+    for (const std::string& line : results) EXPECT_EQ(Fields(line)[0], "5");
+}
+
+// A souls file that gives no players plays nothing and writes nothing: one that cannot be
+// read used to start as without one, and junk or a short line gave players with empty names
+// and zero weights without a word. The line that is no results line is told.
+TEST_F(SoulLearningTest, SoulsFileThatGivesNoPlayersPlaysNothing) {
+    WriteOpenings();
+    std::filesystem::create_directory(Path("folder"));
+    std::string junk;  // the same 300 bytes each run
+    for (unsigned x = 7; junk.size() < 300;)
+        junk += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    const std::string good = ResultsLine(0, 1, "Alpha", 1, 0);
+    const std::string souls = Path("souls.txt");
+    const std::string badLine = "~# no soul line: " + souls + " line ";  // "~": a prefix
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string content;  // written to souls.txt
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a missing file", Path("missing.txt"), "", "# file not found: " + Path("missing.txt")},
+        {"a folder", Path("folder"), "", "# not a regular file: " + Path("folder")},
+        {"an empty file", souls, "", "# no soul in " + souls},
+        {"blank lines", souls, " \r\n\t\r\n", "# no soul in " + souls},
+        {"300 bytes of junk", souls, junk, badLine},
+        {"two fields", souls, "4\t1\r\n", "# no soul line: " + souls + " line 1: 4\t1"},
+        {"a good line, then a short one", souls, good + "\r\n0\t2\t'Beta'\t0\t1\r\n",
+         "# no soul line: " + souls + " line 3: 0\t2\t'Beta'\t0\t1"},
+        {"17 weights", souls, ResultsLine(0, 1, "Alpha", 1, 0).insert(good.size() - 2, "17\t"),
+         badLine + "1: "},
+        {"a weight past the range", souls, ResultsLine(0, 1, "Alpha", 1, 32752), badLine + "1: "},
+        {"a name without quotes", souls, "0\t1\tAlpha\t0\t" + Weights(0) + "\r\n", badLine + "1: "},
+        {"a name with '='", souls, ResultsLine(0, 1, "A=1", 1, 0), badLine + "1: "},
+        {"a rank of 0", souls, ResultsLine(0, 0, "Alpha", 1, 0), badLine + "1: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("souls.txt", c.content);
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 3, 2, 5, 2, c.file), 0);
+        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+        ASSERT_EQ(lines.size(), 1u) << capture_.text().substr(before);
+        if (c.said[0] == '~')
+            EXPECT_EQ(lines[0].rfind(c.said.substr(1), 0), 0u) << lines[0];
+        else
+            EXPECT_EQ(lines[0], c.said);
+        EXPECT_FALSE(std::filesystem::exists(Path("results.txt")));
+    }
 }
 
 TEST_F(SoulLearningTest, NothingIsLearnedWithoutOpenings) {
@@ -364,21 +436,6 @@ TEST_F(SoulLearningTest, ResultsFileFaultsAreToldWithTheirReason) {
     }
 }
 
-// A souls file that cannot be read is named; learning starts as without one.
-TEST_F(SoulLearningTest, UnreadableSoulsFileIsNamed) {
-    WriteOpenings();
-    std::filesystem::create_directory(Path("folder"));
-    for (const std::string& souls : {Path("missing.txt"), Path("folder")}) {
-        SCOPED_TRACE(souls);
-        const std::size_t before = capture_.text().size();
-        EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, 2, 5, 2, souls), 0);
-        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
-        EXPECT_EQ(Count(lines, "# file not found: " + souls), 1);
-        EXPECT_EQ(Count(lines, "0:\t" + kDefaultWeights), 1);
-        EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 0"), 1);
-    }
-}
-
 // A soul file that cannot be written is told for each candidate; each tournament still runs.
 // A folder in its place is not a regular file, which no save replaces.
 TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
@@ -422,6 +479,7 @@ TEST_F(SoulLearningTest, SoulFileFaultsAreToldWithTheirReason) {
 // The candidates' soul file used to be emptied before each was written: a write that failed
 // left a cut line, or none, where the last soul was.
 TEST_F(SoulLearningTest, LearnTourneyReplacesTheSoulFileWholeOrNotAtAll) {
+    Write(clsSoulLearning::kTourneyFile, kNoGameTourney);
     Write("soul.txt", "old soul\r\n");
     ForkedChild child([&] {
         ForkedChild::LimitFileSize(12);  // no candidate's line fits

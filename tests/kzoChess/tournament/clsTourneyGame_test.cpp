@@ -208,15 +208,17 @@ TEST(clsTourneyGame, CapturesKingRefusesMovesOntoAKing) {
     }
 }
 
-TEST(clsTourneyGame, TimeLimitAllowsFiftyMilliseconds) {
+// A move is late a millisecond past the clock: a grace of 50 ms once let a move in that left
+// the clock below 0, and that clock was sent to both engines.
+TEST(clsTourneyGame, TimeLimitEndsAtTheClock) {
     struct Case {
         std::int64_t elapsed;
         int allowed;
         bool late;
     };
     const Case cases[] = {
-        {5050, 5000, false}, {5051, 5000, true}, {0, 0, false},   {50, 0, false},
-        {51, 0, true},       {10, -40, false},   {11, -40, true}, {0, -60, true},
+        {5000, 5000, false}, {5001, 5000, true},  {5050, 5000, true}, {0, 0, false},
+        {1, 0, true},        {4999, 5000, false}, {0, -1, true},      {7913, 7860, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.elapsed) + "/" + std::to_string(c.allowed));
@@ -252,6 +254,15 @@ protected:
         const char* movetext;
         std::vector<std::string> logLines;  // lines the game's log holds
     };
+
+    // Starts every game at once and waits until each has ended.
+    static void PlayAll(const std::vector<std::unique_ptr<clsTourneyGame>>& games) {
+        for (const auto& game : games) ASSERT_TRUE(game->RunJob());
+        for (const auto& game : games) {
+            ASSERT_TRUE(enginetest::WaitUntil([&] { return game->IsFinished(); }));
+            game->Join();
+        }
+    }
 
     CoutCapture capture_;  // outlives the games, whose threads write through sfout
 };
@@ -418,6 +429,66 @@ done
     EXPECT_GT(std::stoi(used[1]), 350) << tag;
 }
 
+// A move that comes after its engine's clock has run out loses on time, however little late
+// it is and whatever the increment: it is not played, and no clock below 0 is sent. A move up
+// to 50 ms late used to be played, and the clock below 0 went to both engines. The late engine
+// sleeps 10 ms past its clock from when it reads the line that starts its turn, and its clock
+// starts before that line is written: it is late by at least that much on any machine.
+TEST_F(ScriptedGamesTest, AMoveAfterTheClockRanOutLosesOnTime) {
+    struct Game {
+        const char* name;
+        int lateColour;
+        int incrementMs;
+        unsigned result;
+        const char* movetext;
+    };
+    const Game games[] = {
+        {"White late on its first move", 0, 0, 0x2A, "0-1"},
+        {"Black late, the increment does not save it", 1, 500, 0x26, "1. e2e4 1-0"},
+    };
+    constexpr int kClockMs = 2000;
+    const std::string late[2] = {
+        tourneytest::WriteTurnScript(dir_, "lateWhite", "sleep 2.01; echo 'move e2e4'"),
+        tourneytest::WriteTurnScript(dir_, "lateBlack", "sleep 2.01; echo 'move e7e5'")};
+    const std::string prompt[2] = {
+        tourneytest::WriteReplayScript(dir_, "promptWhite", {"move e2e4", "move g1f3"}),
+        tourneytest::WriteReplayScript(dir_, "promptBlack", {"move e7e5", "move g8f6"})};
+    std::vector<std::unique_ptr<clsPlayer>> players;
+    std::vector<std::unique_ptr<clsTourneyGame>> threads;
+    for (const Game& g : games) {
+        clsPlayer* side[2] = {};
+        for (int colour = 0; colour < 2; ++colour) {
+            const std::string& script = colour == g.lateColour ? late[colour] : prompt[colour];
+            players.push_back(std::make_unique<clsPlayer>(
+                colour == g.lateColour ? "late" : "prompt", "xboard", script.c_str(), ""));
+            side[colour] = players.back().get();
+        }
+        threads.push_back(std::make_unique<clsTourneyGame>(
+            static_cast<int>(threads.size()) + 1, clsTimeControl{0, kClockMs, g.incrementMs},
+            side[0], side[1], ""));
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayAll(threads));
+
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        const Game& g = games[i];
+        SCOPED_TRACE(g.name);
+        clsTourneyGame& game = *threads[i];
+        EXPECT_EQ(game.GetResultFlags(), g.result);
+        EXPECT_EQ(std::string(game.GetMoves().c_str()), g.movetext);
+        const std::string tag = game.GetTags().GetString(clsString("Forfeit_ms")).c_str();
+        std::smatch used;
+        ASSERT_TRUE(std::regex_match(tag, used, std::regex("([0-9]+)>2000"))) << tag;
+        EXPECT_GT(std::stoi(used[1]), 2000) << tag;
+        const std::vector<std::string> log = enginetest::LogLines(game);
+        const std::string side = g.lateColour == 0 ? "W\t" : "B\t";
+        EXPECT_TRUE(tourneytest::HasLine(log, side + "late forfeits on time (" + tag + ")"));
+        for (const std::string& line : log) {
+            EXPECT_EQ(line.find("time -"), std::string::npos) << line;       // time and otim
+            EXPECT_EQ(line.find(side + "move"), std::string::npos) << line;  // not played
+        }
+    }
+}
+
 // A player that does not finish its handshake in time does not play: the game is its failure
 // to start, scored as a crash, with the reason in the log and on the console. A program that
 // ends during its handshake is a crash at once.
@@ -433,10 +504,15 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
         {"UCI without uciok", "", "uci", 0, "failed to start: no uciok within 1000 ms"},
         {"UCI without readyok", "uci) echo uciok ;;", "uci", 1,
          "failed to start: no readyok within 1000 ms"},
+        {"UCI readyok for uciok", "uci|isready) echo readyok ;;", "uci", 0,
+         "failed to start: no uciok within 1000 ms"},
         {"xboard done=0 without done=1", "\"protover 2\") echo 'feature done=0' ;;", "xboard",
          1, "failed to start: no feature done=1 within 1000 ms"},
         {"xboard ping=1 without pong", "\"protover 2\") echo 'feature ping=1 done=1' ;;",
          "xboard", 0, "failed to start: no pong 1 within 1000 ms"},
+        {"xboard done=0 and pongs nobody asked for",
+         "\"protover 2\") echo 'feature done=0'; echo pong; echo 'pong 0' ;;", "xboard", 1,
+         "failed to start: no feature done=1 within 1000 ms"},
         {"ends at once", "*) exit 0 ;;", "uci", 0, "has crashed!"},
     };
     const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
@@ -457,12 +533,8 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
             g.colour == 0 ? stuck : other, g.colour == 0 ? other : stuck, ""));
         threads.back()->SetHandshakeMs(1000);
     }
-    for (auto& game : threads) ASSERT_TRUE(game->RunJob());
     // Every game ends before the console is read: their threads write to it.
-    for (auto& game : threads) {
-        ASSERT_TRUE(enginetest::WaitUntil([&] { return game->IsFinished(); }));
-        game->Join();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlayAll(threads));
 
     for (std::size_t i = 0; i < threads.size(); ++i) {
         const Game& g = games[i];

@@ -1,8 +1,8 @@
 // FieldCompare_test.cpp
-// Cells of different classes compared through CompareTrusted: a text side is read into the
-// other side's type, two other types compare as numbers by value, and scalar against array
-// compares element by element; one element of each as the where clause reads them. Checked
-// both ways under the sanitizers.
+// Cells of different classes compared through CompareTrusted: a text side is read as the
+// number or the date it holds, two other types compare as numbers by value, and scalar against
+// array compares element by element; one element of each as the where clause reads them.
+// Checked both ways under the sanitizers.
 #include "tavrile/fields/FieldCompare.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +34,24 @@ TEST(FieldCompare, CellsOfDifferentClassesCompareByValue) {
         int aToB, bToA;
     };
     const Case cases[] = {
-        {'T', "007", 'L', "7", 0, 0},  // the text is read as an int
+        {'T', "007", 'L', "7", 0, 0},  // the text is read as a number
         {'T', "abc", 'L', "0", 0, 0},  // a text without digits reads as 0
+        // A text was read into the other side's type: "2.5" was the int 2, "-1" the unsigned
+        // 2^64-1, "12.345" the money 12.35. It is read as the number it holds.
+        {'T', "2.5", 'L', "2", 1, -1},
+        {'T', "2.5", 'I', "3", -1, 1},
+        {'T', "-1", 'U', "18446744073709551615", -1, 1},
+        {'T', "18446744073709551615", 'U', "18446744073709551615", 0, 0},  // exactly
+        {'T', "9007199254740993", 'U', "9007199254740992", 1, -1},
+        {'T', "18446744073709551616", 'U', "18446744073709551615", 1, -1},
+        {'T', "12.345", 'C', "12.35", -1, 1},
+        {'T', "12.35", 'C', "12.35", 0, 0},
+        {'T', "2", 'B', "1", 1, -1},
         {'T', "7", 'L', "8", -1, 1},
         {'T', "10", 'L', "9", 1, -1},  // by number, not by text
         {'T', "2.50", 'F', "2.5", 0, 0},
         {'T', "02/01/2020", 'D', "02/01/2020", 0, 0},
         {'T', "1", 'B', "1", 0, 0},
-        {'T', "12.345", 'C', "12.35", 0, 0},  // the text as money with 2 decimals
         {'L', "7", 'I', "7", 0, 0},
         // Two numbers of different types by value: each once read the other's text into its
         // own type, so that 7 met 7.5 and 2^64-1 met 2^64.
@@ -59,7 +69,11 @@ TEST(FieldCompare, CellsOfDifferentClassesCompareByValue) {
         {'B', "1", 'L', "5", -1, 1},
         {'D', "02/01/2020", 'L', "737790", 0, 0},  // a date by its day number
         {'D', "02/01/2020 12:00", 'F', "737790.5", 0, 0},
-        {'D', "", 'L', "-2147483648", -1, 1},  // the empty date below every number
+        // The empty date was below every number; it is day 0, as a date cell's number.
+        {'D', "", 'L', "0", 0, 0},
+        {'D', "", 'L', "-1", 1, -1},
+        {'D', "", 'F', "0.5", -1, 1},
+        {'D', "", 'T', "abc", 0, 0},  // a text that is no date reads as the empty date
         // A char meets another type as its one-character text.
         {'H', "7", 'L', "7", 0, 0},
         {'H', "a", 'T', "A", 0, 0},

@@ -43,6 +43,12 @@ clsOperando Literal(std::uint64_t u) {
     value.SetIntegerLiteral(u);
     return value;
 }
+// A number literal as written ("1.0").
+clsOperando Written(const char* text) {
+    clsOperando value(clsString(text).GetDouble(0));
+    value.SetWritten(text, static_cast<int>(std::char_traits<char>::length(text)));
+    return value;
+}
 clsOperando Cells(const char* text) {
     clsOperando value;
     value.SetCelle(text);
@@ -343,6 +349,18 @@ TEST(clsOperando, ComparisonFollowsTheLeftKind) {
         {"text against null", Text("a"), Null(0), 1},
         {"number against null", Number(-1), Null(0), -1},
         {"null left", Null(0), Null(0), -1},
+        // A text on the left met a number literal by the number's printed form, so the text
+        // "1" equalled 1.0 and "1.0" did not, while the where clause reads 1.0 for a text
+        // column as the text 1.0. A literal now meets a text on its left as it was written;
+        // computed numbers, and a literal on the left of a text, keep the rule of their kind.
+        {"a literal as written", Text("1.0"), Written("1.0"), 0},
+        {"a literal not as printed", Text("1"), Written("1.0"), -1},
+        {"a literal's leading zeros", Text("007"), Written("007"), 0},
+        {"a literal past 2^64", Text("18446744073709551615"), Written("18446744073709551615"), 0},
+        {"a literal's letter case", Text("1E3"), Written("1e3"), 0},
+        {"a computed number prints", Text("1"), Number(1.0), 0},
+        {"a literal on the left by value", Written("1.0"), Text("1"), 0},
+        {"a copy keeps the literal", Text("1.0"), clsOperando(Written("1.0")), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,6 +374,22 @@ TEST(clsOperando, ComparisonFollowsTheLeftKind) {
     EXPECT_TRUE(Number(5.5) >= Unsigned(5));
     EXPECT_TRUE(Number(1) != Number(2));
     EXPECT_TRUE(Number(1) <= Number(1));
+}
+
+// A number literal is a number in every view but a comparison with a text on its left; a change
+// of the value forgets how it was written.
+TEST(clsOperando, ALiteralIsANumberInEveryOtherView) {
+    clsOperando literal = Written("1.0");
+    EXPECT_EQ(Form(literal), "1");
+    EXPECT_EQ(literal.GetDouble(), 1.0);
+    literal += Number(0);
+    EXPECT_TRUE(Text("1") == literal);
+    clsOperando unsignedLiteral(std::uint64_t{16});
+    unsignedLiteral.SetWritten("0x10", 4);
+    EXPECT_EQ(Form(unsignedLiteral), "16");
+    EXPECT_TRUE(Text("0x10") == unsignedLiteral);
+    unsignedLiteral += Unsigned(0);
+    EXPECT_TRUE(Text("16") == unsignedLiteral);
 }
 
 // A NaN compared as a number was equal to everything ("unordered" read as equal), and an
@@ -402,7 +436,16 @@ TEST(clsOperando, NaNIsUnorderedAndUnsignedMeetsNumbersByValue) {
         {"-1 against 0", Number(-1), Unsigned(0), "!= < <= "},
         {"2^53+1's literal against 2^53", Literal(kTwo53 + 1), Unsigned(kTwo53), "!= > >= "},
         {"cells against an unsigned", Cells("5.5"), Unsigned(5), "!= > >= "},
-        {"an unsigned against a text", Unsigned(5), Text("5.5"), "== <= >= "},  // by digits
+        // A text met an unsigned integer by its digits (GetUInt64): 5.5 was 5, -1 was 1. It
+        // is read as the number it holds, as a number on the left reads it.
+        {"an unsigned against a text", Unsigned(5), Text("5.5"), "!= < <= "},
+        {"an unsigned against its text", Unsigned(5), Text("5"), "== <= >= "},
+        {"an unsigned against a negative text", Unsigned(1), Text("-1"), "!= > >= "},
+        {"2^64-1 against its text", Unsigned(kMax64), Text("18446744073709551615"), "== <= >= "},
+        {"2^53+1 against the text of 2^53", Unsigned(kTwo53 + 1), Text("9007199254740992"),
+         "!= > >= "},
+        {"a number against the text of 2^53+1", Number(kTwo53), Text("9007199254740993"),
+         "!= < <= "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,7 +503,13 @@ TEST(clsOperando, DatesCompareWithTextsAsDates) {
         {"the empty date first", empty, Text("01/01/0001"), -1},
         {"the empty text", Text(""), empty, 0},
         {"a number: the day number", date, Number(noon.GetDays() + 0.5), 0},
-        {"a number after the empty date: its text", empty, Number(0), -1},
+        // A date met a number by its text, so the empty date was below 0 and a number read
+        // through the empty text equalled it. It meets a number as its day number, 0 for the
+        // empty date, on either side.
+        {"the empty date is day 0", empty, Number(0), 0},
+        {"a number against the empty date", Number(0), empty, 0},
+        {"below 0", empty, Number(-1), 1},
+        {"an unsigned against the empty date", Unsigned(1), empty, 1},
         {"an unmarked number: its number", sum, Text("01/01/2020"), 1},
         {"two dates", empty, date, -1},
     };

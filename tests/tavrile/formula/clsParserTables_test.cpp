@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/rowsets/clsTableInfo.h"
 #include "tests/tavrile/helpers/Queries.h"
+#include "tests/tavrile/helpers/SharedPrefixes.h"
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
@@ -147,6 +149,50 @@ TEST_F(ParserTablesTest, TheFieldOptionNamesTheValueColumn) {
     parser_.SetOption("FT_FIELD", "Other from Users;");
     const Case refused[] = {{"FT('Rates?', 3)", "", 14}, {"FINTER('Rates', 3)", "", 15}};
     RunCases(refused, std::size(refused));
+}
+
+// FMIN and FMAX over texts sharing prefixes of every length around the numbers a sort ranks
+// them by, the texts of one length first: the greatest key at most the argument, the least at
+// least it, as the texts' comparison says (of equal keys the first row).
+TEST_F(ParserTablesTest, LookupsOfTextsSharingLongPrefixesFindTheNearestKey) {
+    const std::vector<std::string> tails = {"", "0", "0!", "0A", "0a", "0zbzycxxczaax1a", "zz"};
+    for (const int lead : {0, 16, 24, 32, 72}) {
+        SCOPED_TRACE("led by " + std::to_string(lead));
+        const std::vector<std::string> keys = prefixes::Led(prefixes::Texts(tails), lead);
+        const std::string name = "Long" + std::to_string(lead);
+        archive_.CreateFromTableInfo(
+            tavrile::clsTableInfo(name.c_str(), "X(T),Valore(T)", "", "", ""), nullptr);
+        tavrile::clsRowSet& table = *archive_.GetRowSet(name.c_str());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            tavrile::clsRow* row = table.NewLocalDataRow();
+            row->SetTextFieldByColumn(0, keys[i].c_str(), 0);
+            row->SetTextFieldByColumn(1, ("v" + std::to_string(i)).c_str(), 0);
+        }
+        // The value of the first row whose key is the nearest to probe on side: -1 the greatest
+        // at most probe, 1 the least at least probe.
+        const auto nearest = [&keys](const std::string& probe, int side) {
+            std::size_t found = keys.size();
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const clsString key = keys[i].c_str();
+                if (key.Confronta(probe.c_str()) * side < 0) continue;  // on the other side
+                if (found < keys.size() && key.Confronta(keys[found].c_str()) * side >= 0)
+                    continue;  // not nearer
+                found = i;
+            }
+            return "v" + std::to_string(found);
+        };
+        for (const int n : prefixes::kLengths) {
+            const std::string probe = prefixes::Prefix(n) + "0B";
+            SCOPED_TRACE(probe);
+            for (const int side : {-1, 1}) {
+                const std::string formula =
+                    std::string(side < 0 ? "FMIN" : "FMAX") + "('" + name + "', '" + probe + "')";
+                clsString out;
+                ASSERT_EQ(parser_.Risolvi(formula.c_str(), out, false, false), 0);
+                EXPECT_EQ(std::string(out), nearest(probe, side)) << formula;
+            }
+        }
+    }
 }
 
 TEST_F(ParserTablesTest, InterpolationBetweenNeighbours) {

@@ -17,6 +17,7 @@
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsDateTime.h"
+#include "tavrile/helpers/SharedPrefixes.h"
 #include "tavrile/rowsets/ArrayOrder.h"
 
 using dorvbase::clsString;
@@ -263,4 +264,23 @@ TEST(ArrayOrder, RandomArraysNumberAsTheyCompare) {
         for (int e = pick(3) ? pick(5) : 20 + pick(5); e > 0; --e)
             array.push_back(values[pick(static_cast<int>(std::size(values)))]);
     ExpectNumbersAsTheyCompare(ints);
+}
+
+// Arrays of texts sharing prefixes of every length around the number's 64 and 128 bits, equal
+// and unequal after them, in both letter cases: one text, two, and the same two the other way
+// round, numbered as their element by element comparison orders them.
+TEST(ArrayOrder, TextArraysSharingPrefixesOfEveryLengthNumberAsTheyCompare) {
+    const std::vector<std::string> tails = {"", "0", "0!", "0A", "0zbzycxxczaax1a", "zz"};
+    std::vector<std::string> texts = prefixes::Texts(tails);
+    const std::vector<std::string> mixed = prefixes::Texts(tails, true);
+    texts.insert(texts.end(), mixed.begin(), mixed.end());
+    std::vector<std::vector<clsString>> arrays;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const clsString text = texts[i].c_str();
+        const clsString next = texts[(i + 1) % texts.size()].c_str();
+        arrays.push_back(i % 3 == 0   ? std::vector<clsString>{text}
+                         : i % 3 == 1 ? std::vector<clsString>{text, next}
+                                      : std::vector<clsString>{next, text});
+    }
+    ExpectNumbersAsTheyCompare(arrays);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/SharedPrefixes.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 using queries::Lines;
@@ -449,6 +451,167 @@ TEST(clsRowSetJoin, KeysOfDifferentLettersPairAsTheWhereComparesThem) {
         ASSERT_EQ(db.Run(c.statement), static_cast<int>(c.rows.size()));
         EXPECT_EQ(Lines(*db.result), c.rows);
     }
+}
+
+// A text key met a number key read into the number's type, so "2.5" met the int 2 in the join
+// and the plain where while a formula compared 2 with 2.5; and a formula key holding the text
+// "007" met the int 7 in the join, while the plain where compared the texts "007" and "7". A
+// text is read as the number it holds in every form, a formula key by its value as any cell is.
+TEST(clsRowSetJoin, KeysMeetAsTheWhereComparesThemWhicheverSideTheyStandOn) {
+    queries::Archive db;
+    db.Table("N", "Id(+),K(L)", "K", {"2", "3", "7"});
+    db.Table("S", "Id(+),K(T),F(f)", "K,F", {"'2.5'", "'2'", "'007'", "'7.5'"});
+    db.Table("S").SetDoubleFieldByColumn(2, 2.5, 0, 0);
+    db.Table("S").SetDoubleFieldByColumn(2, 2, 1, 0);
+    ASSERT_EQ(db.Table("S").AddFormula("Fm", "S.K&''", false), 3);
+    // N's Ids 1-3 hold 2, 3, 7; S's Ids 1-4 hold "2.5" [2.5], "2" [2], "007" and "7.5".
+    const struct {
+        const char* statement;
+        Strings pairs;  // N's Id and S's Id
+    } cases[] = {
+        {"select * from N inner join S on N.K=S.K", {"1|2", "3|3"}},
+        {"select * from S inner join N on S.K=N.K", {"1|2", "3|3"}},
+        {"select * from N inner join S on N.K=S.Fm", {"1|2", "3|3"}},
+        {"select * from S inner join N on S.Fm=N.K", {"1|2", "3|3"}},
+        {"select * from N inner join S on N.K=S.F", {"1|2"}},
+        {"select * from S inner join N on S.F=N.K", {"1|2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        db.Run(c.statement);
+        Strings pairs;
+        for (int slot = 0; slot < db.result->GetRowsCount(); ++slot)
+            pairs.push_back(std::to_string(db.result->GetIntFieldByName("N.Id", slot, 0)) + "|" +
+                            std::to_string(db.result->GetIntFieldByName("S.Id", slot, 0)));
+        std::sort(pairs.begin(), pairs.end());
+        EXPECT_EQ(pairs, c.pairs);
+    }
+    // The plain where pairs the same values, the formula on either side.
+    db.Table("W", "Id(+),N(L),K(T)", "N,K", {"2,'2.5'", "2,'2'", "7,'007'", "7,'7.5'"});
+    ASSERT_EQ(db.Table("W").AddFormula("Fm", "W.K&''", false), 3);
+    for (const char* where : {"N=K", "K=N", "N=Fm", "Fm=N"}) {
+        SCOPED_TRACE(where);
+        db.Run((std::string("select Id from W where ") + where).c_str());
+        EXPECT_EQ(Lines(*db.result), (Strings{"2", "3"}));
+    }
+}
+
+namespace {
+
+// A kind of value the forms meet: a column of a letter, or a formula over the column of the
+// kind named by its letter.
+struct Kind {
+    const char* name;
+    const char* letter;   // or, for a formula, the name of the kind it reads
+    const char* formula;  // after the column it reads
+};
+constexpr Kind kKinds[] = {
+    {"L", "L", nullptr}, {"U", "U", nullptr}, {"F", "F", nullptr}, {"C", "C", nullptr},
+    {"B", "B", nullptr}, {"D", "D", nullptr}, {"T", "T", nullptr}, {"H", "H", nullptr},
+    {"l", "l", nullptr}, {"f", "f", nullptr}, {"t", "t", nullptr}, {"FmF", "F", "*1"},
+    {"FmT", "T", "&''"}, {"FmD", "D", ""},
+};
+// Values at the edges of every kind, each set as a text (a NaN and an infinity as doubles); an
+// array holds one element.
+constexpr const char* kEdgeValues[] = {
+    "2",          "2.5", "-1", "0", "", "007", "abc", "9007199254740993", "18446744073709551615",
+    "01/01/2020", "nan", "inf"};
+
+void SetEdgeValue(tavrile::clsRow& row, int column, const char* value) {
+    if (std::string(value) == "nan")
+        row.SetDoubleFieldByColumn(column, std::nan(""), 0);
+    else if (std::string(value) == "inf")
+        row.SetDoubleFieldByColumn(column, INFINITY, 0);
+    else
+        row.SetTextFieldByColumn(column, value, 0);
+}
+
+// Table name with Id and a column prefix+kind per kind, a row per id of ids (value(id) in each
+// column), the formulas added after.
+void FillKinds(queries::Archive& db, const char* name, const std::vector<const char*>& prefixes,
+               const std::vector<int>& ids, const std::function<const char*(int, int)>& value) {
+    std::string fields = "Id(L)";
+    for (const char* prefix : prefixes)
+        for (const Kind& kind : kKinds)
+            if (!kind.formula)
+                fields += std::string(",") + prefix + kind.name + "(" + kind.letter + ")";
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                   nullptr);
+    tavrile::clsRowSet& table = db.Table(name);
+    for (const int id : ids) {
+        tavrile::clsRow& row = *table.NewLocalDataRow();
+        row.SetIntFieldByColumn(0, id, 0);
+        for (int p = 0, column = 1; p < static_cast<int>(prefixes.size()); ++p)
+            for (const Kind& kind : kKinds)
+                if (!kind.formula) SetEdgeValue(row, column++, value(id, p));
+    }
+    for (const char* prefix : prefixes)
+        for (const Kind& kind : kKinds)
+            if (kind.formula) {
+                const std::string formula =
+                    std::string(name) + "." + prefix + kind.letter + kind.formula;
+                ASSERT_GT(table.AddFormula((std::string(prefix) + kind.name).c_str(),
+                                           formula.c_str(), false),
+                          0);
+            }
+}
+
+bool TextLike(const Kind& kind) {
+    const std::string name = kind.name;
+    return name == "T" || name == "H" || name == "t" || name == "FmT";
+}
+bool Numeric(const Kind& kind) {
+    return !TextLike(kind) && std::string(kind.letter) != "D";
+}
+
+}  // namespace
+
+// A model check of the comparison rule: for every pair of kinds (letters, arrays, formulas) and
+// values at every edge (fractions, 2^53 + 1, 2^64 - 1, the empty date, texts, NaN, infinity),
+// the plain where selects what the join pairs, and what the braced where selects, except where a
+// text stands on the left of a number in a formula (the formula language compares the two as
+// texts) and between two chars (a signed code in the plain where, a text in a formula).
+TEST(clsRowSetJoin, EveryPairOfKindsMeetsAlikeInBothWhereFormsAndTheJoin) {
+    const int n = static_cast<int>(std::size(kEdgeValues));
+    queries::Archive db;
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(i);
+    std::vector<int> pairIds;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) pairIds.push_back(i * 100 + j);
+    FillKinds(db, "X", {"K"}, ids, [](int id, int) { return kEdgeValues[id]; });
+    FillKinds(db, "Y", {"K"}, ids, [](int id, int) { return kEdgeValues[id]; });
+    FillKinds(db, "P", {"A", "B"}, pairIds,
+              [](int id, int p) { return kEdgeValues[p == 0 ? id / 100 : id % 100]; });
+    const auto selected = [&db](const std::string& where) {
+        db.Run(("select Id from P where " + where).c_str());
+        std::set<int> got;
+        for (int slot = 0; slot < db.result->GetRowsCount(); ++slot)
+            got.insert(db.result->GetIntFieldByColumn(0, slot, 0));
+        return got;
+    };
+    for (const Kind& x : kKinds)
+        for (const Kind& y : kKinds) {
+            const std::string a = std::string("A") + x.name;
+            const std::string b = std::string("B") + y.name;
+            for (const char* op : {"=", "<"}) {
+                SCOPED_TRACE(a + op + b);
+                const std::set<int> plain = selected(a + op + b);
+                const bool twoChars = x.name == std::string("H") && y.name == x.name;
+                if (!(TextLike(x) && Numeric(y)) && !twoChars) {
+                    EXPECT_EQ(selected("{P." + a + op + "P." + b + "}=1"), plain);
+                }
+                if (op != std::string("=")) continue;
+                db.Run(
+                    (std::string("select * from X inner join Y on X.K") + x.name + "=Y.K" + y.name)
+                        .c_str());
+                std::set<int> joined;
+                for (int slot = 0; slot < db.result->GetRowsCount(); ++slot)
+                    joined.insert(db.result->GetIntFieldByName("X.Id", slot, 0) * 100 +
+                                  db.result->GetIntFieldByName("Y.Id", slot, 0));
+                EXPECT_EQ(joined, plain);
+            }
+        }
 }
 
 namespace {
@@ -1091,5 +1254,120 @@ TEST(clsRowSetJoin, MissingKeyCellsJoinAsANestedLoop) {
                 ids.push_back(half(0) + "|" + half(3));
             }
             EXPECT_EQ(ids, expected);
+        }
+}
+
+// Texts of 23 'A's and a 'Z' and tails, on both sides, lose no pair.
+TEST(clsRowSetJoin, TextKeysSharingTheirFirst24BytesLoseNoPair) {
+    const std::string p = std::string(23, 'A') + "Z";
+    const auto quoted = [&p](const std::vector<std::string>& tails) {
+        std::vector<std::string> values;
+        for (const std::string& tail : tails) values.push_back("'" + p + tail + "'");
+        return values;
+    };
+    queries::Archive db;
+    db.Table("X", "Id(+),K(T)", "K", quoted({"", "zz", "", "a", "zz", ""}));
+    db.Table("Y", "Id(+),K(T)", "K", quoted({"zz", "", "a", "", "b"}));
+    EXPECT_EQ(db.Run("select * from X inner join Y on X.K=Y.K"), 9);
+    EXPECT_EQ(db.Run("select * from X left join Y on X.K=Y.K"), 9);
+    EXPECT_EQ(db.Run("select * from X right join Y on X.K=Y.K"), 10);
+}
+
+namespace {
+
+// Table name of Id(+) and k of letter in db, row i's key from texts[i]: a scalar that text; an
+// array [texts[i]], [texts[i], texts[i + 1]] or [texts[i + 1], texts[i]] as i % 3 says; a
+// formula ('=') k = name.V & '' over V(T) holding the text. The rows made, by their Id.
+std::map<int, const tavrile::clsRow*> FillTexts(queries::Archive& db, const char* name, char letter,
+                                                const std::vector<std::string>& texts) {
+    const std::string fields =
+        letter == '=' ? std::string("Id(+),V(T)") : std::string("Id(+),k(") + letter + ")";
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                   nullptr);
+    tavrile::clsRowSet& table = db.Table(name);
+    std::map<int, const tavrile::clsRow*> made;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        tavrile::clsRow* row = table.NewLocalDataRow();
+        const std::string& next = texts[(i + 1) % texts.size()];
+        row->SetTextFieldByColumn(1, (i % 3 == 2 ? next : texts[i]).c_str(), 0);
+        if (tavrile::IsArrayLetter(letter) && i % 3)
+            row->SetTextFieldByColumn(1, (i % 3 == 1 ? next : texts[i]).c_str(), 1);
+        made[row->GetIntFieldByColumn(0, 0)] = row;
+    }
+    if (letter == '=') {
+        EXPECT_EQ(table.AddFormula("k", (std::string(name) + ".V & ''").c_str(), false), 2);
+    }
+    return made;
+}
+
+// The result's rows as their halves' Ids, "l|r" (Line(row, 1) of each half), the left half's
+// in column 0 and the right half's in rightColumn; a missing half "-".
+Strings JoinedIds(const tavrile::clsRowSet& result, int rightColumn) {
+    Strings ids;
+    for (int slot = 0; slot < result.GetRowsCount(); ++slot) {
+        const auto half = [&](int column) {
+            const int value = result.GetIntFieldByColumn(column, slot, 0);
+            return value ? std::to_string(value) : std::string("-");
+        };
+        ids.push_back(half(0) + "|" + half(rightColumn));
+    }
+    return ids;
+}
+
+// rows in the stable order of their key cells in column, by the where's comparison of two
+// columns (FieldCompare.h), from their Id order.
+std::vector<const tavrile::clsRow*> SortedByKey(const std::map<int, const tavrile::clsRow*>& rows,
+                                                int column) {
+    std::vector<const tavrile::clsRow*> sorted;
+    for (const auto& [id, row] : rows) sorted.push_back(row);
+    std::stable_sort(sorted.begin(), sorted.end(), [column](const auto* a, const auto* b) {
+        return tavrile::CompareAcross(*a->GetFieldByColumn(column), *b->GetFieldByColumn(column)) <
+               0;
+    });
+    return sorted;
+}
+
+}  // namespace
+
+// Text keys sharing prefixes of every length around the numbers that order them (a sort's
+// 8-byte chunks up to 72 bytes, an array's 64 and 128 bits), equal and unequal after them, the
+// right side's in other letter case and in reverse: scalar texts, text arrays, formulas of a
+// text and mixed shapes join as the nested loop of the where comparison pairs them, each side
+// sorted as the join sorts it. Scalar texts also with the texts of one prefix's length first,
+// which then start every run of texts sharing it.
+TEST(clsRowSetJoin, TextKeysSharingPrefixesOfEveryLengthJoinAsANestedLoop) {
+    const std::vector<std::string> tails = {"", "0", "0!", "0A", "0zbzycxxczaax1a", "zz"};
+    const char pairs[][2] = {{'T', 'T'}, {'t', 't'}, {'T', 't'}, {'t', 'T'},
+                             {'=', 'T'}, {'T', '='}, {'=', '='}};
+    for (const auto& [a, b] : pairs)
+        for (const int lead : {0, 16, 24, 32, 72}) {
+            if (lead && (a != 'T' || b != 'T')) continue;  // only the sort's runs start so
+            SCOPED_TRACE(std::string("A.k ") + a + ", B.k " + b + ", led by " +
+                         std::to_string(lead));
+            std::vector<std::string> right = prefixes::Texts(tails, true);
+            std::reverse(right.begin(), right.end());
+            queries::Archive db;
+            const auto x = FillTexts(db, "A", a, prefixes::Led(prefixes::Texts(tails), lead));
+            const auto y = FillTexts(db, "B", b, prefixes::Led(right, lead));
+            const int key = a == '=' ? 2 : 1;
+            const int theirKey = b == '=' ? 2 : 1;
+            const std::vector<const tavrile::clsRow*> left = SortedByKey(x, key);
+            const std::vector<const tavrile::clsRow*> others = SortedByKey(y, theirKey);
+            // The sorts the join relies on give these orders.
+            ASSERT_EQ(db.Run("select * from A order by k"), static_cast<int>(x.size()));
+            EXPECT_EQ(Rows(*db.result, x), left);
+            ASSERT_EQ(db.Run("select * from B order by k"), static_cast<int>(y.size()));
+            EXPECT_EQ(Rows(*db.result, y), others);
+            const int columns = db.Table("A").GetFieldsCount();
+            for (const char* type : {"inner", "left", "right"}) {
+                const std::string statement =
+                    std::string("select * from A ") + type + " join B on A.k=B.k";
+                SCOPED_TRACE(statement);
+                const LineOf id = [](const tavrile::clsRow& row) { return Line(row, 1); };
+                const Strings expected =
+                    NestedLoop(type[0], left, id, others, id, KeysMeet({key}, {theirKey}));
+                ASSERT_EQ(db.Run(statement.c_str()), static_cast<int>(expected.size()));
+                EXPECT_EQ(JoinedIds(*db.result, columns), expected);
+            }
         }
 }

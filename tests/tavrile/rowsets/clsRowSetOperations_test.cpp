@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/SharedPrefixes.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 
@@ -384,6 +385,58 @@ TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {
     // A failed grouping query leaves the rows as they were.
     EXPECT_EQ(sums.CreateSum("Totals", "Nosuch", "Amount", "City"), 2);
     EXPECT_EQ(sums.CreateSum("Totals", "Sales", "Nosuch", "City"), 2);
+}
+
+// Texts sharing prefixes of every length around the numbers a sort ranks them by, each twice
+// (the second time in other letter case), the texts of one length first: equal texts collapse
+// into one row and group into one sum, as their comparison says, however long their prefix.
+TEST(clsRowSetOperations, EqualTextsSharingLongPrefixesCollapseAndGroupAsOne) {
+    std::vector<std::string> texts = prefixes::Texts();
+    const std::vector<std::string> mixed = prefixes::Texts(prefixes::kTails, true);
+    texts.insert(texts.end(), mixed.begin(), mixed.end());
+    // The rows holding a text equal to text.
+    const auto count = [&texts](const clsString& text) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const std::string& t) { return text.Confronta(t.c_str()) == 0; });
+    };
+    std::vector<std::string> distinct = texts;
+    std::sort(distinct.begin(), distinct.end(), [](const std::string& a, const std::string& b) {
+        return clsString(a.c_str()).Confronta(b.c_str()) < 0;
+    });
+    distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                               [](const std::string& a, const std::string& b) {
+                                   return clsString(a.c_str()).Confronta(b.c_str()) == 0;
+                               }),
+                   distinct.end());
+    for (const int lead : {0, 16, 24, 32, 72}) {
+        SCOPED_TRACE("led by " + std::to_string(lead));
+        queries::Archive db;
+        db.archive.CreateFromTableInfo(
+            tavrile::clsTableInfo("S", "Id(+),K(T),Amount(L)", "", "", ""), nullptr);
+        for (const std::string& text : prefixes::Led(texts, lead)) {
+            tavrile::clsRow* row = AddRow(db.Table("S"), {text.c_str()});
+            row->SetIntFieldByColumn(2, 1, 0);
+        }
+        clsRowSet sums(&db.archive, nullptr);
+        EXPECT_EQ(sums.CreateSum("Totals", "S", "Amount", "K"), static_cast<int>(distinct.size()));
+        for (int slot = 0; slot < sums.GetRowsCount(); ++slot) {
+            const clsString text = sums.GetTextFieldByColumn(0, slot, 0);
+            SCOPED_TRACE(text.c_str());
+            EXPECT_EQ(sums.GetIntFieldByColumn(1, slot, 0), count(text));
+        }
+        // Distinct texts alone, and with their Ids joined.
+        for (const char* value : {"", "Id"}) {
+            tables::Table table("Id(+),K(T)");
+            for (const std::string& text : prefixes::Led(texts, lead))
+                AddRow(table.rowSet, {text.c_str()});
+            clsRowSet& set = table.rowSet;
+            ASSERT_EQ(set.DistinctRows("K", value, ";", true, Ints{}),
+                      static_cast<int>(texts.size()));
+            std::size_t kept = 0;
+            for (int slot = 0; slot < set.GetRowsCount(); ++slot) kept += !set.GetDeleted(slot);
+            EXPECT_EQ(kept, distinct.size()) << value;
+        }
+    }
 }
 
 TEST(clsRowSetOperations, AMergedSetFollowsTheColumnChangesOfItsTables) {

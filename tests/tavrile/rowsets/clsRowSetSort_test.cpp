@@ -18,6 +18,7 @@
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/SharedPrefixes.h"
 #include "tavrile/helpers/Tables.h"
 #include "tavrile/helpers/Views.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
@@ -195,6 +196,39 @@ TEST(clsRowSetSort, TextPrefixesKeepTheTextOrder) {
     }
 }
 
+// Every byte but 0 at each place of a text's first two 8-byte chunks, at its end or before more
+// bytes, among bytes that agree: the sort's chunks fold letter case and order bytes as the text
+// order does (the bytes around 'A', 'Z', 'a' and 'z', from 0x80 unfolded).
+TEST(clsRowSetSort, EveryByteAtEachPlaceOfAChunkSortsAsTheTextOrder) {
+    tables::Table t("Id(L),T(T)");
+    std::vector<const tavrile::clsRow*> rows;
+    for (const int place : {0, 3, 7, 8, 15})
+        for (const int length : {place + 1, 16})
+            for (int byte = 255; byte > 0; --byte) {
+                std::string text(static_cast<std::size_t>(length), 'm');
+                text[static_cast<std::size_t>(place)] = static_cast<char>(byte);
+                tavrile::clsRow* row = t.rowSet.NewLocalDataRow();
+                row->SetIntFieldByColumn(0, static_cast<int>(rows.size()), 0);
+                row->SetTextFieldByColumn(1, text.c_str(), 0);
+                rows.push_back(row);
+            }
+    for (const char* order : {"T", "T desc"}) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(t.rowSet.Sort("Id"));
+        ASSERT_TRUE(t.rowSet.Sort(order));
+        std::vector<int> ids;
+        for (int slot = 0; slot < t.rowSet.GetRowsCount(); ++slot)
+            ids.push_back(t.rowSet.GetIntFieldByColumn(0, slot, 0));
+        std::vector<const tavrile::clsRow*> sorted = rows;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto* a, const auto* b) { return tavrile::TestRows(a, b) < 0; });
+        std::vector<int> expected;
+        for (const tavrile::clsRow* row : sorted)
+            expected.push_back(row->GetIntFieldByColumn(0, 0));
+        EXPECT_EQ(ids, expected);
+    }
+}
+
 // The first key is ranked by a number made from its value (int, unsigned 64-bit, double, text
 // prefix), then by the other keys within runs of equal numbers. The slots must come out as a
 // stable sort by the row order (TestRows) puts them: many equal values (runs long and short),
@@ -361,6 +395,21 @@ std::vector<int> StablySorted(std::vector<const tavrile::clsRow*> rows) {
     return ids;
 }
 
+// A view of table (columns map, of fields) holding proxies of rows, in that order, sorted by
+// order: its rows come in the stable order of the row order.
+void ExpectViewSortsStably(clsRowSet& table, const std::vector<const tavrile::clsRow*>& rows,
+                           const std::vector<int>& map, const char* fields, const char* order) {
+    tables::View view(table, map, fields);
+    std::vector<const tavrile::clsRow*> proxies;
+    for (const tavrile::clsRow* row : rows) {
+        const int slot = view.AddReference(const_cast<tavrile::clsRow*>(row));
+        ASSERT_GE(slot, 0);
+        proxies.push_back(view.Row(slot));
+    }
+    ASSERT_TRUE(view.Sort(order));
+    EXPECT_EQ(Ids(view), StablySorted(proxies));
+}
+
 }  // namespace
 
 TEST(clsRowSetSort, RandomRowsOfEveryKeyTypeSortAsAStableSort) {
@@ -418,14 +467,7 @@ TEST(clsRowSetSort, LongTextsSharingTheirPrefixesSortAsAStableSort) {
         EXPECT_EQ(Ids(t.rowSet), StablySorted(rows));
 
         // The same through proxies.
-        tables::View view(t.rowSet, {0, 1, 2, 3}, "Id(L),Shuffle(L),T(T),N(L)");
-        std::vector<const tavrile::clsRow*> proxies;
-        for (int slot = 0; slot < kRows; ++slot) {
-            ASSERT_GE(view.AddReference(const_cast<tavrile::clsRow*>(rows[slot])), 0);
-            proxies.push_back(view.Row(slot));
-        }
-        ASSERT_TRUE(view.Sort(order));
-        EXPECT_EQ(Ids(view), StablySorted(proxies));
+        ExpectViewSortsStably(t.rowSet, rows, {0, 1, 2, 3}, "Id(L),Shuffle(L),T(T),N(L)", order);
     }
 }
 
@@ -510,6 +552,90 @@ std::vector<const tavrile::clsRow*> FillEveryArray(tavrile::clsRowSet& table, in
 }
 
 }  // namespace
+
+// A sort ranks texts by every byte, whatever part of them its numbers hold: texts of 23 'a's
+// and a tail keep no insertion order.
+TEST(clsRowSetSort, TextsSharingTheirFirst24BytesSortByEveryByte) {
+    queries::Archive db;
+    const std::string a(23, 'a');
+    db.Table("T", "Id(+),K(T)", "K",
+             {"'" + a + "0'", "'" + a + "0zbzycxxczaax1a'", "'" + a + "0\"'", "'" + a + "0A'",
+              "'" + a + "0!'"});
+    const std::vector<std::string> sorted = {a + "0", a + "0!", a + "0\"", a + "0A",
+                                             a + "0zbzycxxczaax1a"};
+    ASSERT_EQ(db.Run("select * from T order by K"), 5);
+    EXPECT_EQ(queries::Column(*db.result, "K"), sorted);
+    ASSERT_TRUE(db.Table("T").Sort("K"));
+    EXPECT_EQ(queries::Column(db.Table("T"), "K"), sorted);
+}
+
+// Texts sharing prefixes of every length around the numbers the sort ranks them by (8-byte
+// chunks up to 72 bytes, an array's 64 bits), equal and unequal after them, in letter case
+// too: a scalar text, a text array and a formula of a text sort as the row order does, in both
+// directions, alone and with a second key, in a table, through proxies and in a merged set.
+// The rows start in the texts' order, in reverse, or led by the texts of one prefix's length
+// alone, which then start every run of texts sharing that prefix.
+TEST(clsRowSetSort, TextsSharingPrefixesOfEveryLengthSortByEveryByte) {
+    std::vector<std::string> texts = prefixes::Texts();
+    const std::vector<std::string> mixed = prefixes::Texts(prefixes::kTails, true);
+    texts.insert(texts.end(), mixed.begin(), mixed.end());
+    const int n = static_cast<int>(texts.size());
+    queries::Archive db;
+    for (const char* name : {"T", "U"})
+        db.archive.CreateFromTableInfo(
+            tavrile::clsTableInfo(name, "Id(L),Start(L),N(L),K(T),A(t)", "", "", ""), nullptr);
+    clsRowSet& t = db.Table("T");
+    clsRowSet& u = db.Table("U");
+    std::vector<const tavrile::clsRow*> rows;
+    for (int i = 0; i < 2 * n; ++i) {
+        tavrile::clsRow* row = (i < n ? t : u).NewLocalDataRow();
+        const std::string& text = texts[static_cast<std::size_t>(i % n)];
+        const std::string& next = texts[static_cast<std::size_t>((i + 1) % n)];
+        row->SetIntFieldByColumn(0, i, 0);
+        row->SetIntFieldByColumn(2, i % 3, 0);
+        row->SetTextFieldByColumn(3, text.c_str(), 0);
+        // Arrays of one text, of two, or of the next text and this one.
+        row->SetTextFieldByColumn(4, (i % 3 == 2 ? next : text).c_str(), 0);
+        if (i % 3) row->SetTextFieldByColumn(4, (i % 3 == 1 ? next : text).c_str(), 1);
+        if (i < n) rows.push_back(row);
+    }
+    ASSERT_GE(t.AddFormula("F", "T.K & ''", false), 0);
+    // The leading prefix lengths: none (the texts' order), -1 (the reverse), one of each width.
+    for (const int lead : {0, -1, 16, 24, 32, 64, 72}) {
+        SCOPED_TRACE("led by " + std::to_string(lead));
+        // Start: the texts' order, its reverse, or the texts of the leading length first (the
+        // tables are in Id order here).
+        for (clsRowSet* table : {&t, &u})
+            for (int i = 0; i < n; ++i) {
+                const bool leads = prefixes::Leads(texts[static_cast<std::size_t>(i)], lead);
+                table->SetIntFieldByColumn(1, leads ? i - n : lead < 0 ? n - i : i, i, 0);
+            }
+        std::vector<const tavrile::clsRow*> start = rows;
+        std::stable_sort(start.begin(), start.end(), [](const auto* a, const auto* b) {
+            return a->GetIntFieldByColumn(1, 0) < b->GetIntFieldByColumn(1, 0);
+        });
+        std::vector<const char*> orders = {"K", "K desc", "K,N desc", "K desc,N"};
+        if (lead <= 24) orders.insert(orders.end(), {"A", "A desc", "A,N", "F", "F desc,N"});
+        for (const char* order : orders) {
+            SCOPED_TRACE(order);
+            ASSERT_TRUE(t.Sort("Start"));
+            ASSERT_TRUE(t.Sort(order));
+            EXPECT_EQ(Ids(t), StablySorted(start));
+            if (order[0] != 'K') continue;
+            // Through proxies, and in a merged set of U and T (U's rows first).
+            ASSERT_TRUE(t.Sort("Start"));
+            ASSERT_TRUE(u.Sort("Start"));
+            ExpectViewSortsStably(t, start, {0, 1, 2, 3}, "Id(L),Start(L),N(L),K(T)", order);
+            mixed::Merged merged(db.archive);
+            ASSERT_EQ(merged.Merge("U,T"), 2 * n);
+            const std::vector<const tavrile::clsRow*> before = merged.Rows();
+            ASSERT_TRUE(merged.Sort(order));
+            EXPECT_EQ(Ids(merged), StablySorted(before));
+        }
+        ASSERT_TRUE(t.Sort("Id"));
+        ASSERT_TRUE(u.Sort("Id"));
+    }
+}
 
 // The first key of an array (or a formula) is ranked by a number made from its elements (its
 // value), then by the row order where the numbers are equal: the slots come out as a stable sort

@@ -351,11 +351,11 @@ TEST(clsRowSetVariables, RowsArePublishedInTheirColumnsKind) {
         {"D", kDates, "<>'abc'", "2,3,4"},
         {"D", kDates, "", "3,4", "'01/01/2020'<"},  // the text on the left
         {"D", kDates, "", "1,3,4", "'01/01/2020'<>"},
-        // A formula column in its value's kind (by text: 2,3).
+        // A formula column in its value's kind (by text: 2,3; a text formula against a number
+        // is the one difference of the forms, ThePlainAndBracedFormsDifferWhereTheReadmeSays).
         {"L", "5|10|60", ">100", "3", "", "T.V*2"},
         {"L", "5|10|60", "<=20", "1,2", "", "T.V*2"},
         {"U", "5|10|60", ">100", "3", "", "T.V*0x2"},
-        {"T", "'b'|'10'|'9'", ">100", "1,3", "", "T.V&''"},
         // A NaN through a formula column: <> held for it only in the braced form and the
         // row operations; the plain where, delete and update tested "less or greater".
         {"F", "NaN|7|-1", "<>7", "1,3", "", "T.V*1"},
@@ -510,10 +510,12 @@ TEST(clsRowSetVariables, TwoColumnsCompareByValueInEveryForm) {
     }
 }
 
-// Where the plain and the braced forms differ, as the rowsets README names it: a text column
-// against a number literal (the plain where reads the constant as a text, a formula prints the
-// literal as the double it reads as) and a char column (a signed character in the plain where,
-// a one-character text in a formula).
+// Where the plain and the braced forms differ, as the rowsets README names it: a text (a text
+// column, a text formula, a char) on the left of a number in a formula compares as texts, the
+// number's printed form against it, while the plain where reads a text against a number as the
+// number it holds; and a char column is a signed 8-bit character in the plain where, a
+// one-character text in a formula. (The plain where reads its constant in the column's letter,
+// so that X=1.0 for a text column is the text 1.0.)
 TEST(clsRowSetVariables, ThePlainAndBracedFormsDifferWhereTheReadmeSays) {
     struct Case {
         const char* fields;
@@ -522,19 +524,15 @@ TEST(clsRowSetVariables, ThePlainAndBracedFormsDifferWhereTheReadmeSays) {
         const char* ids;
     };
     const std::vector<std::string> chars = {"'a'", "'A'", "'z'"};
+    const std::vector<std::string> texts = {"'b','5'", "'10','5'", "'9','5'", "'007','7'"};
     const Case cases[] = {
-        {"X(T)",
-         {"'18446744073709551615'", "'18446744073709551616'"},
-         "X=18446744073709551615",
-         "1"},
-        {"X(T)",
-         {"'18446744073709551615'", "'18446744073709551616'"},
-         "{T.X=18446744073709551615}=1",
-         "2"},
-        {"X(T)",
-         {"'18446744073709551615'", "'18446744073709551616'"},
-         "{T.X='18446744073709551615'}=1",
-         "1"},
+        {"X(T),L(L)", texts, "X>L", "2,3"},
+        {"X(T),L(L)", texts, "{T.X>T.L}=1", "1,3"},
+        {"X(T),L(L)", texts, "X=L", "4"},
+        {"X(T),L(L)", texts, "{T.X=T.L}=1", ""},
+        {"X(T),L(L)", texts, "{T.L=T.X}=1", "4"},  // a number on the left reads the text
+        {"X(T),L(L)", texts, "Fm>100", ""},
+        {"X(T),L(L)", texts, "{T.Fm>100}=1", "1,3"},
         {"X(H)", chars, "X='a'", "1"},
         {"X(H)", chars, "{T.X='a'}=1", "1,2"},
         {"X(H)", chars, "X<'Z'", "2"},
@@ -543,7 +541,12 @@ TEST(clsRowSetVariables, ThePlainAndBracedFormsDifferWhereTheReadmeSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fields) + " " + c.where);
         queries::Archive db;
-        db.Table("T", (std::string("Id(+),") + c.fields).c_str(), "X", c.values);
+        const std::string fields = c.fields;
+        db.Table("T", ("Id(+)," + fields).c_str(),
+                 fields.find(',') == std::string::npos ? "X" : "X,L", c.values);
+        if (fields.find(',') != std::string::npos) {
+            ASSERT_EQ(db.Table("T").AddFormula("Fm", "T.X&''", false), 3);
+        }
         db.Run((std::string("select Id from T where ") + c.where).c_str());
         EXPECT_EQ(ResultIds(db), c.ids);
     }
@@ -555,4 +558,100 @@ TEST(clsRowSetVariables, ThePlainAndBracedFormsDifferWhereTheReadmeSays) {
     EXPECT_EQ(ResultIds(db), "2");
     db.Run("select Id from T where {T.X>'a'}=1");
     EXPECT_EQ(ResultIds(db), "2");
+}
+
+// Comparisons of two kinds once differed between the forms: a text column against the literal
+// 1.0 held for "1.0" in the plain where (its constant read as the text 1.0) and for "1" in a
+// formula (the literal printed as 1); a number against the empty date held for 0 only in a
+// formula (which read the empty date's text), never in the plain where (the empty date below
+// every number); a text read into an int met the int 2 with "2.5" in the plain where, and an
+// unsigned 5 met "5.5" in a formula. Each has one answer in every form now: a literal meets a
+// text as written, the empty date is day 0, a text meets a number as the number it holds.
+TEST(clsRowSetVariables, KindsThatMeetHaveOneAnswerInEveryForm) {
+    struct Case {
+        const char* fields;  // after Id(+), before Sel(T)
+        const char* columns;
+        std::vector<std::string> values;
+        const char* condition;  // "@" is the prefix of the publisher's names
+        const char* ids;
+    };
+    const std::vector<std::string> ones = {"'1'", "'-1'", "'1.0'", "'abc'"};
+    const std::vector<std::string> days = {"0,''", "1,'01/01/2020'", "-1,''",
+                                           "737790,'02/01/2020'"};
+    const std::vector<std::string> halves = {"2,'2.5'", "3,'2.5'", "2,'2'", "5,'5.5'"};
+    const Case cases[] = {
+        {"X(T)", "X", ones, "@X=1.0", "3"},
+        {"X(T)", "X", ones, "@X<>1.0", "1,2,4"},
+        {"X(T)", "X", ones, "@X>1.0", "4"},
+        {"X(T)", "X", {"'7'", "'007'", "'7.0'"}, "@X=007", "2"},
+        {"X(T)",
+         "X",
+         {"'18446744073709551615'", "'18446744073709551616'"},
+         "@X=18446744073709551615",
+         "1"},
+        {"X(F),D(D)", "X,D", days, "@X=@D", "1,4"},
+        {"X(F),D(D)", "X,D", days, "@X<>@D", "2,3"},
+        {"X(F),D(D)", "X,D", days, "@D=@X", "1,4"},
+        {"X(F),D(D)", "X,D", days, "@X<@D", "2,3"},
+        {"X(L),D(D)", "X,D", days, "@D<=@X", "1,4"},
+        {"X(F),D(D)", "X,D", days, "@D=0", "1,3"},
+        {"X(L),Y(T)", "X,Y", halves, "@X=@Y", "3"},
+        {"X(L),Y(T)", "X,Y", halves, "@X<@Y", "1,4"},
+        {"X(U),Y(T)", "X,Y", halves, "@X=@Y", "3"},
+        {"X(U),Y(T)", "X,Y", halves, "@X<@Y", "1,4"},
+        {"X(L),Y(f)", "X,Y", {"2,2.5", "3,2.5", "2,2"}, "@X=@Y", "3"},
+        {"X(U),Y(T)", "X,Y", {"18446744073709551615,'-1'", "1,'-1'"}, "@X>@Y", "1,2"},
+    };
+    for (const Case& c : cases) {
+        for (const Publisher& publisher : Publishers()) {
+            SCOPED_TRACE(std::string(c.fields) + " " + c.condition + ", " + publisher.name);
+            queries::Archive db;
+            db.Table("T", (std::string("Id(+),") + c.fields + ",Sel(T)").c_str(), c.columns,
+                     c.values);
+            const Condition condition = [&c](const char* x) {
+                const std::string prefix(x, std::strlen(x) - 1);
+                std::string text = c.condition;
+                for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                    text.replace(at, 1, prefix);
+                return text;
+            };
+            EXPECT_EQ(publisher.select(db, condition), AsTold(publisher, c.ids));
+        }
+    }
+}
+
+// An array column is its current element in every form also when that is not the first: a view
+// that selects element 1 of an array column compares that element, and an array without it
+// reads as 0.
+TEST(clsRowSetVariables, AnArrayColumnIsReadAtItsCurrentElement) {
+    queries::Archive db;
+    db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "Id(+),X(l)", "", "", ""), nullptr);
+    for (const std::vector<int>& elements :
+         std::vector<std::vector<int>>{{7, 100}, {100, 7}, {7}, {}}) {
+        tavrile::clsRow* row = db.Table("T").NewLocalDataRow();
+        for (int e = 0; e < static_cast<int>(elements.size()); ++e)
+            row->SetIntFieldByColumn(1, elements[static_cast<std::size_t>(e)], e);
+    }
+    const int view = db.archive.SqlQuery("select Id,X[1] from T", "V", false);
+    ASSERT_GE(view, 0);
+    clsRowSet& v = *db.archive.GetRowSet(view);
+    ASSERT_EQ(v.GetArrayIndex(1), 1);
+    struct Case {
+        const char* where;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"X=7", "2"},         {"{V.X=7}=1", "2"},   {"X=100", "1"},
+        {"{V.X=100}=1", "1"}, {"X>50", "1"},        {"{V.X>50}=1", "1"},
+        {"X=0", "3,4"},       {"{V.X=0}=1", "3,4"}, {"X<>7", "1,3,4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        db.Run((std::string("select Id from V where ") + c.where).c_str());
+        EXPECT_EQ(ResultIds(db), c.ids);
+    }
+    EXPECT_EQ(v.CountRows("V.X=7", false), 1);
+    EXPECT_EQ(v.CountRows("V.X=100", false), 1);
+    EXPECT_EQ(v.GetIntFieldByName("X", 1, -1), 7);
+    db.archive.SqlClose(view);
 }

@@ -330,7 +330,7 @@ TEST(clsSqlRowSet, FormulasReadTheFormulaColumnsOfTheirRow) {
 
 // A comparison with a formula operand once compared the formula's text: Fm>100 held for Fm 20,
 // {T.L}>20 for L 5, {T.D}='01/01/2020' for no date. Such a comparison now compares the values
-// as the formula itself would, as {T.Fm>100}=1 does. A constant after a formula column is a
+// by the one rule of values, as a join compares them. A constant after a formula column is a
 // formula too: a text is written in quotes inside the quotes.
 TEST(clsSqlRowSet, FormulaOperandsCompareTheirValues) {
     queries::Archive db;
@@ -351,8 +351,9 @@ TEST(clsSqlRowSet, FormulaOperandsCompareTheirValues) {
         {"{T.D}='01/01/2020'", {"2"}},     // by text: none
         {"Fd>'''01/01/2020'''", {"3"}},    // the text 01/01/2020
         {"Fd>'01/01/2020'", {"2", "3"}},   // the number 1/1/2020
-        {"Ft>'''100'''", {"1", "3"}},      // a text formula compares texts
-        {"Ft>100", {"1", "3"}},
+        {"Ft>'''100'''", {"1", "3"}},      // a text formula against a text compares texts
+        {"Ft>100", {}},                    // and against a number by the number it holds: 5, 10, 60
+        {"Ft>7", {"2", "3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
