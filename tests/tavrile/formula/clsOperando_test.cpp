@@ -446,6 +446,14 @@ TEST(clsOperando, NaNIsUnorderedAndUnsignedMeetsNumbersByValue) {
          "!= > >= "},
         {"a number against the text of 2^53+1", Number(kTwo53), Text("9007199254740993"),
          "!= < <= "},
+        // The text's number is the one reader's: whole, an exponent's digits exactly, a text
+        // that is no number 0 ("12abc" once met 12).
+        {"2^64-1 against its text with an exponent", Unsigned(kMax64),
+         Text("1.8446744073709551615e19"), "== <= >= "},
+        {"2^53+1 against its text with an exponent", Unsigned(kTwo53 + 1),
+         Text("9.007199254740993e15"), "== <= >= "},
+        {"12 against 12abc", Unsigned(12), Text("12abc"), "!= > >= "},
+        {"5 against +5", Unsigned(5), Text(" +5 "), "== <= >= "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
