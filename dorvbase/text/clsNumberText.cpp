@@ -166,6 +166,8 @@ clsNumberText::clsNumberText(std::string_view text) {
     integer_ = p;
     digits();
     integerDigits_ = static_cast<int>(p - integer_);
+    integerValue_ = mantissa;
+    integerSignificant_ = significant;
     if (p < end && (*p == '.' || *p == ',')) {
         fraction_ = ++p;
         digits();
@@ -342,8 +344,9 @@ clsNumberText::Fit clsNumberText::ToFloat(float& value) const {
 clsNumberText::Fit clsNumberText::ToInteger(std::int64_t low, std::int64_t high,
                                             std::int64_t& value, bool exact) const {
     std::int64_t v = 0;
-    if (IsPlainInteger()) {  // digits alone: their sum
-        if (!Signed(mantissa_, negative_, v) || v < low || v > high) return Fit::kOutOfRange;
+    std::uint64_t magnitude = 0;
+    if (ShortIntegerPart(exact, magnitude)) {
+        if (!Signed(magnitude, negative_, v) || v < low || v > high) return Fit::kOutOfRange;
         value = v;
         return Fit::kOk;
     }
@@ -358,9 +361,10 @@ clsNumberText::Fit clsNumberText::ToInteger(std::int64_t low, std::int64_t high,
 }
 
 clsNumberText::Fit clsNumberText::ToUnsigned(std::uint64_t& value, bool exact) const {
-    if (IsPlainInteger()) {  // digits alone: their sum
-        if (negative_ && mantissa_ != 0) return Fit::kOutOfRange;
-        value = mantissa_;
+    std::uint64_t magnitude = 0;
+    if (ShortIntegerPart(exact, magnitude)) {
+        if (negative_ && magnitude != 0) return Fit::kOutOfRange;
+        value = magnitude;
         return Fit::kOk;
     }
     if (!IsNumber()) return Fit::kNotANumber;
@@ -395,7 +399,8 @@ std::int64_t clsNumberText::ClampedInteger(std::int64_t low, std::int64_t high) 
     if (!IsNumber() || kind_ == Kind::kNaN) return 0;
     std::int64_t value = 0;
     if (kind_ == Kind::kInfinity) return negative_ ? low : high;
-    const Part part = IntegerPart(0);
+    Part part;
+    if (!ShortIntegerPart(false, part.magnitude)) part = IntegerPart(0);
     if (part.overflow || !Signed(part.magnitude, negative_, value)) return negative_ ? low : high;
     return value < low ? low : value > high ? high : value;
 }

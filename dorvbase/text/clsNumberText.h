@@ -83,10 +83,15 @@ private:
     // The decimal's digits as mantissa * 10^exponent, when they are at most 19 significant
     // digits (the common texts, read without the general walks); false otherwise.
     bool Small(std::uint64_t& mantissa, std::int64_t& exponent) const;
-    // Decimal digits alone, at most 19 significant ones: mantissa_ is the value.
-    bool IsPlainInteger() const {
-        return kind_ == Kind::kDecimal && fractionDigits_ == 0 && exponent_ == 0 &&
-               significant_ <= kSmallDigits;
+    // The integer part of a decimal without an exponent whose integer digits are at most 19
+    // significant ones: their sum, kept by the scan. The fraction is not looked at, so an exact
+    // reading takes it only from a text without one.
+    bool ShortIntegerPart(bool exact, std::uint64_t& magnitude) const {
+        if (kind_ != Kind::kDecimal || exponent_ != 0 || integerSignificant_ > kSmallDigits ||
+            (exact && fractionDigits_ != 0))
+            return false;
+        magnitude = integerValue_;
+        return true;
     }
     // A digit of the decimal's digits (integer digits, then fraction digits) by index.
     int Digit(std::int64_t index) const;
@@ -102,6 +107,8 @@ private:
     int integerDigits_ = 0;
     int fractionDigits_ = 0;
     int significant_ = 0;         // its digits from the first that is not 0
+    int integerSignificant_ = 0;  // those of them before the point
+    std::uint64_t integerValue_ = 0;  // their sum, as mantissa_ is the sum of all
     std::int64_t exponent_ = 0;   // its exponent, clamped to +-kMaxExponent
     std::uint64_t mantissa_ = 0;  // its significant digits summed (modulo 2^64: the value when
                                   // they are at most 19); a "0x" or "0b" number's value
