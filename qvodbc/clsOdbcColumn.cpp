@@ -11,12 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/text/clsNumberText.h"
 #include "qvodbc/OdbcCalls.h"
 #include "qvodbc/OdbcDates.h"
 #include "qvodbc/clsOdbcStatement.h"
@@ -55,9 +55,18 @@ std::int64_t TruncateToInt64(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-// The leading decimal integer of a text (blanks, a sign, digits), saturated; 0 without one.
-std::int64_t LeadingInteger(const char* text) {
-    return std::strtoll(text, nullptr, 10);  // strtoll saturates
+// A text's number (dorvbase::clsNumberText) truncated toward zero, saturated; 0 when the
+// text is no number.
+std::int64_t TextInteger(const char* text) {
+    return dorvbase::clsNumberText(text).ClampedInteger(std::numeric_limits<std::int64_t>::min(),
+                                                        std::numeric_limits<std::int64_t>::max());
+}
+
+// A text's nearest double (an infinity beyond the range); 0 when the text is no number.
+double TextDouble(const char* text) {
+    double value = 0.0;
+    dorvbase::clsNumberText(text).ToDouble(value);
+    return value;
 }
 
 // The shortest text that reads back as value: plain digits from 1e-6 up to 1e21, an
@@ -276,7 +285,7 @@ std::int64_t clsOdbcColumn::GetInt64() const {
         case Kind::Text:
         case Kind::LongText:
         case Kind::Decimal:
-            return LeadingInteger(Text());
+            return TextInteger(Text());
         case Kind::Double:
             return TruncateToInt64(GetReal());
         case Kind::Integer:
@@ -292,14 +301,8 @@ double clsOdbcColumn::GetDouble() const {
     switch (kind_) {
         case Kind::Text:
         case Kind::LongText:
-            return dorvbase::clsString::GetDoubleFrom(Text());
-        case Kind::Decimal: {
-            // The nearest double of the digits.
-            const char* text = Text();
-            double value = 0.0;
-            std::from_chars(text + (*text == '+'), text + std::strlen(text), value);
-            return value;
-        }
+        case Kind::Decimal:
+            return TextDouble(Text());
         case Kind::Double:
             return GetReal();
         case Kind::Integer:

@@ -70,8 +70,10 @@ public:
 
     // Values of the current row; NULL, no buffer and binary types give "", 0, 0.0, false.
     // A double's text is the shortest that reads back as the same double; a numeric or
-    // decimal column too precise for a double gives the database's own text. GetInt and
-    // GetInt64 saturate a value beyond their range (texts and doubles truncate toward zero).
+    // decimal column too precise for a double gives the database's own text. A text's number
+    // is read whole by the library's one reader (dorvbase::clsNumberText; a text that is no
+    // number gives 0). GetInt and GetInt64 saturate a value beyond their range (texts and
+    // doubles truncate toward zero).
     dorvbase::clsString GetString() const;
     int GetInt() const;
     std::int64_t GetInt64() const;

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/text/clsNumberText.h"
 
 namespace dorvbase {
 
@@ -74,11 +74,12 @@ bool JoinRange(int count, int from, int& first, int& to) {
     return from <= to && first <= to;
 }
 
-// The n bytes at p read as strtol reads a decimal number, cut to the low 32 bits; scratch
-// holds the NUL-terminated copy strtol needs.
-int ReadInt(const char* p, int n, std::string& scratch) {
-    scratch.assign(p, static_cast<std::size_t>(n));
-    const long value = std::strtol(scratch.c_str(), nullptr, 10);
+// The n bytes at p read as a number (clsNumberText), truncated toward zero and saturated at
+// the 64-bit range, cut to the low 32 bits; 0 when they hold no number.
+int ReadInt(const char* p, int n) {
+    const std::int64_t value = clsNumberText(std::string_view(p, static_cast<std::size_t>(n)))
+                                   .ClampedInteger(std::numeric_limits<std::int64_t>::min(),
+                                                   std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int32_t>(static_cast<std::uint64_t>(value));
 }
 
@@ -210,10 +211,9 @@ void clsCStrings::Trim(bool both, bool right) {
 
 int clsCInts::SetText(clsString const& text, char sep, bool trim) {
     Clear(true, true);
-    std::string scratch;
     const bool appended = ForEachPart(text, sep, false, [&](const char* p, int n) {
         if (trim) p = TrimSpaces(p, n);
-        return cAdd(ReadInt(p, n, scratch), 1) >= 0;
+        return cAdd(ReadInt(p, n), 1) >= 0;
     });
     return appended ? Count() : -1;
 }

@@ -112,8 +112,9 @@ public:
     clsCInts() = default;
     ~clsCInts() override = default;
 
-    // Text interface. Each part is read as a decimal number as strtol reads it (leading
-    // blanks and a sign allowed, 0 without digits), cut to its low 32 bits.
+    // Text interface. Each part is read as a number (clsNumberText: blanks around, a sign, a
+    // fraction, an exponent, "0x", "0b"), truncated toward zero and saturated at the 64-bit
+    // range, cut to its low 32 bits; 0 for a part that is no number.
     int SetText(clsString const& text, char sep, bool trim) override;
     // Each item as its decimal text.
     clsString GetText(clsString const& sep, char quote, int from, int to) const override;

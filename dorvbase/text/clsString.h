@@ -288,12 +288,15 @@ public:
     clsString& operator=(const std::uint64_t& value);
     clsString& operator=(const double& value);
     clsString operator+(int value) const;
-    // Readers never fail: text that holds no number reads as 0 or as the default.
+    // Readers never fail. GetUInt64From reads the digits at the start of a C text (decimal,
+    // or after "0x" or "0b"; one leading byte of any kind before such a prefix is skipped) and
+    // says where it stopped. The others read the whole text as clsNumberText does (a sign,
+    // digits, a fraction, an exponent of digits; "0x", "0b"; blanks around): GetDoubleFrom
+    // and GetDouble the nearest double (an infinity beyond the range), GetInt64 and GetUInt64
+    // the value truncated toward zero within their range. A text that is no number, or an
+    // integer beyond the range (a negative one for GetUInt64), gives the default (0 for
+    // GetDoubleFrom); so does a string without a buffer.
     static std::uint64_t GetUInt64From(const char* text, const char** end = nullptr);
-    // A "-", the integer digits, a "." or "," and the fraction, then an exponent: "E" or "e",
-    // an optional sign and a number of its own ("1e3", "1.5e-3", "2E+8", "1.E3"). An exponent
-    // follows decimal digits only (not "0x" or "0b" ones); an "e" that starts none ("2e", "2ex")
-    // ends the number.
     static double GetDoubleFrom(const char* text);
     std::uint64_t GetUInt64(std::uint64_t def = 0) const;
     std::int64_t GetInt64(std::int64_t def = 0) const;
@@ -302,7 +305,9 @@ public:
     int GetInteger(int base = 10, bool bLetters = false) const;
     std::uint64_t GetU64(int base = 10, bool bLetters = false) const;
     std::int64_t GetI64(int base = 10, bool bLetters = false) const;
-    bool GetBool(bool def = false) const;  // false for a first byte of 0 f F n N or blank
+    // A number is true when it is not 0 (NaN too); any other text false for a first byte of
+    // 0 f F n N or blank. The empty text gives the default.
+    bool GetBool(bool def = false) const;
 
     // Money, dates, sheet cells and spelled numbers
     int GetSeconds() const;  // "minutes:seconds" as seconds
@@ -314,10 +319,12 @@ public:
     clsString& SetMoneyIt(double value, int decimals);
     static clsString GetMoneyEng(double value, int decimals, bool bThousands);
     static clsString GetMoneyIt(double value, int decimals, bool bThousands);
-    // The amount as SetDouble(amount, -1, false, false) writes it. ("class" names the value
-    // types here without including their headers.)
+    // The amount's digits exactly, "." before the decimals, their trailing zeros and a bare
+    // "." removed ("12345678.12", "12.5", "3"). ("class" names the value types here without
+    // including their headers.)
     explicit clsString(const class clsCurrency& amount);
-    // The text read as a double after leading blanks, with 2 decimals; 0 when blank.
+    // The text's number (clsNumberText) to its cents exactly, halves away from zero, with 2
+    // decimals; 0 when it is no number or its cents leave 64 bits.
     clsCurrency GetCurrency() const;
     // Date-times: the date, a blank and the time (no time at midnight); empty when empty.
     explicit clsString(const class clsDateTime& date);
@@ -343,15 +350,17 @@ public:
     // The board of a FEN text as eight lines (CR LF between them), empty squares as ".";
     // whatever follows the first blank is appended to the last line.
     clsString ExpandFEN() const;
-    // Storing the text, read as the destination's type (integers as strtol reads them,
-    // cut to their width; 0 without a buffer).
+    // Storing the text, read as the destination's type by clsNumberText: an integer
+    // truncated toward zero, 0 when it is no number or lies beyond the type's range (a
+    // negative one for the unsigned type); a float or double the nearest, an infinity beyond
+    // the range; money as GetCurrency. 0 without a buffer.
     void AssignTo(clsString& target) const;
     void AssignTo(short& target) const;
     void AssignTo(int& target) const;
     void AssignTo(char& target) const;
     void AssignTo(bool& target) const;
     void AssignTo(std::uint64_t& target) const;
-    void AssignTo(float& target) const;  // beyond the float range: an infinity
+    void AssignTo(float& target) const;
     void AssignTo(double& target) const;
     void AssignTo(clsCurrency& target) const;
     int AssignTo(clsDateTime& target) const;         // the result of TokenDate: 1, or 0 and empty

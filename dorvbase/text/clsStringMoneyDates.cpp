@@ -3,16 +3,28 @@
 // destination's type, into a typed value.
 #include "dorvbase/text/clsString.h"
 
-#include <cfloat>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+#include <string_view>
 
+#include "dorvbase/text/clsNumberText.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "dorvbase/values/clsTavrBlob.h"
 
 namespace dorvbase {
+
+namespace {
+
+// The text as an integer in [low, high]; 0 when it is no number or lies beyond.
+std::int64_t ReadInteger(const clsString& text, std::int64_t low, std::int64_t high) {
+    std::int64_t value = 0;
+    if (text.Buffer())
+        clsNumberText(std::string_view(text.Buffer(), text.Length())).ToInteger(low, high, value);
+    return value;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- money
 
@@ -36,15 +48,24 @@ clsString clsString::GetMoneyIt(double value, int decimals, bool bThousands) {
     return text;
 }
 
-clsString::clsString(const clsCurrency& amount) {
-    SetDouble(amount.Double(), -1, false, false);
+clsString::clsString(const clsCurrency& amount) : clsString(amount.Format(false, false)) {
+    // Its digits as they stand, trailing zeros of the decimals and a bare point removed.
+    const int point = FindChars(".");
+    if (point < 0) return;
+    int n = length_;
+    while (n > point + 1 && buffer_[n - 1] == '0') --n;
+    if (n == point + 1) n = point;
+    Truncate(n);
 }
 
 clsCurrency clsString::GetCurrency() const {
-    int start = 0;
-    while (start < length_ && buffer_[start] == ' ') ++start;
-    if (start == length_) return clsCurrency(0.0, 2);
-    return clsCurrency(GetDoubleFrom(buffer_ + start), 2);
+    clsCurrency money;  // 0 with 2 decimals
+    std::int64_t scaled = 0;
+    if (buffer_ &&
+        clsNumberText(std::string_view(buffer_, length_)).ToScaled(money.GetDecimals(), scaled) ==
+            clsNumberText::Fit::kOk)
+        money.SetValue(scaled);
+    return money;
 }
 
 clsCurrency& clsCurrency::operator=(const clsString& text) {
@@ -72,11 +93,13 @@ void clsString::AssignTo(clsString& target) const {
 }
 
 void clsString::AssignTo(short& target) const {
-    target = static_cast<short>(buffer_ ? std::strtol(buffer_, nullptr, 10) : 0);
+    target = static_cast<short>(
+        ReadInteger(*this, std::numeric_limits<short>::min(), std::numeric_limits<short>::max()));
 }
 
 void clsString::AssignTo(int& target) const {
-    target = static_cast<int>(buffer_ ? std::strtol(buffer_, nullptr, 10) : 0);
+    target = static_cast<int>(
+        ReadInteger(*this, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void clsString::AssignTo(char& target) const {
@@ -88,21 +111,12 @@ void clsString::AssignTo(bool& target) const {
 }
 
 void clsString::AssignTo(std::uint64_t& target) const {
-    // Read as AssignTo(int&) reads: blanks, a sign, decimal digits up to the first other byte;
-    // a '-' wraps the value, a run past 64 bits saturates.
-    target = buffer_ ? std::strtoull(buffer_, nullptr, 10) : 0;
+    target = GetUInt64(0);
 }
 
 void clsString::AssignTo(float& target) const {
-    // A double beyond the float range becomes an infinity rather than an undefined value.
-    const double value = GetDouble(0);
-    if (value > FLT_MAX) {
-        target = std::numeric_limits<float>::infinity();
-    } else if (value < -FLT_MAX) {
-        target = -std::numeric_limits<float>::infinity();
-    } else {
-        target = static_cast<float>(value);
-    }
+    target = 0;
+    if (buffer_) clsNumberText(std::string_view(buffer_, length_)).ToFloat(target);
 }
 
 void clsString::AssignTo(double& target) const {

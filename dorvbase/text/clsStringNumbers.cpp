@@ -1,6 +1,7 @@
 // clsStringNumbers.cpp
 // Numbers in text: integer digits in any base 2 to 36 or as spreadsheet letters, 32-bit hex,
-// fixed-point doubles with separators and trimming, and the readers, which never fail.
+// fixed-point doubles with separators and trimming, and the readers: the digits at the start
+// of a text, and the whole text read by clsNumberText, which never fail.
 #include "dorvbase/text/clsString.h"
 
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <limits>
 
 #include "dorvbase/text/Ascii.h"
+#include "dorvbase/text/clsNumberText.h"
 
 namespace dorvbase {
 
@@ -21,15 +23,6 @@ constexpr int kMaxBase = 36;
 constexpr int kMaxDigits = 64;          // one conversion: the bits of a 64-bit value in base 2
 constexpr int kDoubleWork = 256;        // fixed-point texts shorter than this need no allocation
 constexpr int kTrimmedDecimals = 10;    // decimals of SetDouble(-1) before trimming
-constexpr int kMaxFractionDigits = 19;  // fraction digits read; 10^19 fits 64 bits
-constexpr int kExactDigits = 15;        // decimal digits any of which a double holds exactly
-constexpr int kMaxExponentDepth = 8;    // nested exponents ("1.e1.e1...") read at most
-
-// 10^0 to 10^19, all exact in long double.
-constexpr long double kPow10[kMaxFractionDigits + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-};
 
 bool ValidBase(int base) {
     return base >= kMinBase && base <= kMaxBase;
@@ -37,11 +30,6 @@ bool ValidBase(int base) {
 
 std::uint64_t Magnitude(std::int64_t value) {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-}
-
-const char* SkipBlanks(const char* p) {
-    while (*p == ' ') ++p;
-    return p;
 }
 
 // The base selected by a "0x" or "0b" prefix at p, or 0.
@@ -95,55 +83,6 @@ U ReadWhole(const char* text, int n, int base, bool bLetters) {
         any = true;
     }
     return negative ? static_cast<U>(0 - value) : value;
-}
-
-// GetDoubleFrom in extended precision; depth counts the nested exponents.
-long double ReadDouble(const char* text, int depth) {
-    if (!text || !*text) return 0;
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-
-    // 1. Integer part. A decimal run too long for 64 bits is summed in long double instead
-    //    of wrapping.
-    const char* end = p;
-    long double value = static_cast<long double>(clsString::GetUInt64From(p, &end));
-    const char* q = p;
-    while (q < end && IsAsciiDigit(*q)) ++q;
-    const bool decimal = q == end;  // no "0x" or "0b" digits
-    if (decimal && end - p > kMaxFractionDigits) {
-        value = 0;
-        for (q = p; q < end; ++q) value = value * 10 + (*q - '0');
-    }
-
-    // 2. Fraction, after a separator. Digits past the nineteenth add nothing.
-    q = end;
-    const bool separator = *q == '.' || *q == ',';
-    if (separator) {
-        ++q;
-        std::uint64_t fraction = 0;
-        int n = 0;
-        for (; IsAsciiDigit(*q); ++q) {
-            if (n == kMaxFractionDigits) continue;
-            fraction = fraction * 10 + static_cast<unsigned>(*q - '0');
-            ++n;
-        }
-        value += static_cast<long double>(fraction) / kPow10[n];
-    }
-
-    // 3. Exponent, after a fraction or the digits of a decimal integer part: "E" or "e", a
-    //    sign ("+" or "-") and a number read by this reader itself.
-    const bool mantissa = separator || (decimal && end > p);
-    if (mantissa && (*q == 'E' || *q == 'e') && depth < kMaxExponentDepth) {
-        const char* exponentText = q + 1;
-        if (*exponentText == '+') ++exponentText;
-        const long double exponent = ReadDouble(exponentText, depth + 1);
-        if (exponent > 0 && value != 0)
-            value *= std::pow(10.0L, exponent);
-        else if (exponent < 0 && value != 0)
-            value /= std::pow(10.0L, -exponent);
-    }
-    return negative ? -value : value;
 }
 
 // Fixed-point text of value with precision decimals into [first, last); the end, or null
@@ -389,44 +328,32 @@ std::uint64_t clsString::GetUInt64From(const char* text, const char** end) {
 }
 
 double clsString::GetDoubleFrom(const char* text) {
-    const long double value = ReadDouble(text, 0);
-    constexpr long double kMax = std::numeric_limits<double>::max();
-    if (value > kMax) return std::numeric_limits<double>::infinity();
-    if (value < -kMax) return -std::numeric_limits<double>::infinity();
-    return static_cast<double>(value);
+    if (!text) return 0;
+    double value = 0;
+    clsNumberText(text).ToDouble(value);
+    return value;
 }
 
 std::uint64_t clsString::GetUInt64(std::uint64_t def) const {
-    if (!buffer_) return def;
-    const char* p = buffer_;
-    if (*p == '-') ++p;  // ignored
-    p = SkipBlanks(p);
-    return *p ? GetUInt64From(p) : def;
+    std::uint64_t value = def;
+    if (buffer_) clsNumberText(std::string_view(buffer_, length_)).ToUnsigned(value);
+    return value;
 }
 
 std::int64_t clsString::GetInt64(std::int64_t def) const {
-    if (!buffer_) return def;
-    if (buffer_[0] == '-')
-        return static_cast<std::int64_t>(0 - GetUInt64From(SkipBlanks(buffer_ + 1)));
-    return static_cast<std::int64_t>(GetUInt64From(SkipBlanks(buffer_)));
+    std::int64_t value = def;
+    if (buffer_)
+        clsNumberText(std::string_view(buffer_, length_))
+            .ToInteger(std::numeric_limits<std::int64_t>::min(),
+                       std::numeric_limits<std::int64_t>::max(), value);
+    return value;
 }
 
 double clsString::GetDouble(double def) const {
     if (!buffer_) return def;
-    const char* p = SkipBlanks(buffer_);
-    if (!*p) return def;
-    // A whole text of up to 15 decimal digits, maybe negative (a formula's integer column, a
-    // count): exact in a double, so read here without the general walk, with its result.
-    const char* q = p + (*p == '-');
-    std::uint64_t value = 0;
-    int digits = 0;
-    for (; IsAsciiDigit(*q) && digits <= kExactDigits; ++q, ++digits)
-        value = value * 10 + static_cast<unsigned>(*q - '0');
-    if (*q == 0 && digits > 0 && digits <= kExactDigits) {
-        const double d = static_cast<double>(value);
-        return *p == '-' ? -d : d;
-    }
-    return GetDoubleFrom(p);
+    double value = 0;
+    const clsNumberText number(std::string_view(buffer_, length_));
+    return number.ToDouble(value) == clsNumberText::Fit::kNotANumber ? def : value;
 }
 
 int clsString::GetInteger(int base, bool bLetters) const {
@@ -445,6 +372,10 @@ std::int64_t clsString::GetI64(int base, bool bLetters) const {
 
 bool clsString::GetBool(bool def) const {
     if (length_ == 0) return def;
+    // A number is true when it is not 0 (NaN is true); a word by its first byte.
+    const clsNumberText number(std::string_view(buffer_, length_));
+    double value = 0;
+    if (number.ToDouble(value) != clsNumberText::Fit::kNotANumber) return value != 0;
     switch (buffer_[0]) {
         case '0':
         case 'f':

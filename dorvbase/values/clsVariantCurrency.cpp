@@ -43,7 +43,7 @@ int clsVariantCurrency::Compare(const clsVariant* other) const {
 // ---------------------------------------------------------------- the value as other types
 
 clsString clsVariantCurrency::AsString() const {
-    return clsString(value_.Double(), -1, false);
+    return clsString(value_);  // its digits, exactly
 }
 
 int clsVariantCurrency::AsInt() const {

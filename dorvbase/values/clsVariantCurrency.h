@@ -28,7 +28,7 @@ public:
     int Compare(const clsVariant* other) const override;
 
     // The value as other types
-    clsString AsString() const override;
+    clsString AsString() const override;  // the amount's digits, as clsString(clsCurrency)
     int AsInt() const override;
     bool AsBool() const override;
     std::int64_t AsInt64() const override;

@@ -1,19 +1,25 @@
 // clsVariantString.cpp
 // The text variant: a clsString compared without regard to ASCII case, read as numbers by
-// strtol or the clsString readers, and stored as a length code followed by its bytes.
+// the one number reader (clsNumberText), and stored as a length code followed by its bytes.
 #include "dorvbase/values/clsVariantString.h"
 
 #include <cassert>
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+#include "dorvbase/text/clsNumberText.h"
 
 namespace dorvbase {
 
 namespace {
 
-// The text as strtol reads it in base 10, saturated at the signed 64-bit range.
-std::int64_t Strtol(const clsString& text) {
-    return text.Buffer() ? std::strtoll(text.Buffer(), nullptr, 10) : 0;
+// The text's number truncated toward zero, saturated at the signed 64-bit range; 0 when it
+// is no number. The narrower kinds keep its low bits.
+std::int64_t Whole(const clsString& text) {
+    return clsNumberText(std::string_view(text.c_str(), static_cast<std::size_t>(text.Length())))
+        .ClampedInteger(std::numeric_limits<std::int64_t>::min(),
+                        std::numeric_limits<std::int64_t>::max());
 }
 
 // SetDouble with up to ten decimals, trailing zeros and a bare point dropped.
@@ -70,7 +76,7 @@ clsString clsVariantString::AsString() const {
 }
 
 int clsVariantString::AsInt() const {
-    return static_cast<int>(Strtol(value_));
+    return static_cast<int>(Whole(value_));
 }
 
 bool clsVariantString::AsBool() const {
@@ -78,7 +84,7 @@ bool clsVariantString::AsBool() const {
 }
 
 std::int64_t clsVariantString::AsInt64() const {
-    return value_.GetInt64(0);
+    return Whole(value_);
 }
 
 std::uint64_t clsVariantString::AsUInt64() const {
@@ -86,27 +92,27 @@ std::uint64_t clsVariantString::AsUInt64() const {
 }
 
 int clsVariantString::AsInt32() const {
-    return static_cast<int>(Strtol(value_));
+    return static_cast<int>(Whole(value_));
 }
 
 std::uint32_t clsVariantString::AsUInt32() const {
-    return static_cast<std::uint32_t>(Strtol(value_));
+    return static_cast<std::uint32_t>(Whole(value_));
 }
 
 std::int16_t clsVariantString::AsInt16() const {
-    return static_cast<std::int16_t>(Strtol(value_));
+    return static_cast<std::int16_t>(Whole(value_));
 }
 
 std::uint16_t clsVariantString::AsUInt16() const {
-    return static_cast<std::uint16_t>(Strtol(value_));
+    return static_cast<std::uint16_t>(Whole(value_));
 }
 
 std::int8_t clsVariantString::AsInt8() const {
-    return static_cast<std::int8_t>(Strtol(value_));
+    return static_cast<std::int8_t>(Whole(value_));
 }
 
 std::uint8_t clsVariantString::AsUInt8() const {
-    return static_cast<std::uint8_t>(Strtol(value_));
+    return static_cast<std::uint8_t>(Whole(value_));
 }
 
 double clsVariantString::AsDouble() const {

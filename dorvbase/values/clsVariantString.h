@@ -11,7 +11,8 @@
 namespace dorvbase {
 
 // A text compared without regard to ASCII letter case; the key of every keyed collection
-// searched by name. Reads numbers as strtol (the int widths) or the clsString readers do.
+// searched by name. Reads numbers by clsNumberText: the integer kinds truncated toward zero and
+// saturated at the signed 64-bit range, then cut to their width.
 class clsVariantString : public clsVariant {
 public:
     clsVariantString() = default;  // the empty text without buffer

@@ -435,7 +435,8 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
         if (!givenPath.IsEmpty() || options.file) HoldSavedBlobFiles(NamedBlobFiles());
         // The separator of array values, a character code; 0 or none means a newline.
         const clsString separator = GetOption("ARRAY_SEPARATOR");
-        const int code = separator.IsEmpty() ? 10 : separator.GetInteger(10, false);
+        int code = 10;
+        if (!separator.IsEmpty()) separator.AssignTo(code);  // the one number reader
         arraySeparator_ = code != 0 ? clsString(static_cast<char>(code)) : clsString("\n");
         // Substitutions, system variables and the ODBC links.
         LoadSubsts();

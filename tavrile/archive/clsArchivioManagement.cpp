@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,8 +54,9 @@ std::vector<int> ListedWidths(const clsString& text) {
     if (text.IsEmpty()) return widths;
     for (int pos = 0; pos >= 0;) {
         const clsString part = text.Token(',', pos);
-        widths.push_back(part.IsEmpty() ? kListedWidth
-                                        : static_cast<int>(std::strtol(part.c_str(), nullptr, 10)));
+        int width = 0;
+        part.AssignTo(width);
+        widths.push_back(part.IsEmpty() ? kListedWidth : width);
     }
     return widths;
 }

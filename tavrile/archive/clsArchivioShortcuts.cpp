@@ -4,16 +4,17 @@
 // every table, formula evaluation, statistics and the XML description of the tables.
 #include "tavrile/archive/clsArchivio.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "dorvbase/text/clsNumberText.h"
+#include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 
 namespace tavrile {
@@ -46,42 +47,22 @@ const char* StructureType(char letter) {
     }
 }
 
-// Whether the text is a number in plain decimal form: an optional '-', digits, and at most
-// one '.' followed by digits.
-bool PlainNumber(const char* p) {
-    if (*p == '-') ++p;
-    int digits = 0;
-    int points = 0;
-    for (; *p; ++p) {
-        if (*p >= '0' && *p <= '9')
-            ++digits;
-        else if (*p != '.' || points++ > 0)
-            return false;
-    }
-    return digits > 0;
-}
-
-// A plain whole number within [low, high] (a fraction of zeros allowed) into out, in
-// decimal; false for anything else.
-template <class Int>
-bool WholeKey(const char* text, Int low, Int high, clsString& out) {
-    if (!PlainNumber(text)) return false;
-    const char* end = text + std::strlen(text);
-    const char* point = std::find(text, end, '.');
-    if (std::any_of(point + (point < end), end, [](char c) { return c != '0'; })) return false;
-    Int value{};  // from_chars refuses a '-' for an unsigned type
-    const auto [stop, error] = std::from_chars(text, point, value);
-    if (error != std::errc() || stop != point || value < low || value > high) return false;
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out = clsString(buffer, static_cast<int>(written.ptr - buffer));
+// A whole number within [low, high] (a fraction of zeros allowed) into out, in decimal; false
+// for anything else.
+bool WholeKey(const dorvbase::clsNumberText& number, std::int64_t low, std::int64_t high,
+              clsString& out) {
+    std::int64_t value = 0;
+    if (number.ToInteger(low, high, value, true) != dorvbase::clsNumberText::Fit::kOk) return false;
+    out = clsString(value, 10, 0);
     return true;
 }
 
-// A key value for a column of type letter type (either case), read exactly: into out the
-// text that names it in a statement, unquoted. False when the text is not exactly one value
-// of that type: a fraction or a value out of range for an integer column, more than two
-// decimals for money, a number a float does not hold as written, a text that is no date.
+// A key value for a column of type letter type (either case), read exactly by the library's
+// number reader (dorvbase::clsNumberText): into out the text that names it in a statement,
+// unquoted, a number in plain decimal digits. False when the text is not exactly one value of
+// that type: a fraction or a value out of range for an integer column, more than two decimals
+// for money, a number a float does not hold as written, no finite number, a text that is no
+// date.
 bool KeyValue(char type, const clsString& given, clsString& out) {
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
     if (upper == 'T') {
@@ -90,42 +71,49 @@ bool KeyValue(char type, const clsString& given, clsString& out) {
     }
     out = given;
     out.Trim();
-    const char* p = out.c_str();
+    if (upper == 'D') {
+        dorvbase::clsDateTime date;
+        return date.TokenDateExact(out) == 1;
+    }
+    using Fit = dorvbase::clsNumberText::Fit;
+    const dorvbase::clsNumberText number(std::string_view(out.c_str(), out.Length()));
     switch (upper) {
-        case 'D': {
-            dorvbase::clsDateTime date;
-            return date.TokenDateExact(out) == 1;
-        }
         case 'B':
-            return WholeKey<int>(p, 0, 1, out);
+            return WholeKey(number, 0, 1, out);
         case 'I':
-            return WholeKey<int>(p, std::numeric_limits<short>::min(),
-                                 std::numeric_limits<short>::max(), out);
+            return WholeKey(number, std::numeric_limits<short>::min(),
+                            std::numeric_limits<short>::max(), out);
         case 'L':
-            return WholeKey<int>(p, std::numeric_limits<int>::min(),
-                                 std::numeric_limits<int>::max(), out);
-        case 'U':
-            return WholeKey<std::uint64_t>(p, 0, std::numeric_limits<std::uint64_t>::max(), out);
+            return WholeKey(number, std::numeric_limits<int>::min(),
+                            std::numeric_limits<int>::max(), out);
+        case 'U': {
+            std::uint64_t value = 0;
+            if (number.ToUnsigned(value, true) != Fit::kOk) return false;
+            out = clsString(value, 10, 0);
+            return true;
+        }
+        case 'C': {  // money keeps two decimals
+            dorvbase::clsCurrency money;
+            std::int64_t cents = 0;
+            if (number.ToScaled(money.GetDecimals(), cents, true) != Fit::kOk) return false;
+            money.SetValue(cents);
+            out = money.Format(false, false);
+            return true;
+        }
         default:
             break;
     }
-    if (!PlainNumber(p)) return false;
-    const char* end = p + out.Length();
     double value = 0.0;
-    const auto [stop, error] = std::from_chars(p, end, value);
-    if (error != std::errc() || stop != end) return false;  // beyond a double
-    if (upper == 'C') {                                     // money keeps two decimals
-        const char* point = std::find(p, end, '.');
-        return end - point <= 3 || std::all_of(point + 3, end, [](char c) { return c == '0'; });
+    if (number.ToDouble(value) != Fit::kOk || !std::isfinite(value)) return false;
+    if (upper == 'S') {  // the float nearest must be the number written
+        float single = 0;
+        if (number.ToFloat(single) != Fit::kOk || static_cast<double>(single) != value)
+            return false;
     }
-    if (upper == 'S') {  // the float nearest must read back as the number written
-        const float single = static_cast<float>(value);
-        char buffer[64];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, single);
-        double back = 0.0;
-        std::from_chars(buffer, written.ptr, back);
-        return std::isfinite(single) && back == value;
-    }
+    char buffer[400];  // the fixed digits of any double
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    out = clsString(buffer, static_cast<int>(written.ptr - buffer));
     return true;
 }
 

@@ -56,7 +56,7 @@ template <class T>
 template <class R>
 R clsFieldCollection<T>::ReadNumber(int idx, R (*number)(double), R (*reader)(const clsString&),
                                     R empty) const {
-    if constexpr (std::floating_point<T>) {
+    if constexpr (ReadByValue<T>) {
         const T* element = elements_.GetItem(idx);
         return element ? number(static_cast<double>(*element)) : empty;
     } else {
@@ -163,7 +163,7 @@ char clsFieldCollection<T>::GetChar(int idx) const {
 
 template <class T>
 bool clsFieldCollection<T>::GetBool(int idx) const {
-    return ReadText(idx, &TextToBool, false);
+    return ReadNumber(idx, &NumberToBool, &TextToBool, false);
 }
 
 template <class T>
@@ -189,9 +189,7 @@ clsDateTime clsFieldCollection<T>::GetDateTime(int idx) const {
 
 template <class T>
 std::int64_t clsFieldCollection<T>::GetI64(int idx) const {
-    return ReadNumber(
-        idx, &NumberToI64, +[](const clsString& text) { return text.GetI64(10, false); },
-        std::int64_t{0});
+    return ReadNumber(idx, &NumberToI64, &TextToI64, std::int64_t{0});
 }
 
 // ---------------------------------------------------------------- comparison

@@ -119,7 +119,8 @@ private:
     // reader(text form of element idx), or empty for a missing element.
     template <class R>
     R ReadText(int idx, R (*reader)(const dorvbase::clsString&), R empty) const;
-    // A number getter: number(element idx) for a double or float array, else ReadText.
+    // A number getter: number(element idx) for an array read by value (ReadByValue), else
+    // ReadText.
     template <class R>
     R ReadNumber(int idx, R (*number)(double), R (*reader)(const dorvbase::clsString&),
                  R empty) const;

@@ -3,14 +3,15 @@
 #include "tavrile/fields/clsFieldValue.h"
 
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "dorvbase/platform/platform.h"
 #include "dorvbase/text/TavrileCodifica.h"
+#include "dorvbase/text/clsNumberText.h"
 #include "dorvbase/values/clsVariantBool.h"
 #include "dorvbase/values/clsVariantCurrency.h"
 #include "dorvbase/values/clsVariantDateTime.h"
@@ -100,10 +101,12 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-// Rounded to float; beyond the float range an infinity of the same sign.
+// Rounded to the nearest float: every value short of the largest float and half its last
+// step is finite (3.4028235e38 is the largest float); from there on an infinity of the sign.
 float ToFloat(double value) {
-    if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
-    if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    constexpr double kFloatEnd = 0x1.ffffffp127;
+    if (value >= kFloatEnd) return std::numeric_limits<float>::infinity();
+    if (value <= -kFloatEnd) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }
 
@@ -158,10 +161,30 @@ clsCurrency NumberToCurrency(double value) {
     return clsCurrency(value, 2);
 }
 
+namespace {
+
+dorvbase::clsNumberText NumberOf(const clsString& text) {
+    return dorvbase::clsNumberText(std::string_view(text.c_str(), text.Length()));
+}
+
+}  // namespace
+
 int TextToInt(const clsString& text) {
-    int value = 0;
-    text.AssignTo(value);
-    return value;
+    return static_cast<int>(static_cast<std::uint32_t>(TextToI64(text)));
+}
+
+std::int64_t TextToI64(const clsString& text) {
+    return NumberOf(text).ClampedInteger(std::numeric_limits<std::int64_t>::min(),
+                                         std::numeric_limits<std::int64_t>::max());
+}
+
+std::uint64_t TextToU64(const clsString& text) {
+    const dorvbase::clsNumberText number = NumberOf(text);
+    std::uint64_t value = 0;
+    if (number.ToUnsigned(value) == dorvbase::clsNumberText::Fit::kOk) return value;
+    if (!number.IsNumber() || number.IsNaN()) return 0;
+    if (!number.IsNegative()) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(TextToI64(text));  // as NumberToU64 takes a negative
 }
 
 // ---------------------------------------------------------------- conversions

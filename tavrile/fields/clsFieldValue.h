@@ -48,7 +48,10 @@ public:
     static T FromU64(std::uint64_t value);
     static T FromDouble(double value);
     static T FromDateTime(const dorvbase::clsDateTime& value);
-    // The text read as T (clsString::AssignTo), stored into value.
+    // The text read as T (clsString::AssignTo: the one number reader, clsNumberText), stored
+    // into value: an integer type takes the number truncated toward zero, 0 when it is no
+    // number or lies beyond the type's range (a negative one for the unsigned type); a float
+    // or double the nearest, an infinity beyond; money its digits to the cent.
     static void AssignText(const dorvbase::clsString& text, T& value);
 
     // -1, 0 or 1. Numbers by value (a NaN on either side gives -1), money exactly across
@@ -80,13 +83,21 @@ public:
     static int LoadMemory(std::uint64_t code, const char* data, int length, T& value);
 };
 
+// The types whose number getters read the value itself, never its text form: doubles and
+// floats, whose text keeps 10 decimals, and int, short and bool, whose text reads back as the
+// value exactly (so the shortcut changes no result and builds no text).
+template <class T>
+concept ReadByValue = std::floating_point<T> || std::same_as<T, int> || std::same_as<T, short> ||
+    std::same_as<T, bool>;
+
 // The text form of a double or float written into out, reusing its buffer.
 inline void DoubleTextForm(double value, dorvbase::clsString& out) {
     out.SetDouble(value, -1, false, false);
 }
 
 // The number getters of a double or float value, as both cell kinds use them: the value itself,
-// never its text form, which keeps 10 decimals (a float widened first). Integers are truncated
+// never its text form, which keeps 10 decimals (a float widened first); a bool is the value's
+// being other than 0. Integers are truncated
 // toward zero and NaN gives 0; NumberToInt keeps the low 32 bits of the value clamped to the
 // signed 64-bit range, as GetInt reads a long text; NumberToU64 takes a negative value as its
 // 64-bit two's complement and saturates at 2^64 - 1 and -2^63, as SetValueFromDouble converts;
@@ -97,19 +108,23 @@ std::uint64_t NumberToU64(double value);
 inline double NumberToDouble(double value) {
     return value;
 }
+inline bool NumberToBool(double value) {
+    return value != 0;  // NaN is true, as in the setters
+}
 dorvbase::clsCurrency NumberToCurrency(double value);
 
-// Readers of a text form, as the getters of both cell kinds use them
-// strtol in base 10, kept as the low 32 bits; 0 when no digits can be read.
+// Readers of a text form, as the getters of both cell kinds use them: the text's number
+// (dorvbase::clsNumberText) converted by the rules of the number getters above, exactly for
+// integers; 0 when the text is no number. A bool is a number's being other than 0, else the
+// first byte of the word (clsString::GetBool).
 int TextToInt(const dorvbase::clsString& text);
+std::int64_t TextToI64(const dorvbase::clsString& text);
+std::uint64_t TextToU64(const dorvbase::clsString& text);
 inline char TextToChar(const dorvbase::clsString& text) {
     return text.GetFirst();
 }
 inline bool TextToBool(const dorvbase::clsString& text) {
     return text.GetBool(false);
-}
-inline std::uint64_t TextToU64(const dorvbase::clsString& text) {
-    return text.GetU64(10, false);
 }
 inline double TextToDouble(const dorvbase::clsString& text) {
     return text.GetDouble(0.0);

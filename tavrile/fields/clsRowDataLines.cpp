@@ -4,8 +4,6 @@
 // ";" (format 1). The reader cuts at TAB only, without regard to quotes.
 #include "tavrile/fields/clsRowData.h"
 
-#include <cstdlib>
-
 namespace tavrile {
 
 using dorvbase::clsString;
@@ -14,9 +12,9 @@ namespace {
 
 constexpr char kTab = '\t';
 
-// A decimal number above 0, as strtol reads it.
+// A number whose integer part is above 0.
 bool IsPositiveNumber(const clsString& text) {
-    return !text.IsEmpty() && std::strtol(text.c_str(), nullptr, 10) > 0;
+    return text.GetInt64(0) > 0;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ R clsTField<T>::ReadText(R (*reader)(const clsString&)) const {
 template <class T>
 template <class R>
 R clsTField<T>::ReadNumber(R (*number)(double), R (*reader)(const clsString&)) const {
-    if constexpr (std::floating_point<T>)
+    if constexpr (ReadByValue<T>)
         return number(static_cast<double>(GetValue()));
     else
         return ReadText(reader);
@@ -138,7 +138,7 @@ char clsTField<T>::GetChar(int) const {
 
 template <class T>
 bool clsTField<T>::GetBool(int) const {
-    return ReadText(&TextToBool);
+    return ReadNumber(&NumberToBool, &TextToBool);
 }
 
 template <class T>
@@ -158,7 +158,7 @@ clsCurrency clsTField<T>::GetCurrency(int) const {
 
 template <class T>
 std::int64_t clsTField<T>::GetI64(int) const {
-    return ReadNumber(&NumberToI64, +[](const clsString& text) { return text.GetInt64(0); });
+    return ReadNumber(&NumberToI64, &TextToI64);
 }
 
 template <class T>

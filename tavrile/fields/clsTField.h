@@ -90,7 +90,8 @@ private:
     // reader(text form of the value), without copying a text value.
     template <class R>
     R ReadText(R (*reader)(const dorvbase::clsString&)) const;
-    // A number getter: number(the value) for a double or float cell, else ReadText(reader).
+    // A number getter: number(the value) for a cell read by value (ReadByValue), else
+    // ReadText(reader).
     template <class R>
     R ReadNumber(R (*number)(double), R (*reader)(const dorvbase::clsString&)) const;
 

@@ -3,9 +3,12 @@
 #include "tavrile/formula/ValueOrder.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
-#include "dorvbase/text/Ascii.h"
+#include "dorvbase/text/clsNumberText.h"
 #include "dorvbase/values/clsDateTime.h"
 
 namespace tavrile {
@@ -38,25 +41,6 @@ std::partial_ordering IntegerAgainstFloating(bool neg, std::uint64_t magnitude, 
     return 0.0 <=> d - whole;
 }
 
-// The whole number that text, read by GetDouble as d, writes: its sign and digits up to the
-// first other byte, when nothing after them continues a number and they fit 64 bits.
-bool WholeNumberOf(const clsString& text, Number& out) {
-    const char* p = text.c_str();
-    while (dorvbase::IsAsciiSpace(*p)) ++p;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    if (!dorvbase::IsAsciiDigit(*p)) return false;
-    std::uint64_t magnitude = 0;
-    for (; dorvbase::IsAsciiDigit(*p); ++p) {
-        const auto digit = static_cast<std::uint64_t>(*p - '0');
-        if (magnitude > (UINT64_MAX - digit) / 10) return false;
-        magnitude = magnitude * 10 + digit;
-    }
-    if (*p == '.' || *p == 'e' || *p == 'E') return false;
-    out = {Number::Kind::kInteger, negative, magnitude, 0};
-    return true;
-}
-
 }  // namespace
 
 std::partial_ordering CompareNumbers(const Number& a, const Number& b) {
@@ -70,10 +54,18 @@ std::partial_ordering CompareNumbers(const Number& a, const Number& b) {
 }
 
 Number NumberOfText(const clsString& text) {
-    const double d = text.GetDouble(0);
+    using Fit = dorvbase::clsNumberText::Fit;
+    const dorvbase::clsNumberText number(std::string_view(text.c_str(), text.Length()));
+    double d = 0;
+    number.ToDouble(d);  // 0 for a text that is no number
     // Below 2^53 a double holds every whole number; above, the digits themselves decide.
-    Number whole;
-    if (std::fabs(d) >= kTwo53 && std::trunc(d) == d && WholeNumberOf(text, whole)) return whole;
+    if (std::fabs(d) >= kTwo53 && std::trunc(d) == d) {
+        std::uint64_t magnitude = 0;
+        if (number.ToUnsigned(magnitude, true) == Fit::kOk) return Number::Unsigned(magnitude);
+        std::int64_t value = 0;
+        if (number.ToInteger(std::numeric_limits<std::int64_t>::min(), 0, value, true) == Fit::kOk)
+            return Number::Integer(value);
+    }
     return Number::Floating(d);
 }
 

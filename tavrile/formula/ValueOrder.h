@@ -47,9 +47,9 @@ struct Day {
 // The order of two numbers, exactly; unordered when either is a NaN.
 std::partial_ordering CompareNumbers(const Number& a, const Number& b);
 
-// A text read as a number: the number it begins with, as the formula language reads a text's
-// number (clsString::GetDouble), and a whole number of more digits than a double holds exactly
-// as written; 0 for a text without a number.
+// A text read as a number by the library's one reader (dorvbase::clsNumberText), as the
+// formula language reads a text's number: the nearest double, and a whole number of more digits
+// than a double holds exactly as written; 0 for a text that is no number.
 Number NumberOfText(const dorvbase::clsString& text);
 
 // A text read as a date, as a date cell reads it (clsDateTime::TokenDate); the empty date for a

@@ -119,6 +119,7 @@ public:
     // the error position, then the error's detail, if it has one, in parentheses
     // ("Bad script line: FSCRIPT(s) (script line 2: pritn 1)"). Returns the code.
     int ErrorMessage(dorvbase::clsString& out) const;
+    static constexpr int kBadNumber = 28;  // a token that is no number (dorvbase::clsNumberText)
     int Errore(int code, int position);  // records both in the current state; returns code
     int Errore(int code);                // records the code only
     // Errore(code, position), with a detail that ErrorMessage tells after the formula.

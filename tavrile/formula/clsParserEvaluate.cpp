@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
+#include "dorvbase/text/clsNumberText.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/FormulaTokens.h"
 #include "tavrile/formula/clsExpressionLevel.h"
@@ -92,9 +94,9 @@ int SkipArgument(const char* text, int start, int length) {
     return length;
 }
 
-// A "-" without operand is unary when the first non-blank before it, looking back no
+// A "-" or "+" without operand is unary when the first non-blank before it, looking back no
 // further than position 1 of the formula, is one of ( * + , - /.
-bool IsUnaryMinus(const char* formula, int at) {
+bool IsUnarySign(const char* formula, int at) {
     for (int k = at - 1; k >= 1; --k) {
         if (IsBlank(formula[k])) continue;
         return std::strchr("(*+,-/", formula[k]) != nullptr;
@@ -234,10 +236,14 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
             }
         } else if (operand) {
             if (const int code = PushOperand(scan, token, tokenLength, literal, start)) return code;
-        } else if (symbol.code == '-' && IsUnaryMinus(formula, i)) {
+        } else if (symbol.code == '-' && IsUnarySign(formula, i)) {
             // Unary minus, entered at once.
             const int count = state.stack_.Count();
             if (const int code = Enter(scan, {kNeg, scan.base + kClose, count, i})) return code;
+            ++i;
+            continue;
+        } else if (symbol.code == '+' && IsUnarySign(formula, i)) {
+            // Unary plus: the number's sign, nothing to compute.
             ++i;
             continue;
         }
@@ -298,8 +304,8 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
 }
 
 // A literal is a text; a word is a cell range (with ":") or a variable; anything else is a
-// number, unsigned when its second or third character is "x" or "b"; a number of decimal
-// digits alone keeps its exact value for comparisons with unsigned integers.
+// number (dorvbase::clsNumberText), unsigned when written with "0x" or "0b"; a number of
+// decimal digits alone keeps its exact value for comparisons with unsigned integers.
 int clsParser::PushOperand(Scan& scan, const char* token, int length, bool literal, int position) {
     clsStack& stack = scan.state.stack_;
     clsOperando* slot = stack.PushSlot();
@@ -329,15 +335,25 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         stack.Pop();
         return Errore(4, position);
     }
-    const bool prefixed = (length > 1 && (token[1] == 'x' || token[1] == 'b')) ||
-                          (length > 2 && (token[2] == 'x' || token[2] == 'b'));
+    // A number by the one grammar of number texts; a token that is none fails. Decimal digits
+    // alone (the common literal) need no more than their own reading.
     std::uint64_t integer = 0;
-    if (prefixed)
-        *slot = clsString::GetUInt64From(token);
-    else if (ReadIntegerLiteral(token, length, integer))
+    if (ReadIntegerLiteral(token, length, integer)) {
         slot->SetIntegerLiteral(integer);  // exact against unsigned integers
-    else
-        *slot = clsString::GetDoubleFrom(token);
+    } else {
+        using Fit = dorvbase::clsNumberText::Fit;
+        const dorvbase::clsNumberText number(
+            std::string_view(token, static_cast<std::size_t>(length)));
+        double value = 0;
+        if (number.IsPrefixed() && number.ToUnsigned(integer) == Fit::kOk) {
+            *slot = integer;
+        } else if (!number.IsPrefixed() && number.ToDouble(value) != Fit::kNotANumber) {
+            *slot = value;  // an infinity beyond the range
+        } else {
+            stack.Pop();
+            return Errore(kBadNumber, position);
+        }
+    }
     slot->SetWritten(token, length);  // a text meets it as written
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;

@@ -163,7 +163,7 @@ int clsParser::Match(const clsOperando& left, const clsOperando& right,
     return text->Is(form, mode, length) != 0 ? 1 : 0;
 }
 
-// Arithmetic works on the two topmost operands whatever n is, except "-" and "~".
+// Arithmetic works on the two topmost operands whatever n is, except "-", "+" and "~".
 int clsParser::Arithmetic(clsStack& stack, const clsOperatore& op, int n) {
     const int count = stack.Count();
     if (op.code_ == '~') {
@@ -172,6 +172,7 @@ int clsParser::Arithmetic(clsStack& stack, const clsOperatore& op, int n) {
         if (!top.IsError()) top = ~top.GetUInt64();
         return 0;
     }
+    if (op.code_ == '+' && count == 1 && n == 1) return 0;  // a leading plus: the sign
     if (op.code_ == '-') {
         if (count == 0) return Errore(16, op.position_);
         if (count == 1) {  // a leading minus negates

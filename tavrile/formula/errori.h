@@ -4,7 +4,7 @@
 
 namespace tavrile {
 
-inline constexpr int kErrorCount = 28;
+inline constexpr int kErrorCount = 29;
 
 inline constexpr const char* errori[kErrorCount] = {
     "Ok",                                       // 0
@@ -35,14 +35,15 @@ inline constexpr const char* errori[kErrorCount] = {
     "Bad use of = and #",                       // 25
     "Script line limit reached",                // 26 a script ran more lines than allowed
     "Bad script line",                          // 27 no command, or no open query, by that name
+    "Bad number",                               // 28 a token that is no number by its grammar
 };
 
 // Whether code says that a formula cannot be read, whatever the values it meets: an unknown
 // function, brackets that do not match, a missing operator, a wrong count of operands, a
-// missing operand, an unclosed quote, "=" with "#".
+// missing operand, an unclosed quote, "=" with "#", a token that is no number.
 constexpr bool CannotBeRead(int code) {
     return code == 3 || code == 5 || code == 6 || code == 8 || code == 16 || code == 17 ||
-           code == 25;
+           code == 25 || code == 28;
 }
 
 }  // namespace tavrile

@@ -5,11 +5,12 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "dorvbase/text/clsNumberText.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/formula/errori.h"
@@ -23,15 +24,16 @@ using dorvbase::clsString;
 namespace {
 
 // The loop's formula evaluated for slot (nested, so that a caller's evaluation stays intact)
-// into value, and its error code; passes: whether its leading integer is not 0 ("2.5" counts,
-// "0.5", "" and "abc" do not).
+// into value, and its error code; passes: whether its number's integer part is not 0 ("2.5" and
+// "1e3" count, "0.5", "" and "abc" do not).
 int RowPasses(clsRowLoopFormula& loop, int slot, clsString& value, bool& passes) {
     const int code = loop.Evaluate(slot, value);
     // A comparison's "0" or "1" answers at once.
     if (value.Length() == 1 && (value[0] == '0' || value[0] == '1'))
         passes = value[0] == '1';
     else
-        passes = std::strtol(value.c_str(), nullptr, 10) != 0;
+        passes = dorvbase::clsNumberText(std::string_view(value.c_str(), value.Length()))
+                     .ClampedInteger(-1, 1) != 0;
     return code;
 }
 

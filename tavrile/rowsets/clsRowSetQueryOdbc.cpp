@@ -8,8 +8,6 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "dorvbase/text/clsNumberText.h"
+#include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "qvodbc/OdbcDates.h"
 #include "qvodbc/clsOdbcSql.h"
@@ -50,19 +50,22 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool AllDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+Refusal RefusalOf(dorvbase::clsNumberText::Fit fit) {
+    switch (fit) {
+        case dorvbase::clsNumberText::Fit::kOk:
+            return Refusal::None;
+        case dorvbase::clsNumberText::Fit::kNotANumber:
+            return Refusal::NotANumber;
+        default:
+            return Refusal::NoFit;
+    }
 }
 
-// A text as a database writes a number (blanks around it, a sign, digits with a point, an
-// exponent, "NaN", "Infinity") into the nearest double, the whole text used.
-Refusal ReadDouble(std::string_view text, double& value) {
-    text = Trimmed(text);
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || stop != end) return Refusal::NotANumber;
-    return error == std::errc() ? Refusal::None : Refusal::NoFit;
+// A column's value arrives as a number of the driver's (an integer, a bit, a double) or as a
+// text, which the library's one number reader reads whole (dorvbase::clsNumberText).
+bool IsNumberColumn(const qvodbc::clsOdbcColumn& value) {
+    const SQLSMALLINT type = value.GetCType();
+    return type == SQL_C_SBIGINT || type == SQL_C_BIT || type == SQL_C_DOUBLE;
 }
 
 // The integer part of value, truncated toward zero; NoFit from 2^64 on (NaN and the
@@ -75,27 +78,18 @@ Refusal ReadWhole(double value, WholeNumber& whole) {
     return Refusal::None;
 }
 
-// The integer part of a number in text: of plain decimal digits exactly, however many, the
-// fraction dropped; of any other number through its double.
+// The integer part of a number in text, exactly, truncated toward zero.
 Refusal ReadWhole(std::string_view text, WholeNumber& whole) {
-    text = Trimmed(text);
-    std::string_view digits = text;
-    const bool negative = !digits.empty() && digits[0] == '-';
-    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-    const std::size_t point = digits.find('.');
-    const std::string_view integer = digits.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-    if ((!integer.empty() || !fraction.empty()) && AllDigits(integer) && AllDigits(fraction)) {
-        whole = {negative, 0};
-        if (integer.empty()) return Refusal::None;
-        const auto [stop, error] =
-            std::from_chars(integer.data(), integer.data() + integer.size(), whole.magnitude);
-        return error == std::errc() ? Refusal::None : Refusal::NoFit;  // digits only: too many
+    const dorvbase::clsNumberText number(text);
+    std::uint64_t magnitude = 0;
+    dorvbase::clsNumberText::Fit fit = number.ToUnsigned(magnitude);
+    if (fit == dorvbase::clsNumberText::Fit::kOutOfRange && number.IsNegative()) {
+        std::int64_t value = 0;
+        fit = number.ToInteger(std::numeric_limits<std::int64_t>::min(), 0, value);
+        magnitude = 0 - static_cast<std::uint64_t>(value);
     }
-    double value = 0.0;
-    const Refusal refusal = ReadDouble(text, value);
-    return refusal == Refusal::None ? ReadWhole(value, whole) : refusal;
+    whole = {number.IsNegative() && magnitude != 0, magnitude};
+    return RefusalOf(fit);
 }
 
 // The integer part of a column's value.
@@ -115,7 +109,8 @@ Refusal ReadWhole(const qvodbc::clsOdbcColumn& value, WholeNumber& whole) {
     }
 }
 
-// A column's value as a double.
+// A column's value as a double: a text's nearest, an underflow 0 or a denormal, a text beyond
+// the double's range refused.
 Refusal ReadDouble(const qvodbc::clsOdbcColumn& value, double& number) {
     switch (value.GetCType()) {
         case SQL_C_SBIGINT:
@@ -126,7 +121,7 @@ Refusal ReadDouble(const qvodbc::clsOdbcColumn& value, double& number) {
             number = value.GetDouble();
             return Refusal::None;
         default:
-            return ReadDouble(value.GetTextView(), number);
+            return RefusalOf(dorvbase::clsNumberText(value.GetTextView()).ToDouble(number));
     }
 }
 
@@ -144,8 +139,8 @@ std::int64_t Signed(const WholeNumber& whole) {
                           : static_cast<std::int64_t>(whole.magnitude);
 }
 
-// Whether a cell of the floating or money type letter holds number: a float any number that
-// does not round to an infinity, money one whose cents fit 64 bits.
+// Whether a cell of the floating or money type letter holds a driver's number: a float any
+// number that does not round to an infinity, money one whose cents fit 64 bits.
 bool Holds(char type, double number) {
     constexpr double kTwo63 = 9223372036854775808.0;
     constexpr double kFloatEnd = 0x1.ffffffp127;  // the largest float and half its last step
@@ -177,6 +172,24 @@ bool ReadDate(const qvodbc::clsOdbcColumn& value, dorvbase::clsDateTime& date) {
     }
 }
 
+// A float or money cell of row from a text, whole or not at all: the float nearest the number
+// (not the float nearest its double), money its digits to the cent.
+Refusal SetNumberCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn& value) {
+    const dorvbase::clsNumberText number(value.GetTextView());
+    if (type == 'S') {
+        float single = 0;
+        const Refusal refusal = RefusalOf(number.ToFloat(single));
+        if (refusal == Refusal::None) row.SetDoubleFieldByColumn(column, single, 0);
+        return refusal;
+    }
+    dorvbase::clsCurrency money;  // 2 decimals
+    std::int64_t cents = 0;
+    const Refusal refusal = RefusalOf(number.ToScaled(money.GetDecimals(), cents));
+    money.SetValue(cents);
+    if (refusal == Refusal::None) row.SetCurrFieldByColumn(column, money, 0);
+    return refusal;
+}
+
 // Cell column of row from the result column, whole or not at all: a number into a number cell
 // as the number itself (the integer part into an integer cell), a text into one as the number
 // it writes, a date into a date cell as that date; whatever else as its text. NULL gives the
@@ -201,9 +214,11 @@ Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn&
                 row.SetIntFieldByColumn(column, static_cast<int>(Signed(whole)), 0);
             return Refusal::None;
         }
-        case 'F':
         case 'S':
-        case 'C': {
+        case 'C':
+            if (!IsNumberColumn(value)) return SetNumberCell(row, column, type, value);
+            [[fallthrough]];
+        case 'F': {
             double number = 0.0;
             const Refusal refusal = ReadDouble(value, number);
             if (refusal != Refusal::None) return refusal;

@@ -5,7 +5,6 @@
 // table, and a cross table is unpivoted into one row per value.
 #include "tavrile/rowsets/clsRowSet.h"
 
-#include <cstdlib>
 #include <unordered_map>
 
 #include "tavrile/fields/clsTField.h"
@@ -131,8 +130,8 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
             int matched = kEof;
             if (keyField >= 0) {
                 clsString keyText = FieldOf(*text, keyField);
-                const int key = static_cast<int>(
-                    std::strtol(keyText.StripQuotes(true, 0).c_str(), nullptr, 10));
+                int key = 0;  // read as the key's int cell reads it
+                keyText.StripQuotes(true, 0).AssignTo(key);
                 if (indexed) {
                     const auto found = slots.find(key);
                     if (found != slots.end()) matched = found->second;

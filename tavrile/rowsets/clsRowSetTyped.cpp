@@ -333,8 +333,11 @@ int clsRowSet::FindRowByName(const clsString& name, const clsString& text, bool 
     switch (GetFieldTypeByColumn(column)) {
         case 'H':
         case 'I':
-        case 'L':
-            return FindRowByColumn(column, text.GetInteger(), fromNext, setCurrent);
+        case 'L': {
+            int value = 0;  // read as an int cell reads it
+            text.AssignTo(value);
+            return FindRowByColumn(column, value, fromNext, setCurrent);
+        }
         default:
             return FindRowByColumn(column, text, fromNext, setCurrent);
     }

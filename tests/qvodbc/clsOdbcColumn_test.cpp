@@ -124,8 +124,9 @@ TEST_F(clsOdbcColumnSqlite, EveryTypeThroughEveryGetter) {
         {"d", SQL_DOUBLE, 8, "-2.75", -2, -2.75, true},
         {"n", SQL_DOUBLE, 8, "12.5", 12, 12.5, true},
         {"ti", SQL_TINYINT, 8, "-3", -3, -3.0, true},
-        {"tx", SQL_LONGVARCHAR, 131072, "42 apples", 42, 42.0, false},
-        {"dt", SQL_TYPE_DATE, 64, "2024-01-02", 2024, 2024.0, true},
+        // A text is a number only whole (once its first digits: 42 and 2024).
+        {"tx", SQL_LONGVARCHAR, 131072, "42 apples", 0, 0.0, false},
+        {"dt", SQL_TYPE_DATE, 64, "2024-01-02", 0, 0.0, true},
         {"bl", SQL_BINARY, 64, "", 0, 0.0, false},
         {"z", SQL_VARCHAR, 21, "", 0, 0.0, false},
         {"f", SQL_VARCHAR, 13, "0", 0, 0.0, false},  // "0" is false
@@ -349,8 +350,8 @@ TEST_F(clsOdbcColumnPostgres, EveryTypeThroughEveryGetter) {
         {"i", SQL_INTEGER, 8, "7", 7, 7.0, true},
         {"d", SQL_FLOAT, 8, "-2.75", -2, -2.75, true},
         {"n", SQL_NUMERIC, 8, "12.5", 12, 12.5, true},
-        {"tx", SQL_LONGVARCHAR, 131072, "42 x", 42, 42.0, false},
-        {"dt", SQL_TYPE_DATE, 64, "2024-01-02", 2024, 2024.0, true},
+        {"tx", SQL_LONGVARCHAR, 131072, "42 x", 0, 0.0, false},
+        {"dt", SQL_TYPE_DATE, 64, "2024-01-02", 0, 0.0, true},
         {"bl", SQL_LONGVARBINARY, 64, "", 0, 0.0, false},
         {"t", SQL_VARCHAR, 21, "1", 1, 1.0, true},  // booleans come as "1" and "0"
         {"f", SQL_VARCHAR, 21, "0", 0, 0.0, false},

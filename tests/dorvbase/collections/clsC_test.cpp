@@ -199,10 +199,11 @@ TEST(clsCInts, ReadsNumbers) {
     const Case cases[] = {
         {"1, -2,x,, 7", true, {"1", "-2", "0", "0", "7"}},
         {"1, -2,x,, 7", false, {"1", "-2", "0", "0", "7"}},
-        {"+5;12abc; 3 4", false, {"5", "12", "3"}},
+        {"+5;12abc; 3 4", false, {"5", "0", "0"}},  // a part is a number whole or 0
+        {"1e3;2.5e+3;0x1F;-2.9", false, {"1000", "2500", "31", "-2"}},
         {"4294967297", false, {"1"}},             // low 32 bits
         {"-2147483649", false, {"2147483647"}},   // low 32 bits
-        {"99999999999999999999", false, {"-1"}},  // strtol's clamp, cut to 32 bits
+        {"99999999999999999999", false, {"-1"}},  // clamped to 64 bits, cut to 32
         {"", false, {}},
         {"7,", false, {"7"}},
     };

@@ -32,6 +32,33 @@ TEST(clsStringMoneyDates, MoneyTextInBothConventions) {
     EXPECT_EQ(std::string(clsString(clsCurrency(12.5, 2))), "12.5");
     EXPECT_EQ(std::string(clsString(clsCurrency(-0.05, 2))), "-0.05");
     EXPECT_EQ(std::string(clsString(clsCurrency(0.0, 4))), "0");
+    EXPECT_EQ(std::string(clsString(clsCurrency(3.0, 0))), "3");
+}
+
+// Money prints its digits and reads them back exactly, over the whole 64-bit range: through a
+// double "12345678.12" once printed 12345678.1199999992, "1234567890123456.78" read as
+// ...56.75 and "92233720368547758.07" was refused.
+TEST(clsStringMoneyDates, MoneyDigitsRoundTripExactly) {
+    const char* const texts[] = {
+        "12345678.12",
+        "1234567890123456.78",
+        "92233720368547758.07",
+        "-92233720368547758.08",
+        "0.01",
+        "-0.01",
+        "100",
+        "0.1",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const clsCurrency money = clsString(text).GetCurrency();
+        EXPECT_EQ(std::string(clsString(money)), text);
+    }
+    clsCurrency eighteen(0.0, 18);
+    eighteen.SetValue(1123456789012345678);
+    EXPECT_EQ(std::string(clsString(eighteen)), "1.123456789012345678");
+    // Beyond the cents of 64 bits: refused, 0.
+    EXPECT_EQ(clsString("92233720368547758.08").GetCurrency().GetValue(), 0);
 }
 
 TEST(clsStringMoneyDates, ReadsMoneyWithTwoDecimals) {
@@ -40,8 +67,9 @@ TEST(clsStringMoneyDates, ReadsMoneyWithTwoDecimals) {
         std::int64_t value;
     };
     const Case cases[] = {
-        {"  12,5", 1250}, {"12.5", 1250},   {"", 0},      {"   ", 0},        {clsString(), 0},
-        {"abc", 0},       {"-3.456", -346}, {"0.005", 1}, {"1.5E3", 150000}, {"7", 700},
+        {"  12,5", 1250}, {"12.5", 1250},   {"", 0},        {"   ", 0},        {clsString(), 0},
+        {"abc", 0},       {"-3.456", -346}, {"0.005", 1},   {"1.5E3", 150000}, {"7", 700},
+        {"+7", 700},      {"12abc", 0},     {"0x10", 1600}, {"1e400", 0},      {"nan", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -91,12 +119,24 @@ TEST(clsStringMoneyDates, AssignToNumbers) {
         double d;
     };
     const Case cases[] = {
-        {" 42abc", 42, 42, ' ', false, 42.0},  // strtol and the double reader skip blanks
+        // A number only when the whole text is one; blanks around it are no part of it.
+        {" 42abc", 0, 0, ' ', false, 0.0},
+        {" 42 ", 42, 42, ' ', true, 42.0},
         {"-42", -42, -42, '-', true, -42.0},
-        {"70000", 4464, 70000, '7', true, 70000.0},  // low 16 bits
-        {"99999999999", -6145, 1215752191, '9', true, 99999999999.0},
+        {"+5", 5, 5, '+', true, 5.0},
+        {"1e3", 1000, 1000, '1', true, 1000.0},
+        {"2.5e+3", 2500, 2500, '2', true, 2500.0},
+        {".5e1", 5, 5, '.', true, 5.0},
+        {"0x1F", 31, 31, '0', true, 31.0},
+        // Beyond a type's range: 0 (told where a caller can tell), never its low bits.
+        {"70000", 0, 70000, '7', true, 70000.0},
+        {"99999999999", 0, 0, '9', true, 99999999999.0},
+        {"1e400", 0, 0, '1', true, std::numeric_limits<double>::infinity()},
         {"yes", 0, 0, 'y', true, 0.0},
         {"2.5", 2, 2, '2', true, 2.5},
+        {"-2.9", -2, -2, '-', true, -2.9},
+        {"0.5", 0, 0, '0', true, 0.5},
+        {"0e5", 0, 0, '0', false, 0.0},
         {"", 0, 0, 0, false, 0.0},
         {clsString(), 0, 0, 0, false, 0.0},
     };
@@ -125,20 +165,25 @@ TEST(clsStringMoneyDates, AssignToUnsignedAndFloat) {
         const char* text;
         std::uint64_t value;
     };
-    // Read as AssignTo(int&) reads: blanks, a sign, then decimal digits up to the first other
-    // byte ("1_000" once read 50000, "1-2" -12); negatives wrap, longer runs saturate.
+    // The whole text's number, truncated; a negative one, one beyond 64 bits and a text that
+    // is no number give 0 ("-42" once held 2^64 - 42, "-1e3" 2^64 - 1, "1e3" 1).
     const UCase unsignedCases[] = {
         {"42", 42},
-        {"-42", 0 - 42ull},
-        {"1-2", 1},
+        {"-42", 0},
+        {"-1e3", 0},
+        {"1e3", 1000},
+        {"1.8446744073709551615e19", ~0ull},
+        {"1-2", 0},
         {"", 0},
         {"18446744073709551615", ~0ull},
-        {"99999999999999999999", ~0ull},
-        {"1_000", 1},
-        {"12]", 12},
-        {"0x1F", 0},
+        {"18446744073709551616", 0},
+        {"99999999999999999999", 0},
+        {"1_000", 0},
+        {"12]", 0},
+        {"0x1F", 31},
         {"abc", 0},
         {" \t+7", 7},
+        {"-0", 0},
     };
     for (const UCase& c : unsignedCases) {
         SCOPED_TRACE(c.text);
@@ -153,7 +198,9 @@ TEST(clsStringMoneyDates, AssignToUnsignedAndFloat) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const FCase floatCases[] = {
-        {"2.5", 2.5f}, {"  -0.5", -0.5f}, {"1.0e40", inf}, {"-1.0e40", -inf}, {"x", 0.0f},
+        {"2.5", 2.5f},     {"  -0.5", -0.5f}, {"1.0e40", inf},
+        {"-1.0e40", -inf}, {"x", 0.0f},       {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"1e-50", 0.0f},
     };
     for (const FCase& c : floatCases) {
         SCOPED_TRACE(c.text);

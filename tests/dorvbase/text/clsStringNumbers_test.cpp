@@ -241,14 +241,17 @@ TEST(clsStringNumbers, PunctuationEndsANumberInEveryBase) {
         EXPECT_EQ(clsString::GetUInt64From(c.text, &end), c.value);
         EXPECT_EQ(end - c.text, c.end);
     }
-    // Every reader built on it stops there too.
-    EXPECT_EQ(clsString("1_000").GetUInt64(), 1u);
-    EXPECT_EQ(clsString("-2]").GetInt64(), -2);
-    EXPECT_EQ(clsString("1_5").GetDouble(), 1.0);
-    EXPECT_EQ(clsString("1.5^3").GetDouble(), 1.5);
-    EXPECT_EQ(clsString("1.5E2`").GetDouble(), 150.0);
+    // The whole-text readers take no number with punctuation after it.
+    EXPECT_EQ(clsString("1_000").GetUInt64(7), 7u);
+    EXPECT_EQ(clsString("-2]").GetInt64(7), 7);
+    EXPECT_EQ(clsString("1_5").GetDouble(7), 7.0);
+    EXPECT_EQ(clsString("1.5^3").GetDouble(7), 7.0);
+    EXPECT_EQ(clsString("1.5E2`").GetDouble(7), 7.0);
 }
 
+// GetDoubleFrom reads the whole C text by clsNumberText: a number there, 0 for any other
+// text. Once it read the number at the start ("1,234.5" 1.234, "+5" 0) and took an exponent
+// as a number of its own ("1.5e1.e1" 1.5e10).
 TEST(clsStringNumbers, GetDoubleFrom) {
     struct Case {
         const char* text;
@@ -258,45 +261,40 @@ TEST(clsStringNumbers, GetDoubleFrom) {
         {".5", 0.5},
         {",5", 0.5},
         {"1,5", 1.5},
-        {"1,234.5", 1.234},
         {"1.5E3", 1500},
         {"1.5e-3", 0.0015},
         {"1.E3", 1000},
-        // An exponent after integer digits too, with either sign: "1E3" once read 1 and
-        // "1.5E+3" 1.5.
         {"1E3", 1000},
         {"1e-3", 0.001},
         {"1.5E+3", 1500},
-        {"2.5e-3", 0.0025},
-        {"1.5e-300", 1.5e-300},
         {"-4e+2", -400},
-        {"7E0", 7},
-        {"2e", 2},  // no exponent: the number ends at the "e"
-        {"2ex", 2},
-        {"2e+", 2},
-        {"2e-x", 2},
-        {"e3", 0},
-        {"0x1e3", 483},        // hexadecimal digits
-        {"0b1e3", 1},          // no exponent after binary digits
-        {"1.5e1.e1", 1.5e10},  // the exponent has its own exponent
-        {"abc", 0},
-        {"+5", 0},
-        {"", 0},
-        {"-2.25", -2.25},
+        {"+5", 5},
+        {" 7 ", 7},
         {"0x10", 16},
-        {"0.1", 0.1},
-        {"3.141592653589793", 3.141592653589793},
+        {"0x1e3", 483},
         {"-123456.789e-2", -1234.56789},
-        // Past 64 bits: integer digits are summed, fraction digits past 19 ignored.
+        {"5e125", 5e125},
         {"123456789012345678901234567890.5", 1.2345678901234568e29},
-        {"0.12345678901234567890123456789", 0.12345678901234568},
         {"1.0e999", std::numeric_limits<double>::infinity()},
         {"-1.0e999", -std::numeric_limits<double>::infinity()},
         {"1.0e-999", 0},
+        // No numbers.
+        {"1,234.5", 0},
+        {"2e", 0},
+        {"2ex", 0},
+        {"2e+", 0},
+        {"e3", 0},
+        {"0b1e3", 0},
+        {"1.5e1.e1", 0},
+        {"1e+-3", 0},
+        {"1e0x10", 0},
+        {"1e1e1", 0},
+        {"abc", 0},
+        {"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(clsString::GetDoubleFrom(c.text), c.value);
+        EXPECT_EQ(clsString::GetDoubleFrom(c.text), c.value);
     }
     EXPECT_EQ(clsString::GetDoubleFrom(nullptr), 0);
 }
@@ -310,27 +308,7 @@ TEST(clsStringNumbers, DoublesReadBackAsFromChars) {
         s.SetDouble(v, 12, false, false);
         double expected = 0;
         std::from_chars(s.c_str(), s.c_str() + s.Length(), expected);
-        ASSERT_DOUBLE_EQ(s.GetDouble(), expected) << std::string(s);
-    }
-}
-
-// GetDouble reads whole decimal texts of up to 15 digits itself: it must give what the
-// general reader gives, to the bit (the sign of -0 included), on both sides of that limit.
-TEST(clsStringNumbers, GetDoubleOfWholeNumbersAsTheGeneralReader) {
-    const char* const texts[] = {
-        "0", "-0", "7", "-7", "007", "-007", "  42", "42 ", "4 2", "-", "- 5", "--5", "+5",
-        "2147483647", "-2147483648", "999999999999999", "-999999999999999", "1000000000000000",
-        "9007199254740993", "12345678901234567890123", "0x1F", "70x1F", "10b", "1.5", "1,5",
-        "12e3", "5-",
-    };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        const char* p = text;
-        while (*p == ' ') ++p;
-        const double expected = clsString::GetDoubleFrom(p);
-        const double got = clsString(text).GetDouble();
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(std::signbit(got), std::signbit(expected));
+        ASSERT_EQ(s.GetDouble(), expected) << std::string(s);
     }
 }
 
@@ -343,23 +321,29 @@ TEST(clsStringNumbers, TextReadersAndDefaults) {
     EXPECT_EQ(none.GetUInt64(7), 7u);
     EXPECT_EQ(empty.GetUInt64(7), 7u);
     EXPECT_EQ(blanks.GetUInt64(7), 7u);
-    EXPECT_EQ(clsString("-5").GetUInt64(7), 5u);
-    EXPECT_EQ(clsString("-  0x10").GetUInt64(), 16u);
+    EXPECT_EQ(clsString("-5").GetUInt64(7), 7u);  // a negative is refused, never wrapped
+    EXPECT_EQ(clsString("-0x10").GetUInt64(7), 7u);
+    EXPECT_EQ(clsString(" 0x10 ").GetUInt64(7), 16u);
+    EXPECT_EQ(clsString("1e3").GetUInt64(7), 1000u);
+    EXPECT_EQ(clsString("18446744073709551616").GetUInt64(7), 7u);
 
     EXPECT_EQ(none.GetInt64(7), 7);
-    EXPECT_EQ(empty.GetInt64(7), 0);
-    EXPECT_EQ(blanks.GetInt64(7), 0);
+    EXPECT_EQ(empty.GetInt64(7), 7);
+    EXPECT_EQ(blanks.GetInt64(7), 7);
     EXPECT_EQ(clsString("-5").GetInt64(), -5);
-    EXPECT_EQ(clsString("- 5").GetInt64(), -5);
-    EXPECT_EQ(clsString("  -5").GetInt64(), 0);
+    EXPECT_EQ(clsString("- 5").GetInt64(7), 7);
+    EXPECT_EQ(clsString("  -5").GetInt64(), -5);
     EXPECT_EQ(clsString("  7").GetInt64(), 7);
+    EXPECT_EQ(clsString("2.5e+3").GetInt64(), 2500);
     EXPECT_EQ(clsString("-9223372036854775808").GetInt64(),
               std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(clsString("9223372036854775808").GetInt64(7), 7);
 
     EXPECT_EQ(none.GetDouble(1.5), 1.5);
     EXPECT_EQ(empty.GetDouble(1.5), 1.5);
     EXPECT_EQ(blanks.GetDouble(1.5), 1.5);
     EXPECT_EQ(clsString("  2.5").GetDouble(), 2.5);
+    EXPECT_EQ(clsString("2.5x").GetDouble(1.5), 1.5);
 
     struct WholeCase {
         const char* text;
@@ -390,8 +374,10 @@ TEST(clsStringNumbers, TextReadersAndDefaults) {
 TEST(clsStringNumbers, GetBoolAndGetSeconds) {
     EXPECT_TRUE(clsString().GetBool(true));
     EXPECT_FALSE(clsString("").GetBool(false));
-    for (const char* t : {"1", "yes", "T", "x", "-"}) EXPECT_TRUE(clsString(t).GetBool()) << t;
-    for (const char* t : {"0", "false", "F", "no", "N", " true"})
+    // A number by its value, a word by its first byte.
+    for (const char* t : {"1", "yes", "T", "x", "-", "0.5", "0x1F", "nan", " 2 "})
+        EXPECT_TRUE(clsString(t).GetBool()) << t;
+    for (const char* t : {"0", "false", "F", "no", "N", " true", "-0", "+0", "0e5", "0x0"})
         EXPECT_FALSE(clsString(t).GetBool(true)) << t;
 
     struct Case {
@@ -437,8 +423,4 @@ TEST(clsStringNumbers, RandomBytesReadWithoutFault) {
         s.GetInteger(base, round % 3 == 0);
         s.GetU64(base, round % 3 == 1);
     }
-    // Deeply nested exponents do not recurse without bound.
-    std::string nested = "1";
-    for (int i = 0; i < 20000; ++i) nested += ".e1";
-    EXPECT_TRUE(std::isinf(clsString::GetDoubleFrom(nested.c_str())));
 }

@@ -19,24 +19,24 @@ using dorvbase::clsVariantString;
 TEST(clsVariantString, ReadsNumbers) {
     struct Case {
         const char* text;
-        int asInt;  // strtol, cut
+        int asInt;  // the number truncated, saturated at 64 bits, cut
         std::int8_t i8;
         std::uint32_t u32;
-        std::int64_t i64;   // GetInt64
-        std::uint64_t u64;  // GetUInt64
+        std::int64_t i64;   // saturated
+        std::uint64_t u64;  // GetUInt64: 0 for a negative
         double dbl;
     };
+    constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
     const Case cases[] = {
-        {" -5", -5, -5, 4294967291u, 0, 0, -5.0},
-        {"-5", -5, -5, 4294967291u, -5, 5, -5.0},
+        {" -5", -5, -5, 4294967291u, -5, 0, -5.0},
+        {"-5", -5, -5, 4294967291u, -5, 0, -5.0},
         {"300", 300, 44, 300, 300, 300, 300.0},
-        {"-1", -1, -1, 4294967295u, -1, 1, -1.0},
+        {"-1", -1, -1, 4294967295u, -1, 0, -1.0},
         {"abc", 0, 0, 0, 0, 0, 0.0},
         {"12.9", 12, 12, 12, 12, 12, 12.9},
-        {"\t42x", 42, 42, 42, 0, 0, 0.0},
-        // strtol saturates at the 64-bit range before the cut.
-        {"99999999999999999999", -1, -1, 4294967295u, 7766279631452241919, 7766279631452241919,
-         1e20},
+        {"1e3", 1000, -24, 1000, 1000, 1000, 1000.0},
+        {"\t42x", 0, 0, 0, 0, 0, 0.0},
+        {"99999999999999999999", -1, -1, 4294967295u, kMax64, 0, 1e20},
         {"", 0, 0, 0, 0, 0, 0.0},
     };
     for (const Case& c : cases) {
@@ -55,12 +55,14 @@ TEST(clsVariantString, ReadsNumbers) {
     EXPECT_EQ(none.AsUInt16(), 0);
 }
 
+// A number by its value, a word by its first character.
 TEST(clsVariantString, AsBoolByFirstCharacter) {
     const struct {
         const char* text;
         bool want;
-    } cases[] = {{"", false}, {"0", false},  {"false", false}, {"No", false}, {" 1", false},
-                 {"1", true}, {"yes", true}, {"true", true},   {"-0", true},  {"x", true}};
+    } cases[] = {{"", false},   {"0", false}, {"false", false}, {"No", false},
+                 {" 1", true},  {"1", true},  {"yes", true},    {"true", true},
+                 {"-0", false}, {"x", true},  {" no", false},   {"0.5", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(clsVariantString(clsString(c.text)).AsBool(), c.want);

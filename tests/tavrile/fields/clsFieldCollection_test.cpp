@@ -220,8 +220,8 @@ TEST(clsFieldCollection, SetValuesCutsAtTheSeparator) {
         {"separator at the end", {}, "1;2;", ";", "1,2"},
         {"empty text", {}, "", ";", "0"},
         {"prefix replaced", {1, 2, 3, 4, 5}, "8;9", ";", "8,9,3,4,5"},
-        {"first character only", {}, "1;2|3", ";|", "1,2"},
-        {"no separator", {}, "1;2", "", "1"},
+        {"first character only", {}, "1;2|3", ";|", "1,0"},  // "2|3" is no number
+        {"no separator", {}, "1;2", "", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

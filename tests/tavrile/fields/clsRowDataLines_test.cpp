@@ -65,7 +65,7 @@ TEST(clsRowDataLines, ReaderSplitsAtTabsOnly) {
     const Case cases[] = {
         {"in order", "1\ttwo\t3", false, {}, false, "1/two/3"},
         {"missing fields are empty", "1", false, {}, false, "1//0"},
-        {"semicolons are no separator", "1;2;3", false, {}, false, "1//0"},
+        {"semicolons are no separator", "1;2;3", false, {}, false, "0//0"},  // nor a number
         {"a tab inside quotes splits", "1\t\"a\tb\"\t3", false, {}, false, "1/a/0"},
         {"mapped", "x\t5", true, {1, 0}, false, "5/x/0"},
         {"out of range columns dropped", "x\t5\t6", true, {7, 2, -2}, false, "0//5"},

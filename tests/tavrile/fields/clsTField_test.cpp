@@ -26,6 +26,7 @@ using dorvbase::clsDateTime;
 using dorvbase::clsString;
 using records::Hex;
 using tavrile::clsField;
+using tavrile::clsFieldCollection;
 using tavrile::clsTField;
 
 constexpr std::uint64_t kCode = 0xFEDCBA9876543210ull;
@@ -77,18 +78,24 @@ TEST(clsTField, GettersReadTheTextForm) {
         {"char NUL", of('\0'), "", 0, '\0', false, 0.0},
         {"bool true", of(true), "1", 1, '1', true, 1.0},
         {"u64 max", of(kU64Max), "18446744073709551615", -1, '1', true, 18446744073709551615.0},
-        {"double 0.5", of(0.5), "0.5", 0, '0', false, 0.5},
+        // A number cell's bool is its value's being other than 0 (0.5 once read false by the
+        // "0" of its text).
+        {"double 0.5", of(0.5), "0.5", 0, '0', true, 0.5},
         {"double 2.9", of(2.9), "2.9", 2, '2', true, 2.9},
         {"double 100", of(100.0), "100", 100, '1', true, 100.0},
-        {"double 1/3", of(1.0 / 3), "0.3333333333", 0, '0', false, 1.0 / 3},
+        {"double 1/3", of(1.0 / 3), "0.3333333333", 0, '0', true, 1.0 / 3},
         {"double -1e-12", of(-1e-12), "-0", 0, '-', true, -1e-12},
-        {"float 0.1", of(0.1f), "0.1000000015", 0, '0', false, double{0.1f}},
+        {"double 0", of(0.0), "0", 0, '0', false, 0.0},
+        {"float 0.1", of(0.1f), "0.1000000015", 0, '0', true, double{0.1f}},
         {"money 1.5", of(Money(150, 2)), "1.5", 1, '1', true, 1.5},
-        {"date", of(clsDateTime(2020, 1, 2, 3, 4, 5000)), "02/01/2020 03:04:05", 2, '0', false,
-         2.0},
+        // A date's text is no number: its number getters give 0, not its day of the month.
+        {"date", of(clsDateTime(2020, 1, 2, 3, 4, 5000)), "02/01/2020 03:04:05", 0, '0', false,
+         0.0},
         {"empty date", of(clsDateTime()), "", 0, '\0', false, 0.0},
-        {"text 007", of(clsString("007")), "007", 7, '0', false, 7.0},
-        {"text blank first", of(clsString(" 42x")), " 42x", 42, ' ', false, 42.0},
+        {"text 007", of(clsString("007")), "007", 7, '0', true, 7.0},
+        {"text 1e3", of(clsString(" 1e3 ")), " 1e3 ", 1000, ' ', true, 1000.0},
+        {"text 0.0", of(clsString("0.0")), "0.0", 0, '0', false, 0.0},
+        {"text blank first", of(clsString(" 42x")), " 42x", 0, ' ', false, 0.0},
         {"text true", of(clsString("true")), "true", 0, 't', true, 0.0},
     };
     for (const Case& c : cases) {
@@ -103,14 +110,22 @@ TEST(clsTField, GettersReadTheTextForm) {
     }
 }
 
-TEST(clsTField, IntegerGettersReadTheTextDigitByDigit) {
-    EXPECT_EQ(Cell(-5).GetU64(0), kU64Max - 4);  // a '-' negates the unsigned reading
+// The integer getters read a text's number as the number getters read a double: truncated,
+// saturated at 64 bits, a negative as the unsigned two's complement ("12.5" once read as the
+// unsigned 1185, the point counting as the digit -2).
+TEST(clsTField, IntegerGettersReadTheTextsNumber) {
+    EXPECT_EQ(Cell(-5).GetU64(0), kU64Max - 4);
     EXPECT_EQ(Cell(-5).GetI64(0), -5);
-    EXPECT_EQ(Cell(kU64Max).GetI64(0), -1);
-    EXPECT_EQ(Cell(12.5).GetI64(0), 12);               // GetInt64 stops at the point
-    EXPECT_EQ(Cell(clsString("12.5")).GetU64(0), 1185u);  // GetU64 takes the point as the digit -2
-    EXPECT_EQ(Cell(clsString("  -42")).GetI64(0), 0);  // a '-' must come first
-    EXPECT_EQ(Cell(clsString("-  42")).GetI64(0), -42);
+    EXPECT_EQ(Cell(kU64Max).GetI64(0), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Cell(12.5).GetI64(0), 12);
+    EXPECT_EQ(Cell(clsString("12.5")).GetU64(0), 12u);
+    EXPECT_EQ(Cell(clsString("  -42")).GetI64(0), -42);
+    EXPECT_EQ(Cell(clsString("-  42")).GetI64(0), 0);
+    EXPECT_EQ(Cell(clsString("1e30")).GetU64(0), kU64Max);
+    EXPECT_EQ(Cell(clsString("-1e30")).GetU64(0), 1ull << 63);
+    EXPECT_EQ(Cell(clsString("1.8446744073709551615e19")).GetU64(0), kU64Max);
+    EXPECT_EQ(Cell(clsString("-1e30")).GetI64(0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Cell(clsString("5e9")).GetInt(0), static_cast<int>(5000000000ull & 0xffffffff));
 }
 
 // The number getters of a double or float cell used to read its ten-decimal text: 0.1 + 0.2
@@ -170,6 +185,88 @@ TEST(clsTField, DoubleAndFloatCellsGiveTheValueTheyHold) {
     }
     EXPECT_TRUE(std::isnan(Cell(std::numeric_limits<float>::quiet_NaN()).GetDouble(0)));
     EXPECT_EQ(Cell(-2.5f).GetU64(0), kU64Max - 1);
+}
+
+// A float cell holds every value that rounds to a finite float: 3.4028235e38, the largest
+// float as written, once became an infinity by SetValueFromDouble and by text, a double just
+// above FLT_MAX.
+TEST(clsTField, AFloatCellTakesEveryValueThatRoundsToAFiniteFloat) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr double kEnd = 0x1.ffffffp127;  // the largest float and half its last step
+    struct Case {
+        double value;
+        float held;
+    };
+    const Case cases[] = {
+        {3.4028235e38, kMax},
+        {-3.4028235e38, -kMax},
+        {static_cast<double>(kMax), kMax},
+        {std::nextafter(kEnd, 0.0), kMax},
+        {kEnd, kInf},  // half way: to the even neighbour, an infinity
+        {-kEnd, -kInf},
+        {1e39, kInf},
+        {1e-50, 0.0f},
+        {std::numeric_limits<double>::infinity(), kInf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        clsTField<float> cell;
+        cell.SetValueFromDouble(c.value, 0);
+        EXPECT_EQ(cell.GetValue(), c.held);
+        clsFieldCollection<float> array;
+        array.SetValueFromDouble(c.value, 0);
+        EXPECT_EQ(array.GetDouble(0), static_cast<double>(c.held));
+    }
+    for (const char* text : {"3.4028235e38", "3.40282356e38"}) {
+        SCOPED_TRACE(text);
+        clsTField<float> cell;
+        cell.SetValueFromText(text, 0);
+        EXPECT_EQ(cell.GetValue(), kMax);
+    }
+}
+
+// A money cell reads a decimal text to its cents exactly, over the whole 64-bit range, and
+// gives its digits back as written: through a double "12345678.12" came back
+// 12345678.1199999992, "1234567890123456.78" as ...56.75, and "92233720368547758.07" was
+// refused by a limit checked on a double.
+TEST(clsTField, AMoneyCellHoldsItsDigits) {
+    struct Case {
+        const char* text;
+        std::int64_t cents;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"12345678.12", 1234567812, "12345678.12"},
+        {"1234567890123456.78", 123456789012345678, "1234567890123456.78"},
+        {"92233720368547758.07", std::numeric_limits<std::int64_t>::max(), "92233720368547758.07"},
+        {"-92233720368547758.08", std::numeric_limits<std::int64_t>::min(),
+         "-92233720368547758.08"},
+        {"92233720368547758.08", 0, "0"},  // beyond: refused
+        {"0.005", 1, "0.01"},              // halves away from zero
+        {"-0.005", -1, "-0.01"},
+        {"12.50", 1250, "12.5"},
+        {"1.5e3", 150000, "1500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clsTField<clsCurrency> cell;
+        cell.SetValueFromText(c.text, 0);
+        EXPECT_EQ(cell.GetValue().GetValue(), c.cents);
+        EXPECT_EQ(std::string(cell.GetString(0)), c.back);
+        clsTField<clsCurrency> again;  // the text form reads back as the same value
+        again.SetValueFromText(cell.GetString(0), 0);
+        EXPECT_EQ(again.GetValue().GetValue(), c.cents);
+        clsFieldCollection<clsCurrency> array;
+        array.SetValueFromText(c.text, 0);
+        EXPECT_EQ(std::string(array.GetString(0)), c.back);
+    }
+    // Money passed between cells keeps its digits.
+    clsTField<clsCurrency> from;
+    from.SetValueFromText("1234567890123456.78", 0);
+    clsTField<clsCurrency> to;
+    to.SetValueFromCurrency(from.GetValue(), 0);
+    EXPECT_EQ(std::string(to.GetString(0)), "1234567890123456.78");
 }
 
 TEST(clsTField, MoneyGettersKeepTwoDecimalsButTheTextKeepsAll) {
@@ -251,36 +348,23 @@ TEST(clsTField, NewCellsHoldWhatTheEmptyTextGives) {
 }
 
 // An unsigned cell set from text holds what an int cell holds for the same text wherever both
-// can hold it: the digits up to the first byte that is none. Every byte once counted as a
-// digit ("1_000" read 50000, "abc" 4674).
+// can hold it: the whole text's number, truncated toward zero; 0 for a text that is no number.
+// Every byte once counted as a digit ("1_000" read 50000, "abc" 4674), then the digits up to
+// the first other byte were taken ("1e3" read 1, "12abc" 12).
 TEST(clsTField, UnsignedCellsReadTextAsIntCellsDo) {
     struct Case {
         const char* text;
         int value;
     };
     const Case cases[] = {
-        {"42", 42},
-        {"1_000", 1},
-        {"abc", 0},
-        {"12]", 12},
-        {"0x1F", 0},
-        {"0b101", 0},
-        {" 42", 42},
-        {"\t7x", 7},
-        {"+5", 5},
-        {"1-2", 1},
-        {"007", 7},
-        {"12.9", 12},
-        {"1e3", 1},
-        {"1,5", 1},
-        {"2024-02-29", 2024},
-        {"9 lives", 9},
-        {"", 0},
-        {"-0", 0},
-        {"2147483647", 2147483647},
-        {"12\x80", 12},
-        {"x12", 0},
-        {"  ", 0},
+        {"42", 42},    {"1_000", 0},      {"abc", 0},
+        {"12]", 0},    {"0x1F", 31},      {"0b101", 5},
+        {" 42", 42},   {"\t7x", 0},       {"+5", 5},
+        {"1-2", 0},    {"007", 7},        {"12.9", 12},
+        {"1e3", 1000}, {"1,5", 1},        {"2.5e+3", 2500},
+        {".5e1", 5},   {"2024-02-29", 0}, {"9 lives", 0},
+        {"", 0},       {"-0", 0},         {"2147483647", 2147483647},
+        {"12\x80", 0}, {"x12", 0},        {"  ", 0},
         {"0", 0},
     };
     for (const char* letters : {"LU", "lu"}) {  // scalar cells, then array cells
@@ -294,14 +378,14 @@ TEST(clsTField, UnsignedCellsReadTextAsIntCellsDo) {
             EXPECT_EQ(unsignedCell->GetU64(0), static_cast<std::uint64_t>(c.value));
         }
     }
-    // Where an int cannot hold the value: negatives wrap, a run past 64 bits saturates.
+    // Where the cell cannot hold the value: 0, never wrapped ("-42" once held 2^64 - 42).
     struct UCase {
         const char* text;
         std::uint64_t value;
     };
-    for (const UCase& c :
-         {UCase{"-42", 0 - 42ull}, UCase{"18446744073709551615", kU64Max},
-          UCase{"99999999999999999999", kU64Max}, UCase{"4294967296x", 1ull << 32}}) {
+    for (const UCase& c : {UCase{"-42", 0}, UCase{"-1e3", 0},
+                           UCase{"18446744073709551615", kU64Max}, UCase{"99999999999999999999", 0},
+                           UCase{"1e19", 10000000000000000000u}, UCase{"4294967296x", 0}}) {
         SCOPED_TRACE(c.text);
         clsTField<std::uint64_t> cell;
         cell.SetValueFromText(c.text, 0);
@@ -315,7 +399,8 @@ TEST(clsTField, TextAndMoneySetters) {
         bool value;
     };
     for (const Case& c : {Case{"true", true}, Case{"no", false}, Case{" x", false},
-                          Case{"F", false}, Case{"", false}, Case{"yes", true}}) {
+                          Case{"F", false}, Case{"", false}, Case{"yes", true}, Case{"0.5", true},
+                          Case{"0x1F", true}, Case{"-0", false}, Case{" 2 ", true}}) {
         SCOPED_TRACE(c.text);
         clsTField<bool> cell;
         cell.SetValueFromText(c.text, 0);
@@ -338,8 +423,10 @@ TEST(clsTField, TextAndMoneySetters) {
     clsTField<short> medium;
     medium.SetValueFromDouble(300.7, 0);
     EXPECT_EQ(medium.GetValue(), 300);
-    medium.SetValueFromText("70000", 0);
-    EXPECT_EQ(medium.GetValue(), 4464);
+    medium.SetValueFromText("70000", 0);  // beyond a short: 0, never its low 16 bits
+    EXPECT_EQ(medium.GetValue(), 0);
+    medium.SetValueFromText("-32768", 0);
+    EXPECT_EQ(medium.GetValue(), -32768);
 }
 
 TEST(clsTField, OutOfRangeNumbersSaturateAndNaNGivesZero) {
@@ -396,7 +483,7 @@ TEST(clsTField, NaNGivesItselfAndItsText) {
     const clsTField<double> nan = Cell(kNaN);
     EXPECT_EQ(std::string(nan.GetString(0)), "nan");
     EXPECT_TRUE(std::isnan(nan.GetDouble(0)));
-    EXPECT_FALSE(nan.GetBool(0));
+    EXPECT_TRUE(nan.GetBool(0));  // not 0, as SetValueFromDouble takes it
     EXPECT_EQ(nan.GetInt(0), 0);
     EXPECT_EQ(nan.GetDateTime(0), clsDateTime());
 }

@@ -81,7 +81,9 @@ TEST(clsOperando, ConstructionGivesTheKindOfTheArgument) {
         {"unsigned", Unsigned(kMax64), clsOperando::kUnsigned, "18446744073709551615",
          18446744073709551616.0, kMax64},
         {"int -1", fromInt, clsOperando::kNumber, "-1", -1, kMax64},
-        {"text", Text("12abc"), clsOperando::kText, "12abc", 12, 12},
+        {"text", Text("12abc"), clsOperando::kText, "12abc", 0, 0},  // no number
+        {"number text", Text(" 1.2e1 "), clsOperando::kText, " 1.2e1 ", 12, 12},
+        {"negative text", Text("-12"), clsOperando::kText, "-12", -12, 0},
         {"null C text", Text(nullptr), clsOperando::kText, "", 0, 0},
         {"cells", Cells("Sheet1.A1:B2"), clsOperando::kCells, "Sheet1.A1:B2", 0, 0},
         {"copied number", copiedNumber, clsOperando::kNumber, "2.5", 2.5, 2},
@@ -444,6 +446,14 @@ TEST(clsOperando, NaNIsUnorderedAndUnsignedMeetsNumbersByValue) {
          "!= > >= "},
         {"a number against the text of 2^53+1", Number(kTwo53), Text("9007199254740993"),
          "!= < <= "},
+        // The text's number is the one reader's: whole, an exponent's digits exactly, a text
+        // that is no number 0 ("12abc" once met 12).
+        {"2^64-1 against its text with an exponent", Unsigned(kMax64),
+         Text("1.8446744073709551615e19"), "== <= >= "},
+        {"2^53+1 against its text with an exponent", Unsigned(kTwo53 + 1),
+         Text("9.007199254740993e15"), "== <= >= "},
+        {"12 against 12abc", Unsigned(12), Text("12abc"), "!= > >= "},
+        {"5 against +5", Unsigned(5), Text(" +5 "), "== <= >= "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

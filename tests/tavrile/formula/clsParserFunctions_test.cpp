@@ -686,15 +686,16 @@ TEST(clsParserFunctions, ItemByItemListsKeepEveryItem) {
 }
 
 // Text read as a number stops at the first byte that is no digit; [ \ ] ^ _ ` once counted 4-9.
-TEST(clsParserFunctions, PunctuationInANumberEndsIt) {
+// Punctuation after digits makes no number of the text ("1_000" once read 1, then 18000).
+TEST(clsParserFunctions, PunctuationInANumberMakesNone) {
     const ParserCase cases[] = {
-        {"1_000", "1"},
+        {"1_000", "", 28},
         {"'_' + 0", "0"},
-        {"'7`' + 0", "7"},
-        {"FINT('3]')", "3", 0, kNumber},
-        {"FINT('0x1[')", "1", 0, kNumber},
-        {"FSUM(',', '1_0,2')", "3", 0, kText},
-        {"FSUM(',', '1^,2\\\\')", "3", 0, kText},
+        {"'7`' + 0", "0"},
+        {"FINT('3]')", "0", 0, kNumber},
+        {"FINT('0x1[')", "0", 0, kNumber},
+        {"FSUM(',', '1_0,2')", "2", 0, kText},
+        {"FSUM(',', '1^,2\\\\')", "0", 0, kText},
     };
     RunCases(cases);
 }

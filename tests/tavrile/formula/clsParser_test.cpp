@@ -110,11 +110,26 @@ TEST(clsParser, LiteralsNumbersAndWords) {
         {"2e-1-1", "-0.8"},
         {"FN('2.5e+3')", "2500"},
         {"FSUM(',', ';', '1e3,2', '1,2')", "1001;4"},
-        // An "e" that starts no exponent stays what it was: the number ends there.
-        {"2e", "2"},
-        {"2e - 1", "1"},
-        {"2e+x", "", 4},   // 2e + the variable x
+        // A token that starts as a number and is none fails: "2e" once read 2, "1e1.5" 31.6,
+        // "1e+-3" -2 (1e, then + -3).
+        {"2e", "", 28, kAnyKind, "Bad number: 2e"},
+        {"2e - 1", "", 28},
+        {"2e+x", "", 28},
+        {"1e+-3", "", 28, kAnyKind, "Bad number: 1e+-3"},
+        {"1e1.5", "", 28},
+        {"1e0x10", "", 28},
+        {"1e1e1", "", 28},
+        {"12abc", "", 28},
+        {"1.2.3", "", 28},
+        {"1 + 0x1G", "", 28, kAnyKind, "Bad number: 0x1G"},
+        {"0x1FFFFFFFFFFFFFFFF", "", 28},  // more than 64 bits
+        {"0xFFFFFFFFFFFFFFFF", "18446744073709551615"},
+        {"1e400", "inf"},
+        {"1e-400", "0"},
         {"0x1e-3", "27"},  // hexadecimal digits take no exponent
+        {"5e125 = 500000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000",
+         "1"},
         {"not 0", "1"},
         {"NOT 5", "0"},
         {"NOT 1=2", "1"},
@@ -175,7 +190,13 @@ TEST(clsParser, Operators) {
         {"'2'+'3'", "5"},
         {"1>>2", "?"},
         {"1+", "", 16},
-        {"+1", "", 16},
+        // A leading plus is the number's sign, as a leading minus is: "+1" once failed.
+        {"+1", "1"},
+        {"+'5'", "5"},
+        {"2*+3", "6"},
+        {"(+2)*3", "6"},
+        {"1 - +2", "-1"},
+        {"FN(+4)", "4"},
         {"-", "", 16},
         {"1 = 2 3", "", 8, kAnyKind, "Too many or missing parameters: = 2 3"},
         {"1/0", "", 14, kAnyKind, "Error in Function: 1/0"},

@@ -149,7 +149,7 @@ TEST(clsRowSetOperations, RowLoopsReadTheFormulaColumnsOfEachRow) {
         {"T.Fm=2", 1, "3", "0,0,1,0"},
         {"T.Fm", 3, "1,3,4", "-2,0,2,4"},  // -2, 2 and 4 count
         {"t.fm+T.L", 3, "1,3,4", "-3,0,3,6"},
-        {"T.Fm&'T.Fm'", 3, "1,3,4", "-2T.Fm,0T.Fm,2T.Fm,4T.Fm"},
+        {"T.Fm&'T.Fm'", 0, "", "-2T.Fm,0T.Fm,2T.Fm,4T.Fm"},  // "2T.Fm" is no number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
