@@ -4,13 +4,15 @@
 // variables), fields and variables set, values printed. A run stops at the first line that
 // fails. Formulas run one expression level up, so a script started from inside a formula
 // leaves that formula's stack alone.
-#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsIntegers.h"
+#include "dorvbase/text/clsNumberText.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -150,7 +152,9 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
             const clsString formula = line.Rest(2);
             if (!formula.IsEmpty()) {
                 if (const int code = evaluate(formula)) return code;
-                const long row = std::strtol(result.c_str(), nullptr, 10);
+                const std::int64_t row =
+                    dorvbase::clsNumberText(std::string_view(result.c_str(), result.Length()))
+                        .ClampedInteger(-1, std::numeric_limits<int>::max());
                 if (row >= 0) archive_->SqlSetCurrentRow(reader, static_cast<int>(row));
             }
             if (command == "next" && archive_->SqlNext(reader) < 0) return 0;

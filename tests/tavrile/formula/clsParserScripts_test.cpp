@@ -207,6 +207,18 @@ TEST_F(ParserScriptsTest, ExecuteScriptKeepsOnlyWhatItPrints) {
     EXPECT_EQ(Variable("x"), "b");  // "next q 0" goes back to the first row, then on
 }
 
+// The row a "next" or "seek" line names is read as every number text is: "0.2e1" is row 2, so
+// the next row is past the last and the loop ends.
+TEST_F(ParserScriptsTest, NextReadsItsRowAsANumber) {
+    parser_.SetOption("SCRIPT_LINES", "50");
+    int code = 0;
+    EXPECT_EQ(Script({"query q as 'select * from T'", "loop on q", "print q.Name",
+                      "next q '0.2e1'"},
+                     &code),
+              Strings{"a"});
+    EXPECT_EQ(code, 0);
+}
+
 // Lines that did nothing ran as a success: "set x 5" made a variable named "x 5", "set x"
 // emptied x, "set q.Nofield = 1" wrote nothing, "update q junk" updated q. Each now fails
 // with error 27 and is told.
