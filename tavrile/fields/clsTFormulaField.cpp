@@ -94,8 +94,7 @@ dorvbase::clsCurrency clsTFormulaField<T>::GetCurrency(int) const {
 
 template <class T>
 std::int64_t clsTFormulaField<T>::GetI64(int) const {
-    return ReadNumber(
-        &NumberToI64, +[](const dorvbase::clsString& text) { return text.GetInt64(0); });
+    return ReadNumber(&NumberToI64, &TextToI64);
 }
 
 template <class T>
