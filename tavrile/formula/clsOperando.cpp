@@ -50,6 +50,25 @@ int FormatNumber(double d, char* out) {
     return length;
 }
 
+// Whether the literal text of n bytes prints as written, told without printing it: digits
+// alone as DigitsPrintAsWritten says, or an integer part of up to 5 digits without a leading
+// zero ("0" alone aside), a point and 1 to 10 fraction digits, the last not 0. Below 10^5 a
+// double lies within 2^-37 of its text, so its ten-decimal form rounds back to the text.
+bool PrintsAsWritten(const char* text, int n) {
+    const auto digitsFrom = [&](int at) {
+        int end = at;
+        while (end < n && text[end] >= '0' && text[end] <= '9') ++end;
+        return end - at;
+    };
+    const int whole = digitsFrom(0);
+    if (whole == n) return clsOperando::DigitsPrintAsWritten(text, n);
+    if (whole == 0 || (text[0] == '0' && whole > 1)) return false;
+    if (whole > 5 || text[whole] != '.') return false;
+    const int fraction = digitsFrom(whole + 1);
+    return fraction >= 1 && fraction <= kDecimals && whole + 1 + fraction == n &&
+           text[n - 1] != '0';
+}
+
 // Decimal digits of u, NUL-terminated, at the end of out; returns where they start.
 char* FormatUnsigned(std::uint64_t u, char* out, int size) {
     char* p = out + size - 1;
@@ -167,10 +186,7 @@ clsOperando& clsOperando::SetIntegerLiteral(std::uint64_t u) {
 void clsOperando::SetWritten(const char* text, int n) {
     assert(type_ == kNumber || type_ == kUnsigned);
     // Most literals are written as they print: those keep no text, so that copies stay cheap.
-    // A whole number of up to 15 digits without a leading zero prints as written.
-    int digits = 0;
-    while (digits < n && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == n && n <= 15 && (text[0] != '0' || n == 1)) return;
+    if (PrintsAsWritten(text, n)) return;
     NumberText buffer;
     int length = 0;
     const char* form = TextForm(buffer, length);

@@ -57,6 +57,11 @@ public:
     // "1" does not), as the where clause reads such a constant for a text column. Every other
     // view, the printed form included, sees the number; any change of the value drops it.
     void SetWritten(const char* text, int n);
+    // Whether n decimal digits at digits print as written, so that SetWritten keeps nothing:
+    // at most 15 of them, without a leading zero ("0" alone aside).
+    static bool DigitsPrintAsWritten(const char* digits, int n) {
+        return n <= 15 && (n == 1 || digits[0] != '0');
+    }
     // A text of n bytes at text, reusing the buffer: the evaluator's literals and tokens.
     clsOperando& SetText(const char* text, int n);
     void SetCelle(const dorvbase::clsString& text);  // a cell range; numeric fields kept

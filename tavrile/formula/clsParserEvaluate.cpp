@@ -340,6 +340,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
     std::uint64_t integer = 0;
     if (ReadIntegerLiteral(token, length, integer)) {
         slot->SetIntegerLiteral(integer);  // exact against unsigned integers
+        if (!clsOperando::DigitsPrintAsWritten(token, length)) slot->SetWritten(token, length);
     } else {
         using Fit = dorvbase::clsNumberText::Fit;
         const dorvbase::clsNumberText number(
@@ -353,8 +354,8 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
             stack.Pop();
             return Errore(kBadNumber, position);
         }
+        slot->SetWritten(token, length);  // a text meets it as written
     }
-    slot->SetWritten(token, length);  // a text meets it as written
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;
 }

@@ -8,7 +8,9 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "dorvbase/values/clsDateTime.h"
 #include "tavrile/formula/clsOperando.h"
@@ -390,6 +392,31 @@ TEST(clsOperando, ALiteralIsANumberInEveryOtherView) {
     EXPECT_TRUE(Text("0x10") == unsignedLiteral);
     unsignedLiteral += Unsigned(0);
     EXPECT_TRUE(Text("16") == unsignedLiteral);
+}
+
+// A literal keeps its written text unless it prints as written, which short decimals are told
+// to do without printing them. Whichever way it is told, a text meets the literal as written:
+// at the edges of that rule (5 digits before the point, 10 after, a trailing or leading zero),
+// past them, and over random decimals of up to 7 and 12 digits.
+TEST(clsOperando, ALiteralMeetsATextAsWrittenAtEveryLength) {
+    std::vector<std::string> texts = {
+        "99999.9999999999", "99999.99999999999", "999999.9999999999", "0.0000000001",
+        "0.00000000001",    "12345.6789012345",  "1.5",               "1.50",
+        "0.1",              "00.1",              ".5",                "5.",
+        "65535.0000000001", "3.0000000001",      "131071.5",          "99999.0000000005",
+        "0",                "007",               "123456789012345",   "1234567890123456",
+    };
+    std::mt19937 random(86);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = std::to_string(random() % (i % 2 ? 100000 : 10000000)) + ".";
+        for (int digits = 1 + static_cast<int>(random() % 12); digits > 0; --digits)
+            text += static_cast<char>('0' + random() % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(Text(text.c_str()) == Written(text.c_str()));
+    }
 }
 
 // A NaN compared as a number was equal to everything ("unordered" read as equal), and an
