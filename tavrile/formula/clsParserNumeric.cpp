@@ -63,7 +63,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
     using enum FunctionCode;
     clsOperando* a = &stack[op.operandStart_];
     const FunctionCode id{op.code_};
-    // The value (FINT ignores arguments after its second).
+    // 1. The value (FINT ignores arguments after its second).
     const double x = a[0].GetDouble();
     double value = 0;
     bool whole = false;  // a whole-number result
@@ -144,7 +144,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
             break;
         }
     }
-    // 3. A result the function has no value for.
+    // 2. A result the function has no value for.
     if (whole) {
         if (!std::isfinite(value)) return Errore(kNoWholeNumber, op.position_);
         value += 0.0;  // -0 (from -0.3) is the whole number 0
