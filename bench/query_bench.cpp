@@ -6,7 +6,10 @@
 //   - a select of 80 % of those rows sorted by name: select * from T where Price>500 order by
 //     Name;
 //   - the inner join of two 100,000-row tables whose keys each occur twice on both sides
-//     (200,000 result rows).
+//     (200,000 result rows);
+//   - the first where clause with its name test as a braced formula, which the statement
+//     reads (clsParser::Parse) before it computes it for every row: select Id,Name from T
+//     where Code=1;2;3 and {T.Name#'ab'=1}=1.
 // Each result's row count is checked against SQLite's once before timing. The summary
 // gives rows/s, the time ratios to SQLite and the heap allocations per
 // row of the where scan.
@@ -23,6 +26,7 @@ namespace {
 constexpr const char* kWhere = "select Id,Name from T where Code=1;2;3 and Name#'ab'";
 constexpr const char* kOrder = "select * from T where Price>500 order by Name";
 constexpr const char* kJoin = "select * from A inner join B on A.k=B.k";
+constexpr const char* kBraced = "select Id,Name from T where Code=1;2;3 and {T.Name#'ab'=1}=1";
 constexpr const char* kSqlWhere =
     "SELECT Id, Name FROM T WHERE Code IN (1, 2, 3) AND Name LIKE '%ab%'";
 constexpr const char* kSqlOrder = "SELECT * FROM T WHERE Price > 500 ORDER BY Name";
@@ -91,6 +95,9 @@ void BM_SQLite_OrderBy(benchmark::State& state) {
 void BM_Query_Join(benchmark::State& state) {
     Ours(state, kJoin, kSqlJoin, 2 * kJoinRows);
 }
+void BM_Query_BracedWhere(benchmark::State& state) {
+    Ours(state, kBraced, kSqlWhere, kRows);
+}
 void BM_SQLite_Join(benchmark::State& state) {
     Theirs(state, kSqlJoin, 2 * kJoinRows);
 }
@@ -115,6 +122,7 @@ BENCHMARK(BM_Query_OrderBy)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_OrderBy)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query_Join)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Join)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query_BracedWhere)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWithNote(argc, argv, PrintNote);

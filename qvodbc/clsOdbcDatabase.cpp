@@ -122,10 +122,10 @@ bool clsOdbcDatabase::OpenFirstRow(clsOdbcSql& sql, const dorvbase::clsString& t
 }
 
 void clsOdbcDatabase::Failed(const clsOdbcSql& statement) {
+    // A failure without records of its own tells the connection's, or why it was lost
+    // (GetErrorMessage of the statement asks this database).
     lastError_ = statement.GetErrorMessage();
     NoteDead(lastError_);
-    // A failure the driver left without records on a lost connection: the loss is why.
-    if (lastError_ == kNoReason && !lostReason_.IsEmpty()) lastError_ = lostReason_;
 }
 
 void clsOdbcDatabase::NoteDead(const dorvbase::clsString& reason) {

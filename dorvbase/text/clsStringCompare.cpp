@@ -6,6 +6,7 @@
 
 #include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/text/CaseOrder.h"
 #include "dorvbase/text/clsString.h"
 
 namespace dorvbase {
@@ -15,8 +16,8 @@ namespace {
 // Three-way comparison of two non-empty byte ranges, ignoring ASCII case:
 // the common prefix decides, then the shorter range sorts first.
 int CompareRanges(const char* a, int la, const char* b, int lb) {
-    const int r = StrCmpI(a, b, la < lb ? la : lb);
-    return r != 0 ? r : la - lb;
+    return CompareNoCase(std::string_view(a, static_cast<std::size_t>(la)),
+                         std::string_view(b, static_cast<std::size_t>(lb)));
 }
 
 bool MatchesAt(const char* text, const char* arg, int n) {

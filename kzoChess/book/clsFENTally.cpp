@@ -3,12 +3,11 @@
 #include "kzoChess/book/clsFENTally.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
-#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/text/CaseOrder.h"
 
 namespace kzoChess {
 
@@ -16,14 +15,11 @@ using dorvbase::clsString;
 
 namespace {
 
-// Whether FEN text a sorts before b: ASCII case ignored, the shorter first when one begins the
-// other (as clsString compares texts without NUL), then byte order.
+// Whether FEN text a sorts before b: as clsString compares them (dorvbase::CompareNoCase), then
+// byte order.
 bool Before(const std::string& a, const std::string& b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    int order = common ? dorvbase::StrCmpI(a.data(), b.data(), static_cast<int>(common)) : 0;
-    if (order == 0 && a.size() != b.size()) return a.size() < b.size();
-    if (order == 0) order = std::memcmp(a.data(), b.data(), common);
-    return order < 0;
+    if (const int order = dorvbase::CompareNoCase(a, b)) return order < 0;
+    return a < b;
 }
 
 }  // namespace

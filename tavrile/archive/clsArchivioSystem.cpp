@@ -87,10 +87,13 @@ constexpr Folder kFolders[] = {{1, "Tables", 0}, {2, "User", 1},     {3, "Applic
                                {4, "System", 1}, {5, "ZSYSCOPY", 4}, {6, "ZSYSTRASH", 4}};
 
 // Runs statement and calls visit(handle) on each row of its result in order, then closes it.
-// A failed statement visits nothing.
+// A failed statement (a system table the archive lacks) visits nothing and is no failure of
+// the caller's: the last error stays as it was.
 template <class Visit>
 void ForEachRow(clsArchivio& archive, const char* statement, Visit visit) {
+    const clsString lastError = archive.GetLastError();
     const int handle = archive.SqlQuery(statement, clsString(), false);
+    if (handle < 0) archive.TellError(lastError);
     for (archive.SqlFirst(handle); !archive.SqlEof(handle); archive.SqlNext(handle)) visit(handle);
     archive.SqlClose(handle);
 }

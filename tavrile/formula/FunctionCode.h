@@ -118,4 +118,139 @@ enum class FunctionCode : int {
     kRoundDown = 368,
 };
 
+// The error that a call of id with n arguments fails with before its case runs, in an
+// evaluation and in clsParser::Parse alike: 8 "Too many or missing parameters" (10 for FE and
+// FQ, 18 for the macro functions), or 0 when id takes n arguments. The table and query
+// functions (FT to FLIST) and the row family (FRADD to FRZERO) take any count here: a count
+// that a table or query function refuses is its null value. A function that takes no argument
+// gives no value (the formula then lacks one).
+constexpr int ArgumentCountError(FunctionCode id, int n) {
+    using enum FunctionCode;
+    constexpr int kMany = 1 << 30;
+    int least = 1;  // the counts id takes: least to most, and even ones alone when asked
+    int most = 1;
+    bool even = false;
+    int error = 8;
+    switch (id) {
+        case kFT:
+        case kFTy:
+        case kFMin:
+        case kFMax:
+        case kFGet:
+        case kFGetX:
+        case kFGetF:
+        case kFGetV:
+        case kFList:
+        case kFRAdd:
+        case kFRAddM:
+        case kFRAddM2:
+        case kFRMax:
+        case kFRMin:
+        case kFRMed:
+        case kFRNoZero:
+        case kFRZero:
+            return 0;
+        case kMin:
+        case kMax:
+        case kAvg:
+        case kSum:
+        case kFP:
+        case kFN:
+            least = 0, most = kMany;
+            break;
+        case kAnd:
+        case kOr:
+        case kNot:
+        case kNeg:
+        case kFNe:
+        case kFS:
+        case kFInt:
+        case kFCurr:
+        case kFNota:
+        case kFSearch:
+        case kFTSearch:
+            most = kMany;
+            break;
+        case kFEq:
+        case kFSs:
+        case kFSum:
+        case kFMul:
+            least = 2, most = kMany;
+            break;
+        case kFValidate:
+        case kFSet:
+            least = 2, most = kMany, even = true;
+            break;
+        case kFSelect:
+        case kFToken:
+        case kFTokenLW:
+        case kFTokenRW:
+            least = 3, most = kMany;
+            break;
+        case kFMid:
+        case kFInstr:
+        case kFNoRep:
+            least = 2, most = 3;
+            break;
+        case kFRound:
+        case kFVarNames:
+            most = 2;
+            break;
+        case kFCase:
+        case kFReverse:
+        case kFTrim:
+        case kFTrimL:
+        case kFTrimR:
+        case kFOnlyOne:
+        case kFParse:
+        case kFTokenL:
+        case kFTokenR:
+        case kFSort:
+        case kFMod:
+        case kRound:
+        case kRoundUp:
+        case kRoundDown:
+        case kFSwap:
+        case kFSetOpt:
+        case kFInter:
+        case kFRCount:
+            least = most = 2;
+            break;
+        case kIf:
+        case kFSubst:
+        case kFFill:
+        case kFSetVars:
+            least = most = 3;
+            break;
+        case kFAny:
+            least = most = 4;
+            break;
+        case kFMix:
+        case kFDist:
+            least = most = 6;
+            break;
+        case kFE:
+        case kFQ:
+            error = 10;
+            break;
+        case kFMacro:
+        case kFMacroGet:
+        case kFExecute:
+            most = kMany, error = 18;
+            break;
+        case kFMacroAdd:
+            least = most = 2, error = 18;
+            break;
+        case kFMacroDel:
+            error = 18;
+            break;
+        case kFMacroClear:
+            least = most = 0, error = 18;
+            break;
+        default:  // one argument
+            break;
+    }
+    return n >= least && n <= most && (!even || n % 2 == 0) ? 0 : error;
+}
+
 }  // namespace tavrile

@@ -76,12 +76,14 @@ public:
     // Risolvi's result text, empty on any error.
     dorvbase::clsString RisolviStringa(const dorvbase::clsString& formula, bool substitute,
                                        bool nested);
-    // Reads formula as an evaluation one level up would, computing nothing, looking up no
-    // name and reading every argument of every function: the error code that an evaluation
-    // would meet whatever the values (an unknown function, brackets that do not match, a
-    // missing operator or operand, an unclosed quote; errori.h, CannotBeRead), else 0 (also
-    // past the deepest level). What a function's case checks of its arguments (their count)
-    // is left to the evaluation.
+    // Reads formula as an evaluation one level up would, by the same scan, computing nothing,
+    // looking up no name and reading every argument of every function (the branches that no
+    // value of IF, FP, FNE or FSELECT takes too): the error code that an evaluation would
+    // meet whatever the values (an unknown function, brackets that do not match, a missing
+    // operator or operand, an unclosed quote, a token that is no number, a count of
+    // arguments that a function does not take: FunctionCode.h, ArgumentCountError),
+    // else 0 (also past the deepest level). What a function's case checks of its arguments'
+    // values is left to the evaluation.
     int Parse(const dorvbase::clsString& formula);
     // Row loops (clsParserCompiled.cpp)
     // Risolvi, recording formula into compiled as it goes; compiled is Ready() when the
@@ -120,6 +122,7 @@ public:
     // ("Bad script line: FSCRIPT(s) (script line 2: pritn 1)"). Returns the code.
     int ErrorMessage(dorvbase::clsString& out) const;
     static constexpr int kBadNumber = 28;  // a token that is no number (dorvbase::clsNumberText)
+    static constexpr int kNullResult = 14;  // "Error in Function": a null value left at the end
     int Errore(int code, int position);  // records both in the current state; returns code
     int Errore(int code);                // records the code only
     // Errore(code, position), with a detail that ErrorMessage tells after the formula.

@@ -54,7 +54,6 @@ int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, b
     if (id != kFSearch && id != kFTSearch && id != kFRCount) {
         return 0;  // the row family: the first argument as it is (no slot with none)
     }
-    if (n == 0 || (id == kFRCount && n != 2)) return Errore(8, op.position_);
     clsOperando* a = &stack[op.operandStart_];
     if (id == kFTSearch) {
         clsStrings values;

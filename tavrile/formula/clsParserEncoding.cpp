@@ -41,7 +41,6 @@ int clsParser::EncodingFunction(clsStack& stack, const clsOperatore& op, int n, 
     const FunctionCode id{op.code_};
     clsOperando* a = &stack[op.operandStart_];
     clsString& out = reserve_;
-    if (id == kFCurr ? n == 0 : n != 1) return Errore(8, op.position_);
     if ((id == kFHex || id == kFBin || id == kF64) && !HasUnsignedDigits(a[0]))
         return Errore(kOutOfRange, op.position_);
     switch (id) {

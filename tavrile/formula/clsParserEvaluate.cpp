@@ -13,7 +13,6 @@
 #include "tavrile/formula/FormulaTokens.h"
 #include "tavrile/formula/clsExpressionLevel.h"
 #include "tavrile/formula/clsParser.h"
-#include "tavrile/formula/errori.h"
 
 namespace tavrile {
 
@@ -158,7 +157,9 @@ int clsParser::Parse(const clsString& formula) {
     }
     parsing_ = false;
     state.stack_.FastClear();
-    return CannotBeRead(code) ? code : 0;  // a value's failure is the evaluation's
+    // Nothing is computed, so no code but the reading's can come, save the null result that
+    // a division of the places leaves.
+    return code == kNullResult ? 0 : code;
 }
 
 int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitute,
@@ -298,20 +299,24 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
     if (scan.base != 0) return Errore(5);
     if (state.stack_.Count() != 1) return Errore(6);
     const clsOperando& value = state.stack_.Top();
-    if (value.IsNull()) return Errore(14, value.GetNullPosition());
+    if (value.IsNull()) return Errore(kNullResult, value.GetNullPosition());
     TakeResult(value, out, substitute, result);
     return 0;
 }
 
 // A literal is a text; a word is a cell range (with ":") or a variable; anything else is a
 // number (dorvbase::clsNumberText), unsigned when written with "0x" or "0b"; a number of
-// decimal digits alone keeps its exact value for comparisons with unsigned integers.
+// decimal digits alone keeps its exact value for comparisons with unsigned integers. While
+// Parse reads, a number is read all the same (a token that is none fails as it does here),
+// and every operand then pushes an empty text: a place, not a value.
 int clsParser::PushOperand(Scan& scan, const char* token, int length, bool literal, int position) {
     clsStack& stack = scan.state.stack_;
     clsOperando* slot = stack.PushSlot();
     if (!slot) return Errore(8, position);  // 511 operands already
-    if (parsing_) {
-        slot->SetText("", 0);  // a place, not a value
+    const char first = token[0];
+    const bool word = !literal && (first == '$' || first == '_' || IsLetter(first));
+    if (parsing_ && (literal || word)) {
+        slot->SetText("", 0);
         return 0;
     }
     if (literal) {
@@ -319,8 +324,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
         return 0;
     }
-    const char first = token[0];
-    if (first == '$' || first == '_' || IsLetter(first)) {
+    if (word) {
         if (std::memchr(token, ':', static_cast<std::size_t>(length))) {
             slot->SetText(token, length);
             slot->SetCelle(slot->GetText());
@@ -356,6 +360,7 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
         }
         slot->SetWritten(token, length);  // a text meets it as written
     }
+    if (parsing_) slot->SetText("", 0);
     if (Recording()) Record(clsCompiledFormula::Kind::kConstant, *slot, position);
     return 0;
 }

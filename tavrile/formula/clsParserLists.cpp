@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dorvbase/text/BaseUtils.h"
+#include "dorvbase/text/CaseOrder.h"
 #include "dorvbase/text/clsString.h"
 #include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
@@ -63,17 +63,13 @@ std::string_view TrimTrailingBlanks(std::string_view s) {
     return s;
 }
 
-// The case-insensitive order of texts (as clsString::Is compares): the common part decides,
-// then the shorter text sorts first; the empty text sorts before every other.
+// The case-insensitive order of texts (dorvbase::CompareNoCase, as clsString compares).
 bool LessNoCase(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    const int order = dorvbase::StrCmpI(a.data(), b.data(), static_cast<int>(common));
-    return order != 0 ? order < 0 : a.size() < b.size();
+    return dorvbase::CompareNoCase(a, b) < 0;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           dorvbase::StrCmpI(a.data(), b.data(), static_cast<int>(a.size())) == 0;
+    return a.size() == b.size() && dorvbase::CompareNoCase(a, b) == 0;
 }
 
 char LowerAscii(char c) {
@@ -298,7 +294,6 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
         case kFToken:
         case kFTokenLW:
         case kFTokenRW: {
-            if (n < 3) return Errore(8, op.position_);
             const int index = a[2].GetInt();
             const int defaultIndex = n >= 4 ? a[3].GetInt() : index;
             if (index < defaultIndex) return Errore(23, op.position_);
@@ -323,7 +318,6 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
         }
         case kFTokenL:
         case kFTokenR: {
-            if (n != 2) return Errore(8, op.position_);
             const std::string_view list = View(a[0].TextOf(scratch1));
             const char separator = a[1].TextOf(scratch2).GetFirst();
             const std::size_t at = separator ? list.find(separator) : list.npos;
@@ -334,11 +328,9 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFSort:
-            if (n != 2) return Errore(8, op.position_);
             SortList(View(a[0].TextOf(scratch1)), a[1].TextOf(scratch2).GetFirst(), out);
             break;
         case kFNoRep: {
-            if (n != 2 && n != 3) return Errore(8, op.position_);
             const char separator = SingleSeparator(a[1].TextOf(scratch2));
             if (!separator) return Errore(12, op.position_);
             char merge = 0;
@@ -349,11 +341,11 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFMix:
-            if (n != 6 || !MixLists(a, out)) return Errore(8, op.position_);
+            if (!MixLists(a, out)) return Errore(8, op.position_);
             break;
         case kFAny: {
             // The value is built apart: the nested evaluations use the text room.
-            const char separator = n == 4 ? SingleSeparator(a[1].TextOf(scratch2)) : 0;
+            const char separator = SingleSeparator(a[1].TextOf(scratch2));
             if (!separator) return Errore(8, op.position_);
             const std::string_view list = View(a[0].TextOf(scratch1));
             clsString formula = a[2].TextOf(scratch2);
@@ -375,7 +367,6 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             return 0;
         }
         default:  // kFSum, kFMul
-            if (n < 2) return Errore(8, op.position_);  // a separator without a list
             if (!CombineLists(id == kFMul, a, n, out)) return Errore(24, op.position_);
             break;
     }

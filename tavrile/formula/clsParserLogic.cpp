@@ -117,17 +117,14 @@ int clsParser::LogicFunction(clsStack& stack, const clsOperatore& op, int n, boo
     clsOperando* a = &stack[op.operandStart_];
     switch (id) {
         case kIf:
-            if (n != 3) return Errore(8, op.position_);
             a[0] = a[IfChoice(a[0])];
             return 0;
         case kAnd:
         case kOr:
         case kNot:
-            if (n == 0) return Errore(8, op.position_);
             a[0] = Truth(id, a, n);
             return 0;
         case kNeg: {
-            if (n == 0) return Errore(8, op.position_);
             a[0] = -a[n - 1].GetDouble();
             return 0;
         }

@@ -14,20 +14,6 @@ using dorvbase::clsString;
 
 namespace {
 
-bool CountFits(FunctionCode id, int n) {
-    using enum FunctionCode;
-    switch (id) {
-        case kFMacroAdd:
-            return n == 2;
-        case kFMacroDel:
-            return n == 1;
-        case kFMacroClear:
-            return n == 0;
-        default:  // FMACRO, FMACROGET, FEXECUTE
-            return n >= 1;
-    }
-}
-
 // Quotes a formula argument cannot hold: "^^" stands for '"', the degree sign for '\''.
 clsString UnescapeMacroBody(const clsString& body) {
     clsString text = body.Replace("^^", "\"");
@@ -40,7 +26,6 @@ clsString UnescapeMacroBody(const clsString& body) {
 int clsParser::MacroFunction(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     using enum FunctionCode;
     const FunctionCode id{op.code_};
-    if (!CountFits(id, n)) return Errore(18, op.position_);
     if (id == kFMacroClear) {
         CancellaLeMacro();
         return 0;  // no slot, no value

@@ -50,26 +50,6 @@ double RoundDigits(FunctionCode id, double x, int digits) {
     return x;
 }
 
-// FINT ignores arguments after its second.
-bool CountFits(FunctionCode id, int n) {
-    using enum FunctionCode;
-    switch (id) {
-        case kFInt:
-            return n > 0;
-        case kFRound:
-            return n == 1 || n == 2;
-        case kFMod:
-        case kRound:
-        case kRoundUp:
-        case kRoundDown:
-            return n == 2;
-        case kFDist:
-            return n == 6;
-        default:
-            return n == 1;
-    }
-}
-
 // Any argument NaN: a NaN result then passes it on.
 bool AnyNaN(const clsOperando* a, int n) {
     for (int k = 0; k < n; ++k)
@@ -83,9 +63,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
     using enum FunctionCode;
     clsOperando* a = &stack[op.operandStart_];
     const FunctionCode id{op.code_};
-    // 1. The argument count.
-    if (!CountFits(id, n)) return Errore(8, op.position_);
-    // 2. The value.
+    // 1. The value (FINT ignores arguments after its second).
     const double x = a[0].GetDouble();
     double value = 0;
     bool whole = false;  // a whole-number result
@@ -166,7 +144,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
             break;
         }
     }
-    // 3. A result the function has no value for.
+    // 2. A result the function has no value for.
     if (whole) {
         if (!std::isfinite(value)) return Errore(kNoWholeNumber, op.position_);
         value += 0.0;  // -0 (from -0.3) is the whole number 0

@@ -254,14 +254,17 @@ int clsParser::WordOperator(clsStack& stack, const clsOperatore& op, int n) {
     return 0;
 }
 
-// The function frame: an argument that is an error is the call's value, without running the
-// case; otherwise an empty text room for the case, the case computes into the slot of the
-// first argument (no case runs while Parse reads). Then the frame drops the other arguments. A
+// The function frame: a count of arguments that the function does not take fails, whatever
+// their values; an argument that is an error is the call's value, without running the case;
+// otherwise an empty text room for the case, the case computes into the slot of the first
+// argument (no case runs while Parse reads). Then the frame drops the other arguments. A
 // result too large for a text fails with error 1 instead of ending the program.
 int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, bool substitute) {
     const FunctionCase functionCase = CaseOf(op.code_);
     assert(functionCase);  // every registered function has its case
     if (!functionCase) return Errore(1, op.position_);
+    if (const int code = ArgumentCountError(FunctionCode{op.code_}, n)) [[unlikely]]
+        return Errore(code, op.position_);
     clsOperando* a = &stack[op.operandStart_];
     if (parsing_) {
         // While Parse reads, no case runs: the first argument stands for the call.

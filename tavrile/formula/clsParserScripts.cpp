@@ -247,8 +247,7 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
 
 // FSCRIPT: the text cut into lines at CR LF, CR or LF, run as a script without keeping what it
 // prints; 0 when every line ran, else the failing line's error, told with that line.
-int clsParser::ScriptFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
-    if (n != 1) return Errore(8, op.position_);
+int clsParser::ScriptFunction(clsStack& stack, const clsOperatore& op, int, bool) {
     clsOperando* a = &stack[op.operandStart_];
     clsString text = a[0].c_str();
     text.ReplaceThis("\r\n", "\n");

@@ -221,8 +221,7 @@ int clsParser::LookupFunction(clsStack& stack, const clsOperatore& op, int n, bo
 
 // ---------------------------------------------------------------- FINTER
 
-int clsParser::InterFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
-    if (n != 2) return Errore(8, op.position_);
+int clsParser::InterFunction(clsStack& stack, const clsOperatore& op, int, bool) {
     clsOperando* a = &stack[op.operandStart_];
     const clsString table = a[0].c_str();
     if (!IsStatementName(table, false) || !IsStatementName(fieldOption_, false))

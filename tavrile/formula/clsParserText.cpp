@@ -49,11 +49,9 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
     clsString& out = reserve_;
     switch (id) {
         case kFLen:
-            if (n != 1) return Errore(8, op.position_);
             a[0] = static_cast<std::uint64_t>(a[0].Length());
             return 0;
         case kFMid: {
-            if (n != 2 && n != 3) return Errore(8, op.position_);
             const clsString& s = text(0, scratch1);
             const int start = a[1].GetInt();
             if (start >= 1) {
@@ -63,12 +61,10 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFSubst:
-            if (n != 3) return Errore(8, op.position_);
             out = text(0, scratch1);
             if (!out.IsEmpty()) out.ReplaceThis(text(1, scratch1), text(2, scratch2));
             break;
         case kFCase: {
-            if (n != 2) return Errore(8, op.position_);
             const clsString& s = text(0, scratch1);
             switch (a[1].GetInt()) {
                 case 0:
@@ -89,16 +85,13 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFChar:
-            if (n != 1) return Errore(8, op.position_);
             if (const char c = static_cast<char>(a[0].GetInt() & 0xFF)) out.AddChar(c);
             break;
         case kFReverse:
-            if (n != 2) return Errore(8, op.position_);
             out = text(0, scratch1);
             out.Reverse(a[1].GetInt());
             break;
         case kFInstr: {
-            if (n != 2 && n != 3) return Errore(8, op.position_);
             const int start = n == 3 ? a[2].GetInt() : 0;
             a[0] = text(1, scratch2).FindStringQ(text(0, scratch1), start, 0, 0);
             return 0;
@@ -106,7 +99,6 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
         case kFTrim:
         case kFTrimL:
         case kFTrimR: {
-            if (n != 2) return Errore(8, op.position_);
             const clsString& c = text(1, scratch2);
             if (c.Length() != 1 || c[0] == 0) return Errore(12, op.position_);
             out = text(0, scratch1);
@@ -119,7 +111,6 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFFill: {
-            if (n != 3) return Errore(8, op.position_);
             const int width = a[1].GetInt();
             if (width < -kMaxFillWidth || width > kMaxFillWidth) return Errore(12, op.position_);
             const char fill = text(2, scratch2).GetFirst();
@@ -131,7 +122,6 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFOnlyOne: {
-            if (n != 2) return Errore(8, op.position_);
             out = text(0, scratch1);
             const clsString& single = text(1, scratch2);
             if (out.IsEmpty() || single.IsEmpty()) break;
@@ -143,7 +133,6 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFEq: {
-            if (n < 2) return Errore(8, op.position_);
             const clsString& x = text(0, scratch1);
             bool equal = false;
             for (int k = 1; k < n && !equal; ++k) equal = x == text(k, scratch2);
@@ -151,12 +140,10 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         case kFNe:
-            if (n == 0) return Errore(8, op.position_);
             for (int k = 0; k < n && out.IsEmpty(); ++k) out = text(k, scratch1);
             break;
         case kFSelect: {
             // A last key without value gives the empty text.
-            if (n < 3) return Errore(8, op.position_);
             const int key = SelectedKey(a, n);
             if (key >= 0 && key + 1 < n) out = text(key + 1, scratch2);
             break;
@@ -165,7 +152,6 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             // Each condition is evaluated one level up, with "$" holding its message; its
             // errors stay there. The conditions' functions use the text room, so the value is
             // put there only afterwards.
-            if (n < 2 || n % 2 != 0) return Errore(8, op.position_);
             const clsString dollar("$");
             clsString result;
             int holds = -1;  // the pair whose condition holds
@@ -181,7 +167,6 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
         }
         case kFParse: {
             // The names the formula refers to, as the analyser lists them.
-            if (n != 2) return Errore(8, op.position_);
             const clsString& mode = text(0, scratch1);
             if (mode != "P" && mode != "PARAMETERS") return Errore(8, op.position_);
             dorvbase::clsFormula formula(clsString(), false);
@@ -192,7 +177,6 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
             break;
         }
         default:  // kFText
-            if (n != 1) return Errore(8, op.position_);
             if (!ReadTextFile(text(0, scratch1), out)) return Errore(22, op.position_);
             break;
     }

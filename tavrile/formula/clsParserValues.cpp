@@ -26,24 +26,20 @@ int clsParser::ValueFunction(clsStack& stack, const clsOperatore& op, int n, boo
             a[0] = a[0].GetDouble();
             return 0;
         case kFE: {
-            if (n != 1) return Errore(10, op.position_);
             clsString name("FE_");
             a[0].AppendTo(name);
             if (!CalcolaVariabile(name, a[0])) return Errore(9, op.position_);
             return 0;
         }
         case kFQ: {
-            if (n != 1) return Errore(10, op.position_);
             clsString scratch;
             out = a[0].TextOf(scratch).Quote('\'');
             break;
         }
         case kFS:
-            if (n == 0) return Errore(8, op.position_);
             for (int k = 0; k < n; ++k) a[k].AppendTo(out);
             break;
         default: {  // kFSs
-            if (n < 2) return Errore(8, op.position_);
             clsString scratch;
             const clsString& separator = a[0].TextOf(scratch);
             for (int k = 1; k < n; ++k) {

@@ -10,30 +10,6 @@ namespace tavrile {
 
 using dorvbase::clsString;
 
-namespace {
-
-// Whether the function takes n arguments.
-bool CountFits(FunctionCode id, int n) {
-    using enum FunctionCode;
-    switch (id) {
-        case kFNota:
-            return n >= 1;
-        case kFVarNames:
-            return n == 1 || n == 2;
-        case kFSet:
-            return n >= 2 && n % 2 == 0;
-        case kFSetVars:
-            return n == 3;
-        case kFSwap:
-        case kFSetOpt:
-            return n == 2;
-        default:
-            return n == 1;
-    }
-}
-
-}  // namespace
-
 // FNOTA: 1 when "NOTA_" + some part of the comma lists names a variable.
 bool clsParser::AnyNote(const clsOperando* a, int n) {
     int index = -1;
@@ -81,7 +57,6 @@ int clsParser::SetVariables(const clsString& text, const clsString& separatorTex
 int clsParser::VariableFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
     using enum FunctionCode;
     const FunctionCode id{op.code_};
-    if (!CountFits(id, n)) return Errore(8, op.position_);
     clsOperando* a = &stack[op.operandStart_];
     int index = -1;
     switch (id) {

@@ -38,9 +38,11 @@ inline constexpr const char* errori[kErrorCount] = {
     "Bad number",                               // 28 a token that is no number by its grammar
 };
 
-// Whether code says that a formula cannot be read, whatever the values it meets: an unknown
-// function, brackets that do not match, a missing operator, a wrong count of operands, a
-// missing operand, an unclosed quote, "=" with "#", a token that is no number.
+// Whether code, an evaluation's, says that a formula cannot be read, whatever the values it
+// meets: an unknown function, brackets that do not match, a missing operator, a wrong count of
+// operands, a missing operand, an unclosed quote, "=" with "#", a token that is no number.
+// (clsParser::Parse finds all of these before any value, and a count of arguments that a
+// function does not take, 10 and 18 included.)
 constexpr bool CannotBeRead(int code) {
     return code == 3 || code == 5 || code == 6 || code == 8 || code == 16 || code == 17 ||
            code == 25 || code == 28;

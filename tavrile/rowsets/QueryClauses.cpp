@@ -45,12 +45,15 @@ int ProtectedEnd(const clsString& text, int i) {
 int SplitOutsideProtected(const clsString& text, char sep, dorvbase::clsStrings& out) {
     const int n = text.Length();
     int start = 0;
+    int depth = 0;  // of parentheses; a ")" without its "(" closes nothing
     for (int i = 0; i < n;) {
         if (const int end = ProtectedEnd(text, i); end != i) {
             i = end;
             continue;
         }
-        if (text[i] == sep) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && depth > 0) --depth;
+        if (text[i] == sep && depth == 0) {
             out.AddString(clsString(text.c_str() + start, i - start));
             start = i + 1;
         }

@@ -24,9 +24,9 @@ int ProtectedEnd(const dorvbase::clsString& text, int i);
 dorvbase::clsString CleanStatement(const dorvbase::clsString& statement);
 
 // Adds to out, as clsStrings::AddText adds parts in ssOnlyValue mode, the parts of text between
-// the separators sep outside protected sections: a sep inside single or double quotes or inside
-// braces does not split. Empty parts at the start or between separators are added, none after
-// a final sep. Returns the count.
+// the separators sep outside protected sections and parentheses: a sep inside single or double
+// quotes, braces or parentheses does not split ("X=MIN(X,2),Y=1" is two parts). Empty parts at the
+// start or between separators are added, none after a final sep. Returns the count.
 int SplitOutsideProtected(const dorvbase::clsString& text, char sep, dorvbase::clsStrings& out);
 
 // Cuts statement at the keywords, each searched (case ignored, outside ' and " quotes) after

@@ -590,6 +590,8 @@ public:
     void SetAllFieldValues(const dorvbase::clsCStrings& values);
 
 protected:
+    // Tells why as the archive's last error and returns -1: each failure of a statement tells.
+    int Refuse(const dorvbase::clsString& why) const;
     // The row at a slot (kCurrentRow resolved), or null.
     clsRow* Row(int row) const;
     // Makes source the row set this view shows (null: none), registered with it.
@@ -749,12 +751,14 @@ private:
     // column of this row set as row's data row (GetKey) numbers it: the base column for a
     // proxy, whose structural operations take columns untranslated.
     int DataColumn(const clsRow* row, int column) const;
-    // Whether code, the parser's code of a formula, says that it cannot be read (errori.h,
-    // CannotBeRead); if so the archive tells what + ": " and the parser's error.
+    // Whether code, the parser's code of an evaluation on one row, says that its formula
+    // cannot be read (errori.h, CannotBeRead); if so the archive tells what + ": " and the
+    // parser's error.
     bool Unreadable(const dorvbase::clsString& what, int code) const;
-    // The code of reading formula (clsParser::Parse) by the archive's current user, which
-    // neither computes nor reads a row; 0 without a user.
-    int ParseCode(const dorvbase::clsString& formula) const;
+    // Whether the archive's current user cannot read formula (clsParser::Parse, which neither
+    // computes nor reads a row); if so the archive tells what + ": " and the parser's error.
+    // False without a user.
+    bool Unread(const dorvbase::clsString& what, const dorvbase::clsString& formula) const;
     // Whether AddVariables for formula defines name, the variable of column: every column but
     // a formula column that the formula does not name.
     bool Publishes(int column, const dorvbase::clsString& name,

@@ -68,7 +68,7 @@ int clsRowSet::BaseColumn(int column) const {
 
 int clsRowSet::AddField(const clsString& name, char type, const clsString& formula,
                         bool temporary) {
-    if (Unreadable(name + "=" + formula, ParseCode(formula))) return -1;
+    if (Unread(name + "=" + formula, formula)) return -1;
     const int column = tableInfo_.AddField(name, type, temporary);
     if (column < 0) return -1;
     const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
@@ -83,7 +83,7 @@ int clsRowSet::AddField(const clsString& name, char type, const clsString& formu
 }
 
 int clsRowSet::AddFormula(const clsString& name, const clsString& formula, bool temporary) {
-    if (Unreadable(name + "=" + formula, ParseCode(formula))) return -1;
+    if (Unread(name + "=" + formula, formula)) return -1;
     const int column = AddField(name, '=', formula, temporary);
     // A formula column of that name already there: its rows follow the formula recorded now.
     const int existing = column < 0 ? tableInfo_.GetFieldColumn(name) : -1;

@@ -889,7 +889,10 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
             if (type == 0) continue;
             if (word(i) == "join") ++i;
             const clsString joined = word(i++);
-            if (word(i++) != "on") return -3;
+            if (word(i++) != "on") {
+                Refuse("join " + joined + ": no on after the table");
+                return -3;
+            }
             clsString condition;
             while (i < words.Count() && JoinType(word(i)) == 0) condition.Append(word(i++), " ");
             clsString lefts;
@@ -897,7 +900,8 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
             ReadKeyPairs(condition, lefts, rights);
             if (Join(static_cast<jType>(type), selectList, lefts, rights, joined) < 0) {
                 Clear();
-                return -1;
+                return Refuse("join " + joined + " on " + condition +
+                              ": keys that do not pair up or name no field");
             }
         }
     }

@@ -45,9 +45,17 @@ bool clsRowSet::Unreadable(const clsString& what, int code) const {
     return true;
 }
 
-int clsRowSet::ParseCode(const clsString& formula) const {
+int clsRowSet::Refuse(const clsString& why) const {
+    archive_->TellError(why);
+    return -1;
+}
+
+bool clsRowSet::Unread(const clsString& what, const clsString& formula) const {
     clsUser* user = archive_->GetCurrentUser();
-    return user ? user->Parse(formula) : 0;
+    const int code = user ? user->Parse(formula) : 0;
+    if (code == 0) return false;
+    archive_->TellError(what + ": " + errori[code]);
+    return true;
 }
 
 int clsRowSet::DataColumn(const clsRow* row, int column) const {
@@ -57,7 +65,7 @@ int clsRowSet::DataColumn(const clsRow* row, int column) const {
 int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
     clsUser* user = archive_->GetCurrentUser();
     if (!user) return 0;
-    if (Unreadable(formula, user->Parse(formula))) return -1;
+    if (Unread(formula, formula)) return -1;
     clsString value;
     const clsRowVariablesGuard published(*this, GetTableName(), formula);
     clsRowLoopFormula loop(*this, *user, GetTableName(), formula, true);
@@ -75,7 +83,7 @@ int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
 
 int clsRowSet::FilterRows(const clsString& formula) {
     clsUser* user = archive_->GetCurrentUser();
-    if (Unreadable(formula, ParseCode(formula))) return -1;
+    if (Unread(formula, formula)) return -1;
     clsString value;
     std::vector<int> doomed;
     {
@@ -106,7 +114,7 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
     const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
     std::optional<clsRowLoopFormula> loop;
     if (!numbering && !flag && !formula.IsEmpty() && user) {
-        if (Unreadable(formula, user->Parse(formula))) return 0;
+        if (Unread(formula, formula)) return 0;
         loop.emplace(*this, *user, tableInfo_.name, formula, false);
     }
     clsString number;
@@ -127,8 +135,8 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
             auto* data = const_cast<clsRow*>(row->GetKey());
             const int dataColumn = DataColumn(row, column);
             if (!data || !data->GetFieldByColumn(dataColumn)) continue;
-            // A formula whose arguments a function refuses fails on the first row, before any
-            // is written.
+            // A formula whose function refuses the values of its arguments on this row fails
+            // the update here (what cannot be read whatever the values was refused before).
             const int code = loop->Evaluate(k, text, &value);
             if (Unreadable(formula, code)) return 0;
             if (code != 0) value.SetText("", 0);  // a failing row writes the empty text

@@ -3,6 +3,7 @@
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,6 +26,22 @@ using dorvbase::clsString;
 using dorvbase::clsStrings;
 
 namespace {
+
+// Thrown once the archive tells why a statement fails.
+constexpr const char* kTold = "the statement's failure is told";
+
+// What the exception being handled says.
+clsString CaughtText() {
+    try {
+        throw;
+    } catch (const char* why) {
+        return why;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown failure";
+    }
+}
 
 constexpr const char* kUpdateKeywords[] = {"update ", "set ", "order by ", "where "};
 constexpr const char* kInsertKeywords[] = {"insert into ", "(", ")", "values(", ")"};
@@ -51,6 +68,8 @@ public:
     // The first braced formula whose last computation found that it cannot be read (a syntax
     // error of the formula language, whatever the row), or null.
     const clsTFormulaField<clsString>* Unreadable() const;
+    // Why Compile failed ("no field X", ...).
+    const clsString& Failure() const { return failure_; }
     // The clause for one row; allocates nothing.
     bool Test(const clsRow& row) const;
 
@@ -76,7 +95,27 @@ private:
     bool hasFormula_ = false;
     std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
     std::vector<const clsTFormulaField<clsString>*> formulas_;  // the braced formulas
+    clsString failure_;                                         // see Failure
 };
+
+// The first quote or brace of text that opens a section never closed (ProtectedEnd's
+// sections), or -1.
+int UnclosedSection(const clsString& text) {
+    std::vector<int> braces;  // open at these places
+    for (int i = 0; i < text.Length(); ++i) {
+        const char c = text[i];
+        if (c == '\'' || c == '"') {
+            const int close = text.FindChar(c, i + 1);
+            if (close < 0) return i;
+            i = close;
+        } else if (c == '{') {
+            braces.push_back(i);
+        } else if (c == '}' && !braces.empty()) {
+            braces.pop_back();
+        }
+    }
+    return braces.empty() ? -1 : braces.front();
+}
 
 const clsTFormulaField<clsString>* CompiledWhere::Unreadable() const {
     for (const clsTFormulaField<clsString>* formula : formulas_)
@@ -110,11 +149,12 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         if (token.IsEmpty()) continue;
         switch (token.GetFirst()) {
             case '(':
-                if (!OpenGroup()) return false;
-                continue;
             case ')':
-                if (!CloseGroup()) return false;
-                continue;
+                if (token.GetFirst() == '(' ? OpenGroup() : CloseGroup()) continue;
+                failure_ =
+                    "a bracket that does not pair or would group otherwise than left to "
+                    "right";
+                return false;
             case '!': pending_ |= clsRow::kNegate; continue;
             case '=':
                 pending_ |= (pending_ & clsRow::kEqual) ? clsRow::kAlwaysTrue : clsRow::kEqual;
@@ -143,15 +183,25 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         }
         if (!AddOperand(tokens, i, token, table, scratch)) return false;
     }
-    return groups_.empty() && !words_.empty() && connectors_.size() + 1 == words_.size();
+    if (!groups_.empty()) {
+        failure_ = "a bracket that is not closed";
+        return false;
+    }
+    if (words_.empty() || connectors_.size() + 1 != words_.size()) {
+        failure_ = "no comparisons joined by and, or, xor";
+        return false;
+    }
+    return true;
 }
 
 bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
                                const clsRowSet& table, clsRowData& scratch) {
     // The pending operator belongs to the comparison this operand completes. A "!" alone
     // before a comparison ("!Qty=1") waits for the comparison's own operator.
-    if ((pending_ & clsRow::kEqual) && (pending_ & (clsRow::kAsText | clsRow::kPattern)))
+    if ((pending_ & clsRow::kEqual) && (pending_ & (clsRow::kAsText | clsRow::kPattern))) {
+        failure_ = "\"=\" with \"#\" or \"%\"";
         return false;
+    }
     const bool opens = operands_.size() % 2 == 0;
     if (!(opens && pending_ == clsRow::kNegate)) {
         if (pending_ != 0) words_.push_back(pending_);
@@ -161,7 +211,10 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     const char first = token.GetFirst();
     if (std::isalpha(static_cast<unsigned char>(first)) || first == '_' || first == '@') {
         const int column = table.GetLocalFieldColumn(token);
-        if (column < 0) return false;
+        if (column < 0) {
+            failure_ = "no field " + token;
+            return false;
+        }
         operands_.push_back(column);
         lastField_ = column;
         return true;
@@ -178,7 +231,10 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
         hasFormula_ = true;
     }
     clsField* cell = scratch.AddField(letter, letter == '=' ? text : clsString::sEmpty);
-    if (!cell || constants_.Add(cell, -1) < 0) return false;
+    if (!cell || constants_.Add(cell, -1) < 0) {
+        failure_ = "not enough memory";
+        return false;
+    }
     // The scratch row is in no slot: its formula reads the row under test at once.
     if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell)) {
         formula->SetOutsideSlots();
@@ -220,7 +276,8 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
         query_ = statement.NoDoubleSpaces(false);
         query_.RTrim();
         clsStrings clauses;
-        if (SplitClauses(query_, kSelectKeywords, clauses) < 2) return -1;
+        if (SplitClauses(query_, kSelectKeywords, clauses) < 2)
+            return Refuse(query_ + ": no from clause");
         // The first table and the join text after it; a linked table joins nothing.
         clsString table;
         clsString joinText;
@@ -229,13 +286,14 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
         if (found && !found->TableInfo().odbcDatabase.IsEmpty()) joinText = clsString();
         if (joinText.IsEmpty()) return Select(clauses, deleteMode, firstOnly);
         // A delete deletes from one table only.
-        if (deleteMode) return -1;
+        if (deleteMode) return Refuse(statement + ": a delete names one table");
         return SelectWithJoins(table, joinText, clauses, deleteMode, firstOnly);
-    } catch (const char*) {
+    } catch (const char* why) {
         // The library's own failures (a row or field that cannot be made, a formula that
         // would overwrite itself or cannot be read) are thrown as messages and leave no row;
         // other exceptions are not hidden.
         Clear();
+        if (why != kTold) archive_->TellError(query_ + ": " + why);
         return -1;
     }
 }
@@ -251,7 +309,7 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
     if (!order.IsEmpty()) firstOnly = false;
     // The table becomes the source.
     clsRowSet* table = FindTable(tableName);
-    if (!table) return -1;
+    if (!table) return Refuse(tableName + ": no such table");
     SetSource(table);
     // "*" and the table's own prefix.
     if (list == "*") list = table->GetFields();
@@ -269,7 +327,7 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
         const int element =
             bracket < 0 ? 0 : static_cast<int>(item.xMid(bracket + 1).TokenLeft(']').GetInt64(0));
         const int column = table->GetLocalFieldColumn(name);
-        if (column < 0) return -1;
+        if (column < 0) return Refuse(tableName + ": no field " + name);
         names.Append(table->GetFieldName(column), ",");
         types.AddChar(table->GetFieldTypeByColumn(column));
         selectMap_.cAdd(column, 1);
@@ -281,7 +339,8 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
     // The rows that pass.
     if (!AddFiltered(Clause(clauses, "where "), deleteMode, firstOnly, false)) return -1;
     // Sorted, and the linked fields built.
-    if (rows_.Count() > 0 && !deleteMode && !Sort(order)) return -1;
+    if (rows_.Count() > 0 && !deleteMode && !Sort(order))
+        return Refuse("order by " + order + ": a name that is no field of the result");
     BuildLinkedFields();
     return rows_.Count();
 }
@@ -289,7 +348,10 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
 bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstOnly,
                             bool inPlace) {
     clsRowSet* filtered = inPlace ? this : source_;
-    if (!filtered) return false;
+    if (!filtered) {
+        Refuse("no table to filter");
+        return false;
+    }
     // The table's own filter goes in front of the where clause.
     clsString condition = where;
     const clsTableInfo& info = filtered->tableInfo_;
@@ -304,7 +366,10 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     const int count = filtered->rows_.Count();
     // The result's slots are made once; the rows to delete are deleted together at the end.
     const int room = firstOnly ? 1 : count;
-    if (!inPlace && !deleteMode && !ReserveSlots(rows_.Count() + room)) return false;
+    if (!inPlace && !deleteMode && !ReserveSlots(rows_.Count() + room)) {
+        Refuse("where " + condition + ": not enough memory");
+        return false;
+    }
     std::vector<int> doomed;
     // No condition: every row.
     if (condition.IsEmpty()) {
@@ -326,9 +391,13 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     CompiledWhere clause;
     const bool compiled = clause.Compile(condition, *filtered, scratch);
     for (const clsTFormulaField<clsString>* formula : clause.Formulas())
-        if (Unreadable("where {" + formula->GetFormula() + "}", ParseCode(formula->GetFormula())))
-            throw "a formula of the where clause cannot be read";
-    if (!compiled) return false;
+        if (Unread("where {" + formula->GetFormula() + "}", formula->GetFormula())) throw kTold;
+    if (!compiled) {
+        const bool unclosed = UnclosedSection(condition) >= 0;
+        Refuse("where " + condition + ": " +
+               (unclosed ? clsString("a quote or brace that is not closed") : clause.Failure()));
+        return false;
+    }
     // A formula operand reads the row under test through the parser.
     if (!clause.HasFormula()) user = nullptr;
     const clsVariableLevel level(user);
@@ -338,10 +407,11 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
         if (!row || row->GetDeleted() || row->GetTemporary()) continue;
         if (user) user->ImpostaRowSetVariabili(filtered, slot);
         const bool passes = clause.Test(*row);
-        // A function that refuses its arguments' count is met on the first row that reaches it.
+        // A function that refuses its arguments' values is met on the first row that reaches
+        // it.
         if (const clsTFormulaField<clsString>* formula = clause.Unreadable()) {
             Unreadable("where {" + formula->GetFormula() + "}", formula->GetError());
-            throw "a formula of the where clause cannot be read";
+            throw kTold;
         }
         if (inPlace) {
             if (!passes) doomed.push_back(slot);
@@ -391,7 +461,8 @@ int clsRowSet::ExecuteDelete(const clsString& statement) {
 int clsRowSet::ExecuteUpdate(const clsString& statement) {
     if (const int sent = TestExternalExecute(statement, 1)) return sent;
     clsStrings clauses;
-    if (SplitClauses(statement, kUpdateKeywords, clauses) < 2) return -1;
+    if (SplitClauses(statement, kUpdateKeywords, clauses) < 2)
+        return Refuse(statement + ": no set clause");
     return Update(clauses);
 }
 
@@ -403,9 +474,13 @@ int clsRowSet::Update(const clsStrings& clauses) {
         const clsString order = Clause(clauses, "order by ");
         const clsRowSet* found = FindTable(table);
         clsUser* user = archive_->GetCurrentUser();
-        if (!found || !found->TableInfo().odbcDatabase.IsEmpty() || !user) return -1;
-        // Name=expression, split outside quotes and braces, each expression read before any
-        // row; the columns found once.
+        // A linked table's database that did not answer is told by LinkedDatabase.
+        if (!found) return Refuse(table + ": no such table");
+        if (!found->TableInfo().odbcDatabase.IsEmpty()) return -1;
+        if (!user) return Refuse(table + ": no user to compute the assignments");
+        // Name=expression, split outside quotes, braces and parentheses; an expression in
+        // braces is the formula inside them. Each expression is read before any row; the
+        // columns are found once.
         const clsString expressions = Clause(clauses, "set ");
         clsStrings assignments;
         clsStrings parts;
@@ -417,7 +492,11 @@ int clsRowSet::Update(const clsStrings& clauses) {
             clsString expression = equals < 0 ? clsString() : part.xMid(equals + 1);
             name.Trim(' ', true, false);
             expression.Trim(' ', true, false);
-            if (Unreadable("set " + name + "=" + expression, user->Parse(expression))) return -1;
+            const clsString written = "set " + name + "=" + expression;
+            if (expression.GetFirst() == '{' && expression.GetLast() == '}' &&
+                ProtectedEnd(expression, 0) == expression.Length())
+                expression = expression.xMid(1, expression.Length() - 2);
+            if (Unread(written, expression)) return -1;
             assignments.AddString(name, expression, false, false);
         }
         // The rows to update, as a view.
@@ -432,8 +511,8 @@ int clsRowSet::Update(const clsStrings& clauses) {
         // Row by row: the row's fields as variables, by their names and under the table's
         // (the formula columns that the assignments name with their values), then each
         // assignment in order, a later one reading an earlier one's name; the row's cells are
-        // written once every assignment gave its value. An assignment whose function refuses
-        // its arguments' count fails on the first row, before any cell is written, and the
+        // written once every assignment gave its value. An assignment that fails on a row
+        // (a value its function refuses, a division by zero) fails the update there, and the
         // archive tells it. The row's variables go after the last row; a variable that is no
         // column stays.
         clsRowVariablesGuard published(*this, clsString::sEmpty, expressions);
@@ -449,11 +528,9 @@ int clsRowSet::Update(const clsStrings& clauses) {
                 clsOperando& value = values[static_cast<std::size_t>(i)];
                 if (const int code =
                         user->Risolvi(assignments.GetString(i), text, true, true, &value)) {
-                    Unreadable(
-                        "set " + assignments.GetKeyAsString(i) + "=" + assignments.GetString(i),
-                        code);
                     currentRow_ = kEof;
-                    return -1;
+                    return Refuse("set " + assignments.GetKeyAsString(i) + "=" +
+                                  assignments.GetString(i) + ": " + errori[code]);
                 }
                 user->AggiungiVariabile(assignments.GetKeyAsString(i), value);
             }
@@ -465,7 +542,7 @@ int clsRowSet::Update(const clsStrings& clauses) {
         currentRow_ = kEof;
         return rows;
     } catch (...) {
-        return -1;
+        return Refuse("update " + Clause(clauses, "update ") + ": " + CaughtText());
     }
 }
 
@@ -474,7 +551,8 @@ int clsRowSet::Update(const clsStrings& clauses) {
 int clsRowSet::ExecuteInsertInto(const clsString& statement) {
     if (const int sent = TestExternalExecute(statement, 2)) return sent;
     clsStrings clauses;
-    if (SplitClauses(statement, kInsertKeywords, clauses) < 2) return -1;
+    if (SplitClauses(statement, kInsertKeywords, clauses) < 2)
+        return Refuse(statement + ": no table or no values");
     return InsertInto(clauses);
 }
 
@@ -487,7 +565,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
     try {
         // The table; an unknown one fails.
         const clsRowSet* found = FindTable(table);
-        if (!found) return -1;
+        if (!found) return Refuse(table + ": no such table");
         clsString fieldList = CleanStatement(fields);
         const clsString valueList = CleanStatement(values);
         // A linked table.
@@ -501,7 +579,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         clsStrings parts;
         SplitOutsideProtected(valueList, ',', parts);
         clsRow* row = base->NewLocalDataRow();
-        if (!row) return -1;
+        if (!row) return Refuse(table + ": no row can be added");
         for (int i = 0; i < names.Count(); ++i) {
             clsString value = parts.GetString(i);
             if (value == "NULL")
@@ -521,7 +599,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         }
         return 1;
     } catch (...) {
-        return -1;
+        return Refuse("insert into " + table + ": " + CaughtText());
     }
 }
 

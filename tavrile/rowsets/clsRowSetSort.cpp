@@ -101,10 +101,10 @@ struct [[gnu::packed]] SortKey {
 };
 static_assert(sizeof(SortKey) == 12);
 
-// The 8 bytes of a text from byte from on with ASCII letters folded, as a big-endian number
-// padded with zeros, so that texts equal before from whose chunks differ order as
-// clsString::Confronta orders them. False for a text with a NUL byte among them (Confronta
-// stops there).
+// The 8 bytes of a text from byte from on with ASCII letters folded to lower case, as a
+// big-endian number padded with zeros, so that texts equal before from whose chunks differ
+// order as dorvbase::CompareNoCase (clsString::Confronta) orders them. False for a text with a
+// NUL byte among them (the order stops there).
 bool Chunk(const clsString& text, int from, std::uint64_t& chunk) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;

@@ -66,7 +66,7 @@ void RestoreBlankAfterConditionKeywords(clsString& text) {
 
 int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
     // 1. Line breaks and needless blanks outside quotes and braces go, the ends are trimmed.
-    if (statement.IsEmpty()) return -1;
+    if (statement.IsEmpty()) return Refuse("an empty statement");
     clsString text = CleanStatement(statement);
     // 2. "select*from" lost its blanks around the star.
     if (text.Is("select*", dorvbase::scStartsWith)) {
@@ -81,7 +81,8 @@ int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
         case 'i': return ExecuteInsertInto(text);
         case 's': return ExecuteSelect(text, false, firstOnly);
         case 'u': return ExecuteUpdate(text);
-        default: return -1;
+        default:
+            return Refuse(text + ": no select, update, delete or insert");
     }
 }
 

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <limits>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/ParserCases.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -437,8 +440,9 @@ TEST_F(ParserTest, ParseFindsWhatCannotBeReadWithoutComputing) {
         {"-a", 0, 0},            // a leading minus
         {"2*-a", 0, 0},          // a unary minus
         {"NOT a AND b OR 1", 0, 0},
-        {"FLEN('x',1,2,3)", 0, 8},  // a function's own argument checks are the evaluation's
-        {"Sheet.A1:B2", 0, -1},     // a range, read by the functions that take one
+        {"FLEN('x',1,2,3)", 8, 8},   // a count of arguments the function does not take
+        {"FTRIM('x','ab')", 0, 12},  // what a function checks of its arguments' values
+        {"Sheet.A1:B2", 0, -1},      // a range, read by the functions that take one
         {"FOO(1)", 3, 3},
         {"IF(1,2,NOSUCH(3))", 3, 0},  // the evaluation passes over the branch not taken
         {"(1+2", 5, 5},
@@ -471,4 +475,267 @@ TEST_F(ParserTest, ParseFindsWhatCannotBeReadWithoutComputing) {
     clsParser alone(nullptr);
     EXPECT_EQ(alone.Parse("1+2*3"), 0);
     EXPECT_EQ(alone.Parse("1+"), 16);
+}
+
+// Parse read no number token and left a function's count of arguments to its case, so a bad
+// number inside a formula was found only by a row that reached it, and FLEN() or IF() were
+// "Missing operator" (6) to Parse and "Too many or missing parameters" (8) to the evaluation,
+// 1e+ "Missing some parameter" (16) against "Bad number" (28). Parse and the evaluation now
+// read by one scan: every error of reading has one code in both, also inside a branch that no
+// value takes, and every form of literal reads alike.
+TEST_F(ParserTest, ParseMeetsEveryReadingErrorOfTheEvaluation) {
+    struct Case {
+        const char* formula;
+        int code;      // of Parse and of Risolvi alike
+        bool operand;  // one operand: also read as the branch of IF that no value takes
+    };
+    const Case cases[] = {
+        // Literals that read.
+        {"7", 0, true},
+        {"-7", 0, true},
+        {"2.5", 0, true},
+        {".5", 0, true},
+        {"1.5e3", 0, true},
+        {"2.5E-3", 0, true},
+        {"1e400", 0, true},
+        {"18446744073709551616", 0, true},
+        {"0x1F", 0, true},
+        {"0b101", 0, true},
+        {"'it''s'", 0, true},
+        {"\"a,b\"", 0, true},
+        {"''", 0, true},
+        {"a", 0, true},
+        {"Sheet.A1:B2", 0, true},
+        // A token that starts as a number and is none.
+        {"1x", 28, true},
+        {"12abc", 28, true},
+        {"1.2.3", 28, true},
+        {"1e+", 28, true},
+        {"2e", 28, true},
+        {"0x", 28, true},
+        {"0x1G", 28, true},
+        {"0b2", 28, true},
+        {"0x1FFFFFFFFFFFFFFFF", 28, true},
+        {"2+1..5", 28, true},
+        {"1+FLEN(3x)", 28, true},
+        // Counts of arguments that a function does not take.
+        {"FLEN()", 8, true},
+        {"IF()", 8, true},
+        {"IF(1,2)", 8, true},
+        {"FLEN(1,2)", 8, true},
+        {"FMID('a')", 8, true},
+        {"FSET('x',1,2)", 8, true},
+        {"FMIX(1,2,3,4,5)", 8, true},
+        {"FE(1,2)", 10, true},
+        {"FQ()", 10, true},
+        {"FMACROGET()", 18, true},
+        {"FMACROCLEAR(1)", 18, true},
+        // Every other error of reading.
+        {"NOSUCH(1)", 3, true},
+        {"'abc", 17, false},  // the evaluation passes over no quote unread
+        {"(1", 5, false},
+        {"1)", 5, false},
+        {"1 2", 6, false},
+        {"MAX()", 6, false},  // no argument, no value
+        {"a=-1", 8, false},
+        {"1+", 16, false},
+        {"*1", 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        clsString out;
+        EXPECT_EQ(parser_.Parse(c.formula), c.code);
+        EXPECT_EQ(parser_.Risolvi(c.formula, out, false, false), c.code);
+        if (!c.operand) continue;
+        // The branch that no value takes: the evaluation passes over it, Parse reads it.
+        const std::string branch = std::string("IF(a=1,0,") + c.formula + ")";
+        EXPECT_EQ(parser_.Parse(branch.c_str()), c.code);
+        EXPECT_EQ(parser_.Risolvi(branch.c_str(), out, false, false), 0);
+        EXPECT_EQ(std::string(out), "0");
+    }
+}
+
+namespace {
+
+// Random formulas whose evaluation can fail by its reading alone (no division, no function
+// whose case refuses a value): numbers good and bad, texts, variables a and b, operators,
+// brackets, functions called with counts they take and counts they do not, an unknown
+// function, and now and then a missing operand, operator, bracket or quote. Each IF keeps its
+// arguments apart, so that the test can hold each branch on its own.
+class RandomFormula {
+public:
+    explicit RandomFormula(std::uint32_t seed) : random_(seed) {}
+
+    // A new formula. Render(choices) writes it with IF number k as made when digit k (base 3)
+    // of choices is 0, and with its condition replaced by 1 (its first branch taken) when the
+    // digit is 1, by 0 (its second) when it is 2; Render(0) writes it as made.
+    void Make() {
+        ifs_ = 0;
+        root_ = Expression(3);
+        switch (Pick(12)) {
+            case 0:
+                root_.text.push_back({"", "+"});
+                break;
+            case 1:
+                root_.text.insert(root_.text.begin(), {"", "("});
+                break;
+            case 2:
+                root_.text.push_back({"", " 7"});
+                break;
+            case 3:
+                root_.text.push_back({"", ")"});
+                break;
+            case 4:
+                root_.text.push_back({"", "&'x"});
+                break;
+            default:
+                break;
+        }
+    }
+    int Ifs() const { return ifs_; }
+    std::string Render(int choices) const { return Write(root_, choices); }
+
+private:
+    // A piece of text, or an IF's condition: cond >= 0 numbers the IF whose condition piece
+    // the nested node holds.
+    struct Node;
+    struct Piece {
+        std::string before;  // text, or (for a node) what precedes it
+        std::string text;
+        int cond = -1;
+        std::vector<Node> nested;  // at most one
+    };
+    struct Node {
+        std::vector<Piece> text;
+    };
+
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+
+    Node Leaf() {
+        static const char* const kAtoms[] = {
+            "1",     "25",     "2.5", ".5", "1.5e3", "0x1F", "0b11", "a",  "b",     "'t'",
+            "\"u\"", "'a''b'", "-1",  "1x", "1.2.3", "1e+",  "0x",   "2e", "12abc", "0b2"};
+        return Node{{Piece{"", kAtoms[Pick(20)]}}};
+    }
+
+    void Append(Node& to, const Node& from) {
+        to.text.insert(to.text.end(), from.text.begin(), from.text.end());
+    }
+
+    Node Expression(int depth) {
+        if (depth == 0) return Leaf();
+        switch (Pick(6)) {
+            case 0:
+                return Leaf();
+            case 1: {  // a binary operator
+                static const char* const kOps[] = {"+",  "-",  "*",  "&", "=",     "<",   ">",
+                                                   "<>", "<=", ">=", "#", " AND ", " OR "};
+                Node node = Expression(depth - 1);
+                node.text.push_back(
+                    {"", Pick(3) == 0 ? std::string(" ") + kOps[Pick(13)] + " " : kOps[Pick(13)]});
+                Append(node, Expression(depth - 1));
+                return node;
+            }
+            case 2: {
+                Node node{{Piece{"", "("}}};
+                Append(node, Expression(depth - 1));
+                node.text.push_back({"", ")"});
+                return node;
+            }
+            case 3:
+                return If(depth);
+            default:
+                return Call(depth);
+        }
+    }
+
+    Node Call(int depth) {
+        struct Function {
+            const char* name;
+            int least, most;
+        };
+        static const Function kFunctions[] = {
+            {"FLEN", 1, 1},   {"MIN", 0, 9}, {"MAX", 1, 9},       {"FS", 1, 9},     {"FMID", 2, 3},
+            {"FINSTR", 2, 3}, {"FQ", 1, 1},  {"FMACROGET", 1, 9}, {"NOSUCH", 1, 1}, {"FN", 1, 1}};
+        const Function& f = kFunctions[Pick(10)];
+        int count = f.least + Pick(f.most - f.least + 1);
+        if (Pick(5) == 0) count = Pick(5);  // maybe a count f does not take
+        Node node{{Piece{"", std::string(f.name) + "("}}};
+        for (int k = 0; k < count; ++k) {
+            if (k > 0) node.text.push_back({"", ","});
+            Append(node, Expression(depth - 1));
+        }
+        node.text.push_back({"", ")"});
+        return node;
+    }
+
+    Node If(int depth) {
+        const int count = Pick(6) == 0 ? Pick(5) : 3;
+        Node node{{Piece{"", "IF("}}};
+        if (count == 0) {
+            node.text.push_back({"", ")"});
+            return node;
+        }
+        Piece condition{"", "", ifs_++, {Expression(depth - 1)}};
+        node.text.push_back(condition);
+        for (int k = 1; k < count; ++k) {
+            node.text.push_back({"", ","});
+            Append(node, Expression(depth - 1));
+        }
+        node.text.push_back({"", ")"});
+        return node;
+    }
+
+    std::string Write(const Node& node, int choices) const {
+        std::string out;
+        for (const Piece& piece : node.text) {
+            out += piece.before + piece.text;
+            if (piece.nested.empty()) continue;
+            int digit = choices;
+            for (int k = 0; k < piece.cond; ++k) digit /= 3;
+            digit %= 3;
+            out += digit == 0 ? Write(piece.nested[0], choices) : digit == 1 ? "1" : "0";
+        }
+        return out;
+    }
+
+    std::mt19937 random_;
+    Node root_;
+    int ifs_ = 0;
+};
+
+}  // namespace
+
+// Parse refuses a formula exactly when an evaluation that takes every branch fails to read
+// it: some choice of branches of its IFs (each as the values choose, or forced to one branch)
+// makes the evaluation fail, and Parse's code is the code of one such evaluation.
+TEST_F(ParserTest, ParseRefusesExactlyWhatSomeBranchCannotRead) {
+    RandomFormula formula(20240611);
+    int tested = 0;
+    int refused = 0;
+    for (int n = 0; n < 800; ++n) {
+        formula.Make();
+        if (formula.Ifs() > 4) continue;  // keeps the choices few
+        ++tested;
+        const std::string text = formula.Render(0);
+        SCOPED_TRACE(text);
+        std::set<int> codes;
+        int choices = 1;
+        for (int k = 0; k < formula.Ifs(); ++k) choices *= 3;
+        for (int choice = 0; choice < choices; ++choice) {
+            clsString out;
+            const std::string variant = formula.Render(choice);
+            const int code = parser_.Risolvi(variant.c_str(), out, false, false);
+            if (code != 0) codes.insert(code);
+        }
+        const int parsed = parser_.Parse(text.c_str());
+        EXPECT_EQ(parsed != 0, !codes.empty());
+        if (parsed != 0) {
+            ++refused;
+            EXPECT_TRUE(codes.count(parsed)) << parsed;
+        }
+    }
+    // The formulas are of both kinds.
+    EXPECT_GT(refused, tested / 10);
+    EXPECT_LT(refused, tested - tested / 10);
 }

@@ -416,9 +416,11 @@ TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
 // that decided the row first (Id>0 or ..., Id<0 and ...), over an empty table, in an update
 // that met no row, the statement went on as if the formula were not there (the delete emptied
 // the table); an unclosed quote failed untold, and in a join's where it was dropped and every
-// joined row came back; AddFormula added a column of empty cells. Every formula of a statement
-// or a call is now read before any row: one that cannot be read fails it, whatever the rows,
-// the archive tells the formula and the parser's error, and nothing changes.
+// joined row came back; AddFormula added a column of empty cells. A bad number (1x) or a
+// function called with a count of arguments it does not take was still found only by a row.
+// Every formula of a statement or a call is now read before any row: one that cannot be read
+// fails it, whatever the rows, the archive tells the formula and the parser's error, and
+// nothing changes.
 TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
     struct Formula {
         const char* text;
@@ -431,6 +433,11 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
         {"T.T='abc", "T.T='abc}=1", "Missing last \""},  // the brace stands in the quote
         {"(T.L", "(T.L", "Bad (((...)))"},
         {"IF(1,2,NOSUCH(3))", "IF(1,2,NOSUCH(3))", "Unknown function"},  // a branch not taken
+        {"1x", "1x", "Bad number"},
+        {"1.2.3", "1.2.3", "Bad number"},
+        {"2+1..5", "2+1..5", "Bad number"},
+        {"IF(T.L>1,12abc,5)", "IF(T.L>1,12abc,5)", "Bad number"},  // a branch a row takes
+        {"FLEN()", "FLEN()", "Too many or missing parameters"},
     };
     // % stands for the formula; told is what the archive tells before ": " and the error.
     struct Call {
@@ -486,10 +493,6 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
     };
     for (const Formula& f : formulas)
         for (const Call& c : calls) {
-            // The set clause splits at every comma outside quotes and braces.
-            if (std::string(c.told) == "set X=%" &&
-                std::string(f.text).find(',') != std::string::npos)
-                continue;
             SCOPED_TRACE(std::string(c.name) + ": " + f.text);
             queries::Archive db;
             db.Table("T", "Id(+),L(L),X(L),T(T)", "L,T", {"1,'a'", "2,'b'", "3,'c'"});
@@ -523,7 +526,7 @@ TEST(clsSqlRowSet, AnAssignmentThatCannotBeReadFailsTheUpdate) {
     };
     const Case cases[] = {
         {"update T set X=5,L=T.L+ where L>0", "set L=T.L+: Missing some parameter or bad )("},
-        {"update T set L=(T.L,X=5", "set L=(T.L: Bad (((...)))"},
+        {"update T set L=(T.L,X=5", "set L=(T.L,X=5: Bad (((...)))"},  // the comma is inside
         {"update T set X=7,L=NOSUCHFUNCTION(1)", "set L=NOSUCHFUNCTION(1): Unknown function"},
         {"update T set X=1,L=2,X=T.L 5 where Id=2",
          "set X=T.L 5: Missing operator or too many parameters"},
@@ -734,4 +737,109 @@ TEST(clsSqlRowSet, BracedOperandIsAFormulaCellInsideAVariableLevel) {
     EXPECT_GE(db.Run("select * from W where Code={Code+1} or a=1"), 3);
     EXPECT_EQ(db.Run("select * from W where Code={Nope"), 0);  // no "}": the rest of the clause
     EXPECT_EQ(user.GetVariableLevel(), level);
+}
+
+// UpdateField with a formula whose branch taken by later rows held a bad number wrote the
+// first row and then failed (X ended 5 2 3), and AddField added the column (Y = 5 0 0) without
+// a word. Both now fail before any row, and the archive tells why.
+TEST(clsSqlRowSet, AFormulaOneRowCannotReadChangesNoRow) {
+    const char* const formula = "IF(T.X>1,12abc,5)";
+    queries::Archive db;
+    db.Table("T", "Id(+),X(L)", "X", {"1", "2", "3"});
+    EXPECT_EQ(db.Table("T").UpdateField("X", formula, true, false, false, {}), 0);
+    EXPECT_EQ(Column(db.Table("T"), "X"), (Strings{"1", "2", "3"}));
+    EXPECT_EQ(std::string(db.archive.GetLastError()), std::string(formula) + ": Bad number");
+    db.archive.TellError("");
+    EXPECT_EQ(db.Table("T").AddField("Y", 'L', formula, false), -1);
+    EXPECT_EQ(std::string(db.Table("T").GetFields()), "Id,X");
+    EXPECT_EQ(std::string(db.archive.GetLastError()), std::string("Y=") + formula + ": Bad number");
+    EXPECT_EQ(db.Table("T").CountRows("1x", false), -1);
+    EXPECT_EQ(std::string(db.archive.GetLastError()), "1x: Bad number");
+    EXPECT_EQ(db.Run("update T set X=1x where X<0"), -1);
+    EXPECT_EQ(std::string(db.archive.GetLastError()), "set X=1x: Bad number");
+}
+
+// An assignment was cut at every comma outside quotes, so no function of two arguments could
+// be called: set X=MIN(X,2) failed with "set X=MIN(X: Bad (((...)))". A comma inside brackets
+// or braces belongs to its expression, an expression in braces is the formula inside them,
+// and every assignment list that read before reads as before.
+TEST(clsSqlRowSet, AnAssignmentCallsFunctionsOfSeveralArguments) {
+    struct Case {
+        const char* set;
+        Strings lines;  // Id|X|T after the update
+    };
+    const Case cases[] = {
+        {"X=MIN(X,2)", {"1|1|a", "2|2|b", "3|2|c"}},
+        {"X=IF(X>1,5,6)", {"1|6|a", "2|5|b", "3|5|c"}},
+        {"X={MIN(X,2)}", {"1|1|a", "2|2|b", "3|2|c"}},
+        {"X=FINT(X*2)", {"1|2|a", "2|4|b", "3|6|c"}},
+        {"T=FS(T,',',X),X=MAX(X,FLEN(T))", {"1|3|a,1", "2|3|b,2", "3|3|c,3"}},
+        {"T='x,y',X=X+1", {"1|2|x,y", "2|3|x,y", "3|4|x,y"}},
+        {"T=\"p(q\",X=(X+1)*2", {"1|4|p(q", "2|6|p(q", "3|8|p(q"}},
+        {"X=7 , T='z'", {"1|7|z", "2|7|z", "3|7|z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        queries::Archive db;
+        db.Table("T", "Id(+),X(L),T(T)", "X,T", {"1,'a'", "2,'b'", "3,'c'"});
+        EXPECT_EQ(db.Run((std::string("update T set ") + c.set).c_str()), 3)
+            << db.archive.GetLastError();
+        EXPECT_EQ(Lines(db.Table("T")), c.lines);
+    }
+    // An insert's values split as before, quotes and braces kept whole.
+    queries::Archive db;
+    db.Table("T", "Id(+),X(L),T(T)", "X,T", {"1,'a,(b'", "2,'{c,d}'"});
+    EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|1|a,(b", "2|2|{c,d}"}));
+}
+
+// A statement that failed on an unpaired quote ("where {W.Name=''abc'}=1") left the archive's
+// last error empty, as did a missing table, an unknown field, a where clause that did not
+// compile, a join without on and the other refusals of the statement reader. Every failed
+// statement now tells why.
+TEST(clsSqlRowSet, EveryFailedStatementTellsWhy) {
+    struct Case {
+        const char* statement;
+        int result;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"", -1, "an empty statement"},
+        {"explain select * from W", -1,
+         "explain select*from W: no select, update, delete or insert"},
+        {"select *", -1, "select *: no from clause"},
+        {"select * from Nowhere", -1, "Nowhere: no such table"},
+        {"select Nope from W", -1, "W: no field Nope"},
+        {"select Id from W where {W.Name=''abc'}=1", -1,
+         "where {W.Name=''abc'}=1: a quote or brace that is not closed"},
+        {"select Id from W where Nope=1", -1, "where Nope=1: no field Nope"},
+        {"select Id from W where Name=#'a'", -1, "where Name=#'a': \"=\" with \"#\" or \"%\""},
+        {"select Id from W where Code=1 Code=2", -1,
+         "where Code=1 Code=2: no comparisons joined by and, or, xor"},
+        {"select Id from W where (Code=1", -1, "where (Code=1: a bracket that is not closed"},
+        {"select Id from W where Code=1)", -1,
+         "where Code=1): a bracket that does not pair or would group otherwise than left to "
+         "right"},
+        {"select Id from W order by Nope", -1,
+         "order by Nope: a name that is no field of the result"},
+        {"select * from W left join B W.Code=B.Code", -3, "join B: no on after the table"},
+        {"select * from W left join B on W.Nope=B.Code", -1,
+         "join B on W.Nope=B.Code: keys that do not pair up or name no field"},
+        {"delete from W x where Code=1", -1,
+         "select * from W x where Code=1: a delete names one table"},
+        {"update Nowhere set Code=1", -1, "Nowhere: no such table"},
+        {"update W", -1, "update W: no set clause"},
+        {"update W set Code=1 where Nope=2", -1, "where Nope=2: no field Nope"},
+        {"update W set Code=10/(Code-1)", -1, "set Code=10/(Code-1): Error in Function"},
+        {"insert into Nowhere(Code)values(1)", -1, "Nowhere: no such table"},
+        {"insert into W", -1, "insert into W: no table or no values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        WhereTable db;
+        db.Table("B", "Id(+),Code(L)", "Code", {"1"});
+        db.archive.TellError("stale");
+        EXPECT_EQ(db.Run(c.statement), c.result);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), c.told);
+        EXPECT_EQ(Column(db.Table("W"), "Code"), (Strings{"1", "2", "3", "4", "5"}));
+    }
 }
