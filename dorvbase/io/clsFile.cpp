@@ -300,9 +300,22 @@ clsString clsFile::ReadFault(const clsString& path) {
     if (StatusOf(path, status) && !status.isRegular) return "# not a regular file: " + path;
     const int error = errno;
     clsFile file;
+    errno = 0;
     const bool opens = file.Open(path, "rb");
+    const int failed = errno;
     errno = error;
-    return opens ? clsString() : "# file not found: " + path;
+    if (opens) return clsString();
+    // Only a file that is not there is missing (a name of no use is none); any other failure
+    // is told with its reason.
+    if (failed == 0 || failed == ENOENT || failed == ENOTDIR) return "# file not found: " + path;
+    errno = failed;
+    const clsString said = ReadFailure(path);
+    errno = error;
+    return said;
+}
+
+clsString clsFile::ReadFailure(const clsString& path) {
+    return ErrorLine(errno != 0 ? errno : EIO) + "\n# cannot read " + path;
 }
 
 clsString clsFile::ErrorLine(int error) {

@@ -99,7 +99,9 @@ public:
     // Why a reader may not open path, asked before it does: "# not a regular file: " + path
     // for a folder, a named pipe or a device (links followed), which no reader opens (a pipe
     // would wait for a writer for ever); "# file not found: " + path for one that is not there
-    // or does not open for reading; empty for a regular file that opens. errno is kept.
+    // (nor a folder on its way); ReadFailure's lines for one that does not open for another
+    // reason (no access, links in a circle); empty for a regular file that opens. errno is
+    // kept.
     static clsString ReadFault(const clsString& path);
 
     // Telling failures
@@ -112,6 +114,10 @@ public:
     // call), then, when failed is not empty, a line end and failed (the caller's line that
     // names the save, such as "# can't save " + path).
     static clsString SaveFailure(const clsString& path, const clsString& failed = clsString());
+    // What tells that a read of path failed, asked right after the failure (errno the failing
+    // call's error, kept): ErrorLine(errno) (EIO's for 0), a line end and "# cannot read " +
+    // path.
+    static clsString ReadFailure(const clsString& path);
 
     // Names
     static constexpr int kMaxNameBytes = 255;  // longest name of a folder entry

@@ -495,10 +495,11 @@ int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsSt
     const bool fits = regular && FitsInAString(fileName);  // told when it does not
     clsString text;
     if (!fits || text.LoadFromFile(fileName) <= 0) {
-        if (!regular)
-            sfout.Push("# not a regular file: " + fileName, true);
-        else if (fits)
-            sfout.Push("# file not found: " + fileName, true);
+        // Why, as every reader tells it; a file that opens and gives nothing is empty.
+        if (!regular || fits) {
+            const clsString fault = clsFile::ReadFault(fileName);
+            sfout.Push(fault.IsEmpty() ? "# file not found: " + fileName : fault, true);
+        }
         childs_.Clear(true);
         if (cutComment) *cutComment = clsString();
         return 0;  // not -1: nothing was read

@@ -88,13 +88,14 @@ public:
 
     // Files
     // Reads the whole file (a leading UTF-8 signature dropped) with directives allowed and
-    // their names taken below the file's folder. A missing, empty or unreadable file writes
-    // "# file not found: " and the name through sfout, a pipe, a device or a folder (links
-    // followed; never opened) "# not a regular file: " and the name, a file longer than a
-    // string holds (clsString::kMaxFileBytes, 2^31 - 3 bytes) "# file too large: NAME (SIZE
-    // bytes; at most 2147483645)"; each leaves no children and returns 0. Otherwise the
-    // result of SetChildsFromXML. A directive file that is too large is told the same way and
-    // read as missing.
+    // their names taken below the file's folder. A missing or empty file writes "# file not
+    // found: " and the name through sfout, one that is there and cannot be read the lines of
+    // clsFile::ReadFault ("# error 13: Permission denied", "# cannot read " and the name), a
+    // pipe, a device or a folder (links followed; never opened) "# not a regular file: " and
+    // the name, a file longer than a string holds (clsString::kMaxFileBytes, 2^31 - 3 bytes)
+    // "# file too large: NAME (SIZE bytes; at most 2147483645)"; each leaves no children and
+    // returns 0. Otherwise the result of SetChildsFromXML. A directive file that is too large
+    // is told the same way and read as missing.
     virtual int LoadFromFile(const clsString& fileName);
     // The same, or without directives; cutComment as for SetChildsFromXML.
     int LoadFromFile(const clsString& fileName, bool bAllowDirectives,

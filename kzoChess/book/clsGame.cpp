@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/text/Ascii.h"
+#include "kzoChess/engine/NumberText.h"
 #include "kzoChess/engine/clsEngine.h"
 
 namespace kzoChess {
@@ -486,13 +488,10 @@ bool clsGame::Read(const clsString& text, clsEngine* engine,
                 if (depth > 0) continue;
                 return fail(token.begin, stop);
             case TokenKind::kNumber:
-                if (firstMove_ == 0 && depth == 0) {
-                    long long number = 0;  // held at the largest int
-                    for (const char* d = token.begin; d < stop; ++d)
-                        number = std::min<long long>(number * 10 + (*d - '0'),
-                                                     std::numeric_limits<int>::max());
-                    firstMove_ = static_cast<int>(number);
-                }
+                if (firstMove_ == 0 && depth == 0)  // its digits, held at the largest int
+                    firstMove_ = static_cast<int>(
+                        NumberOrZero({token.begin, static_cast<std::size_t>(stop - token.begin)}, 0,
+                                     std::numeric_limits<int>::max()));
                 continue;
             case TokenKind::kMarker:
                 if (depth == 0)

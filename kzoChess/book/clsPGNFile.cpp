@@ -108,6 +108,8 @@ public:
 
     // The file's bytes; 0 when it cannot be read or is empty.
     std::int64_t Size() const { return size_; }
+    // Whether the file opened.
+    bool Opened() const { return file_ != nullptr; }
 
     // The part of a line at offset position (at least 0), its length, the next part's offset,
     // and whether the line goes on in the next part.
@@ -418,7 +420,9 @@ int clsPGNFile::BuildBook(const clsString& file, clsEngine* engine, int fenLimit
     assert(engine);
     if (!engine) return 0;
     if (lines.Size() == 0) {
-        sfout.Push("# no PGN text in " + file, true);
+        // A file that did not open says why (missing, no access, no regular file).
+        const clsString fault = lines.Opened() ? clsString() : dorvbase::clsFile::ReadFault(file);
+        sfout.Push(fault.IsEmpty() ? "# no PGN text in " + file : fault, true);
         return 0;
     }
 

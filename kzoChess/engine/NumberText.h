@@ -1,11 +1,21 @@
 // NumberText.h
 // Short names for the decimal texts of the engine's lines (counts, times, percentages),
-// made by the string class's own number formatting, and the strict reader of decimal words
-// that the console commands and the soul lines of learning files are read with.
+// made by the string class's own number formatting, and the chess program's readers of
+// number texts: every number it reads (a console word, a protocol argument, a start-up option,
+// a field of a learning file, a soul weight, a FEN counter, a PGN move number, a value of a
+// tournament description, an engine's answer) goes through them, and they read by the
+// libraries' one reader, dorvbase::clsNumberText: blanks around, one sign, digits with a
+// fraction or an exponent, "0x" and "0b" digits ("12", " +12 ", "1e3", "0x1F", "5.0").
+//
+// Two ways to take a number, each caller names its own:
+//   strict (WholeNumber, HeldWholeNumber): a whole number or nothing: "2.5", "12abc", "" and
+//     NaN are refused, and the caller tells so (usage lines, a refused line);
+//   lenient (NumberOrZero): the value truncated toward zero, held to a range; a text that is
+//     no number counts 0, as the protocols and the soul texts have it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -26,21 +36,34 @@ inline dorvbase::clsString FixedText(double value, int decimals) {
     return dorvbase::clsString(value, decimals, false);
 }
 
-// The number of a decimal word: an optional sign, then decimal digits and nothing else. A
-// number past the 64-bit range is held at +-(2^63 - 1), so that none wraps. Empty for any
-// other text, an empty one too.
-inline std::optional<std::int64_t> DecimalNumber(std::string_view text) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const int digit = c - '0';
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return negative ? -value : value;
+inline std::string_view TextView(const dorvbase::clsString& text) {
+    return {text.c_str(), static_cast<std::size_t>(text.Length())};
 }
+
+// Strict: the number of a text that is a whole number (its fraction, if any, only zeros) from
+// min to max. Empty for any other text: no number, a fraction, NaN, a number out of range.
+[[nodiscard]] std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t min,
+                                                      std::int64_t max);
+
+// Strict, held: as WholeNumber, but a whole number out of range (an infinity too) is held to
+// min or max. Empty for no number, a fraction and NaN.
+[[nodiscard]] std::optional<std::int64_t> HeldWholeNumber(std::string_view text, std::int64_t min,
+                                                          std::int64_t max);
+
+// Lenient: the number truncated toward zero and held to min..max; 0 for a text that is no
+// number and for NaN.
+std::int64_t NumberOrZero(std::string_view text, std::int64_t min, std::int64_t max);
+// Whether NumberOrZero reads a number in the text, not the 0 of no number (NaN is none).
+bool IsNumber(std::string_view text);
+
+// Times given as minutes or minutes:seconds ("5", "0:30", "2:05"), each part a whole number 0
+// or more read as HeldWholeNumber reads it, in seconds held at kMaxClockSeconds.
+constexpr std::int64_t kMaxClockSeconds = 2147483647;
+// Strict: the seconds of a text that is such a time; empty for any other ("", ":30", "1:",
+// "1:-5", "0:01:05", "0.5").
+[[nodiscard]] std::optional<std::int64_t> ClockSeconds(std::string_view text);
+// Lenient, as xboard's "level" gives its base: the time at the start of the text (its digits,
+// then ":" and digits), whatever follows it ignored ("25+5" is 25 minutes); 0 without one.
+std::int64_t LeadingClockSeconds(std::string_view text);
 
 }  // namespace kzoChess

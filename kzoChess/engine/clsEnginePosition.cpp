@@ -5,8 +5,10 @@
 #include "kzoChess/engine/clsEngine.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "kzoChess/engine/Bitboards.h"
@@ -26,12 +28,14 @@ const char* NextField(const char*& p, const char* end) {
     return stop;
 }
 
-// Leading decimal digits of [p, stop) as a non-negative int, saturated at INT_MAX.
-int ReadCounter(const char* p, const char* stop) {
-    std::int64_t value = 0;
-    for (; p < stop && *p >= '0' && *p <= '9'; ++p)
-        if ((value = value * 10 + (*p - '0')) > INT_MAX) value = INT_MAX;
-    return static_cast<int>(value);
+// The counter of the field [p, stop): a whole number (NumberText.h), held to 0..INT_MAX;
+// false for a field that is none, which then is no counter.
+bool ReadCounter(const char* p, const char* stop, int& counter) {
+    const std::optional<std::int64_t> value =
+        HeldWholeNumber({p, static_cast<std::size_t>(stop - p)}, 0, INT_MAX);
+    if (!value) return false;
+    counter = static_cast<int>(*value);
+    return true;
 }
 
 // Reads the placement, side to move, castling and en-passant fields from p into b, whose words
@@ -145,16 +149,12 @@ bool clsEngine::SetFEN(const clsString& fen) {
     bool blackToMove = false;
     p = ReadPosition(p, end, b, blackToMove);
 
-    // 4. Counters, each only when its field starts with a digit.
+    // 4. Counters, each only when its field is a number.
     const char* stop = NextField(p, end);
-    if (p < stop && *p >= '0' && *p <= '9') {
-        halfmoveClock_ = ReadCounter(p, stop);
+    if (p < stop && ReadCounter(p, stop, halfmoveClock_)) {
         p = stop;
         stop = NextField(p, end);
-        if (p < stop && *p >= '0' && *p <= '9') {
-            fullmoveNumber_ = ReadCounter(p, stop);
-            p = stop;
-        }
+        if (p < stop && ReadCounter(p, stop, fullmoveNumber_)) p = stop;
     }
 
     // 5. EPD operations: the rest of the text, "key value" pieces between semicolons.

@@ -3,8 +3,7 @@
 // ("name=w0 w1 ... w15"), and the random changes and merges that learning breeds souls with.
 #include "kzoChess/engine/clsEngine.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstddef>
 
 #include "dorvbase/values/clsRandom.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -47,13 +46,13 @@ void clsEngine::SetSoulParameters(const clsString& text) {
     soulName_ = equals < 0 ? text : text.xLeft(equals);
     const char* p = equals < 0 ? "" : text.c_str() + equals + 1;
     for (int& weight : soul_) {
-        // The next blank-separated token as strtol reads it; none left gives 0.
+        // The next blank-separated token, read leniently (NumberText.h): a token that is no
+        // number, and none left, give 0.
         while (*p == ' ') ++p;
         const char* const start = p;
         while (*p && *p != ' ') ++p;
-        const clsString token(start, static_cast<int>(p - start));
-        const long value = std::strtol(token.c_str(), nullptr, 10);
-        weight = static_cast<int>(std::clamp<long>(value, -kWeightLimit, kWeightLimit));
+        weight = static_cast<int>(NumberOrZero({start, static_cast<std::size_t>(p - start)},
+                                               -kWeightLimit, kWeightLimit));
     }
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 
 #include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/values/clsRandom.h"
@@ -49,9 +48,8 @@ bool clsEngine::Execute() {
     int percent = 60;
     if (proportional) {
         const clsString value = args_.GetString(clsString("-proportional"));
-        if (!value.IsEmpty())
-            percent = static_cast<int>(
-                std::clamp(std::strtol(value.c_str(), nullptr, 10), 0L, long{INT_MAX}));
+        if (!value.IsEmpty())  // read leniently (NumberText.h): no number counts 0
+            percent = static_cast<int>(NumberOrZero(TextView(value), 0, INT_MAX));
     }
     int maxDepth = kMaxSearchDepth;
     if (fixedDepth_ != 0)

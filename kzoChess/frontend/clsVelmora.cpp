@@ -4,15 +4,14 @@
 // goodbye.
 #include "kzoChess/frontend/clsVelmora.h"
 
-#include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <iostream>
 
 #include "dorvbase/concurrency/clsStdInThread.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
 
@@ -23,9 +22,8 @@ clsVelmora::clsVelmora(const dorvbase::clsStrings& args)
     logFile_ = settings_.GetString(clsString("-log"));
     int megabytes = memory_;
     const clsString memory = settings_.GetString(clsString("memory"));
-    if (!memory.IsEmpty())
-        megabytes = static_cast<int>(
-            std::clamp<long>(std::strtol(memory.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+    if (!memory.IsEmpty())  // read leniently (NumberText.h): no number counts 0
+        megabytes = static_cast<int>(NumberOrZero(TextView(memory), INT_MIN, INT_MAX));
     if (!SetMemory(megabytes)) SetMemory(memory_);  // more than the machine has: the default
     StartGame(kStartFEN);
     const clsString soul = settings_.GetString(clsString("-soul"));

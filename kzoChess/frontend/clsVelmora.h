@@ -197,15 +197,16 @@ private:
     // The next blank-separated word of the arguments from pos (two blanks give an empty
     // word); empty once they are used up.
     static dorvbase::clsString NextWord(const dorvbase::clsString& arguments, int& pos);
-    // The console's numbers, read by DecimalNumber: none ever wraps.
-    // A count (moves, milliseconds, engines, ...): true, with value, when the word is a number
-    // from min to max; false, value untouched, for any other word: the command then writes
-    // its usage lines.
+    // The console's numbers, read strictly (WholeNumber, NumberText.h): none ever wraps, and
+    // a word that is no whole number makes the command write its usage lines.
+    // A count (moves, milliseconds, engines, ...): true, with value, when the word is a whole
+    // number from min to max; false, value untouched, for any other word.
     [[nodiscard]] static bool CountWord(const dorvbase::clsString& word, int min, int max,
                                         int& value);
-    // A limit or a level: the word's number held to min..max; 0, held, when the word is no
-    // number (an empty word: no limit).
-    static int HeldWord(const dorvbase::clsString& word, int min, int max);
+    // A limit or a level: true, with value, when the word is a whole number, held to
+    // min..max; true, value untouched, for an empty word (none given); false for any other.
+    [[nodiscard]] static bool HeldWord(const dorvbase::clsString& word, int min, int max,
+                                       int& value);
     // The backslash commands; false when the word is none of them.
     bool ConsoleCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments,
                         int& result);

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -25,11 +24,10 @@ using dorvbase::sfout;
 
 namespace {
 
-// A decimal number at the start of the text (blanks and a sign allowed), 0 when there is none;
+// A number of the protocol, read leniently (NumberText.h): 0 for a text that is no number,
 // held to the int range so that later products cannot overflow.
 std::int64_t Number(const clsString& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return std::clamp<long long>(value, INT_MIN, INT_MAX);
+    return NumberOrZero(TextView(text), INT_MIN, INT_MAX);
 }
 
 // The nineteen features announced by "protover", in their order.
@@ -260,7 +258,7 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         const clsString base = pos >= 0 ? arguments.Token(' ', pos) : clsString();
         const clsString increment = pos >= 0 ? arguments.Token(' ', pos) : clsString();
         movesPerControl_ = Number(moves);
-        baseTime_ = static_cast<std::int64_t>(base.GetSeconds()) * 1000;
+        baseTime_ = LeadingClockSeconds(TextView(base)) * 1000;
         increment_ = Number(increment) * 1000;
         ownClock_ = opponentClock_ = baseTime_;
         creditedPeriod_ = ControlPeriod();  // the clocks hold the time of this period

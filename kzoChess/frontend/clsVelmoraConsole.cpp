@@ -47,7 +47,7 @@ constexpr const char* kLimitUsage =
     "# limit: save only positions reached in 2 x 'limit' games or more";
 
 // Whether the soul line (blanks between its words) has a weight: one of the tokens that
-// SetSoulParameters reads after the first '=' starts as a decimal number. A line without one
+// SetSoulParameters reads after the first '=' is a number (NumberText.h). A line without one
 // (blank, a comment, junk, a name alone) is no soul: it would play all weights 0.
 bool HasWeight(std::string_view line) {
     std::size_t pos = line.find('=');
@@ -55,11 +55,10 @@ bool HasWeight(std::string_view line) {
     for (int token = 0; token < clsEngine::kSoulWeights; ++token) {
         pos = line.find_first_not_of(' ', pos + 1);
         if (pos == std::string_view::npos) return false;
-        std::size_t digit = pos;
-        if (line[digit] == '+' || line[digit] == '-') ++digit;
-        if (digit < line.size() && line[digit] >= '0' && line[digit] <= '9') return true;
-        pos = line.find(' ', pos);
-        if (pos == std::string_view::npos) return false;
+        const std::size_t end = std::min(line.find(' ', pos), line.size());
+        if (IsNumber(line.substr(pos, end - pos))) return true;
+        pos = end;
+        if (pos == line.size()) return false;
     }
     return false;
 }
@@ -108,24 +107,36 @@ clsString clsVelmora::NextWord(const clsString& arguments, int& pos) {
 }
 
 bool clsVelmora::CountWord(const clsString& word, int min, int max, int& value) {
-    const std::optional<std::int64_t> number =
-        DecimalNumber({word.c_str(), static_cast<std::size_t>(word.Length())});
-    if (!number || *number < min || *number > max) return false;
+    const std::optional<std::int64_t> number = WholeNumber(TextView(word), min, max);
+    if (!number) return false;
     value = static_cast<int>(*number);
     return true;
 }
 
-int clsVelmora::HeldWord(const clsString& word, int min, int max) {
-    const std::optional<std::int64_t> number =
-        DecimalNumber({word.c_str(), static_cast<std::size_t>(word.Length())});
-    return static_cast<int>(std::clamp<std::int64_t>(number.value_or(0), min, max));
+bool clsVelmora::HeldWord(const clsString& word, int min, int max, int& value) {
+    if (word.IsEmpty()) return true;
+    const std::optional<std::int64_t> number = HeldWholeNumber(TextView(word), min, max);
+    if (!number) return false;
+    value = static_cast<int>(*number);
+    return true;
 }
 
 bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& arguments, int& result) {
     result = rcConsole;
     if (command == "\\dbg") {
+        int pos = 0;
+        int level = 0;
+        if (!HeldWord(NextWord(arguments, pos), 0, INT_MAX, level)) {
+            PushOut("# dbg [level]", true);
+            PushOut(
+                "# level: the engine's debug level, 0 or more (0); then it thinks on the "
+                "position for up to 30 minutes",
+                true);
+            result = rcDone;
+            return true;
+        }
         MoveNow();  // "go" below would drop the move of a search under way
-        engine_.SetDebugLevel(HeldWord(arguments, 0, INT_MAX));
+        engine_.SetDebugLevel(level);
         XBoardCommand("level", "0 30 0");
         XBoardCommand("post", clsString());
         XBoardCommand("go", clsString());
@@ -174,7 +185,13 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     } else if (command == "\\loadbook") {
         int pos = 0;
         clsString file = NextWord(arguments, pos);
-        const int limit = HeldWord(NextWord(arguments, pos), 0, INT_MAX);
+        int limit = 0;
+        if (!HeldWord(NextWord(arguments, pos), 0, INT_MAX, limit)) {
+            PushOut("# loadbook [book [limit]]", true);
+            PushOut(clsString("# book: filename.vlk (") + kDefaultBook + ")", true);
+            PushOut("# limit: load only positions reached in 2 x 'limit' games or more", true);
+            return true;
+        }
         if (file.IsEmpty()) file = kDefaultBook;
         sfout.Push("# wait...\r", false);
         // Read aside, beside a search: a file that cannot be read leaves the book in use as it
@@ -198,8 +215,8 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     } else if (command == "\\savebook") {
         int pos = 0;
         const clsString file = NextWord(arguments, pos);
-        const int limit = HeldWord(NextWord(arguments, pos), 0, INT_MAX);
-        if (file.IsEmpty()) {
+        int limit = 0;
+        if (file.IsEmpty() || !HeldWord(NextWord(arguments, pos), 0, INT_MAX, limit)) {
             PushOut("# savebook book [limit]", true);
             PushOut("# book: filename.vlk", true);
             PushOut(kLimitUsage, true);
@@ -291,8 +308,9 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
     int pos = 0;
     const clsString folder = NextWord(arguments, pos);
     const clsString newBook = NextWord(arguments, pos);
-    const int limit = HeldWord(NextWord(arguments, pos), 0, INT_MAX);
-    if (folder.IsEmpty() || newBook.IsEmpty()) {
+    int limit = 0;
+    if (folder.IsEmpty() || newBook.IsEmpty() ||
+        !HeldWord(NextWord(arguments, pos), 0, INT_MAX, limit)) {
         PushOut("# mergebooks books_path new_book.vlk [limit]", true);
         PushOut("# merge .vlk book files into new_book.vlk file", true);
         PushOut(kLimitUsage, true);
@@ -354,6 +372,11 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
         PushOut("# reading book " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
                     path.GetFileName(true),
                 true);
+        // A book that cannot be read is told and not converted.
+        if (const clsString fault = dorvbase::clsFile::ReadFault(path); !fault.IsEmpty()) {
+            PushOut(fault, true);
+            continue;
+        }
         clsBook book;
         book.LoadBook(path, 0);
         const clsString second = clsString(path).ReplaceFileExtension("vl2");

@@ -4,6 +4,10 @@
 // moves to avoid ("am") before the next line is set up, and the last prints the results.
 #include "kzoChess/frontend/clsVelmora.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/BaseUtils.h"
@@ -27,9 +31,21 @@ clsString Comparable(const clsString& move) {
 }  // namespace
 
 void clsVelmora::StartEpd(const clsString& arguments) {
+    // The time: minutes or minutes:seconds; without one, or 0, a minute.
     int pos = 0;
-    std::int64_t time = static_cast<std::int64_t>(NextWord(arguments, pos).GetSeconds()) * 1000;
-    if (time <= 0) time = kDefaultEpdTime;
+    const clsString timeWord = NextWord(arguments, pos);
+    std::int64_t time = kDefaultEpdTime;
+    if (!timeWord.IsEmpty()) {
+        const std::optional<std::int64_t> seconds = ClockSeconds(TextView(timeWord));
+        if (!seconds) {
+            PushOut("# epd [time [file]]", true);
+            PushOut("# time: minutes or min:sec a position (0 or none: 1 minute); file: " +
+                        clsString(kDefaultEpdFile) + " without one",
+                    true);
+            return;
+        }
+        if (*seconds > 0) time = *seconds * 1000;
+    }
     clsString file = pos < 0 ? clsString() : arguments.xMid(pos);
     if (file.IsEmpty()) file = kDefaultEpdFile;
 
@@ -42,8 +58,9 @@ void clsVelmora::StartEpd(const clsString& arguments) {
     clsString text;
     dorvbase::clsCStrings lines;
     text.LoadFromFile(file);
-    if (lines.SetText(text, '\n', false) < 0) {
-        PushOut("# file not found: " + file, true);
+    if (lines.SetText(text, '\n', false) < 0) {  // no memory for the lines
+        errno = ENOMEM;
+        PushOut(dorvbase::clsFile::ReadFailure(file), true);
         return;
     }
     // A line of white space alone (blanks, TABs, a CR, a vertical tab, a form feed) is blank.

@@ -223,8 +223,9 @@ void clsSoulLearning::ReadOpenings(const clsString& file) {
     path.Truncate(cut);
     const clsString openings = path + kOpeningsFile;
     clsString fault = dorvbase::clsFile::ReadFault(openings);
+    errno = 0;
     if (fault.IsEmpty() && !openings_.LoadFromFile(openings))
-        fault = "# file not found: " + openings;
+        fault = dorvbase::clsFile::ReadFailure(openings);
     if (!fault.IsEmpty()) {
         openings_.Clear(true, false);
         out_.PushOut(fault, true);
@@ -241,7 +242,8 @@ void clsSoulLearning::ReadOpenings(const clsString& file) {
 bool clsSoulLearning::ReadSouls(const clsString& file, std::vector<Soul>& souls, int& next) {
     dorvbase::clsCStrings lines;
     clsString fault = dorvbase::clsFile::ReadFault(file);
-    if (fault.IsEmpty() && !lines.LoadFromFile(file)) fault = "# file not found: " + file;
+    errno = 0;
+    if (fault.IsEmpty() && !lines.LoadFromFile(file)) fault = dorvbase::clsFile::ReadFailure(file);
     if (!fault.IsEmpty()) {
         out_.PushOut(fault, true);
         return false;
@@ -288,8 +290,8 @@ bool clsSoulLearning::ReadSoulLine(const clsString& line, int& generation, Soul&
     if (fields.size() != 4 + clsEngine::kSoulWeights) return false;
 
     const auto number = [](std::string_view text, int min, int max, int& value) {
-        const std::optional<std::int64_t> n = DecimalNumber(text);
-        if (!n || *n < min || *n > max) return false;
+        const std::optional<std::int64_t> n = WholeNumber(text, min, max);
+        if (!n) return false;
         value = static_cast<int>(*n);
         return true;
     };

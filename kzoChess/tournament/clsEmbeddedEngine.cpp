@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
 
@@ -63,10 +64,10 @@ void clsEmbeddedEngine::PushCommand(const clsString& command) {
         int pos = 0;
         rest.Token(' ', pos);
         const clsString base = pos >= 0 ? rest.Token(' ', pos) : clsString();
-        clockMs_ = std::clamp(base.GetSeconds(), 0, INT_MAX / 1000) * 1000;
+        const std::int64_t seconds = LeadingClockSeconds(TextView(base));
+        clockMs_ = static_cast<int>(std::min<std::int64_t>(seconds, INT_MAX / 1000) * 1000);
     } else if (word == "time") {
-        const long centiseconds = std::strtol(rest.c_str(), nullptr, 10);
-        clockMs_ = static_cast<int>(std::clamp(centiseconds, 0L, long{INT_MAX / 10}) * 10);
+        clockMs_ = static_cast<int>(NumberOrZero(TextView(rest), 0, INT_MAX / 10) * 10);
     } else if (word == "go") {
         force_ = false;
         Think();

@@ -4,7 +4,7 @@
 #include "kzoChess/tournament/clsEngineInterface.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -24,9 +24,10 @@ bool IsWord(const clsString& word, const char* lower) {
     return std::strcmp(word.c_str(), lower) == 0;
 }
 
-// Decimal number at the start of text as strtol reads it, 0 without digits.
-long Number(const clsString& text) {
-    return std::strtol(text.c_str(), nullptr, 10);
+// A number of an engine's answer, read leniently (NumberText.h): 0 for a text that is no
+// number.
+std::int64_t Number(const clsString& text) {
+    return NumberOrZero(TextView(text), INT64_MIN, INT64_MAX);
 }
 
 // The next NAME=VALUE pair of a feature line from pos on, pos moved past it; false at the end.

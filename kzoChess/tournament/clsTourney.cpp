@@ -4,7 +4,7 @@
 #include "kzoChess/tournament/clsTourney.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -29,9 +29,10 @@ namespace {
 
 const char* const kStartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Leading decimal digits as strtol reads them: "3x" is 3, text without digits 0.
+// A number of the description, read leniently (NumberText.h): a text that is no number
+// ("3x") counts 0.
 int Number(const clsString& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    return static_cast<int>(NumberOrZero(TextView(text), INT_MIN, INT_MAX));
 }
 
 // The value of the first element named tag below node, or def when there is none.

@@ -29,6 +29,7 @@
 #include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
+#include "support/UnreadableFiles.h"
 
 using dorvbase::clsCollection;
 using dorvbase::clsCStrings;
@@ -860,6 +861,49 @@ TEST_F(clsFileTest, SaveFailureTellsTheReason) {
     EXPECT_EQ(std::string(clsFile::SaveFailure(Path("folder").c_str(), "# x")),
               "# not a regular file: " + Path("folder"));
     if (skipped) GTEST_SKIP() << "a full disk needs the right to mount";
+}
+
+// A file that was there and did not open (no read access, links in a circle) was called
+// missing: "# file not found". Only a file that is not there is missing; any other failure is
+// told with the system's reason, as a failed save is, then the file that cannot be read.
+TEST_F(clsFileTest, ReadFaultTellsWhyAFileDoesNotOpen) {
+    Write("plain", "text");
+    fs::create_directory(dir_ / "folder");
+    const std::string cannot = "\n# cannot read ";
+    struct Case {
+        const char* name;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"plain", ""},
+        {"missing", "# file not found: " + Path("missing")},
+        {"plain/below", "# file not found: " + Path("plain/below")},  // no folder on the way
+        {"folder", "# not a regular file: " + Path("folder")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = EDOM;
+        EXPECT_EQ(std::string(clsFile::ReadFault(clsString(Path(c.name)))), c.said);
+        EXPECT_EQ(errno, EDOM);
+    }
+    for (const Unreadable& fault : kUnreadables) {
+        SCOPED_TRACE(fault.name);
+        const std::string path = Path(fault.name);
+        MakeUnreadable(path, fault);
+        const std::string said = std::string(clsFile::ErrorLine(fault.error)) + cannot + path;
+        EXPECT_EQ(RunWithUnreadable(fault,
+                                    [&] {
+                                        errno = EDOM;
+                                        const std::string got = clsFile::ReadFault(clsString(path));
+                                        return got == said && errno == EDOM ? 0 : 1;
+                                    }),
+                  0);
+    }
+
+    // A read that failed after the file opened, without an error of its own: EIO's reason.
+    errno = 0;
+    EXPECT_EQ(std::string(clsFile::ReadFailure(clsString("x"))),
+              std::string(clsFile::ErrorLine(EIO)) + cannot + "x");
 }
 
 TEST_F(clsFileTest, ReplacesAcrossFilesAndReports) {

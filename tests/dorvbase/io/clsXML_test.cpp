@@ -19,6 +19,7 @@
 #include "support/FileNodes.h"
 #include "support/SaveFaults.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "tests/dorvbase/helpers/XmlShape.h"
 
 using dorvbase::clsCStrings;
@@ -732,6 +733,29 @@ TEST_F(clsXMLFile, LoadsAndSavesFiles) {
     EXPECT_EQ(std::string(text), "x");
     clsXML::PatchVS(text);
     EXPECT_EQ(std::string(text), "x");
+}
+
+// A file that was there and could not be read (no read access, links in a circle) was
+// "# file not found"; it is told with the system's reason, as every reader tells it.
+TEST_F(clsXMLFile, AFileThatCannotBeReadIsToldWhy) {
+    for (const Unreadable& fault : kUnreadables) {
+        SCOPED_TRACE(fault.name);
+        const std::string path = Path(fault.name);
+        MakeUnreadable(path, fault, "<r/>");
+        const std::string said =
+            std::string(clsFile::ErrorLine(fault.error)) + "\n# cannot read " + path + "\n";
+        EXPECT_EQ(RunWithUnreadable(fault,
+                                    [&] {
+                                        clsXML doc("<old/>", nullptr, "");
+                                        CoutCapture capture;
+                                        const int read = doc.LoadFromFile(clsString(path));
+                                        return read == 0 && capture.text() == said &&
+                                                       doc.GetChilds().Count() == 0
+                                                   ? 0
+                                                   : 1;
+                                    }),
+                  0);
+    }
 }
 
 // A file over 2 GiB was "# file not found": a string holds at most 2^31 - 3 bytes, so the file

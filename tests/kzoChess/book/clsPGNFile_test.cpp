@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
@@ -634,12 +635,17 @@ TEST_F(PGNFiles, NulBytesReadAsBlanks) {
     }
 }
 
+// A file that did not open says why, as every reader does: a missing one used to be "# no PGN
+// text", as an empty one is.
 TEST_F(PGNFiles, EmptyOrMissingFileReadsNoGame) {
-    for (const std::string& path : {Write("empty.pgn", ""), Path("missing.pgn")}) {
+    const std::string empty = Write("empty.pgn", "");
+    const std::string missing = Path("missing.pgn");
+    for (const auto& [path, said] : {std::pair{empty, "# no PGN text in " + empty},
+                                     std::pair{missing, "# file not found: " + missing}}) {
         SCOPED_TRACE(path);
         clsPGNFile pgn;
         EXPECT_EQ(Build(pgn, path), 0);
-        EXPECT_EQ(out_, "# no PGN text in " + path + "\n");
+        EXPECT_EQ(out_, said + "\n");
         EXPECT_FALSE(fs::exists(Path("empty.vlk")));
     }
 }

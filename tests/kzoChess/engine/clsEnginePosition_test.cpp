@@ -97,6 +97,30 @@ TEST_F(clsEnginePosition, CountersAreKeptWhenMissing) {
     EXPECT_EQ(engine_->GetFullmoveNumber(), 7);
 }
 
+// The counters are read by the program's one reader of numbers: a field that is a whole
+// number is a counter, held to 0 to the largest int; one that is no whole number is no
+// counter and starts the operations. "1e1" used to be 1, "+3" an operation.
+TEST_F(clsEnginePosition, CountersAreWholeNumbers) {
+    struct Case {
+        const char* fields;  // after "4k3/8/8/8/8/8/8/4K3 w - -"
+        int halfmove, fullmove;
+        const char* operations;
+    };
+    const Case cases[] = {
+        {"+3 1e1", 3, 10, ""},    {"0x0 0b11", 0, 3, ""},         {"1e400 2.0", 2147483647, 2, ""},
+        {"-5 9", 0, 9, ""},       {"7 bm Kd2;", 7, 40, "bm=Kd2"}, {"2.5 9", 12, 40, "2.5=9"},
+        {"5x 9", 12, 40, "5x=9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - 12 40"));
+        ASSERT_TRUE(engine_->SetFEN("4k3/8/8/8/8/8/8/4K3 w - - " + std::string(c.fields)));
+        EXPECT_EQ(engine_->GetHalfmoveClock(), c.halfmove);
+        EXPECT_EQ(engine_->GetFullmoveNumber(), c.fullmove);
+        EXPECT_EQ(Text(engine_->GetEPDOperations().GetText("\n", true, true, 0, -1)), c.operations);
+    }
+}
+
 TEST_F(clsEnginePosition, EpdOperationsFollowTheFields) {
     struct Case {
         const char* fen;

@@ -40,7 +40,12 @@ TEST(clsEngineSoul, SoulTexts) {
          "All",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"Blanks=  4   -5 ", "Blanks", {4, -5}},
-        {"Words=x 7 12x", "Words", {0, 7, 12}},
+        // Each weight read whole by the program's one reader, a word that is no number 0:
+        // "12x" used to be 12, "1e2" 1, "0x10" 0.
+        {"Words=x 7 12x", "Words", {0, 7, 0}},
+        {"Numbers=1e2 0x10 2.9 -2.9 +5 1,5 0b11 nan inf -inf",
+         "Numbers",
+         {100, 16, 2, -2, 5, 1, 3, 0, 32767, -32767}},
         {"no equals 5 6", "no equals 5 6", {}},
         {"=9", "", {9}},
         // Out of all reason: cut so that the evaluation cannot overflow.

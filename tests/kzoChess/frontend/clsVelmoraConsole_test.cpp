@@ -21,6 +21,7 @@
 #include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
+#include "support/UnreadableFiles.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
 
 namespace {
@@ -418,6 +419,91 @@ TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
     EXPECT_FALSE(fs::exists(dir_ / "results.txt"));
 }
 
+// A file that was there and could not be read (no read access, links in a circle) was called
+// missing by every reader: "# file not found: g.vlk" from "\loadbook", "\epd", "\tourney",
+// "\learn"'s souls and openings, while a save told "# error 13: Permission denied". Each reader
+// tells the system's reason, then the file it cannot read, and does nothing with it; the folder
+// commands tell it of each file they list (a link in a circle is not listed). Nothing is
+// written.
+TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
+    bool skipped = false;
+    for (const Unreadable& fault : kUnreadables) {
+        SCOPED_TRACE(fault.name);
+        const bool access = fault.kind == UnreadableKind::NoAccess;
+        const fs::path folder = dir_ / (access ? "access" : "circle");
+        for (const char* below : {"learning", "scoring", "games", "books"})
+            fs::create_directories(folder / below);
+        for (const char* name :
+             {"b.vlk", "s.epd", "t.xml", "souls.txt", "soul.txt", "learning/openings.txt",
+              "scoring/tourney.xml", "games/g.pgn", "books/a.vlk"})
+            MakeUnreadable((folder / name).string(), fault);
+        const std::string reason = dorvbase::clsFile::ErrorLine(fault.error).c_str();
+        const auto told = [&](const std::string& file) {
+            return std::vector<std::string>{reason, "# cannot read " + file};
+        };
+        const auto then = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+            lines.insert(lines.end(), more.begin(), more.end());
+            return lines;
+        };
+        std::string script =
+            "\\loadbook b.vlk\n\\epd 0:01 s.epd\n\\tourney t.xml\n"
+            "\\learn r.txt 1 2 5 2 souls.txt\n\\learn learning/r.txt 1 2 5 2\n"
+            "\\loadsoul soul.txt\n";
+        std::vector<std::string> lines = {"# wait...\r" + reason, "# cannot read b.vlk",
+                                          "# error loading b.vlk"};
+        for (const char* file :
+             {"s.epd", "t.xml", "souls.txt", "learning/openings.txt", "soul.txt"})
+            lines = then(lines, told(file));
+        if (access) {
+            script += "\\buildbooks games\n\\mergebooks books m.vlk\n\\cvbooks books\n";
+            lines = then(then(lines, {"# reading file 1 of 1 : g.pgn"}), told("games/g.pgn"));
+            lines = then(then(lines, {"# 0 games parsed!"}), told("books/a.vlk"));
+            lines = then(then(lines, {"# merging 0 positions from books/a.vlk",
+                                      "# no books in books", "# reading book 1 of 1 : a.vlk"}),
+                         told("books/a.vlk"));
+        }
+        struct Run {
+            fs::path where;
+            std::string args, script;
+            std::vector<std::string> lines;
+        };
+        std::vector<Run> runs = {
+            {folder, "memory=0", script + "ping 1\nquit\n", Framed(then(lines, {"pong 1"}))},
+            {folder, "memory=0 -load=soul.txt", "quit\n", Framed(told("soul.txt"))},
+            {folder / "scoring", "memory=0", "\\learnt\nquit\n", Framed(told("tourney.xml"))},
+            {folder,
+             "memory=0 -use=tourney -ini=t.xml",
+             "",
+             {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", reason,
+              "# cannot read t.xml", "# end", "# stop", "# bye bye"}},
+        };
+        // A book named at start that is no file at all (a link in a circle) is not looked for.
+        if (access)
+            runs.push_back(
+                {folder, "memory=0 book=b.vlk", "quit\n", then(told("b.vlk"), Framed({}))});
+        for (const Run& run : runs) {
+            SCOPED_TRACE(run.args + " " + run.script);
+            const int code = RunWithUnreadable(
+                fault,
+                [&] {
+                    return TranscriptMatches(RunVelmoraPiped(run.where, run.args, run.script),
+                                             run.lines)
+                               ? 0
+                               : 1;
+                },
+                VELMORA_PROGRAM);
+            if (code == kUnreadableNotMade) {
+                skipped = true;
+                continue;
+            }
+            EXPECT_EQ(code, 0);
+        }
+        for (const char* written : {"r.txt", "learning/r.txt", "m.vlk", "books/a.vl2"})
+            EXPECT_FALSE(fs::exists(folder / written)) << written;
+    }
+    if (skipped) GTEST_SKIP() << "the user nobody cannot run " << VELMORA_PROGRAM;
+}
+
 // The usage lines say what the program does: "\cvbooks" called itself filterbooks, the
 // example of "\buildbooks" put a book where the moves go, "\mergebooks" offered a limit it
 // did not use, "\tourney" alone showed the command-line form, "\loadsoul" alone said
@@ -472,6 +558,95 @@ TEST_F(VelmoraConsoleTest, BuildBooksRefusesCountsOutOfRange) {
         RunVelmora(dir_, "memory=0", "\\buildbooks pg 2147483647 0\nquit\n"),
         Framed({"# reading file 1 of 1 : g.pgn", R"(~# game 1 - [\s\S]*)", "# pgn file loaded",
                 "# saving book 'pg/g.vlk' with 6 positions", "# 2 games parsed!"}));
+}
+
+// A number of the console that was no number counted 0 without a word: "\loadbook g.vlk abc"
+// loaded every position, "\savebook s.vlk abc" and "\mergebooks bk m.vlk abc" kept every one,
+// "\dbg abc" thought at level 0; "\epd" read its time its own way ("abc" and "-1" a minute,
+// "2x" two minutes, "1:-5" 55 s, "0:01:05" 1 s). Every command that reads a number reads it
+// by the one reader: a word that is no whole number gives its usage lines, and nothing is
+// loaded, saved, merged or searched.
+TEST_F(VelmoraConsoleTest, WordsThatAreNoNumbersGiveTheUsageLines) {
+    SaveSmallBook("g.vlk");
+    fs::create_directory(dir_ / "bk");
+    SaveSmallBook("bk/a.vlk");
+    const std::vector<std::string> loadbook = {
+        "# loadbook [book [limit]]", "# book: filename.vlk (velmora.vlk)",
+        "# limit: load only positions reached in 2 x 'limit' games or more"};
+    const std::string limit = "# limit: save only positions reached in 2 x 'limit' games or more";
+    const std::vector<std::string> savebook = {"# savebook book [limit]", "# book: filename.vlk",
+                                               limit};
+    const std::vector<std::string> mergebooks = {"# mergebooks books_path new_book.vlk [limit]",
+                                                 "# merge .vlk book files into new_book.vlk file",
+                                                 limit};
+    const std::vector<std::string> dbg = {
+        "# dbg [level]",
+        "# level: the engine's debug level, 0 or more (0); then it thinks on the position for up "
+        "to 30 minutes"};
+    const std::vector<std::string> epd = {
+        "# epd [time [file]]",
+        "# time: minutes or min:sec a position (0 or none: 1 minute); file: arasan19.epd without "
+        "one"};
+    const std::vector<std::string> buildbooks = {
+        "# buildbooks path_of_pgn_files [moves_count [type]]", "# buildbooks games 10",
+        "# moves_count: the first moves of each game (50); type: 0=book, 1=book and FEN list",
+        "# NB: use \"path\" if you want to use path with embedded spaces"};
+    const std::vector<std::string> learn = {
+        "# learn file generations engines_count ms_per_move max_moves [souls file]"};
+    const std::vector<std::string> play = {"# \\play ms_per_move max_moves file.pgn [soulA soulB]"};
+    struct Case {
+        const char* command;
+        const std::vector<std::string>& usage;
+    };
+    const Case cases[] = {
+        {"\\loadbook g.vlk abc", loadbook},
+        {"\\loadbook g.vlk 1x", loadbook},
+        {"\\loadbook g.vlk 2.5", loadbook},
+        {"\\loadbook g.vlk nan", loadbook},
+        {"\\savebook s.vlk abc", savebook},
+        {"\\savebook s.vlk 0x", savebook},
+        {"\\mergebooks bk m.vlk abc", mergebooks},
+        {"\\mergebooks bk m.vlk 1e", mergebooks},
+        {"\\dbg abc", dbg},
+        {"\\dbg 1x", dbg},
+        {"\\dbg 0.5", dbg},
+        {"\\epd abc nosuch.epd", epd},
+        {"\\epd -1 nosuch.epd", epd},
+        {"\\epd 2x nosuch.epd", epd},
+        {"\\epd 1:-5 nosuch.epd", epd},
+        {"\\epd 0:01:05 nosuch.epd", epd},
+        {"\\epd 0.05 nosuch.epd", epd},
+        {"\\epd 1: nosuch.epd", epd},
+        {"\\epd :30 nosuch.epd", epd},
+        {"\\buildbooks pg 1.5", buildbooks},
+        {"\\learn r.txt 1 2 10 0x5x", learn},
+        {"\\play 1e 5", play},
+    };
+    std::string script;
+    std::vector<std::string> lines;
+    for (const Case& c : cases) {
+        script += std::string(c.command) + "\n";
+        lines.insert(lines.end(), c.usage.begin(), c.usage.end());
+    }
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script + "quit\n"), Framed(lines));
+    for (const char* written : {"s.vlk", "m.vlk", "r.txt"})
+        EXPECT_FALSE(fs::exists(dir_ / written)) << written;
+
+    // Numbers by the same reader: a limit held to its range, "0x4" four (a position of six
+    // games is dropped), times of minutes and seconds held at their largest.
+    Write("empty.epd", "");
+    const std::string loaded = R"(~# wait\.\.\.\r#     loading 1 positions\r[\s\S]*# ok  )";
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0",
+                   "\\loadbook g.vlk -3\n\\loadbook g.vlk 0x4\n\\epd +1:05 empty.epd\n"
+                   "\\epd 0:90 empty.epd\n\\epd 1.0 empty.epd\n\\epd 99999999999 empty.epd\n"
+                   "quit\n"),
+        Framed({loaded, "# book g.vlk loaded with 1 positions", loaded,
+                "# book g.vlk loaded with 0 positions", "# time 65000 ms - file empty.epd",
+                "# test results: 0/0 00%", "# time 90000 ms - file empty.epd",
+                "# test results: 0/0 00%", "# time 60000 ms - file empty.epd",
+                "# test results: 0/0 00%", "# time 2147483647000 ms - file empty.epd",
+                "# test results: 0/0 00%"}));
 }
 
 // The limit of "\mergebooks" was offered and not used: the merged book kept every position.

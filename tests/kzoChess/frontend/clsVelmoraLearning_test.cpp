@@ -203,6 +203,11 @@ TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithAWeight) {
         {"a soul, then junk", std::string("Other=-4 +5\n\0\x01=\xff", 16),
          Kept("Other", {"-4", "5"})},
         {"one weight among words", "Other=x 5", Kept("Other", {"0", "5"})},
+        // Weights are read whole by the program's one reader of numbers: "7x" used to be 7,
+        // "1e2" 1 and "0x10" 0.
+        {"words that only begin with digits", "Other=7x 12abc\n", none},
+        {"numbers of every form", "Other=1e2 0x10 7x 2.9\n",
+         Kept("Other", {"100", "16", "0", "2"})},
         // A NUL ends a line's text: "Junk=" used to be chosen and loaded as sixteen zeros.
         {"a soul, then a name and a NUL", std::string("Good=1 2 3\nJunk=\0 5\n", 20),
          Kept("Good", {"1", "2", "3"})},

@@ -432,6 +432,58 @@ TEST_F(clsVelmora, BudgetsOfTheClockSettings) {
     session.Finish();
 }
 
+// The numbers of the protocol and of the start-up options are read by the program's one
+// reader, leniently: a text that is no number counts 0 ("time 12abc" used to be 120 ms,
+// "memory=12abc" 12 MiB), "1e3" and "0x10" are numbers (they were 1 and 0). "level" takes
+// the minutes or minutes:seconds its base begins with ("25+5": 25 minutes), as the protocol
+// asks engines to.
+TEST_F(clsVelmora, ProtocolNumbersAreReadByTheOneReader) {
+    struct Case {
+        std::vector<std::string> commands;
+        const char* awaited;  // the pattern of the line the commands write
+        const char* said;     // that line (LineMatches)
+    };
+    const char* const own = "# engine time set to .*";
+    const char* const moves = "# moves .*";
+    const Case cases[] = {
+        {{"time 12abc"}, own, "# engine time set to 0 ms"},
+        {{"time 1e3"}, own, "# engine time set to 10000 ms"},
+        {{"time  -50 "}, own, "# engine time set to -500 ms"},
+        {{"time 2.9"}, own, "# engine time set to 20 ms"},
+        {{"time 99999999999"}, own, "# engine time set to 21474836470 ms"},
+        {{"otim 0x10"}, "# opponent time set to .*", "# opponent time set to 160 ms"},
+        {{"memory 1e1"}, "# TT .*", "~# TT [0-9]+ entries - 10 MiB"},
+        {{"level 0x5 0:30 0x1", "go"}, moves, "# moves 1/5 - time 4991/30000 ms"},
+        {{"level 0 25+5 0", "go"}, moves, "# moves 1/0 - time 37498/1500000 ms"},
+        {{"level 40 1e1 0", "go"}, moves, "# moves 1/40 - time 1462/60000 ms"},
+        {{"level abc 5 abc", "go"}, moves, "# moves 1/0 - time 7498/300000 ms"},
+    };
+    VelmoraSession session(dir_, "memory=0");
+    session.WaitFor("# PopCount .*");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands.front());
+        session.Send("new");
+        for (const std::string& command : c.commands) session.Send(command);
+        const std::string line = session.WaitFor(c.awaited);
+        EXPECT_TRUE(LineMatches(line, c.said)) << line;
+        if (c.awaited != moves) continue;
+        session.Send("?");
+        session.WaitFor("move .*");
+    }
+    session.Send("quit");
+    session.Finish();
+
+    // The start-up option: 10 MiB of "1e1", none of "12abc".
+    const auto tables = [&](const std::string& args) {
+        std::vector<std::string> said;
+        for (const std::string& line : RunVelmora(dir_, args, "quit\n"))
+            if (line.rfind("# TT ", 0) == 0) said.push_back(line.substr(line.find(" - ")));
+        return said;
+    };
+    EXPECT_EQ(tables("memory=1e1"), std::vector<std::string>{" - 10 MiB"});
+    EXPECT_EQ(tables("memory=12abc"), std::vector<std::string>{});
+}
+
 // The clock after a move: the increment is added and the time used taken off.
 TEST_F(clsVelmora, EngineMoveChargesTheClock) {
     VelmoraSession session(dir_, "memory=1");

@@ -323,6 +323,44 @@ TEST_F(SoulLearningTest, SoulsFileThatGivesNoPlayersPlaysNothing) {
     }
 }
 
+// The numbers of a souls file are read strictly by the program's one reader of numbers: a
+// whole number in any of its forms counts ("4.0", "0x4", "4e0" and blanks around used to
+// refuse the line), a fraction, NaN or a word that only begins with digits refuses its line.
+TEST_F(SoulLearningTest, SoulsFileReadsWholeNumbers) {
+    WriteOpenings();
+    const std::string souls = Path("souls.txt");
+    const std::string ends =
+        "# nothing to play: " + souls + " ends at generation 4, and generations run from 0 to 4";
+    const std::string bad = "# no soul line: " + souls + " line 1: ";
+    struct Case {
+        const char* generation;
+        const char* score;
+        const char* weight;
+        bool read;
+    };
+    const Case cases[] = {
+        {"4", "-3", "5", true},         {"+4", "-3", "5", true},      {"4.0", "-3.0", "5.0", true},
+        {"0x4", "-0x3", "0b101", true}, {"4e0", "-3e0", "5e0", true}, {" 4 ", " -3", "5 ", true},
+        {"4.5", "-3", "5", false},      {"4x", "-3", "5", false},     {"4", "-3x", "5", false},
+        {"4", "-3", "2.5", false},      {"4", "-3", "5x", false},     {"4", "-3", "nan", false},
+        {"4", "-3", "1e9", false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string(c.generation) + "\t1\t'Alpha'\t" + c.score + "\t" +
+                                 c.weight + "\t" + Weights(0).substr(2);
+        SCOPED_TRACE(line);
+        Write("souls.txt", line + "\r\n");
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 5, 2, 5, 2, souls), 0);
+        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+        ASSERT_EQ(lines.size(), 1u) << capture_.text().substr(before);
+        if (c.read)
+            EXPECT_EQ(lines[0], ends);
+        else
+            EXPECT_EQ(lines[0].rfind(bad, 0), 0u) << lines[0];
+    }
+}
+
 TEST_F(SoulLearningTest, NothingIsLearnedWithoutOpenings) {
     struct Case {
         const char* name;

@@ -196,6 +196,40 @@ TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
     }
 }
 
+// The numbers of an engine's answers are read by the program's one reader, whole and
+// leniently (no number is 0): "ping=0x1" asks for pings (it read 0), "done=1x" is no done=1
+// and "pong 1x" answers no ping (they read 1); "pong +1" and "pong 1.0" answer ping 1.
+TEST(clsEngineInterface, AnswersReadNumbersByTheOneReader) {
+    struct Case {
+        std::vector<const char*> lines;
+        bool ready;                     // after the last
+        std::vector<std::string> sent;  // commands the answers caused
+    };
+    const Case cases[] = {
+        {{"feature ping=0x1 done=1"}, false, {"accepted ping", "accepted done", "ping 1"}},
+        {{"feature ping=0x1 done=1", "pong +1"},
+         true,
+         {"accepted ping", "accepted done", "ping 1"}},
+        {{"feature ping=1 done=1", "pong 1.0"}, true, {"accepted ping", "accepted done", "ping 1"}},
+        {{"feature ping=1 done=1", "pong 1x"}, false, {"accepted ping", "accepted done", "ping 1"}},
+        {{"feature ping=1 done=1x"}, false, {"accepted ping", "accepted done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        clsTourneyGame game(1, {}, nullptr, nullptr, "");
+        clsExternalEngine player("p", "", "", &game);  // not started: lines are only logged
+        player.SetProtocol(0);
+        player.SendProtocol();
+        const std::size_t handshake = Sent(game).size();
+        for (const char* line : c.lines) player.ConvertResponse(line);
+        EXPECT_EQ(player.clsEngineInterface::IsReady(), c.ready);
+        const std::vector<std::string> sent = Sent(game);
+        EXPECT_EQ(std::vector<std::string>(std::next(sent.begin(), static_cast<long>(handshake)),
+                                           sent.end()),
+                  c.sent);
+    }
+}
+
 // Without done=0 the features are awaited kFeatureWaitMs after protover: a program that sends
 // none is then ready, one that asked for ping=1 gets its ping; done=0 waits on.
 TEST(clsEngineInterface, FeaturesEndAfterTheirWaitUnlessDone0) {
