@@ -365,7 +365,8 @@ TEST(clsTField, UnsignedCellsReadTextAsIntCellsDo) {
         {".5e1", 5},   {"2024-02-29", 0}, {"9 lives", 0},
         {"", 0},       {"-0", 0},         {"2147483647", 2147483647},
         {"12\x80", 0}, {"x12", 0},        {"  ", 0},
-        {"0", 0},
+        {"0", 0},      {"\r\n7\t", 7},    {"\v7", 0},  // a VT or FF is no blank
+        {"7\f", 0},
     };
     for (const char* letters : {"LU", "lu"}) {  // scalar cells, then array cells
         for (const Case& c : cases) {
