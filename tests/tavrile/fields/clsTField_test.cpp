@@ -503,7 +503,10 @@ TEST(clsTField, ExchangeText) {
         {"long separator", "a\r\nb", "<br>", "\"a<br>b\"", "a\r\nb"},
         {"separator case", "x\r\ny", "AB", "\"xABy\"", "x\r\ny"},
         {"empty", "", ";", "\"\"", ""},
-        {"empty separator", "a\r\nb", "", "\"ab\"", "ab"},
+        {"empty separator", "a\r\nb", "", "\"a\r\nb\"", "a\r\nb"},  // CR LF was dropped
+        // The separator is matched byte for byte: "C:\New" once came back as "C:", CR LF, "ew".
+        {"separator in other case", "C:\\New\r\n", "\\n", "\"C:\\New\\n\"", "C:\\New\r\n"},
+        {"letters in other case", "xaby", "AB", "\"xaby\"", "xaby"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
