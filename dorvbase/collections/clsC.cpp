@@ -167,15 +167,30 @@ bool clsCStrings::SaveToFile(std::FILE* f, clsString const& sep) const {
 bool clsCStrings::MergeFromFile(clsString const& name) {
     std::FILE* file = platform::OpenFile(name.c_str(), "r");
     if (!file) return false;
-    constexpr int kBuffer = kMaxLinePiece + 1;  // room for the terminating NUL
-    std::unique_ptr<char[]> line(new (std::nothrow) char[kBuffer]);
-    bool merged = line != nullptr;
-    while (merged && std::fgets(line.get(), kBuffer, file)) {
-        int n = static_cast<int>(std::strlen(line.get()));
-        if (n > 0 && line[n - 1] == '\n') --n;
-        merged = AppendPart(line.get(), n);
+    // The bytes are read in chunks; a line gathers in line until its LF, however long.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
+    clsString line;
+    bool open = false;  // bytes of a line without its LF yet
+    bool merged = chunk != nullptr;
+    try {
+        for (std::size_t got; merged && (got = std::fread(chunk.get(), 1, kChunk, file)) > 0;) {
+            for (const char *p = chunk.get(), *end = p + got; merged && p < end;) {
+                const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+                line.Add(p, static_cast<int>((lf ? lf : end) - p));
+                open = !lf;
+                if (lf) {
+                    merged = AppendPart(line.c_str(), line.Length());
+                    line.ClearExt(false, false);
+                }
+                p = lf ? lf + 1 : end;
+            }
+        }
+    } catch (const std::bad_alloc&) {  // a line longer than a string holds
+        merged = false;
     }
     if (merged && std::ferror(file)) merged = false;
+    if (merged && open) merged = AppendPart(line.c_str(), line.Length());
     std::fclose(file);
     return merged;
 }

@@ -85,9 +85,10 @@ public:
                                   bool overwrite) const;
     // The same lines written at f's position; false when a write fails.
     [[nodiscard]] bool SaveToFile(std::FILE* f, clsString const& sep) const;
-    // Appends the file's lines without their LF (a CR before it stays). A line longer than
-    // kMaxLinePiece bytes arrives as several items. False when the file cannot be opened or
-    // read, or an item cannot be appended; the items appended before stay.
+    // Appends the file's lines without their LF (a CR before it stays), each whole whatever
+    // its length, NUL bytes included. False when the file cannot be opened or read, a line is
+    // longer than a string holds, or an item cannot be appended; the items appended before
+    // stay.
     [[nodiscard]] bool MergeFromFile(clsString const& name);
     // Empties the array, then MergeFromFile.
     [[nodiscard]] bool LoadFromFile(clsString const& name);
@@ -98,8 +99,6 @@ public:
     // Removes one trailing CR, then one trailing LF, from every item, then trims spaces:
     // the left end without right, both ends with both and right, the right end with right only.
     void Trim(bool both, bool right);
-
-    static constexpr int kMaxLinePiece = 65534;  // bytes of a line read as one item
 
 private:
     // Appends a new string of the n bytes at text; false when it cannot be appended.

@@ -5,7 +5,7 @@
 // float, an exact integer or money's scaled digits. The grammar and what each target makes
 // of a text are the table of dorvbase/text/README.md.
 //
-//   text     = [blanks] [sign] body [blanks]        blanks: space, tab, CR, LF
+//   text     = [blanks] [sign] body [blanks]        blanks: space, tab, CR, LF (not VT, FF)
 //   sign     = "+" | "-"
 //   body     = digits [point [digits]] [exponent] | point digits [exponent]
 //            | "0x" hex digits | "0b" binary digits  (at most 64 bits)

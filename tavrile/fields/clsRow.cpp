@@ -9,6 +9,7 @@
 
 #include "tavrile/fields/FieldCompare.h"
 #include "tavrile/fields/FormulaValue.h"
+#include "tavrile/fields/LineFields.h"
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/formula/ComparisonHolds.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -69,10 +70,8 @@ bool clsRow::SaveColumnsTo(clsString& line, bool trim, expFormat format, const c
         if (separator == 0) return true;
         for (int column = 0; column < columns; ++column) {
             const clsField* cell = GetFieldByColumn(column);
-            clsString value = cell ? cell->GetValues(lineBreak) : clsString();
-            if (trim) value.Trim(' ', true, false);
             if (column > 0) line.AddChar(separator);
-            line += value;
+            if (cell) line += LineValue(*cell, trim, lineBreak);
         }
         return true;
     } catch (...) {

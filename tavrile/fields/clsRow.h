@@ -175,9 +175,10 @@ public:
     virtual std::uint32_t GetHash(int column) const = 0;
 
     // The row text line of columns 0 to columns - 1 as GetFieldByColumn numbers them: each
-    // cell's exchange text, separated by TAB or ";" (another format writes an empty line),
-    // trimmed with trim. A data row's SaveTo writes all its cells so; a view writes its own
-    // columns. False when an exception was raised.
+    // cell's exchange text, trimmed with trim and quoted where it needs it (LineFields.h),
+    // separated by TAB or ";" (another format writes an empty line). A data row's SaveTo
+    // writes all its cells so; a view writes its own columns. False when an exception was
+    // raised.
     bool SaveColumnsTo(dorvbase::clsString& line, bool trim, expFormat format,
                        const dorvbase::clsString& lineBreak, int columns) const;
 

@@ -1,16 +1,17 @@
 // clsRowDataLines.cpp
 // The row text line of a data row, as the text export and import of row sets use it: each
 // cell's exchange text (clsField::GetValues) in column order, separated by TAB (format 0) or
-// ";" (format 1). The reader cuts at TAB only, without regard to quotes.
+// ";" (format 1), quoted where a value needs it. The reader cuts at TAB outside quoted
+// fields (LineFields.h).
 #include "tavrile/fields/clsRowData.h"
+
+#include "tavrile/fields/LineFields.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
 
 namespace {
-
-constexpr char kTab = '\t';
 
 // A number whose integer part is above 0.
 bool IsPositiveNumber(const clsString& text) {
@@ -32,9 +33,10 @@ bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lin
         height_ = 0;
         const int fields = useMap ? columnMap.Count() : CellCount();
         int pos = 0;
+        clsString field;
         for (int i = 0; i < fields; ++i) {
             // A field beyond the end of the line is empty.
-            clsString field = line.Token(kTab, pos, false, false);
+            NextLineField(line, pos, field);
             // The field's column: mapped, or by position.
             int column = i;
             if (useMap) {
@@ -46,7 +48,7 @@ bool clsRowData::LoadFrom(const clsString& line, bool trim, const clsString& lin
             // A trimmed text fills the cell; an autoincrement column takes only a positive number.
             if (trim) field.Trim(' ', true, false);
             if (column == autoIncColumn && !IsPositiveNumber(field)) continue;
-            cell->SetValues(field, lineBreak);
+            StoreLineField(*cell, field, lineBreak);
         }
         return true;
     } catch (...) {

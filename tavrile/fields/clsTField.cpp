@@ -94,7 +94,7 @@ void clsTField<T>::SetValues(const clsString& text, const clsString& separator) 
     if constexpr (std::same_as<T, clsString>) {
         clsString value(text);
         value.StripQuotes(true, 0);
-        value.ReplaceThis(separator, "\r\n");
+        if (!separator.IsEmpty()) value.ReplaceThis(separator, "\r\n", false, true);
         SetValueFromText(value, 0);
     } else {
         SetValueFromText(text, 0);
@@ -104,7 +104,8 @@ void clsTField<T>::SetValues(const clsString& text, const clsString& separator) 
 template <class T>
 clsString clsTField<T>::GetValues(const clsString& separator) const {
     if constexpr (std::same_as<T, clsString>)
-        return GetString(0).Replace("\r\n", separator).Quote('"');
+        return (separator.IsEmpty() ? GetString(0) : GetString(0).Replace("\r\n", separator))
+            .Quote('"');
     else
         return GetString(0);
 }

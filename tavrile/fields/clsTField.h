@@ -53,6 +53,7 @@ public:
 
     // The text form; the text cell's is enclosed in double quotes (inner ones doubled) with each
     // CR LF replaced by the separator, and SetValues undoes that (each separator becomes CR LF).
+    // The separator is matched byte for byte; an empty one leaves CR LF as it is.
     void SetValues(const dorvbase::clsString& text, const dorvbase::clsString& separator) override;
     dorvbase::clsString GetValues(const dorvbase::clsString& separator) const override;
 

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/text/CaseOrder.h"
+#include "dorvbase/text/clsNumberText.h"
 #include "dorvbase/text/clsString.h"
 #include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
@@ -82,30 +84,16 @@ std::uint64_t HashNoCase(std::string_view s) {
     return h;
 }
 
-// The leading base-10 integer of a text as strtol reads it (blanks, a sign, digits), 0 when
-// there is none; false when it lies outside 64 bits.
-bool LeadingInteger(std::string_view s, std::int64_t& value) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-    const bool negative = i < s.size() && s[i] == '-';
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : INT64_MAX;
-    std::uint64_t magnitude = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        const unsigned digit = static_cast<unsigned>(s[i] - '0');
-        if (magnitude > (limit - digit) / 10) return false;
-        magnitude = magnitude * 10 + digit;
-    }
-    value =
-        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-    return true;
-}
-
-// into += the leading integer of text's part before merge; false when a number leaves 64 bits.
-bool AddLeadingInteger(std::int64_t& into, std::string_view text, char merge) {
+// into += the count of an item: its part before merge read by the one number reader as an
+// integer, truncated toward zero (0 when it is no number); false when the count or the sum
+// lies outside 64 bits (an infinity or NaN too).
+bool AddCount(std::int64_t& into, std::string_view item, char merge) {
+    const dorvbase::clsNumberText count(item.substr(0, item.find(merge)));
     std::int64_t value = 0;
-    return LeadingInteger(text.substr(0, text.find(merge)), value) &&
-           !__builtin_add_overflow(into, value, &into);
+    if (count.IsNumber() &&
+        count.ToInteger(INT64_MIN, INT64_MAX, value) != dorvbase::clsNumberText::Fit::kOk)
+        return false;
+    return !__builtin_add_overflow(into, value, &into);
 }
 
 // The separator given by an argument: its one character, or 0 when it has not exactly one.
@@ -141,8 +129,8 @@ void SortList(std::string_view list, char separator, clsString& out) {
 // FNOREP: the items in order, an item whose key (ignoring case) was seen before leaving an
 // empty item in its place, which carries the empty key. The key is the item, or with a
 // merge character the part after its first merge character; a repeated item then adds its
-// leading integer to the kept item's, and the kept item becomes the sum, merge and the key.
-// False when a leading integer or a sum lies outside 64 bits.
+// count (AddCount) to the kept item's, and the kept item becomes the sum, merge and the key.
+// False when a count or a sum lies outside 64 bits.
 bool NoRepeats(std::string_view list, char separator, char merge, clsString& out) {
     if (list.empty()) return true;
     struct Item {
@@ -184,8 +172,8 @@ bool NoRepeats(std::string_view list, char separator, char merge, clsString& out
         }
         if (*kept >= 0 && merge) {
             Item& into = items[static_cast<std::size_t>(*kept)];
-            if (!into.merged && !AddLeadingInteger(into.sum, into.text, merge)) return false;
-            if (!AddLeadingInteger(into.sum, item.text, merge)) return false;
+            if (!into.merged && !AddCount(into.sum, into.text, merge)) return false;
+            if (!AddCount(into.sum, item.text, merge)) return false;
             into.merged = true;
         }
         items.push_back(Item{});
@@ -232,11 +220,11 @@ bool MixLists(const clsOperando* a, clsString& out) {
     return true;
 }
 
-// FSUM and FMUL with n >= 2: one list gives the sum or product of its numbers (an empty item
-// makes it 0 and ends the list); several lists combine item by item into positions, as many
-// as the longest list has items, joined with the output separator (a list that has ended
-// leaves the later positions as they are). Lists and items lose their trailing blanks first.
-// False when a list is empty.
+// FSUM and FMUL with n >= 2: one list gives the sum or product of its numbers; several lists
+// combine item by item into positions, as many as the longest list has items, joined with the
+// output separator (a list that has ended leaves the later positions as they are). An empty
+// item is no number and adds nothing, so a position where no list has a number stays empty.
+// Lists and items lose their trailing blanks first. False when a list is empty.
 bool CombineLists(bool multiply, const clsOperando* a, int n, clsString& out) {
     clsString s0, s1, listText, number;
     const char separator = a[0].TextOf(s0).GetFirst();
@@ -247,11 +235,7 @@ bool CombineLists(bool multiply, const clsOperando* a, int n, clsString& out) {
         double running = multiply ? 1 : 0;
         for (ListReader reader(list, separator); reader.HasMore();) {
             const std::string_view item = TrimTrailingBlanks(reader.Next());
-            if (item.empty()) {
-                running = 0;
-                break;
-            }
-            combine(running, ItemNumber(item, number));
+            if (!item.empty()) combine(running, ItemNumber(item, number));
         }
         AppendNumber(out, running);
         return true;
@@ -266,13 +250,16 @@ bool CombineLists(bool multiply, const clsOperando* a, int n, clsString& out) {
         for (std::size_t i = 0; reader.HasMore(); ++i) {
             const std::string_view item = TrimTrailingBlanks(reader.Next());
             if (i >= values.size()) {  // a new position
-                values.push_back(item.empty() ? 0 : ItemNumber(item, number));
-                held.push_back(!item.empty());
-            } else if (item.empty()) {
-                held[i] = false;
-            } else if (held[i]) {
-                combine(values[i], ItemNumber(item, number));
+                values.push_back(0);
+                held.push_back(false);
             }
+            if (item.empty()) continue;
+            const double x = ItemNumber(item, number);
+            if (held[i])
+                combine(values[i], x);
+            else
+                values[i] = x;
+            held[i] = true;
         }
     }
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -1,12 +1,19 @@
 // clsRowSetText.cpp
 // Tab-separated text export and import of a row set (string lists and files of CR LF lines),
-// and the current row's values as a whole. A line is the row text line of clsRow; an import
-// line updates the row whose autoincrement key it carries or becomes a new row of the base
-// table, and a cross table is unpivoted into one row per value.
+// and the current row's values as a whole. A line is the row text line of clsRow, cut at TAB
+// and LF outside quoted fields (fields/LineFields.h); an import line updates the row whose
+// autoincrement key it carries or becomes a new row of the base table, and a cross table is
+// unpivoted into one row per value.
 #include "tavrile/rowsets/clsRowSet.h"
 
+#include <cstdio>
+#include <new>
+#include <string>
 #include <unordered_map>
 
+#include "dorvbase/platform/FilePtr.h"
+#include "dorvbase/platform/platform.h"
+#include "tavrile/fields/LineFields.h"
 #include "tavrile/fields/clsTField.h"
 
 namespace tavrile {
@@ -17,10 +24,35 @@ namespace {
 
 constexpr char kTab = '\t';
 
-// Field n (from 0) of a TAB-separated line; "" past its end.
+// Field n (from 0) of a line; "" past its end.
 clsString FieldOf(const clsString& line, int n) {
+    clsString field;
     int pos = 0;
-    return line.TokenSkipping(kTab, pos, n);
+    for (int i = 0; i <= n; ++i) NextLineField(line, pos, field);
+    return field;
+}
+
+// Every field of a line appended to fields, the one of an empty line included.
+void AddFieldsOf(const clsString& line, dorvbase::clsCStrings& fields) {
+    clsString field;
+    for (int pos = 0; pos >= 0;) {
+        NextLineField(line, pos, field);
+        if (fields.cAdd(field, 1) < 0) throw "memory error";
+    }
+}
+
+// The bytes of the file at path into bytes; false when it cannot be opened or read whole.
+bool ReadBytes(const clsString& path, std::string& bytes) {
+    const dorvbase::FilePtr file(dorvbase::platform::OpenFile(path.c_str(), "rb"));
+    if (!file) return false;
+    try {
+        char chunk[1 << 16];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+            bytes.append(chunk, got);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return !std::ferror(file.get());
 }
 
 // A new row of base that took its key from a line: the counter moves up to it, so that the
@@ -88,7 +120,8 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
         int keyField = -1;
         int line = 0;
         if (header) {
-            const dorvbase::clsCStrings names(lines.GetItem(0) ? *lines[0] : clsString(), kTab);
+            dorvbase::clsCStrings names;
+            AddFieldsOf(lines.GetItem(0) ? *lines[0] : clsString(), names);
             for (int i = 0; i < names.Count(); ++i) {
                 clsString name = *names[i];
                 map.cAdd(BaseColumn(tableInfo_.GetFieldColumn(name.StripQuotes(true, 0))), 1);
@@ -107,7 +140,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
         // A cross table's first line holds the column labels.
         dorvbase::clsCStrings labels;
         if (crossTab) {
-            labels = dorvbase::clsCStrings(lines.GetItem(line) ? *lines[line] : clsString(), kTab);
+            AddFieldsOf(lines.GetItem(line) ? *lines[line] : clsString(), labels);
             if (trim)
                 for (int i = 0; i < labels.Count(); ++i) labels[i]->Trim(' ', true, false);
             ++line;
@@ -157,10 +190,11 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
             }
             // A cross-table line: one row per value: column label, row label, fixed label, value.
             int pos = 0;
-            const clsString rowLabel = text->Token(kTab, pos);
+            clsString rowLabel, value;
+            NextLineField(*text, pos, rowLabel);
             const clsString fixed = labels.GetItem(0) ? *labels[0] : clsString();
             for (int k = 1; pos >= 0; ++k) {
-                const clsString value = text->Token(kTab, pos);
+                NextLineField(*text, pos, value);
                 clsRow* row = base->NewLocalDataRow();
                 if (!row) continue;
                 SetMasterFieldsValues(row);
@@ -183,13 +217,12 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
 
 int clsRowSet::MergeFromTxt(const clsString& path, bool trim, const clsString& lineBreak,
                             bool header, bool clear, bool crossTab) {
+    // A file that cannot be read merges nothing, and clears nothing. Its lines are cut whole,
+    // however long, with what their quoted fields hold.
+    std::string bytes;
     dorvbase::clsCStrings lines;
-    // A file that cannot be read merges nothing, and clears nothing.
-    if (!lines.LoadFromFile(path)) return -1;
-    // The CR of each CR LF line.
-    for (int i = 0; i < lines.Count(); ++i)
-        if (clsString* line = lines[i]; line && line->GetLast() == '\r')
-            line->Truncate(line->Length() - 1);
+    if (!ReadBytes(path, bytes) || !SplitTextLines(bytes, lines)) return -1;
+    bytes = std::string();  // the lines hold the bytes now
     return MergeFromList(lines, trim, lineBreak, header, clear, crossTab);
 }
 

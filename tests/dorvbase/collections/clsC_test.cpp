@@ -347,15 +347,18 @@ TEST_F(clsCStringsFile, MergesLines) {
         std::string bytes;
         Texts lines;
     };
-    const std::string longLine(70000, 'x');
+    // A line longer than 64 KiB came in pieces of 65534 bytes, each an item of its own.
+    const std::string longLine(200000, 'x');
+    const std::string chunkLine(65535, 'y');  // its LF the last byte of the first read
     const Case cases[] = {
         {"no final LF", "one\ntwo", {"one", "two"}},
         {"empty lines", "\n\n", {"", ""}},
         {"empty file", "", {}},
-        {"long line in pieces",
-         longLine + "\nz\n",
-         {std::string(clsCStrings::kMaxLinePiece, 'x'),
-          std::string(70000 - clsCStrings::kMaxLinePiece, 'x'), "z"}},
+        {"long lines whole", longLine + "\nz\n" + longLine, {longLine, "z", longLine}},
+        {"a line up to a read's end",
+         chunkLine + "\n" + chunkLine + "\r\n",
+         {chunkLine, chunkLine + "\r"}},
+        {"NUL bytes kept", std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,10 @@
 #include <random>
 #include <string>
 
+#include "dorvbase/collections/clsC.h"
+#include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsVariantString.h"
+
 namespace {
 
 using dorvbase::clsNumberText;
@@ -50,6 +54,37 @@ TEST(clsNumberText, Grammar) {
         EXPECT_EQ(number.IsNumber(), c.number);
         double value = -1;
         EXPECT_EQ(number.ToDouble(value) == Fit::kNotANumber, !c.number);
+    }
+}
+
+// The blanks around a number are space, TAB, CR and LF, as documented; a vertical tab or a
+// form feed was taken for one too. Every entry point reads by the one scan: the reader itself,
+// the string's getters, the text variant and the int array's split.
+TEST(clsNumberText, BlanksAreSpaceTabCrAndLf) {
+    struct Case {
+        const char* text;
+        bool number;
+    };
+    const Case cases[] = {
+        {" \t\r\n5 \t\r\n", true}, {"\v5", false},   {"5\f", false},
+        {"\f 5", false},           {" 5\v ", false}, {"\v", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(clsNumberText(c.text).IsNumber(), c.number);
+        const std::int64_t want = c.number ? 5 : 0;
+        const dorvbase::clsString text(c.text);
+        EXPECT_EQ(text.GetDouble(-1), c.number ? 5.0 : -1.0);
+        EXPECT_EQ(text.GetInt64(0), want);
+        EXPECT_EQ(text.GetUInt64(0), static_cast<std::uint64_t>(want));
+        EXPECT_EQ(text.GetCurrency().GetValue(), want * 100);
+        int assigned = -1;
+        text.AssignTo(assigned);
+        EXPECT_EQ(assigned, want);
+        EXPECT_EQ(dorvbase::clsVariantString(text).AsInt64(), want);
+        dorvbase::clsCInts ints;
+        ASSERT_EQ(ints.SetText(text, ';', false), 1);
+        EXPECT_EQ(*ints[0], want);
     }
 }
 

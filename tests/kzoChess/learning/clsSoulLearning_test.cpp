@@ -274,6 +274,21 @@ TEST_F(SoulLearningTest, SoulsFileGivesTheLastGenerationAndTheStart) {
     for (const std::string& line : results) EXPECT_EQ(Fields(line)[0], "5");
 }
 
+// A line longer than 64 KiB was read in pieces: a souls line was told as no soul line, an
+// openings line made one more book line of its rest.
+TEST_F(SoulLearningTest, LongLinesAreOneLine) {
+    Write("openings.txt", "1\t0\t0\t4k3/8/8/8/8/8/8/3QK3 w - -\t" + std::string(70000, 'x') +
+                              "\r\n0\t0\t1\tq3k3/8/8/8/8/8/8/4K3 w - -\r\n");
+    Write("souls.txt", ResultsLine(4, 1, std::string(70000, 'A'), 5, 0));
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 5, 3, 5, 4, Path("souls.txt")), 0);
+    EXPECT_EQ(Lines(capture_.text()).back(),
+              "# nothing to play: " + Path("souls.txt") +
+                  " ends at generation 4, and generations run from 0 to 4");
+    // One player plays no game: its generation needs no opening.
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, 1, 5, 4, ""), 0);
+    EXPECT_EQ(Count(Lines(capture_.text()), "# using 2 book lines"), 1);
+}
+
 // A souls file that gives no players plays nothing and writes nothing: one that cannot be
 // read used to start as without one, and junk or a short line gave players with empty names
 // and zero weights without a word. The line that is no results line is told.

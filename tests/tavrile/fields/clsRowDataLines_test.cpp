@@ -1,8 +1,10 @@
 // Tests of the row text line: line breaks inside quoted texts, the separators of each format,
-// trimming, and the reader's TAB split with column maps and the autoincrement column.
+// trimming, the reader's TAB split outside quotes with column maps and the autoincrement
+// column, and the quotes of values that are not texts.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/helpers/Tables.h"
@@ -53,7 +55,7 @@ TEST(clsRowDataLines, FormatsSeparateValues) {
     }
 }
 
-TEST(clsRowDataLines, ReaderSplitsAtTabsOnly) {
+TEST(clsRowDataLines, ReaderSplitsAtTabsOutsideQuotes) {
     struct Case {
         const char* name;
         const char* line;
@@ -66,7 +68,12 @@ TEST(clsRowDataLines, ReaderSplitsAtTabsOnly) {
         {"in order", "1\ttwo\t3", false, {}, false, "1/two/3"},
         {"missing fields are empty", "1", false, {}, false, "1//0"},
         {"semicolons are no separator", "1;2;3", false, {}, false, "0//0"},  // nor a number
-        {"a tab inside quotes splits", "1\t\"a\tb\"\t3", false, {}, false, "1/a/0"},
+        {"a tab inside quotes stays", "1\t\"a\tb\"\t3", false, {}, false, "1/a\tb/3"},
+        {"so do CR and LF", "1\t\"a\r\nb\nc\rd\"\t3", false, {}, false, "1/a\r\nb\nc\rd/3"},
+        {"doubled quotes", "1\t\"\"\"\ta\"\"\"\t3", false, {}, false, "1/\"\ta\"/3"},
+        {"an unclosed quote protects nothing", "1\t\"a\tb\t3", false, {}, false, "1/a/0"},
+        {"a quote inside a field", "1\tx\"y\t3", false, {}, false, "1/x\"y/3"},
+        {"a quoted number", "\"1\"\t\"b\"\t\"3\"", false, {}, false, "1/b/3"},
         {"mapped", "x\t5", true, {1, 0}, false, "5/x/0"},
         {"out of range columns dropped", "x\t5\t6", true, {7, 2, -2}, false, "0//5"},
         {"trimmed", " 4 \t y ", false, {}, true, "4/y/0"},
@@ -104,5 +111,47 @@ TEST(clsRowDataLines, AutoIncrementColumnTakesOnlyPositiveNumbers) {
         ASSERT_TRUE(row->LoadFrom(line.c_str(), false, "|", false, dorvbase::clsCInts(), 0));
         EXPECT_EQ(row->GetIntFieldByColumn(0, 0), c.id);
         EXPECT_EQ(std::string(row->GetTextFieldByColumn(1, 0)), "n");
+    }
+}
+
+// A char or an array cell writes its text as it is, so a TAB, CR or LF in it split the line,
+// and a value beginning with a double quote would open a quoted field: such values are
+// quoted, and read back without their quotes.
+TEST(clsRowDataLines, ValuesOfOtherCellsAreQuotedWhereTheyNeedIt) {
+    struct Case {
+        const char* name;
+        char letter;
+        std::vector<std::string> elements;  // one for a scalar cell
+        const char* field;                  // as the line holds it
+    };
+    const Case cases[] = {
+        {"a char TAB", 'H', {"\t"}, "\"\t\""},
+        {"a char LF", 'H', {"\n"}, "\"\n\""},
+        {"a char CR", 'H', {"\r"}, "\"\r\""},
+        {"a char quote", 'H', {"\""}, "\"\"\"\""},
+        {"a plain char", 'H', {"x"}, "x"},
+        {"texts with TAB and LF", 't', {"a\tb", "c\nd"}, "\"a\tb|c\nd\""},
+        {"a first text with a quote", 't', {"\"q", "r"}, "\"\"\"q|r\""},
+        {"a later quote", 't', {"q", "\"r"}, "q|\"r"},
+        {"chars", 'h', {"\t", "\""}, "\"\t|\"\"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fields = std::string("A(") + c.letter + "),B(T)";
+        tables::Table table(fields.c_str());
+        clsRow* row = table.rowSet.NewLocalDataRow();
+        for (std::size_t i = 0; i < c.elements.size(); ++i)
+            row->SetTextFieldByColumn(0, c.elements[i].c_str(), static_cast<int>(i));
+        row->SetTextFieldByColumn(1, "after\t\"", 0);
+        const std::string line = LineOf(*row, false, clsRow::expTab, "|");
+        EXPECT_EQ(line, std::string(c.field) + "\t\"after\t\"\"\"");
+
+        clsRow* copy = table.rowSet.NewLocalDataRow();
+        ASSERT_TRUE(copy->LoadFrom(line.c_str(), false, "|", false, dorvbase::clsCInts(), -1));
+        ASSERT_EQ(copy->GetFieldArrayCount(0), row->GetFieldArrayCount(0));
+        for (std::size_t i = 0; i < c.elements.size(); ++i)
+            EXPECT_EQ(std::string(copy->GetTextFieldByColumn(0, static_cast<int>(i))),
+                      c.elements[i]);
+        EXPECT_EQ(std::string(copy->GetTextFieldByColumn(1, 0)), "after\t\"");
     }
 }

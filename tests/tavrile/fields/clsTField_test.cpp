@@ -365,7 +365,8 @@ TEST(clsTField, UnsignedCellsReadTextAsIntCellsDo) {
         {".5e1", 5},   {"2024-02-29", 0}, {"9 lives", 0},
         {"", 0},       {"-0", 0},         {"2147483647", 2147483647},
         {"12\x80", 0}, {"x12", 0},        {"  ", 0},
-        {"0", 0},
+        {"0", 0},      {"\r\n7\t", 7},    {"\v7", 0},  // a VT or FF is no blank
+        {"7\f", 0},
     };
     for (const char* letters : {"LU", "lu"}) {  // scalar cells, then array cells
         for (const Case& c : cases) {
@@ -502,7 +503,10 @@ TEST(clsTField, ExchangeText) {
         {"long separator", "a\r\nb", "<br>", "\"a<br>b\"", "a\r\nb"},
         {"separator case", "x\r\ny", "AB", "\"xABy\"", "x\r\ny"},
         {"empty", "", ";", "\"\"", ""},
-        {"empty separator", "a\r\nb", "", "\"ab\"", "ab"},
+        {"empty separator", "a\r\nb", "", "\"a\r\nb\"", "a\r\nb"},  // CR LF was dropped
+        // The separator is matched byte for byte: "C:\New" once came back as "C:", CR LF, "ew".
+        {"separator in other case", "C:\\New\r\n", "\\n", "\"C:\\New\\n\"", "C:\\New\r\n"},
+        {"letters in other case", "xaby", "AB", "\"xaby\"", "xaby"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

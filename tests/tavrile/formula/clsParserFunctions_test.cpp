@@ -203,7 +203,7 @@ const ParserCase kCases[] = {
     {"FANY('1', ',,', '#ANY#', '+')", "", 8},
     {"FSUM(',', '1, 2,3')", "6", 0, kText},
     {"FMUL(',', '2,3')", "6", 0, kText},
-    {"FSUM(',', '1,,3')", "0", 0, kText},
+    {"FSUM(',', '1,,3')", "4", 0, kText},
     {"FSUM(',', '2.5 ,1  ')", "3.5", 0, kText},
     {"FSUM(',', '')", "", 24},
     {"FSUM(',', '   ')", "", 24},
@@ -213,8 +213,8 @@ const ParserCase kCases[] = {
     {"FSUM(',', ';', '1,2', '1,2,3')", "2;4;3", 0, kText},
     {"FSUM(',', ';', '1,2', '1,2,')", "2;4", 0, kText},
     {"FSUM(',', ';', '1', '1,,')", "2;", 0, kText},  // an empty item past the end adds one
-    {"FMUL(',', ';', '1,,3', '2,2,2')", "2;;6", 0, kText},
-    {"FMUL(',', ';', '1,2', ',3')", ";6", 0, kText},  // an empty item removes the number
+    {"FMUL(',', ';', '1,,3', '2,2,2')", "2;2;6", 0, kText},
+    {"FMUL(',', ';', '1,2', ',3')", "1;6", 0, kText},  // an empty item multiplies nothing
     {"FMUL(',', ';', '1,2', '')", "", 24},
 
     // Numeric functions
@@ -678,9 +678,40 @@ TEST(clsParserFunctions, ItemByItemListsKeepEveryItem) {
         {"FMUL(',', ';', '3,4,5', '2')", "6;4;5", 0, kText},
         {"FSUM(',', ';', '1', '2,3', '4,5,6')", "7;8;6", 0, kText},
         {"FSUM(',', ';', '4,5,6', '2,3', '1')", "7;8;6", 0, kText},
-        {"FSUM(',', ';', '1', '2,,3')", "3;;3", 0, kText},  // an empty item stays empty
-        {"FMUL(',', ';', '1,,3', '2,2,2,2')", "2;;6;2", 0, kText},
+        {"FSUM(',', ';', '1', '2,,3')", "3;;3", 0, kText},  // no list has a number there
+        {"FMUL(',', ';', '1,,3', '2,2,2,2')", "2;2;6;2", 0, kText},
         {"FSUM(',', ';', '1 ', '1,2 ,3  ')", "2;2;3", 0, kText},
+    };
+    RunCases(cases);
+}
+
+// An empty list item ended a sum or a product with 0 (FSUM(',', '1,,2') and FSUM(',', ',1,2')
+// gave 0), and in item-by-item lists emptied its place; FNOREP read its counts by a reader of
+// its own ("1e3x" counted 1). An empty item is no number and adds nothing, everywhere; a
+// count is read as every whole number of a text is.
+TEST(clsParserFunctions, EmptyListItemsAreNoNumbers) {
+    const ParserCase cases[] = {
+        {"FSUM(',', '1,,2')", "3", 0, kText},
+        {"FSUM(',', ',1,2')", "3", 0, kText},
+        {"FSUM(',', '1, ,2,')", "3", 0, kText},  // spaces alone make an empty item
+        {"FSUM(',', ',')", "0", 0, kText},       // no number at all: the sum of none
+        {"FMUL(',', ',2,,3')", "6", 0, kText},
+        {"FMUL(',', ',')", "1", 0, kText},    // the product of none
+        {"FMUL(',', '2,x')", "0", 0, kText},  // a text that is no number counts as 0
+        {"FSUM(',', ';', '1,,3', '10,20')", "11;20;3", 0, kText},
+        {"FSUM(',', ';', '1,2,3', '10,,30')", "11;2;33", 0, kText},
+        {"FSUM(',', ';', ',,1', ',,2', '5')", "5;;3", 0, kText},
+        {"FMUL(',', ';', ',2', '3,', ',4')", "3;8", 0, kText},
+        // FNOREP's counts: the text before the sub-separator, read as a whole number.
+        {"FNOREP('1e3x a,1x a', ',', 'x')", "1001x a,", 0, kText},
+        {"FNOREP('1.9x a,1.9x a', ',', 'x')", "2x a,", 0, kText},  // truncated toward zero
+        {"FNOREP(' +2 x a,3x a', ',', 'x')", "5x a,", 0, kText},   // blanks and a sign
+        {"FNOREP('12abcx a,1x a', ',', 'x')", "1x a,", 0, kText},  // no number: 0
+        {"FNOREP('-2.5x a,1x a', ',', 'x')", "-1x a,", 0, kText},
+        {"FNOREP('infx a,1x a', ',', 'x')", "", 11},
+        {"FNOREP('nanx a,1x a', ',', 'x')", "", 11},
+        {"FNOREP('1e19x a,1x a', ',', 'x')", "", 11},
+        {"FNOREP('1e400x a,1x b', ',', 'x')", "1e400x a,1x b", 0, kText},  // never merged
     };
     RunCases(cases);
 }

@@ -1,9 +1,10 @@
 // Tests of the tab-separated text export and import of row sets: header lines, chosen rows,
-// merging by the autoincrement key, cross tables, file and view round trips, and the current
-// row's values as a whole.
+// merging by the autoincrement key, cross tables, file and view round trips (long lines, and
+// TABs and line breaks inside quoted cells), and the current row's values as a whole.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,155 @@ TEST_F(clsRowSetTextFiles, FileRoundTripKeepsTheValues) {
     EXPECT_EQ(table.rowSet.SaveToTxt(Path("no/such/folder/rows.txt"), false, clsRow::expTab, "\\n",
                                      false, Ints{}, false),
               0);
+}
+
+// The file reader handed a line longer than 64 KiB over in pieces of 65534 bytes, each merged
+// as a row: a cell of 100,000 bytes came back as two rows. A line of any length is one line;
+// the most a cell holds in an archive (10 MiB) is the only limit.
+TEST_F(clsRowSetTextFiles, LongLinesAreReadWhole) {
+    for (const int length : {100000, 1 << 21}) {
+        SCOPED_TRACE(length);
+        std::string text(static_cast<std::size_t>(length), 'x');
+        for (std::size_t i = 0; i < text.size(); i += 65534) text[i] = '\t';  // across the pieces
+        tables::Table table("Id(+),Name(T),Qty(L)");
+        clsRow* row = table.rowSet.NewLocalDataRow();
+        row->SetTextFieldByColumn(1, clsString(text.data(), length), 0);
+        row->SetIntFieldByColumn(2, 7, 0);
+        const std::string path = Path("long.txt");
+        ASSERT_EQ(table.rowSet.SaveToTxt(path, false, clsRow::expTab, "\n", false, Ints{}, true),
+                  1);
+        tables::Table back("Id(+),Name(T),Qty(L)");
+        EXPECT_EQ(back.rowSet.MergeFromTxt(path, false, "\n", true, false, false), -1);
+        ASSERT_EQ(back.rowSet.GetRowsCount(), 1);
+        EXPECT_TRUE(back.rowSet.GetTextFieldByColumn(1, 0, 0) == clsString(text.data(), length));
+        EXPECT_EQ(back.rowSet.GetIntFieldByColumn(2, 0, 0), 7);
+    }
+}
+
+namespace {
+
+// A random cell text: printable bytes, bytes of UTF-8 characters and every other byte but
+// NUL, with TAB, CR, LF and the double quote often.
+std::string RandomCell(std::mt19937& rng) {
+    static const char* const kOften[] = {"\t",   "\r", "\n", "\r\n", "\"",
+                                         "\"\"", "|",  "é",  "€",    "𝄞"};
+    std::string text;
+    for (int n = static_cast<int>(rng() % 24); n > 0; --n) {
+        switch (rng() % 4) {
+            case 0:
+                text += kOften[rng() % std::size(kOften)];
+                break;
+            case 1:
+                text += static_cast<char>(1 + rng() % 255);
+                break;
+            default:
+                text += static_cast<char>(' ' + rng() % 95);
+        }
+    }
+    return text;
+}
+
+// What the line format gives back for text: every CR LF stands as lineBreak in the line, and
+// every lineBreak read comes back as CR LF.
+std::string ThroughLineBreak(const std::string& text, const std::string& lineBreak) {
+    const auto replaced = [](const std::string& in, const std::string& from,
+                             const std::string& to) {
+        std::string out;
+        for (std::size_t i = 0; i < in.size();) {
+            if (in.compare(i, from.size(), from) == 0) {
+                out += to;
+                i += from.size();
+            } else {
+                out += in[i++];
+            }
+        }
+        return out;
+    };
+    return replaced(replaced(text, "\r\n", lineBreak), lineBreak, "\r\n");
+}
+
+}  // namespace
+
+// The reader cut at every TAB, also inside a quoted cell, and the file reader at every LF, so
+// that of 20,000 random cells 1,100 came back changed. Every cell comes back as written, but
+// for the line-break text it holds, which comes back as CR LF: through the file and through
+// a list of lines, with the archive's line break (LF) and another.
+TEST_F(clsRowSetTextFiles, RandomCellsComeBackAsWritten) {
+    std::mt19937 rng(94);
+    for (const char* lineBreak : {"\n", "|"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(lineBreak)));
+        tables::Table table("Id(+),A(T),B(T),N(L)");
+        std::vector<std::string> cells;
+        for (int i = 0; i < 1000; ++i) {
+            clsRow* row = table.rowSet.NewLocalDataRow();
+            for (const int column : {1, 2}) {
+                cells.push_back(RandomCell(rng));
+                const std::string& text = cells.back();
+                row->SetTextFieldByColumn(column,
+                                          clsString(text.data(), static_cast<int>(text.size())), 0);
+            }
+            row->SetIntFieldByColumn(3, i, 0);
+        }
+        int exact = 0;
+        for (const std::string& text : cells) exact += ThroughLineBreak(text, lineBreak) == text;
+        EXPECT_GT(exact, 1000);  // most cells hold no line-break text of their own
+
+        // Through the file, and through the list of lines.
+        const std::string path = Path("rows.txt");
+        ASSERT_EQ(
+            table.rowSet.SaveToTxt(path, false, clsRow::expTab, lineBreak, false, Ints{}, true), 1);
+        tables::Table fromFile("Id(+),A(T),B(T),N(L)");
+        fromFile.rowSet.MergeFromTxt(path, false, lineBreak, true, false, false);
+        dorvbase::clsStrings list;
+        table.rowSet.SaveToList(list, false, clsRow::expTab, lineBreak, false, Ints{}, true);
+        dorvbase::clsCStrings lines;
+        for (int i = 0; i < list.Count(); ++i) lines.cAdd(list.GetString(i), 1);
+        tables::Table fromList("Id(+),A(T),B(T),N(L)");
+        fromList.rowSet.MergeFromList(lines, false, lineBreak, true, false, false);
+
+        for (const tables::Table* back : {&fromFile, &fromList}) {
+            ASSERT_EQ(back->rowSet.GetRowsCount(), 1000);
+            for (int slot = 0; slot < 1000; ++slot) {
+                for (const int column : {1, 2}) {
+                    const std::string& text =
+                        cells[static_cast<std::size_t>(2 * slot + column - 1)];
+                    const clsString got = back->rowSet.GetTextFieldByColumn(column, slot, 0);
+                    ASSERT_EQ(std::string(got.c_str(), static_cast<std::size_t>(got.Length())),
+                              ThroughLineBreak(text, lineBreak))
+                        << "row " << slot << " column " << column << " of "
+                        << testing::PrintToString(text);
+                }
+                ASSERT_EQ(back->rowSet.GetIntFieldByColumn(3, slot, 0), slot);
+            }
+        }
+    }
+}
+
+// Every reader of a line's fields honours the quotes: the key field after a quoted TAB, the
+// header's names, a cross table's labels and values, and the file's lines (a quote that
+// closes nowhere protects nothing, and the lines after it are read as they stand).
+TEST_F(clsRowSetTextFiles, QuotedFieldsHoldTabsAndLineBreaksForEveryReader) {
+    tables::Table table("Id(+),Name(T)");
+    AddNamed(table.rowSet, "Ann");
+    AddNamed(table.rowSet, "Bob");
+    table.rowSet.MergeFromList(Lines{"\"Name\"\tId", "\"a\tb\"\t2", "\"c\nd\"\t"}, false, "|", true,
+                               false, false);
+    EXPECT_EQ(Rows(table.rowSet), "1|Ann;2|a\tb;3|c\nd;");
+
+    tables::Table cross("A(T),B(T),C(T),D(T)");
+    cross.rowSet.MergeFromList(Lines{"\"X\tY\"\tC1\t\"C\t2\"", "\"R\t1\"\t\"1\t1\"\t2"}, false, "|",
+                               false, false, true);
+    EXPECT_EQ(Rows(cross.rowSet), "C1|R\t1|X\tY|1\t1;C\t2|R\t1|X\tY|2;");
+
+    Write("rows.txt",
+          "\"Id\"\t\"Name\"\r\n"
+          "5\t\"two\nlines\"\r\n"
+          "6\t\"tab\tand\r\nCR LF\"\r\n"
+          "7\t\"open\r\n"
+          "8\tafter\t\"\"\r\n");
+    tables::Table back("Id(+),Name(T)");
+    EXPECT_EQ(back.rowSet.MergeFromTxt(Path("rows.txt"), false, "|", true, false, false), -1);
+    EXPECT_EQ(Rows(back.rowSet), "5|two\nlines;6|tab\tand\r\nCR LF;7|open;8|after;");
 }
 
 TEST(clsRowSetText, ViewRoundTripGoesThroughItsColumns) {
