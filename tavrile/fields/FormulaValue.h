@@ -28,19 +28,19 @@ inline void ReadFormulaValue(const clsField& cell, char letter, int element, cls
 // the rules of setting the column from that value as a copy of a cell does. Into the text and
 // char cells every value goes as its text (money as a money cell prints it: every cent; a char
 // cell takes its first character). A date goes into a date cell as the date (day and
-// milliseconds). Money goes into every other cell as money (SetValueFromCurrency: its digits,
-// so every cent reaches a money cell and a whole amount an integer cell), but into a date cell
-// as its number. A number goes by value into the cells of numbers, bools and dates (F S L I U B
-// D and their arrays), whose text form keeps 10 decimals: as a double, or as its exact unsigned
-// value where it is a decimal integer literal beyond what the double holds (2^53 + 1); an
-// unsigned integer by value into them. Every other value, and every value but money into a
-// money cell, goes as its text (a money cell takes the decimals it has).
+// milliseconds). Money goes into the cells of money and numbers as money (SetValueFromCurrency:
+// its digits, so every cent reaches a money cell and a whole amount an integer cell), into the
+// date and bool cells as its number. A number goes by value into the cells of numbers, bools and
+// dates (F S L I U B D and their arrays), whose text form keeps 10 decimals: as a double, or as
+// its exact unsigned value where it is a decimal integer literal beyond what the double holds
+// (2^53 + 1); an unsigned integer by value into them. Every other value, and every value but
+// money into a money cell, goes as its text (a money cell takes the decimals it has).
 enum class FormulaWrite { kText, kDouble, kUnsigned, kMoney, kDate };
 inline FormulaWrite HowFormulaValueWrites(const clsOperando& value, char letter) {
     const char element = ElementLetter(letter);
     if (element == 'T' || element == 'H') return FormulaWrite::kText;
     if (element == 'D' && value.IsDate()) return FormulaWrite::kDate;
-    if (element != 'D' && value.IsMoney()) return FormulaWrite::kMoney;
+    if (element != 'D' && element != 'B' && value.IsMoney()) return FormulaWrite::kMoney;
     if (element == 'C') return FormulaWrite::kText;
     switch (value.GetType()) {
         case clsOperando::kNumber:
