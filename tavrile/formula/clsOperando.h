@@ -10,9 +10,8 @@
 #include <cstdint>
 
 #include "dorvbase/text/clsString.h"
-#include "tavrile/formula/ValueOrder.h"
-
 #include "dorvbase/values/clsCurrency.h"
+#include "tavrile/formula/ValueOrder.h"
 
 namespace dorvbase {
 class clsDateTime;
