@@ -61,13 +61,19 @@ bool WholeKey(const dorvbase::clsNumberText& number, std::int64_t low, std::int6
 // number reader (dorvbase::clsNumberText): into out the text that names it in a statement,
 // unquoted, a number in plain decimal digits. False when the text is not exactly one value of
 // that type: a fraction or a value out of range for an integer column, more than two decimals
-// for money, a number a float does not hold as written, no finite number, a text that is no
-// date.
+// for money, no finite number, a text that is no date, more than one character for a char
+// column. A float key is the float its text gives, as the float cell reads the text (so "0.1",
+// as the cell shows it, names the float nearest 0.1), written as the shortest text of that
+// float, which the column reads back as it.
 bool KeyValue(char type, const clsString& given, clsString& out) {
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
     if (upper == 'T') {
         out = given;
         return true;
+    }
+    if (upper == 'H') {  // the character itself; the empty text the NUL character
+        out = given;
+        return given.Length() <= 1;
     }
     out = given;
     out.Trim();
@@ -103,14 +109,16 @@ bool KeyValue(char type, const clsString& given, clsString& out) {
         default:
             break;
     }
+    char buffer[400];  // the fixed digits of any double
+    if (upper == 'S') {
+        float single = 0;
+        if (number.ToFloat(single) != Fit::kOk || !std::isfinite(single)) return false;
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, single);
+        out = clsString(buffer, static_cast<int>(written.ptr - buffer));
+        return true;
+    }
     double value = 0.0;
     if (number.ToDouble(value) != Fit::kOk || !std::isfinite(value)) return false;
-    if (upper == 'S') {  // the float nearest must be the number written
-        float single = 0;
-        if (number.ToFloat(single) != Fit::kOk || static_cast<double>(single) != value)
-            return false;
-    }
-    char buffer[400];  // the fixed digits of any double
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     out = clsString(buffer, static_cast<int>(written.ptr - buffer));
@@ -312,7 +320,8 @@ void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsStr
             parameters.push_back(keyValue);
         } else {
             const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
-            literal = upper == 'T' || upper == 'D' ? keyValue.Quote('\'') : keyValue;
+            literal =
+                upper == 'T' || upper == 'D' || upper == 'H' ? keyValue.Quote('\'') : keyValue;
         }
         where.Append(keys[i] + "=" + literal, " and ");
     }

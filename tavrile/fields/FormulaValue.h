@@ -15,8 +15,9 @@ namespace tavrile {
 
 // The value of cell, of the field type letter given (0 for a class no letter makes), into out
 // reusing its buffer: a number for the numeric letters, read typed; an unsigned integer for
-// "U"; for "D" the day number and fraction of the day, the empty date the empty text, both
-// marked as dates (clsOperando::SetDate); a text for "T" and a char's one-character text for
+// "U"; for "C" the amount, marked as money (clsOperando::SetMoney); for "D" the day number and
+// fraction of the day, the empty date the empty text, both marked as dates (clsOperando::SetDate);
+// a text for "T" and a char's one-character text for
 // "H"; for "=" the formula's value in its own kind (clsTFormulaField::GetFormulaValue); for an
 // array its element `element` as its element type's scalar would give it, or that type's empty
 // value (0, the empty text, the empty date) where it has none; any other cell the text of its
@@ -24,22 +25,23 @@ namespace tavrile {
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out);
 
 // How a formula's value (clsParser's result in its own kind) goes into a cell of letter, by
-// the rules of setting the column from that value as a copy of a cell does: a number by value
-// into the cells of numbers, bools and dates (F S L I U B D and their arrays), whose text form
-// keeps 10 decimals, as a double, or as its exact unsigned value where it is a decimal integer
-// literal beyond what the double holds (2^53 + 1); an unsigned integer by value into them.
-// Every other value, and every value into the text, char and money cells, goes as its text (a
-// char cell takes its first character, a money cell the decimals it has).
-enum class FormulaWrite { kText, kDouble, kUnsigned };
+// the rules of setting the column from that value as a copy of a cell does. Into the text and
+// char cells every value goes as its text (money as a money cell prints it: every cent; a char
+// cell takes its first character). A date goes into a date cell as the date (day and
+// milliseconds). Money goes into the cells of money and numbers as money (SetValueFromCurrency:
+// its digits, so every cent reaches a money cell and a whole amount an integer cell), into the
+// date and bool cells as its number. A number goes by value into the cells of numbers, bools and
+// dates (F S L I U B D and their arrays), whose text form keeps 10 decimals: as a double, or as
+// its exact unsigned value where it is a decimal integer literal beyond what the double holds
+// (2^53 + 1); an unsigned integer by value into them. Every other value, and every value but
+// money into a money cell, goes as its text (a money cell takes the decimals it has).
+enum class FormulaWrite { kText, kDouble, kUnsigned, kMoney, kDate };
 inline FormulaWrite HowFormulaValueWrites(const clsOperando& value, char letter) {
-    switch (ElementLetter(letter)) {
-        case 'T':
-        case 'H':
-        case 'C':
-            return FormulaWrite::kText;
-        default:
-            break;
-    }
+    const char element = ElementLetter(letter);
+    if (element == 'T' || element == 'H') return FormulaWrite::kText;
+    if (element == 'D' && value.IsDate()) return FormulaWrite::kDate;
+    if (element != 'D' && element != 'B' && value.IsMoney()) return FormulaWrite::kMoney;
+    if (element == 'C') return FormulaWrite::kText;
     switch (value.GetType()) {
         case clsOperando::kNumber:
             return value.GetUInt64() == clsOperando::ToUnsigned(value.GetDouble())
@@ -49,6 +51,42 @@ inline FormulaWrite HowFormulaValueWrites(const clsOperando& value, char letter)
             return FormulaWrite::kUnsigned;
         default:
             return FormulaWrite::kText;
+    }
+}
+
+// use(cell) with a plain scalar cell holding a formula's value (clsParser's result in its own
+// kind), for the typed getters of a formula cell: money as a money cell, a number (a date's day
+// number too) as a double cell, an unsigned integer and a decimal integer literal beyond what
+// the double holds as an unsigned cell, any other value (the empty date too) as a text cell of
+// its text. So a getter reads the value whole, as a statement writes it into a cell of the
+// getter's type (HowFormulaValueWrites) and the where compares it: 2^53 + 1 as itself, money to
+// the cent. A date's own getter reads the date itself (clsOperando::GetDate) instead.
+template <class Use>
+decltype(auto) WithFormulaValueCell(const clsOperando& value, Use&& use) {
+    if (value.IsMoney()) {
+        clsTField<dorvbase::clsCurrency> cell;
+        cell.SetValue(value.GetMoney());
+        return use(cell);
+    }
+    switch (value.GetType()) {
+        case clsOperando::kNumber:
+            if (HowFormulaValueWrites(value, 'U') == FormulaWrite::kDouble) {
+                clsTField<double> cell;
+                cell.SetValue(value.GetDouble());
+                return use(cell);
+            }
+            [[fallthrough]];
+        case clsOperando::kUnsigned: {
+            clsTField<std::uint64_t> cell;
+            cell.SetValue(value.GetUInt64());
+            return use(cell);
+        }
+        default: {
+            clsTField<dorvbase::clsString> cell;
+            dorvbase::clsString scratch;
+            cell.SetValue(value.TextOf(scratch));
+            return use(cell);
+        }
     }
 }
 
@@ -69,7 +107,7 @@ inline void SetFormulaValue(float value, clsOperando& out) {
     out = static_cast<double>(value);
 }
 inline void SetFormulaValue(const dorvbase::clsCurrency& value, clsOperando& out) {
-    out = value.Double();
+    out.SetMoney(value);
 }
 inline void SetFormulaValue(std::uint64_t value, clsOperando& out) {
     out = value;

@@ -190,6 +190,12 @@ void clsRow::SetFormulaValueByColumn(int column, char letter, const clsOperando&
         case FormulaWrite::kUnsigned:
             SetU64FieldByColumn(column, value.GetUInt64(), idx);
             return;
+        case FormulaWrite::kMoney:
+            SetCurrFieldByColumn(column, value.GetMoney(), idx);
+            return;
+        case FormulaWrite::kDate:
+            SetDateFieldByColumn(column, value.GetDate(), idx);
+            return;
         case FormulaWrite::kText: {
             clsString scratch;
             SetTextFieldByColumn(column, value.TextOf(scratch), idx);

@@ -3,7 +3,7 @@
 #include "tavrile/fields/clsTFormulaField.h"
 
 #include "tavrile/archive/clsArchivio.h"
-#include "tavrile/fields/clsFieldValue.h"
+#include "tavrile/fields/FormulaValue.h"
 #include "tavrile/fields/clsRow.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -62,39 +62,49 @@ void clsTFormulaField<T>::GetFormulaValue(clsOperando& out) const {
 }
 
 template <class T>
-template <class R>
-R clsTFormulaField<T>::ReadNumber(R (*number)(double),
-                                  R (*reader)(const dorvbase::clsString&)) const {
+template <class Get>
+auto clsTFormulaField<T>::ReadValue(Get get) const {
     clsOperando value;
     GetFormulaValue(value);
-    if (value.GetType() == clsOperando::kNumber) return number(value.GetDouble());
-    dorvbase::clsString scratch;
-    return reader(value.TextOf(scratch));
+    return WithFormulaValueCell(value, get);
 }
 
 template <class T>
 int clsTFormulaField<T>::GetInt(int) const {
-    return ReadNumber(&NumberToInt, &TextToInt);
+    return ReadValue([](const auto& cell) { return cell.GetInt(0); });
+}
+
+template <class T>
+bool clsTFormulaField<T>::GetBool(int) const {
+    return ReadValue([](const auto& cell) { return cell.GetBool(0); });
 }
 
 template <class T>
 std::uint64_t clsTFormulaField<T>::GetU64(int) const {
-    return ReadNumber(&NumberToU64, &TextToU64);
+    return ReadValue([](const auto& cell) { return cell.GetU64(0); });
 }
 
 template <class T>
 double clsTFormulaField<T>::GetDouble(int) const {
-    return ReadNumber(&NumberToDouble, &TextToDouble);
+    return ReadValue([](const auto& cell) { return cell.GetDouble(0); });
 }
 
 template <class T>
 dorvbase::clsCurrency clsTFormulaField<T>::GetCurrency(int) const {
-    return ReadNumber(&NumberToCurrency, &TextToCurrency);
+    return ReadValue([](const auto& cell) { return cell.GetCurrency(0); });
+}
+
+template <class T>
+dorvbase::clsDateTime clsTFormulaField<T>::GetDateTime(int) const {
+    clsOperando value;
+    GetFormulaValue(value);
+    if (value.IsDate()) return value.GetDate();
+    return WithFormulaValueCell(value, [](const auto& cell) { return cell.GetDateTime(0); });
 }
 
 template <class T>
 std::int64_t clsTFormulaField<T>::GetI64(int) const {
-    return ReadNumber(&NumberToI64, &TextToI64);
+    return ReadValue([](const auto& cell) { return cell.GetI64(0); });
 }
 
 template <class T>

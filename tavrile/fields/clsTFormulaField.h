@@ -56,12 +56,16 @@ public:
     // a number, an unsigned integer, a text (a date as clsOperando::SetDate marks it); the
     // empty text where GetValue gives "". GetValue's text is its text form.
     void GetFormulaValue(clsOperando& out) const;
-    // The number getters read that value: a number as a double cell gives it (never its text,
-    // which keeps 10 decimals), any other value as its text reads.
+    // The typed getters read that value whole, as a cell of its kind gives it
+    // (WithFormulaValueCell): a number as a double cell (never through its text, which keeps 10
+    // decimals), an integer past the double as an unsigned cell, money as a money cell, a text
+    // as a text cell; a date's own getter the date itself, day and milliseconds.
     int GetInt(int idx) const override;
+    bool GetBool(int idx) const override;
     std::uint64_t GetU64(int idx) const override;
     double GetDouble(int idx) const override;
     dorvbase::clsCurrency GetCurrency(int idx) const override;
+    dorvbase::clsDateTime GetDateTime(int idx) const override;
     std::int64_t GetI64(int idx) const override;
 
     // The parser's error code of the last computation (errori.h): 0 when it gave a value, -1
@@ -81,9 +85,9 @@ private:
 
     // GetValue, the formula recorded by a first evaluation with record.
     const T& Shown(bool record) const;
-    // A number getter: number(the value) for a number, else reader(its text).
-    template <class R>
-    R ReadNumber(R (*number)(double), R (*reader)(const dorvbase::clsString&)) const;
+    // A typed getter: get(cell) of the cell WithFormulaValueCell makes of the value.
+    template <class Get>
+    auto ReadValue(Get get) const;
     // The formula's value for the cell's row (or the bound row) into shown_, and into value
     // when given; "" on an error. computing_ is set meanwhile. The held value, or the value
     // computed now and held when the parser holds values.

@@ -31,6 +31,11 @@ struct Number {
     }
     static Number Unsigned(std::uint64_t value) { return {Kind::kInteger, false, value, 0}; }
     static Number Floating(double value) { return {Kind::kFloating, false, 0, value}; }
+    // Money of scaled value amount * scale (scale 10^decimals), amount its double: a whole
+    // amount exactly, any other as that double.
+    static Number Money(std::int64_t scaled, std::int64_t scale, double amount) {
+        return scaled % scale == 0 ? Integer(scaled / scale) : Floating(amount);
+    }
 
     Kind kind;
     bool negative;            // kInteger: below 0

@@ -80,6 +80,31 @@ char* FormatUnsigned(std::uint64_t u, char* out, int size) {
     return p;
 }
 
+// The text of money of scaled value and decimals, as a money cell prints it: its digits, the
+// decimals' trailing zeros and a bare decimal point cut; the length, the text NUL-terminated at
+// out.
+int FormatMoney(std::int64_t value, int decimals, char* out) {
+    char digits[24];  // the magnitude's digits, the last first
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count <= decimals) digits[count++] = '0';  // one integer digit at least
+    int cut = 0;                                      // trailing zeros of the decimals
+    while (cut < decimals && digits[cut] == '0') ++cut;
+    int length = 0;
+    if (value < 0) out[length++] = '-';
+    for (int i = count - 1; i >= cut; --i) {
+        if (i == decimals - 1) out[length++] = '.';
+        out[length++] = digits[i];
+    }
+    out[length] = 0;
+    return length;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -104,8 +129,10 @@ clsOperando& clsOperando::operator=(const clsOperando& other) {
     if (this == &other) return *this;
     type_ = other.type_;
     nullPosition_ = 0;
-    date_ = other.date_;
+    mark_ = other.mark_;
     error_ = other.error_;
+    decimals_ = other.decimals_;
+    exact_ = other.exact_;
     switch (type_) {
         case kText:
         case kCells:
@@ -154,14 +181,14 @@ clsOperando& clsOperando::operator=(const char* text) {
 clsOperando& clsOperando::operator=(const clsString& text) {
     if (&text == &text_) {
         type_ = kText;
-        date_ = false;
+        mark_ = Mark::kNone;
         return *this;
     }
     return SetText(text.Buffer(), text.Length());
 }
 
 clsOperando& clsOperando::SetText(const char* text, int n) {
-    date_ = false;
+    mark_ = Mark::kNone;
     type_ = kText;
     text_.SetStringN(n, text, 0);
     number_ = 0;
@@ -171,7 +198,7 @@ clsOperando& clsOperando::SetText(const char* text, int n) {
 }
 
 void clsOperando::SetCelle(const clsString& text) {
-    date_ = false;
+    mark_ = Mark::kNone;
     type_ = kCells;
     if (&text != &text_) text_ = text;
     nullPosition_ = 0;
@@ -195,7 +222,7 @@ void clsOperando::SetWritten(const char* text, int n) {
 }
 
 void clsOperando::SetNull(int position) {
-    date_ = false;
+    mark_ = Mark::kNone;
     type_ = kNull;
     text_.ClearExt(true, false);
     number_ = 0;
@@ -219,7 +246,32 @@ void clsOperando::SetDate(const dorvbase::clsDateTime& date) {
         SetNumber(static_cast<double>(date));
     else
         SetText("", 0);
-    date_ = true;
+    mark_ = Mark::kDate;
+    exact_ = date.GetU64();
+}
+
+void clsOperando::SetMoney(const dorvbase::clsCurrency& money) {
+    SetNumber(money.Double());
+    mark_ = Mark::kMoney;
+    decimals_ = static_cast<signed char>(money.GetDecimals());
+    exact_ = static_cast<std::uint64_t>(money.GetValue());
+}
+
+dorvbase::clsDateTime clsOperando::GetDate() const {
+    dorvbase::clsDateTime date;
+    if (mark_ == Mark::kDate) date.SetU64(exact_);
+    return date;
+}
+
+dorvbase::clsCurrency clsOperando::GetMoney() const {
+    dorvbase::clsCurrency money(0.0, mark_ == Mark::kMoney ? decimals_ : 2);
+    if (mark_ == Mark::kMoney) money.SetValue(static_cast<std::int64_t>(exact_));
+    return money;
+}
+
+Number clsOperando::MoneyNumber() const {
+    return Number::Money(static_cast<std::int64_t>(exact_), dorvbase::DorvPow10[decimals_],
+                         number_);
 }
 
 // Numbers keep the text buffer for the slot's next text.
@@ -228,7 +280,7 @@ void clsOperando::EmptyText() {
 }
 
 void clsOperando::SetNumber(double d) {
-    date_ = false;
+    mark_ = Mark::kNone;
     type_ = kNumber;
     EmptyText();
     number_ = d;
@@ -237,7 +289,7 @@ void clsOperando::SetNumber(double d) {
 }
 
 void clsOperando::SetUnsigned(std::uint64_t u) {
-    date_ = false;
+    mark_ = Mark::kNone;
     type_ = kUnsigned;
     EmptyText();
     number_ = static_cast<double>(u);
@@ -258,7 +310,9 @@ std::uint64_t clsOperando::ToUnsigned(double d) {
 const char* clsOperando::TextForm(NumberText& buffer, int& length) const {
     switch (type_) {
         case kNumber:
-            length = FormatNumber(number_, buffer.chars);
+            length = mark_ == Mark::kMoney
+                         ? FormatMoney(static_cast<std::int64_t>(exact_), decimals_, buffer.chars)
+                         : FormatNumber(number_, buffer.chars);
             return buffer.chars;
         case kUnsigned: {
             const char* digits = FormatUnsigned(unsigned_, buffer.chars, kNumberTextSize);
@@ -432,7 +486,7 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
     const char* form = right.TextForm(buffer, length);
     text_.Add(form, length);
     type_ = kText;
-    date_ = false;
+    mark_ = Mark::kNone;
     return *this;
 }
 
@@ -440,7 +494,7 @@ clsOperando& clsOperando::operator<<(const clsOperando& right) {
 
 std::partial_ordering clsOperando::CompareKinds(const clsOperando& right) const {
     if (type_ == kNull) return std::partial_ordering::less;
-    if (type_ == kText && !date_ && !right.date_) {
+    if (type_ == kText && mark_ != Mark::kDate && right.mark_ != Mark::kDate) {
         // The right operand's text form, a literal as it was written.
         NumberText buffer;
         int length = right.text_.Length();

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "dorvbase/text/clsString.h"
+#include "dorvbase/values/clsCurrency.h"
 #include "tavrile/formula/ValueOrder.h"
 
 namespace dorvbase {
@@ -68,10 +69,15 @@ public:
     void SetNull(int position);                      // null made at position; buffer freed
     void SetError(int position);  // a null made by an error at position (a division by zero)
     // A date cell's value: its day number and fraction of the day, or the empty text for the
-    // empty date, marked as a date. It prints and computes as that number or text (arithmetic
-    // gives a plain number); a comparison with a text compares the two as dates (Compare).
-    // Copies keep the mark, every other setter clears it.
+    // empty date, marked as a date, the date itself kept whole (GetDate). It prints and computes
+    // as that number or text (arithmetic gives a plain number); a comparison with a text
+    // compares the two as dates (Compare). Copies keep the mark, every other setter clears it.
     void SetDate(const dorvbase::clsDateTime& date);
+    // A money cell's value: the number of its amount, marked as money, its scaled value and
+    // decimals kept whole (GetMoney). It prints as the money cell's text (its digits, trailing
+    // zeros of the decimals cut) and computes as the number (arithmetic gives a plain number);
+    // a whole amount compares exactly. Copies keep the mark, every other setter clears it.
+    void SetMoney(const dorvbase::clsCurrency& money);
 
     // Views
     int GetType() const { return type_; }
@@ -85,7 +91,13 @@ public:
     int GetInt() const;
     int Length() const;  // characters of the text form
     int GetNullPosition() const { return nullPosition_; }
-    bool IsDate() const { return date_; }  // made by SetDate
+    bool IsDate() const { return mark_ == Mark::kDate; }    // made by SetDate
+    bool IsMoney() const { return mark_ == Mark::kMoney; }  // made by SetMoney
+    // The date SetDate was given (the empty date for the empty one); the empty date for a value
+    // not marked as a date.
+    dorvbase::clsDateTime GetDate() const;
+    // The money SetMoney was given; 0 with 2 decimals for a value not marked as money.
+    dorvbase::clsCurrency GetMoney() const;
     // The text form without building a string: a text's own characters, or a number printed
     // into buffer; NUL-terminated, with its length in length.
     const char* TextForm(NumberText& buffer, int& length) const;
@@ -97,8 +109,8 @@ public:
     void SetInt();
     // use(value) with the value as the one order of values reads it (ValueOrder.h), and its
     // result: a date a Day (the empty date day 0); a number a Number (a whole one exactly, an
-    // integer literal as written), an unsigned integer one too, a cell range its GetDouble; a
-    // text, and null, its text.
+    // integer literal as written, whole money too), an unsigned integer one too, a cell range
+    // its GetDouble; a text, and null, its text.
     template <class Use>
     decltype(auto) WithOrderValue(Use&& use) const;
 
@@ -124,8 +136,11 @@ public:
     // 0; a null left gives less. A NaN met as a number orders with nothing (unordered): of the
     // six operators only != holds for it. The six operators are false when either side is null.
     std::partial_ordering Compare(const clsOperando& right) const {
-        // Inline: a row loop compares every row; two numbers need nothing more.
-        if (type_ == kNumber && right.type_ == kNumber && !date_ && !right.date_) [[likely]]
+        // Inline: a row loop compares every row; two plain numbers need nothing more, unless
+        // their doubles are equal and an integer literal's exact value may tell them apart.
+        if (type_ == kNumber && right.type_ == kNumber && mark_ == Mark::kNone &&
+            right.mark_ == Mark::kNone &&
+            (number_ != right.number_ || unsigned_ == right.unsigned_)) [[likely]]
             return number_ <=> right.number_;
         return CompareKinds(right);
     }
@@ -153,24 +168,35 @@ private:
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
     std::partial_ordering CompareKinds(const clsOperando& right) const;
+    // The money's amount as the one order reads it: a whole amount exactly, any other its
+    // number.
+    Number MoneyNumber() const;
     void TakeNull(const clsOperando& null);  // becomes a copy of the null value null
 
+    // What a number or text stands for beside its value: a date cell's (SetDate: a number or
+    // the empty text) or a money cell's (SetMoney: a number).
+    enum class Mark : unsigned char { kNone, kDate, kMoney };
+
     int type_ = kText;            // kText ... kNull
-    bool date_ = false;           // a date cell's value (SetDate): a number or the empty text
+    Mark mark_ = Mark::kNone;     // SetDate, SetMoney
     bool error_ = false;          // for a null: made by SetError; read only for nulls
+    signed char decimals_ = 0;    // kMoney: the money's decimals
     dorvbase::clsString text_;    // texts and cell ranges; a literal's number as written
                                   // (SetWritten); empty otherwise (null: no buffer)
     double number_ = 0;           // numbers; also kept for unsigned integers
     std::uint64_t unsigned_ = 0;  // unsigned integers; for numbers ToUnsigned(number_), or the
                                   // exact value of an integer literal (SetIntegerLiteral)
+    std::uint64_t exact_ = 0;     // kDate: the date's packed bytes (GetU64); kMoney: the
+                                  // money's scaled value
     int nullPosition_ = 0;        // where a null value was made; 0 for the other kinds
 };
 
 template <class Use>
 decltype(auto) clsOperando::WithOrderValue(Use&& use) const {
-    if (date_) return use(Day{type_ == kNumber ? number_ : 0});
+    if (mark_ == Mark::kDate) return use(Day{type_ == kNumber ? number_ : 0});
     switch (type_) {
         case kNumber:  // an integer literal keeps its exact value as its unsigned view
+            if (mark_ == Mark::kMoney) return use(MoneyNumber());
             return use(static_cast<double>(unsigned_) == number_ ? Number::Unsigned(unsigned_)
                                                                  : Number::Floating(number_));
         case kUnsigned:

@@ -1,7 +1,8 @@
 // ArrayOrder.h
 // The elements of an array cell written as one 128-bit number whose order is the arrays' order
 // as far as it reaches: the sort ranks an array key by its first 64 bits before it compares the
-// rows, and a join merges array keys by the whole number.
+// rows, and a join merges array keys by the whole number. Also the places of single values in
+// those orders: a double's, and a number's as the one order of values compares it.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
+#include "tavrile/formula/ValueOrder.h"
 
 namespace tavrile {
 
@@ -25,6 +27,20 @@ inline std::uint64_t DoubleOrder(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     return (bits >> 63) ? ~bits : bits | 1ull << 63;
+}
+
+// A number's place in CompareNumbers' order as 64 bits, from 1 up: equal numbers have one
+// place, and a number below another no higher place (integers past 2^53 share the places of
+// their doubles: see HasOwnPlace). A NaN's place is 0.
+inline std::uint64_t NumberPlace(const Number& number) {
+    if (number.kind == Number::Kind::kFloating) return DoubleOrder(number.floating);
+    const auto magnitude = static_cast<double>(number.magnitude);
+    return DoubleOrder(number.negative ? -magnitude : magnitude);  // at least that of -infinity
+}
+
+// Whether no number of another value has number's place.
+inline bool HasOwnPlace(const Number& number) {
+    return number.kind != Number::Kind::kInteger || number.magnitude <= 1ull << 53;
 }
 
 // The elements of an array written as one number whose order is the arrays' order as far as

@@ -36,6 +36,7 @@
 #include "tavrile/fields/clsTField.h"
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsOperando.h"
+#include "tavrile/formula/clsValueHold.h"
 #include "tavrile/rowsets/ArrayOrder.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -378,24 +379,6 @@ private:
     std::size_t* starts_ = nullptr;     // no cells: a row CopyFrom copies
 };
 
-// The archive's current user holds formula values (clsParser::BeginHold) while one lives: a
-// join reads each formula key for the sorts of both sides and again for its merge, and
-// changes no row of either side meanwhile.
-class HeldFormulaValues {
-public:
-    explicit HeldFormulaValues(clsArchivio& archive) : user_(archive.GetCurrentUser()) {
-        if (user_) user_->BeginHold();
-    }
-    ~HeldFormulaValues() {
-        if (user_) user_->EndHold();
-    }
-    HeldFormulaValues(const HeldFormulaValues&) = delete;
-    HeldFormulaValues& operator=(const HeldFormulaValues&) = delete;
-
-private:
-    clsUser* user_;
-};
-
 // The rows of a row set set aside while its slots take result rows: owned here, destroyed
 // when the join ends, however it ends. Throws "not enough memory", the rows still in the slots,
 // when they cannot be set aside.
@@ -530,20 +513,6 @@ private:
     std::vector<std::uint32_t> computed_;  // its entry of values_, or kNotComputed
     std::deque<clsOperando> values_;       // the formula keys' values
 };
-
-// A number's place in CompareNumbers' order as 64 bits, from 1 up: equal numbers have one
-// place, and a number below another no higher place (integers past 2^53 share the places of
-// their doubles: see HasOwnPlace). Not for a NaN.
-std::uint64_t NumberPlace(const Number& number) {
-    if (number.kind == Number::Kind::kFloating) return DoubleOrder(number.floating);
-    const auto magnitude = static_cast<double>(number.magnitude);
-    return DoubleOrder(number.negative ? -magnitude : magnitude);  // at least that of -infinity
-}
-
-// Whether no number of another value has number's place.
-bool HasOwnPlace(const Number& number) {
-    return number.kind != Number::Kind::kInteger || number.magnitude <= 1ull << 53;
-}
 
 // One key of a group's rows as atoms of a domain (A: Number, a text's address, money or a
 // date), each row's elements in order.
@@ -917,7 +886,8 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
 int clsRowSet::Join(jType type, const clsString& selectList, const clsString& leftFields,
                     const clsString& rightFields, const clsString& table) {
     // The key lists, this row set in key order, the joined table's rows in key order.
-    const HeldFormulaValues held(*archive_);
+    // Each formula key is read for the sorts of both sides and again for the merge.
+    const clsValueHold held(archive_->GetCurrentUser());
     clsCStrings lefts;
     clsCStrings rights;
     const clsString prefix = table + ".";

@@ -10,8 +10,10 @@
 
 #include "dorvbase/collections/HandOver.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsTFormulaField.h"
+#include "tavrile/formula/ValueOrder.h"
 #include "tavrile/formula/clsOperando.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/formula/errori.h"
@@ -194,6 +196,16 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
     return true;
 }
 
+// The letter a constant compared with a column of letter is read in: the column's, but for a
+// whole number beyond what a double holds against a column of doubles (2^53 + 1), which stays
+// a text, so that the one order of values reads it whole (NumberOfText), as a braced formula
+// reads its literal.
+char ConstantLetter(char letter, const clsString& text) {
+    if (ElementLetter(letter) != 'F' || NumberOfText(text).kind != Number::Kind::kInteger)
+        return letter;
+    return 'T';
+}
+
 bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
                                const clsRowSet& table, clsRowData& scratch) {
     // The pending operator belongs to the comparison this operand completes. A "!" alone
@@ -223,12 +235,15 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     clsString text = token;
     if (first == '\'' || first == '"') {
         text.StripQuotes(true, 0);
+        letter = ConstantLetter(letter, text);
     } else if (first == '{') {
         // The formula as written up to the next "}" (or the end).
         text = clsString();
         while (++i < tokens.Count() && *tokens[i] != "}") text += *tokens[i];
         letter = '=';
         hasFormula_ = true;
+    } else {
+        letter = ConstantLetter(letter, text);
     }
     clsField* cell = scratch.AddField(letter, letter == '=' ? text : clsString::sEmpty);
     if (!cell || constants_.Add(cell, -1) < 0) {

@@ -2,11 +2,11 @@
 // Sorting the slots by an order text: the keys are column numbers kept on the row set, so the
 // row order (TestRows) needs no state beyond the rows themselves and qsort can call it. The
 // sort itself orders small keys that carry the first key as a number where it has one (a
-// text's folded 8-byte prefix, a number's value): a radix sort on those numbers from their
-// highest byte, each bucket then on its own in cache, runs of texts that may go on by their
-// next 8 bytes the same way, and TestRows within runs of equal numbers, so most rows are never
-// read again after their key is made. The keys live in work memory, so a sort run again
-// writes no fresh pages.
+// text's folded 8-byte prefix, a number's value, a formula's value ranked by its kind): a radix
+// sort on those numbers from their highest byte, each bucket then on its own in cache, runs of
+// texts that may go on by their next 8 bytes the same way, and TestRows within runs of equal
+// numbers, so most rows are never read again after their key is made. The keys live in work
+// memory, so a sort run again writes no fresh pages.
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
@@ -20,14 +20,20 @@
 #include <typeinfo>
 #include <utility>
 
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/archive/clsUser.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/ElementType.h"
+#include "tavrile/fields/FormulaValue.h"
 #include "tavrile/fields/clsFieldCollection.h"
 #include "tavrile/fields/clsFieldValue.h"
 #include "tavrile/fields/clsRowData.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsRowReference.h"
 #include "tavrile/fields/clsTField.h"
+#include "tavrile/formula/ValueOrder.h"
+#include "tavrile/formula/clsOperando.h"
+#include "tavrile/formula/clsValueHold.h"
 #include "tavrile/rowsets/ArrayOrder.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
@@ -162,10 +168,71 @@ bool ScalarOrder(const T& value, std::uint64_t& order, bool& exact) {
     return true;
 }
 
+// The rank of a value of the one order of values (a Number, a Day or a text) in the order of a
+// formula column: a NaN first, then numbers by value (a date by its day number and fraction, the
+// empty date as 0), then texts.
+template <class V>
+int RankOf(const V& value) {
+    if constexpr (std::same_as<V, clsString>) {
+        return 2;
+    } else {
+        const Number& number = AsNumber(value);
+        return number.kind == Number::Kind::kFloating && std::isnan(number.floating) ? 0 : 1;
+    }
+}
+
+// -1, 0 or 1 of two values of a formula column (formula values in their own kind, or cells of
+// a merged set's other tables read as row variables) by their ranks, then numbers exactly and
+// texts letter case ignored.
+int CompareRanked(const clsOperando& a, const clsOperando& b) {
+    return a.WithOrderValue([&b](const auto& x) {
+        return b.WithOrderValue([&x](const auto& y) {
+            using X = std::remove_cvref_t<decltype(x)>;
+            using Y = std::remove_cvref_t<decltype(y)>;
+            const int rankX = RankOf(x);
+            const int rankY = RankOf(y);
+            if (rankX != rankY) return rankX < rankY ? -1 : 1;
+            if constexpr (std::same_as<X, clsString> && std::same_as<Y, clsString>) {
+                const int c = x.Confronta(y);
+                return c > 0 ? 1 : c < 0 ? -1 : 0;
+            } else if constexpr (!std::same_as<X, clsString> && !std::same_as<Y, clsString>) {
+                if (rankX == 0) return 0;  // two NaNs
+                const std::partial_ordering c = CompareNumbers(AsNumber(x), AsNumber(y));
+                return c < 0 ? -1 : c > 0 ? 1 : 0;
+            } else {
+                return 0;  // of different ranks
+            }
+        });
+    });
+}
+
+// A number that orders the values of a formula column as CompareRanked does, though less
+// finely: the rank first (a NaN 0), then a number's place (NumberPlace) or a text's folded
+// 8-byte prefix (Chunk), without its last bit. False for a text holding a NUL byte there.
+bool RankedOrder(const clsOperando& value, std::uint64_t& order) {
+    return value.WithOrderValue([&order](const auto& v) {
+        if constexpr (std::same_as<std::remove_cvref_t<decltype(v)>, clsString>) {
+            std::uint64_t chunk = 0;
+            if (!Chunk(v, 0, chunk)) return false;
+            order = 1ull << 63 | chunk >> 1;
+        } else {
+            order = NumberPlace(AsNumber(v)) >> 1;  // a NaN's place is 0, any number's above 1
+        }
+        return true;
+    });
+}
+
+// The value of a cell of a formula column as CompareRanked reads it: a formula's in its own
+// kind, any other cell's (a merged set's row of another table) as a row variable of its letter.
+void RankedValue(const clsField& cell, clsOperando& out) {
+    ReadFormulaValue(cell, IsCellOf(cell, '=') ? '=' : LetterOf(cell), 0, out);
+}
+
 // use(order) with order(cell, order, exact) the number that orders a cell of letter as the
-// row order does, chosen once: a scalar's ScalarOrder, an array's ArrayOrder, a formula's by its
-// value's text (computed once here, not at every comparison), read without a virtual call where
-// the class is known; false for every cell of no letter (0: a class no letter makes).
+// row order does, chosen once: a scalar's ScalarOrder, an array's ArrayOrder, a formula's
+// RankedOrder of its value (computed once here, not at every comparison), read without a
+// virtual call where the class is known; false for every cell of no letter (0: a class no letter
+// makes).
 template <class Use>
 void WithKeyOrder(char letter, Use use) {
     if (!letter) {
@@ -173,9 +240,11 @@ void WithKeyOrder(char letter, Use use) {
         return;
     }
     if (letter == '=') {
-        use([](const clsField& cell, std::uint64_t& order, bool& exact) {
-            return ScalarOrder(static_cast<const clsTField<clsString>&>(cell).GetValue(), order,
-                               exact);
+        clsOperando value;  // one buffer for every row
+        use([&value](const clsField& cell, std::uint64_t& order, bool& exact) {
+            static_cast<const clsTFormulaField<clsString>&>(cell).GetFormulaValue(value);
+            exact = false;
+            return RankedOrder(value, order);
         });
         return;
     }
@@ -378,10 +447,17 @@ int CompareFloatArrays(const clsField& x, const clsField& y) {
 // type by its text, and that a NaN (a value of the letter, or a cell of its own; an element of
 // two arrays of doubles or floats) comes before every other value and equals another NaN: so
 // rows of several tables, whatever their letters, sort by one order, and a NaN keeps one place
-// in it.
+// in it. A formula column's cells compare by their values' ranks (CompareRanked).
 int CompareInLetter(const clsField* x, const clsField* y, char letter) {
     if (!x) return y ? -1 : 0;
     if (!y) return 1;
+    if (letter == '=') {
+        clsOperando a;
+        clsOperando b;
+        RankedValue(*x, a);
+        RankedValue(*y, b);
+        return CompareRanked(a, b);
+    }
     if ((letter == 'f' || letter == 's') && IsCellOf(*x, letter) && IsCellOf(*y, letter))
         return letter == 'f' ? CompareFloatArrays<double>(*x, *y)
                              : CompareFloatArrays<float>(*x, *y);
@@ -406,7 +482,15 @@ int CompareInLetter(const clsField* x, const clsField* y, char letter) {
 }  // namespace
 
 void clsRowSet::SortSlots() {
-    // 1. One key per slot, with the first key's order where it has one.
+    // 1. One key per slot, with the first key's order where it has one. A formula key computes
+    // once per row, read again where rows tie.
+    bool formulaKey = false;
+    for (int k = 0; k < sortKeys_.Count(); ++k) {
+        const int key = *sortKeys_[k];
+        const int column = key > 0 ? key - 1 : -key - 1;
+        formulaKey = formulaKey || tableInfo_.GetFieldTypeByColumn(column) == '=';
+    }
+    const clsValueHold held(formulaKey && archive_ ? archive_->GetCurrentUser() : nullptr);
     clsRow** slots = rows_.Items();
     const int n = rows_.Count();
     clsWorkMemory memory;

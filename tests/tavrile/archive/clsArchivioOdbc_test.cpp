@@ -459,6 +459,37 @@ TEST_F(ArchiveOdbc, ATimeStampKeyReadsItsFraction) {
     EXPECT_EQ(rows(), "C,a,B");
 }
 
+// A float key written as the cell shows it ("0.1", "3.14") was refused: only 0.5, a binary
+// fraction, passed. A float key is the float its text gives, as the cell reads it, and goes to
+// the database as the shortest text of that float.
+TEST_F(ArchiveOdbc, AFloatKeyIsTheFloatItsTextGives) {
+    ASSERT_TRUE(Run("create table fk(id real primary key, v varchar(10))"));
+    ASSERT_TRUE(Run("insert into fk values(0.1, 'a'), (0.5, 'b'), (3.14, 'c')"));
+    clsArchivio archive;
+    LinkedArchive(archive, "fk", "id(S),v(T)", "id");
+    const auto rows = [this] {
+        return Get("select group_concat(v) from (select v from fk order by id)");
+    };
+    struct Case {
+        const char* key;
+        const char* rows;  // afterwards, in id order
+    };
+    const Case cases[] = {{"0.1", "HIT,-,-"},
+                          {"3.14", "-,-,HIT"},
+                          {"0.5", "-,HIT,-"},
+                          {"0.1000000015", "HIT,-,-"}};  // the cell's text of 0.1
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(Run("update fk set v='-'"));
+        archive.SetTextFieldsByPrimaryKey("fk", "v", Texts({c.key}), "HIT");
+        EXPECT_EQ(rows(), c.rows) << archive.GetLastError();
+    }
+    archive.SetTextFieldsByPrimaryKey("fk", "v", Texts({"1e39"}), "X");
+    EXPECT_EQ(archive.GetLastError(),
+              clsString("fk: '1e39' is not exactly one value of the key id"));
+    EXPECT_EQ(rows(), "HIT,-,-");
+}
+
 // Date, timestamp and text columns go into date cells as the dates they hold; a value that is
 // no date fails the select and is told. Writes into a date column send the date the value
 // names, in the database's form; a value that names none is refused and told.
@@ -845,6 +876,27 @@ TEST_F(ArchiveOdbcPostgres, ATimeStampKeyReadsItsFraction) {
     EXPECT_EQ(archive_.GetLastError(),
               clsString("tsk: '03/02/2024 10:30:15.0251' is not exactly one value of the key at"));
     EXPECT_EQ(rows(), "A,B");
+}
+
+// A float key written as the cell shows it was refused on both drivers. It is the float its
+// text gives, against a real column (a float) and a double precision one.
+TEST_F(ArchiveOdbcPostgres, AFloatKeyIsTheFloatItsTextGives) {
+    Execute("drop table if exists fk");
+    Execute("create table fk(id real primary key, d double precision, v varchar)");
+    Execute("insert into fk values(0.1, 0.1, 'a'), (0.5, 0.5, 'b'), (3.14, 3.14, 'c')");
+    AddUnicodeLink();
+    LinkTable("fk", "id(S),d(F),v(T)", "id");
+    LinkTable("fkd", "id(F),d(S),v(T)", "d", "pgw");
+    Execute("create or replace view fkd as select * from fk");
+    const auto rows = [this] { return Get("select string_agg(v, ',' order by id) from fk"); };
+    archive_.SetTextFieldsByPrimaryKey("fk", "v", Texts({"0.1"}), "A");
+    EXPECT_EQ(rows(), "A,b,c") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("fk", "v", Texts({"3.14"}), "C");
+    EXPECT_EQ(rows(), "A,b,C") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("fkd", "v", Texts({"0.5"}), "B");
+    EXPECT_EQ(rows(), "A,B,C") << archive_.GetLastError();
+    archive_.SetTextFieldsByPrimaryKey("fkd", "v", Texts({"0.1000000015"}), "a");
+    EXPECT_EQ(rows(), "a,B,C") << archive_.GetLastError();
 }
 
 // Date and timestamp columns went into date cells as the empty date, on both drivers. Now

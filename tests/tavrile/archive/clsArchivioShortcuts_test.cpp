@@ -148,7 +148,7 @@ TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlyExactKeys) {
         {"Id(F),Name(T)", "1", "1.00000000001", "1.00000000001", "a;HIT;"},
         {"Id(F),Name(T)", "1", "1.00000000001", "1", "HIT;b;"},
         {"Id(F),Name(T)", "0", "0.000000000001", "0.000000000001", "a;HIT;"},
-        {"Id(S),Name(T)", "1", "2.5", "1.00000001", "a;b;"},
+        {"Id(S),Name(T)", "1", "2.5", "1.00000001", "HIT;b;"},  // the float 1, as the cell reads it
         {"Id(S),Name(T)", "1", "2.5", "2.5", "a;HIT;"},
         {"Id(C),Name(T)", "1", "2", "1.001", "a;b;"},
         {"Id(C),Name(T)", "1", "2", "2.00", "a;HIT;"},
@@ -167,6 +167,10 @@ TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlyExactKeys) {
         {"Id(D),Name(T)", "01/02/2024", "02/02/2024", "02/02/2024", "a;HIT;"},
         {"Id(D),Name(T)", "01/02/2024", "02/02/2024", "31/02/2024", "a;b;"},
         {"Id(D),Name(T)", "01/02/2024", "02/02/2024", "1 or 1=1", "a;b;"},
+        // A char key is its one character (once read as a number, and refused).
+        {"Id(H),Name(T)", "a", "b", "b", "a;HIT;"},
+        {"Id(H),Name(T)", "a", "'", "'", "a;HIT;"},
+        {"Id(H),Name(T)", "a", "b", "ab", "a;b;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fields) + " key " + c.key);
@@ -174,6 +178,52 @@ TEST(clsArchivioShortcuts, PrimaryKeyUpdatesTakeOnlyExactKeys) {
         clsRowSet* t = MakeTable(archive, "L", c.fields, "Id", {{c.first, "a"}, {c.second, "b"}});
         archive.SetTextFieldsByPrimaryKey("L", "Name", Texts({c.key}), "HIT");
         EXPECT_EQ(Column(*t, 1), c.names);
+    }
+}
+
+// A float key written as the cell shows it was refused whenever the float nearest differed from
+// the double nearest, that is for every decimal that is no binary fraction: "0.1" was "not
+// exactly one value of the key id" and wrote nothing. A float key is the float its text gives,
+// as the cell reads the text; a text that gives no finite float is refused.
+TEST(clsArchivioShortcuts, AFloatKeyIsTheFloatItsTextGives) {
+    struct Case {
+        const char* key;
+        const char* names;  // Name afterwards; unchanged: refused and told
+    };
+    const Case cases[] = {
+        {"0.1", "HIT;b;c;d;e;f;"},
+        {"3.14", "a;HIT;c;d;e;f;"},
+        {"0.5", "a;b;HIT;d;e;f;"},
+        {"0.1000000015", "HIT;b;c;d;e;f;"},  // the cell's text of 0.1
+        {" 3.1400001 ", "a;HIT;c;d;e;f;"},
+        {"1e-45", "a;b;c;HIT;e;f;"},  // the least float
+        {"3.4028235e38", "a;b;c;d;HIT;f;"},
+        {"340282346638528859811704183484516925440", "a;b;c;d;HIT;f;"},
+        {"-0", "a;b;c;d;e;HIT;"},
+        {"0", "a;b;c;d;e;HIT;"},
+        {"3.5e38", nullptr},  // no finite float
+        {"nan", nullptr},
+        {"0.1x", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        clsArchivio archive;
+        clsRowSet* t = MakeTable(archive, "F", "id(S),Name(T)", "id",
+                                 {{"0.1", "a"},
+                                  {"3.14", "b"},
+                                  {"0.5", "c"},
+                                  {"1.4e-45", "d"},
+                                  {"3.4028235e38", "e"},
+                                  {"0", "f"}});
+        archive.SetTextFieldsByPrimaryKey("F", "Name", Texts({c.key}), "HIT");
+        if (c.names) {
+            EXPECT_EQ(Column(*t, 1), c.names) << archive.GetLastError();
+        } else {
+            EXPECT_EQ(Column(*t, 1), "a;b;c;d;e;f;");
+            EXPECT_EQ(archive.GetLastError(),
+                      clsString("F: '") + c.key + "' is not exactly one value of the key id");
+        }
     }
 }
 

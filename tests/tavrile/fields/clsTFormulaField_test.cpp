@@ -2,6 +2,7 @@
 // empty text whatever the setters do, and it clones and compares as a text cell.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,4 +183,33 @@ TEST(clsTFormulaField, BracedWhereOperandReadsTheRowUnderTest) {
     db.Table("T").SetCurrentRow(0);  // the table's cursor plays no part
     EXPECT_EQ(db.Run("select Id from T where Qty={T.Price-1}"), 2);
     EXPECT_EQ(queries::Lines(*db.result), (std::vector<std::string>{"1", "3"}));
+}
+
+// A formula column holding an integer past 2^53 gave its double to the 64-bit getters
+// (9007199254740992), while the where compared 9007199254740993 and update T set U=X wrote it.
+// The getters read the value as the where and the update do: as an unsigned cell holding it.
+TEST(clsTFormulaField, TheNumberGettersReadAnIntegerPastTheDoubleAsTheWhereDoes) {
+    struct Case {
+        const char* literal;
+        std::uint64_t u64;
+        std::int64_t i64;
+    };
+    const Case cases[] = {
+        {"9007199254740993", 9007199254740993u, 9007199254740993},
+        {"18446744073709551615", 18446744073709551615u, 9223372036854775807},
+        {"9223372036854775807", 9223372036854775807u, 9223372036854775807},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        queries::Archive db;
+        db.Table("T", "Id(+),U(U)", "U", {});
+        tavrile::clsRowSet& t = db.Table("T");
+        const tavrile::clsRow* row = t.NewLocalDataRow();
+        ASSERT_EQ(t.AddFormula("X", c.literal, false), 2);
+        EXPECT_EQ(t.GetU64FieldByName("X", 0, -1), c.u64);
+        EXPECT_EQ(static_cast<const Formula*>(row->GetFieldByColumn(2))->GetI64(0), c.i64);
+        EXPECT_EQ(db.Run((std::string("select Id from T where X=") + c.literal).c_str()), 1);
+        ASSERT_EQ(db.Run("update T set U=X"), 1);
+        EXPECT_EQ(t.GetU64FieldByName("U", 0, -1), c.u64);
+    }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "tavrile/formula/clsOperando.h"
 
@@ -556,6 +557,63 @@ TEST(clsOperando, DatesCompareWithTextsAsDates) {
     EXPECT_TRUE(date == Text("01/01/2020 12:00"));
     EXPECT_TRUE(Text("01/01/2020") < date);
     EXPECT_TRUE(empty != Text("01/01/2020"));
+}
+
+// A money or date cell's value carried only its double: the largest cents printed and read back
+// as 92233720368547760, a time lost its last millisecond. The value keeps the cell's own whole:
+// money prints as the money cell does and a whole amount compares exactly; copies keep both,
+// arithmetic gives a plain number.
+TEST(clsOperando, MoneyAndDatesKeepTheCellsValueWhole) {
+    const auto money = [](std::int64_t cents, int decimals) {
+        dorvbase::clsCurrency amount(0.0, decimals);
+        amount.SetValue(cents);
+        clsOperando value;
+        value.SetMoney(amount);
+        return value;
+    };
+    struct Case {
+        std::int64_t cents;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {{INT64_MAX, 2, "92233720368547758.07"},
+                          {INT64_MIN, 2, "-92233720368547758.08"},
+                          {900719925474099300, 2, "9007199254740993"},
+                          {10, 2, "0.1"},
+                          {-1, 2, "-0.01"},
+                          {0, 2, "0"},
+                          {1234, 3, "1.234"},
+                          {5, 0, "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const clsOperando value = money(c.cents, c.decimals);
+        EXPECT_TRUE(value.IsMoney());
+        EXPECT_EQ(value.GetType(), clsOperando::kNumber);
+        EXPECT_EQ(Form(value), c.text);
+        const clsOperando copy(value);
+        EXPECT_EQ(copy.GetMoney().GetValue(), c.cents);
+        EXPECT_EQ(copy.GetMoney().GetDecimals(), c.decimals);
+        clsOperando sum = value;
+        sum += Number(0);
+        EXPECT_FALSE(sum.IsMoney());
+        EXPECT_EQ(sum.GetDouble(), value.GetDouble());
+    }
+    // A whole amount meets an integer exactly, a fraction by its double.
+    const clsOperando whole = money(900719925474099300, 2);
+    EXPECT_TRUE(whole == Literal(9007199254740993u));
+    EXPECT_TRUE(whole > Number(0x1p53));
+    EXPECT_TRUE(whole < money(900719925474099400, 2));
+    EXPECT_TRUE(money(10, 2) == Number(0.1));
+    EXPECT_EQ(Number(0.1).GetMoney().GetValue(), 0);  // no money
+
+    const dorvbase::clsDateTime last(9999, 12, 31, 23, 59, 59999);
+    const dorvbase::clsDateTime first(1, 1, 1, 0, 0, 1);
+    for (const dorvbase::clsDateTime& day : {last, first, dorvbase::clsDateTime()}) {
+        clsOperando date;
+        date.SetDate(day);
+        EXPECT_EQ(clsOperando(date).GetDate().GetU64(), day.GetU64());
+    }
+    EXPECT_EQ(Text("x").GetDate().GetU64(), dorvbase::clsDateTime().GetU64());  // no date
 }
 
 TEST(clsOperando, NullIsFalseForEveryComparisonAndLogic) {

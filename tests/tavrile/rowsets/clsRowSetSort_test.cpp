@@ -663,6 +663,43 @@ TEST(clsRowSetSort, RandomArraysAndFormulasSortAsAStableSort) {
     }
 }
 
+// A sort by a number formula column ranked its values' texts: N = T.F*1 over 7, 1000, 16, 2.5,
+// -1, 0, -0, 1e3 and 100 came out as -0, -1, 0, 100, 1000, 1000, 16, 2.5, 7, while N<16 and a
+// join on N go by value. A formula's value ranks in its own kind: a NaN first, then numbers by
+// value, then texts.
+TEST(clsRowSetSort, AFormulaColumnSortsByItsValueInItsOwnKind) {
+    queries::Archive db;
+    db.Table("T", "Id(+),F(F)", "F", {"7", "1000", "16", "2.5", "-1", "0", "-0", "1e3", "100"});
+    clsRowSet& t = db.Table("T");
+    ASSERT_EQ(t.AddFormula("N", "T.F*1", false), 2);
+    ASSERT_EQ(t.AddFormula("M", "IF(T.F>50,'x'&T.F,T.F)", false), 3);
+    using Ids = std::vector<std::string>;
+    const Ids up = {"5", "6", "7", "4", "1", "3", "9", "2", "8"};
+    const Ids down = {"2", "8", "9", "3", "1", "4", "6", "7", "5"};
+    struct Case {
+        const char* order;
+        Ids ids;
+    };
+    const Case cases[] = {{"N", up}, {"N desc", down}, {"M", up}, {"M desc", down}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        ASSERT_TRUE(t.Sort("Id"));
+        ASSERT_TRUE(t.Sort(c.order));
+        EXPECT_EQ(queries::Column(t, "Id"), c.ids);
+        ASSERT_TRUE(t.Sort("Id"));
+        ASSERT_EQ(db.Run((std::string("select Id,N,M from T order by ") + c.order).c_str()), 9);
+        EXPECT_EQ(queries::Column(*db.result, "Id"), c.ids);
+    }
+    EXPECT_EQ(db.Run("select Id from T where N<16"), 5);
+    // A NaN ranks first, before every number and text.
+    ASSERT_TRUE(t.Sort("Id"));
+    t.SetDoubleFieldByColumn(1, std::numeric_limits<double>::quiet_NaN(), 8, -1);
+    ASSERT_TRUE(t.Sort("N"));
+    EXPECT_EQ(queries::Column(t, "Id")[0], "9");
+    ASSERT_TRUE(t.Sort("N desc"));
+    EXPECT_EQ(queries::Column(t, "Id")[8], "9");
+}
+
 TEST(clsRowSetSort, QueryOrderByOfRandomRowsIsTheTablesStableOrderFiltered) {
     queries::Archive db;
     db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", kEveryType, "", "", ""), nullptr);

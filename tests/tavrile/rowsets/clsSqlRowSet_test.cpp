@@ -630,6 +630,172 @@ TEST(clsSqlRowSet, NumbersPassByValueOnEveryPath) {
     EXPECT_EQ(t.GetU64FieldByName("Um", 0, -1), 9007199254740993u);
 }
 
+// Money copied by a statement went through the formula's double: update T set C2=C and
+// UpdateField("C2", "T.C") turned 92233720368547758.07 and -92233720368547758.08 into 0 and
+// 9007199254740993.00 into 9007199254740994.00 (so that where C=C2 missed the row), a column
+// filled from T.C the same, and a formula column T.C gave GetCurrFieldByName
+// 9007199254740994.56. Every path passes the cents.
+TEST(clsSqlRowSet, MoneyPassesAsItsCentsOnEveryPath) {
+    const char* amounts[] = {"92233720368547758.07",
+                             "-92233720368547758.08",
+                             "9007199254740993.00",
+                             "123456789012345.67",
+                             "0.10",
+                             "-0.01",
+                             "0.00"};
+    struct Case {
+        const char* name;
+        std::function<dorvbase::clsCurrency(queries::Archive&)> path;
+    };
+    const auto column = [](queries::Archive& db, const char* name) {
+        return db.Table("T").GetCurrFieldByName(name, 0, -1);
+    };
+    const auto update = [&column](const char* statement, const char* name) {
+        return [&column, statement, name](queries::Archive& db) {
+            EXPECT_EQ(db.Run(statement), 1);
+            return column(db, name);
+        };
+    };
+    const Case paths[] = {
+        {"update", update("update T set C2=C", "C2")},
+        {"update by the table's name", update("update T set C2=T.C", "C2")},
+        {"an earlier assignment", update("update T set A=T.C,C2=A", "C2")},
+        {"a formula column", update("update T set C2=Fm", "C2")},
+        {"into a text cell", update("update T set X=C", "X")},
+        {"UpdateField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").UpdateField("C2", "T.C", true, false, false, {}), 1);
+             return column(db, "C2");
+         }},
+        {"AddField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").AddField("H", 'C', "T.C", false), 5);
+             return column(db, "H");
+         }},
+        {"a formula column's money", [&](queries::Archive& db) { return column(db, "Fm"); }},
+    };
+    for (const char* amount : amounts)
+        for (const Case& c : paths) {
+            SCOPED_TRACE(std::string(c.name) + ": " + amount);
+            queries::Archive db;
+            db.Table("T", "Id(+),C(C),C2(C),X(T)", "X", {"''"});
+            db.Table("T").SetTextFieldByName("C", amount, 0, -1);
+            ASSERT_EQ(db.Table("T").AddFormula("Fm", "T.C", false), 4);
+            EXPECT_EQ(std::string(c.path(db).Format(false, false)), amount);
+            if (std::string(c.name) == "update") {
+                EXPECT_EQ(db.Run("select Id from T where C=C2"), 1);
+            }
+        }
+}
+
+// A date with a time copied by a statement lost a millisecond through its day number:
+// update T set D2=D and UpdateField made 23:59:59 23:59:58.999, 12:34:56.789 12:34:56.788 and
+// 00:00:00.001 00:00:00 (where D=D2 then missed the row); a formula column T.D read by
+// GetDateFieldByName gave the day without its time, in the table and in a join result. Every path
+// passes the day and its milliseconds.
+TEST(clsSqlRowSet, ADatePassesWithItsTimeOnEveryPath) {
+    const char* dates[] = {"01/01/0001 00:00:00.001",
+                           "31/12/9999 23:59:59.999",
+                           "15/06/2024 12:34:56.789",
+                           "01/01/2000 23:59:59",
+                           "29/02/2024",
+                           ""};
+    struct Case {
+        const char* name;
+        std::function<dorvbase::clsDateTime(queries::Archive&)> path;
+    };
+    const auto column = [](queries::Archive& db, const char* name) {
+        return db.Table("T").GetDateFieldByName(name, 0, -1);
+    };
+    const auto update = [&column](const char* statement, const char* name) {
+        return [&column, statement, name](queries::Archive& db) {
+            EXPECT_EQ(db.Run(statement), 1);
+            return column(db, name);
+        };
+    };
+    const Case paths[] = {
+        {"update", update("update T set D2=D", "D2")},
+        {"update by the table's name", update("update T set D2=T.D", "D2")},
+        {"an earlier assignment", update("update T set A=T.D,D2=A", "D2")},
+        {"a formula column", update("update T set D2=Fd", "D2")},
+        {"UpdateField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").UpdateField("D2", "T.D", true, false, false, {}), 1);
+             return column(db, "D2");
+         }},
+        {"AddField",
+         [&](queries::Archive& db) {
+             EXPECT_EQ(db.Table("T").AddField("H", 'D', "T.D", false), 4);
+             return column(db, "H");
+         }},
+        {"a formula column's date", [&](queries::Archive& db) { return column(db, "Fd"); }},
+        {"a join result's formula column",
+         [&](queries::Archive& db) {
+             db.Table("K", "Id(+),N(L)", "N", {"1"});
+             EXPECT_EQ(db.Run("select * from T inner join K on T.Id=K.Id"), 1);
+             return db.result->GetDateFieldByName("T.Fd", 0, -1);
+         }},
+    };
+    for (const char* date : dates)
+        for (const Case& c : paths) {
+            SCOPED_TRACE(std::string(c.name) + ": " + date);
+            queries::Archive db;
+            db.Table("T", "Id(+),D(D),D2(D)", "D2", {"''"});
+            db.Table("T").SetTextFieldByName("D", date, 0, -1);
+            ASSERT_EQ(std::string(db.Table("T").GetTextFieldByName("D", 0, -1)), date);
+            ASSERT_EQ(db.Table("T").AddFormula("Fd", "T.D", false), 3);
+            EXPECT_EQ(std::string(c.path(db).GetDateTime()), date);
+            if (std::string(c.name) == "update") {
+                EXPECT_EQ(db.Run("select Id from T where D=D2"), 1);
+            }
+        }
+}
+
+// The plain where read a number constant against a double column as a double, the braced form
+// exactly: over f = 2^53, where f='9007199254740993' (bare, and 0x20000000000001 too) selected
+// the row and f<'9007199254740993' none, while {W.f=9007199254740993}=1, where f=t (t a text of
+// those digits) and U columns compared exactly. Both forms give the exact answer.
+TEST(clsSqlRowSet, APlainWhereReadsANumberConstantAgainstADoubleExactly) {
+    queries::Archive db;
+    db.Table("W", "Id(+),f(F),a(f),t(T)", "f,a,t",
+             {"9007199254740992,9007199254740992,'9007199254740993'",
+              "9007199254740994,9007199254740994,'9007199254740994'", "0.5,0.5,'0.5'"});
+    struct Case {
+        const char* op;
+        const char* constant;  // as the plain where writes it; the braced form unquoted
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"=", "'9007199254740993'", {}},
+        {"=", "9007199254740993", {}},
+        {"=", "0x20000000000001", {}},
+        {"<", "'9007199254740993'", {"1", "3"}},
+        {"<=", "9007199254740993", {"1", "3"}},
+        {">", "9007199254740993", {"2"}},
+        {"<>", "9007199254740993", {"1", "2", "3"}},
+        {"=", "9007199254740992", {"1"}},
+        {"=", "'18446744073709551615'", {}},
+        {"<", "18446744073709551615", {"1", "2", "3"}},
+        {"=", "0.5", {"3"}},
+    };
+    for (const Case& c : cases)
+        for (const char* column : {"f", "a"}) {
+            std::string bare = c.constant;
+            if (bare[0] == '\'') bare = bare.substr(1, bare.size() - 2);
+            for (const std::string& where : {std::string(column) + c.op + c.constant,
+                                             std::string("{W.") + column + c.op + bare + "}=1"}) {
+                SCOPED_TRACE(where);
+                EXPECT_EQ(db.Run(("select Id from W where " + where).c_str()),
+                          static_cast<int>(c.ids.size()));
+                EXPECT_EQ(Lines(*db.result), c.ids);
+            }
+        }
+    // The text column meets the double by the same rule, on either side.
+    EXPECT_EQ(db.Run("select Id from W where f=t"), 2);
+    EXPECT_EQ(Lines(*db.result), (Strings{"2", "3"}));
+    EXPECT_EQ(db.Run("select Id from W where f<-9007199254740993"), 0);
+}
+
 TEST(clsSqlRowSet, FirstMatchOnlyWithoutOrder) {
     WhereTable db;
     EXPECT_EQ(db.Run("select * from W where c=3", true), 1);

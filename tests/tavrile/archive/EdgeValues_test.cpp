@@ -1,0 +1,475 @@
+// EdgeValues_test.cpp
+// The edge-value table: for every cell letter, scalar and array, the values at its type's edges
+// (zero and -0, the least and the largest, 2^53 - 1 and 2^53 + 1, 2^63 - 1, 2^64 - 1, NaN and the
+// infinities, denormals, 0.1, money's largest cents, a date's first and last millisecond, texts
+// of such numbers), set as texts and pushed through every path a value takes: the getters, an
+// update, UpdateField, a column filled from a formula, a formula column's getters, a join
+// result, the plain and the braced where against a constant and against another cell, a sort,
+// a save and load, the keys of a keyed write and a table linked through the SQLite driver. Each
+// value arrives as itself, or the path refuses it and tells why.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qvodbc/clsOdbcDatabase.h"
+#include "support/OdbcEnvironment.h"
+#include "support/TempFolder.h"
+#include "tavrile/archive/clsArchivio.h"
+#include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/Tables.h"
+
+using dorvbase::clsString;
+using tavrile::clsRowSet;
+using tavrile::clsTableInfo;
+using Ids = std::set<int>;
+
+namespace {
+
+// The values of each element type, as texts a cell is given.
+struct Values {
+    char type;  // the upper-case letter
+    std::vector<const char*> texts;
+};
+const Values kValues[] = {
+    {'F',
+     {"0", "-0", "5e-324", "2.2250738585072014e-308", "1.7976931348623157e308",
+      "-1.7976931348623157e308", "9007199254740991", "9007199254740993", "9223372036854775807",
+      "18446744073709551615", "0.1", "92233720368547758.07", "nan", "inf", "-inf"}},
+    {'S',
+     {"0", "-0", "1e-45", "1.1754944e-38", "3.4028235e38", "-3.4028235e38", "16777215", "16777217",
+      "0.1", "3.14", "nan", "inf", "-inf"}},
+    {'C',
+     {"0", "0.01", "-0.01", "0.1", "92233720368547758.07", "-92233720368547758.08",
+      "9007199254740993", "9007199254740991.99"}},
+    {'D',
+     {"", "01/01/0001 00:00:00.001", "31/12/9999 23:59:59.999", "29/02/2024 00:00:00.001",
+      "15/06/2024 23:59:59.999", "01/01/2000"}},
+    {'U',
+     {"0", "1", "9007199254740991", "9007199254740993", "9223372036854775807",
+      "9223372036854775808", "18446744073709551615"}},
+    {'L', {"0", "1", "-1", "2147483647", "-2147483648"}},
+    {'I', {"0", "-1", "32767", "-32768"}},
+    {'H', {"a", "Z", "0", "~", ""}},
+    {'B', {"0", "1"}},
+    {'T',
+     {"", "abc", "9007199254740993", "18446744073709551615", "92233720368547758.07", "-0", "0.1",
+      "nan", "1e-45", "31/12/9999 23:59:59.999"}},
+};
+
+// Every cell letter: the scalars, then the arrays.
+constexpr const char* kLetters = "FSCDULIHBTfscdulihbt";
+
+char TypeOf(char letter) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
+
+bool IsArray(char letter) {
+    return std::islower(static_cast<unsigned char>(letter)) != 0;
+}
+
+const std::vector<const char*>& TextsOf(char letter) {
+    for (const Values& values : kValues)
+        if (values.type == TypeOf(letter)) return values.texts;
+    static const std::vector<const char*> kNone;
+    return kNone;
+}
+
+// The shortest texts that read back as the double or float; "nan" for a NaN of either sign.
+std::string Shortest(double value) {
+    if (std::isnan(value)) return "nan";
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+std::string ShortestFloat(float value) {
+    if (std::isnan(value)) return "nan";
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// A money text of sign, digits and at most two decimals as its amount with two decimals.
+std::string Cents(const std::string& text) {
+    const std::size_t point = text.find('.');
+    std::string whole = point == std::string::npos ? text : text.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    while (fraction.size() < 2) fraction += '0';
+    return whole + "." + fraction;
+}
+
+// The value a cell of type reads text as, told by the C library's readers, in Exact's form.
+std::string Expected(char type, const std::string& text) {
+    switch (type) {
+        case 'F':
+            return Shortest(std::strtod(text.c_str(), nullptr));
+        case 'S':
+            return ShortestFloat(std::strtof(text.c_str(), nullptr));
+        case 'C':
+            return Cents(text);
+        case 'U':
+            return std::to_string(std::strtoull(text.c_str(), nullptr, 10));
+        case 'L':
+        case 'I':
+            return std::to_string(std::strtol(text.c_str(), nullptr, 10));
+        case 'H':
+            return std::to_string(static_cast<int>(static_cast<signed char>(text[0])));
+        default:  // B, D, T: the texts given are the cells' own
+            return text;
+    }
+}
+
+// The value of column name of row (an array's element 0) read by the getter of type, exactly,
+// as a text: the shortest text of a double or float, money with its decimals, the date text to
+// the millisecond, an integer's digits, a char's signed code, a text itself.
+std::string Exact(const clsRowSet& set, char type, const char* name, int row) {
+    switch (type) {
+        case 'F':
+            return Shortest(set.GetDoubleFieldByName(name, row, 0));
+        case 'S':
+            return ShortestFloat(static_cast<float>(set.GetDoubleFieldByName(name, row, 0)));
+        case 'C':
+            return set.GetCurrFieldByName(name, row, 0).Format(false, false).c_str();
+        case 'D':
+            return set.GetDateFieldByName(name, row, 0).GetDateTime().c_str();
+        case 'U':
+            return std::to_string(set.GetU64FieldByName(name, row, 0));
+        case 'L':
+        case 'I':
+            return std::to_string(set.GetIntFieldByName(name, row, 0));
+        case 'B':
+            return set.GetBoolFieldByName(name, row, 0) ? "1" : "0";
+        case 'H':
+            return std::to_string(
+                static_cast<int>(static_cast<signed char>(set.GetCharFieldByName(name, row, 0))));
+        default: {
+            const clsString text = set.GetTextFieldByName(name, row, 0);
+            return std::string(text.c_str(), static_cast<std::size_t>(text.Length()));
+        }
+    }
+}
+
+// Whether two exact texts of type are one value for the where and the keys: a NaN equals
+// nothing, -0 equals 0, texts (and chars, by their texts) ignore ASCII case.
+bool SameValue(char type, std::string a, std::string b) {
+    if (type == 'F' || type == 'S') {
+        if (a == "nan" || b == "nan") return false;
+        if (a == "-0") a = "0";
+        if (b == "-0") b = "0";
+    }
+    if (type == 'T')
+        for (std::string* s : {&a, &b})
+            for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return a == b;
+}
+
+// A date text (dd/mm/yyyy, a time after it) as a text that orders as the dates do.
+std::string DateOrder(const std::string& date) {
+    if (date.empty()) return "";
+    std::string time = date.size() > 10 ? date.substr(11) : "00:00:00";
+    if (time.size() == 8) time += ".000";
+    return date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2) + time;
+}
+
+// -1, 0 or 1 of two exact texts of type in a sort by a column of the type (formula false) or by
+// a formula column reading it (a char there is its one-character text): a NaN first, numbers by
+// value, money by its cents, dates in time, a char by its signed code, texts ignoring ASCII case.
+int OrderOf(char type, bool formula, const std::string& a, const std::string& b) {
+    const auto sign = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
+    switch (type) {
+        case 'F':
+        case 'S':
+            if (a == "nan" || b == "nan") return (b == "nan") - (a == "nan");
+            return sign(std::strtod(a.c_str(), nullptr), std::strtod(b.c_str(), nullptr));
+        case 'C': {
+            const auto cents = [](std::string text) {
+                text.erase(text.find('.'), 1);
+                return std::strtoll(text.c_str(), nullptr, 10);
+            };
+            return sign(cents(a), cents(b));
+        }
+        case 'D':
+            return sign(DateOrder(a), DateOrder(b));
+        case 'U':
+            return sign(std::strtoull(a.c_str(), nullptr, 10),
+                        std::strtoull(b.c_str(), nullptr, 10));
+        case 'H':
+            if (formula) {
+                const auto folded = [](const std::string& code) {
+                    const char c = static_cast<char>(std::atoi(code.c_str()));
+                    return c ? std::tolower(static_cast<unsigned char>(c)) : 0;
+                };
+                return sign(folded(a), folded(b));
+            }
+            [[fallthrough]];
+        case 'L':
+        case 'I':
+        case 'B':
+            return sign(std::atoi(a.c_str()), std::atoi(b.c_str()));
+        default: {
+            std::string x = a;
+            std::string y = b;
+            for (std::string* s : {&x, &y})
+                for (char& c : *s)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return sign(x, y);
+        }
+    }
+}
+
+bool IsNaNOrInfinity(char type, const std::string& exact) {
+    return (type == 'F' || type == 'S') && (exact == "nan" || exact == "inf" || exact == "-inf");
+}
+
+// The text of value quoted for a statement, inner quotes doubled.
+std::string Quoted(const std::string& value) {
+    std::string out = "'";
+    for (const char c : value) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// A number literal of the formula language for a number's text: a negative one as 0 minus its
+// magnitude, since a minus after a comparison is the binary one.
+std::string Literal(const std::string& number) {
+    return number[0] == '-' ? "0" + number : number;
+}
+
+// value (exact, of type) as a braced formula writes it: numbers as literals (a float as the
+// double it widens to, money as its cell prints it), dates, chars and texts quoted; empty for a
+// NaN or an infinity, which no literal writes.
+std::string BracedLiteral(char type, const std::string& exact, const std::string& shown) {
+    if (IsNaNOrInfinity(type, exact)) return "";
+    switch (type) {
+        case 'S':
+            return Literal(Shortest(static_cast<double>(std::strtof(exact.c_str(), nullptr))));
+        case 'C':
+            return Literal(shown);
+        case 'F':
+        case 'U':
+        case 'L':
+        case 'I':
+        case 'B':
+            return Literal(exact);
+        case 'H':
+        case 'D':
+        case 'T':
+        default:
+            return Quoted(shown);
+    }
+}
+
+class EdgeValues : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        options_ = "DRIVER={SQLite3};Database=" + Path("edges.db") + ";SyncPragma=OFF;";
+        db_.Table("K", "Id(L)", "Id", {});
+        for (int id = 1; id <= 20; ++id)
+            db_.Run(("insert into K(Id)values(" + std::to_string(id) + ")").c_str());
+        ASSERT_EQ(db_.archive.AddRecord("ZSYSODBC", "Name,Driver,Options",
+                                        ("'ext','','" + options_ + "'").c_str()),
+                  1);
+        ASSERT_TRUE(db_.archive.LinkODBC()) << db_.archive.GetLastError();
+    }
+
+    // The table of letter: Id (1 up), X and X2 of the letter, Name, and the formula column
+    // Fx = X; X is its key. Row i holds the letter's value i in X, and X2 has it too.
+    clsRowSet& Fill(char letter, const std::string& table) {
+        const std::string l(1, letter);
+        db_.archive.CreateFromTableInfo(
+            clsTableInfo(table.c_str(), ("Id(L),X(" + l + "),X2(" + l + "),Name(T)").c_str(), "X",
+                         "", ""),
+            nullptr);
+        clsRowSet& set = db_.Table(table.c_str());
+        const std::vector<const char*>& texts = TextsOf(letter);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            tavrile::clsRow* row = set.NewLocalDataRow();
+            row->SetIntFieldByColumn(0, static_cast<int>(i) + 1, 0);
+            row->SetTextFieldByColumn(1, texts[i], 0);
+        }
+        EXPECT_EQ(set.AddFormula("Fx", (table + ".X").c_str(), false), 4);
+        return set;
+    }
+
+    // The Ids of the rows a select of Ids gives.
+    Ids Selected(const std::string& statement) {
+        Ids ids;
+        if (db_.Run(statement.c_str()) < 0) return {-1};
+        for (int row = 0; row < db_.result->GetRowsCount(); ++row)
+            ids.insert(db_.result->GetIntFieldByName("Id", row, 0));
+        return ids;
+    }
+
+    bool RunOnFile(const std::string& sql) const {
+        qvodbc::clsOdbcDatabase file(16);
+        return file.Connect(options_.c_str()) && file.SqlExecute(sql.c_str(), true);
+    }
+
+    queries::Archive db_;
+    std::string options_;
+};
+
+}  // namespace
+
+TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
+    for (const char* at = kLetters; *at; ++at) {
+        const char letter = *at;
+        const char type = TypeOf(letter);
+        const std::string table = std::string("E") + (IsArray(letter) ? "a" : "") + type;
+        SCOPED_TRACE(std::string("letter ") + letter);
+        clsRowSet& set = Fill(letter, table);
+        const std::vector<const char*>& texts = TextsOf(letter);
+        const int n = static_cast<int>(texts.size());
+        std::vector<std::string> exact(texts.size());  // each row's value
+        std::vector<std::string> shown(texts.size());  // its text form
+        for (int i = 0; i < n; ++i) {
+            exact[i] = Exact(set, type, "X", i);
+            shown[i] = set.GetTextFieldByName("X", i, 0).c_str();
+        }
+        // The rows each value equals, by Id.
+        const auto equal = [&](int i) {
+            Ids ids;
+            for (int j = 0; j < n; ++j)
+                if (SameValue(type, exact[i], exact[j])) ids.insert(j + 1);
+            return ids;
+        };
+        // Every row of column name holds its own value, read by the getter of type.
+        const auto expectWhole = [&](const clsRowSet& rows, const char* name, const char* path) {
+            for (int row = 0; row < rows.GetRowsCount(); ++row) {
+                const int id = rows.GetIntFieldByName(
+                    rows.HasField("Id") ? "Id" : (table + ".Id").c_str(), row, 0);
+                ASSERT_TRUE(id >= 1 && id <= n) << path;
+                EXPECT_EQ(Exact(rows, type, name, row), exact[id - 1])
+                    << path << ": " << texts[id - 1];
+            }
+        };
+
+        // 1. The text read by the cell, as the C library reads it.
+        for (int i = 0; i < n; ++i) EXPECT_EQ(exact[i], Expected(type, texts[i])) << texts[i];
+
+        // 2. Copies by a statement, a row operation and a column filled from a formula; a
+        // formula column's getters; a join result's columns; a save and load.
+        ASSERT_EQ(db_.Run(("update " + table + " set X2=X").c_str()), n);
+        expectWhole(set, "X2", "update set");
+        ASSERT_EQ(db_.Run(("update " + table + " set X2=Fx").c_str()), n);
+        expectWhole(set, "X2", "update set from the formula column");
+        ASSERT_EQ(set.UpdateField("X2", (table + ".X").c_str(), true, false, false, {}), 1);
+        expectWhole(set, "X2", "UpdateField");
+        ASSERT_EQ(set.AddField("A", letter, (table + ".X").c_str(), false), 5);
+        expectWhole(set, "A", "AddField");
+        ASSERT_TRUE(set.RemoveField("A"));
+        expectWhole(set, "Fx", "a formula column's getter");
+        ASSERT_EQ(
+            db_.Run(("select * from " + table + " inner join K on " + table + ".Id=K.Id").c_str()),
+            n);
+        expectWhole(*db_.result, (table + ".X").c_str(), "a join result");
+        expectWhole(*db_.result, (table + ".Fx").c_str(), "a join result's formula column");
+        const std::unique_ptr<clsRowSet> loaded = tables::Reloaded(set);
+        ASSERT_TRUE(loaded);
+        expectWhole(*loaded, "X", "save and load");
+
+        // 3. The plain and the braced where against a constant select the rows of the value.
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(texts[i]);
+            const std::string select = "select Id from " + table + " where ";
+            EXPECT_EQ(Selected(select + "X=" + Quoted(type == 'H' ? shown[i] : exact[i])),
+                      equal(i));
+            const std::string literal = BracedLiteral(type, exact[i], shown[i]);
+            if (!literal.empty()) {
+                EXPECT_EQ(Selected(select + "{" + table + ".X=" + literal + "}=1"), equal(i));
+            }
+            // A whole number a double does not hold (2^53 + 1) is no double's value, in both
+            // forms; any other text of a number names the double nearest.
+            if (type != 'F') continue;
+            const std::string text = texts[i];
+            const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
+            const Ids named =
+                digits && Shortest(std::strtod(text.c_str(), nullptr)) != text ? Ids{} : equal(i);
+            EXPECT_EQ(Selected(select + "X=" + Quoted(text)), named);
+            if (digits) {
+                EXPECT_EQ(Selected(select + "{" + table + ".X=" + text + "}=1"), named);
+            }
+        }
+        // Against another cell: every row but a NaN's.
+        Ids ordered;
+        for (int i = 0; i < n; ++i)
+            if (SameValue(type, exact[i], exact[i])) ordered.insert(i + 1);
+        EXPECT_EQ(Selected("select Id from " + table + " where X=X2"), ordered);
+        EXPECT_EQ(
+            Selected("select Id from " + table + " where {" + table + ".X=" + table + ".X2}=1"),
+            ordered);
+
+        // 4. A sort by the column, and by the formula column, keeps every value whole, in order.
+        for (const char* key : {"X", "X desc", "Fx", "Fx desc"}) {
+            SCOPED_TRACE(key);
+            ASSERT_EQ(db_.Run(("select Id,X,Fx from " + table + " order by " + key).c_str()), n);
+            expectWhole(*db_.result, "X", "a sort");
+            const bool descending = std::string(key).find("desc") != std::string::npos;
+            const bool formula = key[0] == 'F';
+            for (int row = 1; row < n; ++row) {
+                const int a = db_.result->GetIntFieldByName("Id", row - 1, 0) - 1;
+                const int b = db_.result->GetIntFieldByName("Id", row, 0) - 1;
+                EXPECT_LE(OrderOf(type, formula, exact[a], exact[b]) * (descending ? -1 : 1), 0)
+                    << texts[a] << " before " << texts[b];
+            }
+        }
+        if (IsArray(letter)) continue;
+
+        // 5. A keyed write names the rows of its key's value; a NaN or an infinity, and the
+        // empty date, are no value a key names: refused and told.
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(texts[i]);
+            ASSERT_EQ(db_.Run(("update " + table + " set Name='-'").c_str()), n);
+            const std::string key = type == 'H' || type == 'D' || type == 'T' ? shown[i] : exact[i];
+            dorvbase::clsCStrings keys;
+            keys.cAdd(key.c_str(), 1);
+            db_.archive.SetTextFieldsByPrimaryKey(table.c_str(), "Name", keys, "HIT");
+            const Ids hit = Selected("select Id from " + table + " where Name='HIT'");
+            if (IsNaNOrInfinity(type, exact[i]) || (type == 'D' && key.empty())) {
+                EXPECT_EQ(hit, Ids{});
+                EXPECT_EQ(
+                    db_.archive.GetLastError(),
+                    clsString(
+                        (table + ": '" + key + "' is not exactly one value of the key X").c_str()));
+            } else {
+                EXPECT_EQ(hit, equal(i));
+            }
+        }
+
+        // 6. A table linked through the SQLite driver: each value written by the archive's
+        // insert as its text into a text column, and for an integer letter into an integer
+        // column too, and selected back into cells of the letter. An integer past 2^63 - 1 the
+        // database keeps as a real, which its driver gives an integer column's fetch cut short:
+        // such a value goes into the text column alone.
+        const std::string linked = "L" + std::string(1, type);
+        const bool integer = type == 'U' || type == 'L' || type == 'I' || type == 'B';
+        ASSERT_TRUE(RunOnFile("create table " + linked + "(id integer, x varchar(400), n " +
+                              (integer ? "integer" : "varchar(400)") + ")"));
+        const std::string l(1, type);
+        clsTableInfo info(linked.c_str(), ("id(L),x(" + l + "),n(" + l + ")").c_str(), "", "", "");
+        info.odbcDatabase = "ext";
+        ASSERT_EQ(db_.archive.CreateFromTableInfo(info, nullptr), 1);
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(texts[i]);
+            const std::string id = std::to_string(i + 1);
+            const std::string text =
+                Quoted(type == 'H' || type == 'D' || type == 'T' ? shown[i] : exact[i]);
+            const bool both = !integer || std::strtoull(exact[i].c_str(), nullptr, 10) <= INT64_MAX;
+            ASSERT_EQ(db_.Run(("insert into " + linked + "(id,x,n)values(" + id + "," + text + "," +
+                               (both ? text : "null") + ")")
+                                  .c_str()),
+                      1)
+                << db_.archive.GetLastError();
+            ASSERT_EQ(db_.Run(("select * from " + linked + " where id=" + id).c_str()), 1)
+                << db_.archive.GetLastError();
+            EXPECT_EQ(Exact(*db_.result, type, "x", 0), exact[i]);
+            if (both) {
+                EXPECT_EQ(Exact(*db_.result, type, "n", 0), exact[i]);
+            }
+        }
+    }
+}
