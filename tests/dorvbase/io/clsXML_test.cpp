@@ -86,6 +86,7 @@ TEST(clsXML, ReadsTextForgivingly) {
         {"comment keeps its markers", "<!-- note -->", true, "0: {2:!-- note --}"},
         {"CDATA is one token", "<v><![CDATA[ x  <y> ]]></v>", true, "0: {5:v ' x <y> '}"},
         {"CDATA that begins with <", "<v><![CDATA[<b>]]></v>", true, "0: {5:v '<b>'}"},
+        {"CDATA left open", "<v><![CDATA[x  <y> \n", true, "0: {5:v 'x <y>'}"},
         {"doubled quotes", "<a x='it''s' y=\"\"\"q\"\"\"/>", true, "0: {4:a x=it's y=\"q\"}"},
         {"repeated attribute", "<a n=\"1\" n=\"2\"/>", true, "0: {4:a n=1 n=2}"},
         {"text pieces joined", "<p>one<i/>two</p>", true, "0: {5:p 'onetwo' {4:i}}"},
