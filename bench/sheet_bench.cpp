@@ -3,7 +3,9 @@
 // evaluation order (two passes), and over 1,000 cells that each read the cell after them (a
 // pass per cell); FillSheet of a 200 x 50 grid that holds one cell. A plain cell of a last
 // sheet counts the passes (a formula cell after every other adds 1 to it and keeps its own
-// value). The summary gives formula evaluations/s with the passes, and cells added/s.
+// value); over lines of a text cell beside a formula cell that reads the formula of the line
+// before (two passes), at 10,000, 100,000 and 1,000,000 cells. The summary gives formula
+// evaluations/s with the passes, cells/s of the lines, and cells added/s.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,31 +82,54 @@ std::unique_ptr<Book> Chain(int n, bool reversed) {
     return book;
 }
 
-void TimeCompute(benchmark::State& state, int n, bool reversed) {
-    const auto book = Chain(n, reversed);
-    // Checked once: the last cell of the chain holds n + 1.
-    book->archive.ComputeSheets();
-    const int last = reversed ? 3 : n + 2;  // slots: the counter's two cells, then the chain
-    if (book->Value(last) != std::to_string(n + 1)) state.SkipWithError("wrong chain value");
+// Times ComputeSheets over the book, each run from emptied formula values, once the cell at
+// slot has been checked to compute to expected; the passes of the last run.
+int TimeCompute(benchmark::State& state, Book& book, int slot, int expected) {
+    book.archive.ComputeSheets();
+    if (book.Value(slot) != std::to_string(expected)) state.SkipWithError("wrong value");
     int passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        book->Reset();
+        book.Reset();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(book->archive.ComputeSheets());
-        passes = book->Passes();
+        benchmark::DoNotOptimize(book.archive.ComputeSheets());
+        passes = book.Passes();
     }
     state.counters["passes"] = passes;
+    return passes;
+}
+
+void TimeChain(benchmark::State& state, int n, bool reversed) {
+    const auto book = Chain(n, reversed);
+    // The last cell of the chain holds n + 1; slots: the counter's two cells, then the chain.
+    const int passes = TimeCompute(state, *book, reversed ? 3 : n + 2, n + 1);
     // Every formula cell, the counter included, once per pass.
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(n + 1) * passes);
 }
 
 void BM_ComputeSheets_InOrder(benchmark::State& state) {
-    TimeCompute(state, 10000, false);
+    TimeChain(state, 10000, false);
 }
 
 void BM_ComputeSheets_Reversed(benchmark::State& state) {
-    TimeCompute(state, 1000, true);
+    TimeChain(state, 1000, true);
+}
+
+// Lines of S1: A holds a text, B a formula that adds 1 to B of the line before; line 1's B
+// reads a plain 1 in C1. Every cell is a variable, the formulas evaluated once per pass.
+void BM_ComputeSheets_TextBesideFormulas(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0)) / 2;
+    auto book = std::make_unique<Book>();
+    book->AddCell(book->s1, 1, 3, "", "1");
+    for (int row = 1; row <= lines; ++row) {
+        const std::string text = "item " + std::to_string(row);
+        book->AddCell(book->s1, row, 1, "", text.c_str());
+        book->AddCell(book->s1, row, 2,
+                      row == 1 ? "$S1.C1+1" : "$S1.B" + std::to_string(row - 1) + "+1", "");
+    }
+    // The last line's formula, in the last slot, holds lines + 1.
+    TimeCompute(state, *book, book->cells->GetRowsCount() - 1, lines + 1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 constexpr int kFillRows = 200;
@@ -131,6 +156,11 @@ void PrintNote(const NoteReporter& report) {
     for (const char* name : {"BM_ComputeSheets_InOrder", "BM_ComputeSheets_Reversed"})
         std::printf("  %-26s %12.0f formula evaluations/s, %.0f passes\n", name,
                     report.Counter(name, "items_per_second"), report.Counter(name, "passes"));
+    for (const char* name :
+         {"BM_ComputeSheets_TextBesideFormulas/10000", "BM_ComputeSheets_TextBesideFormulas/100000",
+          "BM_ComputeSheets_TextBesideFormulas/1000000"})
+        std::printf("  %-44s %12.0f cells/s, %.0f passes\n", name,
+                    report.Counter(name, "items_per_second"), report.Counter(name, "passes"));
     std::printf("  %-26s %12.0f cells added/s\n", "BM_FillSheet",
                 report.Counter("BM_FillSheet", "items_per_second"));
 }
@@ -139,6 +169,11 @@ void PrintNote(const NoteReporter& report) {
 
 BENCHMARK(BM_ComputeSheets_InOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeSheets_Reversed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeSheets_TextBesideFormulas)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillSheet)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -195,44 +195,128 @@ void DecodeEntities(clsString& text, int from) {
     text.Truncate(w);
 }
 
-// The "&" inside the CDATA sections of text become "&amp;", so that DecodeEntities gives back
-// each section's bytes as they stand. The sections are found as the tokeniser finds them: from
-// each "<![CDATA[" to the next "]]>".
-void ProtectCData(clsString& text) {
-    constexpr std::string_view kOpen = "<![CDATA[", kClose = "]]>";
-    const std::string_view all(text.c_str(), static_cast<std::size_t>(text.Length()));
-    std::size_t open = all.find(kOpen);
-    if (open == std::string_view::npos) return;
-    clsString protectedText;
-    std::size_t copied = 0;
-    for (; open != std::string_view::npos; open = all.find(kOpen, open)) {
-        std::size_t close = all.find(kClose, open + kOpen.size());
-        if (close == std::string_view::npos) close = all.size();
-        for (std::size_t amp = all.find('&', open); amp < close; amp = all.find('&', amp + 1)) {
-            protectedText.Add(all.data() + copied, static_cast<int>(amp + 1 - copied));
-            protectedText += "amp;";
-            copied = amp + 1;
-        }
-        open = close;
-    }
-    protectedText.Add(all.data() + copied, static_cast<int>(all.size() - copied));
-    text.Swap(protectedText);
-}
-
 // ---------------------------------------------------------------- the text's tokens
 
-// The reader's tokens of text: every line break and tab becomes a blank, runs of blanks outside
-// quotes become one; "<" and ">" are tokens of their own, the text between them one trimmed
-// token (a quoted section never splits; a CDATA section's content is one token). The list ends
-// with an empty token.
+constexpr std::string_view kCDataOpen = "<![CDATA[";
+constexpr std::string_view kCDataClose = "]]>";
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether the quote at text[at], inside markup, opens a quoted section: the same quote follows
+// before the next "<" and, in a comment, before the next "-->". Any other quote is an ordinary
+// byte, as every quote in text is.
+bool QuoteCloses(std::string_view text, std::size_t at, bool comment) {
+    const char quote = text[at];
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == quote) return true;
+        if (c == '<' || (comment && c == '-' && text.substr(i, 3) == "-->")) return false;
+    }
+    return false;
+}
+
+// Splits a text into the reader's tokens.
+class Tokeniser {
+public:
+    explicit Tokeniser(clsCStrings& tokens) : tokens_(tokens) {}
+
+    // "<" and ">" are tokens of their own, the text between them one token trimmed of blanks
+    // (white space only gives an empty one); every TAB, LF and CR reads as a blank and runs of
+    // blanks as one. Inside markup a quoted section never splits and keeps its blanks; in text
+    // a quote is an ordinary byte. A CDATA section's content is one token whose "&", "<" and
+    // ">" are entities, so that it is no markup sign and decodes to the content. The list ends
+    // with an empty token.
+    void Split(std::string_view text) {
+        tokens_.Clear(true, true);
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (quote_ != 0) {
+                pending_.AddChar(IsWhiteSpace(c) ? ' ' : c);
+                if (c == quote_) quote_ = 0;
+                ++i;
+            } else if (c == '<' && text.substr(i, kCDataOpen.size()) == kCDataOpen) {
+                Flush();
+                i = CData(text, i + kCDataOpen.size());
+                inMarkup_ = false;
+            } else if (c == '<' || c == '>') {
+                Flush();
+                Add(&c, 1);
+                inMarkup_ = c == '<';
+                if (inMarkup_) comment_ = text.substr(i + 1, 3) == "!--";
+                ++i;
+            } else if (IsWhiteSpace(c)) {
+                if (pending_.GetLast() != ' ') pending_.AddChar(' ');
+                ++i;
+            } else {
+                if (inMarkup_ && (c == '"' || c == '\'') && QuoteCloses(text, i, comment_))
+                    quote_ = c;
+                pending_.AddChar(c);
+                ++i;
+            }
+        }
+        // White space at the end of the text makes no token.
+        if (pending_.Length() != 1 || pending_[0] != ' ') Flush();
+        Add("", 0);
+    }
+
+private:
+    // Appends the n bytes at p as one new token.
+    void Add(const char* p, int n) {
+        if (HandOver(tokens_, std::make_unique<clsString>(p, n), -1) < 0) throw std::bad_alloc();
+    }
+
+    // The pending text, when there is any, as a token without leading and trailing blanks.
+    void Flush() {
+        if (pending_.Length() == 0) return;
+        const char* p = pending_.c_str();
+        int n = pending_.Length();
+        if (*p == ' ') {
+            ++p;
+            --n;
+        }
+        if (n > 0 && p[n - 1] == ' ') --n;
+        Add(p, n);
+        pending_.Truncate(0);
+    }
+
+    // The CDATA content that starts at from, up to "]]>" or the end of the text (without the
+    // blank that ends the text), as one token; the position after it.
+    std::size_t CData(std::string_view text, std::size_t from) {
+        std::size_t end = text.find(kCDataClose, from);
+        const bool closed = end != std::string_view::npos;
+        if (!closed) end = text.size();
+        for (std::size_t i = from; i < end; ++i) {
+            const char c = text[i];
+            if (IsWhiteSpace(c)) {
+                if (pending_.GetLast() != ' ') pending_.AddChar(' ');
+            } else if (c == '&') {
+                pending_ += "&amp;";
+            } else if (c == '<') {
+                pending_ += "&lt;";
+            } else if (c == '>') {
+                pending_ += "&gt;";
+            } else {
+                pending_.AddChar(c);
+            }
+        }
+        if (!closed && pending_.GetLast() == ' ') pending_.Truncate(pending_.Length() - 1);
+        Add(pending_.c_str(), pending_.Length());
+        pending_.Truncate(0);
+        return closed ? end + kCDataClose.size() : end;
+    }
+
+    clsCStrings& tokens_;
+    clsString pending_;      // the token being read, white space folded
+    bool inMarkup_ = false;  // after a "<", before the next ">"
+    bool comment_ = false;   // the markup is a comment ("<!--")
+    char quote_ = 0;         // the quote of the section open in markup, 0 when none
+};
+
 void Tokenise(const clsString& text, clsCStrings& tokens) {
-    clsString normal(text);
-    char* bytes = normal.Buffer();
-    for (int i = 0; i < normal.Length(); ++i)
-        if (bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r') bytes[i] = ' ';
-    normal.RemoveDoubleSpaces(false);
-    ProtectCData(normal);
-    normal.TokenParser("<>", tokens, false, '"', '"', clsString("<![CDATA["), clsString("]]>"));
+    Tokeniser(tokens).Split({text.c_str(), static_cast<std::size_t>(text.Length())});
 }
 
 // ---------------------------------------------------------------- names

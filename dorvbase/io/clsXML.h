@@ -29,10 +29,13 @@ public:
 // tag that begins with "!" is the markup as the reader keeps it ("!-- note --", "!DOCTYPE r")
 // and is written as it stands between "<" and ">"; any other is the comment's text, written
 // between "<!--" and "-->", which may hold no "--" and not end in "-". Either must read back as
-// itself, which a "<" or ">" outside quotes, a TAB, LF or CR, a second blank in a row or a lone
-// double quote prevents. The reader stops at a name it could not write back, as at bad text;
-// the writer refuses a tree that holds one (GetText throws, SaveToFile tells), the kind
+// itself, which a "<" or ">" outside quotes, a TAB, LF or CR or a second blank in a row outside
+// quotes prevents. The reader stops at a name it could not write back, as at bad text; the
+// writer refuses a tree that holds one (GetText throws, SaveToFile tells), the kind
 // constructor's empty tag included.
+// Quotes: inside markup a quote opens a quoted section, which may hold ">" and keeps its
+// blanks, when the same quote follows before the next "<" (in a comment, before "-->"); any
+// other quote, and every quote in text, is an ordinary byte ("<a>5\" x</a>", "<!-- don't -->").
 // Attributes: each follows a blank and is a name, "=" (blanks around it allowed) and a value
 // in double or single quotes (a doubled quote inside stands for one) or, without quotes, a
 // run of bytes with no blank, quote or "="; the reader stops at any other (a name without a

@@ -584,8 +584,10 @@ public:
     // link's name for a linked database (a link LinkODBC could not make, a database not
     // linked, a statement refused, a value a cell or the database cannot take), a table's name
     // for a refused keyed write, the file's path for a save refused, "blob <id>" for a blob
-    // whose file cannot be read, and the formula of a where clause that cannot be read (told
-    // by TellError). Kept until the next failure; empty before the first.
+    // whose file cannot be read, "sheet <idSheet>" for a sheet operation refused,
+    // "SheetImportXML" for a document it could not read, and the formula of a where clause
+    // that cannot be read (told by TellError). Kept until the next failure; empty before the
+    // first.
     const dorvbase::clsString& GetLastError() const { return lastError_; }
     // Sets GetLastError for the link: its name, ": ", then text.
     void TellOdbcError(const dorvbase::clsString& link, const dorvbase::clsString& text);
@@ -783,7 +785,10 @@ public:
     // name ($S1.B7, "$" locks as in $S1.$B$7); "$" + Code + "." is the sheet prefix.
 
     // The last row and the last column a sheet has: its size arrays hold no element past it.
+    // No operation places or moves a cell past it.
     static constexpr int kMaxSheetElement = 1048575;
+    // The most cells one FillSheet adds.
+    static constexpr int kMaxFilledCells = 1 << 20;
 
     // Layout (clsArchivioSheets.cpp)
     // dims := the sheet's sizes, 0 read as defaultDim; their count (0 without the sheet).
@@ -805,21 +810,28 @@ public:
     bool RemoveSheetElements(int idSheet, int row, int nRows, int column, int nColumns);
     // Positive deltas insert rows (columns) before row (column), negative ones remove them:
     // the cells at or after both row and column move by both deltas (removed cells are
-    // deleted), the sizes follow (inserted ones take rowDim, columnDim; after a removal the
-    // later sizes move down and 0 fills the end) and every formula naming the sheet by its
-    // prefix is rewritten. False, with nothing changed, without a current user, for two deltas
-    // of 0, a negative idSheet, a sheet that does not exist, or an insert that would take a
-    // cell or a size past row or column kMaxSheetElement.
+    // deleted; an insert gives an empty cell to each grid position a cell left and no other
+    // cell took, and adds no other, so its cost follows the cells there are), the sizes follow
+    // (inserted ones take rowDim, columnDim; after a removal the later sizes move down and 0
+    // fills the end) and every formula naming the sheet by its prefix is rewritten (see
+    // UpdateSheetFormula). False, with nothing changed, without a current user, for two deltas
+    // of 0, a negative idSheet, a sheet that does not exist, and, told by GetLastError, for an
+    // insert that would take a cell or a size past row or column kMaxSheetElement or a removal
+    // that starts before row or column 1.
     bool InsRemSheetElements(int idSheet, int row, int rowDelta, int column, int columnDelta,
                              int rowDim, int columnDim);
     // Adds a cell for every grid position from row 1, column 1 to lastRow, lastColumn (raised
     // to the sheet's last cell) that has none, and lengthens both size arrays to them. The
-    // number of cells added; 0 without a current user or for a grid past row or column
-    // kMaxSheetElement.
+    // number of cells added; 0 without a current user, and 0 with nothing added, told by
+    // GetLastError, for a grid past row or column kMaxSheetElement or one that would take more
+    // than kMaxFilledCells new cells.
     int FillSheet(int idSheet, int lastRow, int lastColumn);
     // formula with each reference behind prefix to a cell at or after row and column moved by
-    // the deltas (locked parts stay); quoted texts are left alone. An empty prefix gives the
-    // formula unchanged.
+    // the deltas (locked parts stay); quoted texts are left alone. A reference to a removed
+    // cell, or to a cell moved off the sheet (before row or column 1, past kMaxSheetElement),
+    // becomes "#REF", which the formula language refuses; so does a range both of whose
+    // corners leave the sheet, while a range with one corner moved off ends at the sheet's
+    // edge there. An empty prefix gives the formula unchanged.
     static dorvbase::clsString UpdateSheetFormula(const dorvbase::clsString& formula,
                                                   const dorvbase::clsString& prefix, int row,
                                                   int rowDelta, int column, int columnDelta);
@@ -852,13 +864,18 @@ public:
     // Line i of lines goes to row + i, field j (split at every separator, then unquoted with
     // quote, 0 for both ' and ") to column + j: a field beginning with "=" into Formula (Value
     // emptied), any other into Value (Formula emptied). Missing cells are added. Does nothing
-    // without a current user, for row or column below 1 or a negative idSheet; always 1.
+    // without a current user, for row or column below 1 or a negative idSheet (1 all the
+    // same). 1 after the merge; 0, told by GetLastError, with nothing merged for lines that
+    // would place a cell past row or column kMaxSheetElement or when the cells cannot be read,
+    // and for a cell that could not be added (the lines before it merged).
     int MergeSheetFromCSV(int idSheet, int row, int column, const dorvbase::clsCStrings& lines,
                           char separator, char quote);
     // Each text element of the XML text becomes a variable of the current user named tag +
     // ":" + its contextRef (r:Revenue:FY1; a formula reaches it with FV('r:Revenue:FY1'))
     // holding its text, never evaluated; then every cell whose Reference is above " " takes
-    // the value of its Reference as a formula. 1; 0 without a current user.
+    // the value of its Reference as a formula. 1; 0 without a current user, and 0 with nothing
+    // imported for a text the XML reader stops in or when the cells cannot be read
+    // (GetLastError tells).
     int SheetImportXML(const dorvbase::clsString& xml);
 
 private:
@@ -892,15 +909,15 @@ private:
     int incrementalRelease_ = 0;                   // save counter kept in the file
     dorvbase::clsTArray<unsigned int> deleted_{kDeletedPageSize};  // ids of removed tables
     unsigned int archiveCode_ = 0;                                 // random; names blob files
-    dorvbase::clsString archiveCodeText_;       // archiveCode_ as 8 upper-case hex digits
-    unsigned int idObj_ = 1;                    // the last object id handed out; never lowered
-    dorvbase::clsString blobFolder_;            // folder of the blob files
-    clsUser* mainUser_ = nullptr;               // user 0
-    dorvbase::clsPCollection<clsUser> users_;   // owned; the index is the user number
-    bool modified_ = false;                     // tables, system rows or options changed
-    bool corrupted_ = false;                    // a table failed to load
-    clsUser* currentUser_ = nullptr;            // whose parser the operations use
-    dorvbase::clsString path_;                  // the archive file; empty until saved or loaded
+    dorvbase::clsString archiveCodeText_;      // archiveCode_ as 8 upper-case hex digits
+    unsigned int idObj_ = 1;                   // the last object id handed out; never lowered
+    dorvbase::clsString blobFolder_;           // folder of the blob files
+    clsUser* mainUser_ = nullptr;              // user 0
+    dorvbase::clsPCollection<clsUser> users_;  // owned; the index is the user number
+    bool modified_ = false;                    // tables, system rows or options changed
+    bool corrupted_ = false;                   // a table failed to load
+    clsUser* currentUser_ = nullptr;           // whose parser the operations use
+    dorvbase::clsString path_;                 // the archive file; empty until saved or loaded
     // path_'s file as this archive last loaded or saved it; none when there was no file.
     std::optional<dorvbase::platform::FileIdentity> fileIdentity_;
     int tablesScrambled_ = 0;                   // 1 when tableCode_ is not 0

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/archive/clsSheetCellIndex.h"
@@ -65,10 +67,28 @@ struct NamedCell {
 
 // Where a named cell goes: moved when it lies at or after both row and column, but not in a
 // locked coordinate; none when it is a cell of the removed rows or columns, locked or not
-// (that cell is gone), or when it would pass the last row or column. A locked coordinate
-// outside the removed band names a position, which stays.
-std::optional<NamedCell> MoveCell(NamedCell cell, const Shift& shift) {
-    if (cell.row < shift.row || cell.column < shift.column) return cell;
+// (that cell is gone). A locked coordinate outside the removed band names a position, which
+// stays. The place may lie off the sheet (before row or column 1, past the last).
+struct MovedCell {
+    std::int64_t row, column;
+    int locks;
+    bool OnSheet() const {
+        return row >= 1 && row <= clsArchivio::kMaxSheetElement && column >= 1 &&
+               column <= clsArchivio::kMaxSheetElement;
+    }
+    bool Stayed(const NamedCell& cell) const { return row == cell.row && column == cell.column; }
+    // The cell, its coordinates held to the sheet.
+    NamedCell Held() const {
+        const auto hold = [](std::int64_t n) {
+            return static_cast<int>(std::clamp<std::int64_t>(n, 1, clsArchivio::kMaxSheetElement));
+        };
+        return NamedCell{hold(row), hold(column), locks};
+    }
+};
+
+std::optional<MovedCell> MoveCell(NamedCell cell, const Shift& shift) {
+    if (cell.row < shift.row || cell.column < shift.column)
+        return MovedCell{cell.row, cell.column, cell.locks};
     if ((shift.rowDelta < 0 && cell.row < std::int64_t{shift.row} - shift.rowDelta) ||
         (shift.columnDelta < 0 && cell.column < std::int64_t{shift.column} - shift.columnDelta))
         return std::nullopt;
@@ -76,15 +96,16 @@ std::optional<NamedCell> MoveCell(NamedCell cell, const Shift& shift) {
     std::int64_t column = cell.column;
     if (!(cell.locks & clsString::lkRow)) row += shift.rowDelta;
     if (!(cell.locks & clsString::lkColumn)) column += shift.columnDelta;
-    if (row > INT_MAX || column > INT_MAX) return std::nullopt;
-    return NamedCell{static_cast<int>(row), static_cast<int>(column), cell.locks};
+    return MovedCell{row, column, cell.locks};
 }
 
 // A token that names cells of the sheet with the prefix, moved: a single cell, prefix + name
 // (a variable of the formula language), or a range as SUM reads it, written prefix + name ":"
 // name, the prefix before the second name too when the token had the sheet there. The dead
-// reference when it names a removed cell. None, the token staying as written, when it names
-// no cell of the sheet or none of its cells moves.
+// reference when it names a removed cell, a single cell moved off the sheet, or a range whose
+// corners both leave it; a range with one corner moved off keeps reaching the sheet's edge
+// there. None, the token staying as written, when it names no cell of the sheet or none of
+// its cells moves.
 std::optional<clsString> MoveReference(const clsString& token, const clsString& prefix,
                                        const clsString& code, const Shift& shift) {
     const char first = token.GetFirst();
@@ -99,9 +120,10 @@ std::optional<clsString> MoveReference(const clsString& token, const clsString& 
         const auto moved1 = MoveCell(cell1, shift);
         const auto moved2 = MoveCell(cell2, shift);
         if (!moved1 || !moved2) return clsString(kDeadReference);
-        if (*moved1 == cell1 && *moved2 == cell2) return std::nullopt;
-        return prefix + moved1->Name() + ":" + (range.sheetTwice ? prefix : clsString()) +
-               moved2->Name();
+        if (moved1->Stayed(cell1) && moved2->Stayed(cell2)) return std::nullopt;
+        if (!moved1->OnSheet() && !moved2->OnSheet()) return clsString(kDeadReference);
+        return prefix + moved1->Held().Name() + ":" + (range.sheetTwice ? prefix : clsString()) +
+               moved2->Held().Name();
     }
     const int start = prefix.Length();
     if (token.Length() <= start || token.xLeft(start) != prefix) return std::nullopt;
@@ -111,8 +133,9 @@ std::optional<clsString> MoveReference(const clsString& token, const clsString& 
     if (!clsParser::ReadCellName(name, cell.row, cell.column, cell.locks)) return std::nullopt;
     const auto moved = MoveCell(cell, shift);
     if (!moved) return clsString(kDeadReference);
-    if (*moved == cell) return std::nullopt;
-    return prefix + moved->Name();
+    if (moved->Stayed(cell)) return std::nullopt;
+    if (!moved->OnSheet()) return clsString(kDeadReference);
+    return prefix + moved->Held().Name();
 }
 
 }  // namespace
@@ -206,6 +229,15 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + id, false);
     clsRowSet* sheets = Handle(sheet.GetReader());
     if (!sheets || sheets->First() < 0) return false;
+    // A removal from before row (column) 1 would move the cells of the first rows (columns)
+    // off the sheet.
+    if ((rowDelta < 0 && row < 1) || (columnDelta < 0 && column < 1)) {
+        TellError("sheet " + id + ": a removal starts at " +
+                  (rowDelta < 0 && row < 1 ? "row " + clsString(row, 0)
+                                           : "column " + clsString(column, 0)) +
+                  ", before the first; nothing changed");
+        return false;
+    }
 
     // The sizes, and the cells at or after both row and column, which move by both deltas.
     clsCInts heights;
@@ -230,12 +262,18 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
             lastRow = std::max(lastRow, cells->GetIntFieldByColumn(rowColumn, slot, -1));
             lastColumn = std::max(lastColumn, cells->GetIntFieldByColumn(columnColumn, slot, -1));
         }
-        if ((rowDelta > 0 && std::int64_t{lastRow} + rowDelta > kMaxSheetElement) ||
-            (columnDelta > 0 && std::int64_t{lastColumn} + columnDelta > kMaxSheetElement))
+        const bool pastRow = rowDelta > 0 && std::int64_t{lastRow} + rowDelta > kMaxSheetElement;
+        if (pastRow ||
+            (columnDelta > 0 && std::int64_t{lastColumn} + columnDelta > kMaxSheetElement)) {
+            TellError("sheet " + id + ": the insert would move a cell or a size past the last " +
+                      (pastRow ? "row" : "column") + " (" + clsString(kMaxSheetElement, 0) +
+                      "); nothing changed");
             return false;
+        }
 
         // A removed cell would land on the rows (columns) before the band, beside the cells
         // there: it is deleted.
+        std::vector<std::pair<int, int>> left;  // grid positions the moved cells leave
         for (int slot = 0; cells && slot < cells->GetRowsCount(); ++slot) {
             if (cells->GetRowIdObj(slot) == 0) continue;
             const int cellRow = cells->GetIntFieldByColumn(rowColumn, slot, -1);
@@ -250,6 +288,23 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
             if (rowDelta != 0) cells->SetIntFieldByColumn(rowColumn, cellRow + rowDelta, slot, -1);
             if (columnDelta != 0)
                 cells->SetIntFieldByColumn(columnColumn, cellColumn + columnDelta, slot, -1);
+            if (cellRow >= 1 && cellColumn >= 1) left.emplace_back(cellRow, cellColumn);
+        }
+        // An insert adds no grid: a position a moved cell left, where no moved cell lands, gets
+        // an empty cell, so that a sheet keeps a cell wherever it had one.
+        if (cells && (rowDelta > 0 || columnDelta > 0) && !left.empty()) {
+            std::sort(left.begin(), left.end());
+            left.erase(std::unique(left.begin(), left.end()), left.end());
+            const int sheetColumn = cells->GetLocalFieldColumn("idSheet");
+            const clsSheetCellIndex moved(*cells);
+            for (const auto& [cellRow, cellColumn] : left) {
+                if (moved.Find(cellRow, cellColumn) >= 0) continue;
+                const int slot = cells->GetNewDataRow(false);
+                if (slot < 0) break;
+                cells->SetIntFieldByColumn(sheetColumn, idSheet, slot, -1);
+                cells->SetIntFieldByColumn(rowColumn, cellRow, slot, -1);
+                cells->SetIntFieldByColumn(columnColumn, cellColumn, slot, -1);
+            }
         }
     }
 
@@ -260,8 +315,6 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
     if (columnDelta < 0) ShiftDown(widths, column, -columnDelta);
     if (rowDelta != 0) SetSheetColRowDims(idSheet, heights, false, false);
     if (columnDelta != 0) SetSheetColRowDims(idSheet, widths, true, false);
-    if (rowDelta > 0 || columnDelta > 0)
-        FillSheet(idSheet, heights.Count() - 1, widths.Count() - 1);
 
     // Every formula that names the sheet, on any sheet, follows the move. A range may write
     // its sheet part without the "$" before the code or with one after it: the formulas that
@@ -305,9 +358,24 @@ int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
         lastRow = std::max(lastRow, cells->GetIntFieldByColumn(rowColumn, slot, -1));
         lastColumn = std::max(lastColumn, cells->GetIntFieldByColumn(columnColumn, slot, -1));
     }
-    if (lastRow > kMaxSheetElement || lastColumn > kMaxSheetElement) return 0;
-    // The missing cells are added; the positions are looked up in an index made once.
+    const clsString sheet = "sheet " + clsString(idSheet, 0) + ": ";
+    if (lastRow > kMaxSheetElement || lastColumn > kMaxSheetElement) {
+        TellError(sheet + "the grid would reach " +
+                  (lastRow > kMaxSheetElement ? "row " + clsString(lastRow, 0)
+                                              : "column " + clsString(lastColumn, 0)) +
+                  ", past the last (" + clsString(kMaxSheetElement, 0) + "); nothing added");
+        return 0;
+    }
+    // The missing cells are added, at most kMaxFilledCells; the positions are looked up in an
+    // index made once.
     const clsSheetCellIndex index(*cells);
+    const std::int64_t missing = std::int64_t{std::max(lastRow, 0)} * std::max(lastColumn, 0) -
+                                 index.CountWithin(lastRow, lastColumn);
+    if (missing > kMaxFilledCells) {
+        TellError(sheet + "the grid would take " + clsString(std::to_string(missing)) +
+                  " new cells, more than " + clsString(kMaxFilledCells, 0) + "; nothing added");
+        return 0;
+    }
     int added = 0;
     for (int r = 1; r <= lastRow; ++r) {
         for (int c = 1; c <= lastColumn; ++c) {

@@ -39,4 +39,17 @@ int clsSheetCellIndex::Find(int row, int column) const {
                                                                                     : -1;
 }
 
+int clsSheetCellIndex::CountWithin(int lastRow, int lastColumn) const {
+    int count = 0;
+    const Entry* previous = nullptr;
+    for (const Entry& entry : entries_) {
+        const bool within = entry.row >= 1 && entry.row <= lastRow && entry.column >= 1 &&
+                            entry.column <= lastColumn;
+        if (within && !(previous && previous->row == entry.row && previous->column == entry.column))
+            ++count;
+        previous = &entry;
+    }
+    return count;
+}
+
 }  // namespace tavrile

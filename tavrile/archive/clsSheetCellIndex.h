@@ -18,6 +18,8 @@ public:
     // The first slot (the one FindRowByColumns would find) of the cell at row, column; -1
     // when there is none.
     int Find(int row, int column) const;
+    // The grid positions from row 1, column 1 to lastRow, lastColumn that hold a cell.
+    int CountWithin(int lastRow, int lastColumn) const;
 
 private:
     struct Entry {

@@ -60,9 +60,30 @@ private:
         dorvbase::clsString name;  // letter case of the first definition
         clsOperando value;
     };
+    using Block = std::vector<std::unique_ptr<Variable>>;
+    // Where a name is, or would go: a block and the position in it.
+    struct Place {
+        int block;
+        int offset;
+        bool found;
+    };
 
-    // Binary search by name ignoring case: the index, or -(insertion point) - 1.
-    int Find(const char* name, int length) const;
+    // The own variables lie in name order in blocks of 1 to kMaxBlock, so that a definition
+    // moves at most one block's pointers, whatever the number of variables; the blocks'
+    // sizes are summed in a binary indexed tree, so that an index is found and made in
+    // O(log blocks).
+    static constexpr int kMaxBlock = 512;
+
+    // The place of name, by bisection ignoring case.
+    Place Locate(const char* name, int length) const;
+    // The index of the variable at place (its position in name order).
+    int IndexOf(const Place& place) const;
+    // The own variable at index 0 to V-1.
+    Variable& At(int index) const;
+    // Adds delta to the size of block in the tree.
+    void Grow(int block, int delta);
+    // Sums every block's size into the tree anew.
+    void Rebuild();
 
     // The bound row set's side (clsVariabiliRowSet.cpp)
     int FieldCount() const;                               // F; 0 unbound
@@ -71,10 +92,12 @@ private:
     void FieldValue(int column, clsOperando& out) const;  // the field of the answering row
     dorvbase::clsString TableName() const;                // the bound table's name
 
-    std::vector<std::unique_ptr<Variable>> variables_;  // own variables in name order
-    clsRowSet* rowSet_ = nullptr;                       // bound row set, not owned
-    int row_ = -1;                                      // bound row, -1 when none
-    dorvbase::clsString prefix_;                        // table name + "." once bound
+    std::vector<Block> blocks_;    // own variables in name order; no block empty
+    std::vector<int> sizes_{0};    // binary indexed tree of the blocks' sizes, from 1
+    int own_ = 0;                  // V
+    clsRowSet* rowSet_ = nullptr;  // bound row set, not owned
+    int row_ = -1;                 // bound row, -1 when none
+    dorvbase::clsString prefix_;   // table name + "." once bound
 };
 
 }  // namespace tavrile

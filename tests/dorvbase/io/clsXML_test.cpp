@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -74,8 +75,8 @@ TEST(clsXML, ReadsTextForgivingly) {
     const Case cases[] = {
         {"white space collapsed", "<v>\n\tline  one\r\n   two\t</v>", true,
          "0: {5:v 'line one two'}"},
-        {"quoted text keeps its blanks", "<v>say \"two  blanks\"</v>", true,
-         "0: {5:v 'say \"two  blanks\"'}"},
+        {"quotes in text fold their blanks too", "<v>say \"two  blanks\"</v>", true,
+         "0: {5:v 'say \"two blanks\"'}"},
         {"mismatched end tag", "<a><b></c></a>", false, "0:"},
         {"completed nodes stay", "<k/><a><b></c></a>", false, "0: {4:k}"},
         {"unclosed elements", "<a><b>", true, "0: {3:a {3:b}}"},
@@ -86,6 +87,7 @@ TEST(clsXML, ReadsTextForgivingly) {
         {"comment keeps its markers", "<!-- note -->", true, "0: {2:!-- note --}"},
         {"CDATA is one token", "<v><![CDATA[ x  <y> ]]></v>", true, "0: {5:v ' x <y> '}"},
         {"CDATA that begins with <", "<v><![CDATA[<b>]]></v>", true, "0: {5:v '<b>'}"},
+        {"CDATA left open", "<v><![CDATA[x  <y> \n", true, "0: {5:v 'x <y>'}"},
         {"doubled quotes", "<a x='it''s' y=\"\"\"q\"\"\"/>", true, "0: {4:a x=it's y=\"q\"}"},
         {"repeated attribute", "<a n=\"1\" n=\"2\"/>", true, "0: {4:a n=1 n=2}"},
         {"text pieces joined", "<p>one<i/>two</p>", true, "0: {5:p 'onetwo' {4:i}}"},
@@ -100,6 +102,135 @@ TEST(clsXML, ReadsTextForgivingly) {
         const int result = doc.SetChildsFromXML(c.text, "");
         EXPECT_EQ(result == -1, c.complete) << result;
         EXPECT_EQ(Shape(doc), c.shape);
+    }
+}
+
+// A raw quote in element text opened a quoted section that swallowed the markup after it:
+// "<x><a>x\"y</a><b>5</b></x>" read a empty and lost b. Quotes delimit attribute values only;
+// in text, and in a comment unless a quote closes before "-->", they are ordinary bytes.
+TEST(clsXML, ReadsRawQuotesAsOtherToolsWriteThem) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"a quote in text", "<x><a>x\"y</a><b>5</b></x>", "0: {3:x {5:a 'x\"y'; 5:b '5'}}"},
+        {"quotes ending and starting texts", "<x><a>1\"</a><b>2</b><c>\"3</c></x>",
+         "0: {3:x {5:a '1\"'; 5:b '2'; 5:c '\"3'}}"},
+        {"apostrophes in text", "<p><q>it's</q><r>'tis</r><s>rock 'n' roll</s></p>",
+         "0: {3:p {5:q 'it's'; 5:r ''tis'; 5:s 'rock 'n' roll'}}"},
+        {"both quotes in one text", "<p><h>5' 11\" tall</h><w>6\"</w></p>",
+         "0: {3:p {5:h '5' 11\" tall'; 5:w '6\"'}}"},
+        {"a quote before a child", "<p>a \"b<i/>c\" d</p>", "0: {5:p 'a \"bc\" d' {4:i}}"},
+        {"blanks fold beside quotes", "<v>it's   here,\n\t'there   too'</v>",
+         "0: {5:v 'it's here, 'there too''}"},
+        {"a quote alone", "<v>\"</v>", "0: {5:v '\"'}"},
+        {"the other quote in a value", "<a t='say \"hi\"' u=\"it's\"/>",
+         "0: {4:a t=say \"hi\" u=it's}"},
+        {"markup signs in values", "<a t=\"1>0\" u='a>b' v=\"x/>\"/>",
+         "0: {4:a t=1>0 u=a>b v=x/>}"},
+        {"a value's blanks kept", "<a t='two  blanks'/>", "0: {4:a t=two  blanks}"},
+        {"a lone quote in a comment", "<r><!-- 5\" screen --><b>x\"</b></r>",
+         "0: {3:r {2:!-- 5\" screen --; 5:b 'x\"'}}"},
+        {"an apostrophe in a comment", "<r><!-- don't --><b>it's</b></r>",
+         "0: {3:r {2:!-- don't --; 5:b 'it's'}}"},
+        {"paired quotes in a comment hold >", "<r><!-- say \"a > b\" --><b/></r>",
+         "0: {3:r {2:!-- say \"a > b\" --; 4:b}}"},
+        {"a comment's quote closed after it", "<r><!-- 5\" --><b c=\"1\"/></r>",
+         "0: {3:r {2:!-- 5\" --; 4:b c=1}}"},
+        {"an instruction's quotes", "<?xml version='1.0' encoding=\"UTF-8\"?><r>\"</r>",
+         "0: {1:xml version=1.0 encoding=UTF-8; 5:r '\"'}"},
+        {"a quote in CDATA", "<r><![CDATA[a\"b]]><c>it's</c></r>", "0: {5:r 'a\"b' {5:c 'it's'}}"},
+        {"facts beside each other", "<a contextRef=\"c\">x\"y</a><b contextRef=\"c\">5</b>",
+         "0: {5:a contextRef=c 'x\"y'; 5:b contextRef=c '5'}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        EXPECT_EQ(doc.SetChildsFromXML(c.text, ""), -1);
+        EXPECT_EQ(Shape(doc), c.shape);
+        // The writer's text reads back into the same tree.
+        clsXML back(clsXML::xmlDocument, nullptr);
+        EXPECT_EQ(back.SetChildsFromXML(doc.GetText("", false), ""), -1);
+        EXPECT_EQ(Shape(back), c.shape);
+    }
+}
+
+// Random documents written as other tools write them: raw quotes and apostrophes in texts, in
+// comments and, inside the other quote, in attribute values, read into the tree they were
+// written from; so does the writer's text of each.
+TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
+    std::mt19937 random(94);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // A word of letters, quotes and other bytes that need no escaping.
+    const auto word = [&] {
+        static const char kBytes[] = "abcxyz019\"\"''=/?!-.,;:()";
+        std::string text;
+        for (int n = 1 + pick(5); n > 0; --n) text += kBytes[pick(sizeof kBytes - 1)];
+        return text;
+    };
+    const auto words = [&] {
+        std::string text = word();
+        for (int n = pick(4); n > 0; --n) text += " " + word();
+        return text;
+    };
+    // Appends to text, and to model under parent, an element (or a comment) with depth levels
+    // below it at most.
+    const std::function<void(std::string&, clsXML&, int)> element = [&](std::string& text,
+                                                                        clsXML& parent, int depth) {
+        const int kind = pick(5);
+        if (kind == 0 && depth < 3) {
+            // A comment: no "--" in its text.
+            std::string comment = " " + words() + " ";
+            for (std::size_t at; (at = comment.find("--")) != std::string::npos;)
+                comment.replace(at, 2, "=");
+            text += "<!--" + comment + "-->";
+            parent.AddChild(clsXML::xmlComment, ("!--" + comment + "--").c_str());
+            return;
+        }
+        const std::string tag = "e" + std::to_string(pick(9));
+        clsXML* node = parent.AddElement(tag.c_str());
+        text += "<" + tag;
+        for (int n = pick(3); n > 0; --n) {
+            const std::string name = "a" + std::to_string(n);
+            std::string value = words();
+            if (pick(3) == 0) value += "  >  ";
+            // The quote the value does not hold, else the double one, written as an entity.
+            const bool holdsDouble = value.find('"') != std::string::npos;
+            const char quote = holdsDouble ? '\'' : pick(2) ? '"' : '\'';
+            std::string written;
+            for (const char b : value)
+                written += b != quote ? std::string(1, b) : quote == '"' ? "&quot;" : "&apos;";
+            text += " " + name + "=" + quote + written + quote;
+            node->SetParameter(name.c_str(), value.c_str());
+        }
+        if (kind == 4 && depth < 3) {
+            text += "/>";
+            node->SetType(clsXML::xmlEmpty);
+            return;
+        }
+        text += ">";
+        if (kind == 3 || depth == 0) {
+            const std::string value = words();
+            text += value;
+            node->SetType(clsXML::xmlText)->SetValue(value.c_str());
+        } else {
+            for (int n = 1 + pick(3); n > 0; --n) element(text, *node, depth - 1);
+        }
+        text += "</" + tag + ">";
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        clsXML model(clsXML::xmlDocument, nullptr);
+        element(text, model, 3);
+        SCOPED_TRACE(text);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        ASSERT_EQ(doc.SetChildsFromXML(text.c_str(), ""), -1);
+        ASSERT_EQ(Shape(doc), Shape(model));
+        clsXML back(clsXML::xmlDocument, nullptr);
+        ASSERT_EQ(back.SetChildsFromXML(doc.GetText("", round % 2 == 0), ""), -1);
+        ASSERT_EQ(Shape(back), Shape(model));
     }
 }
 
@@ -243,8 +374,6 @@ TEST(clsXML, WritesOnlyNamesThatReadBack) {
          "the comment \"x -\" in /r cannot be written as XML"},
         {"comment with <", [](clsXML& r) { r.AddChild(clsXML::xmlComment, " a <b> "); },
          "the comment \" a <b> \" in /r cannot be written as XML"},
-        {"comment with a lone quote", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "say \"hi"); },
-         "the comment \"say \"hi\" in /r cannot be written as XML"},
         {"comment with a line break", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "a\nb"); },
          "the comment \"a\nb\" in /r cannot be written as XML"},
         {"markup with >", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "!x>y"); },
@@ -263,6 +392,7 @@ TEST(clsXML, WritesOnlyNamesThatReadBack) {
              r.AddChild(clsXML::xmlComment, " note ");
              r.AddChild(clsXML::xmlComment, "");
              r.AddChild(clsXML::xmlComment, "say \"a > b\" - & 'q'");
+             r.AddChild(clsXML::xmlComment, " a lone \" and an ' ");
              r.AddChild(clsXML::xmlComment, "!-- read -- as it stood --");
              r.AddChild(clsXML::xmlComment, "!DOCTYPE r");
          },
@@ -365,6 +495,7 @@ TEST(clsXML, ReadsOnlyWhatItsWriterWritesBack) {
         {"an empty value without quotes", "<e a=/>", 1, "0:"},
         {"no name before =", "<e =\"x\"/>", 1, "0:"},
         {"a quote left open", "<r><e a='x/></r>", 4, "0:"},
+        {"a raw < in a value", "<r><e a=\"x<y\"/></r>", 5, "0:"},
         {"deeper down", "<r><k/><e a b='1'/></r>", 7, "0:"},
         {"blanks around =, either quote, no quotes", "<e a = \"x\" b='y' c=z/>", -1,
          "0: {4:e a=x b=y c=z}"},

@@ -139,3 +139,59 @@ TEST(clsArchivioSheetImport, XmlEntitiesAreDecodedOnce) {
               "caf\xC3\xA9 \xE2\x82\xAC"
               "5");
 }
+
+// A raw quote in a fact's text swallowed the facts after it ("x\"y" then 5 defined neither),
+// and a document the reader stopped in answered 1 with the facts after the stop left out. The
+// quote is a byte of the text now; a document the reader stops in imports nothing and is told.
+TEST(clsArchivioSheetImport, XmlFactsWithQuotesAndDocumentsThatStop) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.AddCell(s1, 1, 1, "", "", "FV('a:c')");
+    book.AddCell(s1, 1, 2, "", "", "FV('b:c')");
+    book.AddCell(s1, 1, 3, "", "", "FV('q:c')");
+    EXPECT_EQ(book.archive.SheetImportXML("<a contextRef=\"c\">x\"y</a><b contextRef=\"c\">5</b>"
+                                          "<q contextRef='c'>it's 5' 11\"</q>"),
+              1);
+    EXPECT_EQ(book.Cell(s1, 1, 1), "x\"y");
+    EXPECT_EQ(book.Cell(s1, 1, 2), "5");
+    EXPECT_EQ(book.Cell(s1, 1, 3), "it's 5' 11\"");
+
+    struct Case {
+        const char* name;
+        const char* xml;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a mismatched end tag", "<x><a contextRef=\"d\">1</a><b contextRef=\"d\">2</c></x>",
+         "SheetImportXML: not well-formed XML; nothing imported"},
+        {"text after the facts", "<a contextRef=\"d\">1</a> tail",
+         "SheetImportXML: not well-formed XML; nothing imported"},
+        {"a malformed attribute", "<a contextRef=\"d\">1</a><b contextRef=d\">2</b>",
+         "SheetImportXML: not well-formed XML; nothing imported"},
+        {"a comment cut short", "<x><a contextRef=\"d\">1</a><!-- was <b> --></x>",
+         "SheetImportXML: not well-formed XML (a comment cut short by \"<\" in /x: <!-- was <b); "
+         "nothing imported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Book fresh;
+        const int sheet = fresh.AddSheet("S1");
+        fresh.AddCell(sheet, 1, 1, "", "old", "FV('a:d')");
+        EXPECT_EQ(fresh.archive.SheetImportXML(c.xml), 0);
+        EXPECT_EQ(std::string(fresh.archive.GetLastError()), c.told);
+        EXPECT_EQ(fresh.Cell(sheet, 1, 1), "old");
+        EXPECT_EQ(fresh.Compute("FVAROK('a:d')"), "0");
+    }
+
+    // Without the cells' table neither import can work: both tell it, and define nothing.
+    sheets::Book bare;
+    const int sheet = bare.AddSheet("S1");
+    ASSERT_EQ(bare.archive.RemoveTable("ZSYST_CELLS", false), 1);
+    EXPECT_EQ(bare.archive.SheetImportXML("<a contextRef=\"d\">1</a>"), 0);
+    EXPECT_EQ(std::string(bare.archive.GetLastError()),
+              "SheetImportXML: the cells cannot be read; nothing imported");
+    EXPECT_EQ(bare.Compute("FVAROK('a:d')"), "0");
+    EXPECT_EQ(bare.archive.MergeSheetFromCSV(sheet, 1, 1, Lines({"a"}), ';', 0), 0);
+    EXPECT_EQ(std::string(bare.archive.GetLastError()),
+              "sheet " + std::to_string(sheet) + ": the cells cannot be read; nothing merged");
+}

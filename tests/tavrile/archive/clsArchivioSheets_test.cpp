@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tavrile/helpers/Sheets.h"
 
 using dorvbase::clsCInts;
+using dorvbase::clsCStrings;
 using dorvbase::clsString;
 using tavrile::clsArchivio;
 using V = std::vector<int>;
@@ -29,6 +31,14 @@ struct Ints : clsCInts {
         for (const int value : values) cAdd(value, 1);
     }
 };
+
+// The words of a text separated by blanks.
+std::vector<std::string> Words(const char* text) {
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    for (std::string name; in >> name;) names.push_back(name);
+    return names;
+}
 
 V Read(clsArchivio& archive, int sheet, bool bColumns, int defaultDim) {
     clsCInts dims;
@@ -132,18 +142,62 @@ TEST(clsArchivioSheets, InsertingRowsMovesCellsSizesAndReferences) {
     EXPECT_EQ(book.Cell(s1, 2, 2, "Formula"), "$S1.$B$5");
     EXPECT_EQ(book.Cell(s2, 5, 2, "Formula"), "$S1.B7*2");
     EXPECT_EQ(book.Cell(s2, 1, 1, "Formula"), "$S2.B5");
-    EXPECT_EQ(book.Cell(s1, 5, 2, "Formula"), "");  // a new empty cell
 
-    // Two heights of 20 at index 3; the grid filled up to the last cell's row (7) and column
-    // (2), every position holding exactly one cell, and the heights reaching row 7.
-    EXPECT_EQ(book.Dims(s1, false), (V{11, 12, 13, 20, 20, 0, 0, 0}));
-    EXPECT_EQ(book.Dims(s1, true), (V{0, 0, 0}));
-    for (int row = 1; row <= 7; ++row)
-        for (int column = 1; column <= 2; ++column) {
-            SCOPED_TRACE(testing::Message() << row << "," << column);
-            EXPECT_GE(book.Slot(s1, row, column), 0);
+    EXPECT_EQ(book.Cell(s1, 5, 2, "Formula"), "");  // a new empty cell where B5 was
+
+    // Two heights of 20 at index 3; no other cell is added.
+    EXPECT_EQ(book.Dims(s1, false), (V{11, 12, 13, 20, 20}));
+    EXPECT_EQ(book.Dims(s1, true), V{});
+    EXPECT_EQ(book.Positions(s1), (S{"1,1", "2,2", "7,2", "5,2"}));
+}
+
+// An insert filled the grid up to the sheet's last cell in both directions: cells at
+// (1048574, 1) and (1, 1048574) and a one-row insert ended in std::bad_alloc, and one cell at
+// (1, 100000) left 200,000. An insert moves the cells there are and adds at most one empty
+// cell for each, where it was; FillSheet, asked for a grid, adds at most kMaxFilledCells and
+// tells a larger one.
+TEST(clsArchivioSheets, InsertsCostWhatTheCellsThereAreCost) {
+    // An insert of rows and columns on a sheet holding cells, and its cells after it, each
+    // "row,column", separated by blanks (after it in slot order).
+    struct Case {
+        const char* name;
+        const char* cells;
+        int row, nRows, column, nColumns;
+        const char* positions;
+    };
+    const Case cases[] = {
+        {"a row before cells at both far ends", "1048574,1 1,1048574", 1, 1, 1, 0,
+         "1048575,1 2,1048574 1,1048574 1048574,1"},
+        {"a column before cells at both far ends", "1048574,1 1,1048574", 1, 0, 1, 1,
+         "1048574,2 1,1048575 1,1048574 1048574,1"},
+        {"a row before one far cell", "1,100000", 1, 1, 1, 0, "2,100000 1,100000"},
+        {"rows and columns at once", "1,100000 3,3", 2, 2, 2, 2, "1,100000 5,5 3,3"},
+        {"cells taking each other's places", "1,1 2,1 3,1", 1, 1, 1, 0, "2,1 3,1 4,1 1,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Book book;
+        const int s1 = book.AddSheet("S1");
+        for (const std::string& cell : Words(c.cells)) {
+            const std::size_t comma = cell.find(',');
+            book.AddCell(s1, std::stoi(cell.substr(0, comma)), std::stoi(cell.substr(comma + 1)),
+                         "", "x");
         }
-    EXPECT_EQ(book.Positions(s1).size(), 14u);
+        ASSERT_TRUE(
+            book.archive.InsertSheetElements(s1, c.row, c.nRows, c.column, c.nColumns, 20, 20));
+        EXPECT_EQ(book.Positions(s1), Words(c.positions));
+    }
+
+    // FillSheet refuses a grid that would take more than kMaxFilledCells new cells, told.
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.AddCell(s1, 1025, 1024, "", "x");  // a grid of 1,049,600 cells
+    EXPECT_EQ(book.archive.FillSheet(s1, 0, 0), 0);
+    EXPECT_EQ(std::string(book.archive.GetLastError()),
+              "sheet " + std::to_string(s1) +
+                  ": the grid would take 1049599 new cells, more than 1048576; nothing added");
+    EXPECT_EQ(book.Positions(s1), S{"1025,1024"});
+    EXPECT_EQ(book.Dims(s1, false), V{});
 }
 
 TEST(clsArchivioSheets, RemovingAColumnDeletesItsCellsAndShiftsTheWidths) {
@@ -231,16 +285,131 @@ TEST(clsArchivioSheets, InsertsPastTheLastRowOrColumnAreRefused) {
     ASSERT_TRUE(book.archive.InsertSheetElements(s1, 1, 2, 1, 0, 20, 20));
     EXPECT_EQ(book.Cell(s1, 4, 2, "Formula"), "$S1.A5*2");
     EXPECT_EQ(book.Cell(s1, 5, 1), "7");
-    // A removal of INT_MAX rows from row 4 takes every row from there.
-    ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 4, INT_MAX, 1, 0));
-    EXPECT_EQ(book.Positions(s1), (S{"1,1", "1,2", "2,1", "2,2", "3,1", "3,2"}));
+    book.AddCell(s1, 1, 1, "", "a");
+    // A removal of INT_MAX rows from row 5 takes every row from there.
+    ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 5, INT_MAX, 1, 0));
+    EXPECT_EQ(book.Positions(s1), (S{"4,2", "2,2", "3,1", "1,1"}));
     ASSERT_TRUE(book.archive.RemoveSheetElements(s1, 1, 0, 2, INT_MAX));
-    EXPECT_EQ(book.Positions(s1), (S{"1,1", "2,1", "3,1"}));
+    EXPECT_EQ(book.Positions(s1), (S{"3,1", "1,1"}));
     // No grid is filled past the last row or column.
     EXPECT_EQ(book.archive.FillSheet(s1, kLast + 1, 1), 0);
+    EXPECT_EQ(std::string(book.archive.GetLastError()),
+              "sheet " + std::to_string(s1) +
+                  ": the grid would reach row 1048576, past the last (1048575); nothing added");
     EXPECT_EQ(book.archive.FillSheet(s1, 1, INT_MAX), 0);
-    EXPECT_EQ(book.Positions(s1), (S{"1,1", "2,1", "3,1"}));
-    EXPECT_EQ(book.archive.FillSheet(s1, 3, 2), 3);
+    EXPECT_EQ(book.Positions(s1), (S{"3,1", "1,1"}));
+    EXPECT_EQ(book.archive.FillSheet(s1, 3, 2), 4);
+}
+
+// A CSV merge knew no last row or column (3 lines at row 1048574 made a cell at row 1048576,
+// and at row 2147483646 the third line landed at row -2147483648), and a removal before row 1
+// took the first row's cells off the grid. Every path that places or moves a cell keeps it on
+// the sheet: one that would not is refused with nothing changed, and told.
+TEST(clsArchivioSheets, NoPathPlacesACellOffTheSheet) {
+    constexpr int kLast = clsArchivio::kMaxSheetElement;
+    struct Case {
+        const char* name;
+        std::function<bool(clsArchivio&, int)> run;  // true when the operation reports success
+        const char* told;   // after "sheet <id>: " when refused; null when taken
+        const char* added;  // cells added when taken, as Words reads them
+    };
+    const auto merge = [](int row, int column, std::vector<const char*> texts) {
+        return [=](clsArchivio& archive, int sheet) {
+            clsCStrings lines;
+            for (const char* text : texts) lines.cAdd(text, 1);
+            return archive.MergeSheetFromCSV(sheet, row, column, lines, ';', 0) == 1;
+        };
+    };
+    const auto insRem = [](int row, int rowDelta, int column, int columnDelta) {
+        return [=](clsArchivio& archive, int sheet) {
+            return archive.InsRemSheetElements(sheet, row, rowDelta, column, columnDelta, 20, 20);
+        };
+    };
+    const Case cases[] = {
+        {"3 lines from the last row but one", merge(kLast - 1, 1, {"a", "b", "c"}),
+         "the lines would reach row 1048576, past the last (1048575); nothing merged", ""},
+        {"3 lines from row 2147483646", merge(INT_MAX - 1, 1, {"a", "b", "c"}),
+         "the lines would reach row 2147483648, past the last (1048575); nothing merged", ""},
+        {"3 lines ending on the last row", merge(kLast - 2, 1, {"a", "b", "c"}), nullptr,
+         "1048573,1 1048574,1 1048575,1"},
+        {"an empty last line places nothing", merge(kLast, 1, {"a", ""}), nullptr, "1048575,1"},
+        {"3 fields from the last column but one", merge(1, kLast - 1, {"x", "a;b;c"}),
+         "the lines would reach column 1048576, past the last (1048575); nothing merged", ""},
+        {"2 fields from column 2147483646", merge(1, INT_MAX - 1, {"a;b"}),
+         "the lines would reach column 2147483647, past the last (1048575); nothing merged", ""},
+        {"3 fields ending on the last column", merge(1, kLast - 2, {"a;b;c"}), nullptr,
+         "1,1048573 1,1048574 1,1048575"},
+        {"an insert past the last row", insRem(1, kLast - 2, 1, 0),
+         "the insert would move a cell or a size past the last row (1048575); nothing changed", ""},
+        {"an insert past the last column", insRem(1, 0, 1, kLast - 1),
+         "the insert would move a cell or a size past the last column (1048575); nothing changed",
+         ""},
+        {"a removal from row 0", insRem(0, -1, 1, 0),
+         "a removal starts at row 0, before the first; nothing changed", ""},
+        {"a removal from column -3", insRem(1, 0, -3, -2),
+         "a removal starts at column -3, before the first; nothing changed", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Book book;
+        const int s1 = book.AddSheet("S1", {20, 20}, {20, 20, 20, 20});
+        book.AddCell(s1, 2, 2, "$S1.A3*2", "x");
+        book.AddCell(s1, 3, 1, "", "7");
+        const bool taken = c.run(book.archive, s1);
+        S positions{"2,2", "3,1"};
+        for (const std::string& cell : Words(c.added)) positions.push_back(cell);
+        EXPECT_EQ(book.Positions(s1), positions);
+        EXPECT_EQ(book.Cell(s1, 2, 2, "Formula"), "$S1.A3*2");
+        EXPECT_EQ(book.Dims(s1, false), (V{20, 20, 20, 20}));
+        if (c.told) {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(std::string(book.archive.GetLastError()),
+                      "sheet " + std::to_string(s1) + ": " + c.told);
+        } else {
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(std::string(book.archive.GetLastError()), "");
+        }
+    }
+}
+
+// An insert rewrote $S1.A1048575, on the last row, to $S1.A1048576, past it. A reference that
+// an insert or a removal moves off the sheet becomes #REF, as one to a removed cell does; a
+// range with one corner moved off keeps reaching the sheet's edge there, and one whose corners
+// both leave is dead.
+TEST(clsArchivioSheets, ReferencesMovedOffTheSheetBecomeDead) {
+    const Rewrite cases[] = {
+        {"$S1.A1048575+1", 1, 1, 1, 0, "#REF+1"},
+        {"$S1.A1048574+1", 1, 1, 1, 0, "$S1.A1048575+1"},
+        {"$S1.A1048574", 3, 2, 1, 0, "#REF"},
+        {"$S1.BGQCU1*2", 1, 0, 1, 1, "#REF*2"},
+        {"$S1.BGQCT9", 1, 0, 2, 1, "$S1.BGQCU9"},
+        {"$S1.$A1048575+$S1.A$1048575", 1, 1, 1, 1, "#REF+$S1.B$1048575"},  // locks stay
+        {"SUM($S1.A1:A1048575)", 5, 1, 1, 0, "SUM($S1.A1:A1048575)"},
+        {"SUM($S1.A3:A1048575)", 1, 1, 1, 0, "SUM($S1.A4:A1048575)"},
+        {"SUM($S1.A1048575:A3)", 1, 1, 1, 0, "SUM($S1.A1048575:A4)"},
+        {"SUM($S1.A1:$S1.BGQCU1)", 1, 0, 2, 1, "SUM($S1.A1:$S1.BGQCU1)"},
+        {"SUM($S1.A1048574:A1048575)", 1, 2, 1, 0, "SUM(#REF)"},
+        {"$S1.A2000000", 1, 0, 2, 1, "$S1.A2000000"},  // off the sheet already, not moved
+        {"$S1.A2000000", 1, 1, 1, 0, "#REF"},
+        {"$S1.A1+$S1.A2", 0, -1, 1, 0, "#REF+$S1.A1"},  // before row 1
+        {"SUM($S1.A1:A5)", 0, -1, 1, 0, "SUM($S1.A1:A4)"},
+    };
+    ExpectRewrites(cases);
+
+    // Through an insert: the formulas are rewritten, and the dead one computes to an error.
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.AddCell(s1, 1, 1, "$S1.A1048575*2", "");
+    book.AddCell(s1, 1, 2, "$S1.A1048574*2", "");
+    book.AddCell(s1, 1, 3, "SUM($S1.C2:C1048575)", "");
+    book.AddCell(s1, 3, 3, "", "5");
+    ASSERT_TRUE(book.archive.InsertSheetElements(s1, 2, 1, 1, 0, 20, 20));
+    EXPECT_EQ(book.Cell(s1, 1, 1, "Formula"), "#REF*2");
+    EXPECT_EQ(book.Cell(s1, 1, 2, "Formula"), "$S1.A1048575*2");
+    EXPECT_EQ(book.Cell(s1, 1, 3, "Formula"), "SUM($S1.C3:C1048575)");
+    ASSERT_EQ(book.archive.ComputeSheets(), 1);
+    EXPECT_NE(book.Cell(s1, 1, 1, "Error"), "");
+    EXPECT_EQ(book.Cell(s1, 1, 3), "5");
 }
 
 TEST(clsArchivioSheets, FillSheetAddsTheMissingCells) {
@@ -445,14 +614,6 @@ struct Operation {
     int row, rowDelta, column, columnDelta;
     const char* corners;
 };
-
-// The words of a text separated by blanks.
-std::vector<std::string> Words(const char* text) {
-    std::vector<std::string> names;
-    std::istringstream in(text);
-    for (std::string name; in >> name;) names.push_back(name);
-    return names;
-}
 
 // A formula naming S1: written, and the form its reference takes once moved (%1 and %2 the
 // corners, from Operation::corners), between the texts before and after it.

@@ -2,6 +2,10 @@
 // between scopes and the columns of a bound row set.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <map>
+#include <random>
 #include <string>
 
 #include "tavrile/archive/clsArchivio.h"
@@ -83,6 +87,62 @@ TEST(clsVariabili, AssignmentMergesAndClearUnbinds) {
     EXPECT_EQ(target.GetRowSet(), nullptr);
     EXPECT_EQ(target.GetRow(), -1);
     EXPECT_TRUE(target.GetPrefix().IsEmpty());
+}
+
+// Each definition of a new name moved every later variable, so that defining a sheet's cells
+// cost the square of their number. The variables now lie in blocks: names defined in any
+// order, replaced and removed, over many blocks' worth and back to none, answer as a plain
+// sorted map does, index for index.
+TEST(clsVariabili, ManyVariablesAnswerAsASortedMap) {
+    std::mt19937 random(8);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    clsVariabili scope;
+    struct Entry {
+        std::string name;  // as first defined
+        std::string value;
+    };
+    std::map<std::string, Entry> model;  // by the name in lower case
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const auto check = [&] {
+        ASSERT_EQ(scope.Count(), static_cast<int>(model.size()));
+        int index = 0;
+        for (const auto& [key, entry] : model) {
+            ASSERT_EQ(Key(scope, index), entry.name);
+            ASSERT_EQ(Value(scope, index), entry.value);
+            ASSERT_EQ(scope.Search(key.c_str(), false), index);
+            ++index;
+        }
+    };
+    for (int step = 0; step < 12000; ++step) {
+        // Names of 1 to 4 letters and digits in either case: a few thousand of them.
+        std::string name;
+        for (int n = 1 + pick(4); n > 0; --n) name += "abcdeFGHIJ0123456789"[pick(20)];
+        const std::string key = lower(name);
+        // Defining, mostly, for the first 8,000 steps; then removing, mostly, down to none.
+        const bool removing = pick(10) < (step < 8000 ? 3 : 9);
+        SCOPED_TRACE(name);
+        if (removing) {
+            ASSERT_EQ(scope.RemoveVariable(name.c_str()), model.erase(key) == 1);
+        } else {
+            const std::string value = std::to_string(step);
+            const auto [at, added] = model.try_emplace(key, Entry{name, value});
+            at->second.value = value;
+            ASSERT_EQ(scope.AddVariable(name.c_str(), clsOperando(value.c_str())),
+                      static_cast<int>(std::distance(model.begin(), at)));
+            ASSERT_NE(scope.FindVariable(key.c_str()), nullptr);
+        }
+        if (step % 1000 == 0) check();
+    }
+    check();
+    for (auto it = model.begin(); it != model.end();) {
+        ASSERT_TRUE(scope.RemoveVariable(it->first.c_str()));
+        it = model.erase(it);
+    }
+    check();
+    EXPECT_EQ(scope.AddVariable("again", clsOperando("1")), 0);
 }
 
 TEST(clsVariabili, ABoundRowSetAnswersWithItsCurrentRow) {
