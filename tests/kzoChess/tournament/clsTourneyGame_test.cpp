@@ -404,7 +404,9 @@ done
 }
 
 // An engine whose output never ends, and never holds a move, still loses on time: the game does
-// not wait until it has read all of it.
+// not wait until it has read all of it, and ends while the flood goes on. The forfeit comes at
+// the clock: past 300 ms, by however little (it once asked for more than 350 ms, a figure of
+// a grace gone since, which only a slow build met).
 TEST_F(ScriptedGamesTest, AnEndlessFloodLosesOnTime) {
     const std::string flood = enginetest::WriteScript(dir_, "endless.sh", R"(
 while IFS= read -r line; do
@@ -426,7 +428,7 @@ done
     const std::string tag = game.GetTags().GetString(clsString("Forfeit_ms")).c_str();
     std::smatch used;
     ASSERT_TRUE(std::regex_match(tag, used, std::regex("([0-9]+)>300"))) << tag;
-    EXPECT_GT(std::stoi(used[1]), 350) << tag;
+    EXPECT_GT(std::stoi(used[1]), 300) << tag;
 }
 
 // A move that comes after its engine's clock has run out loses on time, however little late
