@@ -492,8 +492,9 @@ TEST_F(ScriptedGamesTest, AMoveAfterTheClockRanOutLosesOnTime) {
 }
 
 // A player that does not finish its handshake in time does not play: the game is its failure
-// to start, scored as a crash, with the reason in the log and on the console. A program that
-// ends during its handshake is a crash at once.
+// to start, scored as a crash, with the reason in the log and on the console. An answer sent
+// before its question was written is no answer. A program that ends during its handshake is a
+// crash at once.
 TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
     struct Game {
         const char* name;
@@ -512,6 +513,11 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
          1, "failed to start: no feature done=1 within 1000 ms"},
         {"xboard ping=1 without pong", "\"protover 2\") echo 'feature ping=1 done=1' ;;",
          "xboard", 0, "failed to start: no pong 1 within 1000 ms"},
+        {"UCI readyok sent with uciok, before isready", "uci) printf 'uciok\\nreadyok\\n' ;;",
+         "uci", 1, "failed to start: no readyok within 1000 ms"},
+        {"xboard pong 1 sent with its features, before ping 1",
+         "\"protover 2\") printf 'feature ping=1 done=1\\npong 1\\n' ;;", "xboard", 0,
+         "failed to start: no pong 1 within 1000 ms"},
         {"xboard done=0 and pongs nobody asked for",
          "\"protover 2\") echo 'feature done=0'; echo pong; echo 'pong 0' ;;", "xboard", 1,
          "failed to start: no feature done=1 within 1000 ms"},
