@@ -174,18 +174,19 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
     }
 
     // The players of an earlier run, when a souls file is named, and the generation to go on
-    // from; a run whose generations are all played has nothing to do.
+    // from; a run whose generations are all played shows its ranking and plays nothing.
     std::vector<Soul> souls;
     int start = 0;
-    if (!soulsFile.IsEmpty()) {
-        if (!ReadSouls(soulsFile, souls, start)) return 0;
-        if (start >= generations) {
-            out_.PushOut("# nothing to play: " + soulsFile + " ends at generation " +
-                             DecimalText(start - 1) + ", and generations run from 0 to " +
-                             DecimalText(generations - 1),
-                         true);
-            return 0;
-        }
+    if (!soulsFile.IsEmpty() && !ReadSouls(soulsFile, souls, start)) return 0;
+    Population population;
+    if (!souls.empty() && start >= generations) {
+        CreatePlayers(engines, souls, population);
+        WriteRanking(population);
+        out_.PushOut("# nothing to play: " + soulsFile + " ends at generation " +
+                         DecimalText(start - 1) + ", and generations run from 0 to " +
+                         DecimalText(generations - 1),
+                     true);
+        return 0;
     }
 
     // The openings; without any there is nothing to learn from.
@@ -204,10 +205,14 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
     }
     out_.PushOut("# using " + DecimalText(openings_.Count()) + " book lines", true);
 
-    // The players, from the souls file when one is named; its ranking is shown.
-    Population population;
+    // The players, from the souls file when one is named. The run goes on as the run that
+    // wrote the file would have: after the ranking its scores give, the souls merge and the
+    // scores start again.
     CreatePlayers(engines, souls, population);
-    if (!souls.empty()) WriteRanking(population);
+    if (!souls.empty()) {
+        WriteRanking(population);
+        MergeAndRestart(population);
+    }
 
     // The players and their engines go with population.
     for (int g = start; g < generations; ++g)
@@ -389,8 +394,7 @@ bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMov
     out_.PushOut("#----------------------------------", true);
     out_.PushOut("# " + population.At(0)->GetEngine()->GetValues(), true);
     out_.PushOut("#----------------------------------", true);
-    MergeSouls(population);
-    for (int k = 0; k < n; ++k) population.At(k)->SetScore(0);
+    MergeAndRestart(population);
     return true;
 }
 
@@ -408,7 +412,7 @@ bool clsSoulLearning::ChooseOpening(clsString& fen) {
     return false;
 }
 
-void clsSoulLearning::MergeSouls(Population& population) {
+void clsSoulLearning::MergeAndRestart(Population& population) {
     // Ranks from 0 to count - 2 are drawn: the last player never gives weights.
     const int n = population.Count();
     for (int turn = 0; turn < n / 8 + 1; ++turn) {
@@ -420,6 +424,7 @@ void clsSoulLearning::MergeSouls(Population& population) {
         if (hi->IsFixed()) continue;
         hi->GetEngine()->MergeValues(lo->GetEngine());
     }
+    for (int k = 0; k < n; ++k) population.At(k)->SetScore(0);
 }
 
 // ---------------------------------------------------------------- learning by tournaments
