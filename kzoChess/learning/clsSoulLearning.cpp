@@ -449,13 +449,17 @@ int clsSoulLearning::LearnTourney() {
     for (Candidate& candidate : candidates)
         for (int w = 0; w < count; ++w) candidate.weights.cAdd(objRandom.Rand(0, 100), 1);
 
-    // The soul line as "-load" reads it: blanks between the weights.
+    // The soul line as "-load" reads it: blanks between the weights. A tournament played
+    // without it would score another soul: a soul that cannot be written ends the learning,
+    // before the first game when it is the first.
     for (int k = 0; k < kCandidates; ++k) {
         Candidate& candidate = candidates[k];
         if (!dorvbase::clsFile::ReplaceContent(
                 clsTourney::kSoulFile,
-                DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1)))
+                DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))) {
             out_.PushOut(clsTourneyGame::CannotWrite(clsTourney::kSoulFile), true);
+            return 0;
+        }
         auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
         if (tourney->Start()) tourney->Join();
         candidate.score += tourney->GetScore(0);

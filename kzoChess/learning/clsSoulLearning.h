@@ -81,11 +81,12 @@ public:
               int maxMoves, const dorvbase::clsString& soulsFile);
 
     // Scores kCandidates random souls: each is written to soul.txt as "k=w0 w1 ... w15" and
-    // gets the first player's score of a tournament run on tourney.xml; a soul.txt that
-    // cannot be written is told (the reason, then "# cannot write soul.txt") and the tournament
-    // runs all the same. A tourney.xml that cannot be read is told (clsFile::ReadFault) before
-    // anything is written, and nothing is done. Gives the front end's engine its default
-    // soul. 0.
+    // gets the first player's score of a tournament run on tourney.xml. A soul that cannot be
+    // written is told (clsTourneyGame::CannotWrite: the reason, then "# cannot write soul.txt";
+    // "# not a regular file: soul.txt" for a folder, a pipe or a device) and ends the
+    // learning: no tournament runs for it or after it. A tourney.xml that cannot be read is
+    // told (clsFile::ReadFault) before anything is written, and nothing is done. Gives the
+    // front end's engine its default soul. 0.
     int LearnTourney();
 
 private:

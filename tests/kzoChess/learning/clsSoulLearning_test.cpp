@@ -25,6 +25,7 @@
 #include "kzoChess/tournament/clsTourney.h"
 #include "support/Chess.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/ForkedChild.h"
 #include "support/SaveFaults.h"
 #include "support/TempFolder.h"
@@ -499,19 +500,30 @@ TEST_F(SoulLearningTest, ResultsFileFaultsAreToldWithTheirReason) {
     }
 }
 
-// A soul file that cannot be written is told for each candidate; each tournament still runs.
-// A folder in its place is not a regular file, which no save replaces.
-TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
+// A soul file that cannot be written used to be told for each candidate, and each tournament
+// still ran, scoring a soul that was never written. It is told once, before the first
+// tournament, and none runs. A folder or a named pipe in its place is not a regular file,
+// which no save replaces.
+TEST_F(SoulLearningTest, UnwritableSoulFileIsToldOnceAndNothingIsPlayed) {
     Write(clsSoulLearning::kTourneyFile, kNoGameTourney);
-    std::filesystem::create_directory(Path("soul.txt"));
-    EXPECT_EQ(learning_->LearnTourney(), 0);
-    const std::vector<std::string> lines = Lines(capture_.text());
-    EXPECT_EQ(Count(lines, "# not a regular file: soul.txt"), 10);
-    EXPECT_EQ(Count(lines, "#=================> "), 10);
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a named pipe" : "a folder");
+        std::filesystem::remove(Path("soul.txt"));
+        if (fifo)
+            ASSERT_TRUE(MakeFifo(Path("soul.txt")));
+        else
+            std::filesystem::create_directory(Path("soul.txt"));
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->LearnTourney(), 0);
+        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+        EXPECT_EQ(Count(lines, "# not a regular file: soul.txt"), 1);
+        EXPECT_EQ(Count(lines, "#=================> "), 0);
+        EXPECT_EQ(fifo, std::filesystem::is_fifo(Path("soul.txt")));
+    }
 }
 
 // The soul file of each candidate that could not be written was told without the reason; the
-// failing call's reason comes first, and each tournament still runs.
+// failing call's reason comes first, once, and no tournament runs.
 TEST_F(SoulLearningTest, SoulFileFaultsAreToldWithTheirReason) {
     for (const SaveFault& fault : kSaveFaults) {
         if (!KeepsNameAndFolder(fault)) continue;
@@ -532,7 +544,7 @@ TEST_F(SoulLearningTest, SoulFileFaultsAreToldWithTheirReason) {
                 const int told =
                     CountToldWithReason(lines, dorvbase::clsFile::ErrorLine(fault.error).c_str(),
                                         "# cannot write soul.txt");
-                return told == 10 && Count(lines, "#=================> ") == 10 ? 0 : 1;
+                return told == 1 && Count(lines, "#=================> ") == 0 ? 0 : 1;
             },
             soul);
         EXPECT_EQ(code, 0);
