@@ -63,6 +63,11 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+// Whether run stands in lines, its lines in a row.
+bool HasRun(const std::vector<std::string>& lines, const std::vector<std::string>& run) {
+    return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();
+}
+
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
     for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
@@ -275,10 +280,7 @@ TEST_F(SoulLearningTest, SoulsFileGivesTheLastGenerationAndTheStart) {
     const std::vector<std::string> ranking = {"0\t1\t'Gamma'\t3\t" + Weights(0),
                                               "0\t2\t'Player 2'\t0\t" + kDefaultWeights,
                                               "0\t3\t'Delta'\t-3\t" + Weights(10)};
-    const auto first = std::find(lines.begin(), lines.end(), ranking[0]);
-    ASSERT_NE(first, lines.end());
-    ASSERT_LE(first + 3, lines.end());
-    EXPECT_EQ(std::vector<std::string>(first, first + 3), ranking);
+    EXPECT_TRUE(HasRun(lines, ranking));
     EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 5"), 1);
     EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 1);
     const std::vector<std::string> results = tourneytest::FileLines(Path("results.txt"));
@@ -311,10 +313,7 @@ TEST_F(SoulLearningTest, AResumedRunMergesAndStartsAtZero) {
     const std::vector<std::string> ranking = {"0\t1\t'Alpha'\t4\t" + Weights(100),
                                               "0\t2\t'Beta'\t0\t" + Weights(10),
                                               "0\t3\t'Gamma'\t-4\t" + Weights(50)};
-    const auto first = std::find(lines.begin(), lines.end(), ranking[0]);
-    ASSERT_NE(first, lines.end());
-    ASSERT_LE(first + 3, lines.end());
-    EXPECT_EQ(std::vector<std::string>(first, first + 3), ranking);
+    EXPECT_TRUE(HasRun(lines, ranking));
     EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 2"), 1);
     EXPECT_EQ(Count(lines, "# 1-2 'Alpha' 0 vs 'Beta' 0"), 1);
 
