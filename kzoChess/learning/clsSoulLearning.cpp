@@ -174,18 +174,19 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
     }
 
     // The players of an earlier run, when a souls file is named, and the generation to go on
-    // from; a run whose generations are all played has nothing to do.
+    // from; a run whose generations are all played shows its ranking and plays nothing.
     std::vector<Soul> souls;
     int start = 0;
-    if (!soulsFile.IsEmpty()) {
-        if (!ReadSouls(soulsFile, souls, start)) return 0;
-        if (start >= generations) {
-            out_.PushOut("# nothing to play: " + soulsFile + " ends at generation " +
-                             DecimalText(start - 1) + ", and generations run from 0 to " +
-                             DecimalText(generations - 1),
-                         true);
-            return 0;
-        }
+    if (!soulsFile.IsEmpty() && !ReadSouls(soulsFile, souls, start)) return 0;
+    Population population;
+    if (!souls.empty() && start >= generations) {
+        CreatePlayers(engines, souls, population);
+        WriteRanking(population);
+        out_.PushOut("# nothing to play: " + soulsFile + " ends at generation " +
+                         DecimalText(start - 1) + ", and generations run from 0 to " +
+                         DecimalText(generations - 1),
+                     true);
+        return 0;
     }
 
     // The openings; without any there is nothing to learn from.
@@ -204,10 +205,14 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
     }
     out_.PushOut("# using " + DecimalText(openings_.Count()) + " book lines", true);
 
-    // The players, from the souls file when one is named; its ranking is shown.
-    Population population;
+    // The players, from the souls file when one is named. The run goes on as the run that
+    // wrote the file would have: after the ranking its scores give, the souls merge and the
+    // scores start again.
     CreatePlayers(engines, souls, population);
-    if (!souls.empty()) WriteRanking(population);
+    if (!souls.empty()) {
+        WriteRanking(population);
+        MergeAndRestart(population);
+    }
 
     // The players and their engines go with population.
     for (int g = start; g < generations; ++g)
@@ -391,8 +396,7 @@ bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMov
     out_.PushOut("#----------------------------------", true);
     out_.PushOut("# " + population.At(0)->GetEngine()->GetValues(), true);
     out_.PushOut("#----------------------------------", true);
-    MergeSouls(population);
-    for (int k = 0; k < n; ++k) population.At(k)->SetScore(0);
+    MergeAndRestart(population);
     return true;
 }
 
@@ -410,7 +414,7 @@ bool clsSoulLearning::ChooseOpening(clsString& fen) {
     return false;
 }
 
-void clsSoulLearning::MergeSouls(Population& population) {
+void clsSoulLearning::MergeAndRestart(Population& population) {
     // Ranks from 0 to count - 2 are drawn: the last player never gives weights.
     const int n = population.Count();
     for (int turn = 0; turn < n / 8 + 1; ++turn) {
@@ -422,6 +426,7 @@ void clsSoulLearning::MergeSouls(Population& population) {
         if (hi->IsFixed()) continue;
         hi->GetEngine()->MergeValues(lo->GetEngine());
     }
+    for (int k = 0; k < n; ++k) population.At(k)->SetScore(0);
 }
 
 // ---------------------------------------------------------------- learning by tournaments
@@ -446,13 +451,17 @@ int clsSoulLearning::LearnTourney() {
     for (Candidate& candidate : candidates)
         for (int w = 0; w < count; ++w) candidate.weights.cAdd(objRandom.Rand(0, 100), 1);
 
-    // The soul line as "-load" reads it: blanks between the weights.
+    // The soul line as "-load" reads it: blanks between the weights. A tournament played
+    // without it would score another soul: a soul that cannot be written ends the learning,
+    // before the first game when it is the first.
     for (int k = 0; k < kCandidates; ++k) {
         Candidate& candidate = candidates[k];
         if (!dorvbase::clsFile::ReplaceContent(
                 clsTourney::kSoulFile,
-                DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1)))
+                DecimalText(k) + "=" + candidate.weights.GetText(" ", 0, 0, -1))) {
             out_.PushOut(clsTourneyGame::CannotWrite(clsTourney::kSoulFile), true);
+            return 0;
+        }
         auto tourney = std::make_unique<clsTourney>(1, kTourneyFile);
         if (tourney->Start()) tourney->Join();
         candidate.score += tourney->GetScore(0);

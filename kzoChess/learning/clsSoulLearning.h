@@ -66,24 +66,27 @@ public:
     // Breeds souls: engines players (at most kPlayerNames) play every pair twice per
     // generation from a balanced opening of the openings file, are ranked, written to file
     // and merged, from the generation after the souls file's last (0 without one) up to
-    // generations. The front end's engine is left on the last opening screened. Nothing is
-    // played, and nothing written, when what it needs is missing, each told: a souls file
-    // that cannot be read (clsFile::ReadFault), holds no results line ("# no soul in ") or a
+    // generations. A souls file's players are ranked by its scores (the start ranking,
+    // written), then merged, their scores set to 0, as after the generation that wrote them.
+    // The front end's engine is left on the last opening screened. Nothing is played, and
+    // nothing written to file, when what it needs is missing, each told: a souls file that
+    // cannot be read (clsFile::ReadFault), holds no results line ("# no soul in ") or a
     // line that is none ("# no soul line: " with its place and text), or whose last
-    // generation is the last to play ("# nothing to play: "); the openings (ReadOpenings);
-    // a results file that cannot be appended to (the reason, then "# cannot write " and its
-    // name: clsTourneyGame::CannotWrite) or that is a pipe or a device, links followed ("# not
-    // a regular file: " and its name). A generation whose results cannot be appended is told
-    // as above, and learning goes on. 0.
+    // generation is the last to play (its start ranking, then "# nothing to play: "); the
+    // openings (ReadOpenings); a results file that cannot be appended to (the reason, then
+    // "# cannot write " and its name: clsTourneyGame::CannotWrite) or that is a pipe or a
+    // device, links followed ("# not a regular file: " and its name). A generation whose
+    // results cannot be appended is told as above, and learning goes on. 0.
     int Learn(const dorvbase::clsString& file, int generations, int engines, int msPerMove,
               int maxMoves, const dorvbase::clsString& soulsFile);
 
     // Scores kCandidates random souls: each is written to soul.txt as "k=w0 w1 ... w15" and
-    // gets the first player's score of a tournament run on tourney.xml; a soul.txt that
-    // cannot be written is told (the reason, then "# cannot write soul.txt") and the tournament
-    // runs all the same. A tourney.xml that cannot be read is told (clsFile::ReadFault) before
-    // anything is written, and nothing is done. Gives the front end's engine its default
-    // soul. 0.
+    // gets the first player's score of a tournament run on tourney.xml. A soul that cannot be
+    // written is told (clsTourneyGame::CannotWrite: the reason, then "# cannot write soul.txt";
+    // "# not a regular file: soul.txt" for a folder, a pipe or a device) and ends the
+    // learning: no tournament runs for it or after it. A tourney.xml that cannot be read is
+    // told (clsFile::ReadFault) before anything is written, and nothing is done. Gives the
+    // front end's engine its default soul. 0.
     int LearnTourney();
 
 private:
@@ -117,7 +120,9 @@ private:
     // A FEN of the openings that the screening search scores within +-kBalanced, in at most
     // kOpeningDraws random draws; false when none came up.
     bool ChooseOpening(dorvbase::clsString& fen);
-    void MergeSouls(Population& population);
+    // What follows every ranking, the players in its order: the souls merge, and every score
+    // starts again at 0.
+    void MergeAndRestart(Population& population);
 
     dorvbase::clsOutBuffer& out_;
     clsEngine& engine_;

@@ -100,7 +100,7 @@ clsString clsEmbeddedEngine::PopResponse() {
     if (line.IsEmpty()) return clsString();
     answerTicks_ = dorvbase::GetTicks();
     PushLog("<---\t" + line);
-    return ConvertResponse(line);
+    return ConvertResponse(line, answerTicks_);
 }
 
 clsString clsEmbeddedEngine::TakeMove() {

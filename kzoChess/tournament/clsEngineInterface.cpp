@@ -91,14 +91,18 @@ void clsEngineInterface::SendProtocol() {
         pingSupported_ = false;
         pingOpen_ = false;
         PushCommand("xboard");
-        PushCommand("protover 2");
+        Ask("protover 2", "feature done=1");
         featureWait_ = enFeatureWait::kOpen;
         featureDeadline_ = dorvbase::GetTicks() + std::int64_t{kFeatureWaitMs} * 1000;
-        awaited_ = "feature done=1";
     } else if (protocol_ == kUCI) {
-        PushCommand("uci");
-        awaited_ = "uciok";
+        Ask("uci", "uciok");
     }
+}
+
+void clsEngineInterface::Ask(const clsString& question, const clsString& answer) {
+    awaited_ = answer;
+    PushCommand(question);
+    askedTicks_ = commandTicks_;  // noted by PushCommand before the write
 }
 
 bool clsEngineInterface::PollHandshake() {
@@ -183,14 +187,12 @@ void clsEngineInterface::SendPing() {
         if (pingSupported_) {
             ++pingCounter_;
             pingOpen_ = true;
-            awaited_ = "pong " + DecimalText(pingCounter_);
-            PushCommand("ping " + DecimalText(pingCounter_));
+            Ask("ping " + DecimalText(pingCounter_), "pong " + DecimalText(pingCounter_));
         } else {
             ready_ = true;
         }
     } else if (protocol_ == kUCI) {
-        awaited_ = "readyok";
-        PushCommand("isready");
+        Ask("isready", "readyok");
     }
 }
 
@@ -201,25 +203,29 @@ void clsEngineInterface::SendQuit() {
 
 // ---------------------------------------------------------------- answers
 
-clsString clsEngineInterface::ConvertResponse(const clsString& line) {
+clsString clsEngineInterface::ConvertResponse(const clsString& line, std::int64_t arrivedTicks) {
     if (line.IsEmpty()) return clsString();
     const int blank = line.FindChar(' ');
     const clsString word = blank < 0 ? line : line.xLeft(blank);
     const clsString rest = blank < 0 ? clsString() : line.xMid(blank + 1);
 
     if (protocol_ == kUCI) {
-        // Only the answer awaited: "uciok" to "uci", "readyok" to "isready". clsString's ==
-        // ignores case.
-        if ((word == "readyok" || word == "uciok") && word == awaited_) ready_ = true;
+        // Only the answer awaited: "uciok" to "uci", "readyok" to "isready", once asked for.
+        // clsString's == ignores case.
+        if ((word == "readyok" || word == "uciok") && word == awaited_ &&
+            AfterQuestion(arrivedTicks))
+            ready_ = true;
         if (word == "bestmove") return "move " + rest.LCase();
         return clsString();
     }
     if (protocol_ != kXBoard) return clsString();
 
     if (IsWord(word, "pong")) {
-        // Only the answer to the ping sent, once the features are complete; any other pong
-        // (one before the first ping, an old number) changes nothing.
-        if (pingOpen_ && featureWait_ == enFeatureWait::kNone && Number(rest) == pingCounter_) {
+        // Only the answer to the ping sent, once the features are complete and the ping
+        // written; any other pong (one before the ping, an old number, a second one) changes
+        // nothing.
+        if (pingOpen_ && featureWait_ == enFeatureWait::kNone && Number(rest) == pingCounter_ &&
+            AfterQuestion(arrivedTicks)) {
             pingOpen_ = false;
             ready_ = true;
         }
@@ -228,7 +234,7 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line) {
     } else if (IsWord(word, "resign")) {
         return "resign";
     } else if (IsWord(word, "feature")) {
-        ReadFeatures(rest);
+        ReadFeatures(rest, arrivedTicks);
     } else if (word.Length() > 1 && std::isdigit(static_cast<unsigned char>(word[0])) &&
                (word[1] == '-' || word[1] == '/')) {
         return "result " + word;  // 1-0, 0-1, 1/2-1/2
@@ -236,7 +242,7 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line) {
     return clsString();
 }
 
-void clsEngineInterface::ReadFeatures(const clsString& pairs) {
+void clsEngineInterface::ReadFeatures(const clsString& pairs, std::int64_t arrivedTicks) {
     bool done = false;
     clsString name, value;
     for (int pos = 0; NextFeature(pairs, pos, name, value);) {
@@ -262,7 +268,8 @@ void clsEngineInterface::ReadFeatures(const clsString& pairs) {
         }
         PushReply((accepted ? "accepted " : "rejected ") + name);
     }
-    if (done && featureWait_ != enFeatureWait::kNone) EndFeatures();
+    // Features sent before protover was written answer nothing: they end no wait.
+    if (done && featureWait_ != enFeatureWait::kNone && AfterQuestion(arrivedTicks)) EndFeatures();
 }
 
 }  // namespace kzoChess

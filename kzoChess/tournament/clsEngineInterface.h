@@ -11,6 +11,7 @@
 #include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsTimer.h"
 
 namespace kzoChess {
 
@@ -78,13 +79,17 @@ public:
     // Answer interpreter: "move " + move, "result " + claim, "resign" or empty; updates the
     // ready and ping flags: an xboard "pong N" readies the player only as the answer to the
     // ping N sent, after the features, and a UCI "uciok" or "readyok" only as the answer
-    // awaited (GetAwaited). xboard words are matched in lower case, as the protocol writes them
-    // ("Move ordering: 86%" is not a move), and the move is passed on as written, in
-    // coordinate text or SAN; UCI words in any case, the move in lower case. Every pair of an
-    // xboard "feature" line is answered "accepted NAME" (done, ping, setboard, san, usermove:
-    // what the manager carries out) or "rejected NAME" (the program keeps its default); a
-    // quoted value is one value, blanks and all.
-    dorvbase::clsString ConvertResponse(const dorvbase::clsString& line);
+    // awaited (GetAwaited). An answer that completes a handshake ("done=1", the pong, "uciok",
+    // "readyok") counts only when it arrived (arrivedTicks, GetTicks; by default now) at or
+    // after the time its question was written: one written before it was asked for, or left
+    // over from an earlier question, changes nothing. xboard words are matched in lower case,
+    // as the protocol writes them ("Move ordering: 86%" is not a move), and the move is passed
+    // on as written, in coordinate text or SAN; UCI words in any case, the move in lower case.
+    // Every pair of an xboard "feature" line is answered "accepted NAME" (done, ping, setboard,
+    // san, usermove: what the manager carries out) or "rejected NAME" (the program keeps its
+    // default); a quoted value is one value, blanks and all.
+    dorvbase::clsString ConvertResponse(const dorvbase::clsString& line,
+                                        std::int64_t arrivedTicks = dorvbase::GetTicks());
 
     // ---------------------------------------------------------------- clocks, in milliseconds
     void SetColor(int color) { color_ = color; }  // 0 White, 1 Black
@@ -121,8 +126,13 @@ protected:
 
     // "time" and "otim" in centiseconds (xboard).
     void SendClocks();
-    // The feature pairs of one xboard "feature" line, each answered.
-    void ReadFeatures(const dorvbase::clsString& pairs);
+    // Writes a question of the handshake and notes the answer it awaits and when it was asked.
+    void Ask(const dorvbase::clsString& question, const dorvbase::clsString& answer);
+    // Whether an answer that arrived at arrivedTicks can be the one to the last question.
+    bool AfterQuestion(std::int64_t arrivedTicks) const { return arrivedTicks >= askedTicks_; }
+    // The feature pairs of one xboard "feature" line, each answered; arrivedTicks as for
+    // ConvertResponse.
+    void ReadFeatures(const dorvbase::clsString& pairs, std::int64_t arrivedTicks);
     // The features are complete: a ping for a program that asked for ping=1, else ready.
     void EndFeatures();
 
@@ -138,6 +148,7 @@ protected:
     enFeatureWait featureWait_ = enFeatureWait::kNone;
     std::int64_t featureDeadline_ = 0;  // GetTicks when an open feature wait ends
     dorvbase::clsString awaited_;       // the answer the handshake waits for
+    std::int64_t askedTicks_ = 0;       // GetTicks when its question was written
     std::int64_t commandTicks_ = 0;     // GetTicks when the last line was written
     std::int64_t answerTicks_ = 0;      // ... when the answer last taken arrived; 0: none
     std::atomic<bool> crashed_{true};  // not started, or its thread has ended

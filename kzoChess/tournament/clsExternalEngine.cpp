@@ -41,7 +41,7 @@ clsString clsExternalEngine::PopResponse() {
     answerTicks_ = 0;
     if (!PopLine(line, answerTicks_) || line.IsEmpty()) return clsString();
     PushLog("<---\t" + line);
-    return ConvertResponse(line);
+    return ConvertResponse(line, answerTicks_);
 }
 
 void clsExternalEngine::PushCommand(const clsString& command) {

@@ -77,10 +77,12 @@ public:
     // in turn has its values text appended to kSoulFile, the rounds played and the score
     // they gave the description's first player as its own; then each learner's values are
     // merged with those of the first learner. A values text that cannot be appended is told
-    // (clsTourneyGame::CannotWrite: the reason, then "# cannot write " and kSoulFile) and
-    // learning goes on; a kSoulFile that is a pipe or a device (links followed) is refused
-    // before any game ("# not a regular file: " and kSoulFile). Ends early when the tournament
-    // is cancelled. True.
+    // (clsTourneyGame::CannotWrite: the reason, then "# cannot write " and kSoulFile; "# not a
+    // regular file: " and kSoulFile for a folder) and ends the learning, before the first game
+    // when it is the first learner's: rounds played without it would score another soul. A
+    // kSoulFile that is a pipe or a device (links followed) is refused before any game, never
+    // opened ("# not a regular file: " and kSoulFile). Ends early when the tournament is
+    // cancelled. True.
     bool Learn();
 
     // ---------------------------------------------------------------- rounds and results
@@ -136,11 +138,12 @@ private:
     // The file name of a game in round r.
     dorvbase::clsString GameFileName(int r, int gameNumber) const;
     // One generation g of Learn: a step for each learner, then the scores and values logged
-    // and the values merged.
-    void LearnGeneration(int g);
+    // and the values merged. False when a step failed.
+    bool LearnGeneration(int g);
     // The step of learner i: its values appended to kSoulFile, the rounds played, their
-    // score for the description's first player taken as the learner's and logged.
-    void LearnStep(int g, int i);
+    // score for the description's first player taken as the learner's and logged. False,
+    // told and nothing played, when the values cannot be appended.
+    bool LearnStep(int g, int i);
 
     int number_;                // first field of every log line, part of every file name
     dorvbase::clsString file_;  // the description file

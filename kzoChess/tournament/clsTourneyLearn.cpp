@@ -39,17 +39,19 @@ bool clsTourney::Learn() {
         dorvbase::HandOver(learners_, std::move(learner), false);
     }
 
-    // A cancelled tournament starts no further generation.
-    for (int g = 0; g < kGenerations && !Aborting(); ++g) LearnGeneration(g);
+    // A cancelled tournament starts no further generation, nor does a failed one.
+    for (int g = 0; g < kGenerations && !Aborting(); ++g)
+        if (!LearnGeneration(g)) break;
     return true;
 }
 
-void clsTourney::LearnGeneration(int g) {
+bool clsTourney::LearnGeneration(int g) {
     PushLog(g, 2, "# learning generation " + DecimalText(g));
 
     // A cancelled tournament learns no further.
-    for (int i = 0; i < learners_.Count() && !Aborting(); ++i) LearnStep(g, i);
-    if (Aborting()) return;
+    for (int i = 0; i < learners_.Count() && !Aborting(); ++i)
+        if (!LearnStep(g, i)) return false;
+    if (Aborting()) return true;
 
     // The first learner is the parent of the generation (and merges with itself).
     dorvbase::sfout.Push("# sort by content missing!", true);
@@ -60,18 +62,23 @@ void clsTourney::LearnGeneration(int g) {
         learner->MergeValues(parent, 8, 105, 0, 105);
         SaveLog();
     }
+    return true;
 }
 
-void clsTourney::LearnStep(int g, int i) {
-    // Each text ends its line: appended texts would run together.
+bool clsTourney::LearnStep(int g, int i) {
+    // Each text ends its line: appended texts would run together. Rounds played without it
+    // would score the soul of the line before.
     clsPlayer* learner = learners_.GetItem(i);
     errno = 0;
-    if (!(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false))
+    if (!(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false)) {
         dorvbase::sfout.Push(clsTourneyGame::CannotWrite(kSoulFile), true);
+        return false;
+    }
     PlayTourney();
-    if (Aborting()) return;  // rounds cut short score nothing
+    if (Aborting()) return true;  // rounds cut short score nothing
     learner->SetScore(GetScore(0));
     PushLog(g, 2, "player " + DecimalText(i) + " score\t" + DecimalText(learner->GetScore()));
+    return true;
 }
 
 }  // namespace kzoChess

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/io/clsFile.h"
+#include "dorvbase/values/clsRandom.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/engine/clsEngineShare.h"
 #include "kzoChess/learning/clsSoulLearning.h"
@@ -23,6 +25,7 @@
 #include "kzoChess/tournament/clsTourney.h"
 #include "support/Chess.h"
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/ForkedChild.h"
 #include "support/SaveFaults.h"
 #include "support/TempFolder.h"
@@ -58,6 +61,11 @@ std::vector<std::string> Fields(const std::string& line) {
         fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
     return fields;
+}
+
+// Whether run stands in lines, its lines in a row.
+bool HasRun(const std::vector<std::string>& lines, const std::vector<std::string>& run) {
+    return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -236,19 +244,28 @@ std::string Weights(int shift) {
 
 // The players used to come from the first lines of the souls file, generation 0's: the
 // learned souls of later generations were lost. They are the last generation's, best first,
-// and the run goes on from the generation after it; one with nothing left to play says so.
+// and the run goes on from the generation after it; one with nothing left to play shows its
+// start ranking (once not even that) and says so.
 TEST_F(SoulLearningTest, SoulsFileGivesTheLastGenerationAndTheStart) {
     WriteOpenings();
     Write("souls.txt", ResultsLine(3, 1, "Alpha", 5, 100) + ResultsLine(3, 2, "Beta", -5, 200) +
                            "\r\n" + ResultsLine(4, 1, "Gamma", 3, 0) +
                            ResultsLine(4, 2, "Delta", -3, 10));
 
-    // Generation 4 was the last of 5: nothing is played, nothing made.
+    // Generation 4 was the last of 5: only the start ranking is written, nothing is played,
+    // nothing made.
     EXPECT_EQ(learning_->Learn(Path("results.txt"), 5, 3, 5, 4, Path("souls.txt")), 0);
-    EXPECT_EQ(Lines(capture_.text()).back(),
-              "# nothing to play: " + Path("souls.txt") +
-                  " ends at generation 4, and generations run from 0 to 4");
-    EXPECT_EQ(Count(Lines(capture_.text()), "0:\t"), 0);
+    const std::vector<std::string> done = Lines(capture_.text());
+    const std::vector<std::string> doneRanking = {
+        "0\t1\t'Gamma'\t3\t" + Weights(0), "0\t2\t'Player 2'\t0\t" + kDefaultWeights,
+        "0\t3\t'Delta'\t-3\t" + Weights(10),
+        "# nothing to play: " + Path("souls.txt") +
+            " ends at generation 4, and generations run from 0 to 4"};
+    ASSERT_GE(done.size(), doneRanking.size());
+    EXPECT_EQ(std::vector<std::string>(done.end() - 4, done.end()), doneRanking);
+    EXPECT_EQ(Count(done, "2:\t" + kDefaultWeights), 1);  // the players are made
+    EXPECT_EQ(Count(done, "#---------------------------- GENERATION "), 0);
+    EXPECT_EQ(Count(done, "# using "), 0);
     EXPECT_FALSE(std::filesystem::exists(Path("results.txt")));
 
     // One more generation plays on from generation 5 with generation 4's souls; a player
@@ -263,10 +280,7 @@ TEST_F(SoulLearningTest, SoulsFileGivesTheLastGenerationAndTheStart) {
     const std::vector<std::string> ranking = {"0\t1\t'Gamma'\t3\t" + Weights(0),
                                               "0\t2\t'Player 2'\t0\t" + kDefaultWeights,
                                               "0\t3\t'Delta'\t-3\t" + Weights(10)};
-    const auto first = std::find(lines.begin(), lines.end(), ranking[0]);
-    ASSERT_NE(first, lines.end());
-    ASSERT_LE(first + 3, lines.end());
-    EXPECT_EQ(std::vector<std::string>(first, first + 3), ranking);
+    EXPECT_TRUE(HasRun(lines, ranking));
     EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 5"), 1);
     EXPECT_EQ(Count(lines, "#---------------------------- GENERATION "), 1);
     const std::vector<std::string> results = tourneytest::FileLines(Path("results.txt"));
@@ -287,6 +301,55 @@ TEST_F(SoulLearningTest, LongLinesAreOneLine) {
     // One player plays no game: its generation needs no opening.
     EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, 1, 5, 4, ""), 0);
     EXPECT_EQ(Count(Lines(capture_.text()), "# using 2 book lines"), 1);
+}
+
+// A run resumed from its results file used to open with the scores of the file's ranking
+// (generation 2 began 'Alpha' 4 vs 'Beta' 0) and without the merge that follows every ranking,
+// so that a run stopped after each generation never changed a weight. It goes on as the
+// unbroken run: the file's scores give the start ranking, then the souls merge and every score
+// starts at 0. Of three players only ranks 1 and 2 are drawn for the merge, one turn: a state
+// of the generator whose two draws differ (the first after the souls are read) merges Alpha's
+// weights into Beta's; Alpha keeps its soul (the first player's), Gamma (the last rank) too.
+TEST_F(SoulLearningTest, AResumedRunMergesAndStartsAtZero) {
+    WriteOpenings();
+    Write("souls.txt", ResultsLine(0, 1, "Beta", 2, 10) + ResultsLine(0, 2, "Alpha", 0, 100) +
+                           ResultsLine(0, 3, "Gamma", -2, 50) + ResultsLine(1, 1, "Alpha", 4, 100) +
+                           ResultsLine(1, 2, "Beta", 0, 10) + ResultsLine(1, 3, "Gamma", -4, 50));
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+        dorvbase::objRandom.SetState(seed, seed + 1);
+        const int a = dorvbase::objRandom.Rand(2);
+        if (a != dorvbase::objRandom.Rand(2)) break;
+    }
+    dorvbase::objRandom.SetState(seed, seed + 1);
+    EXPECT_EQ(learning_->Learn(Path("results.txt"), 3, 3, 5, 2, Path("souls.txt")), 0);
+
+    const std::vector<std::string> lines = Lines(capture_.text());
+    const std::vector<std::string> ranking = {"0\t1\t'Alpha'\t4\t" + Weights(100),
+                                              "0\t2\t'Beta'\t0\t" + Weights(10),
+                                              "0\t3\t'Gamma'\t-4\t" + Weights(50)};
+    EXPECT_TRUE(HasRun(lines, ranking));
+    EXPECT_EQ(Count(lines, "#---------------------------- GENERATION 2"), 1);
+    EXPECT_EQ(Count(lines, "# 1-2 'Alpha' 0 vs 'Beta' 0"), 1);
+
+    // Generation 2's ranking: its scores alone (they sum to 0), the merged weights.
+    const std::vector<std::string> results = tourneytest::FileLines(Path("results.txt"));
+    ASSERT_EQ(results.size(), 3u);
+    int sum = 0;
+    for (const std::string& line : results) {
+        const std::vector<std::string> f = Fields(line);
+        ASSERT_EQ(f.size(), 21u);
+        EXPECT_EQ(f[0], "2");
+        sum += std::stoi(f[3]);
+        std::string weights;
+        for (int w = 4; w < 20; ++w) weights += f[w] + "\t";
+        SCOPED_TRACE(f[2]);
+        if (f[2] == "'Beta'")
+            EXPECT_NE(weights, Weights(10));
+        else
+            EXPECT_EQ(weights, Weights(f[2] == "'Alpha'" ? 100 : 50));
+    }
+    EXPECT_EQ(sum, 0);
 }
 
 // A souls file that gives no players plays nothing and writes nothing: one that cannot be
@@ -489,19 +552,30 @@ TEST_F(SoulLearningTest, ResultsFileFaultsAreToldWithTheirReason) {
     }
 }
 
-// A soul file that cannot be written is told for each candidate; each tournament still runs.
-// A folder in its place is not a regular file, which no save replaces.
-TEST_F(SoulLearningTest, UnwritableSoulFileIsToldForEachCandidate) {
+// A soul file that cannot be written used to be told for each candidate, and each tournament
+// still ran, scoring a soul that was never written. It is told once, before the first
+// tournament, and none runs. A folder or a named pipe in its place is not a regular file,
+// which no save replaces.
+TEST_F(SoulLearningTest, UnwritableSoulFileIsToldOnceAndNothingIsPlayed) {
     Write(clsSoulLearning::kTourneyFile, kNoGameTourney);
-    std::filesystem::create_directory(Path("soul.txt"));
-    EXPECT_EQ(learning_->LearnTourney(), 0);
-    const std::vector<std::string> lines = Lines(capture_.text());
-    EXPECT_EQ(Count(lines, "# not a regular file: soul.txt"), 10);
-    EXPECT_EQ(Count(lines, "#=================> "), 10);
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a named pipe" : "a folder");
+        std::filesystem::remove(Path("soul.txt"));
+        if (fifo)
+            ASSERT_TRUE(MakeFifo(Path("soul.txt")));
+        else
+            std::filesystem::create_directory(Path("soul.txt"));
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->LearnTourney(), 0);
+        const std::vector<std::string> lines = Lines(capture_.text().substr(before));
+        EXPECT_EQ(Count(lines, "# not a regular file: soul.txt"), 1);
+        EXPECT_EQ(Count(lines, "#=================> "), 0);
+        EXPECT_EQ(fifo, std::filesystem::is_fifo(Path("soul.txt")));
+    }
 }
 
 // The soul file of each candidate that could not be written was told without the reason; the
-// failing call's reason comes first, and each tournament still runs.
+// failing call's reason comes first, once, and no tournament runs.
 TEST_F(SoulLearningTest, SoulFileFaultsAreToldWithTheirReason) {
     for (const SaveFault& fault : kSaveFaults) {
         if (!KeepsNameAndFolder(fault)) continue;
@@ -522,7 +596,7 @@ TEST_F(SoulLearningTest, SoulFileFaultsAreToldWithTheirReason) {
                 const int told =
                     CountToldWithReason(lines, dorvbase::clsFile::ErrorLine(fault.error).c_str(),
                                         "# cannot write soul.txt");
-                return told == 10 && Count(lines, "#=================> ") == 10 ? 0 : 1;
+                return told == 1 && Count(lines, "#=================> ") == 0 ? 0 : 1;
             },
             soul);
         EXPECT_EQ(code, 0);

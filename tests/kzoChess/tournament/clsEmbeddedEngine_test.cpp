@@ -104,7 +104,7 @@ TEST_F(EmbeddedGameTest, PlaysThirtyLegalPliesAgainstFairymaxInTime) {
         clsEngineInterface& mover = *players[side];
         std::string move = enginetest::NextMove(mover);
         const int elapsed = ElapsedMs(start);
-        EXPECT_LE(elapsed, mover.GetTime() + 50) << mover.GetName().c_str() << " is late";
+        EXPECT_LE(elapsed, mover.GetTime()) << mover.GetName().c_str() << " is late";
         mover.AddTime(-elapsed);
         std::erase(move, '=');
         ASSERT_EQ(arbiter.UserMove(move.c_str()), 1) << mover.GetName().c_str() << ": " << move;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -227,6 +228,49 @@ TEST(clsEngineInterface, AnswersReadNumbersByTheOneReader) {
         EXPECT_EQ(std::vector<std::string>(std::next(sent.begin(), static_cast<long>(handshake)),
                                            sent.end()),
                   c.sent);
+    }
+}
+
+// An answer that arrived before its question was written readies nothing; the same answer
+// arriving when the question was written does: done=1 to protover, pong 1 to ping 1, uciok to
+// uci, readyok to isready.
+TEST(clsEngineInterface, AnAnswerCountsOnlyFromItsQuestionOn) {
+    struct Case {
+        const char* name;
+        int protocol;
+        std::function<void(clsEngineInterface&)> ask;  // its last line the question
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"done=1 to protover", 0, [](clsEngineInterface& p) { p.SendProtocol(); },
+         "feature done=1"},
+        {"pong 1 to ping 1", 0,
+         [](clsEngineInterface& p) {
+             p.SendProtocol();
+             p.ConvertResponse("feature ping=1 done=1");
+         },
+         "pong 1"},
+        {"uciok to uci", 1, [](clsEngineInterface& p) { p.SendProtocol(); }, "uciok"},
+        {"readyok to isready", 1,
+         [](clsEngineInterface& p) {
+             p.SendProtocol();
+             p.ConvertResponse("uciok");
+             p.SendNew();
+         },
+         "readyok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsTourneyGame game(1, {}, nullptr, nullptr, "");
+        clsExternalEngine player("p", "", "", &game);  // not started: lines are only logged
+        player.SetProtocol(c.protocol);
+        c.ask(player);
+        const std::int64_t asked = player.GetCommandTicks();
+        EXPECT_FALSE(player.clsEngineInterface::IsReady());
+        player.ConvertResponse(c.answer, asked - 1);
+        EXPECT_FALSE(player.clsEngineInterface::IsReady());
+        player.ConvertResponse(c.answer, asked);
+        EXPECT_TRUE(player.clsEngineInterface::IsReady());
     }
 }
 

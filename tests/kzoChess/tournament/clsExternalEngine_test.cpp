@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -143,6 +144,91 @@ TEST_F(ExternalEngineTest, StopEngineQuitsAndMarksCrashed) {
     EXPECT_EQ(Read("heard.txt"), "xboard\nprotover 2\nquit\n");
 }
 
+
+// ---------------------------------------------------------------- answers and their questions
+
+// Takes the next answer of the handshake, waiting for one; the answer line from the log.
+std::string TakeAnswer(clsExternalEngine& player, const clsTourneyGame& game) {
+    EXPECT_TRUE(enginetest::WaitUntil([&] {
+        player.PollHandshake();
+        return player.GetAnswerTicks() != 0;
+    }));
+    const std::vector<std::string> log = enginetest::LogLines(game);
+    for (auto line = log.rbegin(); line != log.rend(); ++line)
+        if (line->rfind("W\t<---\t", 0) == 0) return line->substr(7);
+    return "";
+}
+
+// An answer written before its question was asked (sent with the answer before it, while
+// the manager had not yet written the question) used to ready the program: a UCI readyok
+// sent with uciok, an xboard pong 1 sent with the features that ask for ping 1. Only the
+// answer that comes after the question readies it.
+TEST_F(ExternalEngineTest, AnAnswerBeforeItsQuestionReadiesNothing) {
+    struct Case {
+        const char* name;
+        int protocol;
+        const char* answers;  // the script's case branches
+        const char* first;    // the answer before the early one
+        bool readyAfterFirst;
+        const char* early;
+        std::function<void(clsExternalEngine&)> ask;  // the question, after the first answer
+    };
+    const Case cases[] = {
+        {"uci: readyok with uciok, before isready", 1,
+         "uci) printf 'uciok\\nreadyok\\n' ;;\n isready) echo readyok ;;", "uciok", true, "readyok",
+         [](clsExternalEngine& p) { p.SendNew(); }},
+        {"xboard: pong 1 with the features, before ping 1", 0,
+         "\"protover 2\") printf 'feature ping=1 done=1\\npong 1\\n' ;;\n"
+         " ping*) echo \"pong ${line#ping }\" ;;",
+         "feature ping=1 done=1", false, "pong 1", [](clsExternalEngine&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsTourneyGame game(1, {}, nullptr, nullptr, "");
+        const std::string script = enginetest::WriteScript(
+            dir_, "early" + std::to_string(c.protocol) + ".sh",
+            std::string("while IFS= read -r line; do\n case \"$line\" in\n ") + c.answers +
+                "\n quit) exit 0 ;;\n esac\ndone\n");
+        clsExternalEngine player("early", script.c_str(), "", &game);
+        player.SetProtocol(c.protocol);
+        ASSERT_TRUE(player.StartEngine());
+        player.SendProtocol();
+        EXPECT_EQ(TakeAnswer(player, game), c.first);
+        EXPECT_EQ(player.IsReady(), c.readyAfterFirst);
+        c.ask(player);
+        EXPECT_FALSE(player.IsReady());
+        EXPECT_EQ(TakeAnswer(player, game), c.early);
+        EXPECT_FALSE(player.IsReady());
+        EXPECT_EQ(TakeAnswer(player, game), c.early);  // the answer to the question
+        EXPECT_TRUE(player.IsReady());
+    }
+}
+
+// A ping left unanswered until the next one was sent: its late pong readies nothing, the pong
+// of the last ping does.
+TEST_F(ExternalEngineTest, ALatePongOfAnEarlierPingReadiesNothing) {
+    const std::string script = enginetest::WriteScript(dir_, "late.sh", R"(
+while IFS= read -r line; do
+    case "$line" in
+        "protover 2") echo 'feature ping=1 done=1' ;;
+        "ping 1") ;;
+        ping*) echo 'pong 1'; echo "pong ${line#ping }" ;;
+        quit) exit 0 ;;
+    esac
+done
+)");
+    clsExternalEngine player("late", script.c_str(), "", &game_);
+    ASSERT_TRUE(player.StartEngine());
+    player.SendProtocol();
+    EXPECT_EQ(TakeAnswer(player, game_), "feature ping=1 done=1");
+    EXPECT_EQ(std::string(player.GetAwaited().c_str()), "pong 1");
+    player.SendPing();  // a new handshake, the first still open
+    EXPECT_EQ(std::string(player.GetAwaited().c_str()), "pong 2");
+    EXPECT_EQ(TakeAnswer(player, game_), "pong 1");
+    EXPECT_FALSE(player.IsReady());
+    EXPECT_EQ(TakeAnswer(player, game_), "pong 2");
+    EXPECT_TRUE(player.IsReady());
+}
 // ---------------------------------------------------------------- Debian's engines
 
 struct RealEngine {

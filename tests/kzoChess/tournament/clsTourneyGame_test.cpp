@@ -404,7 +404,9 @@ done
 }
 
 // An engine whose output never ends, and never holds a move, still loses on time: the game does
-// not wait until it has read all of it.
+// not wait until it has read all of it, and ends while the flood goes on. The forfeit comes at
+// the clock: past 300 ms, by however little (it once asked for more than 350 ms, a figure of
+// a grace gone since, which only a slow build met).
 TEST_F(ScriptedGamesTest, AnEndlessFloodLosesOnTime) {
     const std::string flood = enginetest::WriteScript(dir_, "endless.sh", R"(
 while IFS= read -r line; do
@@ -426,7 +428,7 @@ done
     const std::string tag = game.GetTags().GetString(clsString("Forfeit_ms")).c_str();
     std::smatch used;
     ASSERT_TRUE(std::regex_match(tag, used, std::regex("([0-9]+)>300"))) << tag;
-    EXPECT_GT(std::stoi(used[1]), 350) << tag;
+    EXPECT_GT(std::stoi(used[1]), 300) << tag;
 }
 
 // A move that comes after its engine's clock has run out loses on time, however little late
@@ -490,8 +492,9 @@ TEST_F(ScriptedGamesTest, AMoveAfterTheClockRanOutLosesOnTime) {
 }
 
 // A player that does not finish its handshake in time does not play: the game is its failure
-// to start, scored as a crash, with the reason in the log and on the console. A program that
-// ends during its handshake is a crash at once.
+// to start, scored as a crash, with the reason in the log and on the console. An answer sent
+// before its question was written is no answer. A program that ends during its handshake is a
+// crash at once.
 TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
     struct Game {
         const char* name;
@@ -510,6 +513,11 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
          1, "failed to start: no feature done=1 within 1000 ms"},
         {"xboard ping=1 without pong", "\"protover 2\") echo 'feature ping=1 done=1' ;;",
          "xboard", 0, "failed to start: no pong 1 within 1000 ms"},
+        {"UCI readyok sent with uciok, before isready", "uci) printf 'uciok\\nreadyok\\n' ;;",
+         "uci", 1, "failed to start: no readyok within 1000 ms"},
+        {"xboard pong 1 sent with its features, before ping 1",
+         "\"protover 2\") printf 'feature ping=1 done=1\\npong 1\\n' ;;", "xboard", 0,
+         "failed to start: no pong 1 within 1000 ms"},
         {"xboard done=0 and pongs nobody asked for",
          "\"protover 2\") echo 'feature done=0'; echo pong; echo 'pong 0' ;;", "xboard", 1,
          "failed to start: no feature done=1 within 1000 ms"},

@@ -779,19 +779,21 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
 // A learning tournament of one real round (the description's first player wins both games):
 // the first learner's step saves its values, plays the round and takes the first player's
 // 4 points; cancelled during the second step, the tournament ends with its games whole.
-// A soul file that cannot be written is told at each learner's step, and learning goes on to
-// its end; a folder in its place is not a regular file.
-TEST_F(TourneyTest, UnwritableSoulFileIsToldAndLearningGoesOn) {
+// A soul file that cannot be written used to be told at each learner's step, and the rounds
+// were played all the same, scoring values that were never written. It is told once, before
+// the first round, and learning ends; a folder in its place is not a regular file.
+TEST_F(TourneyTest, UnwritableSoulFileIsToldOnceAndNothingIsPlayed) {
     std::filesystem::create_directory(Path("soul.txt"));
     Run(kNoRoundLearning);
     int told = 0;
     for (const std::string& line : console_) told += line == "# not a regular file: soul.txt";
-    EXPECT_EQ(told, clsTourney::kGenerations * clsTourney::kLearners);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(tourneytest::HasLine(console_, "player 0 score"));
     EXPECT_TRUE(tourneytest::HasLine(console_, "----------------- learning has finished"));
 }
 
 // A soul file that could not be appended to was told without the reason: the failing call's
-// reason comes first, at each learner's step, and learning goes on to its end.
+// reason comes first, once, and learning ends before any round.
 TEST_F(TourneyTest, SoulFileFaultsAreToldWithTheirReason) {
     const std::string file = Write("tourney.xml", kNoRoundLearning);
     for (const SaveFault& fault : kSaveFaults) {
@@ -809,7 +811,7 @@ TEST_F(TourneyTest, SoulFileFaultsAreToldWithTheirReason) {
                 const int told =
                     CountToldWithReason(lines, dorvbase::clsFile::ErrorLine(fault.error).c_str(),
                                         "# cannot write soul.txt");
-                return told == clsTourney::kGenerations * clsTourney::kLearners &&
+                return told == 1 && !tourneytest::HasLine(lines, "player 0 score") &&
                                tourneytest::HasLine(lines,
                                                     "----------------- learning has finished")
                            ? 0
