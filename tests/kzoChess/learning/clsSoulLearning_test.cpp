@@ -431,11 +431,16 @@ TEST_F(SoulLearningTest, SoulsFileReadsWholeNumbers) {
         const std::size_t before = capture_.text().size();
         EXPECT_EQ(learning_->Learn(Path("results.txt"), 5, 2, 5, 2, souls), 0);
         const std::vector<std::string> lines = Lines(capture_.text().substr(before));
-        ASSERT_EQ(lines.size(), 1u) << capture_.text().substr(before);
-        if (c.read)
-            EXPECT_EQ(lines[0], ends);
-        else
+        ASSERT_FALSE(lines.empty());
+        if (c.read) {
+            // The start ranking holds Alpha as read, then nothing is played.
+            EXPECT_EQ(lines.back(), ends);
+            EXPECT_EQ(Count(lines, "0\t2\t'Alpha'\t-3\t5\t" + Weights(0).substr(2)), 1)
+                << capture_.text().substr(before);
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << capture_.text().substr(before);
             EXPECT_EQ(lines[0].rfind(bad, 0), 0u) << lines[0];
+        }
     }
 }
 

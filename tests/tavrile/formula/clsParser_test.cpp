@@ -603,7 +603,7 @@ private:
         std::string before;  // text, or (for a node) what precedes it
         std::string text;
         int cond = -1;
-        std::vector<Node> nested;  // at most one
+        std::vector<Node> nested = {};  // at most one
     };
     struct Node {
         std::vector<Piece> text;
