@@ -164,6 +164,11 @@ char* clsString::ChangeLength(int n, bool bKeep) {
     return buffer_;
 }
 
+void clsString::EndAt(const char* end) {
+    length_ = static_cast<int>(end - buffer_);
+    buffer_[length_] = 0;
+}
+
 bool clsString::SetNull(int pos) {
     if (buffer_ && pos >= 0 && pos < Capacity()) buffer_[pos] = 0;
     return false;

@@ -501,6 +501,9 @@ private:
     void GrowForAppend(int needed);
     void AssignBytes(const char* text, int n);
     void FreeBuffer();  // deletes an own buffer, drops a used one; no buffer after
+    // Ends the text at end, a place in the buffer that ChangeLength gave: the text written
+    // from its start up to there.
+    void EndAt(const char* end);
 
     char* buffer_ = nullptr;  // Capacity() + 2 bytes, or null while there is none
     int length_ = 0;          // bytes of text; buffer_[length_] is 0

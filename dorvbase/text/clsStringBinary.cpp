@@ -190,8 +190,7 @@ clsString& clsString::EncodeBase64(int lineLength, const char* lineSeparator) {
     if (total > kMaxCapacity) throw std::bad_alloc();
 
     clsString s;
-    s.Realloc(static_cast<int>(total), false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(static_cast<int>(total), false);
     const auto* in = reinterpret_cast<const unsigned char*>(buffer_);
     std::int64_t written = 0;
     for (int i = 0; i < length_; i += 3) {
@@ -209,8 +208,7 @@ clsString& clsString::EncodeBase64(int lineLength, const char* lineSeparator) {
             w += sepLength;
         }
     }
-    s.length_ = static_cast<int>(w - s.buffer_);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return *this = s;
 }
 
@@ -254,9 +252,8 @@ clsString clsString::GetHex(const clsString& sep, bool bLowerCase) const {
     if (length_ == 0) return s;
     const std::int64_t total = static_cast<std::int64_t>(length_) * (2 + sep.length_);
     if (total > kMaxCapacity) throw std::bad_alloc();
-    s.Realloc(static_cast<int>(total), false, false);
     const HexTable& table = bLowerCase ? shexlcase : shex;
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(static_cast<int>(total), false);
     for (int i = 0; i < length_; ++i) {
         const char* pair = table[static_cast<unsigned char>(buffer_[i])];
         *w++ = pair[0];
@@ -266,8 +263,7 @@ clsString clsString::GetHex(const clsString& sep, bool bLowerCase) const {
             w += sep.length_;
         }
     }
-    s.length_ = static_cast<int>(total);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 

@@ -141,8 +141,7 @@ clsString clsString::EscapeXML(bool bQuote, bool bNumericHigh) const {
     }
     clsString s;
     if (n == 0) return s;
-    s.Realloc(CheckedLength(n), false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(CheckedLength(n), false);
     if (bQuote) *w++ = '"';
     for (int i = 0; i < length_; ++i) {
         const char c = buffer_[i];
@@ -161,16 +160,14 @@ clsString clsString::EscapeXML(bool bQuote, bool bNumericHigh) const {
         }
     }
     if (bQuote) *w++ = '"';
-    s.length_ = static_cast<int>(w - s.buffer_);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
 clsString clsString::UnEscapeXML() const {
     clsString s;
     if (length_ == 0) return s;
-    s.Realloc(length_, false, false);  // the result is never longer
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(length_, false);  // the result is never longer
     for (int i = 0; i < length_;) {
         const char c = buffer_[i];
         if (c != '&') {
@@ -199,8 +196,7 @@ clsString clsString::UnEscapeXML() const {
             }
         }
     }
-    s.length_ = static_cast<int>(w - s.buffer_);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
@@ -235,8 +231,7 @@ clsString clsString::EscapeURL() const {
     for (int i = 0; i < length_; ++i) n += IsUrlSafe(buffer_[i]) ? 1 : 3;
     clsString s;
     if (n == 0) return s;
-    s.Realloc(CheckedLength(n), false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(CheckedLength(n), false);
     for (int i = 0; i < length_; ++i) {
         const char c = buffer_[i];
         if (IsUrlSafe(c))
@@ -244,16 +239,14 @@ clsString clsString::EscapeURL() const {
         else
             w = PutPercent(w, c);
     }
-    s.length_ = static_cast<int>(n);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
 clsString clsString::UnEscapeURL() const {
     clsString s;
     if (length_ == 0) return s;
-    s.Realloc(length_, false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(length_, false);
     for (int i = 0; i < length_; ++i) {
         if (buffer_[i] != '%') {
             *w++ = buffer_[i];
@@ -264,8 +257,7 @@ clsString clsString::UnEscapeURL() const {
             (PercentDigit(buffer_[i + 1]) * 16 + PercentDigit(buffer_[i + 2])) & 0xFF);
         i += 2;
     }
-    s.length_ = static_cast<int>(w - s.buffer_);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
@@ -277,8 +269,7 @@ clsString clsString::EscapeHTML(bool bQuote) const {
     }
     clsString s;
     if (n == 0) return s;
-    s.Realloc(CheckedLength(n), false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(CheckedLength(n), false);
     if (bQuote) *w++ = '"';
     for (int i = 0; i < length_; ++i) {
         const char c = buffer_[i];
@@ -290,8 +281,7 @@ clsString clsString::EscapeHTML(bool bQuote) const {
             w = PutPercent(w, c);
     }
     if (bQuote) *w++ = '"';
-    s.length_ = static_cast<int>(n);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
@@ -302,8 +292,7 @@ clsString clsString::EscapeBinary() const {
     for (int i = 0; i < length_; ++i) special += buffer_[i] == 0 || buffer_[i] == 1;
     if (special == 0) return *this;
     clsString s;
-    s.Realloc(CheckedLength(static_cast<std::int64_t>(length_) + special), false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(CheckedLength(static_cast<std::int64_t>(length_) + special), false);
     for (int i = 0; i < length_; ++i) {
         const char c = buffer_[i];
         if (c == 0 || c == 1) {
@@ -313,24 +302,21 @@ clsString clsString::EscapeBinary() const {
             *w++ = c;
         }
     }
-    s.length_ = length_ + special;
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
 clsString clsString::UnEscapeBinary() const {
     clsString s;
     if (length_ == 0) return s;
-    s.Realloc(length_, false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(length_, false);
     for (int i = 0; i < length_; ++i) {
         if (buffer_[i] == 1 && i + 1 < length_)
             *w++ = static_cast<char>(buffer_[++i] - 128);
         else
             *w++ = buffer_[i];  // a lone 1 at the end is kept as it is
     }
-    s.length_ = static_cast<int>(w - s.buffer_);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
@@ -342,8 +328,7 @@ clsString clsString::EscapeToC() const {
     }
     clsString s;
     if (n == 0) return s;
-    s.Realloc(CheckedLength(n), false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(CheckedLength(n), false);
     for (int i = 0; i < length_; ++i) {
         const char c = buffer_[i];
         if (const char e = CEscape(c)) {
@@ -359,8 +344,7 @@ clsString clsString::EscapeToC() const {
             *w++ = pair[1];
         }
     }
-    s.length_ = static_cast<int>(n);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 

@@ -132,8 +132,7 @@ clsString clsString::Split(int n, const clsString& sep) const {
     const std::int64_t total = length_ + pieces * sep.length_;
     if (total > INT_MAX - 2) throw std::bad_alloc();
     clsString s;
-    s.Realloc(static_cast<int>(total), false, false);
-    char* w = s.buffer_;
+    char* w = s.ChangeLength(static_cast<int>(total), false);
     for (int from = 0; from < length_; from += n) {
         const int k = length_ - from < n ? length_ - from : n;
         std::memcpy(w, buffer_ + from, k);
@@ -141,8 +140,7 @@ clsString clsString::Split(int n, const clsString& sep) const {
         if (sep.length_ > 0) std::memcpy(w, sep.buffer_, sep.length_);
         w += sep.length_;
     }
-    s.length_ = static_cast<int>(w - s.buffer_);
-    s.buffer_[s.length_] = 0;
+    s.EndAt(w);
     return s;
 }
 
