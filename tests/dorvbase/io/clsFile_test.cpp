@@ -766,7 +766,9 @@ TEST_F(clsFileTest, SavesFilesOfLongNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string head = "." + c.file.substr(0, c.stem) + ".";
+        std::string head = ".";
+        head += c.file.substr(0, c.stem);
+        head += '.';
         Write(head + std::string(32, 'A') + ".tmp", "left by a killed save");
         std::set<std::string> during;
         for (const char* bytes : {"new", "newer"}) {  // a new file, then over it

@@ -172,7 +172,10 @@ TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
     };
     const auto words = [&] {
         std::string text = word();
-        for (int n = pick(4); n > 0; --n) text += " " + word();
+        for (int n = pick(4); n > 0; --n) {
+            text += ' ';
+            text += word();
+        }
         return text;
     };
     // Appends to text, and to model under parent, an element (or a comment) with depth levels
@@ -182,9 +185,11 @@ TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
         const int kind = pick(5);
         if (kind == 0 && depth < 3) {
             // A comment: no "--" in its text.
-            std::string comment = " " + words() + " ";
+            std::string comment = " ";
+            comment += words();
+            comment += ' ';
             for (std::size_t at; (at = comment.find("--")) != std::string::npos;)
-                comment.replace(at, 2, "=");
+                comment[at + 1] = '=';
             text += "<!--" + comment + "-->";
             parent.AddChild(clsXML::xmlComment, ("!--" + comment + "--").c_str());
             return;
