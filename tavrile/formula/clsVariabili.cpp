@@ -59,8 +59,9 @@ int clsVariabili::IndexOf(const Place& place) const {
 }
 
 clsVariabili::Variable& clsVariabili::At(int index) const {
-    // The last block whose earlier blocks hold no more than index variables.
     const int count = static_cast<int>(blocks_.size());
+    if (count == 1) return *blocks_[0][index];
+    // The last block whose earlier blocks hold no more than index variables.
     int block = 0;
     for (int step = static_cast<int>(std::bit_floor(static_cast<unsigned>(count))); step > 0;
          step >>= 1)
@@ -77,6 +78,10 @@ void clsVariabili::Grow(int block, int delta) {
 
 void clsVariabili::Rebuild() {
     const int count = static_cast<int>(blocks_.size());
+    if (count <= 1) {
+        sizes_.clear();
+        return;
+    }
     sizes_.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int i = 1; i <= count; ++i) {
         sizes_[i] += static_cast<int>(blocks_[i - 1].size());

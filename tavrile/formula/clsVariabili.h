@@ -69,9 +69,9 @@ private:
     };
 
     // The own variables lie in name order in blocks of 1 to kMaxBlock, so that a definition
-    // moves at most one block's pointers, whatever the number of variables; the blocks'
-    // sizes are summed in a binary indexed tree, so that an index is found and made in
-    // O(log blocks).
+    // moves at most one block's pointers, whatever the number of variables; the sizes of two
+    // or more blocks are summed in a binary indexed tree, so that an index is found and made
+    // in O(log blocks). A scope of one block, the common small one, has no tree.
     static constexpr int kMaxBlock = 512;
 
     // The place of name, by bisection ignoring case.
@@ -82,7 +82,7 @@ private:
     Variable& At(int index) const;
     // Adds delta to the size of block in the tree.
     void Grow(int block, int delta);
-    // Sums every block's size into the tree anew.
+    // Sums every block's size into the tree anew (none for one block).
     void Rebuild();
 
     // The bound row set's side (clsVariabiliRowSet.cpp)
@@ -93,7 +93,7 @@ private:
     dorvbase::clsString TableName() const;                // the bound table's name
 
     std::vector<Block> blocks_;    // own variables in name order; no block empty
-    std::vector<int> sizes_{0};    // binary indexed tree of the blocks' sizes, from 1
+    std::vector<int> sizes_;       // binary indexed tree of the blocks' sizes, from 1
     int own_ = 0;                  // V
     clsRowSet* rowSet_ = nullptr;  // bound row set, not owned
     int row_ = -1;                 // bound row, -1 when none
