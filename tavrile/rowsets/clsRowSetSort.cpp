@@ -181,28 +181,30 @@ int RankOf(const V& value) {
     }
 }
 
+// -1, 0 or 1 of two order values (CompareRanked's sides) by their ranks, then numbers exactly
+// and texts letter case ignored.
+template <class X, class Y>
+int CompareOrderValues(const X& x, const Y& y) {
+    const int rankX = RankOf(x);
+    const int rankY = RankOf(y);
+    if (rankX != rankY) return rankX < rankY ? -1 : 1;
+    if constexpr (std::same_as<X, clsString> && std::same_as<Y, clsString>) {
+        const int c = x.Confronta(y);
+        return c > 0 ? 1 : c < 0 ? -1 : 0;
+    } else if constexpr (!std::same_as<X, clsString> && !std::same_as<Y, clsString>) {
+        if (rankX == 0) return 0;  // two NaNs
+        const std::partial_ordering c = CompareNumbers(AsNumber(x), AsNumber(y));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    } else {
+        return 0;  // of different ranks
+    }
+}
+
 // -1, 0 or 1 of two values of a formula column (formula values in their own kind, or cells of
-// a merged set's other tables read as row variables) by their ranks, then numbers exactly and
-// texts letter case ignored.
+// a merged set's other tables read as row variables).
 int CompareRanked(const clsOperando& a, const clsOperando& b) {
     return a.WithOrderValue([&b](const auto& x) {
-        return b.WithOrderValue([&x](const auto& y) {
-            using X = std::remove_cvref_t<decltype(x)>;
-            using Y = std::remove_cvref_t<decltype(y)>;
-            const int rankX = RankOf(x);
-            const int rankY = RankOf(y);
-            if (rankX != rankY) return rankX < rankY ? -1 : 1;
-            if constexpr (std::same_as<X, clsString> && std::same_as<Y, clsString>) {
-                const int c = x.Confronta(y);
-                return c > 0 ? 1 : c < 0 ? -1 : 0;
-            } else if constexpr (!std::same_as<X, clsString> && !std::same_as<Y, clsString>) {
-                if (rankX == 0) return 0;  // two NaNs
-                const std::partial_ordering c = CompareNumbers(AsNumber(x), AsNumber(y));
-                return c < 0 ? -1 : c > 0 ? 1 : 0;
-            } else {
-                return 0;  // of different ranks
-            }
-        });
+        return b.WithOrderValue([&x](const auto& y) { return CompareOrderValues(x, y); });
     });
 }
 
