@@ -46,11 +46,18 @@ for ((tries = 0; tries < 300; ++tries)); do
 done
 [[ -n $display ]] || fail "the X server named no display within 30 seconds"
 
+# fairymax 5.0b reads a command it does not know as a move and, about every other time, crashes
+# on it; xboard's "computer" is one. Black is fairymax reading all xboard writes but that line.
+opponent=$work/fairymax
+printf '#!/usr/bin/env bash\nexec %q < <(exec sed -u %q)\n' "$fairymax" '/^computer\r\?$/d' \
+    > "$opponent"
+chmod +x "$opponent"
+
 # Every path in full: xboard waits on an invisible error box for a program it cannot find.
 # 30 seconds + 0.5 per move and side keep a loaded machine from costing velmora the game on
 # time; a game still undecided after 100 moves is a draw, so it ends within about 3 minutes.
 DISPLAY=:$display timeout 400 "$xboard" -noGUI \
-    -fcp "$velmora" -fd "$work" -scp "$fairymax" -sd "$work" \
+    -fcp "$velmora" -fd "$work" -scp "$opponent" -sd "$work" \
     -mg 1 -tc 0:30 -inc 0.5 -xexit -autoCallFlag true -ponderNextMove false \
     -adjudicateDrawMoves 100 -popupExitMessage false -saveSettingsOnExit false \
     -sgf "$pgn" -debug -nameOfDebugFile "$log" > "$work/xboard.out" 2>&1
