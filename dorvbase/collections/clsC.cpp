@@ -170,15 +170,13 @@ bool clsCStrings::MergeFromFile(clsString const& name) {
     // The bytes are read in chunks; a line gathers in line until its LF, however long.
     constexpr std::size_t kChunk = 1 << 16;
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
-    clsString line;
-    bool open = false;  // bytes of a line without its LF yet
+    clsString line;  // the bytes of a line whose LF has not come yet
     bool merged = chunk != nullptr;
     try {
         for (std::size_t got; merged && (got = std::fread(chunk.get(), 1, kChunk, file)) > 0;) {
             for (const char *p = chunk.get(), *end = p + got; merged && p < end;) {
                 const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
                 line.Add(p, static_cast<int>((lf ? lf : end) - p));
-                open = !lf;
                 if (lf) {
                     merged = AppendPart(line.c_str(), line.Length());
                     line.ClearExt(false, false);
@@ -190,7 +188,7 @@ bool clsCStrings::MergeFromFile(clsString const& name) {
         merged = false;
     }
     if (merged && std::ferror(file)) merged = false;
-    if (merged && open) merged = AppendPart(line.c_str(), line.Length());
+    if (merged && line.Length() > 0) merged = AppendPart(line.c_str(), line.Length());
     std::fclose(file);
     return merged;
 }

@@ -21,6 +21,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/platform/platform.h"
+#include "dorvbase/text/Ascii.h"
 
 namespace dorvbase {
 
@@ -200,10 +201,6 @@ void DecodeEntities(clsString& text, int from) {
 constexpr std::string_view kCDataOpen = "<![CDATA[";
 constexpr std::string_view kCDataClose = "]]>";
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Whether the quote at text[at], inside markup, opens a quoted section: the same quote follows
 // before the next "<" and, in a comment, before the next "-->". Any other quote is an ordinary
 // byte, as every quote in text is.
@@ -234,7 +231,7 @@ public:
         while (i < text.size()) {
             const char c = text[i];
             if (quote_ != 0) {
-                pending_.AddChar(IsWhiteSpace(c) ? ' ' : c);
+                pending_.AddChar(IsAsciiBlank(c) ? ' ' : c);
                 if (c == quote_) quote_ = 0;
                 ++i;
             } else if (c == '<' && text.substr(i, kCDataOpen.size()) == kCDataOpen) {
@@ -247,7 +244,7 @@ public:
                 inMarkup_ = c == '<';
                 if (inMarkup_) comment_ = text.substr(i + 1, 3) == "!--";
                 ++i;
-            } else if (IsWhiteSpace(c)) {
+            } else if (IsAsciiBlank(c)) {
                 if (pending_.GetLast() != ' ') pending_.AddChar(' ');
                 ++i;
             } else {
@@ -290,7 +287,7 @@ private:
         if (!closed) end = text.size();
         for (std::size_t i = from; i < end; ++i) {
             const char c = text[i];
-            if (IsWhiteSpace(c)) {
+            if (IsAsciiBlank(c)) {
                 if (pending_.GetLast() != ' ') pending_.AddChar(' ');
             } else if (c == '&') {
                 pending_ += "&amp;";

@@ -23,6 +23,11 @@ constexpr bool IsAsciiPunct(char c) {
 constexpr bool IsAsciiSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+// Space, TAB, LF and CR: the blanks of number texts, formulas, statements and XML, where a
+// vertical tab or a form feed is an ordinary byte.
+constexpr bool IsAsciiBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 // Whether text is white space only (IsAsciiSpace), or empty: what the line readers of
 // positions, openings and games take for a blank line.
 constexpr bool IsAsciiSpaces(std::string_view text) {

@@ -28,11 +28,6 @@ constexpr std::size_t kLocalBody = 128;  // decimals with a "," point copied wit
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;  // a double holds it exactly
 constexpr int kExactPower = 22;  // 10^22, the largest power of ten a double holds exactly
 
-// The blanks a number may stand between: space, TAB, CR and LF (not VT nor FF).
-constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // 10^0 to 10^19, all in 64 bits; 10^0 to 10^22 are exact doubles.
 constexpr std::uint64_t kPow10[] = {
     1u,
@@ -118,8 +113,8 @@ bool Signed(std::uint64_t magnitude, bool negative, std::int64_t& value) {
 clsNumberText::clsNumberText(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && IsBlank(*p)) ++p;
-    while (end > p && IsBlank(end[-1])) --end;
+    while (p < end && IsAsciiBlank(*p)) ++p;
+    while (end > p && IsAsciiBlank(end[-1])) --end;
     if (p == end) return;
     if (*p == '+' || *p == '-') negative_ = *p++ == '-';
     if (p == end) return;

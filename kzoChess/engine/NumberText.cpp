@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/clsNumberText.h"
 
 namespace kzoChess {
@@ -15,10 +16,6 @@ using Fit = dorvbase::clsNumberText::Fit;
 
 constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // A part of a time: a whole number 0 or more, held at kMaxClockSeconds.
 std::optional<std::int64_t> ClockPart(std::string_view text) {
@@ -78,11 +75,11 @@ std::optional<std::int64_t> ClockSeconds(std::string_view text) {
 
 std::int64_t LeadingClockSeconds(std::string_view text) {
     std::size_t end = 0;
-    while (end < text.size() && IsDigit(text[end])) ++end;
+    while (end < text.size() && dorvbase::IsAsciiDigit(text[end])) ++end;
     if (end == 0) return 0;
-    if (end + 1 < text.size() && text[end] == ':' && IsDigit(text[end + 1])) {
+    if (end + 1 < text.size() && text[end] == ':' && dorvbase::IsAsciiDigit(text[end + 1])) {
         end += 2;
-        while (end < text.size() && IsDigit(text[end])) ++end;
+        while (end < text.size() && dorvbase::IsAsciiDigit(text[end])) ++end;
     }
     return ClockSeconds(text.substr(0, end)).value_or(0);
 }

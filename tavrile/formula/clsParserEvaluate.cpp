@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/clsNumberText.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/FormulaTokens.h"
@@ -36,11 +37,6 @@ bool ReadIntegerLiteral(const char* token, int length, std::uint64_t& value) {
     const char* end = token + length;
     const auto [last, ec] = std::from_chars(token, end, value);
     return ec == std::errc() && last == end;
-}
-
-// A tab or a line end reads as a blank wherever a blank may stand.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool IsLetter(char c) {
@@ -97,7 +93,7 @@ int SkipArgument(const char* text, int start, int length) {
 // further than position 1 of the formula, is one of ( * + , - /.
 bool IsUnarySign(const char* formula, int at) {
     for (int k = at - 1; k >= 1; --k) {
-        if (IsBlank(formula[k])) continue;
+        if (dorvbase::IsAsciiBlank(formula[k])) continue;
         return std::strchr("(*+,-/", formula[k]) != nullptr;
     }
     return false;
@@ -168,7 +164,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
     state.stack_.FastClear();
     clsString& working = state.working_;
     int length = working.Length();
-    while (length > 1 && IsBlank(working[length - 1])) --length;
+    while (length > 1 && dorvbase::IsAsciiBlank(working[length - 1])) --length;
     working.Truncate(length);
     char* w = working.Buffer();
     const char* formula = state.formula_.c_str();
@@ -178,7 +174,7 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
     int i = 0;
     for (;;) {
         // Token start: blanks skipped, tabs and line ends made blanks.
-        while (i < length && IsBlank(w[i])) w[i++] = ' ';
+        while (i < length && dorvbase::IsAsciiBlank(w[i])) w[i++] = ' ';
         const int start = i;
         int tokenLength = 0;
         bool literal = false;

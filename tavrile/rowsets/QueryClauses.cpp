@@ -9,15 +9,6 @@ namespace tavrile {
 
 using dorvbase::clsString;
 
-namespace {
-
-// The bytes the cleaning reads as blanks.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-}  // namespace
-
 int ProtectedEnd(const clsString& text, int i) {
     const int n = text.Length();
     const char open = text[i];
@@ -75,7 +66,7 @@ clsString CleanStatement(const clsString& statement) {
             continue;
         }
         const char c = statement[i++];
-        if (!IsBlank(c)) {
+        if (!dorvbase::IsAsciiBlank(c)) {
             out.AddChar(c);
             continue;
         }
