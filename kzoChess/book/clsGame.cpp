@@ -173,14 +173,16 @@ void clsGame::SetTag(const clsString& name, const clsString& value) {
     tags_.AddString(name, value, true, false);
 }
 
-void clsGame::SetResult(unsigned flags) {
+void clsGame::SetResult(unsigned flags, const clsString& reason) {
     flags_ = flags;
+    reason_ = reason;
     SetTag("Result", GetResultString());
     SetTag("Reason", GetReasonString());
 }
 
 unsigned clsGame::SetResult(const clsString& text) {
     flags_ = kUnknown;
+    reason_.ClearExt(true, false);
     if (const unsigned flags = ResultFlags({text.c_str(), static_cast<std::size_t>(text.Length())}))
         SetResult(flags);
     return flags_;
@@ -205,6 +207,7 @@ clsString clsGame::GetResultString() const {
 
 clsString clsGame::GetReasonString() const {
     if (flags_ & kUnknown) return clsString("?");
+    if (!reason_.IsEmpty()) return reason_;
     for (const Reason& reason : kReasons)
         if (flags_ & reason.flag) return clsString(reason.text);
     return clsString();
@@ -254,6 +257,7 @@ void clsGame::Reset(bool keepTags) {
     failedMove_.ClearExt(true, false);
     bookKeys_ = std::vector<std::uint64_t>();
     flags_ = kUnknown;
+    reason_.ClearExt(true, false);
 }
 
 bool clsGame::SetGame(const clsString& text, clsEngine* engine,
@@ -422,6 +426,7 @@ bool clsGame::ReadTag(const char* p, const char* end, bool keepText) {
 bool clsGame::Read(const clsString& text, clsEngine* engine,
                    dorvbase::clsCollection<clsFENResult>* fens, int maxMoves, bool keepText) {
     flags_ = kUnknown;
+    reason_.ClearExt(true, false);
     firstMove_ = 0;
     halfMoves_ = 0;
     failedMove_.ClearExt(true, false);

@@ -61,14 +61,17 @@ public:
     const dorvbase::clsStrings& GetTags() const { return tags_; }
 
     // Result
-    // Stores the flags and sets the tags "Result" and "Reason" to their texts.
-    void SetResult(unsigned flags);
+    // Stores the flags and sets the tags "Result" and "Reason" to their texts; a reason that
+    // is not empty is the reason text in place of the flags' own (a draw an engine claimed
+    // gives its own words).
+    void SetResult(unsigned flags, const dorvbase::clsString& reason = dorvbase::clsString());
     // "1/2-1/2", "1-0", "0-1", "?" or "*" (ASCII case ignored) set their flags and tags; any
     // other text leaves the flags at kUnknown and the tags as they are. Returns the flags.
     unsigned SetResult(const dorvbase::clsString& text);
     unsigned GetResultFlags() const { return flags_; }
     dorvbase::clsString GetResultString() const;  // "?", "1/2-1/2", "1-0", "0-1", "*" or empty
-    dorvbase::clsString GetReasonString() const;  // "?", "mate", "forfeit", ... or empty
+    // "?", the reason given to SetResult, or the flags' "mate", "forfeit", ...; or empty.
+    dorvbase::clsString GetReasonString() const;
     // 2 a win, 1 a draw, 0 a loss or no known result.
     int GetWhiteResult() const;
     int GetBlackResult() const;
@@ -188,6 +191,7 @@ private:
 
 protected:
     unsigned flags_ = kUnknown;       // result flags
+    dorvbase::clsString reason_;      // the reason SetResult was given; empty: the flags'
     int firstMove_ = 0;               // first move number met in the movetext, 0 before
     int halfMoves_ = 0;               // moves read or recorded
     dorvbase::clsStrings tags_;       // tag name as key, value as text, in insertion order

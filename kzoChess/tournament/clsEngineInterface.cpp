@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
@@ -53,6 +54,23 @@ bool NextFeature(const clsString& pairs, int& pos, clsString& name, clsString& v
     }
     pos = end;
     return true;
+}
+
+// The comment after a result claim, "{COMMENT}" as xboard writes it: without its braces
+// and outer blanks, a control byte (a TAB) read as a blank, since the comment becomes a field
+// of the tab-separated tournament log. A comment without braces is taken as it stands.
+clsString ClaimComment(const clsString& rest) {
+    std::string text(rest.c_str(), static_cast<std::size_t>(rest.Length()));
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    clsString comment(text.c_str(), static_cast<int>(text.size()));
+    comment.Trim(' ');
+    if (comment.GetFirst() == '{') {
+        const int close = comment.FindChar('}');
+        comment = comment.xMid(1, close < 0 ? comment.Length() - 1 : close - 1);
+        comment.Trim(' ');
+    }
+    return comment;
 }
 
 // BASE of the xboard level line: whole minutes, or minutes:seconds.
@@ -237,13 +255,14 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line, std::int64_
         ReadFeatures(rest, arrivedTicks);
     } else if (word.Length() > 1 && std::isdigit(static_cast<unsigned char>(word[0])) &&
                (word[1] == '-' || word[1] == '/')) {
+        claimComment_ = ClaimComment(rest);
         return "result " + word;  // 1-0, 0-1, 1/2-1/2
     }
     return clsString();
 }
 
 void clsEngineInterface::ReadFeatures(const clsString& pairs, std::int64_t arrivedTicks) {
-    bool done = false;
+    int done = -1;  // the line's last done: -1 none, 0 or 1
     clsString name, value;
     for (int pos = 0; NextFeature(pairs, pos, name, value);) {
         if (name.IsEmpty()) continue;
@@ -253,10 +272,7 @@ void clsEngineInterface::ReadFeatures(const clsString& pairs, std::int64_t arriv
         const bool on = Number(value) != 0;
         bool accepted = true;
         if (IsWord(name, "done")) {
-            if (on)
-                done = true;
-            else if (featureWait_ != enFeatureWait::kNone)
-                featureWait_ = enFeatureWait::kUntilDone;
+            done = on ? 1 : 0;
         } else if (IsWord(name, "ping")) {
             pingSupported_ = on;
         } else if (IsWord(name, "usermove")) {
@@ -268,8 +284,16 @@ void clsEngineInterface::ReadFeatures(const clsString& pairs, std::int64_t arriv
         }
         PushReply((accepted ? "accepted " : "rejected ") + name);
     }
-    // Features sent before protover was written answer nothing: they end no wait.
-    if (done && featureWait_ != enFeatureWait::kNone && AfterQuestion(arrivedTicks)) EndFeatures();
+    // The last done decides while the features are awaited: done=0 waits for done=1, which
+    // ends the features. A done=1 written before protover answers nothing: the features are
+    // then taken when the open wait ends, as without done, whatever done=0 came before it.
+    if (featureWait_ == enFeatureWait::kNone || done < 0) return;
+    if (done == 0)
+        featureWait_ = enFeatureWait::kUntilDone;
+    else if (AfterQuestion(arrivedTicks))
+        EndFeatures();
+    else
+        featureWait_ = enFeatureWait::kOpen;
 }
 
 }  // namespace kzoChess

@@ -90,6 +90,9 @@ public:
     // default); a quoted value is one value, blanks and all.
     dorvbase::clsString ConvertResponse(const dorvbase::clsString& line,
                                         std::int64_t arrivedTicks = dorvbase::GetTicks());
+    // The comment of the last xboard result claim, without its braces and outer blanks
+    // ("3 repetitions" of "1/2-1/2 {3 repetitions}"); empty when it had none.
+    const dorvbase::clsString& GetClaimComment() const { return claimComment_; }
 
     // ---------------------------------------------------------------- clocks, in milliseconds
     void SetColor(int color) { color_ = color; }  // 0 White, 1 Black
@@ -120,7 +123,8 @@ protected:
     // Where an xboard program's features stand.
     enum class enFeatureWait {
         kNone,       // not awaited (UCI, before protover, after the features)
-        kOpen,       // until done=1, done=0 or kFeatureWaitMs after protover
+        kOpen,       // until done=1, done=0 or kFeatureWaitMs after protover; also after
+                     // a done=1 written before protover
         kUntilDone,  // done=0 came: until done=1
     };
 
@@ -154,6 +158,7 @@ protected:
     std::atomic<bool> crashed_{true};  // not started, or its thread has ended
     int color_ = 0;                    // 0 White, 1 Black
     dorvbase::clsStrings features_;    // every name=value pair of the feature lines, in order
+    dorvbase::clsString claimComment_;  // the comment of the last result claim
     int ownTime_ = 0;                  // left on our clock
     int ownInc_ = 0;
     int oppTime_ = 0;  // left on the opponent's clock

@@ -30,6 +30,8 @@ constexpr unsigned kCrashOf[2] = {0x400A, 0x4006};    // ... engine crashed
 constexpr unsigned kIllegalBy[2] = {0x10A, 0x102};    // ... illegal move
 constexpr unsigned kResignationOf[2] = {0x4A, 0x46};  // ... resign
 constexpr unsigned kRepetitionDraw = clsGame::kDraw | clsGame::kRepetition;
+// The reason of a draw an engine claimed without a comment.
+constexpr const char* kDrawClaimed = "draw claimed";
 
 // Mixed into the hash of a position with Black to move.
 constexpr std::uint64_t kBlackToMoveKey = 0x9E3779B97F4A7C15ULL;
@@ -228,12 +230,14 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         } else if (command == "resign") {
             SetResult(kResignationOf[side]);
         } else if (command == "result") {
-            if (rest.Is("1/2-1/2", dorvbase::scStartsWith))
-                SetResult(kDraw);
-            else if (side == 0 && rest.Is("0-1", dorvbase::scStartsWith))
+            if (rest.Is("1/2-1/2", dorvbase::scStartsWith)) {
+                const clsString& comment = current->GetClaimComment();
+                SetResult(kDraw, comment.IsEmpty() ? clsString(kDrawClaimed) : comment);
+            } else if (side == 0 && rest.Is("0-1", dorvbase::scStartsWith)) {
                 SetResult(kResignationOf[0]);
-            else if (side == 1 && rest.Is("1-0", dorvbase::scStartsWith))
+            } else if (side == 1 && rest.Is("1-0", dorvbase::scStartsWith)) {
                 SetResult(kResignationOf[1]);
+            }
         }
     }
 }

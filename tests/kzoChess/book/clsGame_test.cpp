@@ -139,6 +139,25 @@ TEST(clsGame, ResultTextSetsFlagsAndTags) {
     EXPECT_EQ(Tags(game), "Event=x\nResult=0-1\nReason=");
 }
 
+// A reason given with the flags is the game's reason, in the tag too, until the next result
+// or a reset: a draw an engine claimed has its words, where the flags have none.
+TEST(clsGame, AGivenReasonTakesTheFlagsPlace) {
+    clsGame game;
+    game.SetResult(0x200u, "3 repetitions");
+    EXPECT_EQ(Text(game.GetReasonString()), "3 repetitions");
+    EXPECT_EQ(Tags(game), "Result=1/2-1/2\nReason=3 repetitions");
+    game.SetResult(0x8000u);
+    EXPECT_EQ(Tags(game), "Result=*\nReason=game aborted");
+    game.SetResult(0x200u, "draw claimed");
+    game.SetResult(clsString("1/2-1/2"));
+    EXPECT_EQ(Tags(game), "Result=1/2-1/2\nReason=");
+    game.SetResult(0x200u, "draw claimed");
+    game.Reset(true);
+    EXPECT_EQ(Text(game.GetReasonString()), "?");
+    game.SetResult(0x200u);
+    EXPECT_EQ(Text(game.GetReasonString()), "");
+}
+
 TEST_F(GameReading, ReadsTagsMovesAndWritesPGN) {
     clsGame& game = Read(
         "[Event \"Club \"\"B\"\" cup\"]\r\n[Result \"1-0\"]\r\n\r\n"

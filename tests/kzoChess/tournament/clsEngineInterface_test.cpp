@@ -275,30 +275,71 @@ TEST(clsEngineInterface, AnAnswerCountsOnlyFromItsQuestionOn) {
 }
 
 // Without done=0 the features are awaited kFeatureWaitMs after protover: a program that sends
-// none is then ready, one that asked for ping=1 gets its ping; done=0 waits on.
+// none is then ready, one that asked for ping=1 gets its ping; done=0 waits on for done=1. A
+// done=1 written before protover (its features sent as the program came up) ends no wait: the
+// features are taken when the wait ends, as without done, also after a done=0 before it. It
+// used to leave the wait for done=1 of that done=0 open, and the program never became ready.
 TEST(clsEngineInterface, FeaturesEndAfterTheirWaitUnlessDone0) {
+    struct Line {
+        const char* text;
+        bool early;  // arrived before protover was written
+    };
     struct Case {
         const char* name;
-        const char* line;  // "" for none
-        bool ready;
+        std::vector<Line> lines;
+        bool readyAtOnce;
+        bool ready;  // after the wait
         const char* awaited;
     };
     const Case cases[] = {
-        {"no feature", "", true, ""},
-        {"ping=1 without done", "feature ping=1", false, "pong 1"},
-        {"done=0", "feature done=0", false, "feature done=1"},
-        {"done=1", "feature done=1", true, ""},
+        {"no feature", {}, false, true, ""},
+        {"ping=1 without done", {{"feature ping=1", false}}, false, false, "pong 1"},
+        {"done=0", {{"feature done=0", false}}, false, false, "feature done=1"},
+        {"done=1", {{"feature done=1", false}}, true, true, ""},
+        {"done=0 then done=1",
+         {{"feature done=0", false}, {"feature done=1", false}},
+         true,
+         true,
+         ""},
+        {"done=0 before protover, done=1 after",
+         {{"feature done=0", true}, {"feature done=1", false}},
+         true,
+         true,
+         ""},
+        {"done=0 and done=1 before protover",
+         {{"feature done=0", true}, {"feature done=1", true}},
+         false,
+         true,
+         ""},
+        {"done=0 and done=1 in one line before protover",
+         {{"feature done=0 myname=x done=1", true}},
+         false,
+         true,
+         ""},
+        {"done=1 before protover", {{"feature done=1", true}}, false, true, ""},
+        {"ping=1 done=0, done=1 before protover",
+         {{"feature ping=1 done=0", true}, {"feature done=1", true}},
+         false,
+         false,
+         "pong 1"},
+        {"done=0 before protover, done=0 after",
+         {{"feature done=0", true}, {"feature done=0", false}},
+         false,
+         false,
+         "feature done=1"},
     };
     clsTourneyGame game(1, {}, nullptr, nullptr, "");
     std::vector<std::unique_ptr<clsExternalEngine>> players;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         players.push_back(std::make_unique<clsExternalEngine>(c.name, "", "", &game));
-        players.back()->SendProtocol();
-        players.back()->ConvertResponse(c.line);
-        players.back()->PollHandshake();
-        // At once only done=1 ends the features.
-        EXPECT_EQ(players.back()->clsEngineInterface::IsReady(), *c.line && !*c.awaited);
+        clsExternalEngine& player = *players.back();
+        player.SendProtocol();
+        const std::int64_t asked = player.GetCommandTicks();
+        for (const Line& line : c.lines)
+            player.ConvertResponse(line.text, line.early ? asked - 1 : asked);
+        player.PollHandshake();
+        EXPECT_EQ(player.clsEngineInterface::IsReady(), c.readyAtOnce);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(clsEngineInterface::kFeatureWaitMs));
     for (std::size_t i = 0; i < players.size(); ++i) {
@@ -309,6 +350,34 @@ TEST(clsEngineInterface, FeaturesEndAfterTheirWaitUnlessDone0) {
             EXPECT_STREQ(players[i]->GetAwaited().c_str(), cases[i].awaited);
         }
     }
+}
+
+// A pong readies a player only while its ping is open: not before any handshake, not as a
+// second pong of a ping answered (after a quit, or in a second handshake), not as the pong of
+// an earlier ping.
+TEST(clsEngineInterface, APongWithNoPingOpenReadiesNothing) {
+    clsTourneyGame game(1, {}, nullptr, nullptr, "");
+    clsExternalEngine player("p", "", "", &game);  // not started: lines are only logged
+    const auto pong = [&](const char* line) {
+        SCOPED_TRACE(line);
+        player.ConvertResponse(line);
+        return player.clsEngineInterface::IsReady();
+    };
+    EXPECT_FALSE(pong("pong"));  // no handshake yet: ping counter 0
+    EXPECT_FALSE(pong("pong 0"));
+    player.SendProtocol();
+    player.ConvertResponse("feature ping=1 done=1");
+    EXPECT_TRUE(pong("pong 1"));
+    player.clsEngineInterface::SendQuit();
+    EXPECT_FALSE(pong("pong 1"));  // a second pong of ping 1
+    player.SendProtocol();         // a second handshake
+    EXPECT_FALSE(pong("pong 1"));
+    player.ConvertResponse("feature ping=1 done=1");
+    EXPECT_STREQ(player.GetAwaited().c_str(), "pong 2");
+    EXPECT_FALSE(pong("pong 1"));
+    EXPECT_TRUE(pong("pong 2"));
+    player.clsEngineInterface::SendQuit();
+    EXPECT_FALSE(pong("pong 2"));
 }
 
 class EngineTranscriptTest : public TempFolderTest {};

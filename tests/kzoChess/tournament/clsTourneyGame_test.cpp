@@ -3,6 +3,7 @@
 // game's thread (mate, promotion written with "=", repetition, result claims).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -559,6 +560,104 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
                                  g.told + "\n") != std::string::npos;
         EXPECT_EQ(toldOnConsole, std::string(g.told).find("failed") == 0);
         EXPECT_EQ(game.GetWhite()->GetScore(), g.colour == 0 ? 0 : 2);
+    }
+}
+
+// A draw an engine claims has its reason, as every other ending has: the engine's comment, or
+// "draw claimed" without one. It used to be empty, in the PGN tag and the tournament's result
+// line alike.
+TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
+    struct Claim {
+        const char* line;
+        const char* reason;
+    };
+    const Claim claims[] = {
+        {"1/2-1/2 {3 repetitions}", "3 repetitions"},
+        {"1/2-1/2 {  Draw by repetition }", "Draw by repetition"},
+        {"1/2-1/2", "draw claimed"},
+        {"1/2-1/2 {}", "draw claimed"},
+        {"1/2-1/2 agreed", "agreed"},
+        {"1/2-1/2 {two\\tfields}", "two fields"},  // a TAB would split the log's fields
+    };
+    const std::string white = tourneytest::WriteReplayScript(dir_, "white", {"move e2e4"});
+    std::vector<std::unique_ptr<clsPlayer>> players;
+    std::vector<std::unique_ptr<clsTourneyGame>> threads;
+    for (const Claim& claim : claims) {
+        const std::string id = std::to_string(threads.size());
+        const std::string black = tourneytest::WriteReplayScript(dir_, "claims" + id, {claim.line});
+        players.push_back(std::make_unique<clsPlayer>("white", "xboard", white.c_str(), ""));
+        players.push_back(std::make_unique<clsPlayer>("claims", "xboard", black.c_str(), ""));
+        threads.push_back(std::make_unique<clsTourneyGame>(
+            static_cast<int>(threads.size()) + 1, kzoChess::clsTimeControl{0, 60000, 0},
+            players[players.size() - 2].get(), players.back().get(),
+            Path("claim" + id + ".pgn").c_str()));
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayAll(threads));
+
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        SCOPED_TRACE(claims[i].line);
+        const clsTourneyGame& game = *threads[i];
+        EXPECT_EQ(game.GetResultFlags(), 0x200u);
+        EXPECT_STREQ(game.GetReasonString().c_str(), claims[i].reason);
+        const std::string pgn =
+            tourneytest::ReadFile(dir_ / ("claim" + std::to_string(i) + ".pgn"));
+        EXPECT_NE(pgn.find("[Reason \"" + std::string(claims[i].reason) + "\"]"), std::string::npos)
+            << pgn;
+    }
+}
+
+// An xboard engine plays whenever it ends its features: done=0 and then done=1, both before
+// protover (written as it comes up, in the time it is given), around it, or after it. Both
+// written before protover used to leave the manager waiting for the done=1 that had come, and
+// the engine lost its game as failing to start.
+TEST_F(ScriptedGamesTest, EnginesThatEndTheirFeaturesInAnyOrderPlay) {
+    struct Order {
+        const char* name;
+        const char* atStart;     // written as the engine comes up, before protover
+        const char* toXboard;    // the answer to "xboard", just before protover
+        const char* toProtover;  // the answer to "protover 2"
+        int dones;               // done pairs written, each answered
+    };
+    const Order orders[] = {
+        {"done=0 and done=1 before protover", "echo 'feature done=0'; echo 'feature done=1'", ":",
+         ":", 2},
+        {"ping=1 done=0 and done=1 before protover, then the ping",
+         "echo 'feature ping=1 done=0'; echo 'feature done=1'", ":", ":", 2},
+        {"done=0 before protover, done=1 after", "echo 'feature done=0'", ":",
+         "echo 'feature done=1'", 2},
+        {"done=0 and done=1 after protover", ":", ":",
+         "echo 'feature done=0'; echo 'feature done=1'", 2},
+        {"done=1 before protover", "echo 'feature done=1'", ":", ":", 1},
+        {"done=0 and done=1 to xboard", ":", "echo 'feature done=0'; echo 'feature done=1'", ":",
+         2},
+    };
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    std::vector<std::unique_ptr<clsPlayer>> players;
+    std::vector<std::unique_ptr<clsTourneyGame>> threads;
+    for (const Order& order : orders) {
+        const std::string script = enginetest::WriteScript(
+            dir_, "order" + std::to_string(threads.size()) + ".sh",
+            std::string(order.atStart) +
+                "\nwhile IFS= read -r line; do\n    case \"$line\" in\n        xboard) " +
+                order.toXboard + " ;;\n        \"protover 2\") " + order.toProtover +
+                " ;;\n        ping*) echo \"pong ${line#ping }\" ;;\n"
+                "        go) echo 'move e2e4' ;;\n        quit) exit 0 ;;\n    esac\ndone\n");
+        players.push_back(std::make_unique<clsPlayer>("order", "xboard", script.c_str(), ""));
+        players.push_back(std::make_unique<clsPlayer>("resigns", "xboard", resigns.c_str(), ""));
+        threads.push_back(std::make_unique<clsTourneyGame>(
+            static_cast<int>(threads.size()) + 1, kzoChess::clsTimeControl{0, 60000, 0},
+            players[players.size() - 2].get(), players.back().get(), ""));
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayAll(threads));
+
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        SCOPED_TRACE(orders[i].name);
+        const clsTourneyGame& game = *threads[i];
+        EXPECT_EQ(game.GetResultFlags(), 0x46u);
+        EXPECT_EQ(std::string(game.GetMoves().c_str()), "1. e2e4 1-0");
+        const std::vector<std::string> log = enginetest::LogLines(game);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "W\t--->\taccepted done"), orders[i].dones);
+        EXPECT_FALSE(tourneytest::HasLine(log, "failed to start"));
     }
 }
 

@@ -692,7 +692,7 @@ TEST_F(TourneyTest, RoundRobinOfFairymaxAndScripts) {
         {"silent", ":", "forfeit", false},
         {"exits", "exit 0", "engine crashed", false},
         {"illegal", "echo 'move a1a8'", "illegal move", false},
-        {"claims", "echo '1/2-1/2 {claiming a draw}'", "", true},
+        {"claims", "echo '1/2-1/2 {claiming a draw}'", "claiming a draw", true},
         {"resigns", "echo resign", "resign", false},
     };
     std::string engines =
