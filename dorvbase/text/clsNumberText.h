@@ -44,6 +44,8 @@ public:
     bool IsNumber() const { return kind_ != Kind::kNone; }
     bool IsNegative() const { return negative_; }  // a "-" was read
     bool IsNaN() const { return kind_ == Kind::kNaN; }
+    // "inf" or "infinity" was read (not a "0x" or "0b" number past 64 bits).
+    bool IsInfinity() const { return kind_ == Kind::kInfinity && !wideWhole_; }
     // Written with "0x" or "0b" (past 64 bits too).
     bool IsPrefixed() const { return kind_ == Kind::kWhole || wideWhole_; }
 

@@ -41,7 +41,7 @@ std::optional<std::int64_t> HeldWholeNumber(std::string_view text, std::int64_t 
         case Fit::kOk:
             return value;
         case Fit::kOutOfRange:  // beyond the range, an infinity, or NaN
-            if (number.IsNaN()) return std::nullopt;
+            if (number.IsNaN() || number.IsInfinity()) return std::nullopt;
             return number.ClampedInteger(min, max);
         case Fit::kNotANumber:
         case Fit::kInexact:

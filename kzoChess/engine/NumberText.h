@@ -8,8 +8,8 @@
 // fraction or an exponent, "0x" and "0b" digits ("12", " +12 ", "1e3", "0x1F", "5.0").
 //
 // Two ways to take a number, each caller names its own:
-//   strict (WholeNumber, HeldWholeNumber): a whole number or nothing: "2.5", "12abc", "" and
-//     NaN are refused, and the caller tells so (usage lines, a refused line);
+//   strict (WholeNumber, HeldWholeNumber): a whole number or nothing: "2.5", "12abc", "", NaN
+//     and "inf" are refused, and the caller tells so (usage lines, a refused line);
 //   lenient (NumberOrZero): the value truncated toward zero, held to a range; a text that is
 //     no number counts 0, as the protocols and the soul texts have it.
 #pragma once
@@ -45,8 +45,8 @@ inline std::string_view TextView(const dorvbase::clsString& text) {
 [[nodiscard]] std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t min,
                                                       std::int64_t max);
 
-// Strict, held: as WholeNumber, but a whole number out of range (an infinity too) is held to
-// min or max. Empty for no number, a fraction and NaN.
+// Strict, held: as WholeNumber, but a whole number out of range is held to min or max. Empty
+// for no number, a fraction, NaN and an infinity ("inf" is no whole number).
 [[nodiscard]] std::optional<std::int64_t> HeldWholeNumber(std::string_view text, std::int64_t min,
                                                           std::int64_t max);
 

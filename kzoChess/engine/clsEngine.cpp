@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "dorvbase/concurrency/clsMutexLock.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -49,13 +50,15 @@ bool clsEngine::Initialize(clsEngineShare* share, const clsStrings& args, bool q
     if (const dorvbase::clsMutexLock lock(bestMutex_); lock.Locked()) best_.flags_ = kRemoved;
     AllocNodes();
 
-    // 4. The book named on the command line, else "velmora.vlk", when there is one: a pipe or
-    // a device of that name is not opened (LoadBook says so), since opening a pipe would wait
-    // for a writer.
+    // 4. The book named on the command line, else "velmora.vlk", when an entry of that name is
+    // there: one that cannot be read (a pipe or a device, which is not opened since a pipe
+    // would wait for a writer; links in a circle; no access) is told by LoadBook.
     clsString book = args_.GetString(clsString("book"));
     if (book.IsEmpty()) book = "velmora.vlk";
     dorvbase::platform::FileStatus status;
-    if (dorvbase::platform::GetFileStatus(book.GetForAPI().c_str(), status))
+    std::string target;
+    if (dorvbase::platform::GetFileStatus(book.GetForAPI().c_str(), status) ||
+        dorvbase::platform::ReadLink(book.GetForAPI().c_str(), target))
         book_.LoadBook(book, 0);
 
     // 5. The start position.

@@ -194,8 +194,9 @@ private:
     void StorePosition(const dorvbase::clsString& fen);
 
     // clsVelmoraConsole.cpp
-    // The next blank-separated word of the arguments from pos (two blanks give an empty
-    // word); empty once they are used up.
+    // The next word of the arguments from pos: words stand apart by one blank or more. pos
+    // moves to the word after it (where the rest of the arguments begins), -1 after the last;
+    // empty once they are used up.
     static dorvbase::clsString NextWord(const dorvbase::clsString& arguments, int& pos);
     // The console's numbers, read strictly (WholeNumber, NumberText.h): none ever wraps, and
     // a word that is no whole number makes the command write its usage lines.

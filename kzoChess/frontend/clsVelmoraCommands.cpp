@@ -334,7 +334,8 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         MoveNow();  // the board is read
         debugBoard_ = !debugBoard_;
         engine_.DebugBoard();
-        if (arguments.GetFirst() == 'm') ListMoves();
+        int pos = 0;
+        if (NextWord(arguments, pos).GetFirst() == 'm') ListMoves();
         result = rcConsole;
     } else {
         return false;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
-#include "dorvbase/collections/clsCollection.h"
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/concurrency/clsOutBuffer.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -82,10 +81,25 @@ clsString LastSoulLine(const clsString& text) {
     }
 }
 
-// Lists the files of the folder matching the mask, their paths as keys. False when the folder
-// is not there or cannot be read (a file, a folder without read access), said on out.
+// Moves pos past the blanks there, to the next word; -1 when none follows.
+void SkipBlanks(const clsString& text, int& pos) {
+    while (pos >= 0 && pos < text.Length() && text[pos] == ' ') ++pos;
+    if (pos >= text.Length()) pos = -1;
+}
+
+// The arguments from their first word on: a name that is all of them.
+clsString FromFirstWord(const clsString& arguments) {
+    clsString text(arguments);
+    return text.LTrim(' ');
+}
+
+// The paths of the folder's entries whose names match the mask ("%" any run, case ignored),
+// hidden ones aside, in the order the system gives them. Every such entry is listed, whatever
+// it is, so that the command that reads it tells why one cannot be read (a folder, a named
+// pipe, links in a circle, no access). False when the folder is not there or cannot be read
+// (a file, a folder without read access), said on out.
 bool ListFolder(dorvbase::clsOutBuffer& out, const clsString& folder, const char* mask,
-                dorvbase::clsCollection<dorvbase::clsFile>& files) {
+                std::vector<clsString>& paths) {
     dorvbase::platform::FileStatus status;
     if (folder.IsEmpty() || !dorvbase::platform::GetFileStatus(folder.c_str(), status)) {
         out.PushOut("# folder not found: " + folder, true);
@@ -96,14 +110,20 @@ bool ListFolder(dorvbase::clsOutBuffer& out, const clsString& folder, const char
         out.PushOut("# cannot read " + folder, true);
         return false;
     }
-    dorvbase::clsFile::ListFiles(folder, mask, files, dorvbase::clsFile::lfFiles, false, false);
+    for (const std::string& entry : names) {
+        const clsString name(entry);
+        if (entry.empty() || entry[0] == '.' || name.Is(mask, dorvbase::scPattern) == 0) continue;
+        paths.push_back(clsString::MergePaths(folder, name));
+    }
     return true;
 }
 
 }  // namespace
 
 clsString clsVelmora::NextWord(const clsString& arguments, int& pos) {
-    return pos < 0 ? clsString() : arguments.Token(' ', pos);
+    const clsString word = pos < 0 ? clsString() : arguments.Token(' ', pos, false, true);
+    SkipBlanks(arguments, pos);
+    return word;
 }
 
 bool clsVelmora::CountWord(const clsString& word, int min, int max, int& value) {
@@ -142,7 +162,7 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         XBoardCommand("go", clsString());
         result = rcDone;
     } else if (command == "\\loadsoul") {
-        LoadSoul(arguments);
+        LoadSoul(FromFirstWord(arguments));
         result = rcDone;
     } else if (command == "\\epd") {
         StartEpd(arguments);
@@ -163,9 +183,9 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         if (!played) engine_.DebugBoard();
     } else if (command == "\\soul") {
         MoveNow();
-        engine_.SetSoul(arguments);
+        engine_.SetSoul(FromFirstWord(arguments));
     } else if (command == "\\tourney") {
-        StartTourney(arguments);
+        StartTourney(FromFirstWord(arguments));
     } else if (command == "\\testsouls") {
     } else if (command == "\\learnt") {
         MoveNow();  // the engine's soul changes
@@ -319,12 +339,11 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
 
     // Every book of the folder but the new one, merged in list order. Without any book read,
     // the new book is not written: a book already there stays.
-    dorvbase::clsCollection<dorvbase::clsFile> files;
-    if (!ListFolder(*this, folder, "%.vlk", files)) return;
+    std::vector<clsString> paths;
+    if (!ListFolder(*this, folder, "%.vlk", paths)) return;
     auto merged = std::make_unique<clsBook>();
     int books = 0;
-    for (int i = 0; i < files.Count(); ++i) {
-        const clsString path = files.GetKeyAsString(i);
+    for (const clsString& path : paths) {
         if (path == newBook) continue;
         clsBook loaded;
         // A book cut short keeps the entries before the cut; one that gives none is not merged.
@@ -363,12 +382,12 @@ void clsVelmora::ConvertBooks(const clsString& arguments) {
 
     // Each book saved as .vl2, that read back and saved as .vl3: both files must match. A
     // file that was not written is not read back (a pipe in its place would never end).
-    dorvbase::clsCollection<dorvbase::clsFile> files;
-    if (!ListFolder(*this, folder, "%.vlk", files)) return;
-    const int n = files.Count();
+    std::vector<clsString> paths;
+    if (!ListFolder(*this, folder, "%.vlk", paths)) return;
+    const int n = static_cast<int>(paths.size());
     if (n == 0) PushOut("# no books in " + folder, true);
     for (int i = 0; i < n; ++i) {
-        const clsString path = files.GetKeyAsString(i);
+        const clsString& path = paths[i];
         PushOut("# reading book " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
                     path.GetFileName(true),
                 true);
@@ -403,14 +422,16 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     // The folder may be quoted to hold blanks; 50 moves without the word, a book without the
     // type. Without arguments, or with a count or type out of range, the usage.
     int pos = 0;
-    clsString folder = arguments.Token(' ', pos, true);
+    clsString folder = arguments.Token(' ', pos, true, true);
+    SkipBlanks(arguments, pos);
     if (folder.Length() >= 2 && folder.GetFirst() == '"' && folder.GetLast() == '"')
         folder = folder.xMid(1, folder.Length() - 2);
     int moves = 50;
     int type = 0;
     const clsString movesWord = NextWord(arguments, pos);
     const clsString typeWord = NextWord(arguments, pos);
-    if (arguments.IsEmpty() || (!movesWord.IsEmpty() && !CountWord(movesWord, 1, INT_MAX, moves)) ||
+    if (FromFirstWord(arguments).IsEmpty() ||
+        (!movesWord.IsEmpty() && !CountWord(movesWord, 1, INT_MAX, moves)) ||
         (!typeWord.IsEmpty() && !CountWord(typeWord, 0, 1, type))) {
         PushOut("# buildbooks path_of_pgn_files [moves_count [type]]", true);
         PushOut("# buildbooks games 10", true);
@@ -421,22 +442,27 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
         return;
     }
     const bool extractFEN = type == 1;
-    dorvbase::clsCollection<dorvbase::clsFile> files;
-    if (!ListFolder(*this, folder, "%.pgn", files)) return;
+    std::vector<clsString> paths;
+    if (!ListFolder(*this, folder, "%.pgn", paths)) return;
 
     // One book per PGN file, built by replaying its games on the engine, which gets its
     // position back afterwards. A file from which no game was added saves no book over the
     // one there.
     MoveNow();
     const clsString position = EnginePosition();
-    const int n = files.Count();
+    const int n = static_cast<int>(paths.size());
     std::int64_t games = 0;
     for (int i = 0; i < n; ++i) {
-        const clsString path = files.GetKeyAsString(i);
-        clsPGNFile pgn;
+        const clsString& path = paths[i];
         PushOut("# reading file " + DecimalText(i + 1) + " of " + DecimalText(n) + " : " +
                     path.GetFileName(true),
                 true);
+        // A file that cannot be read is told and not read (a pipe would wait for a writer).
+        if (const clsString fault = dorvbase::clsFile::ReadFault(path); !fault.IsEmpty()) {
+            PushOut(fault, true);
+            continue;
+        }
+        clsPGNFile pgn;
         const int read = pgn.BuildBook(path, &engine_, 0, moves, false, true, extractFEN, true);
         if (read == 0) continue;
         games += read;

@@ -57,6 +57,26 @@ TEST(clsNumberText, Grammar) {
     }
 }
 
+// An infinity is the word only: a number beyond every range is a number of digits.
+TEST(clsNumberText, InfinityIsTheWordOnly) {
+    struct Case {
+        const char* text;
+        bool infinity;
+    };
+    const Case cases[] = {{"inf", true},
+                          {"-Infinity", true},
+                          {" INF ", true},
+                          {"1e400", false},
+                          {"0x1FFFFFFFFFFFFFFFF", false},
+                          {"nan", false},
+                          {"7", false},
+                          {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(clsNumberText(c.text).IsInfinity(), c.infinity);
+    }
+}
+
 // The blanks around a number are space, TAB, CR and LF, as documented; a vertical tab or a
 // form feed was taken for one too. Every entry point reads by the one scan: the reader itself,
 // the string's getters, the text variant and the int array's split.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -369,8 +370,8 @@ TEST_F(VelmoraConsoleTest, BuildBooksTellsWhyTheFENListIsNotSaved) {
 // A command that reads a file used to open a named pipe in its place: "\loadbook", "book=",
 // the openings and souls files of "\learn" waited for a writer for ever (no pong, "quit"
 // unanswered); others said "# file not found". Every reader opens regular files only and says
-// why not otherwise; the folder commands list no pipe. Each run is bounded: a hung program is
-// killed and its case fails.
+// why not otherwise; the folder commands tell the pipes they list, which they used to pass over
+// in silence. Each run is bounded: a hung program is killed and its case fails.
 TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
     for (const char* folder : {"books", "games", "learning", "scoring"})
         fs::create_directory(dir_ / folder);
@@ -393,9 +394,19 @@ TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
         {".", "", "\\learn learning/results.txt 1 2 5 2", {notRegular + "learning/openings.txt"}},
         {".", "", "\\learn results.txt 1 2 5 2 pipe", {notRegular + "pipe"}},
         {"scoring", "", "\\learnt", {notRegular + "tourney.xml"}},
-        {".", "", "\\mergebooks books merged.vlk", {"# no books in books"}},
-        {".", "", "\\cvbooks books", {"# no books in books"}},
-        {".", "", "\\buildbooks games 10", {"# 0 games parsed!"}},
+        {".",
+         "",
+         "\\mergebooks books merged.vlk",
+         {notRegular + "books/pipe.vlk", "# merging 0 positions from books/pipe.vlk",
+          "# no books in books"}},
+        {".",
+         "",
+         "\\cvbooks books",
+         {"# reading book 1 of 1 : pipe.vlk", notRegular + "books/pipe.vlk"}},
+        {".",
+         "",
+         "\\buildbooks games 10",
+         {"# reading file 1 of 1 : pipe.pgn", notRegular + "games/pipe.pgn", "# 0 games parsed!"}},
         {".", "-load=pipe", "", {notRegular + "pipe"}},
     };
     for (const Case& c : cases) {
@@ -423,8 +434,8 @@ TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
 // missing by every reader: "# file not found: g.vlk" from "\loadbook", "\epd", "\tourney",
 // "\learn"'s souls and openings, while a save told "# error 13: Permission denied". Each reader
 // tells the system's reason, then the file it cannot read, and does nothing with it; the folder
-// commands tell it of each file they list (a link in a circle is not listed). Nothing is
-// written.
+// commands tell it of each entry they list, and "book=" of the book it names. A link in a circle
+// used to be passed over in silence by the folder commands and by "book=". Nothing is written.
 TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
     bool skipped = false;
     for (const Unreadable& fault : kUnreadables) {
@@ -454,14 +465,12 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
         for (const char* file :
              {"s.epd", "t.xml", "souls.txt", "learning/openings.txt", "soul.txt"})
             lines = then(lines, told(file));
-        if (access) {
-            script += "\\buildbooks games\n\\mergebooks books m.vlk\n\\cvbooks books\n";
-            lines = then(then(lines, {"# reading file 1 of 1 : g.pgn"}), told("games/g.pgn"));
-            lines = then(then(lines, {"# 0 games parsed!"}), told("books/a.vlk"));
-            lines = then(then(lines, {"# merging 0 positions from books/a.vlk",
-                                      "# no books in books", "# reading book 1 of 1 : a.vlk"}),
-                         told("books/a.vlk"));
-        }
+        script += "\\buildbooks games\n\\mergebooks books m.vlk\n\\cvbooks books\n";
+        lines = then(then(lines, {"# reading file 1 of 1 : g.pgn"}), told("games/g.pgn"));
+        lines = then(then(lines, {"# 0 games parsed!"}), told("books/a.vlk"));
+        lines = then(then(lines, {"# merging 0 positions from books/a.vlk", "# no books in books",
+                                  "# reading book 1 of 1 : a.vlk"}),
+                     told("books/a.vlk"));
         struct Run {
             fs::path where;
             std::string args, script;
@@ -470,6 +479,7 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
         std::vector<Run> runs = {
             {folder, "memory=0", script + "ping 1\nquit\n", Framed(then(lines, {"pong 1"}))},
             {folder, "memory=0 -load=soul.txt", "quit\n", Framed(told("soul.txt"))},
+            {folder, "memory=0 book=b.vlk", "quit\n", then(told("b.vlk"), Framed({}))},
             {folder / "scoring", "memory=0", "\\learnt\nquit\n", Framed(told("tourney.xml"))},
             {folder,
              "memory=0 -use=tourney -ini=t.xml",
@@ -477,10 +487,6 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
              {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", reason,
               "# cannot read t.xml", "# end", "# stop", "# bye bye"}},
         };
-        // A book named at start that is no file at all (a link in a circle) is not looked for.
-        if (access)
-            runs.push_back(
-                {folder, "memory=0 book=b.vlk", "quit\n", then(told("b.vlk"), Framed({}))});
         for (const Run& run : runs) {
             SCOPED_TRACE(run.args + " " + run.script);
             const int code = RunWithUnreadable(
@@ -502,6 +508,59 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
             EXPECT_FALSE(fs::exists(folder / written)) << written;
     }
     if (skipped) GTEST_SKIP() << "the user nobody cannot run " << VELMORA_PROGRAM;
+}
+
+// The folder commands passed over in silence what they could not read among the entries named
+// like their files: a folder, a named pipe, links in a circle (one without read access was
+// told). Each is told once, as a single file is, and the readable ones are read.
+TEST_F(VelmoraConsoleTest, FolderCommandsTellEveryEntryTheyCannotRead) {
+    const Unreadable& circle = kUnreadables[1];
+    ASSERT_EQ(circle.kind, UnreadableKind::LinksInACircle);
+    const std::string loop = dorvbase::clsFile::ErrorLine(circle.error).c_str();
+    fs::create_directory(dir_ / "books");
+    fs::create_directory(dir_ / "games");
+    SaveSmallBook("books/a.vlk");
+    Write("games/g.pgn", kTwoGames);
+    for (const std::string kind : {"vlk", "pgn"}) {
+        const std::string folder = kind == "vlk" ? "books/" : "games/";
+        fs::create_directory(dir_ / (folder + "sub." + kind));
+        ASSERT_TRUE(MakeFifo(Path(folder + "pipe." + kind)));
+        MakeUnreadable(Path(folder + "loop." + kind), circle);
+    }
+    // What each command tells, in any order: the system lists a folder's entries as it likes.
+    struct Case {
+        const char* command;
+        std::vector<std::string> told;
+    };
+    const std::string notRegular = "# not a regular file: ";
+    const Case cases[] = {
+        {"\\mergebooks books m.vlk",
+         {notRegular + "books/sub.vlk", notRegular + "books/pipe.vlk", loop,
+          "# cannot read books/loop.vlk", "# saving 1 positions in m.vlk"}},
+        {"\\cvbooks books",
+         {notRegular + "books/sub.vlk", notRegular + "books/pipe.vlk", loop,
+          "# cannot read books/loop.vlk", "# ok"}},
+        {"\\buildbooks games 10",
+         {notRegular + "games/sub.pgn", notRegular + "games/pipe.pgn", loop,
+          "# cannot read games/loop.pgn", "# 2 games parsed!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::vector<std::string> lines =
+            RunVelmora(dir_, "memory=0", c.command + std::string("\nquit\n"), 60);
+        std::vector<std::string> told;
+        for (const std::string& line : lines)
+            if (line.rfind(notRegular, 0) == 0 || line.rfind("# error ", 0) == 0 ||
+                line.rfind("# cannot read ", 0) == 0 || line == "# ok" ||
+                line.rfind("# saving 1 ", 0) == 0 || line.rfind("# 2 games", 0) == 0)
+                told.push_back(line);
+        std::vector<std::string> expected = c.told;
+        std::sort(told.begin(), told.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(told, expected) << JoinedLines(lines);
+    }
+    EXPECT_TRUE(fs::is_fifo(Path("books/pipe.vlk")));
+    EXPECT_TRUE(fs::is_fifo(Path("games/pipe.pgn")));
 }
 
 // The usage lines say what the program does: "\cvbooks" called itself filterbooks, the
@@ -563,9 +622,10 @@ TEST_F(VelmoraConsoleTest, BuildBooksRefusesCountsOutOfRange) {
 // A number of the console that was no number counted 0 without a word: "\loadbook g.vlk abc"
 // loaded every position, "\savebook s.vlk abc" and "\mergebooks bk m.vlk abc" kept every one,
 // "\dbg abc" thought at level 0; "\epd" read its time its own way ("abc" and "-1" a minute,
-// "2x" two minutes, "1:-5" 55 s, "0:01:05" 1 s). Every command that reads a number reads it
-// by the one reader: a word that is no whole number gives its usage lines, and nothing is
-// loaded, saved, merged or searched.
+// "2x" two minutes, "1:-5" 55 s, "0:01:05" 1 s). "inf" was a number held at the largest: a
+// LIMIT of 2^31 - 1, "\dbg inf" thinking, "\epd inf" 2,147,483,647 s a position. Every command
+// that reads a number reads it by the one reader: a word that is no whole number ("inf" and
+// "nan" are none) gives its usage lines, and nothing is loaded, saved, merged or searched.
 TEST_F(VelmoraConsoleTest, WordsThatAreNoNumbersGiveTheUsageLines) {
     SaveSmallBook("g.vlk");
     fs::create_directory(dir_ / "bk");
@@ -621,6 +681,15 @@ TEST_F(VelmoraConsoleTest, WordsThatAreNoNumbersGiveTheUsageLines) {
         {"\\buildbooks pg 1.5", buildbooks},
         {"\\learn r.txt 1 2 10 0x5x", learn},
         {"\\play 1e 5", play},
+        {"\\loadbook g.vlk inf", loadbook},
+        {"\\savebook s.vlk Infinity", savebook},
+        {"\\mergebooks bk m.vlk -inf", mergebooks},
+        {"\\dbg inf", dbg},
+        {"\\epd inf nosuch.epd", epd},
+        {"\\epd 0:inf nosuch.epd", epd},
+        {"\\buildbooks pg inf", buildbooks},
+        {"\\learn r.txt 1 2 10 inf", learn},
+        {"\\play inf 5", play},
     };
     std::string script;
     std::vector<std::string> lines;
@@ -647,6 +716,65 @@ TEST_F(VelmoraConsoleTest, WordsThatAreNoNumbersGiveTheUsageLines) {
                 "# test results: 0/0 00%", "# time 60000 ms - file empty.epd",
                 "# test results: 0/0 00%", "# time 2147483647000 ms - file empty.epd",
                 "# test results: 0/0 00%"}));
+}
+
+// Two blanks before a word made an empty word of them: "\loadbook g.vlk  1" loaded every
+// position (LIMIT not given), "\savebook", "\mergebooks" and "\buildbooks" dropped their
+// numbers the same way, "\play" and "\learn" gave their usage, "\epd  0:01 F" looked for a
+// file named "0:01 F", and a blank more after the command word lost the first word. Words
+// stand apart by one blank or more in every command; a name that is the rest of the line
+// begins at its first word.
+TEST_F(VelmoraConsoleTest, WordsStandApartByAnyRunOfBlanks) {
+    fs::create_directory(dir_ / "pg");
+    Write("pg/g.pgn", kTwoGames);
+    Write("empty.epd", "");
+    const std::string loaded = R"(~# wait\.\.\.\r#     loading 2 positions\r[\s\S]*# ok  )";
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0",
+                   "\\buildbooks pg  1\n\\loadbook pg/g.vlk  1\n\\loadbook   pg/g.vlk\n"
+                   "\\savebook s.vlk  1\n\\mergebooks  pg   m.vlk  1\n\\epd  0:01  empty.epd\n"
+                   "\\learn  r.txt  1  2  5  2\n\\tourney  nosuch.xml\n\\loadsoul  nosoul.txt\n"
+                   "quit\n"),
+        Framed({"# reading file 1 of 1 : g.pgn",
+                R"(~# game 1 - [\s\S]*)",
+                "# pgn file loaded",
+                "# saving book 'pg/g.vlk' with 2 positions",
+                "# 2 games parsed!",
+                loaded,
+                "# book pg/g.vlk loaded with 0 positions",
+                loaded,
+                "# book pg/g.vlk loaded with 2 positions",
+                "# wait...\r# book s.vlk saved",
+                R"(~#     loading 2 positions\r[\s\S]*# ok  )",
+                "# merging 2 positions from pg/g.vlk",
+                "# total positions 2",
+                "# saving 2 positions in m.vlk",
+                "# done",
+                "# time 1000 ms - file empty.epd",
+                "# test results: 0/0 00%",
+                "# file not found: openings.txt",
+                "# file not found: nosuch.xml",
+                "# file not found: nosoul.txt"}));
+    // LIMIT 1 keeps the positions of two games or more: each of these has one.
+    const CoutCapture quiet;  // the loads' progress
+    for (const char* saved : {"s.vlk", "m.vlk"}) {
+        SCOPED_TRACE(saved);
+        kzoChess::clsBook book;
+        EXPECT_TRUE(book.LoadBook(Path(saved), 0));
+        EXPECT_EQ(book.Count(), 0);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+
+    // "\play" plays its game: the moves, then the result.
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=0", "\\play  100  2  x.pgn\nquit\n");
+    const std::regex moves("([a-h][1-8][a-h][1-8][qrbn]? ){2}");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return std::regex_match(line, moves);
+    })) << JoinedLines(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "# \\play ms_per_move max_moves file.pgn [soulA soulB]"),
+              0);
 }
 
 // The limit of "\mergebooks" was offered and not used: the merged book kept every position.
