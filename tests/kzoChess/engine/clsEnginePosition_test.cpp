@@ -99,7 +99,8 @@ TEST_F(clsEnginePosition, CountersAreKeptWhenMissing) {
 
 // The counters are read by the program's one reader of numbers: a field that is a whole
 // number is a counter, held to 0 to the largest int; one that is no whole number is no
-// counter and starts the operations. "1e1" used to be 1, "+3" an operation.
+// counter and starts the operations. "1e1" used to be 1, "+3" an operation; "inf" was held
+// at the largest int, where it is no whole number.
 TEST_F(clsEnginePosition, CountersAreWholeNumbers) {
     struct Case {
         const char* fields;  // after "4k3/8/8/8/8/8/8/4K3 w - -"
@@ -107,9 +108,15 @@ TEST_F(clsEnginePosition, CountersAreWholeNumbers) {
         const char* operations;
     };
     const Case cases[] = {
-        {"+3 1e1", 3, 10, ""},    {"0x0 0b11", 0, 3, ""},         {"1e400 2.0", 2147483647, 2, ""},
-        {"-5 9", 0, 9, ""},       {"7 bm Kd2;", 7, 40, "bm=Kd2"}, {"2.5 9", 12, 40, "2.5=9"},
+        {"+3 1e1", 3, 10, ""},
+        {"0x0 0b11", 0, 3, ""},
+        {"1e400 2.0", 2147483647, 2, ""},
+        {"-5 9", 0, 9, ""},
+        {"7 bm Kd2;", 7, 40, "bm=Kd2"},
+        {"2.5 9", 12, 40, "2.5=9"},
         {"5x 9", 12, 40, "5x=9"},
+        {"inf 9", 12, 40, "inf=9"},
+        {"3 -Infinity", 3, 40, "-Infinity="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
