@@ -529,6 +529,38 @@ TEST_F(SoulLearningTest, FailedAppendIsToldAndLearningGoesOn) {
     EXPECT_EQ(child.Wait(), 0);
 }
 
+// A ranking cut by a full disk left its first bytes at the end of the results file; the next
+// ranking went on from that cut line, and a later resume refused the file ("no soul line").
+// A failed append leaves the file as it was: the later resume reads it and goes on, each
+// ranking on lines of its own.
+TEST_F(SoulLearningTest, AFailedAppendLeavesTheResultsResumable) {
+    WriteOpenings();
+    const std::string results = Path("results.txt");
+    EXPECT_EQ(learning_->Learn(results.c_str(), 1, 2, 5, 0, ""), 0);
+    const std::string before = Read("results.txt");
+    ASSERT_FALSE(before.empty());
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(before.size() + 40);  // part of a ranking fits
+        learning_->Learn(results.c_str(), 3, 2, 5, 0, results.c_str());
+        return Count(Lines(capture_.text()), "# cannot write " + results) == 2 ? 0 : 1;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Read("results.txt"), before);
+
+    const std::size_t told = capture_.text().size();
+    EXPECT_EQ(learning_->Learn(results.c_str(), 2, 2, 5, 0, results.c_str()), 0);
+    const std::vector<std::string> said = Lines(capture_.text().substr(told));
+    EXPECT_EQ(Count(said, "#---------------------------- GENERATION 1"), 1);
+    const std::vector<std::string> lines = tourneytest::FileLines(results);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Fields(lines[i]);
+        ASSERT_EQ(f.size(), 21u) << lines[i];
+        EXPECT_EQ(f[0], i < 2 ? "0" : "1");
+    }
+}
+
 // A results file that could not be written was told without the reason. The failing call's
 // reason comes first: before any game when the file cannot be opened, after the generation when
 // its ranking cannot be appended.
