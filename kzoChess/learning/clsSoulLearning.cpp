@@ -343,7 +343,14 @@ void clsSoulLearning::CreatePlayers(int engines, const std::vector<Soul>& souls,
 }
 
 void clsSoulLearning::WriteRanking(Population& population) {
-    population.players.SortByContent(true);
+    // Best first, equal scores in the order the players were made (the souls file's): the
+    // run that wrote the file kept that order up to its merge.
+    for (int k = 1; k < population.Count(); ++k) {
+        const int score = population.At(k)->GetScore();
+        int place = k;
+        while (place > 0 && population.At(place - 1)->GetScore() < score) --place;
+        if (place != k) population.players.Move(k, place);
+    }
     for (int k = 0; k < population.Count(); ++k)
         if (const clsPlayer* player = population.At(k))
             out_.PushOut("0\t" + DecimalText(k + 1) + "\t" + player->Debug(), true);

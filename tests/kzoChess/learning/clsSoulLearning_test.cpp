@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/concurrency/clsOutBuffer.h"
@@ -350,6 +351,39 @@ TEST_F(SoulLearningTest, AResumedRunMergesAndStartsAtZero) {
             EXPECT_EQ(weights, Weights(f[2] == "'Alpha'" ? 100 : 50));
     }
     EXPECT_EQ(sum, 0);
+}
+
+// The start ranking of a resumed run re-sorted equal scores (A, B, C became B, C, A), so that
+// its pairings and merges left the unbroken run's. Equal scores keep the souls file's order,
+// players past its lines after its own; higher scores still come first.
+TEST_F(SoulLearningTest, AResumedRunKeepsTheOrderOfEqualScores) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> souls;  // name and score, in the file's order
+        int engines;
+        std::vector<std::string> ranking;  // the names, best first
+    };
+    const Case cases[] = {
+        {"all equal", {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}}, 4, {"A", "B", "C", "D"}},
+        {"players past the file", {{"A", 0}, {"B", 0}}, 4, {"A", "B", "Player 2", "Player 3"}},
+        {"higher scores first", {{"A", -1}, {"B", 2}, {"C", 0}, {"D", 2}}, 4, {"B", "D", "C", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string souls;
+        for (std::size_t i = 0; i < c.souls.size(); ++i)
+            souls += ResultsLine(0, static_cast<int>(i) + 1, c.souls[i].first, c.souls[i].second,
+                                 static_cast<int>(i));
+        Write("souls.txt", souls);
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, c.engines, 5, 0, Path("souls.txt")), 0);
+        std::vector<std::string> ranking;
+        for (const std::string& line : Lines(capture_.text().substr(before)))
+            if (line.rfind("0\t", 0) == 0) ranking.push_back(Fields(line)[2]);
+        std::vector<std::string> names;
+        for (const std::string& name : c.ranking) names.push_back("'" + name + "'");
+        EXPECT_EQ(ranking, names);
+    }
 }
 
 // A souls file that gives no players plays nothing and writes nothing: one that cannot be
