@@ -85,6 +85,9 @@ struct FileIdentity {
 [[nodiscard]] bool GetFileIdentity(std::FILE* f, FileIdentity& out);
 // Flushes f and makes the system write its bytes to the disk (fsync); false when either fails.
 [[nodiscard]] bool FlushToDisk(std::FILE* f);
+// Cuts the open file f back to its first size bytes (ftruncate); bytes still in f's buffer are
+// not written first. False when the system refuses (a pipe, a device). errno is kept.
+bool CutFile(std::FILE* f, std::int64_t size);
 // Flushes f and starts the system writing what f holds so far to the disk without waiting for
 // it (sync_file_range on Linux; elsewhere the flush alone), so that a later FlushToDisk waits
 // for less. False when the flush fails.

@@ -202,6 +202,13 @@ bool FlushToDisk(std::FILE* f) {
     return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
+bool CutFile(std::FILE* f, std::int64_t size) {
+    const int error = errno;
+    const bool cut = ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
+    errno = error;
+    return cut;
+}
+
 bool StartWriteToDisk(std::FILE* f) {
     if (std::fflush(f) != 0) return false;
 #ifdef __linux__

@@ -58,8 +58,9 @@ public:
     // unreadable, no regular file (a named pipe or a device is never opened), empty or too
     // large for a string (more than kMaxFileBytes). SaveToFile writes
     // the text's bytes, truncating the file (bOverwrite) or appending; true only when a non-empty
-    // text was written, flushed and closed completely. An empty text still creates or truncates
-    // the file. A name holding a NUL opens nothing (0 or false).
+    // text was written, flushed and closed completely. An append that fails (a full disk) leaves
+    // the file as long as it was, with errno the failed write's. An empty text still creates or
+    // truncates the file. A name holding a NUL opens nothing (0 or false).
     virtual int LoadFromFile(const clsString& fileName);
     virtual bool SaveToFile(const clsString& fileName, bool bOverwrite) const;
     static constexpr long kMaxFileBytes = 2147483645;  // 2^31 - 3: the most a buffer holds

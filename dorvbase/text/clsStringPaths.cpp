@@ -209,9 +209,18 @@ bool clsString::SaveToFile(const clsString& fileName, bool bOverwrite) const {
     if (!IsUsableFileName(fileName)) return false;
     std::FILE* file = platform::OpenFile(fileName.c_str(), bOverwrite ? "wb" : "ab+");
     if (!file) return false;
+    // An append that fails part way (a full disk) is cut back to where it began, so that the
+    // file never ends in a part of the text. Unbuffered, it has nothing left to write at the
+    // close, and the whole text goes out in one write.
+    platform::FileIdentity before;
+    const bool cutBack = !bOverwrite && length_ > 0 &&
+                         std::setvbuf(file, nullptr, _IONBF, 0) == 0 &&
+                         platform::GetFileIdentity(file, before);
     bool written =
         length_ > 0 && std::fwrite(buffer_, 1, length_, file) == static_cast<std::size_t>(length_);
-    // The data may still sit in the stream's buffer: a full disk shows only when it is flushed.
+    if (!written && cutBack) platform::CutFile(file, before.size);
+    // Overwriting, the data may still sit in the stream's buffer: a full disk shows only when
+    // it is flushed.
     if (std::fclose(file) != 0) written = false;
     return written;
 }

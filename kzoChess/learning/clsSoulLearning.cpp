@@ -320,6 +320,10 @@ bool clsSoulLearning::ReadSoulLine(const clsString& line, int& generation, Soul&
 
 void clsSoulLearning::CreatePlayers(int engines, const std::vector<Soul>& souls,
                                     Population& population) {
+    // The player made first keeps its soul for the whole run, wherever it ranks. A souls file
+    // knows it by its name, the first display name: the first player so named is kept, and
+    // none when the file names none.
+    bool fixedGiven = false;
     for (int i = 0; i < engines; ++i) {
         auto engine = std::make_unique<clsEngine>(&share_, dorvbase::clsStrings::ssEmpty, false, 0);
         clsString name = Players[i];
@@ -335,7 +339,8 @@ void clsSoulLearning::CreatePlayers(int engines, const std::vector<Soul>& souls,
         }
         auto player = std::make_unique<clsPlayer>(name, engine.get());
         player->SetScore(score);
-        player->SetFixed(i == 0);  // the default soul (or the best of the souls file) stays
+        player->SetFixed(!fixedGiven && name == Players[0]);
+        fixedGiven = fixedGiven || player->IsFixed();
         sfout.Push(DecimalText(i) + ":\t" + engine->GetValues(), true);
         population.engines.push_back(std::move(engine));
         dorvbase::HandOver(population.players, std::move(player), false);
@@ -343,7 +348,14 @@ void clsSoulLearning::CreatePlayers(int engines, const std::vector<Soul>& souls,
 }
 
 void clsSoulLearning::WriteRanking(Population& population) {
-    population.players.SortByContent(true);
+    // Best first, equal scores in the order the players were made (the souls file's): the
+    // run that wrote the file kept that order up to its merge.
+    for (int k = 1; k < population.Count(); ++k) {
+        const int score = population.At(k)->GetScore();
+        int place = k;
+        while (place > 0 && population.At(place - 1)->GetScore() < score) --place;
+        if (place != k) population.players.Move(k, place);
+    }
     for (int k = 0; k < population.Count(); ++k)
         if (const clsPlayer* player = population.At(k))
             out_.PushOut("0\t" + DecimalText(k + 1) + "\t" + player->Debug(), true);

@@ -67,7 +67,9 @@ public:
     // generation from a balanced opening of the openings file, are ranked, written to file
     // and merged, from the generation after the souls file's last (0 without one) up to
     // generations. A souls file's players are ranked by its scores (the start ranking,
-    // written), then merged, their scores set to 0, as after the generation that wrote them.
+    // written; equal scores in the file's order), then merged, their scores set to 0, as after
+    // the generation that wrote them. The player made first, Players[0], keeps its soul for the
+    // whole run; of a souls file the first player so named does (none when none is).
     // The front end's engine is left on the last opening screened. Nothing is played, and
     // nothing written to file, when what it needs is missing, each told: a souls file that
     // cannot be read (clsFile::ReadFault), holds no results line ("# no soul in ") or a

@@ -2,6 +2,7 @@
 // loading and saving whole files, binary bytes and failures included.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/text/clsStrings.h"
 #include "support/FileNodes.h"
+#include "support/ForkedChild.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 
 using dorvbase::clsString;
@@ -240,6 +243,34 @@ TEST_F(clsStringFiles, FailuresAreReported) {
         EXPECT_EQ(loaded.Buffer(), nullptr);
     }
     EXPECT_EQ(Read(PathOf("real.txt").c_str()), "data");  // the NUL name did not reach it
+}
+
+// An append that failed part way left its first bytes at the file's end, and the next append
+// went on from that cut text. Under a file-size limit and on a full disk the file keeps
+// exactly its old bytes and the failure its reason; a file that was not there is left empty.
+TEST_F(clsStringFiles, FailedAppendLeavesTheFileAsItWas) {
+    // Longer than a page: a full disk takes the part that fits the old file's last page.
+    const clsString text = clsString::StringOfChars('t', 10000);
+    for (const SaveFault& fault : kSaveFaults) {
+        if (!fault.exists ||
+            (fault.kind != SaveFaultKind::FileSizeLimit && fault.kind != SaveFaultKind::FullDisk))
+            continue;
+        SCOPED_TRACE(fault.name);
+        const int code = RunUnderSaveFault(dir_, fault, [&](const std::string& path) {
+            errno = 0;
+            return !text.SaveToFile(path.c_str(), false) && errno == fault.error ? 0 : 1;
+        });
+        if (code != kSaveFaultNotMade) {
+            EXPECT_EQ(code, 0);
+        }
+    }
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(kSaveFaultMinBytes);
+        return text.SaveToFile(PathOf("new.txt"), false) ? 1 : 0;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Read(Path("new.txt")), "");
 }
 
 // The write fits the stream's buffer; only the flush at close finds the device full.

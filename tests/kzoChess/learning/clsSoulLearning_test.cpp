@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/concurrency/clsOutBuffer.h"
@@ -352,6 +356,162 @@ TEST_F(SoulLearningTest, AResumedRunMergesAndStartsAtZero) {
     EXPECT_EQ(sum, 0);
 }
 
+// The start ranking of a resumed run re-sorted equal scores (A, B, C became B, C, A), so that
+// its pairings and merges left the unbroken run's. Equal scores keep the souls file's order,
+// players past its lines after its own; higher scores still come first.
+TEST_F(SoulLearningTest, AResumedRunKeepsTheOrderOfEqualScores) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> souls;  // name and score, in the file's order
+        int engines;
+        std::vector<std::string> ranking;  // the names, best first
+    };
+    const Case cases[] = {
+        {"all equal", {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}}, 4, {"A", "B", "C", "D"}},
+        {"players past the file", {{"A", 0}, {"B", 0}}, 4, {"A", "B", "Player 2", "Player 3"}},
+        {"higher scores first", {{"A", -1}, {"B", 2}, {"C", 0}, {"D", 2}}, 4, {"B", "D", "C", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string souls;
+        for (std::size_t i = 0; i < c.souls.size(); ++i)
+            souls += ResultsLine(0, static_cast<int>(i) + 1, c.souls[i].first, c.souls[i].second,
+                                 static_cast<int>(i));
+        Write("souls.txt", souls);
+        const std::size_t before = capture_.text().size();
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 1, c.engines, 5, 0, Path("souls.txt")), 0);
+        std::vector<std::string> ranking;
+        for (const std::string& line : Lines(capture_.text().substr(before)))
+            if (line.rfind("0\t", 0) == 0) ranking.push_back(Fields(line)[2]);
+        std::vector<std::string> names;
+        for (const std::string& name : c.ranking) names.push_back("'" + name + "'");
+        EXPECT_EQ(ranking, names);
+    }
+}
+
+// A resumed run protected the best player of its souls file from merging, where the unbroken
+// run protects 'Velmora' (the player it made first) wherever it ranks: the merge could write
+// another soul over Velmora's. The one merge turn after the start ranking draws ranks 1 and 2
+// (from 0): the player at rank 2 takes weights, unless it is Velmora.
+TEST_F(SoulLearningTest, AResumedRunKeepsVelmorasSoul) {
+    WriteOpenings();
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+        dorvbase::objRandom.SetState(seed, seed + 1);
+        const int a = dorvbase::objRandom.Rand(3);
+        const int b = dorvbase::objRandom.Rand(3);
+        if (a != b && std::max(a, b) == 2) break;
+    }
+    struct Case {
+        const char* third;  // the name at rank 2
+        bool kept;
+    };
+    const Case cases[] = {{"Velmora", true}, {"Gamma", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.third);
+        Write("souls.txt", ResultsLine(0, 1, "Alpha", 3, 10) + ResultsLine(0, 2, "Beta", 1, 20) +
+                               ResultsLine(0, 3, c.third, 0, 60) +
+                               ResultsLine(0, 4, "Delta", -4, 30));
+        std::filesystem::remove(Path("results.txt"));
+        dorvbase::objRandom.SetState(seed, seed + 1);
+        EXPECT_EQ(learning_->Learn(Path("results.txt"), 2, 4, 5, 0, Path("souls.txt")), 0);
+        const std::vector<std::string> results = tourneytest::FileLines(Path("results.txt"));
+        ASSERT_EQ(results.size(), 4u);
+        int found = 0;
+        for (const std::string& line : results) {
+            const std::vector<std::string> f = Fields(line);
+            ASSERT_EQ(f.size(), 21u);
+            if (f[2] != "'" + std::string(c.third) + "'") continue;
+            ++found;
+            std::string weights;
+            for (int w = 4; w < 20; ++w) weights += f[w] + "\t";
+            EXPECT_EQ(weights == Weights(60), c.kept) << weights;
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// Passes what is written to std::cout on to the buffer it replaces and, at each line
+// "#----------------------------------" (they follow a generation's ranking, just before its
+// merge), gives objRandom the state of that generation. A run stopped after a generation and
+// resumed with that state draws what the unbroken run draws from there.
+class GenerationStates : public std::streambuf {
+public:
+    GenerationStates() : next_(std::cout.rdbuf(this)) {}
+    ~GenerationStates() override { std::cout.rdbuf(next_); }
+    GenerationStates(const GenerationStates&) = delete;
+    GenerationStates& operator=(const GenerationStates&) = delete;
+
+    static void Set(int generation) {
+        dorvbase::objRandom.SetState(1000 + generation, 2000 + generation);
+    }
+
+private:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        if (ch != '\n') {
+            line_ += ch;
+        } else {
+            const std::string header = "#---------------------------- GENERATION ";
+            if (line_.rfind(header, 0) == 0) generation_ = std::stoi(line_.substr(header.size()));
+            if (line_ == "#----------------------------------") Set(generation_);
+            line_.clear();
+        }
+        return next_->sputc(ch);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) overflow(traits_type::to_int_type(s[i]));
+        return n;
+    }
+    int sync() override { return next_->pubsync(); }
+
+    std::streambuf* next_;
+    std::string line_;
+    int generation_ = 0;
+};
+
+// A run stopped after each generation and resumed from its results file (a chain of kills) left
+// the unbroken run: its start rankings re-sorted equal scores, and it protected the file's best
+// player instead of 'Velmora', whose soul another then overwrote. With the generator in the
+// same state at each stop, the chain writes the unbroken run's results line for line, and
+// Velmora keeps the default soul in every generation. No game moves (a limit of 0 half-moves):
+// every score is 0, and the ranking orders only ties.
+TEST_F(SoulLearningTest, ARunStoppedAfterEachGenerationGoesOnAsTheUnbrokenRun) {
+    WriteOpenings();
+    constexpr int kGenerations = 6;
+    constexpr int kEngines = 5;
+    const std::string unbroken = Path("unbroken.txt");
+    const std::string chain = Path("chain.txt");
+    {
+        GenerationStates states;
+        dorvbase::objRandom.SetState(7, 8);
+        EXPECT_EQ(learning_->Learn(unbroken.c_str(), kGenerations, kEngines, 5, 0, ""), 0);
+        dorvbase::objRandom.SetState(7, 8);
+        EXPECT_EQ(learning_->Learn(chain.c_str(), 1, kEngines, 5, 0, ""), 0);
+        for (int g = 1; g < kGenerations; ++g) {
+            GenerationStates::Set(g - 1);
+            EXPECT_EQ(learning_->Learn(chain.c_str(), g + 1, kEngines, 5, 0, chain.c_str()), 0);
+        }
+    }
+    const std::vector<std::string> expected = tourneytest::FileLines(unbroken);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kGenerations * kEngines));
+    EXPECT_EQ(tourneytest::FileLines(chain), expected);
+
+    std::set<std::string> souls;  // the merges made new ones
+    for (const std::string& line : expected) {
+        const std::vector<std::string> f = Fields(line);
+        ASSERT_EQ(f.size(), 21u);
+        std::string weights;
+        for (int w = 4; w < 20; ++w) weights += f[w] + "\t";
+        if (f[2] == "'Velmora'") {
+            EXPECT_EQ(weights, kDefaultWeights) << line;
+        }
+        souls.insert(weights);
+    }
+    EXPECT_GT(souls.size(), static_cast<std::size_t>(kEngines));
+}
+
 // A souls file that gives no players plays nothing and writes nothing: one that cannot be
 // read used to start as without one, and junk or a short line gave players with empty names
 // and zero weights without a word. The line that is no results line is told.
@@ -527,6 +687,38 @@ TEST_F(SoulLearningTest, FailedAppendIsToldAndLearningGoesOn) {
     });
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0);
+}
+
+// A ranking cut by a full disk left its first bytes at the end of the results file; the next
+// ranking went on from that cut line, and a later resume refused the file ("no soul line").
+// A failed append leaves the file as it was: the later resume reads it and goes on, each
+// ranking on lines of its own.
+TEST_F(SoulLearningTest, AFailedAppendLeavesTheResultsResumable) {
+    WriteOpenings();
+    const std::string results = Path("results.txt");
+    EXPECT_EQ(learning_->Learn(results.c_str(), 1, 2, 5, 0, ""), 0);
+    const std::string before = Read("results.txt");
+    ASSERT_FALSE(before.empty());
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(before.size() + 40);  // part of a ranking fits
+        learning_->Learn(results.c_str(), 3, 2, 5, 0, results.c_str());
+        return Count(Lines(capture_.text()), "# cannot write " + results) == 2 ? 0 : 1;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Read("results.txt"), before);
+
+    const std::size_t told = capture_.text().size();
+    EXPECT_EQ(learning_->Learn(results.c_str(), 2, 2, 5, 0, results.c_str()), 0);
+    const std::vector<std::string> said = Lines(capture_.text().substr(told));
+    EXPECT_EQ(Count(said, "#---------------------------- GENERATION 1"), 1);
+    const std::vector<std::string> lines = tourneytest::FileLines(results);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Fields(lines[i]);
+        ASSERT_EQ(f.size(), 21u) << lines[i];
+        EXPECT_EQ(f[0], i < 2 ? "0" : "1");
+    }
 }
 
 // A results file that could not be written was told without the reason. The failing call's

@@ -822,6 +822,23 @@ TEST_F(TourneyTest, SoulFileFaultsAreToldWithTheirReason) {
     }
 }
 
+// A learner's values that did not fit the soul file left their first bytes at its end, where
+// the next values (and the engine that loads the file) found them. A failed append leaves the
+// file as it was.
+TEST_F(TourneyTest, AFailedSoulAppendLeavesTheSoulFileWhole) {
+    const std::string file = Write("tourney.xml", kNoRoundLearning);
+    const std::string before = "1=10\t20\t30\t\r\n";
+    Write("soul.txt", before);
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(before.size() + 8);  // part of the values fit
+        const std::vector<std::string> lines = RunInChild(file);
+        return tourneytest::HasLine(lines, "# cannot write soul.txt") ? 0 : 1;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(tourneytest::ReadFile(Path("soul.txt")), before);
+}
+
 // A tournament log that could not be written was told without the reason: the failing call's
 // reason comes first, at the start when the log cannot be made, at the end when it cannot take
 // the run's lines; once either way, and the run goes on.
