@@ -874,8 +874,8 @@ public:
     // ":" + its contextRef (r:Revenue:FY1; a formula reaches it with FV('r:Revenue:FY1'))
     // holding its text, never evaluated; then every cell whose Reference is above " " takes
     // the value of its Reference as a formula. 1; 0 without a current user, and 0 with nothing
-    // imported for a text the XML reader stops in or when the cells cannot be read
-    // (GetLastError tells).
+    // imported for a text the XML reader stops in or that ends before an end tag, or when the
+    // cells cannot be read (GetLastError tells).
     int SheetImportXML(const dorvbase::clsString& xml);
 
 private:

@@ -97,12 +97,15 @@ int clsArchivio::SheetImportXML(const clsString& xml) {
     // Outside text: no directive may read a file.
     clsUser* user = currentUser_;
     if (!user) return 0;
-    // A document the reader stops in would lose the facts after the stop: none is taken.
+    // A document the reader stops in would lose the facts after the stop, and one cut short
+    // may have lost any: none is taken.
     clsXML document(clsXML::xmlDocument, nullptr);
-    clsString cut;
-    if (document.SetChildsFromXML(xml, clsString(), false, &cut) != -1) {
+    clsString unfinished;
+    if (document.SetChildsFromXML(xml, clsString(), false, &unfinished) != -1 ||
+        !unfinished.IsEmpty()) {
         TellError("SheetImportXML: not well-formed XML" +
-                  (cut.IsEmpty() ? clsString() : " (" + cut + ")") + "; nothing imported");
+                  (unfinished.IsEmpty() ? clsString() : " (" + unfinished + ")") +
+                  "; nothing imported");
         return 0;
     }
     // The cells with a reference, before any fact is defined.
