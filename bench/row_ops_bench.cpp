@@ -112,7 +112,7 @@ void BM_RowSet_SaveToList(benchmark::State& state) {
     for (int i = 0; i < kMergeRows; ++i) table.rowSet.SetDoubleFieldByColumn(3, i / 7.0, i, 0);
     dorvbase::clsStrings lines;
     table.rowSet.SaveToList(lines, false, tavrile::clsRow::expTab, "\\n", false, kNoRows, true);
-    if (lines.Count() != kMergeRows + 1 || lines.GetString(2) != "2\t0.5\t37\t0.1428571429")
+    if (lines.Count() != kMergeRows + 1 || lines.GetString(2) != "2\t0.5\t37\t0.14285714285714285")
         state.SkipWithError("SaveToList wrote wrong");
     for (auto _ : state) {
         lines.Clear(true);

@@ -3,6 +3,8 @@
 #include "tavrile/fields/clsFieldValue.h"
 
 #include <bit>
+#include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +133,39 @@ clsString clsFieldValue<T>::TextForm(const T& value) {
         return text;
     } else
         return clsString(static_cast<int>(value), 0);
+}
+
+namespace {
+
+// Whether text reads back (clsNumberText, as a cell of R reads it) as value itself: the same
+// bits, or a NaN for a NaN.
+template <std::floating_point R>
+bool ReadsBackAs(const clsString& text, R value) {
+    R back = 0;
+    const dorvbase::clsNumberText number(std::string_view(text.c_str(), text.Length()));
+    if constexpr (std::same_as<R, float>)
+        number.ToFloat(back);
+    else
+        number.ToDouble(back);
+    if (std::isnan(value)) return std::isnan(back);
+    return std::memcmp(&back, &value, sizeof value) == 0;
+}
+
+}  // namespace
+
+template <class T>
+clsString clsFieldValue<T>::ExchangeForm(const T& value) {
+    if constexpr (std::floating_point<T>) {
+        clsString text = TextForm(value);
+        if (ReadsBackAs(text, value)) return text;
+        char digits[32];  // the longest shortest form: "-2.2250738585072014e-308"
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        assert(written.ec == std::errc());
+        text.SetStringN(static_cast<int>(written.ptr - digits), digits, 0);
+        return text;
+    } else {
+        return TextForm(value);
+    }
 }
 
 // ---------------------------------------------------------------- number getters
