@@ -90,6 +90,49 @@ TEST(clsArchivioSheetImport, MergeSplitsInsideQuotesAndUndoesQuoting) {
     EXPECT_EQ(book.Cell(s1, 2, 2), "b");
 }
 
+// An empty last field was no cell: "5;" over B1 = 2 left 2 while "5;;x" emptied B1, so that a
+// line Python's csv module writes for a row ending in an empty value lost that value. The field
+// after a line's last separator is a field as any other; an empty line still has none.
+TEST(clsArchivioSheetImport, MergeTakesAnEmptyLastField) {
+    struct Case {
+        const char* name;
+        const char* line;
+        S values;  // A1, B1, C1 after the merge
+    };
+    const Case cases[] = {
+        {"an empty last field", "5;", {"5", "", "3"}},
+        {"an empty field inside", "5;;x", {"5", "", "x"}},
+        {"a separator alone", ";", {"", "", "3"}},
+        {"a quoted last field", "5;\"\"", {"5", "", "3"}},
+        {"a quoted field before it", "5;\"a\";", {"5", "a", ""}},
+        {"an empty line", "", {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Book book;
+        const int s1 = book.AddSheet("S1");
+        book.AddCell(s1, 1, 1, "", "1");
+        book.AddCell(s1, 1, 2, "=1+1", "2");
+        book.AddCell(s1, 1, 3, "", "3");
+        EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 1, 1, Lines({c.line}), ';', '"'), 1);
+        EXPECT_EQ((S{book.Cell(s1, 1, 1), book.Cell(s1, 1, 2), book.Cell(s1, 1, 3)}), c.values);
+        if (c.values[1].empty()) {
+            EXPECT_EQ(book.Cell(s1, 1, 2, "Formula"), "");
+        }
+    }
+
+    // The empty last field counts where the lines would reach: one past the last column.
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    constexpr int kLast = tavrile::clsArchivio::kMaxSheetElement;
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 1, kLast, Lines({"5;"}), ';', 0), 0);
+    EXPECT_EQ(std::string(book.archive.GetLastError()),
+              "sheet " + std::to_string(s1) +
+                  ": the lines would reach column 1048576, past the last (1048575); nothing "
+                  "merged");
+    EXPECT_EQ(book.Positions(s1), S{});
+}
+
 TEST(clsArchivioSheetImport, MergeRefusals) {
     sheets::Book book;
     const int s1 = book.AddSheet("S1");
