@@ -151,18 +151,40 @@ bool ReadsBackAs(const clsString& text, R value) {
     return std::memcmp(&back, &value, sizeof value) == 0;
 }
 
+// The decimals that a number text of std::to_chars spans: "0.125" 3, "1.5e-11" 12, "2e+20"
+// -20, "nan" 0.
+int DecimalsOf(std::string_view text) {
+    const std::size_t e = text.find('e');
+    const std::string_view mantissa = text.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    int decimals =
+        point == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    if (e != std::string_view::npos) {
+        std::size_t from = e + 1;
+        if (from < text.size() && text[from] == '+') ++from;
+        int exponent = 0;
+        std::from_chars(text.data() + from, text.data() + text.size(), exponent);
+        decimals -= exponent;
+    }
+    return decimals;
+}
+
 }  // namespace
 
 template <class T>
 clsString clsFieldValue<T>::ExchangeForm(const T& value) {
     if constexpr (std::floating_point<T>) {
-        clsString text = TextForm(value);
-        if (ReadsBackAs(text, value)) return text;
         char digits[32];  // the longest shortest form: "-2.2250738585072014e-308"
         const auto written = std::to_chars(digits, digits + sizeof digits, value);
         assert(written.ec == std::errc());
-        text.SetStringN(static_cast<int>(written.ptr - digits), digits, 0);
-        return text;
+        const int length = static_cast<int>(written.ptr - digits);
+        // The shortest digits are the coarsest that give the value back: when they go past the
+        // 10th decimal, no text of 10 decimals does, and the text form is not built.
+        if (DecimalsOf({digits, static_cast<std::size_t>(length)}) <= 10) {
+            clsString text = TextForm(value);
+            if (ReadsBackAs(text, value)) return text;
+        }
+        return clsString(digits, length);
     } else {
         return TextForm(value);
     }
