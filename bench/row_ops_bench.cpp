@@ -3,7 +3,8 @@
 // CountRows("T.Qty+0>500") and UpdateField("Total", "T.Price*T.Qty") beside an in-memory SQLite
 // table answering SELECT count(*) FROM T WHERE Qty>500 and UPDATE T SET Total=Price*Qty; and
 // MergeFromList of 10,000 tab-separated lines (a header, then each line naming the Id of an
-// existing row) into a table of 10,000 rows; definition changes over the 100,000 rows (a
+// existing row) into a table of 10,000 rows, and SaveToList of such a table (its doubles
+// halves and sevenths, its ints); definition changes over the 100,000 rows (a
 // column filled from a formula, an int-array column, each added and removed again, and a
 // formula column turned into a double column and back); and "delete from D where Code=1"
 // destroying 20,000 of 400,000 rows at once while a select of the table stays open, beside
@@ -100,6 +101,24 @@ void BM_RowSet_MergeFromList(benchmark::State& state) {
             state.SkipWithError("MergeFromList merged wrong");
         table.reset();
         state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kMergeRows);
+}
+
+// The lines of a table of kMergeRows rows whose Total is a seventh of the row's number: a
+// double that 10 decimals do not hold, beside Price, which they do.
+void BM_RowSet_SaveToList(benchmark::State& state) {
+    Table table(kMergeRows);
+    for (int i = 0; i < kMergeRows; ++i) table.rowSet.SetDoubleFieldByColumn(3, i / 7.0, i, 0);
+    dorvbase::clsStrings lines;
+    table.rowSet.SaveToList(lines, false, tavrile::clsRow::expTab, "\\n", false, kNoRows, true);
+    if (lines.Count() != kMergeRows + 1 || lines.GetString(2) != "2\t0.5\t37\t0.14285714285714285")
+        state.SkipWithError("SaveToList wrote wrong");
+    for (auto _ : state) {
+        lines.Clear(true);
+        table.rowSet.SaveToList(lines, false, tavrile::clsRow::expTab, "\\n", false, kNoRows,
+                                true);
+        benchmark::DoNotOptimize(lines.Count());
     }
     state.SetItemsProcessed(state.iterations() * kMergeRows);
 }
@@ -308,6 +327,7 @@ BENCHMARK(BM_SQLite_Count)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_UpdateField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Update)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_MergeFromList)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_SaveToList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_AddFieldFromFormula)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_AddArrayField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_RetypeFormulaColumn)->Unit(benchmark::kMillisecond);

@@ -200,16 +200,18 @@ void DecodeEntities(clsString& text, int from) {
 
 constexpr std::string_view kCDataOpen = "<![CDATA[";
 constexpr std::string_view kCDataClose = "]]>";
+constexpr std::string_view kCommentOpen = "<!--";
+constexpr std::string_view kCommentClose = "-->";
+constexpr std::string_view kSignature = "\xEF\xBB\xBF";  // UTF-8's, before a text
 
 // Whether the quote at text[at], inside markup, opens a quoted section: the same quote follows
-// before the next "<" and, in a comment, before the next "-->". Any other quote is an ordinary
-// byte, as every quote in text is.
-bool QuoteCloses(std::string_view text, std::size_t at, bool comment) {
+// before the next "<". Any other quote is an ordinary byte, as every quote in text is.
+bool QuoteCloses(std::string_view text, std::size_t at) {
     const char quote = text[at];
     for (std::size_t i = at + 1; i < text.size(); ++i) {
         const char c = text[i];
         if (c == quote) return true;
-        if (c == '<' || (comment && c == '-' && text.substr(i, 3) == "-->")) return false;
+        if (c == '<') return false;
     }
     return false;
 }
@@ -221,16 +223,22 @@ public:
 
     // "<" and ">" are tokens of their own, the text between them one token trimmed of blanks
     // (white space only gives an empty one); every TAB, LF and CR reads as a blank and runs of
-    // blanks as one. Inside markup a quoted section never splits and keeps its blanks; in text
-    // a quote is an ordinary byte. A CDATA section's content is one token whose "&", "<" and
-    // ">" are entities, so that it is no markup sign and decodes to the content. The list ends
-    // with an empty token.
+    // blanks as one. Inside markup a quoted section never splits and keeps its blanks, a CR LF
+    // in it being one blank; in text a quote is an ordinary byte, and so is ">", written into
+    // the token as "&gt;" so that it is no markup sign and decodes to itself. A comment runs
+    // from "<!--" to the next "-->" whatever it holds, and a CDATA section's content is one
+    // token whose "&", "<" and ">" are entities. A UTF-8 signature that begins the text is no
+    // part of it. The list ends with an empty token.
     void Split(std::string_view text) {
         tokens_.Clear(true, true);
-        std::size_t i = 0;
+        std::size_t i = text.substr(0, kSignature.size()) == kSignature ? kSignature.size() : 0;
         while (i < text.size()) {
             const char c = text[i];
             if (quote_ != 0) {
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                    ++i;  // the LF that follows makes the blank
+                    continue;
+                }
                 pending_.AddChar(IsAsciiBlank(c) ? ' ' : c);
                 if (c == quote_) quote_ = 0;
                 ++i;
@@ -238,18 +246,23 @@ public:
                 Flush();
                 i = CData(text, i + kCDataOpen.size());
                 inMarkup_ = false;
-            } else if (c == '<' || c == '>') {
+            } else if (c == '<' && text.substr(i, kCommentOpen.size()) == kCommentOpen) {
+                Flush();
+                i = Comment(text, i);
+                inMarkup_ = false;
+            } else if (c == '<' || (c == '>' && inMarkup_)) {
                 Flush();
                 Add(&c, 1);
                 inMarkup_ = c == '<';
-                if (inMarkup_) comment_ = text.substr(i + 1, 3) == "!--";
+                ++i;
+            } else if (c == '>') {
+                pending_ += "&gt;";
                 ++i;
             } else if (IsAsciiBlank(c)) {
                 if (pending_.GetLast() != ' ') pending_.AddChar(' ');
                 ++i;
             } else {
-                if (inMarkup_ && (c == '"' || c == '\'') && QuoteCloses(text, i, comment_))
-                    quote_ = c;
+                if (inMarkup_ && (c == '"' || c == '\'') && QuoteCloses(text, i)) quote_ = c;
                 pending_.AddChar(c);
                 ++i;
             }
@@ -277,6 +290,34 @@ private:
         if (n > 0 && p[n - 1] == ' ') --n;
         Add(p, n);
         pending_.Truncate(0);
+    }
+
+    // Appends text[from, to) to the pending text, white space folded.
+    void Fold(std::string_view text, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const char c = text[i];
+            if (!IsAsciiBlank(c))
+                pending_.AddChar(c);
+            else if (pending_.GetLast() != ' ')
+                pending_.AddChar(' ');
+        }
+    }
+
+    // The comment whose "<!--" is at from, as the tokens "<", its markup from "!--" up to and
+    // with the "--" of the "-->" that ends it, and ">"; the position after it. A comment that
+    // no "-->" ends runs to the end of the text (without the blank that ends the text) and
+    // has no ">".
+    std::size_t Comment(std::string_view text, std::size_t from) {
+        Add("<", 1);
+        const std::size_t close = text.find(kCommentClose, from + kCommentOpen.size());
+        const bool closed = close != std::string_view::npos;
+        Fold(text, from + 1, closed ? close + 2 : text.size());
+        if (!closed && pending_.GetLast() == ' ') pending_.Truncate(pending_.Length() - 1);
+        Add(pending_.c_str(), pending_.Length());
+        pending_.Truncate(0);
+        if (!closed) return text.size();
+        Add(">", 1);
+        return close + kCommentClose.size();
     }
 
     // The CDATA content that starts at from, up to "]]>" or the end of the text (without the
@@ -308,7 +349,6 @@ private:
     clsCStrings& tokens_;
     clsString pending_;      // the token being read, white space folded
     bool inMarkup_ = false;  // after a "<", before the next ">"
-    bool comment_ = false;   // the markup is a comment ("<!--")
     char quote_ = 0;         // the quote of the section open in markup, 0 when none
 };
 
@@ -570,7 +610,7 @@ int clsXML::LoadFromFile(const clsString& fileName) {
     return LoadFromFile(fileName, true);
 }
 
-int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsString* cutComment) {
+int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsString* unfinished) {
     // A pipe or a device is never opened: the reading would wait for a writer.
     const bool regular = !clsFile::IsNotRegularFile(fileName);
     const bool fits = regular && FitsInAString(fileName);  // told when it does not
@@ -582,11 +622,11 @@ int clsXML::LoadFromFile(const clsString& fileName, bool bAllowDirectives, clsSt
             sfout.Push(fault.IsEmpty() ? "# file not found: " + fileName : fault, true);
         }
         childs_.Clear(true);
-        if (cutComment) *cutComment = clsString();
+        if (unfinished) *unfinished = clsString();
         return 0;  // not -1: nothing was read
     }
-    PatchVS(text);
-    return SetChildsFromXML(text, fileName.GetPath('/'), bAllowDirectives, cutComment);
+    // The reader drops a leading UTF-8 signature itself.
+    return SetChildsFromXML(text, fileName.GetPath('/'), bAllowDirectives, unfinished);
 }
 
 bool clsXML::FitsInAString(const clsString& path) {
@@ -1014,13 +1054,17 @@ bool clsXML::WriteText(clsString& text, std::FILE* file, const clsString& indent
 // ---------------------------------------------------------------- reading
 
 int clsXML::SetChildsFromXML(const clsString& text, const clsString& basePath,
-                             bool bAllowDirectives, clsString* cutComment) {
+                             bool bAllowDirectives, clsString* unfinished) {
     ReadContext context{basePath, bAllowDirectives};
     childs_.Clear(true);
     const int result = ReadText(text, context);
-    // A cut comment inside a dissolved element ("zt:null") does not stop the reading.
-    if (cutComment)
-        *cutComment = result >= 0 && result == context.cutAt ? context.cutComment : clsString();
+    // An open comment inside a dissolved element ("zt:null") does not stop the reading.
+    if (unfinished) {
+        if (result == -1)
+            *unfinished = context.unclosed;
+        else
+            *unfinished = result == context.cutAt ? context.cutComment : clsString();
+    }
     return result;
 }
 
@@ -1050,17 +1094,16 @@ int clsXML::ReadContent(const clsCStrings& tokens, int& pos, ReadContext& contex
         }
         const clsString& next = TokenAt(tokens, pos);
         if (next.GetFirst() == '/') {
-            // An end tag: this node's own (or "</>") ends it, any other ends every reading.
+            // An end tag: this node's own (or "</>") ends it, any other ends every reading, and
+            // so does one that no ">" closes.
             clsString name = next.xMid(1);
             DecodeEntities(name, 0);
-            pos = std::min(pos + 2, count);  // the name and the ">" after it
+            const int close = pos + 1;
+            if (!IsMark(tokens, close, '>')) return close;
+            pos = close + 1;
             return name.IsEmpty() || name == tag_ ? -1 : pos;
         }
-        xmlTypes kind = xmlElement;
-        if (next.GetFirst() == '?') {
-            kind = xmlProcessing;
-            if (IsMark(tokens, pos + 1, '>') && IsMark(tokens, pos + 2, '>')) return -1;
-        }
+        const xmlTypes kind = next.GetFirst() == '?' ? xmlProcessing : xmlElement;
         if (context.elementDepth >= kMaxElementDepth) return markup;
 
         auto child = std::make_unique<clsXML>(kind, this);
@@ -1075,20 +1118,20 @@ int clsXML::ReadContent(const clsCStrings& tokens, int& pos, ReadContext& contex
         if (result != -1) return result;
         if (!Attach(std::move(child))) throw std::bad_alloc();
     }
+    // The tokens ran out inside an element of the text's own: its end tag is missing. The
+    // innermost such element is told.
+    if (context.elementDepth > 0 && context.includeDepth == 0 && context.unclosed.IsEmpty())
+        context.unclosed = "the text ends before the end tag of " + GetPath();
     return -1;
 }
 
-void clsXML::NoteCutComment(const clsCStrings& tokens, int cut, ReadContext& context) const {
-    clsString name = TokenAt(tokens, cut - 1);
-    name.Trim(' ');
-    const clsString start = name.utf8Left(kShownComment);
-    clsString shown = "<" + start + (start.Length() < name.Length() ? "... <" : " <");
-    if (!IsMark(tokens, cut + 1, '<') && !IsMark(tokens, cut + 1, '>'))
-        shown += TokenAt(tokens, cut + 1);
+void clsXML::NoteOpenComment(const clsString& comment, int cut, ReadContext& context) const {
+    const clsString start = comment.utf8Left(kShownComment);
     const clsString where = parent_ ? parent_->GetPath() : clsString();
     context.cutAt = cut;
-    context.cutComment = "a comment cut short by \"<\" in " +
-                         (where.IsEmpty() ? clsString("the document") : where) + ": " + shown;
+    context.cutComment = "a comment not closed by \"-->\" in " +
+                         (where.IsEmpty() ? clsString("the document") : where) + ": <" + start +
+                         (start.Length() < comment.Length() ? "..." : "");
 }
 
 int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& context) {
@@ -1098,10 +1141,10 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
     const int following = pos + 1;
     pos += 2;
     if (!IsMark(tokens, following, '>')) {
-        // A comment cut short by a "<" inside it is told where it is, when it is the text's own
-        // (an included file's reading stops without a word).
-        if (name.GetFirst() == '!' && IsMark(tokens, following, '<') && context.includeDepth == 0)
-            NoteCutComment(tokens, following, context);
+        // A comment that no "-->" closes ran to the end of the text: it is told where it is,
+        // when it is the text's own (an included file's reading stops without a word).
+        if (name.Is("!--", scStartsWith) && context.includeDepth == 0)
+            NoteOpenComment(name, following, context);
         return following;
     }
     // A name that could not be written back stops the reading at it, as bad text does.
@@ -1111,6 +1154,8 @@ int clsXML::ReadElement(const clsCStrings& tokens, int& pos, ReadContext& contex
         tag_ = name;
         return CommentFits(tag_) ? -1 : nameToken;
     }
+    // An instruction ends with "?>": one that ">" alone closes is cut short.
+    if (kind_ == xmlProcessing && name.GetLast() != '?') return nameToken;
     bool readsContent = true;
     const char last = name.GetLast();
     if (last == '?' || last == '/') {

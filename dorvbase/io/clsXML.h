@@ -29,19 +29,23 @@ public:
 // tag that begins with "!" is the markup as the reader keeps it ("!-- note --", "!DOCTYPE r")
 // and is written as it stands between "<" and ">"; any other is the comment's text, written
 // between "<!--" and "-->", which may hold no "--" and not end in "-". Either must read back as
-// itself, which a "<" or ">" outside quotes, a TAB, LF or CR or a second blank in a row outside
-// quotes prevents. The reader stops at a name it could not write back, as at bad text; the
-// writer refuses a tree that holds one (GetText throws, SaveToFile tells), the kind
-// constructor's empty tag included.
+// itself, which a TAB, LF or CR, a second blank in a row outside quotes and, in markup other
+// than a comment, a "<" or ">" outside quotes prevent. The reader stops at a name it could not
+// write back, as at bad text; the writer refuses a tree that holds one (GetText throws,
+// SaveToFile tells), the kind constructor's empty tag included.
 // Quotes: inside markup a quote opens a quoted section, which may hold ">" and keeps its
-// blanks, when the same quote follows before the next "<" (in a comment, before "-->"); any
-// other quote, and every quote in text, is an ordinary byte ("<a>5\" x</a>", "<!-- don't -->").
+// blanks (a CR LF in it is one blank), when the same quote follows before the next "<"; any
+// other quote, and every quote in text, is an ordinary byte ("<a>5\" x</a>"), and so is ">" in
+// text ("1 > 0" keeps its blanks). A comment runs from "<!--" to the next "-->" and may hold
+// anything else ("<!-- a > b, <c> -->"); an instruction ends with "?>" (one that ">" alone
+// closes stops the reader).
 // Attributes: each follows a blank and is a name, "=" (blanks around it allowed) and a value
 // in double or single quotes (a doubled quote inside stands for one) or, without quotes, a
 // run of bytes with no blank, quote or "="; the reader stops at any other (a name without a
 // value, "a=b=\"x\"", a quote in a name, no blank between two). A document holds no text:
-// text outside the root element (a UTF-8 signature past the file's first bytes included)
-// stops the reader too. So whatever the reader takes, the writer writes back as it was read.
+// text outside the root element (a UTF-8 signature past the text's first bytes included; the
+// one that begins a text is no part of it) stops the reader too. So whatever the reader takes,
+// the writer writes back as it was read.
 // Entities: the reader decodes "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" and character
 // references ("&#233;", "&#xE9;", written in UTF-8) in tags, attribute values and text (not in
 // CDATA sections or comments); an unknown entity, a malformed reference and one to 0, to a
@@ -100,9 +104,9 @@ public:
     // returns 0. Otherwise the result of SetChildsFromXML. A directive file that is too large
     // is told the same way and read as missing.
     virtual int LoadFromFile(const clsString& fileName);
-    // The same, or without directives; cutComment as for SetChildsFromXML.
+    // The same, or without directives; unfinished as for SetChildsFromXML.
     int LoadFromFile(const clsString& fileName, bool bAllowDirectives,
-                     clsString* cutComment = nullptr);
+                     clsString* unfinished = nullptr);
     // Writes GetText("", false) over the file in pieces, without holding the whole text, by
     // way of a temporary file (clsFile::ReplaceContent): the file is either the old one or
     // the whole new text. A path that is not a regular file (a folder, a pipe, a device, a link
@@ -180,13 +184,18 @@ public:
     explicit operator clsString() const;
     // Deletes the children, then reads text into new ones. Directive files are named below
     // basePath. Returns -1 when the text was read to its end, else the index of the token at
-    // which reading stopped (the nodes completed before it stay). A comment ends at the next
-    // markup sign, so one that holds "<" stops the reading there: when that is what stopped
-    // it, cutComment (when given) receives 'a comment cut short by "<" in ' + the path of the
-    // node that holds it ("the document" for this node's own level when its path is empty) +
-    // ": " + the comment's start up to the cut ("<!-- replace <games"); else it is emptied.
+    // which reading stopped (the nodes completed before it stay). Elements whose end tags the
+    // text lacks are kept as read, and the result is -1. unfinished (when given) tells what
+    // the text itself (not a directive file) left undone, and is emptied when it left nothing:
+    //   a comment that no "-->" closes, which stops the reading: 'a comment not closed by
+    //   "-->" in ' + the path of the node that holds it ("the document" for this node's own
+    //   level when its path is empty) + ": " + the comment's start ("<!-- replace <games>...");
+    //   end tags missing (the result -1): "the text ends before the end tag of " + the path of
+    //   the innermost element left open ("/x/b").
+    // A caller that takes only whole documents refuses a result other than -1 and a non-empty
+    // unfinished alike.
     int SetChildsFromXML(const clsString& text, const clsString& basePath,
-                         bool bAllowDirectives = false, clsString* cutComment = nullptr);
+                         bool bAllowDirectives = false, clsString* unfinished = nullptr);
 
     // Copies and merges
     // A deep copy under parent, not attached to it.
@@ -208,8 +217,9 @@ private:
         int elementDepth = 0;    // elements being read, included files counted
         int includeDepth = 0;    // directive files being read
         int filesRead = 0;       // directive files read so far
-        int cutAt = -1;          // token where a comment holding "<" stopped the text's reading
+        int cutAt = -1;          // token where a comment left open stopped the text's reading
         clsString cutComment{};  // what tells that comment, for SetChildsFromXML's caller
+        clsString unclosed{};    // what tells the innermost element the text left open
     };
     enum class Directive { Include, Merge, Update };
 
@@ -217,8 +227,9 @@ private:
     int ReadText(const clsString& text, ReadContext& context);  // appends to the children
     int ReadContent(const clsCStrings& tokens, int& pos, ReadContext& context);
     int ReadElement(const clsCStrings& tokens, int& pos, ReadContext& context);
-    // Keeps in context what tells the comment (this node) that the "<" at cut stopped.
-    void NoteCutComment(const clsCStrings& tokens, int cut, ReadContext& context) const;
+    // Keeps in context what tells the comment (this node, its markup comment) that no "-->"
+    // closes, which stopped the reading at the token cut.
+    void NoteOpenComment(const clsString& comment, int cut, ReadContext& context) const;
     // Appends the subtree's text to out, or, with file, passes it through out one piece at a
     // time into file. False when a name cannot be written, with fault telling which, or when a
     // write to file failed (fault empty).

@@ -66,7 +66,7 @@ clsTourney::clsTourney(int number, const clsString& file)
     // The loader would call an empty file not found; it is told as empty at the start. A pipe
     // or a device is left to the loader, which refuses it: its size would wait for a writer.
     empty_ = !dorvbase::clsFile::IsNotRegularFile(file) && dorvbase::GetFileSize(file.c_str()) == 0;
-    if (!empty_) loaded_ = description_.LoadFromFile(file, true, &cutComment_);
+    if (!empty_) loaded_ = description_.LoadFromFile(file, true, &unfinished_);
 }
 
 clsTourney::~clsTourney() {
@@ -93,8 +93,8 @@ bool clsTourney::Execute() {
         tourney_ = description_.SearchByTag("tourney");
         if (empty_)
             Fault("the file is empty");
-        else if (loaded_ > 0 && !cutComment_.IsEmpty())
-            Fault("not well-formed XML (" + cutComment_ + ")");
+        else if (loaded_ != 0 && !unfinished_.IsEmpty())
+            Fault("not well-formed XML (" + unfinished_ + ")");
         else if (loaded_ > 0)
             Fault("not well-formed XML (an element not closed or closed out of order)");
         else if (!tourney_ && loaded_ < 0)

@@ -148,8 +148,8 @@ private:
     int number_;                // first field of every log line, part of every file name
     dorvbase::clsString file_;  // the description file
     int loaded_ = 0;  // what loading it gave: -1 read whole, 0 not read, else where it stopped
-    dorvbase::clsString cutComment_;  // the comment holding "<" that stopped it, as the reader
-                                      // tells it; empty when none did
+    dorvbase::clsString unfinished_;  // what the reader tells it left undone (a comment left
+                                      // open, a missing end tag); empty when nothing
     bool empty_ = false;              // the file is there and empty: not loaded
     std::atomic<int> round_{0};       // the round being played; read by PushLog from any thread
     int rounds_ = 1;

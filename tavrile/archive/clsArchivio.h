@@ -863,7 +863,9 @@ public:
     // Import (clsArchivioSheetImport.cpp)
     // Line i of lines goes to row + i, field j (split at every separator, then unquoted with
     // quote, 0 for both ' and ") to column + j: a field beginning with "=" into Formula (Value
-    // emptied), any other into Value (Formula emptied). Missing cells are added. Does nothing
+    // emptied), any other into Value (Formula emptied); an empty field, the one after a line's
+    // last separator included ("5;"), empties both. An empty line has no field. Missing cells
+    // are added. Does nothing
     // without a current user, for row or column below 1 or a negative idSheet (1 all the
     // same). 1 after the merge; 0, told by GetLastError, with nothing merged for lines that
     // would place a cell past row or column kMaxSheetElement or when the cells cannot be read,
@@ -874,8 +876,8 @@ public:
     // ":" + its contextRef (r:Revenue:FY1; a formula reaches it with FV('r:Revenue:FY1'))
     // holding its text, never evaluated; then every cell whose Reference is above " " takes
     // the value of its Reference as a formula. 1; 0 without a current user, and 0 with nothing
-    // imported for a text the XML reader stops in or when the cells cannot be read
-    // (GetLastError tells).
+    // imported for a text the XML reader stops in or that ends before an end tag, or when the
+    // cells cannot be read (GetLastError tells).
     int SheetImportXML(const dorvbase::clsString& xml);
 
 private:

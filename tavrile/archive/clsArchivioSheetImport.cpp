@@ -24,10 +24,14 @@ int clsArchivio::MergeSheetFromCSV(int idSheet, int row, int column,
     if (!currentUser_ || row < 1 || column < 1 || idSheet < 0) return 1;
     const clsString sheet = "sheet " + clsString(idSheet, 0) + ": ";
     dorvbase::clsStrings fields;
+    // The fields of line i: an empty last field after the line's last separator is one too, as
+    // an empty field inside the line is.
     const auto split = [&](int i) {
         const clsString* line = lines.GetItem(i);
-        fields.SetText(line ? *line : clsString(), separator, dorvbase::clsStrings::ssOnlyValue,
-                       false, false, false, quote, false, false);
+        const clsString& text = line ? *line : clsString::sEmpty;
+        fields.SetText(text, separator, dorvbase::clsStrings::ssOnlyValue, false, false, false,
+                       quote, false, false);
+        if (!text.IsEmpty() && text.GetLast() == separator) fields.AddString(clsString());
         return fields.Count();
     };
     // Lines that would place a cell past the last row or column are refused whole.
@@ -97,12 +101,15 @@ int clsArchivio::SheetImportXML(const clsString& xml) {
     // Outside text: no directive may read a file.
     clsUser* user = currentUser_;
     if (!user) return 0;
-    // A document the reader stops in would lose the facts after the stop: none is taken.
+    // A document the reader stops in would lose the facts after the stop, and one cut short
+    // may have lost any: none is taken.
     clsXML document(clsXML::xmlDocument, nullptr);
-    clsString cut;
-    if (document.SetChildsFromXML(xml, clsString(), false, &cut) != -1) {
+    clsString unfinished;
+    if (document.SetChildsFromXML(xml, clsString(), false, &unfinished) != -1 ||
+        !unfinished.IsEmpty()) {
         TellError("SheetImportXML: not well-formed XML" +
-                  (cut.IsEmpty() ? clsString() : " (" + cut + ")") + "; nothing imported");
+                  (unfinished.IsEmpty() ? clsString() : " (" + unfinished + ")") +
+                  "; nothing imported");
         return 0;
     }
     // The cells with a reference, before any fact is defined.

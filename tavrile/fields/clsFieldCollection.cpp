@@ -122,6 +122,7 @@ void clsFieldCollection<T>::SetValueFromDateTime(const clsDateTime& value, int i
 
 template <class T>
 void clsFieldCollection<T>::SetValues(const clsString& text, const clsString& separator) {
+    if (text.IsEmpty()) return;             // no element
     const char cut = separator.GetFirst();  // NUL: the whole text is one piece
     int pos = 0;
     for (int i = 0; pos >= 0; ++i) SetValueFromText(text.Token(cut, pos, false, false), i);
@@ -130,9 +131,13 @@ void clsFieldCollection<T>::SetValues(const clsString& text, const clsString& se
 template <class T>
 clsString clsFieldCollection<T>::GetValues(const clsString& separator) const {
     clsString text;
-    for (int i = 0; i < elements_.Count(); ++i) {
+    const int count = elements_.Count();
+    for (int i = 0; i < count; ++i) {
         if (i > 0) text += separator;
-        text += clsFieldValue<T>::TextForm(*elements_.GetItem(i));
+        const int before = text.Length();
+        text += clsFieldValue<T>::ExchangeForm(*elements_.GetItem(i));
+        // An empty last element is ended by a separator, or it would not be read back.
+        if (i == count - 1 && text.Length() == before) text += separator;
     }
     return text;
 }

@@ -3,6 +3,8 @@
 #include "tavrile/fields/clsFieldValue.h"
 
 #include <bit>
+#include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +133,61 @@ clsString clsFieldValue<T>::TextForm(const T& value) {
         return text;
     } else
         return clsString(static_cast<int>(value), 0);
+}
+
+namespace {
+
+// Whether text reads back (clsNumberText, as a cell of R reads it) as value itself: the same
+// bits, or a NaN for a NaN.
+template <std::floating_point R>
+bool ReadsBackAs(const clsString& text, R value) {
+    R back = 0;
+    const dorvbase::clsNumberText number(std::string_view(text.c_str(), text.Length()));
+    if constexpr (std::same_as<R, float>)
+        number.ToFloat(back);
+    else
+        number.ToDouble(back);
+    if (std::isnan(value)) return std::isnan(back);
+    return std::memcmp(&back, &value, sizeof value) == 0;
+}
+
+// The decimals that a number text of std::to_chars spans: "0.125" 3, "1.5e-11" 12, "2e+20"
+// -20, "nan" 0.
+int DecimalsOf(std::string_view text) {
+    const std::size_t e = text.find('e');
+    const std::string_view mantissa = text.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    int decimals =
+        point == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    if (e != std::string_view::npos) {
+        std::size_t from = e + 1;
+        if (from < text.size() && text[from] == '+') ++from;
+        int exponent = 0;
+        std::from_chars(text.data() + from, text.data() + text.size(), exponent);
+        decimals -= exponent;
+    }
+    return decimals;
+}
+
+}  // namespace
+
+template <class T>
+clsString clsFieldValue<T>::ExchangeForm(const T& value) {
+    if constexpr (std::floating_point<T>) {
+        char digits[32];  // the longest shortest form: "-2.2250738585072014e-308"
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        assert(written.ec == std::errc());
+        const int length = static_cast<int>(written.ptr - digits);
+        // The shortest digits are the coarsest that give the value back: when they go past the
+        // 10th decimal, no text of 10 decimals does, and the text form is not built.
+        if (DecimalsOf({digits, static_cast<std::size_t>(length)}) <= 10) {
+            clsString text = TextForm(value);
+            if (ReadsBackAs(text, value)) return text;
+        }
+        return clsString(digits, length);
+    } else {
+        return TextForm(value);
+    }
 }
 
 // ---------------------------------------------------------------- number getters

@@ -36,6 +36,11 @@ public:
     // the character itself (empty for NUL), "1" or "0", doubles and floats and money amounts
     // with up to 10 decimals and trailing zeros removed, the date text, the text itself.
     static dorvbase::clsString TextForm(const T& value);
+    // The form of a value in a row text line (the cells' GetValues), which reads back as the
+    // value: the text form, but a double or float that its text form would give back as
+    // another value (1/3, 1e-11, a denormal) in the fewest digits that give back the value
+    // itself ("0.3333333333333333", "1e-11", "5e-324"; a float by its own digits, "1e-45").
+    static dorvbase::clsString ExchangeForm(const T& value);
 
     // Conversions of the setters. Integers keep the low bits of an integer argument. A double
     // is truncated toward zero and saturates at the target's range (char and short: at the

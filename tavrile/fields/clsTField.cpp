@@ -107,7 +107,7 @@ clsString clsTField<T>::GetValues(const clsString& separator) const {
         return (separator.IsEmpty() ? GetString(0) : GetString(0).Replace("\r\n", separator))
             .Quote('"');
     else
-        return GetString(0);
+        return clsFieldValue<T>::ExchangeForm(GetValue());
 }
 
 // ---------------------------------------------------------------- getters

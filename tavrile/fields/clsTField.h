@@ -51,9 +51,11 @@ public:
     void SetValueFromCurrency(const dorvbase::clsCurrency& value, int idx) override;
     void SetValueFromDateTime(const dorvbase::clsDateTime& value, int idx) override;
 
-    // The text form; the text cell's is enclosed in double quotes (inner ones doubled) with each
-    // CR LF replaced by the separator, and SetValues undoes that (each separator becomes CR LF).
-    // The separator is matched byte for byte; an empty one leaves CR LF as it is.
+    // The exchange form (clsFieldValue::ExchangeForm: the text form, a double or float in digits
+    // that read back as itself); the text cell's is enclosed in double quotes (inner ones
+    // doubled) with each CR LF replaced by the separator, and SetValues undoes that (each
+    // separator becomes CR LF). The separator is matched byte for byte; an empty one leaves
+    // CR LF as it is.
     void SetValues(const dorvbase::clsString& text, const dorvbase::clsString& separator) override;
     dorvbase::clsString GetValues(const dorvbase::clsString& separator) const override;
 

@@ -83,7 +83,7 @@ TEST(clsXML, ReadsTextForgivingly) {
         {"processing instruction", "<?xml version=\"1.0\"?><r/>", true,
          "0: {1:xml version=1.0; 4:r}"},
         {"entities decoded", "<a x=\"a&amp;b\">1 &lt; 2</a>", true, "0: {5:a x=a&b '1 < 2'}"},
-        {"stray > is text", "<v>a > b</v>", true, "0: {5:v 'a>b'}"},
+        {"stray > is text", "<v>a > b</v>", true, "0: {5:v 'a > b'}"},
         {"comment keeps its markers", "<!-- note -->", true, "0: {2:!-- note --}"},
         {"CDATA is one token", "<v><![CDATA[ x  <y> ]]></v>", true, "0: {5:v ' x <y> '}"},
         {"CDATA that begins with <", "<v><![CDATA[<b>]]></v>", true, "0: {5:v '<b>'}"},
@@ -157,15 +157,62 @@ TEST(clsXML, ReadsRawQuotesAsOtherToolsWriteThem) {
     }
 }
 
-// Random documents written as other tools write them: raw quotes and apostrophes in texts, in
-// comments and, inside the other quote, in attribute values, read into the tree they were
-// written from; so does the writer's text of each.
-TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
+// What ElementTree and minidom write was read otherwise: a comment ended at a ">" it held, its
+// tail becoming text; a raw ">" in text took the blanks beside it; a CR LF in an attribute value
+// read as two blanks; a leading UTF-8 signature stopped the reader. Each reads as XML defines it.
+TEST(clsXML, ReadsCommentsBlanksAndSignaturesAsXmlDefinesThem) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool whole;  // read to its end
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"a comment holding >", "<x><!-- a > b --><a c=\"1\">1</a></x>", true,
+         "0: {3:x {2:!-- a > b --; 5:a c=1 '1'}}"},
+        {"a comment holding < and markup", "<x><!-- was <a c=\"1\">1</a> --><b/></x>", true,
+         "0: {3:x {2:!-- was <a c=\"1\">1</a> --; 4:b}}"},
+        {"a comment ending in ->", "<x><!-- a -> b--></x>", true, "0: {3:x {2:!-- a -> b--}}"},
+        {"a comment left open holds what follows", "<x/><!-- <y/> -- >", false, "0: {4:x}"},
+        {"a raw > in text", "<v>1 > 0</v>", true, "0: {5:v '1 > 0'}"},
+        {"raw > without blanks and alone", "<r><v>a>b</v><w> > </w></r>", true,
+         "0: {3:r {5:v 'a>b'; 5:w '>'}}"},
+        {"line ends in a value",
+         "<v a=\"x\r\ny\" b='x\ry' c=\"x\ny\" d=\"x\r\n\r\ny\" e=\"x\ty\"/>", true,
+         "0: {4:v a=x y b=x y c=x y d=x  y e=x y}"},
+        {"a signature first", "\xEF\xBB\xBF<?xml version=\"1.0\"?><r/>", true,
+         "0: {1:xml version=1.0; 4:r}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        const int result = doc.SetChildsFromXML(c.text, "");
+        EXPECT_EQ(Shape(doc), c.shape);
+        if (c.whole) {
+            EXPECT_EQ(result, -1);
+            // The writer's text reads back into the same tree.
+            clsXML back(clsXML::xmlDocument, nullptr);
+            EXPECT_EQ(back.SetChildsFromXML(doc.GetText("", false), ""), -1);
+            EXPECT_EQ(Shape(back), c.shape);
+        } else {
+            EXPECT_NE(result, -1);
+        }
+    }
+}
+
+// Random documents written as other tools (ElementTree, minidom) write them: raw quotes and
+// apostrophes in texts, in comments and, inside the other quote, in attribute values; raw ">"
+// in texts and values; comments holding "<" and ">"; instructions; line ends (CR LF among
+// them) and TABs in attribute values, each one blank; a UTF-8 signature first. Each reads into
+// the tree written by hand beside it, and so does the writer's text of each. ">" in a comment
+// made its tail text, "1 > 0" read as "1>0", a CR LF in a value as two blanks, and the
+// signature stopped the reader.
+TEST(clsXML, RandomDocumentsReadAsOtherToolsWriteThem) {
     std::mt19937 random(94);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    // A word of letters, quotes and other bytes that need no escaping.
+    // A word of letters, quotes, ">" and other bytes that need no escaping.
     const auto word = [&] {
-        static const char kBytes[] = "abcxyz019\"\"''=/?!-.,;:()";
+        static const char kBytes[] = "abcxyz019\"\"''=/?!-.,;:()>";
         std::string text;
         for (int n = 1 + pick(5); n > 0; --n) text += kBytes[pick(sizeof kBytes - 1)];
         return text;
@@ -173,25 +220,39 @@ TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
     const auto words = [&] {
         std::string text = word();
         for (int n = pick(4); n > 0; --n) {
-            text += ' ';
+            text += pick(4) == 0 ? " > " : " ";
             text += word();
         }
         return text;
     };
-    // Appends to text, and to model under parent, an element (or a comment) with depth levels
-    // below it at most.
+    // Appends to text, and to model under parent, an element (or a comment, or an
+    // instruction) with depth levels below it at most.
     const std::function<void(std::string&, clsXML&, int)> element = [&](std::string& text,
                                                                         clsXML& parent, int depth) {
-        const int kind = pick(5);
+        const int kind = pick(6);
         if (kind == 0 && depth < 3) {
-            // A comment: no "--" in its text.
+            // A comment: no "--" in its text, "<" and ">" as they come.
             std::string comment = " ";
             comment += words();
+            if (pick(2) == 0) comment += " <b> <" + word() + ">";
             comment += ' ';
             for (std::size_t at; (at = comment.find("--")) != std::string::npos;)
                 comment[at + 1] = '=';
             text += "<!--" + comment + "-->";
             parent.AddChild(clsXML::xmlComment, ("!--" + comment + "--").c_str());
+            return;
+        }
+        if (kind == 5 && depth < 3) {
+            const std::string target = "pi" + std::to_string(pick(9));
+            clsXML* instruction = parent.AddChild(clsXML::xmlProcessing, target.c_str());
+            text += "<?" + target;
+            for (int n = pick(3); n > 0; --n) {
+                const std::string name = "p" + std::to_string(n);
+                const std::string value = std::to_string(pick(100));
+                text += " " + name + "=\"" + value + "\"";
+                instruction->SetParameter(name.c_str(), value.c_str());
+            }
+            text += "?>";
             return;
         }
         const std::string tag = "e" + std::to_string(pick(9));
@@ -201,12 +262,21 @@ TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
             const std::string name = "a" + std::to_string(n);
             std::string value = words();
             if (pick(3) == 0) value += "  >  ";
-            // The quote the value does not hold, else the double one, written as an entity.
+            // The quote the value does not hold, else the double one, written as an entity;
+            // a blank written as a line end or a TAB at times (a CR never just before an LF,
+            // which would make the two one line end).
             const bool holdsDouble = value.find('"') != std::string::npos;
             const char quote = holdsDouble ? '\'' : pick(2) ? '"' : '\'';
+            static const char* const kBlanks[] = {" ", " ", " ", "\r\n", "\n", "\r", "\t"};
             std::string written;
-            for (const char b : value)
-                written += b != quote ? std::string(1, b) : quote == '"' ? "&quot;" : "&apos;";
+            for (const char b : value) {
+                std::string blank = kBlanks[pick(std::size(kBlanks))];
+                if (!written.empty() && written.back() == '\r' && blank[0] == '\n') blank = " ";
+                written += b == ' '       ? blank
+                           : b != quote   ? std::string(1, b)
+                           : quote == '"' ? "&quot;"
+                                          : "&apos;";
+            }
             text += " " + name + "=" + quote + written + quote;
             node->SetParameter(name.c_str(), value.c_str());
         }
@@ -226,8 +296,14 @@ TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
         text += "</" + tag + ">";
     };
     for (int round = 0; round < 300; ++round) {
-        std::string text;
+        std::string text = pick(3) == 0 ? "\xEF\xBB\xBF" : "";
         clsXML model(clsXML::xmlDocument, nullptr);
+        if (pick(2) == 0) {
+            text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+            model.AddChild(clsXML::xmlProcessing, "xml")
+                ->SetParameter("version", "1.0")
+                ->SetParameter("encoding", "UTF-8");
+        }
         element(text, model, 3);
         SCOPED_TRACE(text);
         clsXML doc(clsXML::xmlDocument, nullptr);
@@ -239,46 +315,75 @@ TEST(clsXML, RandomDocumentsWithRawQuotesReadAsWritten) {
     }
 }
 
-// A comment ends at the next markup sign, as the reader has always read it: one that holds "<"
-// stopped the reading with only a token position, which a description's reader could only call
-// badly formed. The comment that stopped it is told, with the path of the node holding it.
-TEST(clsXML, TellsTheCommentThatStoppedTheReading) {
+// A comment that no "-->" closes takes the rest of the text: the reading stops with only a
+// token position, which a description's reader could only call badly formed. The comment is
+// told, with the path of the node holding it.
+TEST(clsXML, TellsTheCommentLeftOpen) {
     const std::string longer(70, 'n');
     struct Case {
         const char* name;
         std::string text;
-        std::string cut;  // what is told; empty: the reading was not stopped by a comment
+        std::string told;  // what is told; empty: the reading was not stopped by a comment
     };
     const Case cases[] = {
-        {"at the top", "<!-- replace <games> by the folder --><r/>",
-         "a comment cut short by \"<\" in the document: <!-- replace <games"},
-        {"inside elements", "<t><o><!-- see <a> --><f>x</f></o></t>",
-         "a comment cut short by \"<\" in /t/o: <!-- see <a"},
-        {"a long comment's start is cut", "<t><!-- " + longer + " <b> --></t>",
-         "a comment cut short by \"<\" in /t: <!-- " + longer.substr(0, 56) + "... <b"},
-        {"\"<\" right after \"<\"", "<t><!-- a <<b --></t>",
-         "a comment cut short by \"<\" in /t: <!-- a <"},
+        {"at the top", "<!-- replace <games> by the folder <r/>",
+         "a comment not closed by \"-->\" in the document: <!-- replace <games> by the folder "
+         "<r/>"},
+        {"inside elements", "<t><o><!-- see <a> -- ><f>x</f></o></t>",
+         "a comment not closed by \"-->\" in /t/o: <!-- see <a> -- ><f>x</f></o></t>"},
+        {"a long comment's start is cut", "<t><!-- " + longer + " -- ></t>",
+         "a comment not closed by \"-->\" in /t: <!-- " + longer.substr(0, 56) + "..."},
         {"a mismatched end tag", "<t><!-- fine --><a></b></t>", ""},
-        {"a comment in a dissolved element does not stop the reading",
-         "<t><n zt:null=\"true\"><!-- a <b> --></n></t>", ""},
+        {"closed comments holding < and >", "<t><!-- a <b> > c --><f/></t>", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clsXML doc(clsXML::xmlDocument, nullptr);
-        clsString cut("left from before");
-        const int result = doc.SetChildsFromXML(c.text.c_str(), "", false, &cut);
-        EXPECT_EQ(std::string(cut), c.cut);
-        if (!c.cut.empty()) {
+        clsString told("left from before");
+        const int result = doc.SetChildsFromXML(c.text.c_str(), "", false, &told);
+        EXPECT_EQ(std::string(told), c.told);
+        if (!c.told.empty()) {
             EXPECT_NE(result, -1);
         }
     }
+}
 
-    // A ">" in a comment ends it too, and the rest is read as text: it stops nothing.
-    clsXML doc(clsXML::xmlDocument, nullptr);
-    clsString cut;
-    EXPECT_EQ(doc.SetChildsFromXML("<t><!-- a > b --><f/></t>", "", false, &cut), -1);
-    EXPECT_EQ(std::string(cut), "");
-    EXPECT_EQ(Shape(doc), "0: {5:t 'b -->' {2:!-- a; 4:f}}");
+// A document cut short read as if it were whole: "<x><a>1</a><b>2" gave -1 with nothing to
+// tell a caller that wants whole documents (the sheet import took both facts). The result
+// stays -1, elements kept as read, and the end tag that is missing is told; an end tag that
+// no ">" closes, and an instruction that ">" alone closes, stop the reading.
+TEST(clsXML, TellsWhereATextCutShortEnds) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int result;
+        const char* shape;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"inside a text element", "<x><a c=\"1\">1</a><b c=\"1\">2", -1,
+         "0: {3:x {5:a c=1 '1'; 5:b c=1 '2'}}", "the text ends before the end tag of /x/b"},
+        {"after an element", "<x><a>1</a><b>2</b>", -1, "0: {3:x {5:a '1'; 5:b '2'}}",
+         "the text ends before the end tag of /x"},
+        {"in an end tag", "<x><a>1</a><b>2</b></x", 19, "0:", ""},
+        {"in a deeper end tag", "<x><a>1</a", 9, "0:", ""},
+        {"a second root left open", "<a/><b><c/>", -1, "0: {4:a; 3:b {4:c}}",
+         "the text ends before the end tag of /b"},
+        {"a dissolved element left open", "<x><n zt:null=\"true\"><a/>", -1, "0: {3:x {4:a}}",
+         "the text ends before the end tag of /x/n"},
+        {"an instruction closed by > alone", "<?pi a=\"1\"><r/>", 1, "0:", ""},
+        {"a > after an instruction", "<?xml version=\"1.0\"?>><r/>", 3, "0: {1:xml version=1.0}",
+         ""},
+        {"whole", "<x><a>1</a><b>2</b></x>", -1, "0: {3:x {5:a '1'; 5:b '2'}}", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsXML doc(clsXML::xmlDocument, nullptr);
+        clsString told("left from before");
+        EXPECT_EQ(doc.SetChildsFromXML(c.text, "", false, &told), c.result);
+        EXPECT_EQ(Shape(doc), c.shape);
+        EXPECT_EQ(std::string(told), c.told);
+    }
 }
 
 TEST(clsXML, WritesEscapedTextAndComments) {
@@ -377,8 +482,6 @@ TEST(clsXML, WritesOnlyNamesThatReadBack) {
          "the comment \"-->\" in /r cannot be written as XML"},
         {"comment ending in -", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "x -"); },
          "the comment \"x -\" in /r cannot be written as XML"},
-        {"comment with <", [](clsXML& r) { r.AddChild(clsXML::xmlComment, " a <b> "); },
-         "the comment \" a <b> \" in /r cannot be written as XML"},
         {"comment with a line break", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "a\nb"); },
          "the comment \"a\nb\" in /r cannot be written as XML"},
         {"markup with >", [](clsXML& r) { r.AddChild(clsXML::xmlComment, "!x>y"); },
@@ -397,6 +500,7 @@ TEST(clsXML, WritesOnlyNamesThatReadBack) {
              r.AddChild(clsXML::xmlComment, " note ");
              r.AddChild(clsXML::xmlComment, "");
              r.AddChild(clsXML::xmlComment, "say \"a > b\" - & 'q'");
+             r.AddChild(clsXML::xmlComment, " a <b> > c ");
              r.AddChild(clsXML::xmlComment, " a lone \" and an ' ");
              r.AddChild(clsXML::xmlComment, "!-- read -- as it stood --");
              r.AddChild(clsXML::xmlComment, "!DOCTYPE r");
@@ -491,7 +595,8 @@ TEST(clsXML, ReadsOnlyWhatItsWriterWritesBack) {
         {"text alone", "abc", 0, "0:"},
         {"text between elements", "<a>x</a> y <b/>", 7, "0: {5:a 'x'}"},
         {"text after a comment", "<!-- c --> t <a/>", 3, "0: {2:!-- c --}"},
-        {"a signature before the root", "\xEF\xBB\xBF<a/>", 0, "0:"},
+        {"a signature before the root", "\xEF\xBB\xBF<a/>", -1, "0: {4:a}"},
+        {"a second signature", "\xEF\xBB\xBF\xEF\xBB\xBF<a/>", 0, "0:"},
         {"a signature after the root", "<a/>\xEF\xBB\xBF", 3, "0: {4:a}"},
         {"an attribute without a value", "<k/><e a b=\"x\"/>", 4, "0: {4:k}"},
         {"a value that runs into the next", "<e a=b=\"x\"/>", 1, "0:"},

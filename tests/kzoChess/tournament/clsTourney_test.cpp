@@ -312,13 +312,21 @@ TEST_F(TourneyTest, DescriptionFaultsAreSaid) {
         {"not XML",
          "<tourney><engines>" + two + "</tourney>",
          {"not well-formed XML (an element not closed or closed out of order)"}},
-        // A comment ends at the next markup sign: one that holds "<" is named, with its place.
-        {"a comment holding <",
-         "<tourney><options><!-- replace <games> by the folder --><rounds>0</rounds></options>"
+        // A comment that no "-->" closes takes the rest: it is named, with its place.
+        {"a comment left open",
+         "<tourney><options><!-- replace <games> by the folder - -><rounds>0</rounds></options>"
          "<engines>" +
              two + "</engines></tourney>",
-         {"not well-formed XML (a comment cut short by \"<\" in /tourney/options: "
-          "<!-- replace <games)"}},
+         {"not well-formed XML (a comment not closed by \"-->\" in /tourney/options: "
+          "<!-- replace <games> by the folder - -><rounds>0</rounds></op...)"}},
+        // A description cut short would play what was read: the end tag missing is named.
+        {"cut short",
+         "<tourney><options><rounds>0</rounds></options><engines>" + two,
+         {"not well-formed XML (the text ends before the end tag of /tourney/engines)"}},
+        {"comments holding < and >",
+         "<tourney><options><!-- <rounds> > 1 --><rounds>0</rounds></options><engines>" + two +
+             "</engines></tourney>",
+         {}},
         {"no tourney element", "<other/>", {"no tourney element"}},
         {"no engines element",
          "<tourney><options><rounds>0</rounds></options></tourney>",

@@ -19,6 +19,19 @@ struct Lines : clsCStrings {
     }
 };
 
+// SheetImportXML refuses xml in a fresh book, telling told: a cell whose Reference names the
+// fact a:d keeps its value, and neither a:d nor b:d is defined.
+void ExpectNothingImported(const char* xml, const std::string& told) {
+    sheets::Book book;
+    const int sheet = book.AddSheet("S1");
+    book.AddCell(sheet, 1, 1, "", "old", "FV('a:d')");
+    EXPECT_EQ(book.archive.SheetImportXML(xml), 0);
+    EXPECT_EQ(std::string(book.archive.GetLastError()), told);
+    EXPECT_EQ(book.Cell(sheet, 1, 1), "old");
+    EXPECT_EQ(book.Compute("FVAROK('a:d')"), "0");
+    EXPECT_EQ(book.Compute("FVAROK('b:d')"), "0");
+}
+
 }  // namespace
 
 TEST(clsArchivioSheetImport, MergeCreatesFormulaAndValueCells) {
@@ -75,6 +88,49 @@ TEST(clsArchivioSheetImport, MergeSplitsInsideQuotesAndUndoesQuoting) {
     book.archive.MergeSheetFromCSV(s1, 2, 1, Lines({"'a',\"b\""}), ',', '"');
     EXPECT_EQ(book.Cell(s1, 2, 1), "'a'");
     EXPECT_EQ(book.Cell(s1, 2, 2), "b");
+}
+
+// An empty last field was no cell: "5;" over B1 = 2 left 2 while "5;;x" emptied B1, so that a
+// line Python's csv module writes for a row ending in an empty value lost that value. The field
+// after a line's last separator is a field as any other; an empty line still has none.
+TEST(clsArchivioSheetImport, MergeTakesAnEmptyLastField) {
+    struct Case {
+        const char* name;
+        const char* line;
+        S values;  // A1, B1, C1 after the merge
+    };
+    const Case cases[] = {
+        {"an empty last field", "5;", {"5", "", "3"}},
+        {"an empty field inside", "5;;x", {"5", "", "x"}},
+        {"a separator alone", ";", {"", "", "3"}},
+        {"a quoted last field", "5;\"\"", {"5", "", "3"}},
+        {"a quoted field before it", "5;\"a\";", {"5", "a", ""}},
+        {"an empty line", "", {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Book book;
+        const int s1 = book.AddSheet("S1");
+        book.AddCell(s1, 1, 1, "", "1");
+        book.AddCell(s1, 1, 2, "=1+1", "2");
+        book.AddCell(s1, 1, 3, "", "3");
+        EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 1, 1, Lines({c.line}), ';', '"'), 1);
+        EXPECT_EQ((S{book.Cell(s1, 1, 1), book.Cell(s1, 1, 2), book.Cell(s1, 1, 3)}), c.values);
+        if (c.values[1].empty()) {
+            EXPECT_EQ(book.Cell(s1, 1, 2, "Formula"), "");
+        }
+    }
+
+    // The empty last field counts where the lines would reach: one past the last column.
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    constexpr int kLast = tavrile::clsArchivio::kMaxSheetElement;
+    EXPECT_EQ(book.archive.MergeSheetFromCSV(s1, 1, kLast, Lines({"5;"}), ';', 0), 0);
+    EXPECT_EQ(std::string(book.archive.GetLastError()),
+              "sheet " + std::to_string(s1) +
+                  ": the lines would reach column 1048576, past the last (1048575); nothing "
+                  "merged");
+    EXPECT_EQ(book.Positions(s1), S{});
 }
 
 TEST(clsArchivioSheetImport, MergeRefusals) {
@@ -168,19 +224,13 @@ TEST(clsArchivioSheetImport, XmlFactsWithQuotesAndDocumentsThatStop) {
          "SheetImportXML: not well-formed XML; nothing imported"},
         {"a malformed attribute", "<a contextRef=\"d\">1</a><b contextRef=d\">2</b>",
          "SheetImportXML: not well-formed XML; nothing imported"},
-        {"a comment cut short", "<x><a contextRef=\"d\">1</a><!-- was <b> --></x>",
-         "SheetImportXML: not well-formed XML (a comment cut short by \"<\" in /x: <!-- was <b); "
-         "nothing imported"},
+        {"a comment left open", "<x><a contextRef=\"d\">1</a><!-- was <b> - -></x>",
+         "SheetImportXML: not well-formed XML (a comment not closed by \"-->\" in /x: <!-- was "
+         "<b> - -></x>); nothing imported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sheets::Book fresh;
-        const int sheet = fresh.AddSheet("S1");
-        fresh.AddCell(sheet, 1, 1, "", "old", "FV('a:d')");
-        EXPECT_EQ(fresh.archive.SheetImportXML(c.xml), 0);
-        EXPECT_EQ(std::string(fresh.archive.GetLastError()), c.told);
-        EXPECT_EQ(fresh.Cell(sheet, 1, 1), "old");
-        EXPECT_EQ(fresh.Compute("FVAROK('a:d')"), "0");
+        ExpectNothingImported(c.xml, c.told);
     }
 
     // Without the cells' table neither import can work: both tell it, and define nothing.
@@ -194,4 +244,54 @@ TEST(clsArchivioSheetImport, XmlFactsWithQuotesAndDocumentsThatStop) {
     EXPECT_EQ(bare.archive.MergeSheetFromCSV(sheet, 1, 1, Lines({"a"}), ';', 0), 0);
     EXPECT_EQ(std::string(bare.archive.GetLastError()),
               "sheet " + std::to_string(sheet) + ": the cells cannot be read; nothing merged");
+}
+
+// A document cut short imported as if whole: "<x><a ...>1</a><b ...>2" defined both facts and
+// answered 1. One the reader does not finish imports nothing and is told, as a stopped one is.
+TEST(clsArchivioSheetImport, XmlDocumentsCutShortImportNothing) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"inside a fact", "<x><a contextRef=\"d\">1</a><b contextRef=\"d\">2",
+         "SheetImportXML: not well-formed XML (the text ends before the end tag of /x/b); "
+         "nothing imported"},
+        {"after a fact", "<x><a contextRef=\"d\">1</a><b contextRef=\"d\">2</b>",
+         "SheetImportXML: not well-formed XML (the text ends before the end tag of /x); "
+         "nothing imported"},
+        {"in the last end tag", "<x><a contextRef=\"d\">1</a><b contextRef=\"d\">2</b></x",
+         "SheetImportXML: not well-formed XML; nothing imported"},
+        {"in a CDATA section", "<x><a contextRef=\"d\">1</a><b contextRef=\"d\"><![CDATA[2",
+         "SheetImportXML: not well-formed XML (the text ends before the end tag of /x/b); "
+         "nothing imported"},
+        {"an instruction closed by > alone", "<?pi a=\"1\"><x><a contextRef=\"d\">1</a></x>",
+         "SheetImportXML: not well-formed XML; nothing imported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectNothingImported(c.xml, c.told);
+    }
+}
+
+// Documents as ElementTree and minidom write them: a comment holding ">" ended there, its tail
+// becoming a fact's text; a raw ">" in a fact lost its blanks; a CR LF in a contextRef read as
+// two blanks; a leading UTF-8 signature refused the document, which LoadFromFile takes.
+TEST(clsArchivioSheetImport, XmlAsOtherToolsWriteIt) {
+    sheets::Book book;
+    const int s1 = book.AddSheet("S1");
+    book.AddCell(s1, 1, 1, "", "", "FV('r:Sum:FY1')");
+    book.AddCell(s1, 1, 2, "", "", "FV('r:Test:FY 2')");
+    book.AddCell(s1, 1, 3, "", "", "FV('r:Note:FY1')");
+    const char* xml =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<xbrl><!-- totals > 0 only --><r:Note contextRef=\"FY1\">kept</r:Note>"
+        "<r:Sum contextRef=\"FY1\">12</r:Sum>"
+        "<r:Test contextRef=\"FY\r\n2\">1 > 0</r:Test></xbrl>";
+    EXPECT_EQ(book.archive.SheetImportXML(xml), 1);
+    EXPECT_EQ(book.Cell(s1, 1, 1), "12");
+    EXPECT_EQ(book.Cell(s1, 1, 2), "1 > 0");
+    EXPECT_EQ(book.Cell(s1, 1, 3), "kept");  // the comment's tail is no text of xbrl
+    EXPECT_EQ(book.Compute("FVAROK('xbrl:')"), "0");
 }

@@ -218,7 +218,9 @@ TEST(clsFieldCollection, SetValuesCutsAtTheSeparator) {
     const Case cases[] = {
         {"empty piece", {}, "1;;3", ";", "1,0,3"},
         {"separator at the end", {}, "1;2;", ";", "1,2"},
-        {"empty text", {}, "", ";", "0"},
+        {"empty text", {}, "", ";", ""},
+        {"empty text over elements", {1, 2}, "", ";", "1,2"},
+        {"separator alone", {}, ";", ";", "0"},
         {"prefix replaced", {1, 2, 3, 4, 5}, "8;9", ";", "8,9,3,4,5"},
         {"first character only", {}, "1;2|3", ";|", "1,0"},  // "2|3" is no number
         {"no separator", {}, "1;2", "", "0"},
@@ -231,6 +233,8 @@ TEST(clsFieldCollection, SetValuesCutsAtTheSeparator) {
     }
 }
 
+// An empty array came back with one element, and an empty last element was lost: a separator
+// ends an empty last element, and the empty text is an array of no element.
 TEST(clsFieldCollection, ExportAndImport) {
     struct Case {
         const char* name;
@@ -239,9 +243,12 @@ TEST(clsFieldCollection, ExportAndImport) {
         int countBack;
     };
     const Case cases[] = {
-        {"trailing empty element", {"a", ""}, "a;", 1},
+        {"trailing empty element", {"a", ""}, "a;;", 2},
+        {"one empty element", {""}, ";", 1},
+        {"empty elements", {"", ""}, ";;", 2},
+        {"leading empty element", {"", "a"}, ";a", 2},
         {"element holding the separator", {"x;y"}, "x;y", 2},
-        {"empty array", {}, "", 1},
+        {"empty array", {}, "", 0},
         {"plain", {"a", "b", "c"}, "a;b;c", 3},
     };
     for (const Case& c : cases) {
@@ -254,6 +261,16 @@ TEST(clsFieldCollection, ExportAndImport) {
         EXPECT_EQ(back.GetCount(), c.countBack);
     }
     EXPECT_EQ(std::string(Array<clsString>({"a", "b"})->GetValues("<sep>")), "a<sep>b");
+
+    // Doubles and floats in digits that read back as themselves.
+    clsFieldCollection<double> doubles;
+    for (const double value : {1e-11, 1.0 / 3, 0.5, 5e-324})
+        doubles.SetValueFromDouble(value, doubles.GetCount());
+    EXPECT_EQ(std::string(doubles.GetValues(";")), "1e-11;0.3333333333333333;0.5;5e-324");
+    clsFieldCollection<float> floats;
+    floats.SetValueFromDouble(static_cast<double>(std::numeric_limits<float>::denorm_min()), 0);
+    floats.SetValueFromDouble(0.25, 1);
+    EXPECT_EQ(std::string(floats.GetValues(";")), "1e-45;0.25");
 }
 
 TEST(clsFieldCollection, CompareLexicographically) {

@@ -527,6 +527,54 @@ TEST(clsTField, ExchangeText) {
     EXPECT_EQ(std::string(Cell(clsDateTime(2020, 1, 2, 0, 0, 0)).GetValues(";")), "02/01/2020");
 }
 
+// The exchange text kept 10 decimals of a double or float: 1e-11, 5e-324 and a float 1e-45
+// came back 0 and 1/3 as 0.3333333333. A number that its 10 decimals do not give back is
+// written in the fewest digits that do; one they give back keeps its text.
+TEST(clsTField, ExchangeTextGivesBackEveryNumber) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double value;
+        bool isFloat;  // the value is a float's, in a float cell
+        const char* exchange;
+    };
+    const Case cases[] = {
+        {"10 decimals hold it", 0.1, false, "0.1"},
+        {"a half", 12.5, false, "12.5"},
+        {"a large integer", 1e20, false, "100000000000000000000"},
+        {"NaN", kNaN, false, "nan"},
+        {"infinities", -kInf, false, "-inf"},
+        {"zero", 0, false, "0"},
+        {"negative zero", -0.0, false, "-0"},
+        {"a third", 1.0 / 3, false, "0.3333333333333333"},
+        {"past 10 decimals", 1e-11, false, "1e-11"},
+        {"ten decimals and more", 0.12345678901, false, "0.12345678901"},
+        {"the least denormal", 5e-324, false, "5e-324"},
+        {"the largest denormal", 2.2250738585072009e-308, false, "2.225073858507201e-308"},
+        {"a float's least denormal", static_cast<double>(std::numeric_limits<float>::denorm_min()),
+         true, "1e-45"},
+        {"a float's tenth", static_cast<double>(0.1f), true, "0.1000000015"},
+        {"a float's third", static_cast<double>(1.0f / 3), true, "0.3333333433"},
+        {"a float that 10 decimals do not hold", static_cast<double>(1e-11f), true, "1e-11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<clsField> cell = cells::New(c.isFloat ? 'S' : 'F');
+        cell->SetValueFromDouble(c.value, 0);
+        const clsString exchange = cell->GetValues(";");
+        EXPECT_EQ(std::string(exchange), c.exchange);
+        const std::unique_ptr<clsField> back = cells::New(c.isFloat ? 'S' : 'F');
+        back->SetValues(exchange, ";");
+        const double got = back->GetDouble(0);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(c.value))
+                << got;
+        }
+    }
+}
+
 TEST(clsTField, VariantsOfTheSevenKinds) {
     struct Case {
         std::function<std::unique_ptr<clsField>()> make;

@@ -3,7 +3,11 @@
 // TABs and line breaks inside quoted cells), and the current row's values as a whole.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -253,6 +257,194 @@ TEST_F(clsRowSetTextFiles, RandomCellsComeBackAsWritten) {
                         << testing::PrintToString(text);
                 }
                 ASSERT_EQ(back->rowSet.GetIntFieldByColumn(3, slot, 0), slot);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The number kinds of the text forms, scalar and array, with a text array for its empty
+// elements; column 0 is the key. (Names compare ignoring case: no two may differ only in it.)
+constexpr char kNumberFields[] =
+    "Id(+),F1(F),S1(S),L1(L),I1(I),U1(U),C1(C),B1(B),F2(f),S2(s),L2(l),I2(i),U2(u),C2(c),B2(b),"
+    "T2(t)";
+
+// A value of the column's kind, at an edge of its kind as often as not, into row's element
+// (element 0 of a scalar).
+void SetRandomValue(clsRow& row, int column, char letter, int element, std::mt19937_64& rng) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kDoubles[] = {0,
+                                   -0.0,
+                                   0.1,
+                                   1.0 / 3,
+                                   -2.0 / 3,
+                                   1e-11,
+                                   5e-324,
+                                   -5e-324,
+                                   2.2250738585072009e-308,
+                                   std::numeric_limits<double>::min(),
+                                   std::numeric_limits<double>::max(),
+                                   -std::numeric_limits<double>::max(),
+                                   9007199254740992.0,
+                                   9007199254740994.0,
+                                   18446744073709551616.0,
+                                   1e22,
+                                   1e23,
+                                   123456.7890123456,
+                                   kInf,
+                                   -kInf,
+                                   std::numeric_limits<double>::quiet_NaN()};
+    constexpr float kFloats[] = {0.0f,
+                                 -0.0f,
+                                 0.1f,
+                                 1.0f / 3,
+                                 1e-11f,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::max(),
+                                 -std::numeric_limits<float>::max(),
+                                 16777216.0f,
+                                 std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    constexpr std::uint64_t kU64[] = {0,
+                                      1,
+                                      9007199254740992ull,
+                                      9007199254740993ull,
+                                      9223372036854775808ull,
+                                      std::numeric_limits<std::uint64_t>::max()};
+    constexpr std::int64_t kCents[] = {0, 1, -1, std::numeric_limits<std::int64_t>::max(),
+                                       std::numeric_limits<std::int64_t>::min() + 1};
+    constexpr int kInts[] = {0, -1, std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max()};
+    const bool edge = rng() % 2 == 0;
+    const auto pick = [&](const auto& values) { return values[rng() % std::size(values)]; };
+    switch (letter) {
+        case 'F':
+        case 'f':
+            row.SetDoubleFieldByColumn(column, edge ? pick(kDoubles) : std::bit_cast<double>(rng()),
+                                       element);
+            break;
+        case 'S':
+        case 's':
+            row.SetDoubleFieldByColumn(
+                column,
+                edge ? pick(kFloats) : std::bit_cast<float>(static_cast<std::uint32_t>(rng())),
+                element);
+            break;
+        case 'L':
+        case 'l':
+        case 'I':
+        case 'i':
+            row.SetIntFieldByColumn(column, edge ? pick(kInts) : static_cast<int>(rng()), element);
+            break;
+        case 'U':
+        case 'u':
+            row.SetU64FieldByColumn(column, edge ? pick(kU64) : rng(), element);
+            break;
+        case 'C':
+        case 'c': {
+            dorvbase::clsCurrency money(0.0, 2);
+            money.SetValue(edge ? pick(kCents) : static_cast<std::int64_t>(rng()));
+            row.SetCurrFieldByColumn(column, money, element);
+            break;
+        }
+        case 'B':
+        case 'b':
+            row.SetBoolFieldByColumn(column, rng() % 2 == 0, element);
+            break;
+        default: {
+            static const char* const kTexts[] = {"", "a", "x y", "0", ""};
+            row.SetTextFieldByColumn(column, pick(kTexts), element);
+        }
+    }
+}
+
+// Element e of the column in both row sets holds the same value: the same bits of a double (a
+// float widened), any NaN for a NaN; a blank when it does, else what each holds.
+std::string SameValue(const clsRowSet& a, const clsRowSet& b, int column, int slot, int e) {
+    const auto shown = [](auto x, auto y) {
+        return testing::PrintToString(x) + " back as " + testing::PrintToString(y);
+    };
+    switch (a.GetFieldTypeByColumn(column)) {
+        case 'F':
+        case 'f':
+        case 'S':
+        case 's': {
+            const double x = a.GetDoubleFieldByColumn(column, slot, e);
+            const double y = b.GetDoubleFieldByColumn(column, slot, e);
+            const bool same =
+                std::isnan(x) ? std::isnan(y)
+                              : std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+            return same ? "" : shown(x, y);
+        }
+        case 'U':
+        case 'u': {
+            const std::uint64_t x = a.GetU64FieldByColumn(column, slot, e);
+            const std::uint64_t y = b.GetU64FieldByColumn(column, slot, e);
+            return x == y ? "" : shown(x, y);
+        }
+        case 'C':
+        case 'c': {
+            const dorvbase::clsCurrency x = a.GetCurrFieldByColumn(column, slot, e);
+            const dorvbase::clsCurrency y = b.GetCurrFieldByColumn(column, slot, e);
+            return x.GetValue() == y.GetValue() && x.GetDecimals() == y.GetDecimals()
+                       ? ""
+                       : shown(x.GetValue(), y.GetValue());
+        }
+        default: {
+            const clsString x = a.GetTextFieldByColumn(column, slot, e);
+            const clsString y = b.GetTextFieldByColumn(column, slot, e);
+            return std::string(x.c_str(), x.Length()) == std::string(y.c_str(), y.Length())
+                       ? ""
+                       : shown(std::string(x.c_str()), std::string(y.c_str()));
+        }
+    }
+}
+
+}  // namespace
+
+// The text forms wrote doubles and floats with 10 decimals: 1e-11, 5e-324 and a float 1e-45
+// came back 0, 1/3 as 0.3333333333; an array without elements came back with one, and an
+// empty last element was lost. Random rows of every number kind at its edges (NaN, infinities,
+// denormals, 2^53 to 2^64, money's largest cents, arrays empty or ending in an empty element)
+// come back exactly, through the file and through a list of lines.
+TEST_F(clsRowSetTextFiles, NumbersOfEveryKindComeBackExactly) {
+    constexpr int kRows = 400;
+    std::mt19937_64 rng(101);
+    tables::Table table(kNumberFields);
+    clsRowSet& set = table.rowSet;
+    for (int r = 0; r < kRows; ++r) {
+        clsRow* row = set.NewLocalDataRow();
+        for (int column = 1; column < set.GetFieldsCount(); ++column) {
+            const char letter = set.GetFieldTypeByColumn(column);
+            const bool array = letter >= 'a' && letter <= 'z';
+            const int count = array ? static_cast<int>(rng() % 4) : 1;  // arrays empty at times
+            for (int e = 0; e < count; ++e) SetRandomValue(*row, column, letter, e, rng);
+        }
+    }
+
+    const std::string path = Path("numbers.txt");
+    ASSERT_EQ(set.SaveToTxt(path, false, clsRow::expTab, "|", false, Ints{}, true), 1);
+    tables::Table fromFile(kNumberFields);
+    fromFile.rowSet.MergeFromTxt(path, false, "|", true, false, false);
+    dorvbase::clsStrings list;
+    set.SaveToList(list, false, clsRow::expTab, "|", false, Ints{}, true);
+    dorvbase::clsCStrings lines;
+    for (int i = 0; i < list.Count(); ++i) lines.cAdd(list.GetString(i), 1);
+    tables::Table fromList(kNumberFields);
+    fromList.rowSet.MergeFromList(lines, false, "|", true, false, false);
+
+    for (const tables::Table* back : {&fromFile, &fromList}) {
+        ASSERT_EQ(back->rowSet.GetRowsCount(), kRows);
+        for (int slot = 0; slot < kRows; ++slot) {
+            for (int column = 1; column < set.GetFieldsCount(); ++column) {
+                SCOPED_TRACE("row " + std::to_string(slot) + " column " + std::to_string(column) +
+                             ": " + std::string(list.GetString(slot + 1).c_str()));
+                const int count = set.GetFieldArrayCount(column, slot);
+                ASSERT_EQ(back->rowSet.GetFieldArrayCount(column, slot), count);
+                for (int e = 0; e < count; ++e)
+                    ASSERT_EQ(SameValue(set, back->rowSet, column, slot, e), "") << "element " << e;
             }
         }
     }
