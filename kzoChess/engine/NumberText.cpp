@@ -81,7 +81,7 @@ std::int64_t LeadingClockSeconds(std::string_view text) {
         end += 2;
         while (end < text.size() && dorvbase::IsAsciiDigit(text[end])) ++end;
     }
-    return ClockSeconds(text.substr(0, end)).value_or(0);
+    return dorvbase::clsString(text.data(), static_cast<int>(end)).GetSeconds();
 }
 
 }  // namespace kzoChess

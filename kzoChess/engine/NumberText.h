@@ -63,7 +63,9 @@ constexpr std::int64_t kMaxClockSeconds = 2147483647;
 // "1:-5", "0:01:05", "0.5").
 [[nodiscard]] std::optional<std::int64_t> ClockSeconds(std::string_view text);
 // Lenient, as xboard's "level" gives its base: the time at the start of the text (its digits,
-// then ":" and digits), whatever follows it ignored ("25+5" is 25 minutes); 0 without one.
+// then ":" and digits), whatever follows it ignored ("25+5" is 25 minutes); 0 without one. The
+// time is read by dorvbase::clsString::GetSeconds, the library's minutes:seconds; ClockSeconds
+// differs as every strict console word does: it refuses a text that is no time.
 std::int64_t LeadingClockSeconds(std::string_view text);
 
 }  // namespace kzoChess

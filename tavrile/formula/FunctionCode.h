@@ -118,19 +118,10 @@ enum class FunctionCode : int {
     kRoundDown = 368,
 };
 
-// The error that a call of id with n arguments fails with before its case runs, in an
-// evaluation and in clsParser::Parse alike: 8 "Too many or missing parameters" (10 for FE and
-// FQ, 18 for the macro functions), or 0 when id takes n arguments. The table and query
-// functions (FT to FLIST) and the row family (FRADD to FRZERO) take any count here: a count
-// that a table or query function refuses is its null value. A function that takes no argument
-// gives no value (the formula then lacks one).
-constexpr int ArgumentCountError(FunctionCode id, int n) {
+// The table and query functions, which share one frame (clsParserTables.cpp): a count of
+// arguments they do not take, like any other input they refuse, is their null value.
+constexpr bool IsTableFunction(FunctionCode id) {
     using enum FunctionCode;
-    constexpr int kMany = 1 << 30;
-    int least = 1;  // the counts id takes: least to most, and even ones alone when asked
-    int most = 1;
-    bool even = false;
-    int error = 8;
     switch (id) {
         case kFT:
         case kFTy:
@@ -141,6 +132,16 @@ constexpr int ArgumentCountError(FunctionCode id, int n) {
         case kFGetF:
         case kFGetV:
         case kFList:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The row family (FRCOUNT is not of it): any count, the first argument as it is.
+constexpr bool IsRowFunction(FunctionCode id) {
+    using enum FunctionCode;
+    switch (id) {
         case kFRAdd:
         case kFRAddM:
         case kFRAddM2:
@@ -149,7 +150,27 @@ constexpr int ArgumentCountError(FunctionCode id, int n) {
         case kFRMed:
         case kFRNoZero:
         case kFRZero:
-            return 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The error that a call of id with n arguments fails with before its case runs, in an
+// evaluation and in clsParser::Parse alike: 8 "Too many or missing parameters" (10 for FE and
+// FQ, 18 for the macro functions), or 0 when id takes n arguments. The table and query
+// functions and the row family take any count here. A function that takes no argument gives
+// no value (the formula then lacks one). No case refuses a count this takes: a value it
+// refuses has a value's code (clsParser::RefuseArgument).
+constexpr int ArgumentCountError(FunctionCode id, int n) {
+    using enum FunctionCode;
+    if (IsTableFunction(id) || IsRowFunction(id)) return 0;
+    constexpr int kMany = 1 << 30;
+    int least = 1;  // the counts id takes: least to most, and even ones alone when asked
+    int most = 1;
+    bool even = false;
+    int error = 8;
+    switch (id) {
         case kMin:
         case kMax:
         case kAvg:

@@ -275,4 +275,12 @@ int clsParser::Errore(int code, int position, const clsString& detail) {
     return code;
 }
 
+int clsParser::RefuseArgument(const clsOperatore& op, int k, const clsString& why) {
+    const char* name = "";  // the case's own function: always registered
+    for (const Registration& f : kFunctions)
+        if (static_cast<int>(f.code) == op.code_) name = f.name;
+    const int code = k >= 0 && k < 3 ? kBadFirstArgument + k : 1;
+    return Errore(code, op.position_, name + clsString(": ") + why);
+}
+
 }  // namespace tavrile

@@ -80,8 +80,9 @@ public:
     // looking up no name and reading every argument of every function (the branches that no
     // value of IF, FP, FNE or FSELECT takes too): the error code that an evaluation would
     // meet whatever the values (an unknown function, brackets that do not match, a missing
-    // operator or operand, an unclosed quote, a token that is no number, a count of
-    // arguments that a function does not take: FunctionCode.h, ArgumentCountError),
+    // operator or operand, an argument that is not one value, an unclosed quote, a token
+    // that is no number, a count of arguments that a function does not take: FunctionCode.h,
+    // ArgumentCountError),
     // else 0 (also past the deepest level). What a function's case checks of its arguments'
     // values is left to the evaluation.
     int Parse(const dorvbase::clsString& formula);
@@ -123,10 +124,17 @@ public:
     int ErrorMessage(dorvbase::clsString& out) const;
     static constexpr int kBadNumber = 28;  // a token that is no number (dorvbase::clsNumberText)
     static constexpr int kNullResult = 14;  // "Error in Function": a null value left at the end
+    static constexpr int kMissingOperand = 16;  // "Missing some parameter or bad )("
     int Errore(int code, int position);  // records both in the current state; returns code
     int Errore(int code);                // records the code only
     // Errore(code, position), with a detail that ErrorMessage tells after the formula.
     int Errore(int code, int position, const dorvbase::clsString& detail);
+    // A function's refusal of the value of its argument k (from 0), whatever their count:
+    // "Bad parameter 1 for Function" to "Bad parameter 3 for Function" (11 to 13) for the first
+    // three, "Generic error" (1) for a later one, at the function's position, with the detail
+    // the function's name, ": " and why ("FSEARCH: no kind 'x'"). Returns the code.
+    static constexpr int kBadFirstArgument = 11;
+    int RefuseArgument(const clsOperatore& op, int k, const dorvbase::clsString& why);
     // Errore(code, position) for the error of a nested Risolvi that just failed, keeping the
     // detail it told ("evaluations nested deeper than 127 levels" past the deepest level).
     int ErroreNested(int code, int position);
@@ -267,6 +275,7 @@ private:
     int Reduce(Scan& scan, int precedence);
     int Enter(Scan& scan, const clsOperatore& op);  // error 5 when the table is full
     int ReduceAndEnter(Scan& scan, int code, int precedence, int position);
+    int CloseArgument(Scan& scan, char closing, int position);  // at "," or ")"
     int FindFunction(const char* name, int length);  // the id, or -1
     bool TakesNextArgument(const Scan& scan) const;
     // Whether the function id, which picks among its arguments, reads argument k, given the

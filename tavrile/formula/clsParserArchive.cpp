@@ -51,9 +51,7 @@ bool clsParser::TablesMeeting(const clsString& condition, clsString& out) {
 int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, bool) {
     using enum FunctionCode;
     const FunctionCode id{op.code_};
-    if (id != kFSearch && id != kFTSearch && id != kFRCount) {
-        return 0;  // the row family: the first argument as it is (no slot with none)
-    }
+    if (IsRowFunction(id)) return 0;  // the first argument as it is (no slot with none)
     clsOperando* a = &stack[op.operandStart_];
     if (id == kFTSearch) {
         clsStrings values;
@@ -62,19 +60,25 @@ int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, b
         return 0;
     }
     if (id == kFRCount) {
-        // "select * from T[ where W]": T must be a name; W is a condition by design.
+        // "select * from T[ where W]": T must be a name; W is a condition by design. A
+        // statement that fails names the table when there is none, else the condition.
         const clsString table = a[0].c_str();
-        if (!IsStatementName(table, false)) return Errore(8, op.position_);
+        if (!IsStatementName(table, false))
+            return RefuseArgument(op, 0, "'" + table + "' is no table name");
         clsString statement = "select * from " + table;
         const clsString condition = a[1].c_str();
         if (!condition.IsEmpty()) statement += " where " + condition;
         const int handle = archive_->SqlQuery(statement, clsString(), false);
-        if (handle < 0) return Errore(8, op.position_);
+        if (handle < 0 && !archive_->GetRowSet(table))
+            return RefuseArgument(op, 0, "no table '" + table + "'");
+        if (handle < 0)
+            return RefuseArgument(op, 1, "the condition '" + condition + "' cannot be run");
         a[0] = archive_->SqlRowCount(handle);
         archive_->SqlClose(handle);
         return 0;
     }
-    // FSEARCH: the first kind that matches, some only with their argument counts.
+    // FSEARCH: the first kind that matches, some only with their argument counts; a kind
+    // refused by its count, as an unknown kind, is the value refused.
     const clsString kind = a[0].c_str();
     if (kind == "table" && n == 2) {
         a[0] = archive_->GetTablePath(a[1].c_str());
@@ -92,8 +96,12 @@ int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, b
         clsStrings values;
         for (int k = 2; k < n; ++k) values.AddString(a[k].c_str());
         a[0] = TablesHolding(a[1].c_str(), values);
+    } else if (kind == "table" || kind == "tables formula") {
+        return RefuseArgument(op, 0, "the kind '" + kind + "' takes 2 arguments");
+    } else if (kind == "value") {
+        return RefuseArgument(op, 0, "the kind 'value' takes 3 arguments or more");
     } else {
-        return Errore(8, op.position_);
+        return RefuseArgument(op, 0, "no kind '" + kind + "'");
     }
     return 0;
 }

@@ -28,6 +28,7 @@ constexpr int kLowestBase = -clsExpressionState::kMaxOperators * kLevel;
 // Precedences above the level base that the evaluator enters itself (the operator
 // characters' own are in FormulaTokens.h).
 constexpr int kClose = 2;        // ")" and the unary minus
+constexpr int kComma = 3;        // "," (as FormulaTokens.h reads it)
 constexpr int kOpenKept = 2050;  // the new level's base + 2
 constexpr int kFunctionKept = 2049;
 constexpr int kEnd = 1;  // absolute: everything pending is computed
@@ -87,6 +88,13 @@ int SkipArgument(const char* text, int start, int length) {
         }
     }
     return length;
+}
+
+// Whether text[start] up to text[end] holds blanks alone.
+bool IsBlankArgument(const char* text, int start, int end) {
+    for (int k = start; k < end; ++k)
+        if (!dorvbase::IsAsciiBlank(text[k])) return false;
+    return true;
 }
 
 // A "-" or "+" without operand is unary when the first non-blank before it, looking back no
@@ -266,16 +274,20 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
                 break;
             case ')':
                 if (scan.base <= kLowestBase) return Errore(5);
+                if (const int code = CloseArgument(scan, ')', position)) return code;
                 if (const int code = ReduceAndEnter(scan, ')', precedence, position)) return code;
                 scan.base -= kLevel;
                 break;
             case ',': {
                 // The argument that follows is skipped, unread, when the function it belongs
-                // to does not take it (IF's other branch): its place holds an empty text.
+                // to does not take it (IF's other branch): its place holds an empty text. An
+                // empty one is refused as reading it would be.
+                if (const int code = CloseArgument(scan, ',', position)) return code;
                 if (const int code = ReduceAndEnter(scan, ',', precedence, position)) return code;
                 if (TakesNextArgument(scan)) break;
                 const int end = SkipArgument(w, i, length);
                 if (end < 0) return Errore(17);
+                if (IsBlankArgument(w, i, end)) return Errore(kMissingOperand, end);
                 i = end;
                 clsOperando* slot = state.stack_.PushSlot();
                 if (!slot) return Errore(8, position);
@@ -374,6 +386,30 @@ bool clsParser::TakesNextArgument(const Scan& scan) const {
     const int start = function.operandStart_;
     const int read = stack.Count() - start;
     return read <= 0 || TakesArgument(FunctionCode{function.code_}, &stack[start], read);
+}
+
+// At a "," or ")" (closing): computes what binds more tightly than a comma, then holds what
+// the argument or bracket just closed has left to one value. An argument of a function (after
+// its "(" or a ",") leaves exactly one; none is a missing operand (error 16: "FS(1,,2)",
+// "FS(1,)", "()"), more a missing operator (error 6: "FS(1 2)"); a function's "()" holds no
+// argument. The values counted are those pushed since the "(" or "," of this level; when a
+// unary minus or NEG waits above it, that one fails when it is computed.
+int clsParser::CloseArgument(Scan& scan, char closing, int position) {
+    if (const int code = Reduce(scan, scan.base + kComma + 1)) return code;
+    if (scan.pending == 0) return 0;
+    const clsOperatore* operators = scan.state.operators_;
+    const clsOperatore& opener = operators[scan.pending - 1];
+    const bool comma = opener.code_ == ',' && opener.precedence_ == scan.base + kComma;
+    const bool open = opener.code_ == '(' && opener.precedence_ == scan.base + kClose;
+    if (!comma && !open) return 0;
+    const int values = scan.state.stack_.Count() - opener.operandStart_;
+    if (values == 1) return 0;
+    if (values > 1) return Errore(6, position);
+    const bool call = open && scan.pending >= 2 &&
+                      operators[scan.pending - 2].code_ >= kFirstFunction &&
+                      operators[scan.pending - 2].code_ <= kLastFunction;
+    if (closing == ')' && call) return 0;  // f()
+    return Errore(kMissingOperand, position);
 }
 
 // Computes the newest pending operators while they bind at least as tightly as precedence.

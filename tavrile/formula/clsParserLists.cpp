@@ -198,17 +198,14 @@ bool NoRepeats(std::string_view list, char separator, char merge, clsString& out
 
 // FMIX: the items of A and B in pairs (a list that has ended gives empty items) up to the
 // pair at which both have ended, each pair as A-item, joiner, B-item, pairs separated by
-// the last argument. False when a list separator is not exactly one character.
-bool MixLists(const clsOperando* a, clsString& out) {
+// the last argument; A's items are cut at separatorA, B's at separatorB.
+void MixLists(const clsOperando* a, char separatorA, char separatorB, clsString& out) {
     clsString s[6];
-    const char separatorA = SingleSeparator(a[1].TextOf(s[1]));
-    const char separatorB = SingleSeparator(a[3].TextOf(s[3]));
-    if (!separatorA || !separatorB) return false;
     const std::string_view listA = View(a[0].TextOf(s[0]));
     const std::string_view listB = View(a[2].TextOf(s[2]));
     const clsString& joiner = a[4].TextOf(s[4]);
     const clsString& between = a[5].TextOf(s[5]);
-    if (listA.empty() && listB.empty()) return true;
+    if (listA.empty() && listB.empty()) return;
     ListReader readerA(listA, separatorA);
     ListReader readerB(listB, separatorB);
     for (bool first = true; first || readerA.HasMore() || readerB.HasMore(); first = false) {
@@ -217,7 +214,6 @@ bool MixLists(const clsOperando* a, clsString& out) {
         out += joiner;
         Append(out, readerB.Next());
     }
-    return true;
 }
 
 // FSUM and FMUL with n >= 2: one list gives the sum or product of its numbers; several lists
@@ -277,6 +273,13 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
     clsOperando* a = &stack[op.operandStart_];
     clsString scratch1, scratch2;
     clsString& out = reserve_;
+    // The separator that argument k gives (its one character), or the refusal of its value.
+    const auto separatorOf = [&](int k, char& separator) {
+        const clsString& text = a[k].TextOf(scratch2);
+        separator = SingleSeparator(text);
+        if (separator) return 0;
+        return RefuseArgument(op, k, "the separator '" + text + "' is not one character");
+    };
     switch (id) {
         case kFToken:
         case kFTokenLW:
@@ -318,22 +321,26 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             SortList(View(a[0].TextOf(scratch1)), a[1].TextOf(scratch2).GetFirst(), out);
             break;
         case kFNoRep: {
-            const char separator = SingleSeparator(a[1].TextOf(scratch2));
-            if (!separator) return Errore(12, op.position_);
+            char separator = 0;
             char merge = 0;
-            if (n == 3 && !(merge = SingleSeparator(a[2].TextOf(scratch2))))
-                return Errore(13, op.position_);
+            if (const int code = separatorOf(1, separator)) return code;
+            if (const int code = n == 3 ? separatorOf(2, merge) : 0) return code;
             if (!NoRepeats(View(a[0].TextOf(scratch1)), separator, merge, out))
                 return Errore(11, op.position_);  // a count beyond 64 bits
             break;
         }
-        case kFMix:
-            if (!MixLists(a, out)) return Errore(8, op.position_);
+        case kFMix: {
+            char separatorA = 0;
+            char separatorB = 0;
+            if (const int code = separatorOf(1, separatorA)) return code;
+            if (const int code = separatorOf(3, separatorB)) return code;
+            MixLists(a, separatorA, separatorB, out);
             break;
+        }
         case kFAny: {
             // The value is built apart: the nested evaluations use the text room.
-            const char separator = SingleSeparator(a[1].TextOf(scratch2));
-            if (!separator) return Errore(8, op.position_);
+            char separator = 0;
+            if (const int code = separatorOf(1, separator)) return code;
             const std::string_view list = View(a[0].TextOf(scratch1));
             clsString formula = a[2].TextOf(scratch2);
             formula.ReplaceThis("|", "\"");

@@ -163,30 +163,25 @@ int clsParser::Match(const clsOperando& left, const clsOperando& right,
     return text->Is(form, mode, length) != 0 ? 1 : 0;
 }
 
-// Arithmetic works on the two topmost operands whatever n is, except "-", "+" and "~".
+// Each arithmetic operator takes the one operand pushed after it: none is a missing operand
+// ("5-", "5~"), two or more a missing operator ("+1 2"). "~" changes that operand; a leading
+// "+" or "-" (the only operand on the stack) is its sign; the others work on the two topmost.
 int clsParser::Arithmetic(clsStack& stack, const clsOperatore& op, int n) {
     const int count = stack.Count();
+    if (count == 0 || n == 0) return Errore(16, op.position_);
+    if (n > 1) return Errore(8, op.position_);
     if (op.code_ == '~') {
-        if (count == 0) return Errore(16, op.position_);
         clsOperando& top = stack.Top();
         if (!top.IsError()) top = ~top.GetUInt64();
         return 0;
     }
-    if (op.code_ == '+' && count == 1 && n == 1) return 0;  // a leading plus: the sign
-    if (op.code_ == '-') {
-        if (count == 0) return Errore(16, op.position_);
-        if (count == 1) {  // a leading minus negates
-            clsOperando& x = stack.Top();
-            x = clsOperando(0.0) - x;
-            return 0;
-        }
-        if (n == 0) {
-            clsOperando& top = stack.Top();
-            if (!top.IsError()) top = -top.GetDouble();
-            return 0;
-        }
+    if (count == 1) {
+        if (op.code_ == '+') return 0;  // a leading plus: the sign
+        if (op.code_ != '-') return Errore(16, op.position_);
+        clsOperando& x = stack.Top();  // a leading minus negates
+        x = clsOperando(0.0) - x;
+        return 0;
     }
-    if (count < 2) return Errore(16, op.position_);
     clsOperando& left = stack[count - 2];
     const clsOperando& right = stack[count - 1];
     if (PassError(left, right)) {
@@ -286,7 +281,10 @@ int clsParser::CalcolaFunzione(clsStack& stack, const clsOperatore& op, int n, b
 // other id gives null (error 1).
 clsParser::FunctionCase clsParser::CaseOf(int id) {
     using enum FunctionCode;
-    switch (FunctionCode{id}) {
+    const FunctionCode code{id};
+    if (IsTableFunction(code)) return &clsParser::LookupFunction;
+    if (IsRowFunction(code)) return &clsParser::ArchiveFunction;
+    switch (code) {
         case kIf:
         case kAnd:
         case kOr:
@@ -382,29 +380,11 @@ clsParser::FunctionCase clsParser::CaseOf(int id) {
             return &clsParser::MacroFunction;
         case kFScript:
             return &clsParser::ScriptFunction;
-        case kFT:
-        case kFTy:
-        case kFMin:
-        case kFMax:
-        case kFGet:
-        case kFGetX:
-        case kFGetF:
-        case kFGetV:
-        case kFList:
-            return &clsParser::LookupFunction;
         case kFInter:
             return &clsParser::InterFunction;
         case kFSearch:
         case kFTSearch:
         case kFRCount:
-        case kFRAdd:
-        case kFRAddM:
-        case kFRAddM2:
-        case kFRMax:
-        case kFRMin:
-        case kFRMed:
-        case kFRNoZero:
-        case kFRZero:
             return &clsParser::ArchiveFunction;
         default:
             return nullptr;

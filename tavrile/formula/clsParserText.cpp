@@ -168,7 +168,8 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
         case kFParse: {
             // The names the formula refers to, as the analyser lists them.
             const clsString& mode = text(0, scratch1);
-            if (mode != "P" && mode != "PARAMETERS") return Errore(8, op.position_);
+            if (mode != "P" && mode != "PARAMETERS")
+                return RefuseArgument(op, 0, "no mode '" + mode + "' (P or PARAMETERS)");
             dorvbase::clsFormula formula(clsString(), false);
             formula.Parse(text(1, scratch2), true);
             dorvbase::clsStrings names;

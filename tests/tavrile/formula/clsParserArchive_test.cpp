@@ -7,6 +7,7 @@
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
+#include "tavrile/formula/errori.h"
 #include "tests/tavrile/helpers/Queries.h"
 
 using dorvbase::clsString;
@@ -38,8 +39,9 @@ TEST_F(ParserArchiveTest, RowCountsAndTheRowFamily) {
         {"FRCOUNT('Rates', '')", "5", 0},
         {"FRCOUNT('Rates', 'X>3')", "3", 0},
         {"FRCOUNT('Rates', 'X>100')", "0", 0},
-        {"FRCOUNT('Missing', '')", "", 8},
-        {"FRCOUNT('Rates where X>3', '')", "", 8},  // not a name
+        {"FRCOUNT('Missing', '')", "", 11},
+        {"FRCOUNT('Rates where X>3', '')", "", 11},  // not a name
+        {"FRCOUNT('Rates', 'X>')", "", 12},
         {"FRCOUNT('Rates')", "", 8},
         {"FRMAX(3, 4, 5)", "3", 0},
         {"FRZERO('x')", "x", 0},
@@ -62,10 +64,10 @@ TEST_F(ParserArchiveTest, SearchKinds) {
         {"FSEARCH('tables formula', 'Rates.X<>-1')", "", 1},  // a condition that cannot be read
         {"FSEARCH('value', 'Code', 'c3', 'A1')", "Users", 0},
         {"FSEARCH('value', 'Code', 'none')", "", 0},
-        {"FSEARCH('table')", "", 8},
-        {"FSEARCH('tables formula')", "", 8},
-        {"FSEARCH('value', 'Code')", "", 8},
-        {"FSEARCH('other')", "", 8},
+        {"FSEARCH('table')", "", 11},
+        {"FSEARCH('tables formula')", "", 11},
+        {"FSEARCH('value', 'Code')", "", 11},
+        {"FSEARCH('other')", "", 11},
         {"FSEARCH()", "", 8},
         {"FTSEARCH('b')", "Rates", 0},
         {"FTSEARCH('zzz', 'yyy')", "", 0},
@@ -74,6 +76,42 @@ TEST_F(ParserArchiveTest, SearchKinds) {
     RunCases(cases, std::size(cases));
     parser_.SetOption("FT_FIELD", "Other");
     EXPECT_EQ(Run("FTSEARCH('O7')"), "Rates");
+}
+
+// A function that refused the value of an argument failed with 8 "Too many or missing
+// parameters", the code of a count, and told nothing more. It now fails with the code of the
+// argument's place (11 to 13, 1 past the third) and the message names the function and what it
+// refused.
+TEST_F(ParserArchiveTest, ARefusedValueHasAValuesCodeAndTellsIt) {
+    struct Refusal {
+        const char* formula;
+        int code;
+        const char* detail;
+    };
+    const Refusal cases[] = {
+        {"FSEARCH(1)", 11, "FSEARCH: no kind '1'"},
+        {"FSEARCH('table')", 11, "FSEARCH: the kind 'table' takes 2 arguments"},
+        {"FSEARCH('value', 'Code')", 11, "FSEARCH: the kind 'value' takes 3 arguments or more"},
+        {"FPARSE(2, 'a+b')", 11, "FPARSE: no mode '2' (P or PARAMETERS)"},
+        {"FRCOUNT(1, 1)", 11, "FRCOUNT: no table '1'"},
+        {"FRCOUNT('a b', '')", 11, "FRCOUNT: 'a b' is no table name"},
+        {"FRCOUNT('Rates', 'X>')", 12, "FRCOUNT: the condition 'X>' cannot be run"},
+        {"FANY(2, '1,2', 2, ',')", 12, "FANY: the separator '1,2' is not one character"},
+        {"FMIX('a', '', 'b', ',', '=', ',')", 12, "FMIX: the separator '' is not one character"},
+        {"FMIX(2, 0, 2, '1,2', 2, ',')", 1, "FMIX: the separator '1,2' is not one character"},
+        {"FNOREP('a', ',;')", 12, "FNOREP: the separator ',;' is not one character"},
+        {"FNOREP('a', ',', 'xy')", 13, "FNOREP: the separator 'xy' is not one character"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.formula);
+        clsString out;
+        EXPECT_EQ(parser_.Parse(clsString(c.formula)), 0);
+        EXPECT_EQ(parser_.Risolvi(clsString(c.formula), out, false, false), c.code);
+        clsString message;
+        EXPECT_EQ(parser_.ErrorMessage(message), c.code);
+        EXPECT_EQ(std::string(message),
+                  std::string(tavrile::errori[c.code]) + ": " + c.formula + " (" + c.detail + ")");
+    }
 }
 
 TEST_F(ParserArchiveTest, SumOverStoredCells) {

@@ -1,6 +1,7 @@
 // The formula function reference for the console's users, tavrile/formula/FUNCTIONS.md,
 // held to the parser: its rows name exactly the functions of the registry, so that a function
-// added or renamed without its entry fails here, and every example gives what it shows.
+// added or renamed without its entry fails here, every example gives what it shows, and every
+// function agrees with Parse on the counts of arguments it takes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsParser.h"
+#include "tavrile/formula/errori.h"
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
@@ -78,6 +80,35 @@ TEST(FunctionReference, ExamplesGiveWhatTheyShow) {
         if (code == 0) {
             EXPECT_EQ(std::string(out.c_str()), expected);
         }
+    }
+}
+
+// Some functions refused a value with the code of a count, 8 "Too many or missing
+// parameters", which a statement takes for a formula that cannot be read: FSEARCH(1),
+// FPARSE(2,'a+b'), FRCOUNT(1,1), FANY(2,'1,2',2,',') and FMIX(2,0,2,'1,2',2,',') passed Parse
+// and failed on a row as unreadable. Every function, called with 0 to 6 arguments of a few
+// kinds, now fails by its count in Parse and the evaluation alike, with the same code, and
+// every other failure of the evaluation is a value's.
+TEST(FunctionReference, ParseAndTheEvaluationAgreeOnEveryCount) {
+    const char* const kArguments[] = {"1", "'x'", "'1,2'", "''", "2"};
+    for (const Entry& entry : ReadReference()) {
+        clsArchivio archive;
+        clsParser& parser = *archive.GetCurrentUser();
+        for (const char* argument : kArguments)
+            for (int n = 0; n <= 6; ++n) {
+                std::string formula = entry.name + "(";
+                for (int k = 0; k < n; ++k) formula += std::string(k ? "," : "") + argument;
+                formula += ")";
+                SCOPED_TRACE(formula);
+                const int parsed = parser.Parse(clsString(formula));
+                clsString out;
+                const int evaluated = parser.Risolvi(clsString(formula), out, false, false);
+                if (parsed != 0) {
+                    EXPECT_EQ(evaluated, parsed);
+                } else {
+                    EXPECT_FALSE(tavrile::CannotBeRead(evaluated) || evaluated == 10) << evaluated;
+                }
+            }
     }
 }
 

@@ -557,11 +557,107 @@ TEST_F(ParserTest, ParseMeetsEveryReadingErrorOfTheEvaluation) {
 
 namespace {
 
+// A formula read by Parse and evaluated: both give code, and the evaluation result.
+struct ReadCase {
+    const char* formula;
+    const char* result;
+    int code;
+};
+
+template <std::size_t N>
+void ExpectReadAndEvaluated(clsParser& parser, const ReadCase (&cases)[N]) {
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(parser.Parse(c.formula), c.code);
+        const Outcome got = Evaluate(parser, c.formula);
+        EXPECT_EQ(got.code, c.code);
+        EXPECT_EQ(got.result, c.result);
+    }
+}
+
+}  // namespace
+
+// An argument of a function was as many values as it left: a missing comma made two, so that
+// IF(0,1 2) passed Parse (three arguments) and failed only where its branch was passed over
+// (two), and a doubled comma made none. Empty brackets left nothing, which ()+1 read as a
+// leading plus. Each argument, and each bracket, now leaves one value: more is a missing
+// operator (6), none a missing operand (16), in Parse and the evaluation alike; blanks
+// around arguments are blanks.
+TEST_F(ParserTest, EachArgumentIsOneValue) {
+    const ReadCase cases[] = {
+        {"FS( 1 , 2 )", "12", 0},
+        {"FS(\t1,\n2 ,(3))", "123", 0},
+        {"IF(a=1, 'x', 'y')", "x", 0},
+        {"FS()", "", 8},   // a count FS does not take
+        {"MIN()", "", 6},  // no argument, so no value
+        {"FS(1 2)", "", 6},
+        {"IF(a=1,5 6)", "", 6},
+        {"IF(a=2,5,6 7)", "", 6},
+        {"FS((1 2))", "", 6},
+        {"FS((1,2))", "", 6},
+        {"FS(1,,2)", "", 16},
+        {"FS(,1)", "", 16},
+        {"FS(1,)", "", 16},
+        {"FS(1, )", "", 16},
+        {"()", "", 16},
+        {"()+1", "", 16},
+        {"FS(())", "", 16},
+    };
+    ExpectReadAndEvaluated(parser_, cases);
+    EXPECT_EQ(Evaluate(parser_, "IF(a=1,5 6)").message,
+              "Missing operator or too many parameters: 6)");
+    EXPECT_EQ(Evaluate(parser_, "FS(1,,2)").message, "Missing some parameter or bad )(: ,2)");
+    // A branch passed over is not read, but an empty one is refused as reading it is.
+    EXPECT_EQ(parser_.Parse("IF(a=2,5 6)"), 6);
+    EXPECT_EQ(Evaluate(parser_, "IF(a=2,5 6)").code, 8);  // IF(0,''): two arguments
+    EXPECT_EQ(Evaluate(parser_, "IF(a=1,2,)").code, 16);
+    EXPECT_EQ(Evaluate(parser_, "IF(a=2,,3)").code, 16);
+    EXPECT_EQ(Evaluate(parser_, "IF(a=1,2,3 4)").result, "2");
+    EXPECT_EQ(parser_.Parse("IF(a=1,2,3 4)"), 6);
+}
+
+// A formula ending in "-" negated what came before it (5- gave -5, 2*3- -6, 5-+ -5, and a=1-
+// compared a with -1), one ending in "~" inverted it, and an operator before two values took
+// both (+1 2 gave 3, -1 2 gave -1, -(1,2) -1), while 5+ and 5* failed with 16. An arithmetic
+// operator now takes the one operand after it: none fails with 16, two with 8, in Parse and
+// the evaluation alike.
+TEST_F(ParserTest, AnOperatorTakesTheOneOperandAfterIt) {
+    const ReadCase cases[] = {
+        {"-5", "-5", 0},
+        {"+5", "5", 0},
+        {"-(2)", "-2", 0},
+        {"5-3", "2", 0},
+        {"2*-3", "-6", 0},
+        {"1 - -1", "2", 0},
+        {"~0", "18446744073709551615", 0},
+        {"5-", "", 16},
+        {"2*3-", "", 16},
+        {"5-+", "", 16},
+        {"5 - ", "", 16},
+        {"a=1-", "", 16},
+        {"(5-)", "", 16},
+        {"FS(5-)", "", 16},
+        {"FS(1,5+)", "", 16},
+        {"5~", "", 16},
+        {"5+", "", 16},
+        {"5*", "", 16},
+        {"+1 2", "", 8},
+        {"-1 2", "", 8},
+        {"*1 2", "", 8},
+        {"-(1,2)", "", 8},
+    };
+    ExpectReadAndEvaluated(parser_, cases);
+}
+
+namespace {
+
 // Random formulas whose evaluation can fail by its reading alone (no division, no function
 // whose case refuses a value): numbers good and bad, texts, variables a and b, operators,
 // brackets, functions called with counts they take and counts they do not, an unknown
-// function, and now and then a missing operand, operator, bracket or quote. Each IF keeps its
-// arguments apart, so that the test can hold each branch on its own.
+// function, arguments apart by a comma with or without blanks, and now and then a missing
+// operand, operator, bracket or quote, a missing or doubled comma or a bracket inside a
+// function call that pairs with nothing. Each IF keeps its arguments apart, so that the test
+// can hold each branch on its own.
 class RandomFormula {
 public:
     explicit RandomFormula(std::uint32_t seed) : random_(seed) {}
@@ -610,6 +706,14 @@ private:
     };
 
     int Pick(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+
+    // What stands between two arguments: a comma, blanks around it now and then; rarely none,
+    // two, or a bracket beside it that pairs with nothing.
+    std::string Separator() {
+        static const char* const kCommas[] = {",", ", ", " , ", ",\t"};
+        static const char* const kOdd[] = {" ", ",,", ", ,", ",(", "),"};
+        return Pick(12) == 0 ? kOdd[Pick(5)] : kCommas[Pick(4)];
+    }
 
     Node Leaf() {
         static const char* const kAtoms[] = {
@@ -662,7 +766,7 @@ private:
         if (Pick(5) == 0) count = Pick(5);  // maybe a count f does not take
         Node node{{Piece{"", std::string(f.name) + "("}}};
         for (int k = 0; k < count; ++k) {
-            if (k > 0) node.text.push_back({"", ","});
+            if (k > 0) node.text.push_back({"", Separator()});
             Append(node, Expression(depth - 1));
         }
         node.text.push_back({"", ")"});
@@ -679,7 +783,7 @@ private:
         Piece condition{"", "", ifs_++, {Expression(depth - 1)}};
         node.text.push_back(condition);
         for (int k = 1; k < count; ++k) {
-            node.text.push_back({"", ","});
+            node.text.push_back({"", Separator()});
             Append(node, Expression(depth - 1));
         }
         node.text.push_back({"", ")"});

@@ -102,6 +102,8 @@ TEST(clsRowSetOperations, AFormulaThatCannotBeReadFailsTheRowOperations) {
         {"NOSUCHFUNCTION(T.L)", "Unknown function"},
         {"T.L 5", "Missing operator or too many parameters"},
         {"'abc", "Missing last \""},
+        {"IF(T.L<2,5 6)", "Missing operator or too many parameters"},  // a missing comma
+        {"T.L-", "Missing some parameter or bad )("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);

@@ -410,6 +410,10 @@ TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
     EXPECT_EQ(Lines(*db.result), Strings{"3"});
     EXPECT_EQ(db.Run("select Id from T where {T.Nope}=1"), 0);
     EXPECT_EQ(std::string(db.archive.GetLastError()), "");
+    // So is a value that a function refuses, whatever decides the other rows.
+    EXPECT_EQ(db.Run("select Id from T where {FSEARCH('x')}=1"), 0);
+    ASSERT_EQ(db.Run("select Id from T where Id>0 or {FSEARCH('x')}=1"), 3);
+    EXPECT_EQ(std::string(db.archive.GetLastError()), "");
 }
 
 // A formula that cannot be read was found only when a row reached it: behind a comparison
@@ -438,6 +442,9 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
         {"2+1..5", "2+1..5", "Bad number"},
         {"IF(T.L>1,12abc,5)", "IF(T.L>1,12abc,5)", "Bad number"},  // a branch a row takes
         {"FLEN()", "FLEN()", "Too many or missing parameters"},
+        {"IF(T.L<2,5 6)", "IF(T.L<2,5 6)", "Missing operator or too many parameters"},
+        {"FS(T.L,,1)", "FS(T.L,,1)", "Missing some parameter or bad )("},
+        {"T.L-", "T.L-", "Missing some parameter or bad )("},
     };
     // % stands for the formula; told is what the archive tells before ": " and the error.
     struct Call {
@@ -530,6 +537,9 @@ TEST(clsSqlRowSet, AnAssignmentThatCannotBeReadFailsTheUpdate) {
         {"update T set X=7,L=NOSUCHFUNCTION(1)", "set L=NOSUCHFUNCTION(1): Unknown function"},
         {"update T set X=1,L=2,X=T.L 5 where Id=2",
          "set X=T.L 5: Missing operator or too many parameters"},
+        {"update T set X=IF(T.L<2,5 6)",
+         "set X=IF(T.L<2,5 6): Missing operator or too many parameters"},
+        {"update T set X=T.L-", "set X=T.L-: Missing some parameter or bad )("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
