@@ -194,11 +194,14 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
             target.Trim(' ', true, false);
             clsString formula = rest.xMid(equals + 1);
             formula.Trim(' ', true, false);
+            // The value in its own kind, as an update's assignment takes it: money to the cent,
+            // a date with its milliseconds, into a variable as into a field.
+            clsOperando value;
             const int dot = target.FindChar('.');
             if (dot < 0) {
                 if (!IsVariableName(target)) return kBadScriptLine;
-                if (const int code = evaluate(formula)) return code;
-                AggiungiVariabile(target, clsOperando(result));
+                if (const int code = evaluate(formula, &value)) return code;
+                AggiungiVariabile(target, value);
                 return 0;
             }
             clsString name = target.xLeft(dot);
@@ -208,9 +211,6 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
             const clsScriptQuery* query = find(name);
             if (!query || archive_->SqlGetFieldColumn(query->GetWriter(), field) < 0)
                 return kBadScriptLine;
-            // The value in its own kind, as an update's assignment writes it: money to the
-            // cent, a date with its milliseconds.
-            clsOperando value;
             if (const int code = evaluate(formula, &value)) return code;
             if (archive_->SqlEof(query->GetWriter())) return 0;  // an empty result
             archive_->SqlSetFormulaValueByName(query->GetWriter(), field, value, -1);

@@ -536,10 +536,11 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
 }
 
 // Each value passed on by one path after another: an update into X2, a save and load of the
-// archive, UpdateField back into X, a join, a script's field assignment into X2, and X2 retyped
-// to each letter that holds its values and back. A script wrote a date as its day (query,
-// loop, update, set q.X2 = q.X), and a date retyped to a double and back, a char or a bool to
-// money and back, lost its time or its code.
+// archive, UpdateField back into X, a join, a script's field assignment into X2 (straight and
+// through a variable), and X2 retyped to each letter that holds its values and back. A script
+// wrote a date as its day and a double by its ten-decimal text (query, loop, update,
+// set q.X2 = q.X), and a date retyped to a double and back, a char to money and back, lost its
+// time or its code.
 TEST_F(EdgeValues, EveryValueKeepsItselfThroughPathsInARowScriptsAndRetypes) {
     const std::string file = Path("chain.kzo");
     for (const char* at = kLetters; *at; ++at) {
@@ -574,15 +575,22 @@ TEST_F(EdgeValues, EveryValueKeepsItselfThroughPathsInARowScriptsAndRetypes) {
                   n);
         ExpectWhole(joined, type, (table + ".X").c_str(), exact, table, "then a join");
 
-        ASSERT_EQ(run("update " + table + " set X2=''"), n);
-        dorvbase::clsStrings script;
-        for (const std::string& line :
-             {"query q as 'select * from " + table + "'", std::string("loop on q"),
-              std::string("update q"), std::string("set q.X2 = q.X"), std::string("next q")})
-            script.AddString(line.c_str());
-        dorvbase::clsStrings output;
-        ASSERT_EQ(loaded.GetCurrentUser()->ExecuteScript(script, output), 0);
-        ExpectWhole(back, type, "X2", exact, table, "a script's field assignment");
+        // A script's field assignment, straight and through a variable.
+        for (const std::vector<std::string>& assignments :
+             {std::vector<std::string>{"set q.X2 = q.X"},
+              std::vector<std::string>{"set v = q.X", "set q.X2 = v"}}) {
+            SCOPED_TRACE(assignments.back());
+            ASSERT_EQ(run("update " + table + " set X2=''"), n);
+            dorvbase::clsStrings script;
+            script.AddString(("query q as 'select * from " + table + "'").c_str());
+            script.AddString("loop on q");
+            script.AddString("update q");
+            for (const std::string& line : assignments) script.AddString(line.c_str());
+            script.AddString("next q");
+            dorvbase::clsStrings output;
+            ASSERT_EQ(loaded.GetCurrentUser()->ExecuteScript(script, output), 0);
+            ExpectWhole(back, type, "X2", exact, table, "a script's field assignment");
+        }
 
         for (const char partner : Partners(letter)) {
             SCOPED_TRACE(std::string("retyped to ") + partner);
