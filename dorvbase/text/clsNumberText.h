@@ -64,8 +64,9 @@ public:
     // are not all 0 give kInexact.
     Fit ToScaled(int decimals, std::int64_t& value, bool exact = false) const;
 
-    // For readers that must give a value, never a refusal (a cell, a getter): 0 for no number
-    // and NaN, an infinity at the end of its sign.
+    // Readers that must give a value, never a refusal (a cell, a getter): each gives 0 for no
+    // number and NaN, and an infinity at the end of its sign.
+
     // The value truncated toward zero and clamped to [low, high].
     std::int64_t ClampedInteger(std::int64_t low, std::int64_t high) const;
     // The value truncated toward zero as the unsigned 64-bit type takes it: clamped to

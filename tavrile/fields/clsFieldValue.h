@@ -50,8 +50,9 @@ public:
     static T FromU64(std::uint64_t value);
     static T FromDouble(double value);
     static T FromDateTime(const dorvbase::clsDateTime& value);
-    // Money into the integer types, bool and dates by its amount (its whole part, exactly);
-    // into the others as its digits read (AssignText of clsCurrency::Format).
+    // Money into the integer types by its whole amount, exactly, by the rule above; into a
+    // bool its being other than 0; into a date its amount as a day number; into the others as
+    // a text of its digits reads (AssignText of clsCurrency::Format).
     static T FromCurrency(const dorvbase::clsCurrency& value);
     // The text read as T (clsString::AssignTo: the one number reader, clsNumberText), stored
     // into value: an integer type by the rule above (0 when it is no number), a float or

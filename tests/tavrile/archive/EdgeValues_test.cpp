@@ -536,11 +536,12 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
 }
 
 // Each value passed on by one path after another: an update into X2, a save and load of the
-// archive, UpdateField back into X, a join, a script's field assignment into X2 (straight and
-// through a variable), and X2 retyped to each letter that holds its values and back. A script
-// wrote a date as its day and a double by its ten-decimal text (query, loop, update,
-// set q.X2 = q.X), and a date retyped to a double and back, a char to money and back, lost its
-// time or its code.
+// archive, UpdateField back into X, a join, a date through its day number (FN), a script's field
+// assignment into X2 (straight and through a variable), and X2 retyped to each letter that holds
+// its values and back. A script wrote a date as its day and a double by its ten-decimal text
+// (query, loop, update, set q.X2 = q.X), and a date through its day number (FN, retyped to a
+// double and back) came back a millisecond early, a char retyped to money and back lost its
+// code.
 TEST_F(EdgeValues, EveryValueKeepsItselfThroughPathsInARowScriptsAndRetypes) {
     const std::string file = Path("chain.kzo");
     for (const char* at = kLetters; *at; ++at) {
@@ -574,6 +575,10 @@ TEST_F(EdgeValues, EveryValueKeepsItselfThroughPathsInARowScriptsAndRetypes) {
                       flag, false),
                   n);
         ExpectWhole(joined, type, (table + ".X").c_str(), exact, table, "then a join");
+        if (letter == 'D') {  // a date by its day number, which holds it to the microsecond
+            ASSERT_EQ(run("update " + table + " set X2=FN(X)"), n);
+            ExpectWhole(back, type, "X2", exact, table, "its day number by FN");
+        }
 
         // A script's field assignment, straight and through a variable.
         for (const std::vector<std::string>& assignments :

@@ -269,6 +269,13 @@ TEST(clsTField, AMoneyCellHoldsItsDigits) {
         array.SetValueFromText(c.text, 0);
         EXPECT_EQ(std::string(array.GetString(0)), c.back);
     }
+    // An unsigned goes in exactly (2^53 + 1 once went through its double), the largest money
+    // beyond.
+    clsTField<clsCurrency> exact;
+    exact.SetValueFromU64(9007199254740993u, 0);
+    EXPECT_EQ(std::string(exact.GetString(0)), "9007199254740993");
+    exact.SetValueFromU64(kU64Max, 0);
+    EXPECT_EQ(exact.GetValue().GetValue(), std::numeric_limits<std::int64_t>::max());
     // Money passed between cells keeps its digits.
     clsTField<clsCurrency> from;
     from.SetValueFromText("1234567890123456.78", 0);
