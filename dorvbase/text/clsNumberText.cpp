@@ -405,4 +405,20 @@ std::int64_t clsNumberText::ClampedInteger(std::int64_t low, std::int64_t high) 
     return value < low ? low : value > high ? high : value;
 }
 
+std::uint64_t clsNumberText::ClampedUnsigned() const {
+    std::uint64_t value = 0;
+    if (ToUnsigned(value) == Fit::kOk) return value;
+    if (!IsNumber() || kind_ == Kind::kNaN) return 0;
+    if (!negative_) return kMaxU64;
+    return static_cast<std::uint64_t>(ClampedInteger(std::numeric_limits<std::int64_t>::min(), 0));
+}
+
+std::int64_t clsNumberText::ClampedScaled(int decimals) const {
+    if (!IsNumber() || kind_ == Kind::kNaN) return 0;
+    std::int64_t value = 0;
+    if (ToScaled(decimals, value) == Fit::kOk) return value;
+    return negative_ ? std::numeric_limits<std::int64_t>::min()
+                     : std::numeric_limits<std::int64_t>::max();
+}
+
 }  // namespace dorvbase

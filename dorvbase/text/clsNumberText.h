@@ -66,9 +66,17 @@ public:
     // are not all 0 give kInexact.
     Fit ToScaled(int decimals, std::int64_t& value, bool exact = false) const;
 
-    // The value truncated toward zero and clamped to [low, high]; 0 for no number and NaN.
-    // For readers that must give a value, never a refusal (a getter).
+    // Readers that must give a value, never a refusal (a cell, a getter): each gives 0 for no
+    // number and NaN, and an infinity at the end of its sign.
+
+    // The value truncated toward zero and clamped to [low, high].
     std::int64_t ClampedInteger(std::int64_t low, std::int64_t high) const;
+    // The value truncated toward zero as the unsigned 64-bit type takes it: clamped to
+    // [-2^63, 2^64 - 1], a negative value as its two's complement (-1 gives 2^64 - 1).
+    std::uint64_t ClampedUnsigned() const;
+    // The value times 10^decimals as ToScaled gives it, clamped to the signed 64-bit range:
+    // the nearest money of those decimals.
+    std::int64_t ClampedScaled(int decimals) const;
 
 private:
     enum class Kind { kNone, kDecimal, kWhole, kInfinity, kNaN };

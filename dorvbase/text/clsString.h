@@ -325,7 +325,8 @@ public:
     // including their headers.)
     explicit clsString(const class clsCurrency& amount);
     // The text's number (clsNumberText) to its cents exactly, halves away from zero, with 2
-    // decimals; 0 when it is no number or its cents leave 64 bits.
+    // decimals; 0 when it is no number or NaN; beyond the 64-bit cents (an infinity too) the
+    // nearest money, the largest or the least.
     clsCurrency GetCurrency() const;
     // Date-times: the date, a blank and the time (no time at midnight); empty when empty.
     explicit clsString(const class clsDateTime& date);
@@ -351,10 +352,11 @@ public:
     // The board of a FEN text as eight lines (CR LF between them), empty squares as ".";
     // whatever follows the first blank is appended to the last line.
     clsString ExpandFEN() const;
-    // Storing the text, read as the destination's type by clsNumberText: an integer
-    // truncated toward zero, 0 when it is no number or lies beyond the type's range (a
-    // negative one for the unsigned type); a float or double the nearest, an infinity beyond
-    // the range; money as GetCurrency. 0 without a buffer.
+    // Storing the text, read as the destination's type by clsNumberText, as the archive's
+    // cells take a number: an int truncated toward zero and clamped to its range, a short the
+    // low 16 bits of that int, the unsigned type a negative value as its two's complement
+    // (clsNumberText::ClampedUnsigned); 0 when it is no number or NaN. A float or double the
+    // nearest, an infinity beyond the range; money as GetCurrency. 0 without a buffer.
     void AssignTo(clsString& target) const;
     void AssignTo(short& target) const;
     void AssignTo(int& target) const;

@@ -16,12 +16,16 @@ namespace dorvbase {
 
 namespace {
 
-// The text as an integer in [low, high]; 0 when it is no number or lies beyond.
-std::int64_t ReadInteger(const clsString& text, std::int64_t low, std::int64_t high) {
-    std::int64_t value = 0;
-    if (text.Buffer())
-        clsNumberText(std::string_view(text.Buffer(), text.Length())).ToInteger(low, high, value);
-    return value;
+// The text's number (no number when there is no buffer).
+clsNumberText NumberOf(const clsString& text) {
+    return clsNumberText(text.Buffer() ? std::string_view(text.Buffer(), text.Length())
+                                       : std::string_view());
+}
+
+// The text as an int cell holds it: truncated toward zero, clamped to the int range.
+int ClampedInt(const clsString& text) {
+    return static_cast<int>(NumberOf(text).ClampedInteger(std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -60,11 +64,7 @@ clsString::clsString(const clsCurrency& amount) : clsString(amount.Format(false,
 
 clsCurrency clsString::GetCurrency() const {
     clsCurrency money;  // 0 with 2 decimals
-    std::int64_t scaled = 0;
-    if (buffer_ &&
-        clsNumberText(std::string_view(buffer_, length_)).ToScaled(money.GetDecimals(), scaled) ==
-            clsNumberText::Fit::kOk)
-        money.SetValue(scaled);
+    money.SetValue(NumberOf(*this).ClampedScaled(money.GetDecimals()));
     return money;
 }
 
@@ -93,13 +93,11 @@ void clsString::AssignTo(clsString& target) const {
 }
 
 void clsString::AssignTo(short& target) const {
-    target = static_cast<short>(
-        ReadInteger(*this, std::numeric_limits<short>::min(), std::numeric_limits<short>::max()));
+    target = static_cast<short>(ClampedInt(*this));  // the low 16 bits of the int
 }
 
 void clsString::AssignTo(int& target) const {
-    target = static_cast<int>(
-        ReadInteger(*this, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    target = ClampedInt(*this);
 }
 
 void clsString::AssignTo(char& target) const {
@@ -111,7 +109,7 @@ void clsString::AssignTo(bool& target) const {
 }
 
 void clsString::AssignTo(std::uint64_t& target) const {
-    target = GetUInt64(0);
+    target = NumberOf(*this).ClampedUnsigned();
 }
 
 void clsString::AssignTo(float& target) const {

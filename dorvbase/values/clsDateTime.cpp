@@ -98,15 +98,18 @@ int clsDateTime::SetFromDouble(double days) {
     Clear();
     // The range test also turns away NaN and values no int can hold.
     if (!(days >= 0 && days < kLastValidDay + 1.0)) return 0;
-    const double whole = std::trunc(days);
+    // The time of day to the nearest millisecond: the double of a day number near the last
+    // one still tells milliseconds apart (its step is 40 microseconds), while cutting would
+    // turn a time whose fraction the double holds just below it a millisecond early. A day's
+    // last half millisecond is the next midnight.
+    double whole = std::trunc(days);
+    int time = static_cast<int>(std::lround((days - whole) * kMsPerDay));
+    if (time == kMsPerDay) {
+        whole += 1;
+        time = 0;
+    }
     if (!SetFromDays(static_cast<int>(whole))) return 0;
-    const double fraction = days - whole;
-    const double hours = 24 * fraction;
-    const int hour = static_cast<int>(hours);
-    const double minutes = 60 * (hours - hour);
-    const int minute = static_cast<int>(minutes);
-    const int milliseconds = static_cast<int>(60000 * (minutes - minute));
-    return Pack(GetYear(), GetMonth(), GetDay(), hour, minute, milliseconds);
+    return Pack(GetYear(), GetMonth(), GetDay(), time / 3600000, time / 60000 % 60, time % 60000);
 }
 
 int clsDateTime::SetU64(std::uint64_t packed) {

@@ -46,7 +46,8 @@ public:
     // Setting. Each validates: on success 1, otherwise the empty value and 0. Fields are
     // checked at their full values, so a month of 268 is invalid, not taken modulo 256.
     int Set(int year, int month, int day, int hour, int minute, int milliseconds);
-    // The integer part is the day number, the fraction the time of day.
+    // The integer part is the day number, the fraction the time of day, rounded to the
+    // nearest millisecond (a day's last half millisecond is the next day's midnight).
     int SetFromDouble(double days);
     int SetU64(std::uint64_t packed);
     // The first eight bytes of the string; a shorter one counts missing bytes as 0.

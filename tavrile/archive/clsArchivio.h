@@ -250,6 +250,10 @@ public:
                                const dorvbase::clsString& value, int element);
     void SqlSetTextFieldByColumn(int handle, int column, const dorvbase::clsString& value,
                                  int element);
+    // A formula's value in its own kind, as an update's assignment writes it
+    // (clsRowSet::SetFormulaValueByColumn).
+    void SqlSetFormulaValueByName(int handle, const dorvbase::clsString& name,
+                                  const clsOperando& value, int element);
     void SqlSetIntFieldByName(int handle, const dorvbase::clsString& name, int value, int element);
     void SqlSetIntFieldByColumn(int handle, int column, int value, int element);
 

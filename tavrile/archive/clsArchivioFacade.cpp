@@ -90,6 +90,15 @@ void clsArchivio::SqlSetTextFieldByName(int handle, const clsString& name, const
     if (column >= 0) rowSet->SetTextFieldByColumn(column, value, clsRowSet::kCurrentRow, element);
 }
 
+void clsArchivio::SqlSetFormulaValueByName(int handle, const clsString& name,
+                                           const clsOperando& value, int element) {
+    clsRowSet* rowSet = HandleForWrite(handle);
+    if (!rowSet) return;
+    const int column = rowSet->GetLocalFieldColumn(name);
+    if (column >= 0)
+        rowSet->SetFormulaValueByColumn(column, value, clsRowSet::kCurrentRow, element);
+}
+
 void clsArchivio::SqlSetTextFieldByColumn(int handle, int column, const clsString& value,
                                           int element) {
     clsRowSet* rowSet = HandleForWrite(handle);

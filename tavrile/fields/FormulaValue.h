@@ -25,22 +25,23 @@ namespace tavrile {
 inline void ReadFormulaValue(const clsField& cell, char letter, int element, clsOperando& out);
 
 // How a formula's value (clsParser's result in its own kind) goes into a cell of letter, by
-// the rules of setting the column from that value as a copy of a cell does. Into the text and
-// char cells every value goes as its text (money as a money cell prints it: every cent; a char
-// cell takes its first character). A date goes into a date cell as the date (day and
-// milliseconds). Money goes into the cells of money and numbers as money (SetValueFromCurrency:
-// its digits, so every cent reaches a money cell and a whole amount an integer cell), into the
-// date and bool cells as its number. A number goes by value into the cells of numbers, bools and
-// dates (F S L I U B D and their arrays), whose text form keeps 10 decimals: as a double, or as
+// the rules of setting the column from that value as a copy of a cell does. Into a text cell
+// every value goes as its text (money as a money cell prints it: every cent). A date goes into
+// a date cell as the date (day and milliseconds). Money goes into every other cell as money
+// (SetValueFromCurrency: its digits, so every cent reaches a money cell and the whole amount
+// an integer cell). A number goes by value into the cells of numbers, bools, chars and dates
+// (F S L I H U B D and their arrays), whose text form keeps 10 decimals: as a double, or as
 // its exact unsigned value where it is a decimal integer literal beyond what the double holds
-// (2^53 + 1); an unsigned integer by value into them. Every other value, and every value but
-// money into a money cell, goes as its text (a money cell takes the decimals it has).
+// (2^53 + 1); an unsigned integer by value into them. So an integer cell takes every kind of
+// number by one rule (clsFieldValue.h), and a char cell a number as its code. Every other
+// value, and a number into a money cell, goes as its text (a money cell takes the decimals it
+// has; a char cell the first character).
 enum class FormulaWrite { kText, kDouble, kUnsigned, kMoney, kDate };
 inline FormulaWrite HowFormulaValueWrites(const clsOperando& value, char letter) {
     const char element = ElementLetter(letter);
-    if (element == 'T' || element == 'H') return FormulaWrite::kText;
+    if (element == 'T') return FormulaWrite::kText;
     if (element == 'D' && value.IsDate()) return FormulaWrite::kDate;
-    if (element != 'D' && element != 'B' && value.IsMoney()) return FormulaWrite::kMoney;
+    if (value.IsMoney()) return FormulaWrite::kMoney;
     if (element == 'C') return FormulaWrite::kText;
     switch (value.GetType()) {
         case clsOperando::kNumber:

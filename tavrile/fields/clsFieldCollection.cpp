@@ -110,7 +110,7 @@ void clsFieldCollection<T>::SetValueFromDouble(double value, int idx) {
 
 template <class T>
 void clsFieldCollection<T>::SetValueFromCurrency(const clsCurrency& value, int idx) {
-    SetValueFromText(value.Format(false, false), idx);
+    if (T* element = Reach(idx)) *element = clsFieldValue<T>::FromCurrency(value);
 }
 
 template <class T>

@@ -32,6 +32,9 @@ using dorvbase::clsString;
 namespace {
 
 constexpr int kMaxRecord = 16;  // the largest fixed-size record: money
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+constexpr int kMinInt = std::numeric_limits<int>::min();
+constexpr std::int64_t kMaxMoney = std::numeric_limits<std::int64_t>::max();  // its scaled value
 
 // Record bytes of a fixed-size type.
 template <class T>
@@ -93,14 +96,6 @@ T Decode(const unsigned char* block) {
     } else {
         return static_cast<T>(GetBytes(block, RecordSize<T>()));
     }
-}
-
-// A double truncated toward zero into 32 bits, saturated; NaN gives 0.
-int TruncateToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0) return std::numeric_limits<int>::max();
-    if (value <= -2147483649.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
 }
 
 // Rounded to the nearest float: every value short of the largest float and half its last
@@ -193,7 +188,10 @@ clsString clsFieldValue<T>::ExchangeForm(const T& value) {
 // ---------------------------------------------------------------- number getters
 
 int NumberToInt(double value) {
-    return static_cast<int>(static_cast<std::uint32_t>(NumberToI64(value)));
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0) return std::numeric_limits<int>::max();
+    if (value <= -2147483649.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }
 
 std::int64_t NumberToI64(double value) {
@@ -227,7 +225,9 @@ dorvbase::clsNumberText NumberOf(const clsString& text) {
 }  // namespace
 
 int TextToInt(const clsString& text) {
-    return static_cast<int>(static_cast<std::uint32_t>(TextToI64(text)));
+    int value = 0;
+    text.AssignTo(value);  // as an int cell takes the text
+    return value;
 }
 
 std::int64_t TextToI64(const clsString& text) {
@@ -236,12 +236,9 @@ std::int64_t TextToI64(const clsString& text) {
 }
 
 std::uint64_t TextToU64(const clsString& text) {
-    const dorvbase::clsNumberText number = NumberOf(text);
     std::uint64_t value = 0;
-    if (number.ToUnsigned(value) == dorvbase::clsNumberText::Fit::kOk) return value;
-    if (!number.IsNumber() || number.IsNaN()) return 0;
-    if (!number.IsNegative()) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(TextToI64(text));  // as NumberToU64 takes a negative
+    text.AssignTo(value);  // as an unsigned cell takes the text
+    return value;
 }
 
 // ---------------------------------------------------------------- conversions
@@ -280,16 +277,25 @@ T clsFieldValue<T>::FromBool(bool value) {
 
 template <class T>
 T clsFieldValue<T>::FromU64(std::uint64_t value) {
-    if constexpr (std::same_as<T, clsString>)
+    if constexpr (std::same_as<T, clsString>) {
         return clsString(value, 10, 0);
-    else if constexpr (std::same_as<T, bool>)
+    } else if constexpr (std::same_as<T, bool>) {
         return value != 0;
-    else if constexpr (std::same_as<T, clsCurrency>)
-        return clsCurrency(static_cast<double>(value), 2);
-    else if constexpr (std::same_as<T, clsDateTime>)
+    } else if constexpr (std::same_as<T, clsCurrency>) {
+        // Exactly, to the largest money.
+        constexpr std::uint64_t kCents = 100;
+        clsCurrency money;
+        money.SetValue(value > static_cast<std::uint64_t>(kMaxMoney) / kCents
+                           ? kMaxMoney
+                           : static_cast<std::int64_t>(value * kCents));
+        return money;
+    } else if constexpr (std::same_as<T, clsDateTime>) {
         return clsDateTime(static_cast<double>(value));
-    else
-        return static_cast<T>(value);  // the low bits, or the nearest float or double
+    } else if constexpr (std::same_as<T, std::uint64_t> || std::floating_point<T>) {
+        return static_cast<T>(value);  // itself, or the nearest float or double
+    } else {
+        return FromInt(value > kMaxInt ? kMaxInt : static_cast<int>(value));
+    }
 }
 
 template <class T>
@@ -309,7 +315,7 @@ T clsFieldValue<T>::FromDouble(double value) {
     else if constexpr (std::same_as<T, clsDateTime>)
         return clsDateTime(value);
     else
-        return static_cast<T>(TruncateToInt(value));  // int, and the low bits for char, short
+        return FromInt(NumberToInt(value));
 }
 
 template <class T>
@@ -320,6 +326,33 @@ T clsFieldValue<T>::FromDateTime(const clsDateTime& value) {
         return value;
     else
         return FromDouble(static_cast<double>(value));  // the empty date is day 0
+}
+
+template <class T>
+T clsFieldValue<T>::FromCurrency(const clsCurrency& value) {
+    if constexpr (std::same_as<T, bool>) {
+        return value.GetValue() != 0;
+    } else if constexpr (std::same_as<T, clsDateTime>) {
+        return clsDateTime(value);
+    } else if constexpr (std::integral<T>) {
+        // The whole amount, truncated toward zero as a number is: every 64-bit value of money
+        // has one.
+        const int decimals = value.GetDecimals();
+        const std::int64_t whole = decimals >= 0 && decimals < clsCurrency::MaxDigits
+                                       ? value.GetValue() / dorvbase::DorvPow10[decimals]
+                                       : 0;
+        if constexpr (std::same_as<T, std::uint64_t>)
+            return static_cast<std::uint64_t>(whole);  // a negative as its two's complement
+        else
+            return FromInt(whole > kMaxInt   ? kMaxInt
+                           : whole < kMinInt ? kMinInt
+                                             : static_cast<int>(whole));
+    } else {
+        // Its digits, as a text of them reads.
+        T result{};
+        AssignText(value.Format(false, false), result);
+        return result;
+    }
 }
 
 template <class T>

@@ -42,21 +42,27 @@ public:
     // itself ("0.3333333333333333", "1e-11", "5e-324"; a float by its own digits, "1e-45").
     static dorvbase::clsString ExchangeForm(const T& value);
 
-    // Conversions of the setters. Integers keep the low bits of an integer argument. A double
-    // is truncated toward zero and saturates at the target's range (char and short: at the
-    // 32-bit range, then cut), NaN gives 0; the unsigned 64-bit target takes negative doubles
-    // as their two's complement. A bool is true for any non-zero value, NaN included. A date
-    // becomes its day number (0 for the empty date); numbers become dates as day numbers.
+    // Conversions of the setters. The integer types take any number by one rule, whatever
+    // its kind (a double, money, a text, an unsigned or an int, a date's day number): truncated
+    // toward zero, an int clamped to its range, a short and a char the low 16 and 8 bits of
+    // that int, the unsigned type a negative number as its two's complement, clamped to
+    // [-2^63, 2^64 - 1]; NaN gives 0. A bool is true for any non-zero value, NaN included.
+    // A date becomes its day number (0 for the empty date); numbers become dates as day
+    // numbers. Money takes numbers to the cent, the nearest money beyond its range.
     static T FromInt(int value);
     static T FromChar(char value);  // the character as a signed 8-bit number; text: itself
     static T FromBool(bool value);
     static T FromU64(std::uint64_t value);
     static T FromDouble(double value);
     static T FromDateTime(const dorvbase::clsDateTime& value);
+    // Money into the integer types by its whole amount, exactly, by the rule above; into a
+    // bool its being other than 0; into a date its amount as a day number; into the others as
+    // a text of its digits reads (AssignText of clsCurrency::Format).
+    static T FromCurrency(const dorvbase::clsCurrency& value);
     // The text read as T (clsString::AssignTo: the one number reader, clsNumberText), stored
-    // into value: an integer type takes the number truncated toward zero, 0 when it is no
-    // number or lies beyond the type's range (a negative one for the unsigned type); a float
-    // or double the nearest, an infinity beyond; money its digits to the cent.
+    // into value: an integer type by the rule above (0 when it is no number), a float or
+    // double the nearest, an infinity beyond; money its digits to the cent, the nearest money
+    // beyond its range; a char the first character.
     static void AssignText(const dorvbase::clsString& text, T& value);
 
     // -1, 0 or 1. Numbers by value (a NaN on either side gives -1), money exactly across
@@ -102,11 +108,10 @@ inline void DoubleTextForm(double value, dorvbase::clsString& out) {
 
 // The number getters of a double or float value, as both cell kinds use them: the value itself,
 // never its text form, which keeps 10 decimals (a float widened first); a bool is the value's
-// being other than 0. Integers are truncated
-// toward zero and NaN gives 0; NumberToInt keeps the low 32 bits of the value clamped to the
-// signed 64-bit range, as GetInt reads a long text; NumberToU64 takes a negative value as its
-// 64-bit two's complement and saturates at 2^64 - 1 and -2^63, as SetValueFromDouble converts;
-// money has 2 decimals, halves away from zero.
+// being other than 0. Integers are truncated toward zero and NaN gives 0, as the setters of the
+// integer types convert: NumberToInt clamped to the int range, NumberToI64 to the signed 64-bit
+// range; NumberToU64 takes a negative value as its 64-bit two's complement and saturates at
+// 2^64 - 1 and -2^63; money has 2 decimals, halves away from zero.
 int NumberToInt(double value);
 std::int64_t NumberToI64(double value);
 std::uint64_t NumberToU64(double value);
@@ -121,7 +126,7 @@ dorvbase::clsCurrency NumberToCurrency(double value);
 // Readers of a text form, as the getters of both cell kinds use them: the text's number
 // (dorvbase::clsNumberText) converted by the rules of the number getters above, exactly for
 // integers; 0 when the text is no number. A bool is a number's being other than 0, else the
-// first byte of the word (clsString::GetBool).
+// first byte of the word (clsString::GetBool). Money beyond its range is the nearest money.
 int TextToInt(const dorvbase::clsString& text);
 std::int64_t TextToI64(const dorvbase::clsString& text);
 std::uint64_t TextToU64(const dorvbase::clsString& text);

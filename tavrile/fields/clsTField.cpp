@@ -79,7 +79,11 @@ void clsTField<T>::SetValueFromDouble(double value, int) {
 
 template <class T>
 void clsTField<T>::SetValueFromCurrency(const clsCurrency& value, int idx) {
-    SetValueFromText(value.Format(false, false), idx);
+    // A text cell takes the digits through its own SetValueFromText (a formula cell's too).
+    if constexpr (std::same_as<T, clsString>)
+        SetValueFromText(value.Format(false, false), idx);
+    else
+        SetValue(clsFieldValue<T>::FromCurrency(value));
 }
 
 template <class T>

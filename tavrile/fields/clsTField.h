@@ -46,8 +46,9 @@ public:
     void SetValueFromBool(bool value, int idx) override;
     void SetValueFromU64(std::uint64_t value, int idx) override;
     void SetValueFromDouble(double value, int idx) override;
-    // The amount's text with all its decimals, set as SetValueFromText sets it: a money cell
-    // keeps 2 decimals.
+    // The amount's text with all its decimals into a text cell, set as SetValueFromText sets
+    // it; into the other cells as clsFieldValue<T>::FromCurrency converts it (a money cell
+    // keeps 2 decimals).
     void SetValueFromCurrency(const dorvbase::clsCurrency& value, int idx) override;
     void SetValueFromDateTime(const dorvbase::clsDateTime& value, int idx) override;
 

@@ -110,9 +110,10 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
     dorvbase::clsIntegers labels;                     // query name -> its loop line
     clsString result;
     int index = 0;  // the line running; a jump sets it to the loop line
-    // A formula one level up: its error code, its result (empty after an error) in result.
-    auto evaluate = [this, &result](const clsString& formula) {
-        return Risolvi(formula, result, false, true);
+    // A formula one level up: its error code, its result (empty after an error) in result,
+    // and in value, when given, in its own kind.
+    auto evaluate = [this, &result](const clsString& formula, clsOperando* value = nullptr) {
+        return Risolvi(formula, result, false, true, value);
     };
     // The open query of name, or null.
     auto find = [&queries](const clsString& name) { return queries.GetItemByKey(name); };
@@ -193,11 +194,14 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
             target.Trim(' ', true, false);
             clsString formula = rest.xMid(equals + 1);
             formula.Trim(' ', true, false);
+            // The value in its own kind, as an update's assignment takes it: money to the cent,
+            // a date with its milliseconds, into a variable as into a field.
+            clsOperando value;
             const int dot = target.FindChar('.');
             if (dot < 0) {
                 if (!IsVariableName(target)) return kBadScriptLine;
-                if (const int code = evaluate(formula)) return code;
-                AggiungiVariabile(target, clsOperando(result));
+                if (const int code = evaluate(formula, &value)) return code;
+                AggiungiVariabile(target, value);
                 return 0;
             }
             clsString name = target.xLeft(dot);
@@ -207,9 +211,9 @@ int clsParser::RunScript(const clsStrings& lines, clsStrings* output) {
             const clsScriptQuery* query = find(name);
             if (!query || archive_->SqlGetFieldColumn(query->GetWriter(), field) < 0)
                 return kBadScriptLine;
-            if (const int code = evaluate(formula)) return code;
+            if (const int code = evaluate(formula, &value)) return code;
             if (archive_->SqlEof(query->GetWriter())) return 0;  // an empty result
-            archive_->SqlSetTextFieldByName(query->GetWriter(), field, result, -1);
+            archive_->SqlSetFormulaValueByName(query->GetWriter(), field, value, -1);
             return 0;
         }
         if (command == "print" || command == "printl") {

@@ -57,11 +57,17 @@ TEST(clsStringMoneyDates, MoneyDigitsRoundTripExactly) {
     clsCurrency eighteen(0.0, 18);
     eighteen.SetValue(1123456789012345678);
     EXPECT_EQ(std::string(clsString(eighteen)), "1.123456789012345678");
-    // Beyond the cents of 64 bits: refused, 0.
-    EXPECT_EQ(clsString("92233720368547758.08").GetCurrency().GetValue(), 0);
+    // Beyond the cents of 64 bits: the nearest money (once 0).
+    EXPECT_EQ(clsString("92233720368547758.08").GetCurrency().GetValue(),
+              std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(clsString("-92233720368547758.09").GetCurrency().GetValue(),
+              std::numeric_limits<std::int64_t>::min());
 }
 
+// Beyond the range (1e400, -inf): the nearest money (once 0).
 TEST(clsStringMoneyDates, ReadsMoneyWithTwoDecimals) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
     struct Case {
         clsString text;
         std::int64_t value;
@@ -69,7 +75,8 @@ TEST(clsStringMoneyDates, ReadsMoneyWithTwoDecimals) {
     const Case cases[] = {
         {"  12,5", 1250}, {"12.5", 1250},   {"", 0},        {"   ", 0},        {clsString(), 0},
         {"abc", 0},       {"-3.456", -346}, {"0.005", 1},   {"1.5E3", 150000}, {"7", 700},
-        {"+7", 700},      {"12abc", 0},     {"0x10", 1600}, {"1e400", 0},      {"nan", 0},
+        {"+7", 700},      {"12abc", 0},     {"0x10", 1600}, {"nan", 0},        {"1e400", kLargest},
+        {"-inf", kLeast},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -128,10 +135,12 @@ TEST(clsStringMoneyDates, AssignToNumbers) {
         {"2.5e+3", 2500, 2500, '2', true, 2500.0},
         {".5e1", 5, 5, '.', true, 5.0},
         {"0x1F", 31, 31, '0', true, 31.0},
-        // Beyond a type's range: 0 (told where a caller can tell), never its low bits.
-        {"70000", 0, 70000, '7', true, 70000.0},
-        {"99999999999", 0, 0, '9', true, 99999999999.0},
-        {"1e400", 0, 0, '1', true, std::numeric_limits<double>::infinity()},
+        // Beyond a type's range, as the cells take a number: an int clamped, a short the low
+        // 16 bits of that int (once 0 for both).
+        {"70000", 4464, 70000, '7', true, 70000.0},
+        {"99999999999", -1, 2147483647, '9', true, 99999999999.0},
+        {"-99999999999", 0, -2147483647 - 1, '-', true, -99999999999.0},
+        {"1e400", -1, 2147483647, '1', true, std::numeric_limits<double>::infinity()},
         {"yes", 0, 0, 'y', true, 0.0},
         {"2.5", 2, 2, '2', true, 2.5},
         {"-2.9", -2, -2, '-', true, -2.9},
@@ -165,19 +174,21 @@ TEST(clsStringMoneyDates, AssignToUnsignedAndFloat) {
         const char* text;
         std::uint64_t value;
     };
-    // The whole text's number, truncated; a negative one, one beyond 64 bits and a text that
-    // is no number give 0 ("-42" once held 2^64 - 42, "-1e3" 2^64 - 1, "1e3" 1).
+    // The whole text's number, truncated, as the cells take a number: a negative one as its
+    // two's complement, one beyond 64 bits as the largest; a text that is no number gives 0
+    // ("-1e3" once held 2^64 - 1 and "1e3" 1, then both 0).
     const UCase unsignedCases[] = {
         {"42", 42},
-        {"-42", 0},
-        {"-1e3", 0},
+        {"-42", ~0ull - 41},
+        {"-1e3", ~0ull - 999},
         {"1e3", 1000},
         {"1.8446744073709551615e19", ~0ull},
         {"1-2", 0},
         {"", 0},
         {"18446744073709551615", ~0ull},
-        {"18446744073709551616", 0},
-        {"99999999999999999999", 0},
+        {"18446744073709551616", ~0ull},
+        {"99999999999999999999", ~0ull},
+        {"-1e30", 1ull << 63},
         {"1_000", 0},
         {"12]", 0},
         {"0x1F", 31},

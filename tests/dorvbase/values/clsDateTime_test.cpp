@@ -194,6 +194,27 @@ TEST(clsDateTime, DoubleForm) {
     }
 }
 
+// A day number read back into a date was cut to the millisecond: 23:59:59 came back 23:59:58.999
+// and 12:34:56.789 as .788, though the double holds each within a microsecond. The time is
+// rounded to the nearest millisecond; a day's last half millisecond is the next midnight.
+TEST(clsDateTime, DoubleFormRoundsToTheMillisecond) {
+    for (const int day : {365, 730484, 738000, 3652423}) {
+        clsDateTime date;
+        ASSERT_EQ(date.SetFromDays(day), 1);
+        for (int ms = 0; ms < 86400000; ms += 7919) {
+            for (const int at : {ms, 86400000 - 1 - ms}) {
+                clsDateTime value(date.GetYear(), date.GetMonth(), date.GetDay(), at / 3600000,
+                                  at / 60000 % 60, at % 60000);
+                ASSERT_EQ(clsDateTime(static_cast<double>(value)), value)
+                    << day << " " << value.GetDateTime().c_str();
+            }
+        }
+    }
+    ExpectFields(clsDateTime(730484 + 86399999.6 / 86400000), {2000, 1, 2, 0, 0, 0});
+    ExpectFields(clsDateTime(730484 + 86399999.4 / 86400000), {2000, 1, 1, 23, 59, 59999});
+    ExpectEmpty(clsDateTime(3652423 + 86399999.6 / 86400000));  // past the last day
+}
+
 TEST(clsDateTime, NumberForms) {
     struct Case {
         const char* name;

@@ -5,8 +5,10 @@
 // of such numbers), set as texts and pushed through every path a value takes: the getters, an
 // update, UpdateField, a column filled from a formula, a formula column's getters, a join
 // result, the plain and the braced where against a constant and against another cell, a sort,
-// a save and load, the keys of a keyed write and a table linked through the SQLite driver. Each
-// value arrives as itself, or the path refuses it and tells why.
+// a save and load, the keys of a keyed write and a table linked through the SQLite driver; then
+// by those paths one after another, a script's field assignment and retypes and back. Each value
+// arrives as itself, or the path refuses it and tells why. Numbers of every kind (money, doubles,
+// texts, dates' days) at the integer letters' edges go into L, I, U, H and B by one rule.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsDateTime.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "support/OdbcEnvironment.h"
 #include "support/TempFolder.h"
@@ -262,6 +266,55 @@ std::string BracedLiteral(char type, const std::string& exact, const std::string
     }
 }
 
+// The letters that hold every value of letter's table, so that its column retyped to one of
+// them and back keeps each value: its scalar or array twin, and those that hold its type's values
+// whole (a date's day number and time in a double, a char's code in an integer, money's cents in
+// its text).
+std::string Partners(char letter) {
+    const char type = TypeOf(letter);
+    const std::string twin(1, IsArray(letter) ? type : static_cast<char>(std::tolower(type)));
+    switch (type) {
+        case 'S':
+            return twin + "F";
+        case 'C':
+        case 'U':
+            return twin + "T";
+        case 'D':
+            return twin + "TF";
+        case 'L':
+            return twin + "TFC";
+        case 'I':
+            return twin + "TLFC";
+        case 'H':
+        case 'B':
+            return twin + "TLIC";
+        default:  // F, T
+            return twin;
+    }
+}
+
+// What a cell of the integer letter type (L, I, U, H, B) holds of the number v, in Exact's form:
+// truncated toward zero; L clamped to its range, I and H the low 16 and 8 bits of that, U a
+// negative value as its two's complement, clamped to [-2^63, 2^64 - 1]; NaN 0. B: v is not 0.
+std::string IntegerRule(char type, long double v) {
+    if (type == 'B') return v != 0 ? "1" : "0";  // NaN too
+    if (std::isnan(v)) return "0";
+    const long double whole = std::trunc(v);
+    if (type == 'U') {
+        if (whole >= 18446744073709551616.0L) return "18446744073709551615";
+        if (whole >= 0) return std::to_string(static_cast<std::uint64_t>(whole));
+        if (whole < -9223372036854775808.0L) return "9223372036854775808";
+        return std::to_string(
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(whole)));  // two's complement
+    }
+    const int value = whole >= 2147483647.0L    ? INT32_MAX
+                      : whole <= -2147483648.0L ? INT32_MIN
+                                                : static_cast<int>(whole);
+    if (type == 'I') return std::to_string(static_cast<short>(value));
+    if (type == 'H') return std::to_string(static_cast<signed char>(value));
+    return std::to_string(value);
+}
+
 class EdgeValues : public TempFolderTest {
 protected:
     void SetUp() override {
@@ -304,6 +357,20 @@ protected:
         return ids;
     }
 
+    // Every row of column name of rows holds its own value, exact[Id - 1], read by the getter
+    // of type; table names the Id column of a join result.
+    static void ExpectWhole(const clsRowSet& rows, char type, const char* name,
+                            const std::vector<std::string>& exact, const std::string& table,
+                            const std::string& path) {
+        for (int row = 0; row < rows.GetRowsCount(); ++row) {
+            const int id = rows.GetIntFieldByName(
+                rows.HasField("Id") ? "Id" : (table + ".Id").c_str(), row, 0);
+            ASSERT_TRUE(id >= 1 && id <= static_cast<int>(exact.size())) << path;
+            EXPECT_EQ(Exact(rows, type, name, row), exact[id - 1])
+                << path << ": " << TextsOf(table.back())[id - 1];
+        }
+    }
+
     bool RunOnFile(const std::string& sql) const {
         qvodbc::clsOdbcDatabase file(16);
         return file.Connect(options_.c_str()) && file.SqlExecute(sql.c_str(), true);
@@ -339,13 +406,7 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
         };
         // Every row of column name holds its own value, read by the getter of type.
         const auto expectWhole = [&](const clsRowSet& rows, const char* name, const char* path) {
-            for (int row = 0; row < rows.GetRowsCount(); ++row) {
-                const int id = rows.GetIntFieldByName(
-                    rows.HasField("Id") ? "Id" : (table + ".Id").c_str(), row, 0);
-                ASSERT_TRUE(id >= 1 && id <= n) << path;
-                EXPECT_EQ(Exact(rows, type, name, row), exact[id - 1])
-                    << path << ": " << texts[id - 1];
-            }
+            ExpectWhole(rows, type, name, exact, table, path);
         };
 
         // 1. The text read by the cell, as the C library reads it.
@@ -470,6 +531,230 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
             if (both) {
                 EXPECT_EQ(Exact(*db_.result, type, "n", 0), exact[i]);
             }
+        }
+    }
+}
+
+// Each value passed on by one path after another: an update into X2, a save and load of the
+// archive, UpdateField back into X, a join, a date through its day number (FN), a script's field
+// assignment into X2 (straight and through a variable), and X2 retyped to each letter that holds
+// its values and back. A script wrote a date as its day and a double by its ten-decimal text
+// (query, loop, update, set q.X2 = q.X), and a date through its day number (FN, retyped to a
+// double and back) came back a millisecond early, a char retyped to money and back lost its
+// code.
+TEST_F(EdgeValues, EveryValueKeepsItselfThroughPathsInARowScriptsAndRetypes) {
+    const std::string file = Path("chain.kzo");
+    for (const char* at = kLetters; *at; ++at) {
+        const char letter = *at;
+        const char type = TypeOf(letter);
+        const std::string table = std::string("G") + (IsArray(letter) ? "a" : "") + type;
+        SCOPED_TRACE(std::string("letter ") + letter);
+        clsRowSet& set = Fill(letter, table);
+        const int n = static_cast<int>(TextsOf(letter).size());
+        std::vector<std::string> exact(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) exact[i] = Exact(set, type, "X", i);
+
+        ASSERT_EQ(db_.Run(("update " + table + " set X2=X").c_str()), n);
+        ASSERT_EQ(db_.archive.CopyToKzo(file.c_str(), false), 1);
+        tavrile::clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(file.c_str()), 1);
+        clsRowSet& back = *loaded.GetRowSet(table.c_str());
+        ExpectWhole(back, type, "X2", exact, table, "update, save and load");
+        const auto run = [&loaded](const std::string& statement) {
+            tavrile::clsSqlRowSet query(&loaded);
+            bool flag = false;
+            return query.Execute(statement.c_str(), flag, false);
+        };
+        ASSERT_EQ(run("update " + table + " set X=''"), n);
+        ASSERT_EQ(back.UpdateField("X", (table + ".X2").c_str(), true, false, false, {}), 1);
+        ExpectWhole(back, type, "X", exact, table, "then UpdateField");
+        tavrile::clsSqlRowSet joined(&loaded);
+        bool flag = false;
+        ASSERT_EQ(joined.Execute(
+                      ("select * from " + table + " inner join K on " + table + ".Id=K.Id").c_str(),
+                      flag, false),
+                  n);
+        ExpectWhole(joined, type, (table + ".X").c_str(), exact, table, "then a join");
+        if (letter == 'D') {  // a date by its day number, which holds it to the microsecond
+            ASSERT_EQ(run("update " + table + " set X2=FN(X)"), n);
+            ExpectWhole(back, type, "X2", exact, table, "its day number by FN");
+        }
+
+        // A script's field assignment, straight and through a variable.
+        for (const std::vector<std::string>& assignments :
+             {std::vector<std::string>{"set q.X2 = q.X"},
+              std::vector<std::string>{"set v = q.X", "set q.X2 = v"}}) {
+            SCOPED_TRACE(assignments.back());
+            ASSERT_EQ(run("update " + table + " set X2=''"), n);
+            dorvbase::clsStrings script;
+            script.AddString(("query q as 'select * from " + table + "'").c_str());
+            script.AddString("loop on q");
+            script.AddString("update q");
+            for (const std::string& line : assignments) script.AddString(line.c_str());
+            script.AddString("next q");
+            dorvbase::clsStrings output;
+            ASSERT_EQ(loaded.GetCurrentUser()->ExecuteScript(script, output), 0);
+            ExpectWhole(back, type, "X2", exact, table, "a script's field assignment");
+        }
+
+        for (const char partner : Partners(letter)) {
+            SCOPED_TRACE(std::string("retyped to ") + partner);
+            clsTableInfo info(back.TableInfo());
+            const char own = info.fieldTypes.c_str()[2];
+            ASSERT_EQ(own, letter);
+            for (const char to : {partner, own}) {
+                std::string types = info.fieldTypes.c_str();
+                types[2] = to;
+                info.fieldTypes = types.c_str();
+                ASSERT_TRUE(back.SetTableInfo(info));
+            }
+            ExpectWhole(back, type, "X2", exact, table, "a retype and back");
+        }
+    }
+}
+
+// A value that an integer cell cannot hold went in by three rules: money past the int range into
+// L and a negative amount into U as 0, the same number as a double clamped into L and wrapped
+// into U, a text past the range as 0; a number went into a char cell as its text's first
+// character by a statement but as its code by a retype. Every kind of number (money, a double, a
+// text, a date's day), written by every path into L, I, U, H and B and their arrays, goes in by
+// one rule (IntegerRule); the source cell's own int and unsigned getters read it by the same
+// rule.
+TEST_F(EdgeValues, AnIntegerCellTakesEveryKindOfNumberByOneRule) {
+    struct Source {
+        char type;
+        std::vector<const char*> texts;
+    };
+    // clang-format off
+    const Source sources[] = {
+        {'C',
+         {"0", "0.99", "-0.99", "127.50", "128.00", "-129.01", "255.00", "32768.50", "65535.00",
+          "2147483647.99", "2147483648.00", "-2147483648.99", "-2147483649.00", "4294967296.01",
+          "-5.00", "92233720368547758.07", "-92233720368547758.08", "9007199254740993.00"}},
+        {'F',
+         {"0", "-0", "0.5", "-0.5", "300.7", "-129", "70000", "2147483647.9", "2147483648",
+          "-2147483648.9", "-2147483649", "4294967296", "9007199254740993", "1e19", "-1e19",
+          "1.8446744073709552e19", "1.7976931348623157e308", "-1.7976931348623157e308", "5e-324",
+          "nan", "inf", "-inf"}},
+        {'T',
+         {"0", "-0", "0.5", "-0.5", "127", "128", "-129", "255", "256", "32767", "32768", "-32769",
+          "65536", "2147483647", "2147483648", "-2147483649", "4294967296", "0x7FFFFFFF",
+          "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+          "-9223372036854775809", "18446744073709551615", "18446744073709551616",
+          "92233720368547758.07", "1e400", "-1e400", "nan", "inf", "-inf"}},
+        {'D', {"", "01/01/0001 00:00:00.001", "31/12/9999 23:59:59.999", "15/06/2024 12:34:56.789"}},
+    };
+    // clang-format on
+    const char* const targets[] = {"vL", "vI", "vU", "vH", "vB", "al", "ai", "au", "ah", "ab"};
+    for (const Source& source : sources) {
+        const std::string table = std::string("N") + source.type;
+        const std::string s(1, source.type);
+        SCOPED_TRACE("from " + s);
+        // S is the source; each target's letter is its name's last; r* are S's copies to retype.
+        std::string fields = "Id(L),S(" + s + ")";
+        for (const char* target : targets)
+            fields += std::string(",") + target + "(" + target[1] + ")";
+        for (const char* target : targets) fields += std::string(",r") + target + "(" + s + ")";
+        ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                      clsTableInfo(table.c_str(), fields.c_str(), "", "", ""), nullptr),
+                  1);
+        clsRowSet& set = db_.Table(table.c_str());
+        const int n = static_cast<int>(source.texts.size());
+        std::vector<long double> numbers;  // each row's number
+        for (int i = 0; i < n; ++i) {
+            tavrile::clsRow* row = set.NewLocalDataRow();
+            row->SetIntFieldByColumn(0, i + 1, 0);
+            row->SetTextFieldByColumn(1, source.texts[i], 0);
+            // A date by its day, a double's text by the double the cell holds.
+            numbers.push_back(source.type == 'D'
+                                  ? dorvbase::clsDateTime(clsString(source.texts[i])).GetDays()
+                              : source.type == 'F' ? std::strtod(source.texts[i], nullptr)
+                                                   : std::strtold(source.texts[i], nullptr));
+        }
+        // What target holds of row's number: a text gives a char cell its first character.
+        const auto expected = [&](const char* target, int row) {
+            const char type =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(target[1])));
+            if (type == 'H' && source.type == 'T')
+                return std::to_string(static_cast<signed char>(source.texts[row][0]));
+            return IntegerRule(type, numbers[row]);
+        };
+        const auto expectRule = [&](const std::string& prefix, const char* path) {
+            for (int row = 0; row < n; ++row)
+                for (const char* target : targets) {
+                    const char type =
+                        static_cast<char>(std::toupper(static_cast<unsigned char>(target[1])));
+                    EXPECT_EQ(Exact(set, type, (prefix + target).c_str(), row),
+                              expected(target, row))
+                        << path << ": " << source.texts[row] << " into " << target;
+                }
+        };
+        std::string every;  // "vL=S,vI=S,..."
+        std::string reset;  // every target 99
+        for (const char* target : targets) {
+            every += std::string(every.empty() ? "" : ",") + target + "=S";
+            reset += std::string(reset.empty() ? "" : ",") + target + "='99'";
+        }
+        const auto run = [&](const std::string& statement) {
+            ASSERT_EQ(db_.Run(statement.c_str()), n) << statement;
+        };
+
+        run("update " + table + " set " + reset);
+        run("update " + table + " set " + every);
+        expectRule("", "update");
+
+        run("update " + table + " set " + reset);
+        for (const char* target : targets)
+            ASSERT_EQ(set.UpdateField(target, (table + ".S").c_str(), true, false, false, {}), 1);
+        expectRule("", "UpdateField");
+
+        run("update " + table + " set " + reset);
+        for (int row = 0; row < n; ++row)
+            for (const char* target : targets) switch (source.type) {
+                    case 'C':
+                        set.SetCurrFieldByName(target, set.GetCurrFieldByName("S", row, 0), row, 0);
+                        break;
+                    case 'F':
+                        set.SetDoubleFieldByName(target, set.GetDoubleFieldByName("S", row, 0), row,
+                                                 0);
+                        break;
+                    case 'D':
+                        set.SetDateFieldByName(target, set.GetDateFieldByName("S", row, 0), row, 0);
+                        break;
+                    default:
+                        set.SetTextFieldByName(target, source.texts[row], row, 0);
+                }
+        expectRule("", "a typed write");
+
+        run("update " + table + " set " + reset);
+        dorvbase::clsStrings script;
+        script.AddString(("query q as 'select * from " + table + "'").c_str());
+        script.AddString("loop on q");
+        script.AddString("update q");
+        for (const char* target : targets)
+            script.AddString((std::string("set q.") + target + " = q.S").c_str());
+        script.AddString("next q");
+        dorvbase::clsStrings output;
+        ASSERT_EQ(db_.archive.GetCurrentUser()->ExecuteScript(script, output), 0);
+        expectRule("", "a script's field assignment");
+
+        std::string copies;  // "rvL=S,..."
+        for (const char* target : targets)
+            copies += std::string(copies.empty() ? "r" : ",r") + target + "=S";
+        run("update " + table + " set " + copies);
+        clsTableInfo info(set.TableInfo());
+        std::string types = info.fieldTypes.c_str();
+        for (int k = 0; k < 10; ++k) types[12 + k] = targets[k][1];
+        info.fieldTypes = types.c_str();
+        ASSERT_TRUE(set.SetTableInfo(info));
+        expectRule("r", "a retype");
+
+        // The source cell's getters of an int and an unsigned (a date's read its text).
+        if (source.type == 'D') continue;
+        for (int row = 0; row < n; ++row) {
+            SCOPED_TRACE(source.texts[row]);
+            EXPECT_EQ(std::to_string(set.GetIntFieldByName("S", row, 0)), expected("vL", row));
+            EXPECT_EQ(std::to_string(set.GetU64FieldByName("S", row, 0)), expected("vU", row));
         }
     }
 }

@@ -77,7 +77,9 @@ TEST(clsTField, GettersReadTheTextForm) {
         {"char A", of('A'), "A", 0, 'A', true, 0.0},
         {"char NUL", of('\0'), "", 0, '\0', false, 0.0},
         {"bool true", of(true), "1", 1, '1', true, 1.0},
-        {"u64 max", of(kU64Max), "18446744073709551615", -1, '1', true, 18446744073709551615.0},
+        // An int past its range is the nearest int, as an int cell takes the number.
+        {"u64 max", of(kU64Max), "18446744073709551615", 2147483647, '1', true,
+         18446744073709551615.0},
         // A number cell's bool is its value's being other than 0 (0.5 once read false by the
         // "0" of its text).
         {"double 0.5", of(0.5), "0.5", 0, '0', true, 0.5},
@@ -111,8 +113,9 @@ TEST(clsTField, GettersReadTheTextForm) {
 }
 
 // The integer getters read a text's number as the number getters read a double: truncated,
-// saturated at 64 bits, a negative as the unsigned two's complement ("12.5" once read as the
-// unsigned 1185, the point counting as the digit -2).
+// saturated at 64 bits (an int at its own range, as an int cell takes the number), a negative as
+// the unsigned two's complement ("12.5" once read as the unsigned 1185, the point counting as
+// the digit -2; "5e9" as the int 705032704, its low 32 bits).
 TEST(clsTField, IntegerGettersReadTheTextsNumber) {
     EXPECT_EQ(Cell(-5).GetU64(0), kU64Max - 4);
     EXPECT_EQ(Cell(-5).GetI64(0), -5);
@@ -125,7 +128,8 @@ TEST(clsTField, IntegerGettersReadTheTextsNumber) {
     EXPECT_EQ(Cell(clsString("-1e30")).GetU64(0), 1ull << 63);
     EXPECT_EQ(Cell(clsString("1.8446744073709551615e19")).GetU64(0), kU64Max);
     EXPECT_EQ(Cell(clsString("-1e30")).GetI64(0), std::numeric_limits<std::int64_t>::min());
-    EXPECT_EQ(Cell(clsString("5e9")).GetInt(0), static_cast<int>(5000000000ull & 0xffffffff));
+    EXPECT_EQ(Cell(clsString("5e9")).GetInt(0), std::numeric_limits<int>::max());
+    EXPECT_EQ(Cell(clsString("-5e9")).GetInt(0), std::numeric_limits<int>::min());
 }
 
 // The number getters of a double or float cell used to read its ten-decimal text: 0.1 + 0.2
@@ -136,6 +140,8 @@ TEST(clsTField, DoubleAndFloatCellsGiveTheValueTheyHold) {
     constexpr double kTwo63 = 9223372036854775808.0;
     constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
     struct Case {
         const char* name;
         double value;
@@ -153,12 +159,12 @@ TEST(clsTField, DoubleAndFloatCellsGiveTheValueTheyHold) {
         {"negative half", -5.5, "-5.5", -5, -5, kU64Max - 4, -550},
         {"negative zero", -0.0, "-0", 0, 0, 0, 0},
         // The cents are the nearest double to the amount times 100.
-        {"2^53 + 2", 9007199254740994.0, "9007199254740994", 2, 9007199254740994,
+        {"2^53 + 2", 9007199254740994.0, "9007199254740994", kIntMax, 9007199254740994,
          9007199254740994u, 900719925474099456},
-        {"2^63", kTwo63, "9223372036854775808", -1, kI64Max, 9223372036854775808u, kI64Max},
-        {"1e20", 1e20, "100000000000000000000", -1, kI64Max, kU64Max, kI64Max},
-        {"infinity", kInf, "inf", -1, kI64Max, kU64Max, kI64Max},
-        {"-infinity", -kInf, "-inf", 0, kI64Min, 9223372036854775808u, kI64Min},
+        {"2^63", kTwo63, "9223372036854775808", kIntMax, kI64Max, 9223372036854775808u, kI64Max},
+        {"1e20", 1e20, "100000000000000000000", kIntMax, kI64Max, kU64Max, kI64Max},
+        {"infinity", kInf, "inf", kIntMax, kI64Max, kU64Max, kI64Max},
+        {"-infinity", -kInf, "-inf", kIntMin, kI64Min, 9223372036854775808u, kI64Min},
         {"NaN", kNaN, "nan", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -242,8 +248,10 @@ TEST(clsTField, AMoneyCellHoldsItsDigits) {
         {"92233720368547758.07", std::numeric_limits<std::int64_t>::max(), "92233720368547758.07"},
         {"-92233720368547758.08", std::numeric_limits<std::int64_t>::min(),
          "-92233720368547758.08"},
-        {"92233720368547758.08", 0, "0"},  // beyond: refused
-        {"0.005", 1, "0.01"},              // halves away from zero
+        // Beyond: the nearest money (once 0).
+        {"92233720368547758.08", std::numeric_limits<std::int64_t>::max(), "92233720368547758.07"},
+        {"-1e30", std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"},
+        {"0.005", 1, "0.01"},  // halves away from zero
         {"-0.005", -1, "-0.01"},
         {"12.50", 1250, "12.5"},
         {"1.5e3", 150000, "1500"},
@@ -261,6 +269,13 @@ TEST(clsTField, AMoneyCellHoldsItsDigits) {
         array.SetValueFromText(c.text, 0);
         EXPECT_EQ(std::string(array.GetString(0)), c.back);
     }
+    // An unsigned goes in exactly (2^53 + 1 once went through its double), the largest money
+    // beyond.
+    clsTField<clsCurrency> exact;
+    exact.SetValueFromU64(9007199254740993u, 0);
+    EXPECT_EQ(std::string(exact.GetString(0)), "9007199254740993");
+    exact.SetValueFromU64(kU64Max, 0);
+    EXPECT_EQ(exact.GetValue().GetValue(), std::numeric_limits<std::int64_t>::max());
     // Money passed between cells keeps its digits.
     clsTField<clsCurrency> from;
     from.SetValueFromText("1234567890123456.78", 0);
@@ -296,6 +311,9 @@ TEST(clsTField, DateGetterTakesNumbersAsDayNumbers) {
 
 // ---------------------------------------------------------------- setters
 
+// The integer cells take every kind of number by one rule: an unsigned past the int range is the
+// largest int, whose low bits a short and a char keep (once the unsigned's own low bits), and
+// money goes into a char as its whole amount, a code (once its text's first character).
 TEST(clsTField, EveryArgumentKindIntoEveryType) {
     // The text form after each setter, in the order of the columns below.
     struct Case {
@@ -307,9 +325,9 @@ TEST(clsTField, EveryArgumentKindIntoEveryType) {
         {'C', "70000", "-1", "1", "4294967361", "300.7", "737790.5", "12.38", "42.5"},
         {'D', "28/08/0191", "", "", "", "", "02/01/2020 12:00:00", "", ""},
         {'F', "70000", "-1", "1", "4294967361", "300.7", "737790.5", "12.375", "42.5"},
-        {'H', "p", "\xFF", "\x01", "A", ",", "\xFE", "1", "4"},
-        {'I', "4464", "-1", "1", "65", "300", "16894", "12", "42"},
-        {'L', "70000", "-1", "1", "65", "300", "737790", "12", "42"},
+        {'H', "p", "\xFF", "\x01", "\xFF", ",", "\xFE", "\f", "4"},
+        {'I', "4464", "-1", "1", "-1", "300", "16894", "12", "42"},
+        {'L', "70000", "-1", "1", "2147483647", "300", "737790", "12", "42"},
         {'S', "70000", "-1", "1", "4294967296", "300.700012207", "737790.5", "12.375", "42.5"},
         {'T', "70000", "\xFF", "1", "4294967361", "300.7", "02/01/2020 12:00:00", "12.375", "42.5"},
         {'U', "70000", "18446744073709551615", "1", "4294967361", "300", "737790", "12", "42"},
@@ -379,14 +397,17 @@ TEST(clsTField, UnsignedCellsReadTextAsIntCellsDo) {
             EXPECT_EQ(unsignedCell->GetU64(0), static_cast<std::uint64_t>(c.value));
         }
     }
-    // Where the cell cannot hold the value: 0, never wrapped ("-42" once held 2^64 - 42).
+    // Where the cell cannot hold the value, as it takes the number of a double: a negative one
+    // as its two's complement, one past 2^64 - 1 as 2^64 - 1 (both once 0).
     struct UCase {
         const char* text;
         std::uint64_t value;
     };
-    for (const UCase& c : {UCase{"-42", 0}, UCase{"-1e3", 0},
-                           UCase{"18446744073709551615", kU64Max}, UCase{"99999999999999999999", 0},
-                           UCase{"1e19", 10000000000000000000u}, UCase{"4294967296x", 0}}) {
+    for (const UCase& c :
+         {UCase{"-42", kU64Max - 41}, UCase{"-1e3", kU64Max - 999},
+          UCase{"18446744073709551615", kU64Max}, UCase{"99999999999999999999", kU64Max},
+          UCase{"1e19", 10000000000000000000u}, UCase{"4294967296x", 0}, UCase{"-1e30", 1ull << 63},
+          UCase{"nan", 0}}) {
         SCOPED_TRACE(c.text);
         clsTField<std::uint64_t> cell;
         cell.SetValueFromText(c.text, 0);
@@ -424,8 +445,9 @@ TEST(clsTField, TextAndMoneySetters) {
     clsTField<short> medium;
     medium.SetValueFromDouble(300.7, 0);
     EXPECT_EQ(medium.GetValue(), 300);
-    medium.SetValueFromText("70000", 0);  // beyond a short: 0, never its low 16 bits
-    EXPECT_EQ(medium.GetValue(), 0);
+    // Beyond a short: the low 16 bits of the int, as a double or an int goes in (once 0).
+    medium.SetValueFromText("70000", 0);
+    EXPECT_EQ(medium.GetValue(), 4464);
     medium.SetValueFromText("-32768", 0);
     EXPECT_EQ(medium.GetValue(), -32768);
 }

@@ -698,6 +698,55 @@ TEST(clsSqlRowSet, MoneyPassesAsItsCentsOnEveryPath) {
         }
 }
 
+// Money at the edge of its range through a number became 0: update T set C2=FN(C),C3=C*1 turned
+// 92233720368547758.07, -92233720368547758.08 and 92233720368547757.00 into 0, their doubles
+// lying past the cents 64 bits hold. A number, a text of one or an infinity beyond money's
+// range gives the nearest money; NaN, no money at all, 0.
+TEST(clsSqlRowSet, MoneyPastItsRangeIsTheNearestMoney) {
+    const std::string largest = "92233720368547758.07";
+    const std::string least = "-92233720368547758.08";
+    struct Case {
+        const char* amount;
+        std::string nearest;
+    };
+    const Case throughNumbers[] = {
+        {"92233720368547758.07", largest}, {"-92233720368547758.08", least},
+        {"92233720368547757.00", largest},  // its double lies past the largest money
+        {"-92233720368547757.00", least},  {"123.45", "123.45"},
+    };
+    for (const Case& c : throughNumbers) {
+        SCOPED_TRACE(c.amount);
+        queries::Archive db;
+        db.Table("T", "Id(+),C(C),C2(C),C3(C),X(T)", "X", {"''"});
+        tavrile::clsRowSet& t = db.Table("T");
+        t.SetTextFieldByName("C", c.amount, 0, -1);
+        ASSERT_EQ(db.Run("update T set C2=FN(C),C3=C*1"), 1);
+        for (const char* column : {"C2", "C3"})
+            EXPECT_EQ(std::string(t.GetCurrFieldByName(column, 0, -1).Format(false, false)),
+                      c.nearest)
+                << column;
+    }
+    const Case past[] = {{"1e30", largest}, {"-1e30", least},   {"inf", largest},
+                         {"-inf", least},   {"1e400", largest}, {"nan", "0.00"}};
+    queries::Archive db;
+    db.Table("T", "Id(+),C(C),F(F),X(T)", "X", {"''"});
+    tavrile::clsRowSet& t = db.Table("T");
+    for (const Case& c : past) {
+        SCOPED_TRACE(c.amount);
+        const auto money = [&t] {
+            return std::string(t.GetCurrFieldByName("C", 0, -1).Format(false, false));
+        };
+        t.SetTextFieldByName("C", c.amount, 0, -1);
+        EXPECT_EQ(money(), c.nearest) << "a text";
+        t.SetTextFieldByName("X", c.amount, 0, -1);
+        EXPECT_EQ(std::string(t.GetCurrFieldByName("X", 0, -1).Format(false, false)), c.nearest)
+            << "a text cell's money";
+        t.SetTextFieldByName("F", c.amount, 0, -1);
+        ASSERT_EQ(db.Run("update T set C=F"), 1);
+        EXPECT_EQ(money(), c.nearest) << "a double";
+    }
+}
+
 // A date with a time copied by a statement lost a millisecond through its day number:
 // update T set D2=D and UpdateField made 23:59:59 23:59:58.999, 12:34:56.789 12:34:56.788 and
 // 00:00:00.001 00:00:00 (where D=D2 then missed the row); a formula column T.D read by
