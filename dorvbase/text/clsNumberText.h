@@ -64,6 +64,11 @@ public:
     // are not all 0 give kInexact.
     Fit ToScaled(int decimals, std::int64_t& value, bool exact = false) const;
 
+    // The value exactly as scaled / 10^places with places 0 to 19, the fraction's trailing zeros
+    // dropped (the sign is IsNegative): false for no number, NaN, an infinity, and a value whose
+    // digits do not fit (scaled 2^64 or more, more than 19 places).
+    bool ToDecimal(std::uint64_t& scaled, int& places) const;
+
     // The value truncated toward zero and clamped to [low, high]; 0 for no number and NaN.
     // For readers that must give a value, never a refusal (a getter).
     std::int64_t ClampedInteger(std::int64_t low, std::int64_t high) const;
