@@ -395,6 +395,37 @@ clsNumberText::Fit clsNumberText::ToScaled(int decimals, std::int64_t& value, bo
     return Fit::kOk;
 }
 
+bool clsNumberText::ToDecimal(std::uint64_t& scaled, int& places) const {
+    if (kind_ == Kind::kWhole) {
+        scaled = mantissa_;
+        places = 0;
+        return true;
+    }
+    std::uint64_t mantissa = 0;
+    std::int64_t exponent = 0;
+    if (!Small(mantissa, exponent)) {
+        // More than 19 significant digits: a whole number below 2^64 alone fits.
+        if (kind_ != Kind::kDecimal) return false;
+        const Part part = IntegerPart(0);
+        if (part.overflow || part.dropped) return false;
+        scaled = part.magnitude;
+        places = 0;
+        return true;
+    }
+    while (exponent < 0 && mantissa % 10 == 0 && mantissa != 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    if (mantissa == 0) exponent = 0;
+    if (exponent < -kSmallDigits) return false;
+    if (exponent > 0 &&
+        (exponent > kSmallDigits || __builtin_mul_overflow(mantissa, kPow10[exponent], &mantissa)))
+        return false;
+    scaled = mantissa;
+    places = exponent < 0 ? static_cast<int>(-exponent) : 0;
+    return true;
+}
+
 std::int64_t clsNumberText::ClampedInteger(std::int64_t low, std::int64_t high) const {
     if (!IsNumber() || kind_ == Kind::kNaN) return 0;
     std::int64_t value = 0;

@@ -66,6 +66,11 @@ public:
     // are not all 0 give kInexact.
     Fit ToScaled(int decimals, std::int64_t& value, bool exact = false) const;
 
+    // The value exactly as scaled / 10^places with places 0 to 19, the fraction's trailing zeros
+    // dropped (the sign is IsNegative): false for no number, NaN, an infinity, and a value whose
+    // digits do not fit (scaled 2^64 or more, more than 19 places).
+    bool ToDecimal(std::uint64_t& scaled, int& places) const;
+
     // Readers that must give a value, never a refusal (a cell, a getter): each gives 0 for no
     // number and NaN, and an infinity at the end of its sign.
 

@@ -6,7 +6,8 @@
 // code); any other pair meets as the rule says: a text (or a char, as its one-character text)
 // meets a number as the number it reads as and a date as the date it reads as; numbers,
 // money (by its amount), bools (0 and 1) and dates (by their day number and fraction, the
-// empty date 0) compare as numbers, by value and exactly (money of a fraction by its double).
+// empty date 0) compare as numbers, by value and exactly (money to the cent, and against a
+// double as the double nearest it).
 // A formula cell compares by its value in its own kind: a number, a text or a date.
 #pragma once
 
@@ -46,7 +47,7 @@ inline Number NumberOf(const dorvbase::clsCurrency& value) {
     const int decimals = value.GetDecimals();
     if (decimals < 0 || decimals >= dorvbase::clsCurrency::MaxDigits)
         return Number::Floating(value.Double());
-    return Number::Money(value.GetValue(), dorvbase::DorvPow10[decimals], value.Double());
+    return Number::Money(value.GetValue(), decimals, value.Double());
 }
 
 // use(value) with a value of an element type, or of the rule's own (Number, Day, a text), as

@@ -209,7 +209,7 @@ template <class T>
 int clsFieldCollection<T>::CompareTrusted(const clsField* other) const {
     if (!other) return 1;
     if (const auto* same = dynamic_cast<const clsFieldCollection<T>*>(other))
-        return elements_.Compare(same->elements_);
+        return clsFieldValue<T>::CompareArrays(elements_, same->elements_);
     return CompareAcross(*this, *other);
 }
 

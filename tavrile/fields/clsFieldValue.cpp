@@ -382,6 +382,18 @@ int clsFieldValue<T>::Compare(const T& a, const T& b) {
 }
 
 template <class T>
+int clsFieldValue<T>::CompareArrays(const dorvbase::clsPCollection<T>& a,
+                                    const dorvbase::clsPCollection<T>& b) {
+    const T* const* x = a.Items();  // no empty slots
+    const T* const* y = b.Items();
+    for (int e = 0; e < a.Count(); ++e) {
+        if (e == b.Count()) return 1;
+        if (const int c = Compare(*x[e], *y[e])) return c;
+    }
+    return b.Count() > a.Count() ? -1 : 0;
+}
+
+template <class T>
 dorvbase::clsVariant* clsFieldValue<T>::NewVariant(const clsField& cell, int idx) {
     if constexpr (std::same_as<T, clsString>) {
         return new dorvbase::clsVariantString(cell.GetString(idx));

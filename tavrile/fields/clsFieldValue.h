@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
@@ -68,6 +69,10 @@ public:
     // -1, 0 or 1. Numbers by value (a NaN on either side gives -1), money exactly across
     // decimals, dates chronologically, texts ignoring letter case.
     static int Compare(const T& a, const T& b);
+    // -1, 0 or 1 of two arrays, element by element by Compare (so a NaN element meets nothing),
+    // a proper prefix first.
+    static int CompareArrays(const dorvbase::clsPCollection<T>& a,
+                             const dorvbase::clsPCollection<T>& b);
 
     // The variant kind of T filled through the cell's getters at idx; null for char, short and
     // float. The caller owns it.

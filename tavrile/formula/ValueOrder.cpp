@@ -2,10 +2,10 @@
 // Numbers compared exactly, and texts read as numbers and as dates.
 #include "tavrile/formula/ValueOrder.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "dorvbase/text/clsNumberText.h"
@@ -17,8 +17,16 @@ using dorvbase::clsString;
 
 namespace {
 
-constexpr double kTwo53 = 9007199254740992.0;
 constexpr double kTwo64 = 18446744073709551616.0;
+constexpr int kPlaces = 19;  // the most places of a decimal
+
+// 10^0 to 10^19.
+constexpr auto kPow10 = [] {
+    std::array<std::uint64_t, kPlaces + 1> powers{};
+    powers[0] = 1;
+    for (int i = 1; i <= kPlaces; ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
 
 // Two integers given by sign and magnitude (a zero of either sign is 0).
 std::partial_ordering CompareIntegers(bool negA, std::uint64_t a, bool negB, std::uint64_t b) {
@@ -41,6 +49,30 @@ std::partial_ordering IntegerAgainstFloating(bool neg, std::uint64_t magnitude, 
     return 0.0 <=> d - whole;
 }
 
+// An exact number's integer part and its fraction in units of 10^-19 (fits 64 bits).
+struct ExactParts {
+    bool negative;  // below 0
+    std::uint64_t whole;
+    std::uint64_t fraction;
+};
+
+ExactParts PartsOf(const Number& n) {
+    if (n.kind == Number::Kind::kInteger) return {n.negative && n.magnitude != 0, n.magnitude, 0};
+    const std::uint64_t scale = kPow10[n.places];
+    return {n.negative, n.magnitude / scale, n.magnitude % scale * kPow10[kPlaces - n.places]};
+}
+
+// Two exact numbers, at least one a decimal.
+std::partial_ordering CompareExact(const Number& a, const Number& b) {
+    const ExactParts x = PartsOf(a);
+    const ExactParts y = PartsOf(b);
+    if (x.negative != y.negative)
+        return x.negative ? std::partial_ordering::less : std::partial_ordering::greater;
+    const std::strong_ordering order =
+        x.whole != y.whole ? x.whole <=> y.whole : x.fraction <=> y.fraction;
+    return x.negative ? 0 <=> order : order;
+}
+
 }  // namespace
 
 std::partial_ordering CompareNumbers(const Number& a, const Number& b) {
@@ -48,25 +80,29 @@ std::partial_ordering CompareNumbers(const Number& a, const Number& b) {
     if (a.kind == Kind::kFloating && b.kind == Kind::kFloating) return a.floating <=> b.floating;
     if (a.kind == Kind::kInteger && b.kind == Kind::kInteger)
         return CompareIntegers(a.negative, a.magnitude, b.negative, b.magnitude);
-    if (a.kind == Kind::kInteger)
-        return IntegerAgainstFloating(a.negative, a.magnitude, b.floating);
-    return 0 <=> IntegerAgainstFloating(b.negative, b.magnitude, a.floating);
+    // A decimal meets a floating value as its double.
+    if (a.kind == Kind::kFloating)
+        return b.kind == Kind::kInteger
+                   ? 0 <=> IntegerAgainstFloating(b.negative, b.magnitude, a.floating)
+                   : a.floating <=> b.floating;
+    if (b.kind == Kind::kFloating)
+        return a.kind == Kind::kInteger
+                   ? IntegerAgainstFloating(a.negative, a.magnitude, b.floating)
+                   : a.floating <=> b.floating;
+    return CompareExact(a, b);
 }
 
 Number NumberOfText(const clsString& text) {
-    using Fit = dorvbase::clsNumberText::Fit;
     const dorvbase::clsNumberText number(std::string_view(text.c_str(), text.Length()));
+    std::uint64_t scaled = 0;
+    int places = 0;
     double d = 0;
-    number.ToDouble(d);  // 0 for a text that is no number
-    // Below 2^53 a double holds every whole number; above, the digits themselves decide.
-    if (std::fabs(d) >= kTwo53 && std::trunc(d) == d) {
-        std::uint64_t magnitude = 0;
-        if (number.ToUnsigned(magnitude, true) == Fit::kOk) return Number::Unsigned(magnitude);
-        std::int64_t value = 0;
-        if (number.ToInteger(std::numeric_limits<std::int64_t>::min(), 0, value, true) == Fit::kOk)
-            return Number::Integer(value);
+    if (!number.ToDecimal(scaled, places)) {
+        number.ToDouble(d);  // 0 for a text that is no number
+        return Number::Floating(d);
     }
-    return Number::Floating(d);
+    if (places != 0) number.ToDouble(d);
+    return Number::Decimal(number.IsNegative(), scaled, places, d);
 }
 
 Day DayOfText(const clsString& text) {

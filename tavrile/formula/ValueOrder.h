@@ -19,28 +19,45 @@
 
 namespace tavrile {
 
-// A number as the rule compares it: an integer of either sign exactly, or a floating value.
+// A number as the rule compares it: an exact one (an integer of either sign, or a decimal of
+// up to 19 places whose digits fit 64 bits: money, a text or a literal as written), or a
+// floating value. Two exact numbers compare exactly; a decimal meets a floating value as the
+// double nearest it, so that money of 0.10 and the text 0.1 equal the double 0.1.
 struct Number {
-    enum class Kind : unsigned char { kInteger, kFloating };
+    enum class Kind : unsigned char { kInteger, kFloating, kDecimal };
 
     static Number Integer(std::int64_t value) {
-        return {
-            Kind::kInteger, value < 0,
-            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value),
-            0};
+        return Whole(value < 0, value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                          : static_cast<std::uint64_t>(value));
     }
-    static Number Unsigned(std::uint64_t value) { return {Kind::kInteger, false, value, 0}; }
-    static Number Floating(double value) { return {Kind::kFloating, false, 0, value}; }
-    // Money of scaled value amount * scale (scale 10^decimals), amount its double: a whole
-    // amount exactly, any other as that double.
-    static Number Money(std::int64_t scaled, std::int64_t scale, double amount) {
-        return scaled % scale == 0 ? Integer(scaled / scale) : Floating(amount);
+    static Number Unsigned(std::uint64_t value) { return Whole(false, value); }
+    // The integer of sign and magnitude (-0 is 0).
+    static Number Whole(bool negative, std::uint64_t magnitude) {
+        return {Kind::kInteger, negative, 0, magnitude, 0};
+    }
+    static Number Floating(double value) { return {Kind::kFloating, false, 0, 0, value}; }
+    // The decimal scaled / 10^places (places 0 to 19), negative or not, nearest its double:
+    // its fraction's trailing zeros dropped, an integer when none is left.
+    static Number Decimal(bool negative, std::uint64_t scaled, int places, double nearest) {
+        while (places > 0 && scaled % 10 == 0) {
+            scaled /= 10;
+            --places;
+        }
+        if (places == 0) return Whole(negative, scaled);
+        return {Kind::kDecimal, negative, static_cast<unsigned char>(places), scaled, nearest};
+    }
+    // Money of scaled value with decimals (0 to 18), amount its double: to the cent.
+    static Number Money(std::int64_t scaled, int decimals, double amount) {
+        const auto magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
+                                          : static_cast<std::uint64_t>(scaled);
+        return Decimal(scaled < 0, magnitude, decimals, amount);
     }
 
     Kind kind;
-    bool negative;            // kInteger: below 0
-    std::uint64_t magnitude;  // kInteger
-    double floating;          // kFloating
+    bool negative;            // kInteger, kDecimal: below 0 (kInteger: -0 is 0)
+    unsigned char places;     // kDecimal: digits after the point, 1 to 19
+    std::uint64_t magnitude;  // kInteger: the value's; kDecimal: the value's times 10^places
+    double floating;          // kFloating: the value; kDecimal: the double nearest it
 };
 
 // A date as the rule compares it: its day number and fraction of the day, 0 for the empty date
@@ -49,12 +66,15 @@ struct Day {
     double days;
 };
 
-// The order of two numbers, exactly; unordered when either is a NaN.
+// The order of two numbers: exact ones exactly, a floating value against a floating value or
+// an integer exactly and against a decimal by the decimal's double; unordered when either is a
+// NaN.
 std::partial_ordering CompareNumbers(const Number& a, const Number& b);
 
 // A text read as a number by the library's one reader (dorvbase::clsNumberText), as the
-// formula language reads a text's number: the nearest double, and a whole number of more digits
-// than a double holds exactly as written; 0 for a text that is no number.
+// formula language reads a text's number: exactly where its digits fit (a whole number below
+// 2^64, a decimal of up to 19 significant digits and 19 places), else the nearest double; 0 for a
+// text that is no number.
 Number NumberOfText(const dorvbase::clsString& text);
 
 // A text read as a date, as a date cell reads it (clsDateTime::TokenDate); the empty date for a

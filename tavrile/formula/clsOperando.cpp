@@ -270,8 +270,7 @@ dorvbase::clsCurrency clsOperando::GetMoney() const {
 }
 
 Number clsOperando::MoneyNumber() const {
-    return Number::Money(static_cast<std::int64_t>(exact_), dorvbase::DorvPow10[decimals_],
-                         number_);
+    return Number::Money(static_cast<std::int64_t>(exact_), decimals_, number_);
 }
 
 // Numbers keep the text buffer for the slot's next text.

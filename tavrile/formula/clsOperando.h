@@ -55,8 +55,10 @@ public:
     clsOperando& SetIntegerLiteral(std::uint64_t u);
     // Keeps the n bytes at text as the way this number (a literal) was written: a text on the
     // left of a comparison meets it as written (the text "1.0" equals the literal 1.0, the text
-    // "1" does not), as the where clause reads such a constant for a text column. Every other
-    // view, the printed form included, sees the number; any change of the value drops it.
+    // "1" does not), as the where clause reads such a constant for a text column, and any other
+    // comparison reads it as written (9007199254740991.99 is no double's value, but money's).
+    // Every other view, the printed form included, sees the number; any change of the value
+    // drops it.
     void SetWritten(const char* text, int n);
     // Whether n decimal digits at digits print as written, so that SetWritten keeps nothing:
     // at most 15 of them, without a leading zero ("0" alone aside).
@@ -76,7 +78,7 @@ public:
     // A money cell's value: the number of its amount, marked as money, its scaled value and
     // decimals kept whole (GetMoney). It prints as the money cell's text (its digits, trailing
     // zeros of the decimals cut) and computes as the number (arithmetic gives a plain number);
-    // a whole amount compares exactly. Copies keep the mark, every other setter clears it.
+    // it compares to the cent. Copies keep the mark, every other setter clears it.
     void SetMoney(const dorvbase::clsCurrency& money);
 
     // Views
@@ -108,9 +110,9 @@ public:
     // Numbers and texts become the number floor(GetDouble()); unsigned and null stay.
     void SetInt();
     // use(value) with the value as the one order of values reads it (ValueOrder.h), and its
-    // result: a date a Day (the empty date day 0); a number a Number (a whole one exactly, an
-    // integer literal as written, whole money too), an unsigned integer one too, a cell range
-    // its GetDouble; a text, and null, its text.
+    // result: a date a Day (the empty date day 0); a number a Number (a whole one exactly, a
+    // literal as written, money to the cent), an unsigned integer one too, a cell range its
+    // GetDouble; a text, and null, its text.
     template <class Use>
     decltype(auto) WithOrderValue(Use&& use) const;
 
@@ -130,17 +132,19 @@ public:
     // Comparison: a text on the left decides, as the formula language's rule says: the right
     // operand's text form against it (a literal as written, SetWritten), letter case ignored;
     // any other pair by the one order of values (ValueOrder.h): an unsigned integer, a number
-    // and a text by value (a text read as the number it holds), a date (SetDate) against a text
+    // and a text by value (a text read as the number it holds, money to the cent, a literal as
+    // written, each against a double as the double nearest it), a date (SetDate) against a text
     // as dates (a text that is no date as the empty date) and against a number by its day
     // number (the empty date 0), on either side. A cell range reads as a number, a null right as
     // 0; a null left gives less. A NaN met as a number orders with nothing (unordered): of the
     // six operators only != holds for it. The six operators are false when either side is null.
     std::partial_ordering Compare(const clsOperando& right) const {
         // Inline: a row loop compares every row; two plain numbers need nothing more, unless
-        // their doubles are equal and an integer literal's exact value may tell them apart.
+        // their doubles are equal and a literal's exact value may tell them apart.
         if (type_ == kNumber && right.type_ == kNumber && mark_ == Mark::kNone &&
             right.mark_ == Mark::kNone &&
-            (number_ != right.number_ || unsigned_ == right.unsigned_)) [[likely]]
+            (number_ != right.number_ ||
+             (unsigned_ == right.unsigned_ && text_.IsEmpty() && right.text_.IsEmpty()))) [[likely]]
             return number_ <=> right.number_;
         return CompareKinds(right);
     }
@@ -168,8 +172,7 @@ private:
     void SetUnsigned(std::uint64_t u);
     bool Truth(bool unsignedDomain) const;  // the operand as a truth value of the domain
     std::partial_ordering CompareKinds(const clsOperando& right) const;
-    // The money's amount as the one order reads it: a whole amount exactly, any other its
-    // number.
+    // The money's amount as the one order reads it: to the cent.
     Number MoneyNumber() const;
     void TakeNull(const clsOperando& null);  // becomes a copy of the null value null
 
@@ -197,6 +200,7 @@ decltype(auto) clsOperando::WithOrderValue(Use&& use) const {
     switch (type_) {
         case kNumber:  // an integer literal keeps its exact value as its unsigned view
             if (mark_ == Mark::kMoney) return use(MoneyNumber());
+            if (!text_.IsEmpty()) return use(NumberOfText(text_));  // a literal as written
             return use(static_cast<double>(unsigned_) == number_ ? Number::Unsigned(unsigned_)
                                                                  : Number::Floating(number_));
         case kUnsigned:

@@ -159,7 +159,8 @@ void clsParser::EndHold() {
     if (--holds_ > 0) return;
     for (std::size_t i = 0; i < heldCount_; ++i)
         if (clsParser** heldBy = held_[i].heldBy) *heldBy = nullptr;
-    heldCount_ = 0;  // the values keep their room for the next hold
+    heldCount_ = 0;
+    std::vector<HeldValue>().swap(held_);  // a sort of a million rows held as many
 }
 
 void clsParser::Hold(clsParser*& heldBy, std::uint32_t& at, const clsOperando& value) {

@@ -105,10 +105,12 @@ public:
     // Held values: while a hold is under way, a formula cell of a row in its slot computes its
     // value once and gives that value at every later read, for a reader that reads each value
     // several times and changes no row meanwhile (a join: its sort, then its merge). Holds
-    // nest; when the outermost ends, every cell computes again at its next read.
+    // nest; when the outermost ends, every cell computes again at its next read, and the
+    // values held go, with the room they took.
     void BeginHold() { ++holds_; }
     void EndHold();
     bool Holding() const { return holds_ > 0; }
+    std::size_t HeldRoom() const { return held_.capacity(); }  // values room: 0 between holds
     // Notes a cell that now holds value: heldBy, the cell's own, becomes this parser and goes
     // back to null when the outermost hold ends; at is the note's place, for Held and Unhold.
     void Hold(clsParser*& heldBy, std::uint32_t& at, const clsOperando& value);
@@ -389,6 +391,7 @@ private:
     };
     int holds_ = 0;                // holds under way
     std::vector<HeldValue> held_;  // the first heldCount_ noted; the rest kept for their room
+                                   // until the outermost hold ends
     std::size_t heldCount_ = 0;
     clsOperando holdBuffer_;  // HoldBuffer
 };

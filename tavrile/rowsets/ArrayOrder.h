@@ -30,17 +30,18 @@ inline std::uint64_t DoubleOrder(double value) {
 }
 
 // A number's place in CompareNumbers' order as 64 bits, from 1 up: equal numbers have one
-// place, and a number below another no higher place (integers past 2^53 share the places of
-// their doubles: see HasOwnPlace). A NaN's place is 0.
+// place, and a number below another no higher place (integers past 2^53 and decimals share the
+// places of their doubles: see HasOwnPlace). A NaN's place is 0.
 inline std::uint64_t NumberPlace(const Number& number) {
-    if (number.kind == Number::Kind::kFloating) return DoubleOrder(number.floating);
+    if (number.kind != Number::Kind::kInteger) return DoubleOrder(number.floating);
     const auto magnitude = static_cast<double>(number.magnitude);
     return DoubleOrder(number.negative ? -magnitude : magnitude);  // at least that of -infinity
 }
 
 // Whether no number of another value has number's place.
 inline bool HasOwnPlace(const Number& number) {
-    return number.kind != Number::Kind::kInteger || number.magnitude <= 1ull << 53;
+    return number.kind == Number::Kind::kFloating ||
+           (number.kind == Number::Kind::kInteger && number.magnitude <= 1ull << 53);
 }
 
 // The elements of an array written as one number whose order is the arrays' order as far as

@@ -303,11 +303,12 @@ public:
                          bool fromNext, bool setCurrent);
     // A row matches when its cell in column compares equal to the probe (CompareFields).
     int FindRowByColumn(int column, const clsField* cell, bool fromNext, bool setCurrent);
+    // The text is read as a cell of the column's letter reads it (a formula column's: a text).
     int FindRowByColumn(int column, const dorvbase::clsString& text, bool fromNext,
                         bool setCurrent);
     int FindRowByColumn(int column, int value, bool fromNext, bool setCurrent);
     int FindRowByName(const dorvbase::clsString& name, int value, bool fromNext, bool setCurrent);
-    // The text is probed as a number in an "H", "I" or "L" column, else as a text.
+    // FindRowByColumn with the column of name.
     int FindRowByName(const dorvbase::clsString& name, const dorvbase::clsString& text,
                       bool fromNext, bool setCurrent);
     // A row matches when its column texts equal the listed ones in order (TestFieldValues).
@@ -382,6 +383,10 @@ public:
     // cursor becomes 0. False, the rows unmoved and the cursor kept, when a name is no column.
     bool Sort(const dorvbase::clsString& order);
     int Test(const clsRow* a, const clsRow* b) const;  // TestRows
+    // -1, 0 or 1 of rows a and b in column as Sort orders them: a NaN (an array's element too)
+    // one value before every number, a formula by its value; the equality of DistinctRows and
+    // CreateSum, whose rows this order brings together. A missing cell comes first.
+    int CompareInOrder(const clsRow& a, const clsRow& b, int column) const;
     const dorvbase::clsCInts& GetSortKeys() const { return sortKeys_; }
 
     // Formula variables (clsRowSetVariables.cpp)
@@ -501,9 +506,9 @@ public:
     int UpdateField(const dorvbase::clsString& field, const dorvbase::clsString& formula,
                     bool allRows, bool flag, bool numbering, const dorvbase::clsCInts& rows);
     // Sorts by keys and valueField, then marks deleted every row equal in the key columns
-    // ("*" or "": all) to the live row before it, appending its valueField text to that row's
-    // after separator. Without allRows only the listed rows take part. The slot count after
-    // the empty slots closed up.
+    // ("*" or "": all) to the live row before it (CompareInOrder: a NaN equals a NaN alone),
+    // appending its valueField text to that row's after separator. Without allRows only the listed
+    // rows take part. The slot count after the empty slots closed up.
     int DistinctRows(const dorvbase::clsString& keys, const dorvbase::clsString& valueField,
                      const dorvbase::clsString& separator, bool allRows,
                      const dorvbase::clsCInts& rows);

@@ -88,7 +88,8 @@ KeyCompare CompareOfLetter(char letter) {
         using T = typename decltype(type)::type;
         if (IsArrayLetter(letter))
             return [](const clsField& mine, const clsField& theirs) {
-                return static_cast<const clsFieldCollection<T>&>(mine).Elements().Compare(
+                return clsFieldValue<T>::CompareArrays(
+                    static_cast<const clsFieldCollection<T>&>(mine).Elements(),
                     static_cast<const clsFieldCollection<T>&>(theirs).Elements());
             };
         return [](const clsField& mine, const clsField& theirs) {
@@ -514,6 +515,17 @@ private:
     std::deque<clsOperando> values_;       // the formula keys' values
 };
 
+// Sorts [first, last) by less: by std::sort, or where mixed says that less may be no strict
+// weak order (two decimals apart, each equal to one double: money or texts beside doubles) by
+// std::stable_sort, which never reads past the range whatever less says.
+template <class It, class Less>
+void SortBy(It first, It last, Less less, bool mixed) {
+    if (mixed)
+        std::stable_sort(first, last, less);
+    else
+        std::sort(first, last, less);
+}
+
 // One key of a group's rows as atoms of a domain (A: Number, a text's address, money or a
 // date), each row's elements in order.
 class KeyAtoms {
@@ -526,9 +538,13 @@ public:
     virtual void SortRows(std::vector<std::uint32_t>& rows) const = 0;
     // Whether row i's key holds or reads as a NaN: it equals nothing.
     bool HasNaN(std::size_t i) const { return nan_[i] != 0; }
+    // Whether the atoms hold decimals and floating values both (see SortBy).
+    bool Mixed() const { return decimals_ && floatings_; }
 
 protected:
-    std::vector<char> nan_;  // per row
+    std::vector<char> nan_;   // per row
+    bool decimals_ = false;   // a Number atom of Number::Kind::kDecimal
+    bool floatings_ = false;  // one of Number::Kind::kFloating
 };
 
 template <class A>
@@ -573,7 +589,7 @@ public:
             if constexpr (std::same_as<A, Number>)
                 SortByLeadingPlaces(rows);
             else
-                std::sort(rows.begin(), rows.end(), less);
+                SortBy(rows.begin(), rows.end(), less, Mixed());
             return;
         }
         // One atom a row, row i's at i: sorted beside their rows, in one array.
@@ -584,8 +600,10 @@ public:
         std::vector<std::pair<A, std::uint32_t>> sorted;
         sorted.reserve(rows.size());
         for (const std::uint32_t row : rows) sorted.emplace_back(atoms_[row], row);
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const auto& a, const auto& b) { return CompareAtoms(a.first, b.first) < 0; });
+        SortBy(
+            sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return CompareAtoms(a.first, b.first) < 0; },
+            Mixed());
         for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = sorted[i].second;
     }
 
@@ -610,11 +628,14 @@ private:
             placed.push_back({count > 0 ? NumberPlace(atoms_[begin]) : 0,
                               ownPlaces && count > 1 ? NumberPlace(atoms_[begin + 1]) : 0, row});
         }
-        std::sort(placed.begin(), placed.end(), [this](const Placed& a, const Placed& b) {
-            if (a.first != b.first) return a.first < b.first;
-            if (a.second != b.second) return a.second < b.second;
-            return Compare(a.row, *this, b.row) < 0;
-        });
+        SortBy(
+            placed.begin(), placed.end(),
+            [this](const Placed& a, const Placed& b) {
+                if (a.first != b.first) return a.first < b.first;
+                if (a.second != b.second) return a.second < b.second;
+                return Compare(a.row, *this, b.row) < 0;
+            },
+            Mixed());
         for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = placed[i].row;
     }
 
@@ -669,6 +690,8 @@ private:
     void Append(const Number& number) {
         nanRow_ =
             nanRow_ || (number.kind == Number::Kind::kFloating && std::isnan(number.floating));
+        decimals_ = decimals_ || number.kind == Number::Kind::kDecimal;
+        floatings_ = floatings_ || number.kind == Number::Kind::kFloating;
         atoms_.push_back(number);
     }
 
@@ -723,8 +746,10 @@ public:
         const auto less = [this](std::uint32_t a, std::uint32_t b) {
             return CompareRows(a, *this, b) < 0;
         };
+        const bool mixed =
+            std::any_of(keys_.begin(), keys_.end(), [](const auto& key) { return key->Mixed(); });
         if (!std::is_sorted(order_.begin(), order_.end(), less))
-            std::sort(order_.begin(), order_.end(), less);
+            SortBy(order_.begin(), order_.end(), less, mixed);
     }
 
     std::size_t Count() const { return order_.size(); }

@@ -184,7 +184,7 @@ int clsRowSet::DistinctRows(const clsString& keys, const clsString& valueField,
             continue;
         const bool duplicate =
             head && std::all_of(keyColumns.begin(), keyColumns.end(),
-                                [&](int k) { return row->CompareFields(k, head, k) == 0; });
+                                [&](int k) { return CompareInOrder(*row, *head, k) == 0; });
         if (!duplicate) {
             head = row;
             continue;
@@ -363,7 +363,7 @@ int clsRowSet::CreateSum(const clsString& name, const clsString& table, const cl
             if (!row) continue;
             bool newGroup = !output;
             for (int k = 0; k < groups && !newGroup; ++k)
-                newGroup = row->CompareFields(k, output, k) != 0;
+                newGroup = result->CompareInOrder(*row, *output, k) != 0;
             if (newGroup) {
                 if (output) writeTotals();
                 output = GetBaseRowSet()->NewLocalDataRow();

@@ -201,9 +201,10 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
 // a text, so that the one order of values reads it whole (NumberOfText), as a braced formula
 // reads its literal.
 char ConstantLetter(char letter, const clsString& text) {
-    if (ElementLetter(letter) != 'F' || NumberOfText(text).kind != Number::Kind::kInteger)
-        return letter;
-    return 'T';
+    if (ElementLetter(letter) != 'F') return letter;
+    const Number number = NumberOfText(text);
+    constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;
+    return number.kind == Number::Kind::kInteger && number.magnitude >= kTwo53 ? 'T' : letter;
 }
 
 bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsString& token,

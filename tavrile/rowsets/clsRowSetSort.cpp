@@ -596,6 +596,11 @@ int clsRowSet::Test(const clsRow* a, const clsRow* b) const {
     return TestRows(a, b);
 }
 
+int clsRowSet::CompareInOrder(const clsRow& a, const clsRow& b, int column) const {
+    return CompareInLetter(a.GetFieldByColumn(column), b.GetFieldByColumn(column),
+                           tableInfo_.GetFieldTypeByColumn(column));
+}
+
 int TestRows(const clsRow* a, const clsRow* b) {
     // 1. The same row, no row set or no keys.
     if (a == b) return 0;
@@ -610,8 +615,7 @@ int TestRows(const clsRow* a, const clsRow* b) {
     for (int k = 0; k < keys.Count(); ++k) {
         const int key = *keys[k];
         const int column = key > 0 ? key - 1 : -key - 1;
-        const int order = CompareInLetter(a->GetFieldByColumn(column), b->GetFieldByColumn(column),
-                                          set->TableInfo().GetFieldTypeByColumn(column));
+        const int order = set->CompareInOrder(*a, *b, column);
         if (order != 0) return key > 0 ? order : -order;
     }
     return 0;

@@ -4,8 +4,10 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/fields/clsTField.h"
 
@@ -312,9 +314,11 @@ int clsRowSet::FindRowByColumn(int column, const clsField* cell, bool fromNext, 
 }
 
 int clsRowSet::FindRowByColumn(int column, const clsString& text, bool fromNext, bool setCurrent) {
-    clsTField<clsString> probe;
-    probe.SetValue(text);
-    return FindRowByColumn(column, &probe, fromNext, setCurrent);
+    // The text read as a cell of the column reads it, as a keyed write reads its key: "0.1"
+    // names the float a float cell makes of it.
+    const std::unique_ptr<clsField> probe(NewPlainCell(GetFieldTypeByColumn(column)));
+    probe->SetValueFromText(text, 0);
+    return FindRowByColumn(column, probe.get(), fromNext, setCurrent);
 }
 
 int clsRowSet::FindRowByColumn(int column, int value, bool fromNext, bool setCurrent) {
@@ -329,18 +333,7 @@ int clsRowSet::FindRowByName(const clsString& name, int value, bool fromNext, bo
 
 int clsRowSet::FindRowByName(const clsString& name, const clsString& text, bool fromNext,
                              bool setCurrent) {
-    const int column = GetLocalFieldColumn(name);
-    switch (GetFieldTypeByColumn(column)) {
-        case 'H':
-        case 'I':
-        case 'L': {
-            int value = 0;  // read as an int cell reads it
-            text.AssignTo(value);
-            return FindRowByColumn(column, value, fromNext, setCurrent);
-        }
-        default:
-            return FindRowByColumn(column, text, fromNext, setCurrent);
-    }
+    return FindRowByColumn(GetLocalFieldColumn(name), text, fromNext, setCurrent);
 }
 
 int clsRowSet::FindRow(const dorvbase::clsCStrings& values, bool fromNext, bool setCurrent) {

@@ -5,10 +5,11 @@
 // of such numbers), set as texts and pushed through every path a value takes: the getters, an
 // update, UpdateField, a column filled from a formula, a formula column's getters, a join
 // result, the plain and the braced where against a constant and against another cell, a sort,
-// a save and load, the keys of a keyed write and a table linked through the SQLite driver; then
-// by those paths one after another, a script's field assignment and retypes and back. Each value
-// arrives as itself, or the path refuses it and tells why. Numbers of every kind (money, doubles,
-// texts, dates' days) at the integer letters' edges go into L, I, U, H and B by one rule.
+// a lookup by text, CountRows, DistinctRows, a save and load, the keys of a keyed write and a
+// table linked through the SQLite driver; then by those paths one after another, a script's
+// field assignment and retypes and back. Each value arrives as itself, or the path refuses it
+// and tells why. Numbers of every kind (money, doubles, texts, dates' days) at the integer
+// letters' edges go into L, I, U, H and B by one rule.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -51,7 +52,7 @@ const Values kValues[] = {
       "0.1", "3.14", "nan", "inf", "-inf"}},
     {'C',
      {"0", "0.01", "-0.01", "0.1", "92233720368547758.07", "-92233720368547758.08",
-      "9007199254740993", "9007199254740991.99"}},
+      "9007199254740993", "9007199254740991.99", "9007199254740992.01"}},
     {'D',
      {"", "01/01/0001 00:00:00.001", "31/12/9999 23:59:59.999", "29/02/2024 00:00:00.001",
       "15/06/2024 23:59:59.999", "01/01/2000"}},
@@ -223,6 +224,20 @@ int OrderOf(char type, bool formula, const std::string& a, const std::string& b)
             return sign(x, y);
         }
     }
+}
+
+// The number of distinct values among exact (of type) as DistinctRows collapses them: by
+// SameValue, but a NaN is one value.
+int DistinctCount(char type, const std::vector<std::string>& exact) {
+    int count = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        bool seen = false;
+        for (std::size_t j = 0; j < i && !seen; ++j)
+            seen = SameValue(type, exact[i], exact[j]) ||
+                   (exact[i] == "nan" && exact[j] == "nan" && (type == 'F' || type == 'S'));
+        count += !seen;
+    }
+    return count;
 }
 
 bool IsNaNOrInfinity(char type, const std::string& exact) {
@@ -478,9 +493,41 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
                     << texts[a] << " before " << texts[b];
             }
         }
+        // 5. A lookup by the value's text (as a keyed write gives it; a float's shown text too,
+        // where it names the float) finds the first row of the value, CountRows of the braced
+        // comparison counts them, and DistinctRows by the column and by the formula column keeps
+        // one row of each value.
+        for (int slot = 0; slot < n; ++slot)
+            ASSERT_EQ(set.GetIntFieldByName("Id", slot, 0), slot + 1);
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(texts[i]);
+            const Ids rows = equal(i);
+            const int first = rows.empty() ? clsRowSet::kNotFound : *rows.begin() - 1;
+            const std::string key = type == 'H' || type == 'D' || type == 'T' ? shown[i] : exact[i];
+            EXPECT_EQ(set.FindRowByName("X", key.c_str(), false, false), first) << key;
+            EXPECT_EQ(set.FindRowByColumn(1, clsString(key.c_str()), false, false), first) << key;
+            if (type == 'S' && ShortestFloat(std::strtof(shown[i].c_str(), nullptr)) == exact[i]) {
+                EXPECT_EQ(set.FindRowByName("X", shown[i].c_str(), false, false), first)
+                    << shown[i];
+            }
+            const std::string literal = BracedLiteral(type, exact[i], shown[i]);
+            if (!literal.empty()) {
+                EXPECT_EQ(set.CountRows((table + ".X=" + literal).c_str(), false),
+                          static_cast<int>(rows.size()));
+            }
+        }
+        for (const char* key : {"X", "Fx"}) {
+            SCOPED_TRACE(std::string("distinct by ") + key);
+            const std::unique_ptr<clsRowSet> copy = tables::Reloaded(set);
+            ASSERT_TRUE(copy);
+            ASSERT_EQ(copy->DistinctRows(key, "", "", true, {}), n);
+            int live = 0;
+            for (int slot = 0; slot < n; ++slot) live += !copy->GetDeleted(slot);
+            EXPECT_EQ(live, DistinctCount(type, exact));
+        }
         if (IsArray(letter)) continue;
 
-        // 5. A keyed write names the rows of its key's value; a NaN or an infinity, and the
+        // 6. A keyed write names the rows of its key's value; a NaN or an infinity, and the
         // empty date, are no value a key names: refused and told.
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(texts[i]);
@@ -501,7 +548,7 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
             }
         }
 
-        // 6. A table linked through the SQLite driver: each value written by the archive's
+        // 7. A table linked through the SQLite driver: each value written by the archive's
         // insert as its text into a text column, and for an integer letter into an integer
         // column too, and selected back into cells of the letter. An integer past 2^63 - 1 the
         // database keeps as a real, which its driver gives an integer column's fetch cut short:

@@ -307,8 +307,11 @@ TEST(clsFieldCollection, CompareLexicographically) {
     nan.SetValueFromDouble(std::nan(""), 0);
     clsFieldCollection<double> one;
     one.SetValueFromDouble(1.0, 0);
-    EXPECT_EQ(nan.CompareTrusted(&one), 0);  // neither greater nor smaller
-    EXPECT_EQ(one.CompareTrusted(&nan), 0);
+    // A NaN element meets nothing, as a double cell's NaN does: -1 either way (it equalled
+    // every element, so [nan] equalled [1]).
+    EXPECT_EQ(nan.CompareTrusted(&one), -1);
+    EXPECT_EQ(one.CompareTrusted(&nan), -1);
+    EXPECT_EQ(nan.CompareTrusted(&nan), -1);
 }
 
 TEST(clsFieldCollection, CloneSharesNoElement) {

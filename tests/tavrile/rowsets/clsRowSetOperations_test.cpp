@@ -244,6 +244,53 @@ TEST(clsRowSetOperations, DistinctRowsOnListedRowsAndMergeColumn) {
     EXPECT_EQ(Column(other.rowSet, 2), "Bob,Ann/Cy,Cy*");
 }
 
+// A NaN element of an array of doubles or floats was neither above nor below any number, so
+// [nan] equalled every array: DistinctRows over [1] [nan] [2] [3] [2] kept one row and a grouped
+// sum put [nan] in its neighbour's group. Arrays compare element by element as the scalars do:
+// in DistinctRows, the groups and the sort a NaN is one value before every number (two NaNs
+// collapse, scalars as arrays), and in a join it meets nothing.
+TEST(clsRowSetOperations, ANaNElementIsOneValueApartFromEveryNumberAsAScalarIs) {
+    const char* keys[] = {"1", "nan", "2", "3", "2", "nan", "1"};
+    struct Outcome {
+        std::string distinct;  // the Name column after DistinctRows on K
+        std::string sums;      // the rows of the sums of N grouped by K
+        std::string sorted;    // the Ids in the order of K, then Id
+        int joined;            // the rows of an inner join on K with a copy
+    };
+    const auto outcome = [&keys](char letter) {
+        queries::Archive db;
+        const std::string fields = std::string("Id(+),K(") + letter + "),N(L),Name(T)";
+        for (const char* name : {"S", "R"}) {
+            db.archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields.c_str(), "", "", ""),
+                                           nullptr);
+            for (int i = 0; i < static_cast<int>(std::size(keys)); ++i)
+                AddRow(db.Table(name), {keys[i], "1", ("r" + std::to_string(i)).c_str()});
+        }
+        Outcome out;
+        clsRowSet sums(&db.archive, nullptr);
+        EXPECT_GE(sums.CreateSum("Totals", "S", "N", "K"), 0);
+        out.sums = Rows(sums);
+        EXPECT_EQ(db.Run("select * from S order by K,Id"), 7);
+        for (const std::string& id : queries::Column(*db.result, "Id"))
+            out.sorted.append(out.sorted.empty() ? "" : ";").append(id);
+        out.joined = db.Run("select * from S inner join R on S.K=R.K");
+        clsRowSet& set = db.Table("S");
+        EXPECT_EQ(set.DistinctRows("K", "Name", ";", true, Ints{}), 7);
+        out.distinct = Column(set, 3);
+        return out;
+    };
+    const Outcome expected = {"r1;r5,r5*,r0;r6,r6*,r2;r4,r4*,r3", "nan|2;1|2;2|2;3|1",
+                              "2;6;1;7;3;5;4", 9};
+    for (const char letter : {'F', 'f', 'S', 's'}) {
+        SCOPED_TRACE(letter);
+        const Outcome got = outcome(letter);
+        EXPECT_EQ(got.distinct, expected.distinct);
+        EXPECT_EQ(got.sums, expected.sums);
+        EXPECT_EQ(got.sorted, expected.sorted);
+        EXPECT_EQ(got.joined, expected.joined);
+    }
+}
+
 TEST(clsRowSetOperations, FindValuesStopsAtTheFirstMissingValue) {
     tables::Table table("Id(+),A(T),B(T)");
     AddRow(table.rowSet, {"x", "y"});

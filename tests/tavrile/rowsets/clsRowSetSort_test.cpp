@@ -700,6 +700,42 @@ TEST(clsRowSetSort, AFormulaColumnSortsByItsValueInItsOwnKind) {
     EXPECT_EQ(queries::Column(t, "Id")[8], "9");
 }
 
+// A sort by a formula column computes each row's formula once, ties included, and gives the
+// values it held back when it ends: 72 bytes a row stayed with the parser after a sort of a
+// million rows. The formula counts its computations in an option.
+TEST(clsRowSetSort, AFormulaKeyComputesOncePerRowAndKeepsNothing) {
+    constexpr int kRows = 300;
+    queries::Archive db;
+    db.Table("T", "Id(+),L(L)", "L", {});
+    clsRowSet& t = db.Table("T");
+    for (int i = 0; i < kRows; ++i) t.NewLocalDataRow()->SetIntFieldByColumn(1, i % 7, 0);
+    ASSERT_EQ(t.AddFormula("Fx", "T.L+0*FSETOPT('n',FGETOPT('n')+1)", false), 2);
+    tavrile::clsUser& user = *db.archive.GetCurrentUser();
+    struct Case {
+        const char* order;
+        int computed;  // rows whose formula the sort reads: every row, or none where no key ties
+    };
+    const Case cases[] = {{"Fx", kRows}, {"Fx desc,Id", kRows}, {"L,Fx desc", kRows}, {"Id,Fx", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        ASSERT_TRUE(t.Sort("Id"));
+        user.SetOption("n", "0");
+        ASSERT_TRUE(t.Sort(c.order));
+        EXPECT_EQ(std::string(user.GetOption("n").c_str()), std::to_string(c.computed));
+        EXPECT_EQ(user.HeldRoom(), 0u);
+        user.SetOption("n", "0");
+        ASSERT_EQ(db.Run((std::string("select * from T order by ") + c.order).c_str()), kRows);
+        EXPECT_EQ(std::string(user.GetOption("n").c_str()), std::to_string(c.computed));
+        EXPECT_EQ(user.HeldRoom(), 0u);
+    }
+    // Sorted by value, each tie by Id.
+    ASSERT_TRUE(t.Sort("Fx desc,Id"));
+    const std::vector<std::string> ids = queries::Column(t, "Id");
+    EXPECT_EQ(ids.front(), "7");
+    EXPECT_EQ(ids[1], "14");
+    EXPECT_EQ(ids.back(), std::to_string(kRows - kRows % 7 + 1));
+}
+
 TEST(clsRowSetSort, QueryOrderByOfRandomRowsIsTheTablesStableOrderFiltered) {
     queries::Archive db;
     db.archive.CreateFromTableInfo(tavrile::clsTableInfo("T", kEveryType, "", "", ""), nullptr);

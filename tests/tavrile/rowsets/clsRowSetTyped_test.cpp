@@ -273,3 +273,39 @@ TEST(clsRowSetTyped, SearchesFindTheFirstMatchAndMoveTheCursor) {
     set.DeleteTheRow(0);
     EXPECT_EQ(set.FindRowByColumn(1, 7, false, false), 2);
 }
+
+// A text lookup compared the text's number with a float cell's value widened to a double, so
+// that neither "0.1" (the float's shortest text) nor "0.1000000015" (its shown text) found the
+// float nearest 0.1, which the where and a keyed write find; a char column read the text as a
+// number, so that "a" found the first row whatever its char. The text is read as a cell of the
+// column reads it.
+TEST(clsRowSetTyped, ATextLookupReadsTheTextAsTheColumnsCellsDo) {
+    tables::Table table("Id(L),S(S),H(H),C(C),D(D),Sa(s),B(B)");
+    clsRowSet& set = table.rowSet;
+    for (const char* values :
+         {"1|3.5|x|1.25|01/01/2024|2.5|0", "2|0.1|a|0.1|31/12/9999 23:59:59.999|0.1|1"}) {
+        tavrile::clsRow* row = set.NewLocalDataRow();
+        const dorvbase::clsCStrings fields(values, '|');
+        for (int column = 0; column < fields.Count(); ++column)
+            row->SetTextFieldByColumn(column, *fields[column], 0);
+    }
+    struct Case {
+        const char* name;
+        const char* text;
+        int slot;
+    };
+    const Case cases[] = {
+        {"S", "0.1", 1},         {"S", "0.1000000015", 1}, {"S", "0.10000001", -2},
+        {"S", "3.5", 0},         {"Sa", "0.1", 1},         {"Sa", "2.5", 0},
+        {"H", "a", 1},           {"H", "0", -2},           {"H", "X", -2},
+        {"C", "0.10", 1},        {"C", "1.25", 0},         {"D", "31/12/9999 23:59:59.999", 1},
+        {"D", "31/12/9999", -2}, {"B", "true", 1},         {"H", "x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        EXPECT_EQ(set.FindRowByName(c.name, clsString(c.text), false, false), c.slot);
+        EXPECT_EQ(
+            set.FindRowByColumn(set.GetLocalFieldColumn(c.name), clsString(c.text), false, false),
+            c.slot);
+    }
+}

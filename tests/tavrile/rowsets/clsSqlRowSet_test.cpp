@@ -747,6 +747,71 @@ TEST(clsSqlRowSet, MoneyPastItsRangeIsTheNearestMoney) {
     }
 }
 
+// Money that a double does not hold was compared by that double in formulas: with C and C2
+// 9007199254740991.99 and 9007199254740992.01 (one double, 2^53), {T.C=T.C2}=1 and
+// {T.Fx=T.C2}=1 (Fx = T.C) selected every row while C=C2 selected the equal pair alone;
+// {T.C=9007199254740991.99}=1 and CountRows gave every row, order by Fx desc kept the rows in
+// their order, FindRowByName named the first row, and a join on Fx met every row. Money meets
+// money and a number literal by its cents on every path, as the plain where does.
+TEST(clsSqlRowSet, MoneyWithinOneDoubleComparesByItsCentsOnEveryPath) {
+    queries::Archive db;
+    const char* low = "9007199254740991.99";
+    const char* high = "9007199254740992.01";
+    db.Table("T", "Id(+),C(C),C2(C)", "C,C2",
+             {std::string(low) + "," + high, std::string(high) + "," + low,
+              std::string(low) + "," + low});
+    db.Table("U", "Id(+),C(C)", "C", {high});
+    tavrile::clsRowSet& t = db.Table("T");
+    ASSERT_EQ(t.AddFormula("Fx", "T.C", false), 3);
+    struct Case {
+        const char* where;
+        Strings ids;
+    };
+    const Case cases[] = {
+        {"C=C2", {"3"}},
+        {"{T.C=T.C2}=1", {"3"}},
+        {"{T.Fx=T.C2}=1", {"3"}},
+        {"{T.C<T.C2}=1", {"1"}},
+        {"{T.Fx>T.C2}=1", {"2"}},
+        {"C=9007199254740991.99", {"1", "3"}},
+        {"{T.C=9007199254740991.99}=1", {"1", "3"}},
+        {"{T.Fx=9007199254740992.01}=1", {"2"}},
+        {"{T.C>9007199254740992}=1", {"2"}},
+        {"{T.C<9007199254740992.00}=1", {"1", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(db.Run((std::string("select Id from T where ") + c.where).c_str()),
+                  static_cast<int>(c.ids.size()));
+        EXPECT_EQ(Lines(*db.result), c.ids);
+    }
+    EXPECT_EQ(t.CountRows("T.C=9007199254740991.99", false), 2);
+    EXPECT_EQ(t.CountRows("T.Fx<T.C2", false), 1);
+    EXPECT_EQ(t.CountRows("T.C=T.C2", false), 1);
+    for (const auto& [order, ids] : {std::pair{"Fx desc,Id", Strings{"2", "1", "3"}},
+                                     std::pair{"Fx,Id", Strings{"1", "3", "2"}}}) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(t.Sort(order));
+        EXPECT_EQ(Column(t, "Id"), ids);
+        ASSERT_TRUE(t.Sort("Id"));
+        ASSERT_EQ(db.Run((std::string("select * from T order by ") + order).c_str()), 3);
+        EXPECT_EQ(Column(*db.result, "Id"), ids);
+    }
+    EXPECT_EQ(t.FindRowByName("C", high, false, false), 1);
+    EXPECT_EQ(t.FindRowByName("Fx", high, false, false), 1);
+    EXPECT_EQ(t.FindRowByName("C2", high, false, false), 0);
+    t.SetCurrentRow(tavrile::clsRowSet::kBof);
+    EXPECT_EQ(t.FindRowByColumn(1, clsString(low), true, true), 0);
+    EXPECT_EQ(t.FindRowByColumn(1, clsString(low), true, true), 2);
+    EXPECT_EQ(db.Run("select * from T inner join U on T.Fx=U.C"), 1);
+    EXPECT_EQ(Column(*db.result, "T.Id"), Strings{"2"});
+    // The two rows of one amount collapse into one.
+    EXPECT_EQ(t.DistinctRows("Fx", "", "", true, {}), 3);
+    int live = 0;
+    for (int slot = 0; slot < t.GetRowsCount(); ++slot) live += !t.GetDeleted(slot);
+    EXPECT_EQ(live, 2);
+}
+
 // A date with a time copied by a statement lost a millisecond through its day number:
 // update T set D2=D and UpdateField made 23:59:59 23:59:58.999, 12:34:56.789 12:34:56.788 and
 // 00:00:00.001 00:00:00 (where D=D2 then missed the row); a formula column T.D read by
