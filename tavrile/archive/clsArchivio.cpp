@@ -3,12 +3,15 @@
 // the tables and their lookup and listing, the object ids, the releases and the log.
 #include "tavrile/archive/clsArchivio.h"
 
+#include <cassert>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <random>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/values/clsRandom.h"
+#include "tavrile/archive/clsArchiveLog.h"
 
 namespace tavrile {
 
@@ -260,7 +263,9 @@ void clsArchivio::DropHandle(int handle) {
 void clsArchivio::Log(const clsString& line) {
     if (log_.Count() > kLogLimit) log_.Remove(0, true);
     log_.cAdd(line, 1);
-    (void)log_.SaveToFile(kLogFile, "\r\n", true);  // unwritable: the line stays in memory
+    // Unwritable: the line stays in memory.
+    clsArchiveLog::OfProcess().Append(kLogFile,
+                                      {line.c_str(), static_cast<std::size_t>(line.Length())});
 }
 
 }  // namespace tavrile

@@ -202,8 +202,10 @@ public:
     // Log
     int GetLogFlags() const { return logFlags_; }
     void SetLogFlags(int flags) { logFlags_ = flags; }
-    // Appends line (after dropping the oldest when more than kLogLimit are kept) and rewrites
-    // kLogFile, every line ending in CR LF. A file that cannot be written is skipped.
+    // Appends line to the archive's own lines (after dropping the oldest when more than
+    // kLogLimit are kept) and to kLogFile in the working folder, which every archive of the
+    // process logs to (clsArchiveLog: the last lines kept, only a regular file written, a
+    // failure told once on sfout). The line stays in memory when the file cannot be written.
     void Log(const dorvbase::clsString& line);
     const dorvbase::clsCStrings& GetLog() const { return log_; }
 
