@@ -953,8 +953,10 @@ private:
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
     static constexpr int kNewerVersion = -35;
     int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
-    // One table entry of the record; false ends the reading as damage.
-    bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet);
+    // One table entry of the record (entry counts them from 1); false ends the reading as
+    // damage. A damaged record adds a line naming it and where it is damaged to damage.
+    bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, int entry, bool& endMet,
+                        dorvbase::clsString& damage);
     // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp).
     void UpgradeArchive();
     // The per-table changes of a table read from a file of that version.
