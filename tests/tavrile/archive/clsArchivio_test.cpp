@@ -267,6 +267,32 @@ TEST(clsArchivio, TablesAreFoundByNameWithoutCarriageReturnsAndCase) {
     EXPECT_EQ(index, nullptr);
 }
 
+// A name no lookup can find (empty, or holding a carriage return, which lookups drop) is
+// refused wherever a table or a named row set would take it, and told; it was made, listed and
+// saved, and no call could remove it.
+TEST(clsArchivio, NamesNoLookupCanFindAreRefused) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "Table"), 1);
+    const int handles = clsArchivio::kSystemTableCount + 1;
+    for (const char* name : {"A\rB", "\r", ""}) {
+        SCOPED_TRACE(clsString(name).EscapeURL().c_str());
+        archive.TellError("");
+        EXPECT_EQ(Create(archive, name), 0);
+        EXPECT_FALSE(archive.GetLastError().IsEmpty());
+        archive.TellError("");
+        EXPECT_FALSE(archive.RenameTable("Table", name));
+        EXPECT_FALSE(archive.GetLastError().IsEmpty());
+        EXPECT_NE(archive.GetRowSet("Table"), nullptr);
+        EXPECT_EQ(archive.DuplicateTable("Table", name, true), *name ? 1 : 0);
+        if (*name) {
+            EXPECT_EQ(archive.SqlQuery("", name, false), -1);
+        }
+        EXPECT_EQ(archive.GetRowSet(handles), nullptr);  // nothing made
+    }
+    dorvbase::clsStrings list;
+    EXPECT_EQ(archive.ListTables(list, -1, false, false), handles);
+}
+
 TEST(clsArchivio, AUsersOwnRowSetHidesTheArchivesTable) {
     clsArchivio archive;
     ASSERT_EQ(Create(archive, "T"), 1);
