@@ -198,6 +198,14 @@ bool GetFileIdentity(std::FILE* f, FileIdentity& out) {
     return true;
 }
 
+bool GetFileIdentity(const char* path, FileIdentity& out, bool& isRegular) {
+    struct stat status {};
+    if (stat(path, &status) != 0) return false;
+    out = IdentityOf(status);
+    isRegular = S_ISREG(status.st_mode);
+    return true;
+}
+
 bool GetFileIdentity(int fd, FileIdentity& out, bool& isRegular) {
     struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0) return false;

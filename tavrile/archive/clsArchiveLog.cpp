@@ -32,15 +32,21 @@ clsArchiveLog& clsArchiveLog::OfProcess() {
 void clsArchiveLog::Append(const char* name, std::string_view line) {
     const std::lock_guard lock(mutex_);
     // 1. A regular file, or none yet: a pipe, a device or a folder is not opened for writing.
-    if (dorvbase::clsFile::IsNotRegularFile(name)) return Tell(name, "not a regular file");
-    int error = 0;
-    const int fd = platform::OpenForAppend(name, error);
-    if (fd < 0) return Tell(name, std::strerror(error));
+    // The file stays open while the name leads to it.
     platform::FileIdentity identity;
-    bool regular = false;
-    if (!platform::GetFileIdentity(fd, identity, regular) || !regular) {
-        platform::CloseFd(fd);
-        return Tell(name, "not a regular file");
+    bool regular = true;
+    const bool found = platform::GetFileIdentity(name, identity, regular);
+    if (!regular) return Tell(name, "not a regular file");
+    if (!found || fd_ < 0 || Key{identity.device, identity.inode} != openKey_) {
+        Close();
+        int error = 0;
+        fd_ = platform::OpenForAppend(name, error);
+        if (fd_ < 0) return Tell(name, std::strerror(error));
+        if (!platform::GetFileIdentity(fd_, identity, regular) || !regular) {
+            Close();
+            return Tell(name, "not a regular file");
+        }
+        openKey_ = Key{identity.device, identity.inode};
     }
     // 2. A file that is not as the process left it (new to it, or changed by others since)
     // starts anew with the line.
@@ -56,10 +62,9 @@ void clsArchiveLog::Append(const char* name, std::string_view line) {
     // 3. The line and its end in one write.
     line_.assign(line);
     line_ += "\r\n";
-    const bool written = platform::WriteAll(fd, line_.data(), line_.size(), 0) == line_.size();
-    error = errno;
-    platform::CloseFd(fd);
-    if (!written) {
+    if (platform::WriteAll(fd_, line_.data(), line_.size(), 0) != line_.size()) {
+        const int error = errno;
+        Close();
         file.bytesHeld = kUnknownSize;  // a part may have been written
         return Tell(name, std::strerror(error));
     }
@@ -67,11 +72,13 @@ void clsArchiveLog::Append(const char* name, std::string_view line) {
     ++file.linesAdded;
     file.bytesAdded += line_.size();
     // 4. Cut back to the kept lines when the file has grown past them, or started anew; the
-    // file put in its place is another, so its entry takes the new identity.
+    // file put in its place is another, so its entry takes the new identity and it is opened
+    // again.
     if (anew || file.linesAdded >= (kCutBack - 1) * kKeptLines ||
         file.bytesAdded >= (kCutBack - 1) * kKeptBytes) {
         file.linesAdded = 0;
         file.bytesAdded = 0;
+        Close();
         if (!CutBack(name, file)) return Tell(name, std::strerror(errno != 0 ? errno : EIO));
         platform::FileIdentity replaced;
         if (platform::GetFileIdentity(name, replaced)) {
@@ -114,6 +121,11 @@ bool clsArchiveLog::CutBack(const char* name, File& file) {
     });
     if (replaced) file.bytesHeld = file.keptBytes + 2 * static_cast<std::size_t>(file.count);
     return replaced;
+}
+
+void clsArchiveLog::Close() {
+    platform::CloseFd(fd_);
+    fd_ = -1;
 }
 
 void clsArchiveLog::Tell(const char* name, const char* reason) {

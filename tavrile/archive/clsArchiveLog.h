@@ -2,7 +2,7 @@
 // The log files of the process's archives: every archive that logs a statement or a formula
 // appends the line to the one log file its name gives in the working folder, so that the
 // archives of one process, on any thread, share the file, each line whole. A line costs the
-// writing of its own bytes; now and then the file is cut back to the lines kept.
+// writing of its own bytes (the file is kept open while its name leads to it); now and then the file is cut back to the lines kept.
 //
 //   clsArchiveLog::OfProcess().Append("tavrile_log.txt", "select * from T");
 //
@@ -64,12 +64,16 @@ private:
     // Replaces the file at name by the kept lines; false, the file as it was, when it could
     // not be.
     bool CutBack(const char* name, File& file);
+    // Closes the open file.
+    void Close();
     // Tells a failure once, until a line is written again.
     void Tell(const char* name, const char* reason);
 
     std::mutex mutex_;
     std::map<Key, File> files_;  // by the file's identity; guarded by mutex_
     std::string line_;           // the bytes of one write; guarded by mutex_
+    int fd_ = -1;                // the file last written, kept open; mutex_
+    Key openKey_{};              // its identity; mutex_
     bool told_ = false;          // a failure was told since the last line written; mutex_
 };
 
