@@ -17,13 +17,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BestTime.h"
 #include "bench/support/NoteReporter.h"
 #include "bench/support/SqliteDatabase.h"
 #include "bench/support/TableRows.h"
@@ -53,26 +53,6 @@ std::string TableName(int i, int n, int step = 7919) {
     char name[24];
     std::snprintf(name, sizeof name, "Table%05d", static_cast<int>((1LL * i * step) % n));
     return name;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Times work() as the iteration's time; the best iteration's milliseconds as "best ms".
-template <class Setup, class Work>
-void TimeBest(benchmark::State& state, Setup setup, Work work) {
-    double best = 0;
-    for (auto _ : state) {
-        auto subject = setup();
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = work(*subject);
-        const double seconds = Seconds(start);
-        state.SetIterationTime(seconds);
-        if (!ok) state.SkipWithError("wrong result");
-        if (best == 0 || seconds < best) best = seconds;
-    }
-    state.counters["best ms"] = best * 1e3;
 }
 
 // ---------------------------------------------------------------- archive

@@ -83,6 +83,10 @@ struct FileIdentity {
 // Of the file at path (links followed), or of the open file f; false when it cannot be read.
 [[nodiscard]] bool GetFileIdentity(const char* path, FileIdentity& out);
 [[nodiscard]] bool GetFileIdentity(std::FILE* f, FileIdentity& out);
+// Of the file at path (links followed) or of the open descriptor fd, and whether it is a regular
+// file; false when it cannot be read.
+[[nodiscard]] bool GetFileIdentity(const char* path, FileIdentity& out, bool& isRegular);
+[[nodiscard]] bool GetFileIdentity(int fd, FileIdentity& out, bool& isRegular);
 // Flushes f and makes the system write its bytes to the disk (fsync); false when either fails.
 [[nodiscard]] bool FlushToDisk(std::FILE* f);
 // Cuts the open file f back to its first size bytes (ftruncate); bytes still in f's buffer are

@@ -198,6 +198,22 @@ bool GetFileIdentity(std::FILE* f, FileIdentity& out) {
     return true;
 }
 
+bool GetFileIdentity(const char* path, FileIdentity& out, bool& isRegular) {
+    struct stat status {};
+    if (stat(path, &status) != 0) return false;
+    out = IdentityOf(status);
+    isRegular = S_ISREG(status.st_mode);
+    return true;
+}
+
+bool GetFileIdentity(int fd, FileIdentity& out, bool& isRegular) {
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) return false;
+    out = IdentityOf(status);
+    isRegular = S_ISREG(status.st_mode);
+    return true;
+}
+
 bool FlushToDisk(std::FILE* f) {
     return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }

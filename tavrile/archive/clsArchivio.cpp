@@ -3,12 +3,15 @@
 // the tables and their lookup and listing, the object ids, the releases and the log.
 #include "tavrile/archive/clsArchivio.h"
 
+#include <cassert>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <random>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/values/clsRandom.h"
+#include "tavrile/archive/clsArchiveLog.h"
 
 namespace tavrile {
 
@@ -49,8 +52,9 @@ int clsArchivio::Initialize() {
     DeleteUsers();
     corrupted_ = false;
     modified_ = false;
+    optionRows_.Clear(true);
     // User 0 is made while no user is current, so its system variables come after.
-    const int index = dorvbase::HandOver(users_, std::make_unique<clsUser>(this, 0), -1);
+    const int index = dorvbase::HandOver(users_, NewUser(0), -1);
     if (index < 0) return 1;
     mainUser_ = users_.GetItem(index);
     currentUser_ = mainUser_;
@@ -64,12 +68,18 @@ int clsArchivio::ClearArchive() {
     DeleteUsers();
     handles_.Clear(true, false);
     handleOf_.clear();
+    openers_.clear();
     return Initialize();
 }
 
+std::unique_ptr<clsUser> clsArchivio::NewUser(int id) {
+    auto user = std::make_unique<clsUser>(this, id);
+    user->GetRowSetIndex().ShareHolders(&indexHolders_);
+    return user;
+}
+
 int clsArchivio::AddUser() {
-    const int index =
-        dorvbase::HandOver(users_, std::make_unique<clsUser>(this, users_.Count()), -1);
+    const int index = dorvbase::HandOver(users_, NewUser(users_.Count()), -1);
     if (index < 0) return -1;
     currentUser_ = users_.GetItem(index);
     LoadSysVars();
@@ -175,9 +185,21 @@ int clsArchivio::AddNamedRowSet(const clsString& name, clsRowSet* rowSet, bool) 
     return handle;
 }
 
+bool clsArchivio::Unfindable(const clsString& name) {
+    if (name.IsEmpty()) {
+        lastError_ = "a table needs a name";
+        return true;
+    }
+    if (name.FindChar('\r') < 0) return false;
+    lastError_ = "a table name holding a carriage return is refused: lookups drop them";
+    return true;
+}
+
 int clsArchivio::CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner) {
     modified_ = true;
-    if (GetRowSet(info.name) || info.GetFieldsCount() != info.fieldTypes.Length()) return 0;
+    if (Unfindable(info.name) || GetRowSet(info.name) ||
+        info.GetFieldsCount() != info.fieldTypes.Length())
+        return 0;
     auto table = std::make_unique<clsRowSet>(this, owner);
     clsUser::RowSetIndex* ownerIndex =
         owner && owner->mainUser_ ? &owner->mainUser_->GetRowSetIndex() : nullptr;
@@ -225,11 +247,15 @@ int clsArchivio::ListTables(dorvbase::clsStrings& list, int folder, bool corrupt
 }
 
 void clsArchivio::WithdrawIndexEntries(const clsRowSet* rowSet) {
-    clsArchivio* archives[] = {this, rowSet->GetOwnerArchive(), rowSet->GetArchive()};
+    clsArchivio* const archives[] = {this, rowSet->GetOwnerArchive(), rowSet->GetArchive()};
     for (clsArchivio* archive : archives) {
         if (!archive) continue;
-        for (int u = 0; u < archive->users_.Count(); ++u)
-            if (clsUser* user = archive->users_.GetItem(u)) user->GetRowSetIndex().Withdraw(rowSet);
+        // Each index that holds the row set leaves the holders as it withdraws it.
+        clsRowSetIndex::Holders& holders = archive->indexHolders_;
+        for (auto held = holders.find(rowSet); held != holders.end(); held = holders.find(rowSet)) {
+            [[maybe_unused]] const int removed = held->second->Withdraw(rowSet);
+            assert(removed > 0);
+        }
     }
 }
 
@@ -249,9 +275,22 @@ void clsArchivio::NoteHandle(int handle) {
     }
 }
 
+void clsArchivio::NoteOpener(int handle, const clsUser& user) {
+    if (static_cast<std::size_t>(handle) >= openers_.size())
+        openers_.resize(static_cast<std::size_t>(handle) + 1, kNoOpener);
+    openers_[static_cast<std::size_t>(handle)] = user.GetId();
+}
+
 void clsArchivio::DropHandle(int handle) {
     const auto noted = handleOf_.find(handles_.GetItem(handle));
     if (noted != handleOf_.end() && noted->second == handle) handleOf_.erase(noted);
+    // The user that opened it holds it no more; a user's number is its place in the list.
+    if (static_cast<std::size_t>(handle) < openers_.size()) {
+        int& opener = openers_[static_cast<std::size_t>(handle)];
+        if (clsUser* user = users_.GetItem(opener); user && user->GetId() == opener)
+            user->RemoveQuery(handle);
+        opener = kNoOpener;
+    }
     handles_.Remove(handle, false);
 }
 
@@ -260,7 +299,9 @@ void clsArchivio::DropHandle(int handle) {
 void clsArchivio::Log(const clsString& line) {
     if (log_.Count() > kLogLimit) log_.Remove(0, true);
     log_.cAdd(line, 1);
-    (void)log_.SaveToFile(kLogFile, "\r\n", true);  // unwritable: the line stays in memory
+    // Unwritable: the line stays in memory.
+    clsArchiveLog::OfProcess().Append(kLogFile,
+                                      {line.c_str(), static_cast<std::size_t>(line.Length())});
 }
 
 }  // namespace tavrile

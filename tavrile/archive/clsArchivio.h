@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -125,7 +126,8 @@ public:
     // Marks the archive modified; a new table of info's definition, entered here as
     // AddNamedRowSet enters a row set; its owner archive is owner (may be null), whose main
     // index lists it too. 1; 0 with nothing made when a table of that name is found, when
-    // info's letters do not match its columns or when the table cannot be entered.
+    // info's letters do not match its columns, when the table cannot be entered, and, told by
+    // GetLastError, for a name no lookup could find (empty, or holding a carriage return).
     int CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner);
     // The next autoincrement value of the table name; -1 without such a table.
     int NewAutoincValue(const dorvbase::clsString& name);
@@ -141,9 +143,9 @@ public:
     // count afterwards.
     int ListTables(dorvbase::clsStrings& list, int folder, bool corruptedOnly,
                    bool withSubfolders) const;
-    // Marks the archive modified. False when newName is taken or no table is called oldName;
-    // else the table and the entries of the index that held it take the new name (true when
-    // an entry was re-keyed).
+    // Marks the archive modified. False when newName is taken or no lookup could find it (as
+    // CreateFromTableInfo tells) or no table is called oldName; else the table and the entries of
+    // the index that held it take the new name (true when an entry was re-keyed).
     bool RenameTable(const dorvbase::clsString& oldName, const dorvbase::clsString& newName);
     // Marks the archive modified and removes the table (only the current user's with
     // currentUserOnly). Its object id joins the deleted objects unless the table deletes its
@@ -161,7 +163,8 @@ public:
     int AddRecord(const dorvbase::clsString& table, const dorvbase::clsString& fields,
                   const dorvbase::clsString& values);
     // Marks the archive modified and adds a ZSYSFOLDERS row; a negative code becomes the
-    // highest Code plus one (1 for none). The code, or -1 when the row was not added.
+    // highest Code plus one (1 for none). The code, or -1 when the row was not added, and -1,
+    // told by GetLastError, for a code a folder has already: a code names one folder.
     int AddFolder(const dorvbase::clsString& name, int code, int parent);
     // Defines CR, LF, CRLF, TAB, NULL and the rows of ZSYSVARS (Name, Value) in scope 0 of
     // the current user. 0 without a current user, else 1.
@@ -169,16 +172,25 @@ public:
     // Appends a substitution per ZSYSSUBSTS row (key Order, text Macro) to the current user.
     // 0 without a current user, else 1.
     int LoadSubsts();
-    // Appends the ZSYSOPTIONS rows to the main user's option list, FT_FIELD "@0" and FT_FIELDS
-    // "Valore,NuovoValore" when they have no value, and sorts the list.
+    // Options. Each user has options of its own (SetOption with noStore); the main user's
+    // list is the archive's, which follows the live rows of the archive's own ZSYSOPTIONS (in
+    // the main user's index, never a user's copy) whatever changed them, statements included,
+    // and holds LoadOptions' defaults beside them.
+    // The list takes the rows; FT_FIELD "@0" and FT_FIELDS "Valore,NuovoValore" are added when
+    // GetOption finds no value for them, and the list is sorted.
     void LoadOptions();
-    // The value in the current user's list, else the main user's, else ZSYSOPTIONS; empty
-    // without a main or current user, or when none has the name.
+    // The current user's own value, else the archive's (the rows of ZSYSOPTIONS or what the
+    // list holds beside them); empty without a main or current user, or when none has the
+    // name. An entry with an empty value ends the search.
     dorvbase::clsString GetOption(const dorvbase::clsString& name);
-    // Sets the current user's parser option; unless noStore, also the main user's list entry
-    // and the ZSYSOPTIONS row (added when missing), marking the archive modified.
+    // Sets the current user's parser option. With noStore also the current user's own value
+    // (for the main user the archive's list entry); otherwise the value is stored: the first
+    // live row of that name in ZSYSOPTIONS (a new row when none) takes it, marking the
+    // archive modified, the current user's own value of that name goes, and the list follows.
     void SetOption(const dorvbase::clsString& name, const dorvbase::clsString& value, bool noStore);
-    // Marks the archive modified and rewrites ZSYSOPTIONS from the main user's list, in order.
+    // Marks the archive modified; the list takes the rows, then ZSYSOPTIONS is rewritten from
+    // it, in order: its live rows deleted (marked, as a delete statement marks them), a row
+    // added per entry. So no option is lost that the rows or the list held.
     void UpdateOptions();
     // list becomes a copy of the current user's option list (emptied without a current user);
     // its count.
@@ -202,8 +214,10 @@ public:
     // Log
     int GetLogFlags() const { return logFlags_; }
     void SetLogFlags(int flags) { logFlags_ = flags; }
-    // Appends line (after dropping the oldest when more than kLogLimit are kept) and rewrites
-    // kLogFile, every line ending in CR LF. A file that cannot be written is skipped.
+    // Appends line to the archive's own lines (after dropping the oldest when more than
+    // kLogLimit are kept) and to kLogFile in the working folder, which every archive of the
+    // process logs to (clsArchiveLog: the last lines kept, only a regular file written, a
+    // failure told once on sfout). The line stays in memory when the file cannot be written.
     void Log(const dorvbase::clsString& line);
     const dorvbase::clsCStrings& GetLog() const { return log_; }
 
@@ -214,7 +228,8 @@ public:
     // empty statement runs nothing) and enters the row set under a new handle, also under
     // name in the main user's index when name is not empty; the handle joins the current
     // user's open handles. -1, with nothing left behind, without a current user, for a
-    // failed statement or when the handle cannot be entered.
+    // failed statement, when the handle cannot be entered, and for a name no lookup could
+    // find (as CreateFromTableInfo tells).
     int SqlQuery(const dorvbase::clsString& statement, const dorvbase::clsString& name,
                  bool firstOnly);
     // Withdraws the row set from every index that names it (the users' and its owner
@@ -665,8 +680,10 @@ public:
     // ODBC database. The tables lie in the trash folder; existing ones stay as they are. 1.
     int CreateTables(const dorvbase::clsStrings& list);
     int CreateTables(const char** texts, int count);
-    // Empty private copies, deleting their rows at once, of the comma-separated tables in the
-    // current user's index. 1; 0 without a current user.
+    // Empty private copies, deleting their rows at once, of the comma-separated tables (names
+    // trimmed of blanks, empty ones passed over) in the current user's index. 1; 0 without a
+    // current user. Each name not copied (no such table, one the user has a copy of already)
+    // is told by GetLastError: "CreateUserTables: not copied: NoSuch: no such table; ...".
     int CreateUserTables(const dorvbase::clsString& names);
     // RemoveTable of every table of the current user's index, which is then cleared. 1; 0
     // without a current user.
@@ -901,14 +918,38 @@ private:
     int HandleOf(const clsRowSet* rowSet) const;
     // Notes the handle of the row set at handle, for HandleOf.
     void NoteHandle(int handle);
-    // Empties the handle (the table deletes its row set) and forgets its note.
+    // Empties the handle (the table deletes its row set), forgets its note and takes it out of
+    // the open handles of the user that opened it.
     void DropHandle(int handle);
+    // Notes that user opened the query at handle, for DropHandle.
+    void NoteOpener(int handle, const clsUser& user);
+    // A new user numbered id, whose index enters the archive's holders.
+    std::unique_ptr<clsUser> NewUser(int id);
+    // Whether no lookup could find a table by name: empty, or holding a carriage return, which
+    // lookups drop. Told by GetLastError when so.
+    bool Unfindable(const dorvbase::clsString& name);
+    // CreateUserTables of one name: null when copied, else why not.
+    const char* CopyForCurrentUser(const dorvbase::clsString& name);
+
+    // Options (clsArchivioSystem.cpp)
+    // The archive's own ZSYSOPTIONS, in the main user's index (a user's copy is never it).
+    clsRowSet* OptionsTable() const;
+    // The main user's list takes what the live rows of OptionsTable hold now: an entry for each
+    // row added or changed since the list last took them (the first row of a name), none for a
+    // row gone; the entries no row gave (LoadOptions' defaults, the main user's own values)
+    // stay.
+    void FollowOptionRows() const;
 
     // Declared first, destroyed last: the caches emptied, when it is the last holder, after
     // every row set of the archive has gone.
     clsCacheHolder cacheHolder_;
     // Destroyed after the rest: the users close their queries before the row sets go.
     dorvbase::clsPCollection<clsRowSet> handles_;  // owned; the index is the handle
+    // Which users' indexes hold each row set: every user's index enters itself here.
+    clsRowSetIndex::Holders indexHolders_;
+    static constexpr int kNoOpener = -1;
+    // By handle: the number of the user that opened the query, else kNoOpener.
+    std::vector<int> openers_;
     dorvbase::clsCStrings log_;                    // the last log lines
     int version_ = kFormatVersion;                 // the file's after a load
     int userRelease_ = 0;                          // the application's own release number
@@ -934,6 +975,9 @@ private:
 
     // The handles of the named row sets, noted as they are entered: a hint HandleOf checks.
     std::unordered_map<const clsRowSet*, int> handleOf_;
+    // The live rows of OptionsTable as the main user's list last took them (FollowOptionRows):
+    // the first of each name, sorted.
+    mutable dorvbase::clsStrings optionRows_;
 
     // ---------------------------------------------------------------- archive file
     // SaveToKzo by path; with adopt false (a copy) the archive keeps its path and release.
@@ -957,8 +1001,10 @@ private:
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
     static constexpr int kNewerVersion = -35;
     int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
-    // One table entry of the record; false ends the reading as damage.
-    bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet);
+    // One table entry of the record (entry counts them from 1); false ends the reading as
+    // damage. A damaged record adds a line naming it and where it is damaged to damage.
+    bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, int entry, bool& endMet,
+                        dorvbase::clsString& damage);
     // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp).
     void UpgradeArchive();
     // The per-table changes of a table read from a file of that version.

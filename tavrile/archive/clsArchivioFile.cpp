@@ -450,8 +450,10 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
 }
 
 int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options) {
-    const auto damaged = [this] {
+    clsString tablesDamaged;  // a line for each damaged table record, told by GetLastError
+    const auto damaged = [this, &tablesDamaged] {
         corrupted_ = true;
+        if (!tablesDamaged.IsEmpty()) lastError_ = tablesDamaged;
         return 0;
     };
     // The whole record under one hold of the file: its tables' rows are read unlocked.
@@ -491,21 +493,33 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
         // Field 11, then field 12 unless a table record held the end marker.
         bool endMet = false;
         for (unsigned int i = 0; i < static_cast<unsigned int>(tableCount) && !endMet; ++i)
-            if (!ReadTableEntry(file, options, endMet)) return damaged();
+            if (!ReadTableEntry(file, options, static_cast<int>(i) + 1, endMet, tablesDamaged))
+                return damaged();
         // A missing end marker marks the archive damaged but keeps its tables.
         if (!endMet && SmartReadInt(file) != kEndOfArchive) corrupted_ = true;
+        if (!tablesDamaged.IsEmpty()) lastError_ = tablesDamaged;
         return 1;
     } catch (...) {
         return damaged();
     }
 }
 
-bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options, bool& endMet) {
+bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options, int entry,
+                                 bool& endMet, clsString& damage) {
     // The record is read into a new row set of the target archive.
     clsArchivio* archive = options.targetArchive ? options.targetArchive : this;
     auto table = std::make_unique<clsRowSet>(archive, this);
     const int result =
         table->LoadFromKzo(file, RecordCode(tableCode_), version_, options.recoverTables);
+    // A damaged record is named by its table (by its place when it has no name) and the part
+    // where the reader found the damage.
+    const auto tell = [&](const char* what, const char* then) {
+        const clsString& name = table->GetTableName();
+        const clsString where = table->GetDamage();
+        damage += clsString(damage.IsEmpty() ? "" : "\n") +
+                  (name.IsEmpty() ? "table entry " + clsString(entry, 0) : "table " + name) + ": " +
+                  what + (where.IsEmpty() ? "" : " at " + where) + "; " + then;
+    };
     // The end of the archive, a skipped table or a damaged one passed over.
     if (result == kEndOfArchive) {
         endMet = true;
@@ -514,14 +528,21 @@ bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options,
     if (result == clsRowSet::kSkipMarker) return true;
     if (result == clsRowSet::kEndMarker) {  // a damaged table passed over: it failed to load
         corrupted_ = true;
+        tell("its record is damaged", "passed over");
         return true;
     }
     // Versions 1 to 6 read a legacy record as 1.
     const bool legacy = version_ <= 6 && result == 1;
-    if (result != clsRowSet::kStartMarker && !legacy) return false;
+    if (result != clsRowSet::kStartMarker && !legacy) {
+        tell("its record is damaged", "the load stopped there");
+        return false;
+    }
     // A table without a name is damage; the rest is entered under its name.
     const clsString name = table->GetTableName();
-    if (name.IsEmpty()) return false;
+    if (name.IsEmpty()) {
+        tell("no name", "the load stopped there");
+        return false;
+    }
     UpgradeTable(*table, version_);
     if (options.tableFilter) {
         bool skip = false;

@@ -3,6 +3,7 @@
 // closing (with every index entry and open-handle entry that names it), reloading a select,
 // and the statement texts behind a handle.
 #include <memory>
+#include <new>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/formula/clsVariableLevel.h"
@@ -16,7 +17,7 @@ int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, boo
     // The statement is logged when asked; without a current user there is no handle.
     if (logFlags_ & kLogStatements) Log(statement);
     clsUser* user = currentUser_;
-    if (!user) return -1;
+    if (!user || (!name.IsEmpty() && Unfindable(name))) return -1;
     // The statement runs inside a variable level of its own.
     auto rowSet = std::make_unique<clsSqlRowSet>(this);
     if (!statement.IsEmpty()) {
@@ -42,17 +43,22 @@ int clsArchivio::SqlQuery(const clsString& statement, const clsString& name, boo
         SqlClose(handle);
         return -1;
     }
+    try {
+        NoteOpener(handle, *user);
+    } catch (const std::bad_alloc&) {
+        user->RemoveQuery(handle);
+        SqlClose(handle);
+        return -1;
+    }
     return handle;
 }
 
 int clsArchivio::SqlClose(int handle) {
     clsRowSet* rowSet = handles_.GetItem(handle);
     if (!rowSet) return 0;
-    // No index may lead to the row set once it is gone.
+    // No index may lead to the row set once it is gone; the user that opened it lets it go,
+    // and the table deletes it, dropping the empty slots at its end.
     WithdrawIndexEntries(rowSet);
-    for (int i = 0; i < users_.Count(); ++i)
-        if (clsUser* user = users_.GetItem(i)) user->RemoveQuery(handle);
-    // The table owns the row set; empty slots at the end go.
     DropHandle(handle);
     return 1;
 }

@@ -222,8 +222,9 @@ int clsArchivio::SqlSetSourceTableInfo(int handle, const clsTableInfo& info) {
     if (!rowSet) return 0;
     const bool renamed = !old.name.IsEmpty() && old.name != info.name && mainUser_;
     clsUser::RowSetIndex* index = renamed ? &mainUser_->GetRowSetIndex() : nullptr;
-    // A name that is taken would leave two tables of one name behind: nothing changes.
-    if (index && index->HasName(info.name)) return 0;
+    // A name that is taken would leave two tables of one name behind, one no lookup finds a
+    // table no name reaches: nothing changes.
+    if (index && (Unfindable(info.name) || index->HasName(info.name))) return 0;
     if (!rowSet->SetSourceTableInfo(info)) return 0;
     // The base was renamed: its entry in the main index follows.
     const int entry = index ? index->Search(old.name) : -1;
@@ -301,23 +302,34 @@ int clsArchivio::CreateTables(const char** texts, int count) {
 
 int clsArchivio::CreateUserTables(const clsString& names) {
     if (!currentUser_) return 0;
-    clsUser::RowSetIndex& mine = currentUser_->GetRowSetIndex();
+    clsString notCopied;  // "name: why" of each name not copied
     for (int pos = 0; pos >= 0;) {
-        const clsString name = names.Token(',', pos);
-        const clsRowSet* table = GetRowSet(name);
-        if (name.IsEmpty() || mine.HasName(name) || !table) continue;
-        clsTableInfo info(table->TableInfo());
-        info.deleteRowsAtOnce = true;
-        modified_ = true;
-        auto copy = std::make_unique<clsRowSet>(this, this);
-        if (!copy->SetTableInfo(info)) continue;
-        // The handle table owns the copy; the user's index only names it.
-        const int handle = dorvbase::HandOver(handles_, std::move(copy), -1);
-        if (handle < 0) continue;
-        NoteHandle(handle);
-        mine.AddInOrder(info.name, handles_.GetItem(handle));
+        clsString name = names.Token(',', pos);
+        name.Trim();
+        if (name.IsEmpty()) continue;
+        if (const char* why = CopyForCurrentUser(name))
+            notCopied += (notCopied.IsEmpty() ? "" : "; ") + name + ": " + why;
     }
+    if (!notCopied.IsEmpty()) lastError_ = "CreateUserTables: not copied: " + notCopied;
     return 1;
+}
+
+const char* clsArchivio::CopyForCurrentUser(const clsString& name) {
+    clsUser::RowSetIndex& mine = currentUser_->GetRowSetIndex();
+    if (mine.HasName(name)) return "the user has a copy already";
+    const clsRowSet* table = GetRowSet(name);
+    if (!table) return "no such table";
+    clsTableInfo info(table->TableInfo());
+    info.deleteRowsAtOnce = true;
+    modified_ = true;
+    auto copy = std::make_unique<clsRowSet>(this, this);
+    if (!copy->SetTableInfo(info)) return "its definition cannot be copied";
+    // The handle table owns the copy; the user's index only names it.
+    const int handle = dorvbase::HandOver(handles_, std::move(copy), -1);
+    if (handle < 0) return "no room for it";
+    NoteHandle(handle);
+    mine.AddInOrder(info.name, handles_.GetItem(handle));
+    return nullptr;
 }
 
 int clsArchivio::DeleteUserTables() {

@@ -139,6 +139,15 @@ int clsArchivio::AddFolder(const clsString& name, int code, int parent) {
         code = 1;
         if (SqlFirst(handle) >= 0) code = SqlGetIntFieldByColumn(handle, 0, -1) + 1;
         SqlClose(handle);
+    } else if (const clsRowSet* folders = GetRowSet("ZSYSFOLDERS")) {
+        // A code names one folder: a live row of ZSYSFOLDERS, where the insert goes, has it.
+        for (int row = 0; row < folders->GetRowsCount(); ++row) {
+            if (folders->GetDeleted(row) || folders->GetIntFieldByName("Code", row, -1) != code)
+                continue;
+            lastError_ = "folder code " + clsString(code, 0) + " is taken by " +
+                         folders->GetTextFieldByName("Name", row, -1);
+            return -1;
+        }
     }
     const clsString values =
         name.Quote('\'') + "," + clsString(code, 0) + "," + clsString(parent, 0);
@@ -172,13 +181,56 @@ int clsArchivio::LoadSubsts() {
 
 // ---------------------------------------------------------------- options
 
+namespace {
+
+// Removes every entry of list under name.
+void RemoveEntries(dorvbase::clsStrings& list, const clsString& name) {
+    for (int entry; (entry = list.Search(name)) >= 0;) list.Remove(entry, true, false, false);
+}
+
+// The first live row of ZSYSOPTIONS named name, or -1.
+int OptionRow(const clsRowSet& table, const clsString& name) {
+    for (int row = 0; row < table.GetRowsCount(); ++row)
+        if (!table.GetDeleted(row) && table.GetTextFieldByName("Name", row, -1) == name) return row;
+    return -1;
+}
+
+}  // namespace
+
+clsRowSet* clsArchivio::OptionsTable() const {
+    return mainUser_ ? mainUser_->GetRowSetIndex().ItemByName("ZSYSOPTIONS") : nullptr;
+}
+
+void clsArchivio::FollowOptionRows() const {
+    if (!mainUser_) return;
+    // The live rows now, the first of each name, sorted for the lookups below.
+    dorvbase::clsStrings rows;
+    if (const clsRowSet* table = OptionsTable())
+        for (int row = 0; row < table->GetRowsCount(); ++row)
+            if (!table->GetDeleted(row))
+                rows.AddString(table->GetTextFieldByName("Name", row, -1),
+                               table->GetTextFieldByName("Value", row, -1), false, true);
+    rows.Sort(false);
+    // A row new or changed since sets its entry; a row gone takes its entry away.
+    dorvbase::clsStrings& options = mainUser_->GetOptions();
+    for (int i = 0; i < rows.Count(); ++i) {
+        const clsString name = rows.GetKeyAsString(i);
+        const int before = optionRows_.Search(name);
+        if (before < 0 || !optionRows_.GetString(before).Is(rows.GetString(i), dorvbase::scExact))
+            options.SetString(name, rows.GetString(i));
+    }
+    for (int i = 0; i < optionRows_.Count(); ++i) {
+        const clsString name = optionRows_.GetKeyAsString(i);
+        if (rows.Search(name) < 0) RemoveEntries(options, name);
+    }
+    optionRows_ = rows;
+    optionRows_.Sort(false);  // the copy is no longer marked sorted
+}
+
 void clsArchivio::LoadOptions() {
     if (!mainUser_) return;
+    FollowOptionRows();
     dorvbase::clsStrings& options = mainUser_->GetOptions();
-    ForEachRow(*this, "select Value,Name from ZSYSOPTIONS", [this, &options](int handle) {
-        options.AddString(SqlGetTextFieldByName(handle, "Name", -1),
-                          SqlGetTextFieldByName(handle, "Value", -1), false, false);
-    });
     if (GetOption("FT_FIELD").IsEmpty()) options.AddString("FT_FIELD", "@0", false, false);
     if (GetOption("FT_FIELDS").IsEmpty())
         options.AddString("FT_FIELDS", "Valore,NuovoValore", false, false);
@@ -187,38 +239,55 @@ void clsArchivio::LoadOptions() {
 
 clsString clsArchivio::GetOption(const clsString& name) {
     if (!mainUser_ || !currentUser_) return clsString();
+    FollowOptionRows();
     for (const clsUser* user : {currentUser_, mainUser_}) {
         const int entry = user->GetOptions().Search(name);
         if (entry >= 0) return user->GetOptions().GetString(entry);
     }
-    clsRowSet* table = GetRowSet("ZSYSOPTIONS");
-    if (!table || table->FindRowByName("Name", name, false, true) < 0) return clsString();
-    return table->GetTextFieldByName("Value", clsRowSet::kCurrentRow, -1);
+    return clsString();
 }
 
-// The main user's list takes the value too, or GetOption would keep answering the value
-// listed before, and UpdateOptions would write that back.
 void clsArchivio::SetOption(const clsString& name, const clsString& value, bool noStore) {
     if (currentUser_) currentUser_->SetOption(name, value);
-    if (noStore) return;
-    if (mainUser_) mainUser_->GetOptions().AddString(name, value, true, false);
-    clsRowSet* table = GetRowSet("ZSYSOPTIONS");
-    if (!table) return;
-    if (table->FindRowByName("Name", name, false, true) < 0 && table->GetNewDataRow(false) < 0)
+    // Not stored: the current user's own value (the main user's own is the archive's list).
+    if (noStore) {
+        if (currentUser_) currentUser_->GetOptions().SetString(name, value);
         return;
-    modified_ = true;
-    table->SetTextFieldByName("Name", name, clsRowSet::kCurrentRow, -1);
-    table->SetTextFieldByName("Value", value, clsRowSet::kCurrentRow, -1);
+    }
+    // Stored: the row of the archive's own ZSYSOPTIONS, a new one unless a live row has the
+    // name, which the list then follows; a value of the user's own gives way to it.
+    if (currentUser_ && currentUser_ != mainUser_) RemoveEntries(currentUser_->GetOptions(), name);
+    if (clsRowSet* table = OptionsTable()) {
+        int row = OptionRow(*table, name);
+        if (row < 0) row = table->GetNewDataRow(false);
+        if (row >= 0) {
+            modified_ = true;
+            table->SetTextFieldByName("Name", name, row, -1);
+            table->SetTextFieldByName("Value", value, row, -1);
+        }
+        FollowOptionRows();
+    }
+    // The list's entry too: a row left as it was changes nothing there, and without a table
+    // the list alone holds the value.
+    if (mainUser_) mainUser_->GetOptions().SetString(name, value);
 }
 
 void clsArchivio::UpdateOptions() {
     modified_ = true;
-    SqlClose(SqlQuery("delete from ZSYSOPTIONS", clsString(), false));
-    if (!mainUser_) return;
+    // The list first takes what the rows hold, so that the rewrite loses none of them.
+    FollowOptionRows();
+    clsRowSet* table = OptionsTable();
+    if (!table || !mainUser_) return;
+    for (int row = table->GetRowsCount() - 1; row >= 0; --row)
+        if (!table->GetDeleted(row)) table->DeleteRow(row);
     const dorvbase::clsStrings& options = mainUser_->GetOptions();
-    for (int i = 0; i < options.Count(); ++i)
-        AddRecord("ZSYSOPTIONS", "Name,Value",
-                  options.GetKeyAsString(i).Quote('\'') + "," + options.GetString(i).Quote('\''));
+    for (int i = 0; i < options.Count(); ++i) {
+        const int row = table->GetNewDataRow(false);
+        if (row < 0) break;
+        table->SetTextFieldByName("Name", options.GetKeyAsString(i), row, -1);
+        table->SetTextFieldByName("Value", options.GetString(i), row, -1);
+    }
+    FollowOptionRows();
 }
 
 int clsArchivio::GetOptions(dorvbase::clsStrings& list) const {
@@ -226,6 +295,7 @@ int clsArchivio::GetOptions(dorvbase::clsStrings& list) const {
         list.Clear(true);
         return 0;
     }
+    FollowOptionRows();
     list = currentUser_->GetOptions();
     return list.Count();
 }

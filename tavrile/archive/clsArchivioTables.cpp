@@ -12,7 +12,7 @@ bool clsArchivio::RenameTable(const clsString& oldName, const clsString& newName
     modified_ = true;
     dorvbase::clsCollection<clsRowSet>* found = nullptr;
     clsRowSet* table = GetRowSet(oldName, found, false);
-    if (GetRowSet(newName) || !table || !found) return false;
+    if (Unfindable(newName) || GetRowSet(newName) || !table || !found) return false;
     // GetRowSet names the index of a user.
     auto* index = static_cast<clsUser::RowSetIndex*>(found);
     table->SetTableName(newName);

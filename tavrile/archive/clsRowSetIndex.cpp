@@ -30,6 +30,29 @@ std::uint64_t FoldedHash(const clsString& text) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- holders
+
+clsRowSetIndex::~clsRowSetIndex() {
+    ShareHolders(nullptr);
+}
+
+void clsRowSetIndex::ShareHolders(Holders* holders) {
+    if (holders_)
+        for (const auto& [item, count] : entries_) LeaveHolders(item);
+    holders_ = holders;
+    if (holders_)
+        for (const auto& [item, count] : entries_) holders_->emplace(item, this);
+}
+
+void clsRowSetIndex::LeaveHolders(const clsRowSet* item) {
+    const auto [first, last] = holders_->equal_range(item);
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second == this) {
+            holders_->erase(entry);
+            return;
+        }
+}
+
 // ---------------------------------------------------------------- adding in place
 
 int clsRowSetIndex::AddInOrder(const clsString& key, clsRowSet* item) {
@@ -174,6 +197,8 @@ void clsRowSetIndex::Clear(bool deleteNodes) {
     clsCollection::Clear(deleteNodes);
     names_.clear();
     otherKeys_ = 0;
+    if (holders_)
+        for (const auto& [item, count] : entries_) LeaveHolders(item);
     entries_.clear();
 }
 
@@ -197,17 +222,21 @@ void clsRowSetIndex::Track(const Node* node, int delta) {
         if (!item) return;
         const auto entry = entries_.find(item);
         assert(entry != entries_.end());
-        if (entry != entries_.end() && --entry->second == 0) entries_.erase(entry);
+        if (entry == entries_.end() || --entry->second > 0) return;
+        entries_.erase(entry);
+        if (holders_) LeaveHolders(item);
         return;
     }
     // The name first: an entry that cannot be counted takes it out again.
     const auto named = text ? names_.emplace(hash, node) : names_.end();
     if (key && !text) ++otherKeys_;
     try {
-        if (item) ++entries_[item];
+        if (item && ++entries_[item] == 1 && holders_) holders_->emplace(item, this);
     } catch (...) {
         if (text) names_.erase(named);
         if (key && !text) --otherKeys_;
+        if (const auto entry = entries_.find(item); entry != entries_.end() && entry->second == 1)
+            entries_.erase(entry);
         throw;
     }
 }

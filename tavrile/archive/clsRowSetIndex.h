@@ -4,7 +4,9 @@
 // with two side tables that follow every addition and removal of the collection: a hash of the
 // names, so that finding a table by name costs the same among 20 tables or 20,000, and the
 // number of entries of each row set, so that withdrawing one finds its entries without a walk
-// over every name and skips the indexes that do not hold it.
+// over every name and skips the indexes that do not hold it. The indexes of one archive's users
+// may share a table of which of them hold each row set (Holders), so that withdrawing a row set
+// visits those alone, however many users there are.
 //
 //   clsRowSetIndex index;                 // not owning, as a user's is
 //   index.AddInOrder("Clients", table);   // in its sorted place
@@ -28,7 +30,18 @@ public:
     using clsCollection::AddOrReplace;
     using clsCollection::Remove;
 
+    // The indexes that hold each row set, one pair per row set an index holds.
+    using Holders = std::unordered_multimap<const clsRowSet*, clsRowSetIndex*>;
+
     clsRowSetIndex() { SetOwnsItems(false); }
+    // Leaves the holders it shares.
+    ~clsRowSetIndex() override;
+    clsRowSetIndex(const clsRowSetIndex&) = delete;
+    clsRowSetIndex& operator=(const clsRowSetIndex&) = delete;
+
+    // The holders this index enters itself in from now on, for each row set it holds; null:
+    // none. Given to an empty index.
+    void ShareHolders(Holders* holders);
 
     // Adding in place: each goes where the sorted order puts it (after the entries of an equal
     // key), or at the end of an unsorted index, which stays unsorted.
@@ -67,10 +80,13 @@ private:
     int Find(const clsRowSet* item) const;
     // Enters node in the side tables, or takes it out (delta -1).
     void Track(const Node* node, int delta);
+    // Takes this index's pair for item out of the holders.
+    void LeaveHolders(const clsRowSet* item);
 
     std::unordered_multimap<std::uint64_t, const Node*> names_;  // by the hash of the key text
     int otherKeys_ = 0;  // nodes whose key is no text: the hash does not decide for them
     std::unordered_map<const clsRowSet*, int> entries_;  // entries per item, none at 0
+    Holders* holders_ = nullptr;  // shared; holds (item, this) for each item of entries_
 };
 
 }  // namespace tavrile

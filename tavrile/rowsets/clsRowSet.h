@@ -482,6 +482,9 @@ public:
     int LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int version, bool flag);
     // The record of archive versions 1 to 6: 1 when one was read, 0 otherwise.
     int LoadFromKzoLuglio2003(std::FILE* file, std::uint64_t code, int version);
+    // Where the reader found the last record it read damaged ("its rights records", "row 3");
+    // empty after a record read whole or a skip marker.
+    dorvbase::clsString GetDamage() const;
 
     // ------------------------------------------------------------ row operations, lookups,
     // masters and text exchange
@@ -740,6 +743,8 @@ private:
     dorvbase::clsString queryWhere_;               // that statement's where clause
     unsigned int idObj_;                           // unique within the archive
     clsTableInfo tableInfo_;                       // the definition; owner is this
+    const char* readingPart_ = nullptr;  // the record's part being read; null once read whole
+    int readingRow_ = 0;                 // the row record being read, for "row N"
     // Registration, kept on both sides: a row set in views_ has this one in its viewed_.
     dorvbase::clsPCollection<clsRowSet> views_{false};   // hold proxies here or have it as source
     dorvbase::clsPCollection<clsRowSet> viewed_{false};  // whose rows or source this one uses

@@ -93,6 +93,10 @@ constexpr int kLastPlainVersion = 26;        // up to here texts but the formula
 constexpr int kLastBlobsRescueVersion = 22;  // up to here ZSYSBLOBS is always recovered
 constexpr int kOldDatesBelow = 26;           // below here dates are stored in the old form
 
+// Parts of a record named by GetDamage; a row is named by its slot.
+constexpr const char* kStartPart = "its start";
+constexpr const char* kRowPart = "row";
+
 // Bit (letter - '=') is set for = B C D F H I L S T U b c d f h i l s t u.
 constexpr std::uint64_t kTypeLetterMask = 0x1C09AE001C09AE1ull;
 
@@ -349,6 +353,7 @@ bool clsRowSet::ReadRowRecords(std::FILE* file, std::uint64_t code, int count, b
     // reserves at most kMaxSlotsAhead, and a failed reservation leaves them to grow.
     rows_.Resize(rows_.Count() + std::min(count, kMaxSlotsAhead));
     for (int i = 0; i < count; ++i) {
+        readingRow_ = rows_.Count();
         clsRow* row = NewLocalDataRow();
         if (!row) return false;
         tableInfo_.rowCount = rows_.Count();
@@ -366,11 +371,15 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
     // Start empty: a failed read leaves no rows of an earlier load.
     ClearRowsAndSource();
     tableInfo_.damaged = 0;
+    readingPart_ = kStartPart;
     if (!file) return 0;
     // The record's many small fields are read unlocked, under one hold of the file.
     const dorvbase::platform::StreamHold hold(file);
     // Versions 1 to 6 hold the legacy record.
-    if (version <= 6) return LoadFromKzoLuglio2003(file, code, version);
+    if (version <= 6) {
+        readingPart_ = "its legacy record";
+        return LoadFromKzoLuglio2003(file, code, version);
+    }
     clsTableInfo& info = tableInfo_;
     try {
         // Anything but the start marker goes back to the caller: the skip marker, or damage.
@@ -381,19 +390,24 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
         while (flags == kStartMarker) flags = SmartReadInt(file);
         if (flags < 0) return 0;
         // Field 3: the name; versions up to kLastPlainVersion hold plain text.
+        readingPart_ = "its name";
         const bool decode = version > kLastPlainVersion;
         info.name = ReadText(file, code, decode);
         // Fields 4 to 6: a name count other than the field count is damage.
+        readingPart_ = "its column names";
         const int fieldCount = SmartReadInt(file);
         const int rowCount = SmartReadInt(file);
         if (!InstallFieldNames(ReadText(file, code, decode), fieldCount)) return 0;
         // Field 7: a letter count other than the field count is damage too.
+        readingPart_ = "its type letters";
         clsString letters = ReadText(file, code, decode);
         if (version <= 15) letters.ReplaceThis("D", "F");
         if (!InstallTypeLetters(letters)) return 0;
         // Field 8: the rows.
+        readingPart_ = kRowPart;
         if (!ReadRowRecords(file, code, rowCount, (flags & kStatusBytes) != 0)) return 0;
         // Field 9: the folder, 1 at the least.
+        readingPart_ = "its definition";
         info.folderId = std::max(1, SmartReadInt(file));
         // Field 10: order by.
         info.orderBy = (flags & kHasOrderBy) ? ReadText(file, code, decode) : clsString();
@@ -416,10 +430,12 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
         }
         // The legacy rights records: the end of the file ends a wrong count.
         if (flags & kHasRights) {
+            readingPart_ = "its rights records";
             const int count = SmartReadInt(file);
             clsRights rights;
             for (int i = 0; i < count; ++i)
                 if (!rights.LoadFromKzo(file, 0, 0)) return 0;
+            readingPart_ = "its definition";
         }
         // Field 13: key fields.
         if (flags & kHasKeyFields) info.keyFields = ReadText(file, code, decode);
@@ -437,6 +453,7 @@ int clsRowSet::LoadFromKzoRecovered(std::FILE* file, std::uint64_t code, int ver
         if (flags & kHasExternalName) info.externalName = ReadText(file, code, decode);
         if (flags & kHasFormulas) info.SetFormulas(ReadText(file, code, true));
         // Field 19: without the end marker the record is damaged.
+        readingPart_ = "its end marker";
         if (SmartReadInt(file) == kEndMarker) return kStartMarker;
         info.damaged = 1;
         return 0;
@@ -452,12 +469,18 @@ int clsRowSet::LoadFromKzo(std::FILE* file, std::uint64_t code, int version, boo
     // A legacy record read whole is no damage: it has no end marker to look for.
     const bool legacyRead = version <= 6 && result == 1;
     tableInfo_.damaged = result != kStartMarker && result != kSkipMarker && !legacyRead;
+    if (!tableInfo_.damaged) readingPart_ = nullptr;
     // After damage, recovery skips to the next end marker (old files' blobs table always does).
     const bool rescueBlobs = version <= kLastBlobsRescueVersion && GetTableName() == "ZSYSBLOBS";
     if (tableInfo_.damaged && (recover || rescueBlobs) && SeekPastEndMarker(file))
         result = kEndMarker;
     // At the end of the file there is no further record to read.
     return std::feof(file) ? 0 : result;
+}
+
+clsString clsRowSet::GetDamage() const {
+    if (!readingPart_) return clsString();
+    return readingPart_ == kRowPart ? "row " + clsString(readingRow_, 0) : clsString(readingPart_);
 }
 
 // ---------------------------------------------------------------- legacy record

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,6 +44,24 @@ public:
         reaped_ = true;
         if (got < 0) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+    // Waits at most timeoutMs for the child: its exit code as Wait gives it, or nothing while
+    // it still runs (the destructor then kills it).
+    std::optional<int> WaitFor(int timeoutMs) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            int status = 0;
+            const pid_t got = waitpid(pid_, &status, WNOHANG);
+            if (got == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            }
+            if (got < 0 && errno != EINTR) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (Clock::now() < deadline);
+        return std::nullopt;
     }
 
     // For a child's body: files may grow to at most bytes, and a write past that fails with

@@ -113,6 +113,14 @@ std::string PlainTable(const std::string& name, const std::string& names,
     return record + Int(clsRowSet::kEndMarker);
 }
 
+// PlainTable's record with one int column and the legacy rights records, rights being their
+// count and ints as the record holds them.
+std::string RightsTable(const std::string& name, const std::string& rights) {
+    std::string record = Int(clsRowSet::kStartMarker) + Int(0x2 | 0x10) + records::Text(name);
+    record += Int(1) + Int(0) + records::Text("Id") + records::Text("L") + Int(1) + Int(80);
+    return record + rights + Int(clsRowSet::kEndMarker);
+}
+
 class ArchiveFile : public TempFolderTest {
 protected:
     clsArchivio::clsLoadArchive Options(int code = kCode) const {
@@ -889,7 +897,31 @@ TEST_F(ArchiveFile, RecoveryPassesOverADamagedTable) {
         EXPECT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), options), recover ? 1 : 0);
         EXPECT_EQ(loaded.GetRowSet("A"), nullptr);
         EXPECT_EQ(loaded.GetRowSet("B") != nullptr, recover);  // B follows A in the file
-        EXPECT_TRUE(loaded.IsCorrupted());  // A did not load either way
+        // A did not load either way, and the load names it.
+        EXPECT_TRUE(loaded.IsCorrupted());
+        EXPECT_TRUE(loaded.GetLastError().Contains("table A:")) << loaded.GetLastError();
+        EXPECT_TRUE(loaded.GetLastError().Contains("type letters")) << loaded.GetLastError();
+    }
+}
+
+// The legacy rights records of a table, read and dropped: a count running past the end of the
+// file damages the table, and the load names it and them, with recovery or without.
+TEST_F(ArchiveFile, ADamagedRightsRecordIsNamed) {
+    const std::string bytes =
+        ArchiveBytes(25, {}, {RightsTable("Kept", Int(1) + Int(300) + Int(-1)),
+                              RightsTable("Rights", Int(0x7FFFFFFF) + Int(1) + Int(2))});
+    const std::string path = Write("r.kzo", bytes);
+    for (const bool recover : {false, true}) {
+        SCOPED_TRACE(recover);
+        clsArchivio::clsLoadArchive options = Options(0);
+        options.recoverTables = recover;
+        clsArchivio loaded;
+        EXPECT_EQ(loaded.LoadArchive(path.c_str(), options), 0);
+        EXPECT_TRUE(loaded.IsCorrupted());
+        EXPECT_NE(loaded.GetRowSet("Kept"), nullptr);  // its rights were whole
+        EXPECT_EQ(loaded.GetRowSet("Rights"), nullptr);
+        EXPECT_TRUE(loaded.GetLastError().Contains("table Rights:")) << loaded.GetLastError();
+        EXPECT_TRUE(loaded.GetLastError().Contains("rights records")) << loaded.GetLastError();
     }
 }
 

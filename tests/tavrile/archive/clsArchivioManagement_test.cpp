@@ -408,3 +408,28 @@ TEST_F(Management, UserTablesAndUsers) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0xC0);
     clsArchivio::LongToChar(nullptr, bytes);
 }
+
+// The names of a list are trimmed, as in the other lists; each name not copied is told.
+TEST_F(Management, UserTablesTellTheNamesNotCopied) {
+    clsArchivio archive;
+    ASSERT_NE(AddTable(archive, "T1", "Id(+),Name(T)", 1), nullptr);
+    ASSERT_NE(AddTable(archive, "T2", "Id(+),Name(T)", 1), nullptr);
+    archive.TellError("");
+    EXPECT_EQ(archive.CreateUserTables("T1, T2 ,NoSuch,"), 1);
+    for (const char* name : {"T1", "T2"}) {
+        SCOPED_TRACE(name);
+        dorvbase::clsCollection<clsRowSet>* index = nullptr;
+        ASSERT_NE(archive.GetRowSet(name, index, true), nullptr);
+        EXPECT_EQ(index, &archive.GetCurrentUser()->GetRowSetIndex());
+    }
+    EXPECT_TRUE(archive.GetLastError().Contains("NoSuch")) << archive.GetLastError();
+    EXPECT_FALSE(archive.GetLastError().Contains("T1")) << archive.GetLastError();
+
+    // A name the user holds already is not copied again: told too.
+    archive.TellError("");
+    EXPECT_EQ(archive.CreateUserTables("T1"), 1);
+    EXPECT_TRUE(archive.GetLastError().Contains("T1")) << archive.GetLastError();
+    archive.TellError("");
+    EXPECT_EQ(archive.CreateUserTables(" "), 1);  // nothing asked, nothing told
+    EXPECT_TRUE(archive.GetLastError().IsEmpty()) << archive.GetLastError();
+}

@@ -1,9 +1,11 @@
 // Tests of the system tables of a new archive (their 19 definitions and fixed rows, created
 // once and again only where missing), records and folders added by statements, the system
-// variables and substitutions, and the options in the users' lists and in ZSYSOPTIONS.
+// variables and substitutions, and the options: the users' own, the archive's list and ZSYSOPTIONS,
+// as set, stored, changed by statements, saved and loaded.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -240,9 +242,9 @@ TEST(clsArchivioSystem, SetOptionStoresUnlessNoStore) {
     clsArchivio archive;
     const std::string before = OptionRows(archive);
     archive.SetOption("UNITS", "cm", true);
-    EXPECT_EQ(OptionRows(archive), before);  // noStore: the parser only
+    EXPECT_EQ(OptionRows(archive), before);  // noStore: the parser and the user's own value
     EXPECT_EQ(archive.GetCurrentUser()->GetOption("UNITS"), "cm");
-    EXPECT_EQ(archive.GetOption("UNITS"), "");
+    EXPECT_EQ(archive.GetOption("UNITS"), "cm");
 
     archive.SetOption("UNITS", "mm", false);  // a new row
     const std::string added = before.empty() ? "UNITS=mm" : before + ";UNITS=mm";
@@ -350,4 +352,97 @@ TEST(clsArchivioSystem, SystemVariablesAndSubstitutionsFromTheirTables) {
     EXPECT_EQ(user.RisolviStringa("Rate * 2", false, false), "42");
     EXPECT_EQ(archive.LoadSubsts(), 1);
     EXPECT_EQ(user.LeggiSubst("5"), "five");
+}
+
+TEST(clsArchivioSystem, AFolderCodeNamesOneFolder) {
+    clsArchivio archive;
+    EXPECT_EQ(archive.AddFolder("Again", 3, 1), -1);
+    EXPECT_TRUE(archive.GetLastError().Contains("folder code 3")) << archive.GetLastError();
+    EXPECT_EQ(archive.AddFolder("Fresh", 9, 1), 9);
+    EXPECT_EQ(archive.AddFolder("Fresh again", 9, 4), -1);
+    EXPECT_EQ(Rows(archive, "ZSYSFOLDERS"), std::string(kFixedFolders) + ";9|Fresh|1|0");
+    EXPECT_EQ(archive.GetFolderId("Application"), 3);
+    // A folder whose row a statement deleted leaves its code free.
+    ASSERT_EQ(archive.SqlExecute("delete from ZSYSFOLDERS where Code=9"), 1);
+    EXPECT_EQ(archive.AddFolder("Later", 9, 1), 9);
+}
+
+// ---------------------------------------------------------------- options stored and read
+
+namespace {
+
+using ArchivioOptionsTest = TempFolderTest;
+
+// archive saved to path and loaded again into a new archive.
+std::unique_ptr<clsArchivio> SavedAndLoaded(clsArchivio& archive, const std::string& path) {
+    EXPECT_EQ(
+        archive.SaveToKzo(path.c_str(), 0, clsArchivio::kDefaultTableCode, false, false, false, ""),
+        1);
+    auto loaded = std::make_unique<clsArchivio>();
+    EXPECT_EQ(loaded->LoadArchive(path.c_str()), 1);
+    return loaded;
+}
+
+}  // namespace
+
+// UpdateOptions writes back every option the table holds, whether the archive loaded them or
+// not: the fixed option of a new archive, and the rows statements added or changed since.
+TEST_F(ArchivioOptionsTest, UpdateOptionsKeepsWhatTheTableHolds) {
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "loaded" : "never loaded");
+        clsArchivio made;
+        made.SetOption("Kept", "1", false);
+        std::unique_ptr<clsArchivio> loaded;
+        if (load) loaded = SavedAndLoaded(made, Path("first.kzo"));
+        clsArchivio& archive = load ? *loaded : made;
+        ASSERT_EQ(archive.AddRecord("ZSYSOPTIONS", "Name,Value", "'Added','a'"), 1);
+        ASSERT_EQ(archive.SqlExecute("update ZSYSOPTIONS set Value='false' where "
+                                     "Name='BACKUP_ON_SAVING'"),
+                  1);
+        archive.UpdateOptions();
+        for (const char* name : {"BACKUP_ON_SAVING", "Added", "Kept"})
+            EXPECT_EQ(OptionRows(archive).find(name) != std::string::npos, true) << name;
+        const std::unique_ptr<clsArchivio> again = SavedAndLoaded(archive, Path("again.kzo"));
+        EXPECT_EQ(again->GetOption("BACKUP_ON_SAVING"), "false");
+        EXPECT_EQ(again->GetOption("Added"), "a");
+        EXPECT_EQ(again->GetOption("Kept"), "1");
+    }
+}
+
+// GetOption answers what SetOption and statements wrote last: a row a statement deleted or
+// added, a value the current user set for itself alone, and a stored value, which lands in the
+// archive's own ZSYSOPTIONS even when the user has a copy of its own.
+TEST_F(ArchivioOptionsTest, GetOptionReadsWhatWasWritten) {
+    clsArchivio made;
+    made.SetOption("Gone", "x", false);
+    made.SetOption("Again", "y", false);
+    const std::unique_ptr<clsArchivio> archive = SavedAndLoaded(made, Path("a.kzo"));
+    ASSERT_EQ(archive->GetOption("Gone"), "x");
+    ASSERT_EQ(archive->SqlExecute("delete from ZSYSOPTIONS where Name='Gone'"), 1);
+    EXPECT_EQ(archive->GetOption("Gone"), "");
+    ASSERT_EQ(archive->SqlExecute("delete from ZSYSOPTIONS where Name='Again'"), 1);
+    archive->SetOption("Again", "z", false);  // a new row, not the deleted one
+    EXPECT_EQ(archive->GetOption("Again"), "z");
+    ASSERT_EQ(archive->AddRecord("ZSYSOPTIONS", "Name,Value", "'New','n'"), 1);
+    EXPECT_EQ(archive->GetOption("New"), "n");
+
+    // The current user's own value comes first, for it alone, and is not stored.
+    archive->SetOption("New", "mine", true);
+    EXPECT_EQ(archive->GetOption("New"), "mine");
+    EXPECT_EQ(archive->GetCurrentUser()->GetOption("New"), "mine");  // the parser's too
+    ASSERT_EQ(archive->AddUser(), 2);
+    EXPECT_EQ(archive->GetOption("New"), "n");
+    ASSERT_TRUE(archive->SetUser(1));
+    archive->SetOption("New", "stored", false);  // stored: the user's own gives way
+    EXPECT_EQ(archive->GetOption("New"), "stored");
+
+    // A user with a copy of ZSYSOPTIONS stores into the archive's table, which a save writes.
+    ASSERT_EQ(archive->CreateUserTables("ZSYSOPTIONS"), 1);
+    archive->SetOption("Stored", "s", false);
+    EXPECT_EQ(archive->GetOption("Stored"), "s");
+    const std::unique_ptr<clsArchivio> again = SavedAndLoaded(*archive, Path("b.kzo"));
+    EXPECT_EQ(again->GetOption("Stored"), "s");
+    EXPECT_EQ(again->GetOption("New"), "stored");
+    EXPECT_EQ(again->GetOption("Gone"), "");
+    EXPECT_EQ(again->GetOption("Again"), "z");
 }

@@ -1,17 +1,27 @@
 // Tests of the archive: its two users with their system variables, the tables it owns and finds
 // by name or handle and lists, the object ids and deleted objects, the archive code and the
-// releases, and the log of formulas with its 101-line file.
+// releases, and the log of formulas and statements: its lines in memory and the file the
+// archives of the process share.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "support/CoutCapture.h"
+#include "support/ForkedChild.h"
 #include "support/TempFolder.h"
+#include "tavrile/archive/clsArchiveLog.h"
 #include "tavrile/archive/clsArchivio.h"
 
 using dorvbase::clsString;
@@ -65,15 +75,160 @@ TEST_F(ArchivioLogTest, FormulaLogKeepsTheLast101Lines) {
         const std::string formula = std::to_string(i) + "*2";
         EXPECT_EQ(user.RisolviStringa(formula.c_str(), false, false), clsString(2 * i, 0));
     }
+    // The file is not cut back before it holds kCutBack times the lines kept.
     std::string expected;
-    for (int i = 5; i <= 105; ++i) expected += std::to_string(i) + "*2\r\n";
+    for (int i = 1; i <= 105; ++i) expected += std::to_string(i) + "*2\r\n";
     EXPECT_EQ(Read(clsArchivio::kLogFile), expected);
     EXPECT_EQ(archive.GetLog().Count(), 101);
+    EXPECT_EQ(std::string(*archive.GetLog().GetItem(0)), "5*2");
 
     // The main user's formulas go to the same log; failing ones too.
     archive.GetMainUser()->RisolviStringa("nosuch", false, false);
     EXPECT_EQ(std::string(*archive.GetLog().GetItem(100)), "nosuch");
     EXPECT_EQ(archive.GetLog().Count(), 101);
+}
+
+namespace {
+
+using tavrile::clsArchiveLog;
+
+// The lines of a log file, each without its CR LF; a last line without them is kept as is.
+std::vector<std::string> LogLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+// Whether lines are the last lines of logged, in order.
+bool EndsLogged(const std::vector<std::string>& lines, const std::vector<std::string>& logged) {
+    return lines.size() <= logged.size() &&
+           std::equal(lines.begin(), lines.end(), logged.end() - static_cast<long>(lines.size()));
+}
+
+}  // namespace
+
+// Archives of one process log into one file: it holds the last lines of both in the order they
+// were logged, at least the lines kept (all of them until there are that many), at most kCutBack
+// times as many; a file of an earlier run starts anew.
+TEST_F(ArchivioLogTest, ArchivesOfOneProcessShareTheLogFile) {
+    Write(clsArchivio::kLogFile, "a line of an earlier run\r\n");
+    clsArchivio a;
+    clsArchivio b;
+    std::vector<std::string> logged;
+    for (int i = 0; i < 300; ++i) {
+        for (clsArchivio* archive : {&a, &b}) {
+            logged.push_back((archive == &a ? "a " : "b ") + std::to_string(i));
+            archive->Log(logged.back().c_str());
+            const std::vector<std::string> lines = LogLines(Read(clsArchivio::kLogFile));
+            ASSERT_TRUE(EndsLogged(lines, logged)) << logged.back();
+            ASSERT_GE(lines.size(), std::min<std::size_t>(logged.size(), clsArchiveLog::kKeptLines))
+                << logged.back();
+            ASSERT_LE(lines.size(),
+                      std::size_t{clsArchiveLog::kCutBack * clsArchiveLog::kKeptLines});
+        }
+    }
+    EXPECT_EQ(std::string(*a.GetLog().GetItem(100)), "a 299");  // each keeps its own in memory
+    EXPECT_EQ(std::string(*b.GetLog().GetItem(100)), "b 299");
+}
+
+// Long lines: the file keeps at most kKeptBytes of them (the last one always) and grows to at
+// most kCutBack times that, never rewriting what it holds for each line.
+TEST_F(ArchivioLogTest, LongLinesAreKeptByTheirBytes) {
+    clsArchivio archive;
+    const std::size_t length = 50 * 1024;
+    std::vector<std::string> logged;
+    for (int i = 0; i < 150; ++i) {
+        logged.push_back(std::to_string(i) + std::string(length, 'x'));
+        archive.Log(logged.back().c_str());
+    }
+    const std::string text = Read(clsArchivio::kLogFile);
+    const std::vector<std::string> lines = LogLines(text);
+    EXPECT_TRUE(EndsLogged(lines, logged));
+    EXPECT_GE(lines.size(), clsArchiveLog::kKeptBytes / (length + 3));
+    EXPECT_LE(text.size(), clsArchiveLog::kCutBack * clsArchiveLog::kKeptBytes + 2 * length);
+
+    // A line longer than all the bytes kept is kept alone.
+    const std::string huge(clsArchiveLog::kKeptBytes + 10, 'y');
+    archive.Log(huge.c_str());
+    archive.Log("after");
+    EXPECT_TRUE(LogLines(Read(clsArchivio::kLogFile)).back() == "after");
+}
+
+// Archives on two threads: every line of the file is whole, and each thread's in its order;
+// a later archive's line is added to them.
+TEST_F(ArchivioLogTest, ArchivesOnTwoThreadsWriteWholeLines) {
+    constexpr int kLines = 1000;
+    const auto logLines = [](char thread) {
+        clsArchivio archive;
+        for (int i = 0; i < kLines; ++i)
+            archive.Log(clsString(std::string(1, thread) + " " + std::to_string(i) + " " +
+                                  std::string(100, thread))
+                            .c_str());
+    };
+    std::thread first(logLines, 'p');
+    std::thread second(logLines, 'q');
+    first.join();
+    second.join();
+    // A third archive's line joins theirs.
+    clsArchivio().Log("last");
+    std::vector<std::string> lines = LogLines(Read(clsArchivio::kLogFile));
+    ASSERT_GT(lines.size(), std::size_t{clsArchiveLog::kKeptLines});
+    EXPECT_EQ(lines.back(), "last");
+    lines.pop_back();
+    int next[2] = {-1, -1};
+    for (const std::string& line : lines) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, std::regex("([pq]) ([0-9]+) ([pq]{100})")))
+            << line;
+        const int thread = match[1] == "p" ? 0 : 1;
+        ASSERT_EQ(match[3].str(), std::string(100, match[1].str()[0]));
+        const int number = std::stoi(match[2]);
+        ASSERT_GT(number, next[thread]);
+        next[thread] = number;
+    }
+    EXPECT_TRUE(next[0] == kLines - 1 || next[1] == kLines - 1);  // the last line is there
+}
+
+// A log name that is no regular file is never written: a named pipe that no one reads (which
+// filled and held the archive for ever), a folder, a link to a device. Each is told once and
+// stays as it was; the lines stay in memory.
+TEST_F(ArchivioLogTest, ALogThatIsNoRegularFileIsPassedOverAndToldOnce) {
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        std::filesystem::file_type type;
+    };
+    const char* log = clsArchivio::kLogFile;
+    const Case cases[] = {
+        {"named pipe", [log] { return mkfifo(log, 0600) == 0; }, std::filesystem::file_type::fifo},
+        {"folder", [log] { return std::filesystem::create_directory(log); },
+         std::filesystem::file_type::directory},
+        {"device", [log] { return symlink("/dev/null", log) == 0; },
+         std::filesystem::file_type::character},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_ / log);
+        ASSERT_TRUE(c.make());
+        // In a child: on a pipe a log that waits would hold it for ever.
+        ForkedChild child([] {
+            CoutCapture out;
+            clsArchivio archive;
+            archive.SetLogFlags(clsArchivio::kLogStatements);
+            const std::string statement =
+                "select * from ZSYSOPTIONS where Name='" + std::string(1000, 'x') + "'";
+            for (int i = 0; i < 200; ++i) archive.SqlExecuteCount(statement.c_str());
+            const std::string told = "# cannot write the log tavrile_log.txt: not a regular file\n";
+            return out.text() == told && archive.GetLog().Count() == 101 ? 0 : 1;
+        });
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.WaitFor(60000), std::optional<int>(0));
+        EXPECT_EQ(std::filesystem::status(dir_ / log).type(), c.type);
+    }
 }
 
 // ---------------------------------------------------------------- tables
@@ -110,6 +265,32 @@ TEST(clsArchivio, TablesAreFoundByNameWithoutCarriageReturnsAndCase) {
     index = nullptr;
     EXPECT_EQ(archive.GetRowSet("table", index, true), nullptr);
     EXPECT_EQ(index, nullptr);
+}
+
+// A name no lookup can find (empty, or holding a carriage return, which lookups drop) is
+// refused wherever a table or a named row set would take it, and told; it was made, listed and
+// saved, and no call could remove it.
+TEST(clsArchivio, NamesNoLookupCanFindAreRefused) {
+    clsArchivio archive;
+    ASSERT_EQ(Create(archive, "Table"), 1);
+    const int handles = clsArchivio::kSystemTableCount + 1;
+    for (const char* name : {"A\rB", "\r", ""}) {
+        SCOPED_TRACE(clsString(name).EscapeURL().c_str());
+        archive.TellError("");
+        EXPECT_EQ(Create(archive, name), 0);
+        EXPECT_FALSE(archive.GetLastError().IsEmpty());
+        archive.TellError("");
+        EXPECT_FALSE(archive.RenameTable("Table", name));
+        EXPECT_FALSE(archive.GetLastError().IsEmpty());
+        EXPECT_NE(archive.GetRowSet("Table"), nullptr);
+        EXPECT_EQ(archive.DuplicateTable("Table", name, true), *name ? 1 : 0);
+        if (*name) {
+            EXPECT_EQ(archive.SqlQuery("", name, false), -1);
+        }
+        EXPECT_EQ(archive.GetRowSet(handles), nullptr);  // nothing made
+    }
+    dorvbase::clsStrings list;
+    EXPECT_EQ(archive.ListTables(list, -1, false, false), handles);
 }
 
 TEST(clsArchivio, AUsersOwnRowSetHidesTheArchivesTable) {
