@@ -25,7 +25,7 @@ namespace qvodbc {
 
 namespace {
 
-constexpr SQLLEN kCharBuffer = 64;     // dates, times, intervals, GUIDs, binary as text
+constexpr SQLLEN kCharBuffer = 64;     // dates, times, intervals, GUIDs, binary, numbers as text
 constexpr SQLLEN kBytesPerChar = 4;    // the longest UTF-8 character
 constexpr SQLULEN kDoubleDigits = 15;  // a decimal of this many digits survives a double
 constexpr int kDoubleTextSize = 32;    // "-0.0000012345678901234567" and a terminator
@@ -164,10 +164,11 @@ void clsOdbcColumn::NewBuffer() {
             use(Kind::Double, SQL_C_DOUBLE, 8);
             break;
         case SQL_BIGINT:
-        case SQL_INTEGER:  // SQLite says 32 bits and holds 64
+        case SQL_INTEGER:  // SQLite says 32 bits and holds 64, or a real
         case SQL_SMALLINT:
         case SQL_TINYINT:
-            use(Kind::Integer, SQL_C_SBIGINT, 8);
+            // As text: a driver cuts a real it gives as an integer to its first digits.
+            use(Kind::Integer, SQL_C_SBIGINT, kCharBuffer);
             break;
         case SQL_BIT:
             use(Kind::Bit, SQL_C_BIT, 4);
@@ -193,12 +194,48 @@ void clsOdbcColumn::NewBuffer() {
 
 bool clsOdbcColumn::BindCol(SQLHSTMT handle) {
     if (!buffer_) return false;
-    return Ok(SQLBindCol(handle, number_, cType_, buffer_.get(), bufferLength_, &indicator_));
+    const SQLSMALLINT bound = kind_ == Kind::Integer ? SQL_C_CHAR : cType_;
+    return Ok(SQLBindCol(handle, number_, bound, buffer_.get(), bufferLength_, &indicator_));
+}
+
+SQLSMALLINT clsOdbcColumn::GetCType() const {
+    return kind_ == Kind::Integer && notInteger_ ? SQL_C_CHAR : cType_;
+}
+
+void clsOdbcColumn::TakeInteger() {
+    const char* text = buffer_.get();
+    const char* end = text + std::strlen(text);
+    const auto [stop, ec] = std::from_chars(text, end, integer_);
+    notInteger_ = ec != std::errc() || stop != end || stop == text;
+    if (notInteger_) integer_ = 0;
+}
+
+bool clsOdbcColumn::DoubleWhole(SQLHSTMT handle) {
+    char text[kCharBuffer] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(handle, number_, SQL_C_CHAR, text, kCharBuffer, &indicator)))
+        return true;  // the driver's double is all there is
+    double value = 0.0;
+    if (dorvbase::clsNumberText(text).ToDouble(value) != dorvbase::clsNumberText::Fit::kOutOfRange)
+        return true;
+    beyondDouble_ = true;
+    lastReturn_ = SQL_ERROR;
+    indicator_ = SQL_NULL_DATA;
+    return false;
 }
 
 bool clsOdbcColumn::ReadRest(SQLHSTMT handle) {
     readWhole_ = false;
     tooLong_ = false;
+    beyondDouble_ = false;
+    notInteger_ = false;
+    if (indicator_ == SQL_NULL_DATA) return true;
+    if (kind_ == Kind::Integer) {
+        TakeInteger();
+        return true;
+    }
+    // A finite value beyond a double's range is given by some drivers as an infinity.
+    if (kind_ == Kind::Double) return !std::isinf(GetReal()) || DoubleWhole(handle);
     if (!IsText() || indicator_ == SQL_NULL_DATA ||
         (indicator_ != SQL_NO_TOTAL && indicator_ < bufferLength_))
         return true;  // whole in the buffer
@@ -243,9 +280,7 @@ const char* clsOdbcColumn::Text() const {
 
 std::int64_t clsOdbcColumn::GetInteger() const {
     if (kind_ == Kind::Bit) return static_cast<unsigned char>(buffer_[0]);
-    std::int64_t v;
-    std::memcpy(&v, buffer_.get(), sizeof v);
-    return v;
+    return notInteger_ ? TextInteger(buffer_.get()) : integer_;
 }
 
 double clsOdbcColumn::GetReal() const {
@@ -265,6 +300,8 @@ dorvbase::clsString clsOdbcColumn::GetString() const {
         case Kind::Double:
             return DoubleText(GetReal());
         case Kind::Integer:
+            if (notInteger_) return dorvbase::clsString(buffer_.get());
+            [[fallthrough]];
         case Kind::Bit: {
             dorvbase::clsString text;
             text.SetInteger(GetInteger(), 10, 0, false);
@@ -306,6 +343,8 @@ double clsOdbcColumn::GetDouble() const {
         case Kind::Double:
             return GetReal();
         case Kind::Integer:
+            if (notInteger_) return TextDouble(buffer_.get());
+            [[fallthrough]];
         case Kind::Bit:
             return static_cast<double>(GetInteger());
         default:
@@ -327,6 +366,7 @@ bool clsOdbcColumn::GetBool() const {
         case Kind::Double:
             return GetReal() != 0.0;  // a NaN is true
         case Kind::Integer:
+            return notInteger_ ? TextDouble(buffer_.get()) != 0.0 : integer_ != 0;
         case Kind::Bit:
             return GetInteger() != 0;
         default:
@@ -346,7 +386,9 @@ bool clsOdbcColumn::GetDateTime(dorvbase::clsDateTime& value) const {
 }
 
 std::string_view clsOdbcColumn::GetTextView() const {
-    if (IsNull() || !IsText()) return {};
+    if (IsNull()) return {};
+    if (kind_ == Kind::Integer && notInteger_) return buffer_.get();
+    if (!IsText()) return {};
     if (readWhole_) return whole_;
     // The length the driver told; a cut text that was not read whole ends at its terminator.
     const SQLLEN length = indicator_ >= 0 && indicator_ < bufferLength_
@@ -363,9 +405,13 @@ void clsOdbcColumn::StoreBytes(const void* value, SQLLEN size) {
 }
 
 clsOdbcColumn& clsOdbcColumn::operator=(const int& value) {
+    if (!buffer_) return *this;
     if (kind_ == Kind::Integer) {
-        const std::int64_t v = value;
-        StoreBytes(&v, sizeof v);
+        const auto end = std::to_chars(buffer_.get(), buffer_.get() + bufferLength_, value).ptr;
+        *end = 0;
+        indicator_ = end - buffer_.get();
+        readWhole_ = false;
+        TakeInteger();
     } else {
         const std::int32_t v = value;
         StoreBytes(&v, sizeof v);
@@ -392,6 +438,7 @@ clsOdbcColumn& clsOdbcColumn::operator=(const dorvbase::clsString& value) {
     buffer_[n] = 0;
     indicator_ = n;
     readWhole_ = false;
+    if (kind_ == Kind::Integer) TakeInteger();
     return *this;
 }
 

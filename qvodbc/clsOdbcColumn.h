@@ -47,20 +47,25 @@ public:
 
     // Binding: false without a buffer (a type that is not bound)
     bool BindCol(SQLHSTMT handle);
-    // The C type bound: SQL_C_CHAR (texts, dates, and numeric and decimal columns a double
-    // cannot hold), SQL_C_DOUBLE, SQL_C_SBIGINT (every integer type), SQL_C_BIT; 0 without a
-    // buffer.
-    SQLSMALLINT GetCType() const { return cType_; }
+    // The C type the current value reads as: SQL_C_CHAR (texts, dates, and numeric and
+    // decimal columns a double cannot hold), SQL_C_DOUBLE, SQL_C_SBIGINT (every integer type),
+    // SQL_C_BIT; 0 without a buffer. An integer column is fetched as its text: a value that is
+    // no 64-bit integer (a real a database keeps there) reads as SQL_C_CHAR, its text.
+    SQLSMALLINT GetCType() const;
     // A date, time or timestamp column.
     bool IsDate() const;
 
     // After each fetch: a text the driver cut in the buffer is read whole with SQLGetData
-    // (the drivers give a bound column's value from its start again). True when the value is
-    // whole; false when it cannot be read whole (longer than kMaxText, or the driver fails):
-    // the value then reads as NULL and the fetch is to fail.
+    // (the drivers give a bound column's value from its start again); an integer's text is
+    // read as its number; an infinity of a double column is checked against the driver's
+    // text. True when the value is whole; false when it cannot be read whole (longer than
+    // kMaxText, a finite number beyond a double's range, or the driver fails): the value then
+    // reads as NULL and the fetch is to fail.
     bool ReadRest(SQLHSTMT handle);
     // The last ReadRest failed because the text is longer than kMaxText.
     bool TooLong() const { return tooLong_; }
+    // The last ReadRest failed because the database holds a finite number a double does not.
+    bool BeyondDouble() const { return beyondDouble_; }
 
     // The buffer: BufferLen() bytes for the driver and one more that stays 0. A text read
     // whole after the fetch is not there: the getters give it.
@@ -123,16 +128,18 @@ private:
         Decimal,   // numeric and decimal digits as the database writes them
         Binary,
         Double,
-        Integer,  // every integer type, as 64 bits
+        Integer,  // every integer type, fetched as text and read as 64 bits
         Bit
     };
 
     void NewBuffer();
     void StoreBytes(const void* value, SQLLEN size);
-    bool IsText() const;              // a text kind: read whole after the fetch
-    const char* Text() const;         // the text of a text kind, whole
-    std::int64_t GetInteger() const;  // the integer kind and the bit
-    double GetReal() const;           // the double kind
+    bool IsText() const;                // a text kind: read whole after the fetch
+    void TakeInteger();                 // integer_ and notInteger_ from the integer's text
+    bool DoubleWhole(SQLHSTMT handle);  // see ReadRest: an infinity the database holds
+    const char* Text() const;           // the text of a text kind, whole
+    std::int64_t GetInteger() const;    // the integer kind (an integer's value) and the bit
+    double GetReal() const;             // the double kind
 
     clsOdbcStatement* statement_ = nullptr;  // borrowed
     SQLUSMALLINT number_ = 0;                // from 1
@@ -152,6 +159,9 @@ private:
     std::string whole_;             // the current row's text, when the buffer holds it cut
     bool readWhole_ = false;        // whole_ holds the value
     bool tooLong_ = false;          // see TooLong
+    bool beyondDouble_ = false;     // see BeyondDouble
+    std::int64_t integer_ = 0;      // an integer column's value, read from its text
+    bool notInteger_ = false;       // the integer column's text is no 64-bit integer
 };
 
 }  // namespace qvodbc

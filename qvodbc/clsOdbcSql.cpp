@@ -70,6 +70,11 @@ bool clsOdbcSql::Take(const dorvbase::clsString& sql) {
     Disconnect();
     sql_ = text;
     listTables_ = sql_ == "[ListTables]";
+    if (HoldsNul(sql_)) {
+        fetchError_ = "a statement holding a NUL byte is not sent";
+        lastReturn_ = SQL_ERROR;
+        return false;
+    }
     // 2. A statement with a handle.
     lastReturn_ = SQL_ERROR;
     if (!owner_) return false;
@@ -140,6 +145,13 @@ bool clsOdbcSql::ExecuteOnce(const dorvbase::clsString& sql,
 }
 
 bool clsOdbcSql::Run(const std::vector<dorvbase::clsString>& parameters, bool direct) {
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (HoldsNul(parameters[i])) {
+            fetchError_ = "parameter " + dorvbase::clsString(static_cast<int>(i + 1), 0) +
+                          " holds a NUL byte and is not sent";
+            lastReturn_ = SQL_ERROR;
+            return false;
+        }
     SQLHSTMT handle = Handle();
     if (!read_) owner_->NoteWork();
     std::vector<SQLLEN> lengths(parameters.size());  // read by the driver at SQLExecute
@@ -157,6 +169,10 @@ bool clsOdbcSql::Run(const std::vector<dorvbase::clsString>& parameters, bool di
     if (!Ok(ret == SQL_NO_DATA ? SQL_SUCCESS : ret)) return false;  // the diagnostics stay
     SQLFreeStmt(handle, SQL_RESET_PARAMS);                          // the texts are the caller's
     return true;
+}
+
+bool clsOdbcSql::HoldsNul(const dorvbase::clsString& text) {
+    return std::memchr(text.c_str(), 0, static_cast<std::size_t>(text.Length())) != nullptr;
 }
 
 void clsOdbcSql::Disconnect() {
@@ -199,8 +215,8 @@ bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
                               ? SQLFetch(handle)
                               : SQLFetchScroll(handle, orientation, offset);
     if (!Ok(ret)) return false;
-    // Texts the driver cut in their buffers are read whole, or the fetch fails; past the cap
-    // the driver's word would be a truncation, so the reason is ours.
+    // Texts the driver cut in their buffers are read whole, or the fetch fails; past the cap,
+    // or past a double's range, the driver's word would be a truncation, so the reason is ours.
     for (int i = 0; i < columns_.Count(); ++i) {
         clsOdbcColumn* column = columns_.GetItem(i);
         if (!column->ReadRest(handle)) {
@@ -209,6 +225,9 @@ bool clsOdbcSql::Fetch(SQLSMALLINT orientation, SQLLEN offset) {
                 fetchError_ = "a text of " + column->GetName() + " is longer than " +
                               dorvbase::clsString(static_cast<int>(clsOdbcColumn::kMaxText), 0) +
                               " bytes (1 GiB), the most a text is read";
+            if (column->BeyondDouble())
+                fetchError_ =
+                    "a value of " + column->GetName() + " is a number beyond the range of a double";
             return false;
         }
     }

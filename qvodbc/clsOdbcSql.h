@@ -38,6 +38,7 @@ public:
     bool Connect() override;
     // Executes the prepared statement with its parameter markers bound, in order, to the
     // texts: values, never read as statement text. True when it ran (changing no row counts).
+    // A text holding a NUL byte is not sent (see HoldsNul): false, told, nothing run.
     bool Execute(const std::vector<dorvbase::clsString>& parameters);
     // The same for a statement run once: taken as Prepare takes it and executed directly,
     // without being prepared first (a driver then needs one exchange with the server, not
@@ -48,9 +49,14 @@ public:
     // (SqlOpen, SqlGetInt, SqlGetString) then ends the transaction it began.
     void Disconnect() override;
     // Why the last failure: a fetch that met a text longer than clsOdbcColumn::kMaxText
-    // names the column and the cap; else the statement's diagnostic text, else (none, or no
-    // records) the owner's, else "uncknow error".
+    // names the column and the cap, one that met a number beyond a double's range the column;
+    // a statement or parameter holding a NUL byte says so; else the statement's diagnostic
+    // text, else (none, or no records) the owner's, else "uncknow error".
     dorvbase::clsString GetErrorMessage() const override;
+
+    // Whether text holds a NUL byte: such a statement or value is never sent, as databases and
+    // drivers cut a text there (PostgreSQL keeps none; the SQLite driver gives it back cut).
+    static bool HoldsNul(const dorvbase::clsString& text);
 
     // Moving; false without a statement handle, when no row is there, or when a text of the
     // row cannot be read whole (clsOdbcColumn::ReadRest)
@@ -96,10 +102,10 @@ private:
     clsOdbcDatabase* owner_;                 // borrowed; null once the database is gone
     clsOdbcStatement* statement_ = nullptr;  // from the owner's pool, or null
     dorvbase::clsString sql_;
-    dorvbase::clsString fetchError_;                  // why the last fetch failed, when ours
-    bool listTables_ = false;                         // sql_ is "[ListTables]"
-    bool read_ = false;                               // a read of the owner's, set by it
-    SQLLEN parameterLength_ = 0;                      // bound by SetBinaryData, lives with it
+    dorvbase::clsString fetchError_;  // why the last fetch or statement failed, when ours
+    bool listTables_ = false;         // sql_ is "[ListTables]"
+    bool read_ = false;               // a read of the owner's, set by it
+    SQLLEN parameterLength_ = 0;      // bound by SetBinaryData, lives with it
     dorvbase::clsCollection<clsOdbcColumn> columns_;  // result order, keyed by name, owning
     bool uniqueNames_ = false;                        // UniqueNames, once Connect described all
     mutable int nextColumn_ = 0;  // where a lookup by name starts: after the last found

@@ -16,6 +16,7 @@
 #include "dorvbase/text/clsNumberText.h"
 #include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
+#include "qvodbc/clsOdbcSql.h"
 
 namespace tavrile {
 
@@ -262,6 +263,16 @@ bool IsLinked(const clsRowSet& table) {
     return !table.TableInfo().odbcDatabase.IsEmpty();
 }
 
+// Whether value, for column of a linked table, holds a NUL byte, which no database is sent
+// (qvodbc::clsOdbcSql::HoldsNul): then refused and told with the column.
+bool RefusedNul(clsArchivio& archive, const clsTableInfo& info, const clsString& column,
+                const clsString& value) {
+    if (!qvodbc::clsOdbcSql::HoldsNul(value)) return false;
+    archive.TellOdbcError(info.odbcDatabase,
+                          "a value of " + column + " holds a NUL byte; nothing is written");
+    return true;
+}
+
 }  // namespace
 
 void clsArchivio::SetIntFields(const clsString& table, const clsString& field,
@@ -276,8 +287,10 @@ void clsArchivio::SetIntFields(const clsString& table, const clsString& field,
 
 void clsArchivio::SetTextFields(const clsString& table, const clsString& field,
                                 const clsString& where, const clsString& value) {
-    if (const clsRowSet* rowSet = GetRowSet(table); rowSet && IsLinked(*rowSet))
+    if (const clsRowSet* rowSet = GetRowSet(table); rowSet && IsLinked(*rowSet)) {
+        if (RefusedNul(*this, rowSet->TableInfo(), field, value)) return;
         return UpdateLinked(rowSet->TableInfo(), field, where, {value});
+    }
     const int handle = SqlQuery(SelectWhere(table, field, where), "", false);
     ForEachSelected(*this, handle, Handle(handle), [&value](clsRowSet& rowSet) {
         rowSet.SetTextFieldByColumn(0, value, clsRowSet::kCurrentRow, -1);
@@ -306,8 +319,10 @@ void clsArchivio::SetTextFieldsByPrimaryKey(const clsString& table, const clsStr
     //    text; linked ones are bound after the value.
     clsString where;
     std::vector<clsString> parameters{value};
+    if (linked && RefusedNul(*this, info, field, value)) return;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const clsString* given = keyValues.GetItem(static_cast<int>(i));
+        if (linked && given && RefusedNul(*this, info, keys[i], *given)) return;
         const char type = info.GetFieldTypeByName(keys[i]);
         clsString keyValue;
         if (!given || !KeyValue(type, *given, keyValue) ||

@@ -36,6 +36,7 @@ enum class Refusal {
     NoFit,       // a number beyond the cell's range
     NotANumber,  // a text, into a number cell, that is no number
     NotADate,    // a value, into a date cell, that is no date the cell holds
+    WideChar,    // a text, into a char cell, whose first character takes more than its byte
 };
 
 // The integer part of a number, exactly: its sign and magnitude.
@@ -190,10 +191,18 @@ Refusal SetNumberCell(clsRow& row, int column, char type, const qvodbc::clsOdbcC
     return refusal;
 }
 
+// Whether text begins with a UTF-8 character of two bytes or more: a lead byte and a
+// continuation byte.
+bool BeginsWide(std::string_view text) {
+    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    return text.size() >= 2 && byte(0) >= 0xC2 && byte(0) <= 0xF4 && (byte(1) & 0xC0) == 0x80;
+}
+
 // Cell column of row from the result column, whole or not at all: a number into a number cell
 // as the number itself (the integer part into an integer cell), a text into one as the number
-// it writes, a date into a date cell as that date; whatever else as its text. NULL gives the
-// cell the empty text's value. A text goes through scratch, whose buffer serves row after row.
+// it writes, a date into a date cell as that date; whatever else as its text, whose first
+// character a char cell holds only when it is one byte. NULL gives the cell the empty text's
+// value. A text goes through scratch, whose buffer serves row after row.
 Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn& value,
                 clsString& scratch) {
     if (value.IsNull()) {
@@ -235,6 +244,7 @@ Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn&
         default:
             if (value.GetCType() == SQL_C_CHAR) {
                 const std::string_view text = value.GetTextView();
+                if (type == 'H' && BeginsWide(text)) return Refusal::WideChar;
                 scratch.SetStringN(static_cast<int>(text.size()), text.data(), 0);
             } else {
                 scratch = value.GetString();
@@ -251,6 +261,10 @@ clsString RefusalText(Refusal refusal, const clsString& column) {
             return "a value of " + column + " does not fit its column";
         case Refusal::NotANumber:
             return "a value of " + column + " is not a number";
+        case Refusal::WideChar:
+            return "a value of " + column +
+                   " begins with a character of more bytes than its "
+                   "column holds";
         default:
             return "a value of " + column + " is not a date its column holds";
     }

@@ -1,13 +1,15 @@
 // Tests of the bound columns: buffers by SQL type and every getter on every type, with SQLite
 // and PostgreSQL (which reports booleans and bits as text and text as long text); NULL;
-// storing into the buffer; texts longer than their buffers read whole; numbers exact; a file
-// sent as a parameter inside a data-at-execution sequence the test drives.
+// storing into the buffer; texts longer than their buffers read whole; numbers exact; what the
+// driver would cut read whole or refused; a file sent as a parameter inside a
+// data-at-execution sequence the test drives.
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -116,14 +118,14 @@ TEST_F(clsOdbcColumnSqlite, EveryTypeThroughEveryGetter) {
         "'42 apples', '2024-01-02', x'0102', NULL, '0')");
     const Expected cases[] = {
         {"v", SQL_VARCHAR, 41, "abcdefghij", 0, 0.0, true},  // 4 bytes a character
-        {"s", SQL_SMALLINT, 8, "-5", -5, -5.0, true},        // every integer as 64 bits
+        {"s", SQL_SMALLINT, 64, "-5", -5, -5.0, true},       // every integer as its text
         {"b", SQL_BIT, 4, "1", 1, 1.0, true},
         // GetInt saturates what its 32 bits cannot hold.
-        {"g", SQL_BIGINT, 8, "5000000000", 2147483647, 5e9, true},
-        {"i", SQL_INTEGER, 8, "7", 7, 7.0, true},
+        {"g", SQL_BIGINT, 64, "5000000000", 2147483647, 5e9, true},
+        {"i", SQL_INTEGER, 64, "7", 7, 7.0, true},
         {"d", SQL_DOUBLE, 8, "-2.75", -2, -2.75, true},
         {"n", SQL_DOUBLE, 8, "12.5", 12, 12.5, true},
-        {"ti", SQL_TINYINT, 8, "-3", -3, -3.0, true},
+        {"ti", SQL_TINYINT, 64, "-3", -3, -3.0, true},
         // A text is a number only whole (once its first digits: 42 and 2024).
         {"tx", SQL_LONGVARCHAR, 131072, "42 apples", 0, 0.0, false},
         {"dt", SQL_TYPE_DATE, 64, "2024-01-02", 0, 0.0, true},
@@ -269,6 +271,39 @@ TEST_F(clsOdbcColumnSqlite, NumbersReadAsTheDatabaseHoldsThem) {
     }
 }
 
+// What the driver would give cut is read whole or refused: a real SQLite keeps in an integer
+// column reads as the driver's text of it (it read as the digits before its point, 9 and 1); a
+// finite double whose 15-digit text rounds past the range fails the fetch, named, where it
+// read as an infinity, while an infinity stays one; a statement or a parameter holding a NUL
+// byte is not sent (SQLite kept the parameter and its driver gave it back cut).
+TEST_F(clsOdbcColumnSqlite, WhatTheDriverWouldCutIsReadWholeOrRefused) {
+    Execute("create table w(k integer, i integer, d double)");
+    Execute(
+        "insert into w values(1, 9223372036854775808.0, 1e999), (2, 1.5, 1.7976931348623157e308)");
+    std::unique_ptr<clsOdbcSql> result(db_.SqlOpen("select i, d from w order by k"));
+    ASSERT_NE(result, nullptr) << db_.GetLastError();
+    const clsOdbcColumn& i = *result->GetColumn(0);
+    const clsOdbcColumn& d = *result->GetColumn(1);
+    ASSERT_TRUE(result->SqlNext()) << result->GetErrorMessage();
+    EXPECT_EQ(i.GetCType(), SQL_C_CHAR);
+    EXPECT_EQ(i.GetString(), clsString("9.22337203685478e+18"));
+    EXPECT_EQ(i.GetTextView(), "9.22337203685478e+18");
+    EXPECT_EQ(i.GetInt64(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(i.GetDouble(), 9.22337203685478e18);
+    EXPECT_EQ(d.GetDouble(), std::numeric_limits<double>::infinity());
+    ASSERT_FALSE(result->SqlNext());
+    EXPECT_EQ(result->GetErrorMessage(),
+              clsString("a value of d is a number beyond the range of a double"));
+    EXPECT_TRUE(d.IsNull());
+
+    const clsString nul("ab\0c", 4);
+    EXPECT_FALSE(db_.SqlExecute(clsString("insert into w(k) values(3)\0", 27), true));
+    EXPECT_EQ(db_.GetLastError(), clsString("a statement holding a NUL byte is not sent"));
+    EXPECT_FALSE(db_.SqlExecute("insert into w(k, i) values(4, ?)", {nul}, true));
+    EXPECT_EQ(db_.GetLastError(), clsString("parameter 1 holds a NUL byte and is not sent"));
+    EXPECT_EQ(db_.SqlGetInt("select count(*) from w"), 2);
+}
+
 // The test drives the sequence: prepare, bind through the column, execute, hand the column
 // the driver's request, finish. 70000 bytes pass in three chunks, zeros and all.
 TEST_F(clsOdbcColumnSqlite, SendsAFileInsideADataAtExecutionSequence) {
@@ -344,10 +379,10 @@ TEST_F(clsOdbcColumnPostgres, EveryTypeThroughEveryGetter) {
         "'2024-01-02', '\\x0102', true, false, NULL)");
     const Expected cases[] = {
         {"v", SQL_VARCHAR, 41, "abc", 0, 0.0, true},
-        {"s", SQL_SMALLINT, 8, "-5", -5, -5.0, true},
+        {"s", SQL_SMALLINT, 64, "-5", -5, -5.0, true},
         {"b", SQL_VARCHAR, 1021, "1", 1, 1.0, true},  // bits come as text
-        {"g", SQL_BIGINT, 8, "5000000000", 2147483647, 5e9, true},
-        {"i", SQL_INTEGER, 8, "7", 7, 7.0, true},
+        {"g", SQL_BIGINT, 64, "5000000000", 2147483647, 5e9, true},
+        {"i", SQL_INTEGER, 64, "7", 7, 7.0, true},
         {"d", SQL_FLOAT, 8, "-2.75", -2, -2.75, true},
         {"n", SQL_NUMERIC, 8, "12.5", 12, 12.5, true},
         {"tx", SQL_LONGVARCHAR, 131072, "42 x", 0, 0.0, false},

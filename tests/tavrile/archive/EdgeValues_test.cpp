@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
@@ -66,6 +67,14 @@ const Values kValues[] = {
     {'T',
      {"", "abc", "9007199254740993", "18446744073709551615", "92233720368547758.07", "-0", "0.1",
       "nan", "1e-45", "31/12/9999 23:59:59.999"}},
+};
+
+// An integer past 2^63 - 1 in an integer column of the SQLite file, kept as a real and written
+// by its driver to 15 digits: the number a U cell reads, or "fit" where it is past the cell's
+// range.
+const std::pair<const char*, const char*> kSqliteReals[] = {
+    {"9223372036854775808", "9223372036854780000"},
+    {"18446744073709551615", "fit"},
 };
 
 // Every cell letter: the scalars, then the arrays.
@@ -551,33 +560,77 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
         // 7. A table linked through the SQLite driver: each value written by the archive's
         // insert as its text into a text column, and for an integer letter into an integer
         // column too, and selected back into cells of the letter. An integer past 2^63 - 1 the
-        // database keeps as a real, which its driver gives an integer column's fetch cut short:
-        // such a value goes into the text column alone.
+        // database keeps as a real, which its driver writes to 15 digits: the integer column
+        // gives that number, or refuses it past the cell's range.
         const std::string linked = "L" + std::string(1, type);
         const bool integer = type == 'U' || type == 'L' || type == 'I' || type == 'B';
         ASSERT_TRUE(RunOnFile("create table " + linked + "(id integer, x varchar(400), n " +
                               (integer ? "integer" : "varchar(400)") + ")"));
         const std::string l(1, type);
-        clsTableInfo info(linked.c_str(), ("id(L),x(" + l + "),n(" + l + ")").c_str(), "", "", "");
+        clsTableInfo info(linked.c_str(), ("id(L),x(" + l + "),n(" + l + ")").c_str(),
+                          type == 'T' ? "x" : "", "", "");
         info.odbcDatabase = "ext";
         ASSERT_EQ(db_.archive.CreateFromTableInfo(info, nullptr), 1);
+        const auto selected = [&](const std::string& columns, const std::string& id) {
+            return db_.Run(("select " + columns + " from " + linked + " where id=" + id).c_str());
+        };
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(texts[i]);
             const std::string id = std::to_string(i + 1);
             const std::string text =
                 Quoted(type == 'H' || type == 'D' || type == 'T' ? shown[i] : exact[i]);
-            const bool both = !integer || std::strtoull(exact[i].c_str(), nullptr, 10) <= INT64_MAX;
             ASSERT_EQ(db_.Run(("insert into " + linked + "(id,x,n)values(" + id + "," + text + "," +
-                               (both ? text : "null") + ")")
+                               text + ")")
                                   .c_str()),
                       1)
                 << db_.archive.GetLastError();
-            ASSERT_EQ(db_.Run(("select * from " + linked + " where id=" + id).c_str()), 1)
-                << db_.archive.GetLastError();
+            ASSERT_EQ(selected("x", id), 1) << db_.archive.GetLastError();
             EXPECT_EQ(Exact(*db_.result, type, "x", 0), exact[i]);
-            if (both) {
-                EXPECT_EQ(Exact(*db_.result, type, "n", 0), exact[i]);
+            std::string real;  // the number the real reads as, or "fit"
+            for (const auto& [value, read] : kSqliteReals)
+                if (integer && exact[i] == value) real = read;
+            if (real == "fit") {
+                EXPECT_EQ(selected("n", id), -1);
+                EXPECT_EQ(db_.archive.GetLastError(),
+                          clsString("ext: a value of n does not fit its column"));
+                continue;
             }
+            ASSERT_EQ(selected("n", id), 1) << db_.archive.GetLastError();
+            EXPECT_EQ(Exact(*db_.result, type, "n", 0), real.empty() ? exact[i] : real);
+        }
+        // What the link cannot give back whole is refused and told: a text holding a NUL byte
+        // as a value or a key (the file keeps it, its driver gives it cut), a character of two
+        // bytes into a char cell, a real beyond a double's range as its driver writes it.
+        const clsString nul("ab\0c", 4);
+        if (type == 'T') {
+            ASSERT_EQ(db_.Run(("update " + linked + " set n='old'").c_str()), 1);
+            db_.archive.SetTextFields(linked.c_str(), "n", "id=1", nul);
+            EXPECT_EQ(db_.archive.GetLastError(),
+                      clsString("ext: a value of n holds a NUL byte; nothing is written"));
+            dorvbase::clsCStrings keys;
+            keys.cAdd(nul, 1);
+            db_.archive.SetTextFieldsByPrimaryKey(linked.c_str(), "n", keys, "HIT");
+            EXPECT_EQ(db_.archive.GetLastError(),
+                      clsString("ext: a value of x holds a NUL byte; nothing is written"));
+            ASSERT_EQ(db_.Run(("select id from " + linked + " where n='old'").c_str()), n);
+        }
+        if (type == 'H') {
+            ASSERT_EQ(db_.Run(("insert into " + linked + "(id,x)values(0,'\xc3\xa9')").c_str()), 1);
+            EXPECT_EQ(selected("x", "0"), -1);
+            EXPECT_EQ(
+                db_.archive.GetLastError(),
+                clsString("ext: a value of x begins with a character of more bytes than its column "
+                          "holds"));
+        }
+        if (type == 'F') {
+            ASSERT_TRUE(RunOnFile("create table LR(id integer, r real)"));
+            ASSERT_TRUE(RunOnFile("insert into LR values(1, 1.7976931348623157e308)"));
+            clsTableInfo reals("LR", "id(L),r(F)", "", "", "");
+            reals.odbcDatabase = "ext";
+            ASSERT_EQ(db_.archive.CreateFromTableInfo(reals, nullptr), 1);
+            EXPECT_EQ(db_.Run("select * from LR"), -1);
+            EXPECT_EQ(db_.archive.GetLastError(),
+                      clsString("ext: a value of r is a number beyond the range of a double"));
         }
     }
 }

@@ -557,8 +557,8 @@ TEST_F(ArchiveOdbc, ATextPastTheCapIsToldByItsColumn) {
     ASSERT_TRUE(archive.LinkODBC());
     qvodbc::clsOdbcDatabase* link = archive.GetOdbcDB("mem");
     ASSERT_TRUE(link->SqlExecute("create table big(id integer, tx text)", true));
-    ASSERT_TRUE(link->SqlExecute("insert into big values(1, 'short'), (2, zeroblob(536870911))",
-                                 true))
+    ASSERT_TRUE(
+        link->SqlExecute("insert into big values(1, 'short'), (2, zeroblob(536870911))", true))
         << link->GetLastError();
     clsTableInfo info("big", "id(L),tx(T)", "id", "", "");
     info.odbcDatabase = "mem";
@@ -946,6 +946,53 @@ TEST_F(ArchiveOdbcPostgres, DatesGoIntoDateCellsAndBackOnBothDrivers) {
 // Wide decimals arrive as the server's text, doubles exact: read whole, range-checked like a
 // bound number. numeric 99999999999 once wrapped into an int, numeric 2^64 saturated into an
 // unsigned cell, and a double from 2^63 on did not go into one.
+// The server keeps no NUL byte in a text: a value or a key holding one is refused before it is
+// sent, told with its column, on both drivers, and nothing is written (the value was cut at
+// the NUL, and the key "ab\0c" wrote the row "ab"). A char cell takes a character of one
+// byte: a text beginning with a character of two bytes is refused and told (the cell kept its
+// first byte).
+TEST_F(ArchiveOdbcPostgres, WhatACellOrTheServerCannotHoldIsRefusedAndTold) {
+    AddUnicodeLink();
+    const clsString nul("ab\0c", 4);
+    for (const std::string link : {"pg", "pgw"}) {
+        SCOPED_TRACE(link);
+        const std::string table = "nul_" + link;
+        const std::string chars = "chars_" + link;
+        Execute(("drop view if exists " + chars).c_str());
+        Execute(("drop table if exists " + table).c_str());
+        Execute(("create table " + table + "(k text primary key, v text)").c_str());
+        Execute(("insert into " + table +
+                 " values('ab', 'old'), ('e', '\xc3\xa9t\xc3\xa9'), "
+                 "('a', 'a')")
+                    .c_str());
+        Execute(("create view " + chars + " as select * from " + table).c_str());
+        LinkTable(table.c_str(), "k(T),v(T)", "k", link.c_str());
+        LinkTable(chars.c_str(), "k(T),v(H)", "k", link.c_str());
+        const clsString refused = (link + ": a value of ").c_str();
+
+        archive_.SetTextFieldsByPrimaryKey(table.c_str(), "v", Texts({"ab"}), nul);
+        EXPECT_EQ(archive_.GetLastError(), refused + "v holds a NUL byte; nothing is written");
+        dorvbase::clsCStrings key;
+        key.cAdd(nul, 1);
+        archive_.SetTextFieldsByPrimaryKey(table.c_str(), "v", key, "HIT");
+        EXPECT_EQ(archive_.GetLastError(), refused + "k holds a NUL byte; nothing is written");
+        archive_.SetTextFields(table.c_str(), "v", "k = 'ab'", nul);
+        EXPECT_EQ(archive_.GetLastError(), refused + "v holds a NUL byte; nothing is written");
+        EXPECT_EQ(Get(("select v from " + table + " where k = 'ab'").c_str()), "old");
+
+        EXPECT_EQ(
+            archive_.SqlQuery(("select * from " + chars + " where k = 'e'").c_str(), "", false),
+            -1);
+        EXPECT_EQ(archive_.GetLastError(),
+                  refused + "v begins with a character of more bytes than its column holds");
+        const int handle =
+            archive_.SqlQuery(("select * from " + chars + " where k = 'a'").c_str(), "", false);
+        ASSERT_GE(handle, 0) << archive_.GetLastError();
+        EXPECT_EQ(archive_.GetRowSet(handle)->GetCharFieldByName("v", 0, 0), 'a');
+        archive_.SqlClose(handle);
+    }
+}
+
 TEST_F(ArchiveOdbcPostgres, NumbersGoWholeIntoNumberCells) {
     Execute("drop table if exists nums");
     Execute(
@@ -1014,8 +1061,8 @@ TEST_F(ArchiveOdbcPostgres, AfterAnIdleRestartAKeyedWriteTellsTheDriversReason) 
     Execute("create table items_w as select * from items");
     LinkTable("items_w", "id(L),name(T),price(F)", "id", "pgw");
     for (const char* table : {"items", "items_w"}) {
-        const int handle = archive_.SqlQuery(("select * from " + std::string(table)).c_str(), "",
-                                             false);
+        const int handle =
+            archive_.SqlQuery(("select * from " + std::string(table)).c_str(), "", false);
         ASSERT_GE(handle, 0) << archive_.GetLastError();
         archive_.SqlClose(handle);
     }
