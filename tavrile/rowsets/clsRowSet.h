@@ -377,9 +377,10 @@ public:
     bool SameColumnsRecord(const clsRowSet& other) const;
 
     // Sorting (clsRowSetSort.cpp)
-    // Sorts the slots by "Field [desc],Field [desc]..." (a "," inside quotes does not split;
-    // the direction is the text after the first blank, "desc" in any case descending). The
-    // cursor becomes 0. False, the rows unmoved and the cursor kept, when a name is no column.
+    // Sorts the slots by "Field [asc|desc],Field [asc|desc]..." (a "," inside quotes,
+    // braces or brackets does not split; "desc" in any case descending; an item without a name
+    // is skipped). The cursor becomes 0. False, the rows unmoved and the cursor kept, when an
+    // item names no column or reads otherwise (a word after the name other than asc or desc).
     bool Sort(const dorvbase::clsString& order);
     int Test(const clsRow* a, const clsRow* b) const;  // TestRows
     const dorvbase::clsCInts& GetSortKeys() const { return sortKeys_; }
@@ -683,10 +684,23 @@ private:
     // The table or view a statement names, null when none is found or it lost its source
     // (a view that answers as a closed one).
     clsRowSet* FindTable(const dorvbase::clsString& name) const;
-    // The select with joins: the first table's select (having as its where), then each join
-    // of joinText, then where and order by over the joined rows.
+    // The select with joins: every part read and checked against the tables' definitions
+    // first; then the first table's select (having as its where), each join of joinText, the
+    // where and order by over the joined rows and last the columns of the select list.
     int SelectWithJoins(const dorvbase::clsString& table, const dorvbase::clsString& joinText,
-                        const dorvbase::clsStrings& clauses, bool deleteMode, bool firstOnly);
+                        const dorvbase::clsStrings& clauses, bool firstOnly);
+    // The join result keeps the listed columns, in the list's order, each at its element: a
+    // new row per row, each cell copied. Where a column goes, a formula column kept holds what
+    // each row showed, as a text, the columns it read being gone.
+    void KeepColumns(const std::vector<int>& columns, const std::vector<int>& elements);
+    // The keys of order (Sort's text), column + 1 each, negated for a descending one. False for
+    // an item that names no column or reads otherwise, with why; with strict an item without a
+    // name fails too, else it is skipped.
+    bool ReadOrderKeys(const dorvbase::clsString& order, bool strict, dorvbase::clsCInts& keys,
+                       dorvbase::clsString& why) const;
+    // A statement's order by read before any row: every item a column of this row set's
+    // definition with asc or desc. False, told, otherwise.
+    bool ReadsOrder(const dorvbase::clsString& order) const;
     // A data row of this row set appended as a result row: no autoincrement value is drawn.
     // Null when the slots cannot grow.
     clsRowData* NewResultRow();
