@@ -420,7 +420,8 @@ public:
     // column) or, with joins, new data rows. With deleteMode the rows that pass are deleted
     // from the table instead; firstOnly keeps the first that passes when there is no order.
     int ExecuteSelect(const dorvbase::clsString& statement, bool deleteMode, bool firstOnly);
-    // The select without joins from clauses split at "select ", "from ", "where ", "order by ".
+    // The select without joins from clauses split at "select ", "from ", "where ", "order by "
+    // (a "having " refuses it); the list and the order by are read before any row.
     int Select(const dorvbase::clsStrings& clauses, bool deleteMode, bool firstOnly);
     // The where clause over the rows of the source (references appended here, or the rows
     // deleted there), or with inPlace over this row set's own rows (the failing ones
@@ -437,14 +438,18 @@ public:
     // The update from clauses split at "update ", "set ", "order by ", "where ". A row's
     // cells are written once all its assignments gave their values. An assignment whose
     // expression fails leaves its row unwritten and ends the statement with -1; rows updated
-    // before stay updated. One that cannot be read (errori.h, CannotBeRead) fails the update
-    // before any row is read, so nothing is written, and the archive tells it (GetLastError).
+    // before stay updated. One that cannot be read (errori.h, CannotBeRead), or an item that is
+    // no assignment Name=value, fails the update before any row is read, so nothing is
+    // written, and the archive tells it (GetLastError).
     int Update(const dorvbase::clsStrings& clauses);
     int ExecuteDelete(const dorvbase::clsString& statement);  // a join text gives -1
     int ExecuteInsertInto(const dorvbase::clsString& statement);
     int InsertInto(const dorvbase::clsStrings& clauses);
     // A new row of table: values ("," separated, quoted texts, NULL) into fields (all the
-    // table's columns when empty; DummyROWID sets the row's object id). 1, or -1.
+    // table's columns when empty; DummyROWID sets the row's object id); the fields past the
+    // last value are left empty. 1, or -1 with nothing added and the archive told for a field
+    // the table lacks, more values than fields, an empty value or one that mixes a quoted text
+    // with other text.
     int AddRecord(const dorvbase::clsString& table, const dorvbase::clsString& fields,
                   const dorvbase::clsString& values);
     // Hands statement to the linked ODBC database of the table named after skip words (it
