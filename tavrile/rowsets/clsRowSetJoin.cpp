@@ -893,7 +893,8 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
             const clsString pair = word(i);
             const int equals = pair.FindChar('=');
             step.condition.Append(pair, " ");
-            if (equals <= 0 || equals + 1 == pair.Length() || pair.FindChar('=', equals + 1) >= 0)
+            if (equals <= 0 || equals + 1 == pair.Length() || pair.FindChar('=', equals + 1) >= 0 ||
+                pair.FindChar(',') >= 0)
                 return Refuse("join " + step.table + " on " + pair + ": no key pair Left=Right");
             step.lefts.Append(pair.xLeft(equals), ",");
             step.rights.Append(pair.xMid(equals + 1), ",");
@@ -954,7 +955,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
     if (!having.IsEmpty()) alone.AddString(clsString("where "), having, false, false);
     if (Select(alone, false, firstOnly) < 0) return -1;
     tableInfo_.AddPrefix(table + ".");
-    // 4. Each join, then where and order by over the joined rows, then the listed columns.
+    // 4. Each join, then where and order by over the joined rows.
     for (const JoinStep& step : steps) {
         if (Join(step.type, "*", step.lefts, step.rights, step.table) < 0) {
             Clear();
@@ -967,6 +968,16 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
         return -1;
     }
     Sort(order);
+    // 5. The listed columns, found by their names among the joined rows' ("*" keeps them all).
+    if (list == "*") return rows_.Count();
+    for (int& column : columns) {
+        const clsString name = shape.GetFieldName(column);
+        column = GetLocalFieldColumn(name);
+        if (column < 0) {
+            Clear();
+            return Refuse("select " + list + ": no field " + name);
+        }
+    }
     KeepColumns(columns, elements);
     return rows_.Count();
 }
