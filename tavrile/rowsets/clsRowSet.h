@@ -378,9 +378,10 @@ public:
     bool SameColumnsRecord(const clsRowSet& other) const;
 
     // Sorting (clsRowSetSort.cpp)
-    // Sorts the slots by "Field [desc],Field [desc]..." (a "," inside quotes does not split;
-    // the direction is the text after the first blank, "desc" in any case descending). The
-    // cursor becomes 0. False, the rows unmoved and the cursor kept, when a name is no column.
+    // Sorts the slots by "Field [asc|desc],Field [asc|desc]..." (a "," inside quotes,
+    // braces or brackets does not split; "desc" in any case descending; an item without a name
+    // is skipped). The cursor becomes 0. False, the rows unmoved and the cursor kept, when an
+    // item names no column or reads otherwise (a word after the name other than asc or desc).
     bool Sort(const dorvbase::clsString& order);
     int Test(const clsRow* a, const clsRow* b) const;  // TestRows
     // -1, 0 or 1 of rows a and b in column as Sort orders them: a NaN (an array's element too)
@@ -424,7 +425,8 @@ public:
     // column) or, with joins, new data rows. With deleteMode the rows that pass are deleted
     // from the table instead; firstOnly keeps the first that passes when there is no order.
     int ExecuteSelect(const dorvbase::clsString& statement, bool deleteMode, bool firstOnly);
-    // The select without joins from clauses split at "select ", "from ", "where ", "order by ".
+    // The select without joins from clauses split at "select ", "from ", "where ", "order by "
+    // (a "having " refuses it); the list and the order by are read before any row.
     int Select(const dorvbase::clsStrings& clauses, bool deleteMode, bool firstOnly);
     // The where clause over the rows of the source (references appended here, or the rows
     // deleted there), or with inPlace over this row set's own rows (the failing ones
@@ -441,14 +443,18 @@ public:
     // The update from clauses split at "update ", "set ", "order by ", "where ". A row's
     // cells are written once all its assignments gave their values. An assignment whose
     // expression fails leaves its row unwritten and ends the statement with -1; rows updated
-    // before stay updated. One that cannot be read (errori.h, CannotBeRead) fails the update
-    // before any row is read, so nothing is written, and the archive tells it (GetLastError).
+    // before stay updated. One that cannot be read (errori.h, CannotBeRead), or an item that is
+    // no assignment Name=value, fails the update before any row is read, so nothing is
+    // written, and the archive tells it (GetLastError).
     int Update(const dorvbase::clsStrings& clauses);
     int ExecuteDelete(const dorvbase::clsString& statement);  // a join text gives -1
     int ExecuteInsertInto(const dorvbase::clsString& statement);
     int InsertInto(const dorvbase::clsStrings& clauses);
     // A new row of table: values ("," separated, quoted texts, NULL) into fields (all the
-    // table's columns when empty; DummyROWID sets the row's object id). 1, or -1.
+    // table's columns when empty; DummyROWID sets the row's object id); the fields past the
+    // last value are left empty. 1, or -1 with nothing added and the archive told for a field
+    // the table lacks, more values than fields, an empty value or one that mixes a quoted text
+    // with other text.
     int AddRecord(const dorvbase::clsString& table, const dorvbase::clsString& fields,
                   const dorvbase::clsString& values);
     // Hands statement to the linked ODBC database of the table named after skip words (it
@@ -691,10 +697,23 @@ private:
     // The table or view a statement names, null when none is found or it lost its source
     // (a view that answers as a closed one).
     clsRowSet* FindTable(const dorvbase::clsString& name) const;
-    // The select with joins: the first table's select (having as its where), then each join
-    // of joinText, then where and order by over the joined rows.
+    // The select with joins: every part read and checked against the tables' definitions
+    // first; then the first table's select (having as its where), each join of joinText, the
+    // where and order by over the joined rows and last the columns of the select list.
     int SelectWithJoins(const dorvbase::clsString& table, const dorvbase::clsString& joinText,
-                        const dorvbase::clsStrings& clauses, bool deleteMode, bool firstOnly);
+                        const dorvbase::clsStrings& clauses, bool firstOnly);
+    // The join result keeps the listed columns, in the list's order, each at its element: a
+    // new row per row, each cell copied. Where a column goes, a formula column kept holds what
+    // each row showed, as a text, the columns it read being gone.
+    void KeepColumns(const std::vector<int>& columns, const std::vector<int>& elements);
+    // The keys of order (Sort's text), column + 1 each, negated for a descending one. False for
+    // an item that names no column or reads otherwise, with why; with strict an item without a
+    // name fails too, else it is skipped.
+    bool ReadOrderKeys(const dorvbase::clsString& order, bool strict, dorvbase::clsCInts& keys,
+                       dorvbase::clsString& why) const;
+    // A statement's order by read before any row: every item a column of this row set's
+    // definition with asc or desc. False, told, otherwise.
+    bool ReadsOrder(const dorvbase::clsString& order) const;
     // A data row of this row set appended as a result row: no autoincrement value is drawn.
     // Null when the slots cannot grow.
     clsRowData* NewResultRow();

@@ -57,25 +57,16 @@ int JoinType(const clsString& word) {
     return 0;
 }
 
-// The key pairs of a condition "A.x=B.y A.z=B.w": the left fields and the right fields, each
-// joined by ",". Reading stops at a pair with an empty side.
-void ReadKeyPairs(const clsString& condition, clsString& lefts, clsString& rights) {
-    int pos = 0;
-    while (pos < condition.Length()) {
-        const int equals = condition.FindChar('=', pos);
-        if (equals < 0) return;
-        int end = condition.FindChar(' ', equals + 1);
-        if (end < 0) end = condition.Length();
-        clsString left = condition.xMid(pos, equals - pos);
-        clsString right = condition.xMid(equals + 1, end - equals - 1);
-        left.Trim();
-        right.Trim();
-        if (left.IsEmpty() || right.IsEmpty()) return;
-        lefts.Append(left, ",");
-        rights.Append(right, ",");
-        pos = end + 1;
-    }
-}
+// One join of a select: "left|right|inner [join] Table on L=R [L=R ...]", its key fields
+// joined by ",", the left ones named as the rows joined before name them (A.k), the right
+// ones with the joined table's name (B.k).
+struct JoinStep {
+    clsRowSet::jType type;
+    clsString table;
+    clsString condition;  // as written, for telling
+    clsString lefts;
+    clsString rights;
+};
 
 constexpr std::uint32_t kNone = UINT32_MAX;  // no row of that side
 
@@ -856,54 +847,232 @@ void MeetPairs(clsRowSet::jType type, std::uint32_t mine, std::uint32_t others,
     }
 }
 
+// The columns of the joined rows (shape's, each table's after the end of the one before, ends)
+// that a join's select list names, each with its element: "*" every column; an item with its
+// table's name (A.k) that column; a name without one (k) that column of every table that has
+// it. False, with why, for an item that names none.
+bool ListedColumns(const clsString& list, const clsRowSet& shape,
+                   const std::vector<const clsRowSet*>& tables, const std::vector<int>& ends,
+                   std::vector<int>& columns, std::vector<int>& elements, clsString& why) {
+    if (list == "*") {
+        for (int column = 0; column < shape.GetFieldsCount(); ++column) {
+            columns.push_back(column);
+            elements.push_back(0);
+        }
+        return true;
+    }
+    dorvbase::clsStrings items;
+    SplitOutsideProtected(list, ',', items);
+    for (int i = 0; i < items.Count(); ++i) {
+        clsString name;
+        int element = 0;
+        if (!ReadSelectItem(items.GetString(i), name, element)) {
+            why = "no column " + items.GetString(i);
+            return false;
+        }
+        const std::size_t before = columns.size();
+        if (const int column = shape.GetLocalFieldColumn(name); column >= 0) {
+            columns.push_back(column);
+        } else if (name.FindChar('.') < 0) {
+            for (std::size_t t = 0; t < tables.size(); ++t)
+                if (const int own = tables[t]->GetLocalFieldColumn(name); own >= 0)
+                    columns.push_back((t == 0 ? 0 : ends[t - 1]) + own);
+        }
+        if (columns.size() == before) {
+            why = "no field " + name;
+            return false;
+        }
+        elements.resize(columns.size(), element);
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- select with joins
 
 int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText,
-                               const dorvbase::clsStrings& clauses, bool deleteMode,
-                               bool firstOnly) {
-    // The first table alone; having filters it and names its columns unprefixed.
-    const clsString selectList = Clause(clauses, "select ");
-    const clsString having = Clause(clauses, "having ");
-    dorvbase::clsStrings first;
-    first.AddString(clsString("select "), selectList, false, false);
-    first.AddString(clsString("from "), table, false, false);
-    if (!having.IsEmpty()) first.AddString(clsString("where "), having, false, false);
-    const int n = Select(first, deleteMode, firstOnly);
-
-    // The joins, word by word: [left|right|inner] [join] Table on L=R L=R ...
-    if (n > 0) {
-        tableInfo_.AddPrefix(table + ".");
-        clsCStrings words;
-        words.SetText(joinText, ' ', true);
-        const auto word = [&](int i) { return i < words.Count() ? *words[i] : clsString(); };
-        for (int i = 0; i < words.Count();) {
-            const int type = JoinType(word(i++));
-            if (type == 0) continue;
-            if (word(i) == "join") ++i;
-            const clsString joined = word(i++);
-            if (word(i++) != "on") {
-                Refuse("join " + joined + ": no on after the table");
-                return -3;
-            }
-            clsString condition;
-            while (i < words.Count() && JoinType(word(i)) == 0) condition.Append(word(i++), " ");
-            clsString lefts;
-            clsString rights;
-            ReadKeyPairs(condition, lefts, rights);
-            if (Join(static_cast<jType>(type), selectList, lefts, rights, joined) < 0) {
-                Clear();
-                return Refuse("join " + joined + " on " + condition +
-                              ": keys that do not pair up or name no field");
-            }
+                               const dorvbase::clsStrings& clauses, bool firstOnly) {
+    // 1. The joins read whole: [left|right|inner] [join] Table on L=R L=R ..., each table
+    // found.
+    const clsRowSet* first = FindTable(table);
+    if (!first) return Refuse(table + ": no such table");
+    std::vector<const clsRowSet*> tables{first};
+    std::vector<JoinStep> steps;
+    clsCStrings words;
+    words.SetText(joinText, ' ', true);
+    const auto word = [&](int i) { return i < words.Count() ? *words[i] : clsString(); };
+    for (int i = 0; i < words.Count();) {
+        const clsString kind = word(i++);
+        const int type = JoinType(kind);
+        if (type == 0)
+            return Refuse("from " + table + " " + joinText + ": " + kind +
+                          " where left, right or inner belongs");
+        if (word(i) == "join") ++i;
+        JoinStep step{static_cast<jType>(type), word(i++), clsString(), clsString(), clsString()};
+        if (word(i++) != "on") {
+            Refuse("join " + step.table + ": no on after the table");
+            return -3;
+        }
+        for (; i < words.Count() && JoinType(word(i)) == 0; ++i) {
+            const clsString pair = word(i);
+            const int equals = pair.FindChar('=');
+            step.condition.Append(pair, " ");
+            if (equals <= 0 || equals + 1 == pair.Length() || pair.FindChar('=', equals + 1) >= 0 ||
+                pair.FindChar(',') >= 0)
+                return Refuse("join " + step.table + " on " + pair + ": no key pair Left=Right");
+            step.lefts.Append(pair.xLeft(equals), ",");
+            step.rights.Append(pair.xMid(equals + 1), ",");
+        }
+        if (step.condition.IsEmpty()) return Refuse("join " + step.table + " on: no key pair");
+        const clsRowSet* joined = FindTable(step.table);
+        if (!joined) return Refuse(step.table + ": no such table");
+        tables.push_back(joined);
+        steps.push_back(step);
+    }
+    // 2. The joined rows' columns, each table's named after it (A.k), before any row: each key
+    // a column of the tables joined before (left) or of its joined table (right), the select
+    // list, the where and the order by read against them.
+    clsRowSet shape(archive_, nullptr);
+    std::vector<int> ends;  // per table, the end of its columns
+    clsString names;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const clsString prefix = (t == 0 ? table : steps[t - 1].table) + ".";
+        for (int column = 0; column < tables[t]->GetFieldsCount(); ++column) {
+            names.Append(prefix + tables[t]->GetFieldName(column), ",");
+            shape.tableInfo_.fieldTypes.AddChar(tables[t]->GetFieldTypeByColumn(column));
+        }
+        ends.push_back(shape.tableInfo_.fieldTypes.Length());
+    }
+    shape.tableInfo_.SetFieldNames(names);
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const JoinStep& step = steps[s];
+        const clsString prefix = step.table + ".";
+        clsCStrings lefts(step.lefts, ',');
+        clsCStrings rights(step.rights, ',');
+        for (int k = 0; k < lefts.Count(); ++k) {
+            const int left = shape.GetLocalFieldColumn(*lefts[k]);
+            const clsString& right = *rights[k];
+            if (left < 0 || left >= ends[s])
+                return Refuse("join " + step.table + " on " + step.condition + ": no field " +
+                              *lefts[k] + " before the join");
+            if (!right.Is(prefix, dorvbase::scStartsWith) ||
+                tables[s + 1]->GetLocalFieldColumn(right.xMid(prefix.Length())) < 0)
+                return Refuse("join " + step.table + " on " + step.condition + ": no field " +
+                              right);
         }
     }
-    // Where and order by name the prefixed columns; their failures leave the rows as
-    // they are.
-    AddFiltered(Clause(clauses, "where "), deleteMode, firstOnly, true);
-    Sort(Clause(clauses, "order by "));
+    std::vector<int> columns;
+    std::vector<int> elements;
+    const clsString list = Clause(clauses, "select ");
+    clsString why;
+    if (!ListedColumns(list, shape, tables, ends, columns, elements, why))
+        return Refuse("select " + list + ": " + why);
+    const clsString where = Clause(clauses, "where ");
+    const clsString order = Clause(clauses, "order by ");
+    if (!shape.AddFiltered(where, false, false, true) || !shape.ReadsOrder(order)) return -1;
+
+    // 3. The first table alone; having filters it and names its columns unprefixed.
+    dorvbase::clsStrings alone;
+    alone.AddString(clsString("select "), clsString("*"), false, false);
+    alone.AddString(clsString("from "), table, false, false);
+    const clsString having = Clause(clauses, "having ");
+    if (!having.IsEmpty()) alone.AddString(clsString("where "), having, false, false);
+    if (Select(alone, false, firstOnly) < 0) return -1;
+    tableInfo_.AddPrefix(table + ".");
+    // 4. Each join, then where and order by over the joined rows.
+    for (const JoinStep& step : steps) {
+        if (Join(step.type, "*", step.lefts, step.rights, step.table) < 0) {
+            Clear();
+            return Refuse("join " + step.table + " on " + step.condition +
+                          ": the rows could not be joined");
+        }
+    }
+    if (!AddFiltered(where, false, firstOnly, true)) {
+        Clear();
+        return -1;
+    }
+    Sort(order);
+    // 5. The listed columns, found by their names among the joined rows' ("*" keeps them all).
+    if (list == "*") return rows_.Count();
+    for (int& column : columns) {
+        const clsString name = shape.GetFieldName(column);
+        column = GetLocalFieldColumn(name);
+        if (column < 0) {
+            Clear();
+            return Refuse("select " + list + ": no field " + name);
+        }
+    }
+    KeepColumns(columns, elements);
     return rows_.Count();
+}
+
+void clsRowSet::KeepColumns(const std::vector<int>& columns, const std::vector<int>& elements) {
+    // 1. Every column in its place at its first element: nothing to do.
+    const int count = GetFieldsCount();
+    bool same = static_cast<int>(columns.size()) == count;
+    for (std::size_t i = 0; same && i < columns.size(); ++i)
+        same = columns[i] == static_cast<int>(i) && elements[i] == 0;
+    if (same) return;
+    // 2. Where a column goes, each formula column kept shows its value as a text, read now
+    // while the columns it reads are there.
+    std::vector<char> listed(static_cast<std::size_t>(count), 0);
+    for (const int column : columns) listed[static_cast<std::size_t>(column)] = 1;
+    std::vector<int> frozen;  // those formula columns, in column order
+    if (std::find(listed.begin(), listed.end(), 0) != listed.end())
+        for (int column = 0; column < count; ++column)
+            if (listed[static_cast<std::size_t>(column)] && GetFieldTypeByColumn(column) == '=')
+                frozen.push_back(column);
+    const ShownTexts shown = frozen.empty() ? ShownTexts{} : FormulaTexts(frozen);
+    // 3. The listed columns' definition.
+    const std::string letters = tableInfo_.fieldTypes.c_str();
+    std::vector<int> mapped;
+    for (int i = 0; i < selectMap_.Count(); ++i) mapped.push_back(*selectMap_[i]);
+    clsString names;
+    dorvbase::clsStrings formulas;
+    clsString types;
+    selectMap_.Clear(true, false);
+    arrayIndexes_.Clear(true, false);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int column = columns[i];
+        const clsString name = GetFieldName(column);
+        const bool computed = std::binary_search(frozen.begin(), frozen.end(), column);
+        const char letter = letters[static_cast<std::size_t>(column)];
+        names.Append(name, ",");
+        types.AddChar(computed ? 'T' : letter);
+        if (letter == '=' && !computed)
+            formulas.SetString(name, tableInfo_.formulas.GetString(name));
+        selectMap_.cAdd(column < static_cast<int>(mapped.size()) ? mapped[column] : -1, 1);
+        arrayIndexes_.cAdd(elements[i], 1);
+    }
+    // 4. Each row anew with the listed cells, in the rows' order.
+    const RowsAside old(rows_);
+    tableInfo_.SetFieldNames(names);
+    tableInfo_.fieldTypes = types;
+    tableInfo_.formulas = formulas;
+    if (!ReserveSlots(static_cast<int>(old.Count()))) throw "not enough memory";
+    for (std::size_t r = 0; r < old.Count(); ++r) {
+        const clsRow& from = *old.Rows()[r];
+        clsRowData* row = NewResultRow();
+        if (!row) throw "not enough memory";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const int column = columns[i];
+            const auto at = std::lower_bound(frozen.begin(), frozen.end(), column);
+            if (at == frozen.end() || *at != column) {
+                row->CopyCell(from.GetFieldByColumn(column),
+                              letters[static_cast<std::size_t>(column)], static_cast<int>(i));
+                continue;
+            }
+            // Row r's text of that formula column.
+            const std::size_t k = r * frozen.size() + static_cast<std::size_t>(at - frozen.begin());
+            const std::size_t start = k == 0 ? 0 : shown.ends[k - 1];
+            row->SetTextFieldByColumn(
+                static_cast<int>(i),
+                clsString(shown.texts.data() + start, static_cast<int>(shown.ends[k] - start)), 0);
+        }
+        if (from.GetDeleted()) row->SetDeleted();
+    }
+    First();
 }
 
 // ---------------------------------------------------------------- join

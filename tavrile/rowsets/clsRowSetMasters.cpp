@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dorvbase/collections/HandOver.h"
+#include "tavrile/rowsets/QueryClauses.h"
 
 namespace tavrile {
 
@@ -41,15 +42,13 @@ int clsRowSet::SetMasterFieldsValues(clsRow* row) {
 
 int clsRowSet::ReloadFromMasterSources(const clsString& statement, const clsString& where) {
     try {
-        // The clauses; without any keyword nothing is run.
+        // The clauses, read whole; a statement that is no select runs nothing.
+        query_ = clsString();
         queryWhere_ = clsString();
-        static const dorvbase::clsCStrings keywords("select |where |order by ", '|');
         dorvbase::clsStrings clauses;
-        if (statement.TokenDelimiters(keywords, clauses) == 0) return -1;
-        auto clause = [&](const char* keyword) {
-            clsString text = clauses.GetString(clsString(keyword));
-            return text.Trim();
-        };
+        clsString why;
+        if (!SplitClauses(CleanStatement(statement), kSelectKeywords, clauses, why))
+            return Refuse(statement + ": " + why);
         // The caller's condition and each master's value.
         queryWhere_ = where;
         for (int i = 0; i < masters_.Count(); ++i) {
@@ -58,16 +57,14 @@ int clsRowSet::ReloadFromMasterSources(const clsString& statement, const clsStri
             queryWhere_ += master.GetDestField() + "=" + clsString(master.GetValue(*archive_), 0);
         }
         // The statement's own where clause is dropped.
-        query_ = clsString();
-        if (clauses.Search(clsString("select ")) >= 0) {
-            query_ = clsString("select ") + clause("select ");
-            if (!queryWhere_.IsEmpty()) query_ += clsString(" where ") + queryWhere_;
-            const clsString order = clause("order by ");
-            if (!order.IsEmpty()) query_ += clsString(" order by ") + order;
-        }
-        // Before the first row; a row set made by a select query takes the rows again.
+        query_ = "select " + Clause(clauses, "select ") + " from " + Clause(clauses, "from ");
+        if (!queryWhere_.IsEmpty()) query_ += " where " + queryWhere_;
+        for (const char* keyword : {"order by ", "having "})
+            if (const clsString clause = Clause(clauses, keyword); !clause.IsEmpty())
+                query_ += " " + clsString(keyword) + clause;
+        // Before the first row; the rows again.
         currentRow_ = kBof;
-        return query_.GetFirst() == 's' ? ExecuteSelect(query_, false, false) : -1;
+        return ExecuteSelect(query_, false, false);
     } catch (const char*) {
         // A failure the libraries throw as a message; other exceptions are not hidden.
         return -1;

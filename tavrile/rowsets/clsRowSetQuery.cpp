@@ -3,12 +3,16 @@
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "dorvbase/collections/HandOver.h"
+#include "dorvbase/text/Ascii.h"
+#include "dorvbase/text/clsNumberText.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowData.h"
@@ -45,8 +49,6 @@ clsString CaughtText() {
     }
 }
 
-constexpr const char* kUpdateKeywords[] = {"update ", "set ", "order by ", "where "};
-constexpr const char* kInsertKeywords[] = {"insert into ", "(", ")", "values(", ")"};
 constexpr const char* kWhereSeparators = " =#%<>!/:;^{}|()";
 
 // Connectors between comparisons
@@ -59,9 +61,11 @@ constexpr int kXor = 8;
 // constant ~n, a cell of the scratch row handed to Compile.
 class CompiledWhere {
 public:
-    // False when the clause does not compile: an unknown field, "=" with "#" or "%", no
-    // comparison, not exactly one connector fewer than comparisons, or a bracket that does
-    // not match or would group otherwise than the left-to-right reading.
+    // False when the clause is not read whole: a quote, brace or bracket that does not pair, an
+    // unknown field, "=" with "#" or "%", a token out of its place (an operand where an operator
+    // or a connector belongs, an operator, a connector or a repetition where none may stand, a
+    // comparison left unfinished), or a bracket that would group otherwise than the
+    // left-to-right reading.
     bool Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch);
     bool HasFormula() const { return hasFormula_; }
     // The formula constants met by Compile (braced formulas and constants after a formula
@@ -76,23 +80,29 @@ public:
     bool Test(const clsRow& row) const;
 
 private:
+    // What the next token may be: the first operand of a comparison (or "!" or "("), an
+    // operator or the second operand, the value of a repetition, or after a whole comparison a
+    // connector, a repetition or ")".
+    enum class Expect { kFirst, kOperator, kRepeated, kConnector };
+
     bool AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
                     const clsRowSet& table, clsRowData& scratch);
     // Bracket groups: false when the bracket stands elsewhere or the group would change the
     // reading.
     bool OpenGroup();
     bool CloseGroup();
-    // A missing operand reads as column 0.
-    int Operand(std::size_t i) const { return i < operands_.size() ? operands_[i] : 0; }
+    // failure_ = what + token; false.
+    bool Fail(const char* what, const clsString& token);
     bool Comparison(const clsRow& row, std::size_t j) const {
-        return row.TestFields(Operand(2 * j), Operand(2 * j + 1), words_[j], constants_);
+        return row.TestFields(operands_[2 * j], operands_[2 * j + 1], words_[j], constants_);
     }
 
-    std::vector<int> operands_;
+    std::vector<int> operands_;    // two per comparison
     std::vector<int> words_;       // clsRow::kNegate ... kAlwaysTrue, one per comparison
     std::vector<int> connectors_;  // kAnd, kOr, kXor; connector j - 1 joins comparison j
     dorvbase::clsPCollection<clsField> constants_{false};  // cells of the scratch row
     int pending_ = 0;                                      // operator bits read so far
+    Expect expect_ = Expect::kFirst;
     int lastField_ = -1;  // the column named last; constants take its type
     bool hasFormula_ = false;
     std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
@@ -100,24 +110,9 @@ private:
     clsString failure_;                                         // see Failure
 };
 
-// The first quote or brace of text that opens a section never closed (ProtectedEnd's
-// sections), or -1.
-int UnclosedSection(const clsString& text) {
-    std::vector<int> braces;  // open at these places
-    for (int i = 0; i < text.Length(); ++i) {
-        const char c = text[i];
-        if (c == '\'' || c == '"') {
-            const int close = text.FindChar(c, i + 1);
-            if (close < 0) return i;
-            i = close;
-        } else if (c == '{') {
-            braces.push_back(i);
-        } else if (c == '}' && !braces.empty()) {
-            braces.pop_back();
-        }
-    }
-    return braces.empty() ? -1 : braces.front();
-}
+// The bits of a word that compare: a word holds at least one.
+constexpr int kComparing = clsRow::kEqual | clsRow::kLess | clsRow::kGreater | clsRow::kAsText |
+                           clsRow::kPattern | clsRow::kAlwaysTrue;
 
 const clsTFormulaField<clsString>* CompiledWhere::Unreadable() const {
     for (const clsTFormulaField<clsString>* formula : formulas_)
@@ -125,23 +120,30 @@ const clsTFormulaField<clsString>* CompiledWhere::Unreadable() const {
     return nullptr;
 }
 
+bool CompiledWhere::Fail(const char* what, const clsString& token) {
+    failure_ = what + token;
+    return false;
+}
+
 // Comparisons join left to right, so a bracket group means what the reading means only when
 // it opens the clause or holds one comparison: "(a=1 or b=2) and c=3", "a=1 or (b=2)". A
 // group opens before a comparison and closes after one.
 bool CompiledWhere::OpenGroup() {
-    if (operands_.size() % 2 != 0 || pending_ != 0) return false;
+    if (expect_ != Expect::kFirst || pending_ != 0) return false;
     groups_.push_back(words_.size());
     return true;
 }
 
 bool CompiledWhere::CloseGroup() {
-    if (groups_.empty() || operands_.size() % 2 != 0 || pending_ != 0) return false;
+    if (groups_.empty() || expect_ != Expect::kConnector) return false;
     const std::size_t first = groups_.back();
     groups_.pop_back();
     return first == 0 || words_.size() - first == 1;
 }
 
 bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsRowData& scratch) {
+    failure_ = UnpairedWhy(where);
+    if (!failure_.IsEmpty()) return false;
     clsCStrings tokens;
     where.TokenParser(kWhereSeparators, tokens, true, '\'', '"', clsString::sEmpty,
                       clsString::sEmpty);
@@ -149,48 +151,54 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         clsString token = *tokens[i];
         token.Trim();
         if (token.IsEmpty()) continue;
-        switch (token.GetFirst()) {
-            case '(':
-            case ')':
-                if (token.GetFirst() == '(' ? OpenGroup() : CloseGroup()) continue;
-                failure_ =
-                    "a bracket that does not pair or would group otherwise than left to "
-                    "right";
-                return false;
-            case '!': pending_ |= clsRow::kNegate; continue;
-            case '=':
-                pending_ |= (pending_ & clsRow::kEqual) ? clsRow::kAlwaysTrue : clsRow::kEqual;
-                continue;
-            case '<': pending_ |= clsRow::kLess; continue;
-            case '>': pending_ |= clsRow::kGreater; continue;
-            case '#': pending_ |= clsRow::kAsText; continue;
-            case '%': pending_ |= clsRow::kPattern; continue;
-            case '/': pending_ |= clsRow::kExchange; continue;
-            case ':':
-            case ';':
-            case '^': {
-                // Repeats the last comparison's field and operator: Code=1;2 is Code=1 or Code=2.
-                if (operands_.size() < 2 || words_.empty()) continue;
-                const char c = token.GetFirst();
-                connectors_.push_back(c == ':' ? kAnd : c == ';' ? kOr : kXor);
-                operands_.push_back(operands_[operands_.size() - 2]);
-                words_.push_back(words_.back());
-                continue;
+        const char first = token.GetFirst();
+        // Operators: a "!" also before a comparison ("!Qty=1"), the others after its first
+        // operand.
+        if (std::strchr("!=<>#%/", first)) {
+            if (expect_ != Expect::kOperator && !(first == '!' && expect_ == Expect::kFirst))
+                return Fail("an operator out of its place: ", token);
+            switch (first) {
+                case '!': pending_ |= clsRow::kNegate; break;
+                case '=':
+                    pending_ |= (pending_ & clsRow::kEqual) ? clsRow::kAlwaysTrue : clsRow::kEqual;
+                    break;
+                case '<': pending_ |= clsRow::kLess; break;
+                case '>': pending_ |= clsRow::kGreater; break;
+                case '#': pending_ |= clsRow::kAsText; break;
+                case '%': pending_ |= clsRow::kPattern; break;
+                default: pending_ |= clsRow::kExchange; break;
             }
-            default: break;
-        }
-        if (token == "and" || token == "or" || token == "xor") {
-            connectors_.push_back(token == "and" ? kAnd : token == "or" ? kOr : kXor);
             continue;
         }
+        if (first == '(' || first == ')') {
+            if (first == '(' ? OpenGroup() : CloseGroup()) continue;
+            return Fail("a bracket group that reads otherwise than left to right: ", token);
+        }
+        if (first == ':' || first == ';' || first == '^') {
+            // Repeats the last comparison's field and operator: Code=1;2 is Code=1 or Code=2.
+            if (expect_ != Expect::kConnector)
+                return Fail("a repetition out of its place: ", token);
+            connectors_.push_back(first == ':' ? kAnd : first == ';' ? kOr : kXor);
+            operands_.push_back(operands_[operands_.size() - 2]);
+            words_.push_back(words_.back());
+            expect_ = Expect::kRepeated;
+            continue;
+        }
+        if (token == "and" || token == "or" || token == "xor") {
+            if (expect_ != Expect::kConnector) return Fail("a connector out of its place: ", token);
+            connectors_.push_back(token == "and" ? kAnd : token == "or" ? kOr : kXor);
+            expect_ = Expect::kFirst;
+            continue;
+        }
+        if (expect_ == Expect::kConnector) return Fail("no and, or, xor before ", token);
         if (!AddOperand(tokens, i, token, table, scratch)) return false;
+    }
+    if (expect_ != Expect::kConnector) {
+        failure_ = "a comparison left unfinished";
+        return false;
     }
     if (!groups_.empty()) {
         failure_ = "a bracket that is not closed";
-        return false;
-    }
-    if (words_.empty() || connectors_.size() + 1 != words_.size()) {
-        failure_ = "no comparisons joined by and, or, xor";
         return false;
     }
     return true;
@@ -209,25 +217,23 @@ char ConstantLetter(char letter, const clsString& text) {
 
 bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsString& token,
                                const clsRowSet& table, clsRowData& scratch) {
-    // The pending operator belongs to the comparison this operand completes. A "!" alone
-    // before a comparison ("!Qty=1") waits for the comparison's own operator.
-    if ((pending_ & clsRow::kEqual) && (pending_ & (clsRow::kAsText | clsRow::kPattern))) {
-        failure_ = "\"=\" with \"#\" or \"%\"";
-        return false;
-    }
-    const bool opens = operands_.size() % 2 == 0;
-    if (!(opens && pending_ == clsRow::kNegate)) {
-        if (pending_ != 0) words_.push_back(pending_);
+    // The second operand closes the comparison's operator; the first leaves a "!" before it
+    // waiting for the comparison's own operator.
+    if (expect_ == Expect::kOperator) {
+        if (!(pending_ & kComparing)) return Fail("no operator before ", token);
+        if ((pending_ & clsRow::kEqual) && (pending_ & (clsRow::kAsText | clsRow::kPattern))) {
+            failure_ = "\"=\" with \"#\" or \"%\"";
+            return false;
+        }
+        words_.push_back(pending_);
         pending_ = 0;
     }
+    expect_ = expect_ == Expect::kFirst ? Expect::kOperator : Expect::kConnector;
 
     const char first = token.GetFirst();
     if (std::isalpha(static_cast<unsigned char>(first)) || first == '_' || first == '@') {
         const int column = table.GetLocalFieldColumn(token);
-        if (column < 0) {
-            failure_ = "no field " + token;
-            return false;
-        }
+        if (column < 0) return Fail("no field ", token);
         operands_.push_back(column);
         lastField_ = column;
         return true;
@@ -238,11 +244,21 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
         text.StripQuotes(true, 0);
         letter = ConstantLetter(letter, text);
     } else if (first == '{') {
-        // The formula as written up to the next "}" (or the end).
+        // The formula as written up to the brace that closes this one.
         text = clsString();
-        while (++i < tokens.Count() && *tokens[i] != "}") text += *tokens[i];
+        for (int depth = 1; ++i < tokens.Count();) {
+            const clsString& inside = *tokens[i];
+            depth += inside == "{" ? 1 : inside == "}" ? -1 : 0;
+            if (depth == 0) break;
+            text += inside;
+        }
         letter = '=';
         hasFormula_ = true;
+    } else if (first == '}') {
+        return Fail("a brace that does not pair: ", token);
+    } else if (!dorvbase::clsNumberText(std::string_view(text.c_str(), text.Length())).IsNumber()) {
+        // Unquoted, a constant is a number.
+        return Fail("no field, number, quoted text or braced formula: ", token);
     } else {
         letter = ConstantLetter(letter, text);
     }
@@ -277,6 +293,14 @@ bool CompiledWhere::Test(const clsRow& row) const {
     return result;
 }
 
+// Whether name can name a variable: name bytes, the first no digit.
+bool IsVariableName(const clsString& name) {
+    if (name.IsEmpty() || dorvbase::IsAsciiDigit(name.GetFirst())) return false;
+    for (int i = 0; i < name.Length(); ++i)
+        if (!IsNameByte(name[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- select
@@ -288,22 +312,31 @@ clsRowSet* clsRowSet::FindTable(const clsString& name) const {
 
 int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool firstOnly) {
     try {
-        // The text kept as the query; its clauses.
+        // The text kept as the query; its clauses, read whole.
         query_ = statement.NoDoubleSpaces(false);
         query_.RTrim();
         clsStrings clauses;
-        if (SplitClauses(query_, kSelectKeywords, clauses) < 2)
-            return Refuse(query_ + ": no from clause");
-        // The first table and the join text after it; a linked table joins nothing.
+        clsString why;
+        if (!SplitClauses(query_, kSelectKeywords, clauses, why))
+            return Refuse(query_ + ": " + why);
+        if (clauses.Search(clsString("from ")) < 0) return Refuse(query_ + ": no from clause");
+        // The first table and the join text after it.
         clsString table;
         clsString joinText;
         SplitFirstWord(Clause(clauses, "from "), table, joinText);
         const clsRowSet* found = FindTable(table);
-        if (found && !found->TableInfo().odbcDatabase.IsEmpty()) joinText = clsString();
+        // A table linked to a database joins nothing here; one passed through sends the
+        // statement as written.
+        if (found && !found->TableInfo().odbcDatabase.IsEmpty()) {
+            if (!joinText.IsEmpty() && !found->TableInfo().odbcPassThrough)
+                return Refuse(table + " " + joinText +
+                              ": a table linked to a database takes nothing after its name");
+            joinText = clsString();
+        }
         if (joinText.IsEmpty()) return Select(clauses, deleteMode, firstOnly);
         // A delete deletes from one table only.
         if (deleteMode) return Refuse(statement + ": a delete names one table");
-        return SelectWithJoins(table, joinText, clauses, deleteMode, firstOnly);
+        return SelectWithJoins(table, joinText, clauses, firstOnly);
     } catch (const char* why) {
         // The library's own failures (a row or field that cannot be made, a formula that
         // would overwrite itself or cannot be read) are thrown as messages and leave no row;
@@ -315,48 +348,58 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
 }
 
 int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly) {
-    // The row set starts empty; the column list.
+    // The row set starts empty; the clauses.
     Clear();
-    clsString list = Clause(clauses, "select ");
+    const clsString list = Clause(clauses, "select ");
     clsString tableName;
     clsString rest;
     SplitFirstWord(Clause(clauses, "from "), tableName, rest);
     const clsString order = Clause(clauses, "order by ");
     if (!order.IsEmpty()) firstOnly = false;
+    if (!Clause(clauses, "having ").IsEmpty())
+        return Refuse("having " + Clause(clauses, "having ") + ": a having without a join");
     // The table becomes the source.
     clsRowSet* table = FindTable(tableName);
     if (!table) return Refuse(tableName + ": no such table");
     SetSource(table);
-    // "*" and the table's own prefix.
-    if (list == "*") list = table->GetFields();
-    list.ReplaceThis(tableName + ".", clsString::sEmpty, false, false, false);
-    // The columns: Name, Name[element], count(*)as Name.
-    clsCStrings items;
-    items.SetText(list, ',', true);
+    // The columns: "*", or Name, Name[element], count(*)as Name, each maybe after the table's
+    // name and ".".
+    if (list == "*") {
+        for (int column = 0; column < table->GetFieldsCount(); ++column) {
+            selectMap_.cAdd(column, 1);
+            arrayIndexes_.cAdd(0, 1);
+        }
+    } else {
+        clsStrings items;
+        SplitOutsideProtected(list, ',', items);
+        const clsString prefix = tableName + ".";
+        for (int i = 0; i < items.Count(); ++i) {
+            clsString name;
+            int element = 0;
+            if (!ReadSelectItem(items.GetString(i), name, element))
+                return Refuse(tableName + ": no column " + items.GetString(i));
+            if (name.Is(prefix, dorvbase::scStartsWith)) name = name.xMid(prefix.Length());
+            const int column = table->GetLocalFieldColumn(name);
+            if (column < 0) return Refuse(tableName + ": no field " + name);
+            selectMap_.cAdd(column, 1);
+            arrayIndexes_.cAdd(element, 1);
+        }
+    }
     clsString names;
     clsString types;
-    for (int i = 0; i < items.Count(); ++i) {
-        clsString item = *items[i];
-        if (item.Is("count(*)as ", dorvbase::scStartsWith)) item = item.xMid(item.FindChar(' ') + 1);
-        const int bracket = item.FindChar('[');
-        const clsString name = bracket < 0 ? item : item.xLeft(bracket);
-        const int element =
-            bracket < 0 ? 0 : static_cast<int>(item.xMid(bracket + 1).TokenLeft(']').GetInt64(0));
-        const int column = table->GetLocalFieldColumn(name);
-        if (column < 0) return Refuse(tableName + ": no field " + name);
-        names.Append(table->GetFieldName(column), ",");
-        types.AddChar(table->GetFieldTypeByColumn(column));
-        selectMap_.cAdd(column, 1);
-        arrayIndexes_.cAdd(element, 1);
+    for (int i = 0; i < selectMap_.Count(); ++i) {
+        names.Append(table->GetFieldName(*selectMap_[i]), ",");
+        types.AddChar(table->GetFieldTypeByColumn(*selectMap_[i]));
     }
     tableInfo_.SetFieldNames(names);
     tableInfo_.fieldTypes = types;
     tableInfo_.orderBy = order;
+    // The order by is read before any row.
+    if (!ReadsOrder(order)) return -1;
     // The rows that pass.
     if (!AddFiltered(Clause(clauses, "where "), deleteMode, firstOnly, false)) return -1;
     // Sorted, and the linked fields built.
-    if (rows_.Count() > 0 && !deleteMode && !Sort(order))
-        return Refuse("order by " + order + ": a name that is no field of the result");
+    if (rows_.Count() > 0 && !deleteMode) Sort(order);
     BuildLinkedFields();
     return rows_.Count();
 }
@@ -409,9 +452,7 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     for (const clsTFormulaField<clsString>* formula : clause.Formulas())
         if (Unread("where {" + formula->GetFormula() + "}", formula->GetFormula())) throw kTold;
     if (!compiled) {
-        const bool unclosed = UnclosedSection(condition) >= 0;
-        Refuse("where " + condition + ": " +
-               (unclosed ? clsString("a quote or brace that is not closed") : clause.Failure()));
+        Refuse("where " + condition + ": " + clause.Failure());
         return false;
     }
     // A formula operand reads the row under test through the parser.
@@ -471,14 +512,20 @@ clsRowData* clsRowSet::NewResultRow() {
 
 int clsRowSet::ExecuteDelete(const clsString& statement) {
     if (const int sent = TestExternalExecute(statement, 2)) return sent;
-    return ExecuteSelect(statement.Replace("delete from ", "select * from "), true, false);
+    // "delete from T where W" runs as the select of the rows to delete.
+    constexpr const char* kDeleteFrom = "delete from";
+    if (!KeywordAt(statement, 0, kDeleteFrom)) return Refuse(statement + ": no delete from");
+    clsString rest = statement.xMid(static_cast<int>(std::strlen(kDeleteFrom)));
+    return ExecuteSelect("select * from " + rest.Trim(), true, false);
 }
 
 int clsRowSet::ExecuteUpdate(const clsString& statement) {
     if (const int sent = TestExternalExecute(statement, 1)) return sent;
     clsStrings clauses;
-    if (SplitClauses(statement, kUpdateKeywords, clauses) < 2)
-        return Refuse(statement + ": no set clause");
+    clsString why;
+    if (!SplitClauses(statement, kUpdateKeywords, clauses, why))
+        return Refuse(statement + ": " + why);
+    if (clauses.Search(clsString("set ")) < 0) return Refuse(statement + ": no set clause");
     return Update(clauses);
 }
 
@@ -494,20 +541,23 @@ int clsRowSet::Update(const clsStrings& clauses) {
         if (!found) return Refuse(table + ": no such table");
         if (!found->TableInfo().odbcDatabase.IsEmpty()) return -1;
         if (!user) return Refuse(table + ": no user to compute the assignments");
-        // Name=expression, split outside quotes, braces and parentheses; an expression in
-        // braces is the formula inside them. Each expression is read before any row; the
-        // columns are found once.
+        // Name=expression, split outside quotes, braces and brackets; an expression in braces
+        // is the formula inside them. Each item is read before any row: a name (a field of the
+        // table, or a variable) and an expression that can be read. The columns are found
+        // once.
         const clsString expressions = Clause(clauses, "set ");
         clsStrings assignments;
         clsStrings parts;
         SplitOutsideProtected(expressions, ',', parts);
         for (int i = 0; i < parts.Count(); ++i) {
             const clsString part = parts.GetString(i);
-            const int equals = part.FindChars("=");
+            const int equals = part.FindChar('=');
             clsString name = equals < 0 ? part : part.xLeft(equals);
             clsString expression = equals < 0 ? clsString() : part.xMid(equals + 1);
             name.Trim(' ', true, false);
             expression.Trim(' ', true, false);
+            if (!IsVariableName(name) || expression.IsEmpty())
+                return Refuse("set " + expressions + ": " + part + " is no assignment Name=value");
             const clsString written = "set " + name + "=" + expression;
             if (expression.GetFirst() == '{' && expression.GetLast() == '}' &&
                 ProtectedEnd(expression, 0) == expression.Length())
@@ -567,8 +617,8 @@ int clsRowSet::Update(const clsStrings& clauses) {
 int clsRowSet::ExecuteInsertInto(const clsString& statement) {
     if (const int sent = TestExternalExecute(statement, 2)) return sent;
     clsStrings clauses;
-    if (SplitClauses(statement, kInsertKeywords, clauses) < 2)
-        return Refuse(statement + ": no table or no values");
+    clsString why;
+    if (!SplitInsert(statement, clauses, why)) return Refuse(statement + ": " + why);
     return InsertInto(clauses);
 }
 
@@ -587,13 +637,35 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         // A linked table.
         if (!found->TableInfo().odbcDatabase.IsEmpty())
             return AddRecordOdbc(*found, table, fields, valueList);
-        // A new row of the base row set, filled field by field.
+        // The fields, each a column of the base row set or DummyROWID (kIdColumn), and at
+        // most as many values, read before the row is made; a missing value is empty.
         clsRowSet* base = const_cast<clsRowSet*>(found)->GetBaseRowSet();
         if (fieldList.IsEmpty()) fieldList = found->GetFields();
-        clsCStrings names;
-        names.SetText(fieldList, ',', false);
+        const clsString told =
+            "insert into " + table + "(" + fieldList + ")values(" + valueList + "): ";
+        clsStrings names;
         clsStrings parts;
+        SplitOutsideProtected(fieldList, ',', names);
         SplitOutsideProtected(valueList, ',', parts);
+        if (parts.Count() > names.Count())
+            return Refuse(told + clsString(parts.Count(), 0) + " values for " +
+                          clsString(names.Count(), 0) + " fields");
+        constexpr int kIdColumn = -2;
+        std::vector<int> columns;
+        for (int i = 0; i < names.Count(); ++i) {
+            const clsString name = names.GetString(i);
+            const int column = name == "DummyROWID" ? kIdColumn : base->GetLocalFieldColumn(name);
+            if (column == -1) return Refuse(told + "no field " + name);
+            columns.push_back(column);
+        }
+        // A value is NULL, one quoted text or a text without quotes (a number).
+        for (int i = 0; i < parts.Count(); ++i) {
+            const clsString value = parts.GetString(i);
+            if (value.IsEmpty()) return Refuse(told + "an empty value");
+            if ((value.FindChar('\'') >= 0 || value.FindChar('"') >= 0) && !IsQuotedText(value))
+                return Refuse(told + "no value: " + value);
+        }
+        // A new row of the base row set, filled field by field.
         clsRow* row = base->NewLocalDataRow();
         if (!row) return Refuse(table + ": no row can be added");
         for (int i = 0; i < names.Count(); ++i) {
@@ -602,14 +674,12 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
                 value = clsString();
             else
                 value.StripQuotes(true, 0);
-            const clsString& name = *names[i];
-            if (name == "DummyROWID") {
+            const int column = columns[static_cast<std::size_t>(i)];
+            if (column == kIdColumn) {
                 const auto id = static_cast<unsigned int>(value.GetInt64(0));
                 if (id != 0) row->SetIdObj(id);
                 continue;
             }
-            const int column = base->GetLocalFieldColumn(name);
-            if (column < 0) continue;
             const int* element = arrayIndexes_.GetItem(column);
             row->SetTextFieldByColumn(column, value, element ? *element : 0);
         }

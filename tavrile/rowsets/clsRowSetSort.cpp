@@ -35,34 +35,46 @@
 #include "tavrile/formula/clsOperando.h"
 #include "tavrile/formula/clsValueHold.h"
 #include "tavrile/rowsets/ArrayOrder.h"
+#include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 namespace tavrile {
 
 using dorvbase::clsString;
 
-namespace {
-
-// Appends to items the parts of text between the separators sep; a sep inside single or
-// double quotes does not split.
-void SplitOutsideQuotes(const clsString& text, char sep, dorvbase::clsCStrings& items) {
-    char quote = 0;
-    int start = 0;
-    for (int i = 0; i <= text.Length(); ++i) {
-        const char c = i < text.Length() ? text[i] : sep;
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
+bool clsRowSet::ReadOrderKeys(const clsString& order, bool strict, dorvbase::clsCInts& keys,
+                              clsString& why) const {
+    dorvbase::clsStrings items;
+    SplitOutsideProtected(order, ',', items);
+    for (int i = 0; i < items.Count(); ++i) {
+        const clsString item = items.GetString(i);
+        clsString name;
+        bool descending = false;
+        // Sort's direction is the text after the first blank, descending when it is "desc"; a
+        // statement's is nothing, asc or desc.
+        const bool read = ReadOrderItem(item, name, descending);
+        if (name.IsEmpty() && !strict) continue;
+        if (!read && strict) {
+            why = item + ": no name with asc or desc";
+            return false;
         }
-        if (c == sep && (!quote || i == text.Length())) {
-            items.cAdd(clsString(text.c_str() + start, i - start), 1);
-            start = i + 1;
+        const int column = GetLocalFieldColumn(name);
+        if (column < 0) {
+            why = "no field " + name;
+            return false;
         }
+        keys.cAdd(descending ? -(column + 1) : column + 1, 1);
     }
+    return true;
 }
 
-}  // namespace
+bool clsRowSet::ReadsOrder(const clsString& order) const {
+    dorvbase::clsCInts keys;
+    clsString why;
+    if (ReadOrderKeys(order, true, keys, why)) return true;
+    Refuse("order by " + order + ": " + why);
+    return false;
+}
 
 bool clsRowSet::Sort(const clsString& order) {
     // 1. Nothing to order.
@@ -70,20 +82,10 @@ bool clsRowSet::Sort(const clsString& order) {
         currentRow_ = 0;
         return true;
     }
-    // 2. The keys: "Name", "Name desc"; an item without name is skipped.
+    // 2. The keys: "Name", "Name asc", "Name desc"; an item without a name is skipped.
     sortKeys_.Clear(true, false);
-    dorvbase::clsCStrings items;
-    SplitOutsideQuotes(order, ',', items);
-    for (int i = 0; i < items.Count(); ++i) {
-        const clsString& item = *items[i];
-        const int blank = item.FindChar(' ');
-        const clsString name = blank < 0 ? item : item.xLeft(blank);
-        if (name.IsEmpty()) continue;
-        const int column = GetLocalFieldColumn(name);
-        if (column < 0) return false;
-        const bool descending = blank >= 0 && item.xMid(blank + 1) == "desc";
-        sortKeys_.cAdd(descending ? -(column + 1) : column + 1, 1);
-    }
+    clsString why;
+    if (!ReadOrderKeys(order, false, sortKeys_, why)) return false;
     // 3. The slots in the row order.
     if (sortKeys_.Count() > 0) SortSlots();
     currentRow_ = 0;

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "dorvbase/text/Ascii.h"
 #include "tavrile/rowsets/QueryClauses.h"
 
 namespace tavrile {
@@ -30,20 +29,9 @@ void RestoreBlanksBeforeAliases(clsString& text) {
     }
 }
 
-bool IsNameChar(char c) {
-    return dorvbase::IsAsciiAlnum(c) || c == '_';
-}
-
-// Whether the lower-case word stands at text + i in any case.
-bool IsWordAt(const clsString& text, int i, const char* word) {
-    for (int k = 0; word[k] != 0; ++k)
-        if ((text[i + k] | 0x20) != word[k]) return false;
-    return true;
-}
-
 // The same cleaning joins "where" or "having" to a condition that opens with a bracket,
-// quote, brace, sign or "!" ("where(Qty>1)"), and the clause is lost. A blank goes back
-// after such a keyword outside quotes and braces.
+// quote, brace, sign or "!" ("where(Qty>1)"). A blank goes back after such a keyword outside
+// quotes and braces, so that the statement kept reads as written.
 void RestoreBlankAfterConditionKeywords(clsString& text) {
     for (int i = 0; i < text.Length(); ++i) {
         const int end = ProtectedEnd(text, i);
@@ -51,13 +39,10 @@ void RestoreBlankAfterConditionKeywords(clsString& text) {
             i = end - 1;
             continue;
         }
-        if (i > 0 && IsNameChar(text[i - 1])) continue;
         for (const char* keyword : {"where", "having"}) {
-            const int length = static_cast<int>(std::strlen(keyword));
-            if (i + length >= text.Length()) continue;
-            const char after = text[i + length];
-            if (after != ' ' && !IsNameChar(after) && IsWordAt(text, i, keyword))
-                text.Insert(i + length, " ");
+            const int after = i + static_cast<int>(std::strlen(keyword));
+            if (after < text.Length() && text[after] != ' ' && KeywordAt(text, i, keyword))
+                text.Insert(after, " ");
         }
     }
 }

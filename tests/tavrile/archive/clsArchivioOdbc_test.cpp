@@ -177,11 +177,13 @@ TEST_F(ArchiveOdbc, SelectFetchesFromTheDatabase) {
     }
     // Rows fetched are the result's own: the table's counter drew nothing.
     EXPECT_EQ(archive.GetRowSet("Items")->TableInfo().autoIncValue, 0);
-    // Pass-through sends the statement as it stands, words the local language drops included.
+    // Pass-through sends the statement as it stands, words the local language does not read
+    // included; a generated select refuses them (it once dropped them, and all rows came).
     const int passed = archive.SqlQuery("select * from Passed limit 1", "", false);
     EXPECT_EQ(Rows(archive, passed), "1|pen|1.5;");
-    const int generated = archive.SqlQuery("select * from Items limit 1", "", false);
-    EXPECT_EQ(Rows(archive, generated), "1|pen|1.5;2|ink|3.25;");
+    EXPECT_EQ(archive.SqlQuery("select * from Items limit 1", "", false), -1);
+    EXPECT_EQ(std::string(archive.GetLastError()),
+              "Items limit 1: a table linked to a database takes nothing after its name");
 }
 
 // Cells hold what the database holds: a number cell the number itself (the order of doubles

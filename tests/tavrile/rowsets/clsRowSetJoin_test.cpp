@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "tavrile/helpers/MixedLetters.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/SharedPrefixes.h"
+#include "tavrile/helpers/Sqlite.h"
 #include "tavrile/rowsets/clsWorkMemory.h"
 
 using queries::Lines;
@@ -61,12 +63,13 @@ TEST(clsRowSetJoin, EachJoinTypeMergesOnTheKeys) {
          2,
          {"3|1|a3|3|1|b3", "1|1|a1|3|1|b3"}},
         {"select * from A inner B on A.k=B.k having a='a1'", 2, {"1|1|a1|2|1|b2", "1|1|a1|3|1|b3"}},
-        {"select * from A join B on A.k=B.k", 3, {"1|1|a1", "2|2|a2", "3|1|a3"}},  // no type
-        {"select * from A left join B A.k=B.k", -3, {"1|1|a1", "2|2|a2", "3|1|a3"}},
-        {"select A.x,B.y from A left join B on A.k=B.k", 0, {}},
+        // Refused before any row: no type, no on, fields or a table that do not exist.
+        {"select * from A join B on A.k=B.k", -1, {}},
+        {"select * from A left join B A.k=B.k", -3, {}},
+        {"select A.x,B.y from A left join B on A.k=B.k", -1, {}},
         {"select * from A left join B on A.k=B.k and A.Id=B.Id", -1, {}},
-        {"select * from A left join B on A.k=B.nope", 0, {}},
-        {"select * from A left join Missing on A.k=Missing.k", 0, {}},
+        {"select * from A left join B on A.k=B.nope", -1, {}},
+        {"select * from A left join Missing on A.k=Missing.k", -1, {}},
     };
     JoinTables db;
     for (const Case& c : cases) {
@@ -935,6 +938,10 @@ TEST(clsRowSetJoin, AJoinResultsFormulaColumnsReadAsTheirSidesDo) {
          {"2|2|4|1|2|0.5|1|4", "3|3|6|2|3|0.75|2|6"}},
         {"select * from A inner join B on A.N=B.K inner join C on A.X=C.K having N=3",
          {"3|3|6|2|3|0.75|2|6"}},
+        // A list that leaves out the columns a formula column reads keeps its values.
+        {"select A.X,B.M from A inner join B on A.N=B.K order by A.N", {"2|0.25", "4|0.5", "6|0.75"}},
+        {"select B.M,A.X,A.Id,A.N,B.Id,B.K from A inner join B on A.N=B.K order by A.N",
+         {"0.25|2|1|1|3|1", "0.5|4|2|2|1|2", "0.75|6|3|3|2|3"}},
         // The joined table's formula key and columns; a part no row fills computes over empties.
         {"select * from B right join A on B.K=A.X",
          {"1|2|0.5|1|1|2", "0|0|0|2|2|4", "0|0|0|3|3|6"}},
@@ -1424,4 +1431,89 @@ TEST(clsRowSetJoin, TextKeysSharingPrefixesOfEveryLengthJoinAsANestedLoop) {
                 EXPECT_EQ(JoinedIds(*db.result, columns), expected);
             }
         }
+}
+
+// A join's select list served every table it joins, each without its prefix, so that one naming
+// the first table's columns gave no row (select A.Id from A left join B ... gave 0 rows, told
+// "B: no field A.Id", while select * gave the rows); a key field the joined table lacks, a join
+// word without left, right or inner and an order by or where that failed left the rows as they
+// were, untold. A join's select list now names the columns of every table it joins, and each
+// statement returns SQLite's rows; every part that does not read refuses the statement.
+TEST(clsRowSetJoin, ASelectListNamesTheColumnsOfEveryTableJoined) {
+    struct Sides {
+        Strings a;  // k,a values of A's rows
+        Strings b;  // k,b values of B's rows
+    };
+    const Sides sides[] = {
+        {{"1,'a1'", "2,'a2'", "1,'a3'"}, {"3,'b1'", "1,'b2'", "1,'b3'"}},
+        {{}, {"3,'b1'", "1,'b2'"}},  // no row on the left: a right join still has B's rows
+        {{"1,'a1'"}, {}},
+    };
+    const char* const statements[] = {
+        "select A.Id from A left join B on A.k=B.k",
+        "select A.a,B.b from A inner join B on A.k=B.k",
+        "select B.b,A.Id,B.Id from A right join B on A.k=B.k",
+        "select a,B.k from A left join B on A.k=B.k where B.Id>0",
+        "select B.b from A left join B on A.k=B.k where A.a<>'a2' order by A.Id,B.Id",
+        "select A.Id,B.Id from A inner join B on A.k=B.k order by B.b desc,A.Id",
+        "select b,a from A right join B on A.k=B.k order by B.Id,A.Id",
+    };
+    for (const Sides& s : sides) {
+        queries::Archive db;
+        queries::Sqlite sqlite;
+        db.Table("A", "Id(+),k(L),a(T)", "k,a", s.a);
+        db.Table("B", "Id(+),k(L),b(T)", "k,b", s.b);
+        sqlite.Run("CREATE TABLE A(Id INTEGER PRIMARY KEY,k INTEGER,a TEXT COLLATE NOCASE)");
+        sqlite.Run("CREATE TABLE B(Id INTEGER PRIMARY KEY,k INTEGER,b TEXT COLLATE NOCASE)");
+        for (const std::string& values : s.a)
+            sqlite.Run("INSERT INTO A(k,a) VALUES(" + values + ")");
+        for (const std::string& values : s.b)
+            sqlite.Run("INSERT INTO B(k,b) VALUES(" + values + ")");
+        for (const char* statement : statements) {
+            SCOPED_TRACE(statement);
+            std::optional<Strings> expected = sqlite.Run(statement);
+            ASSERT_TRUE(expected);
+            ASSERT_EQ(db.Run(statement), static_cast<int>(expected->size()))
+                << db.archive.GetLastError();
+            Strings ours = Lines(*db.result);
+            if (std::string(statement).find("order by") == std::string::npos) {
+                std::sort(ours.begin(), ours.end());
+                std::sort(expected->begin(), expected->end());
+            }
+            EXPECT_EQ(ours, *expected);
+        }
+    }
+    // Every part is read before any row, and one that does not read refuses the statement.
+    struct Refused {
+        const char* statement;
+        int result;
+        const char* told;
+    };
+    const Refused refused[] = {
+        {"select * from A join B on A.k=B.k", -1, "join where left, right or inner belongs"},
+        {"select * from A left join B on A.k=B.Nope", -1, "no field B.Nope"},
+        {"select * from A left join B on A.Nope=B.k", -1, "no field A.Nope before the join"},
+        {"select * from A left join B on B.k=A.k", -1, "no field B.k before the join"},
+        {"select * from A left join B on A.k=B.k and A.Id=B.Id", -1, "and: no key pair"},
+        {"select * from A left join B on", -1, "join B on: no key pair"},
+        {"select * from A left join B on A.k=", -1, "A.k=: no key pair"},
+        {"select * from A left join Missing on A.k=Missing.k", -1, "Missing: no such table"},
+        {"select A.x from A left join B on A.k=B.k", -1, "no field A.x"},
+        {"select x from A left join B on A.k=B.k", -1, "no field x"},
+        {"select * from A left join B on A.k=B.k where Nope=1", -1, "where Nope=1: no field Nope"},
+        {"select * from A left join B on A.k=B.k order by Nope", -1,
+         "order by Nope: no field Nope"},
+        {"select * from A left join B on A.k=B.k order by k", -1, "order by k: no field k"},
+        {"select * from A left join B A.k=B.k", -3, "join B: no on after the table"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.statement);
+        queries::Archive db;
+        db.Table("A", "Id(+),k(L),a(T)", "k,a", {"1,'a1'", "2,'a2'", "1,'a3'"});
+        db.Table("B", "Id(+),k(L),b(T)", "k,b", {"1,'b2'"});
+        db.archive.TellError("");
+        EXPECT_EQ(db.Run(r.statement), r.result);
+        const std::string told = db.archive.GetLastError().c_str();
+        EXPECT_NE(told.find(r.told), std::string::npos) << told;
+    }
 }

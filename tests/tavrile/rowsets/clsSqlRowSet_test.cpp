@@ -2,17 +2,23 @@
 // first match, delete, update and insert, and a seeded loop of random where texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/helpers/Queries.h"
+#include "tavrile/helpers/Sqlite.h"
+#include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsSqlRowSet.h"
 
 using dorvbase::clsString;
@@ -430,12 +436,15 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
         const char* text;
         const char* braced;  // the formula as the where clause reads {text}=1
         const char* error;
+        // Where the quote or bracket that does not pair begins in the statement: a quote
+        // anywhere, a bracket outside braces (inside them it is the formula's own).
+        const char* unpaired = nullptr;
     };
     const Formula formulas[] = {
-        {"FOO(", "FOO(", "Unknown function"},
+        {"FOO(", "FOO(", "Unknown function", "("},
         {"1+", "1+", "Missing some parameter or bad )("},
-        {"T.T='abc", "T.T='abc}=1", "Missing last \""},  // the brace stands in the quote
-        {"(T.L", "(T.L", "Bad (((...)))"},
+        {"T.T='abc", "T.T='abc}=1", "Missing last \"", "'abc"},
+        {"(T.L", "(T.L", "Bad (((...)))", "(T.L"},
         {"IF(1,2,NOSUCH(3))", "IF(1,2,NOSUCH(3))", "Unknown function"},  // a branch not taken
         {"1x", "1x", "Bad number"},
         {"1.2.3", "1.2.3", "Bad number"},
@@ -513,7 +522,16 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
                 told.replace(braced, 2, f.braced);
             else
                 told.replace(told.find('%'), 1, f.text);
-            EXPECT_EQ(std::string(db.archive.GetLastError()), told + ": " + f.error);
+            // A quote or bracket that does not pair outside braces refuses the statement
+            // before its formula is read.
+            const std::string refused = ": a quote, brace or bracket that does not pair: ";
+            const std::string error = db.archive.GetLastError().c_str();
+            const std::string form = c.told;
+            const bool inBraces = form.starts_with("where {");
+            if (f.unpaired && (form.starts_with("set ") || (inBraces && *f.unpaired == '\'')))
+                EXPECT_NE(error.find(refused + f.unpaired), std::string::npos) << error;
+            else
+                EXPECT_EQ(error, told + ": " + f.error);
             EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|1|0|a", "2|2|0|b", "3|3|0|c"}));
             EXPECT_EQ(std::string(db.Table("T").GetFields()), "Id,L,X,T");
             EXPECT_EQ(std::string(db.Table("E").GetFields()), "Id,L,X,T");
@@ -533,7 +551,8 @@ TEST(clsSqlRowSet, AnAssignmentThatCannotBeReadFailsTheUpdate) {
     };
     const Case cases[] = {
         {"update T set X=5,L=T.L+ where L>0", "set L=T.L+: Missing some parameter or bad )("},
-        {"update T set L=(T.L,X=5", "set L=(T.L,X=5: Bad (((...)))"},  // the comma is inside
+        {"update T set L=(T.L,X=5",
+         "update T set L=(T.L,X=5: a quote, brace or bracket that does not pair: (T.L,X=5"},
         {"update T set X=7,L=NOSUCHFUNCTION(1)", "set L=NOSUCHFUNCTION(1): Unknown function"},
         {"update T set X=1,L=2,X=T.L 5 where Id=2",
          "set X=T.L 5: Missing operator or too many parameters"},
@@ -983,7 +1002,8 @@ TEST(clsSqlRowSet, InsertAddsOneRow) {
     db.Table("T", "Id(+),Name(T),Qty(L)", "Name,Qty", {"'x',5"});
     EXPECT_EQ(db.Run("insert into T(Name,Qty)values('O''K',NULL)"), 1);
     EXPECT_EQ(db.Run("insert into T(Name , Qty) values ('a, b' , 3)"), 1);
-    EXPECT_EQ(db.Run("insert into T()values(9,'all',4,'extra')"), 1);
+    EXPECT_EQ(db.Run("insert into T()values(9,'all',4)"), 1);
+    EXPECT_EQ(db.Run("insert into T()values(10,'all',4,'extra')"), -1);  // a value too many
     EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|x|5", "2|O'K|0", "3|a, b|3", "9|all|4"}));
     EXPECT_EQ(db.Run("insert into Nowhere(Name)values('x')"), -1);
     EXPECT_EQ(db.Run("insert into T"), -1);
@@ -997,13 +1017,245 @@ TEST(clsSqlRowSet, InsertAddsOneRow) {
     EXPECT_GT(db.archive.GetNewIdObj(), 50000u);
 }
 
-TEST(clsSqlRowSet, RandomWhereTextsNeverCrash) {
+namespace {
+
+// A statement as a list of tokens, each written as ours reads it and as SQL does (a name in
+// double quotes there: Values is a keyword of SQL).
+struct Token {
+    std::string ours;
+    std::string sql;
+};
+using Tokens = std::vector<Token>;
+
+// The random statements' two tables, whose names hold keywords: Id, an int column and a text
+// column each.
+struct RandomTable {
+    const char* name;
+    const char* number;
+    const char* text;
+};
+constexpr RandomTable kRandomTables[] = {{"Nowhere", "Somewhere", "Dataset"},
+                                         {"Reorder", "Onset", "Values"}};
+
+Token Word(const std::string& word) {
+    return {word, word};
+}
+Token Name(const std::string& name) {
+    return {name, "\"" + name + "\""};
+}
+Token Field(const RandomTable& t, const std::string& field, bool prefixed) {
+    if (!prefixed) return Name(field);
+    return {std::string(t.name) + "." + field, "\"" + std::string(t.name) + "\".\"" + field + "\""};
+}
+
+std::string Written(const Tokens& tokens, bool sql) {
+    std::string text;
+    for (const Token& token : tokens) {
+        if (!text.empty()) text += ' ';
+        text += sql ? token.sql : token.ours;
+    }
+    return text;
+}
+
+// Random statements of every kind over kRandomTables, in the part of the language that SQL
+// reads alike: comparisons of a column with a constant of its kind joined by one connector (ours
+// has no precedence), brackets that open the condition, order by ending with the Ids.
+class StatementMaker {
+public:
+    explicit StatementMaker(unsigned seed) : random_(seed) {}
+
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+
+    Tokens Make() {
+        switch (Pick(6)) {
+            case 0:
+                return Join();
+            case 1:
+                return Update();
+            case 2:
+                return Delete();
+            case 3:
+                return Insert();
+            default:
+                return Select();
+        }
+    }
+
+    // A stray brace, quote, bracket or comma put in, or a token left out (not a join's
+    // optional "join", nor one of an insert's lists: ours reads those where SQL does not).
+    // Whether the stray is one that ours must refuse whatever SQL does.
+    bool Mutate(Tokens& tokens) {
+        static const char* const kStrays[] = {"{", "}", "'", "\"", "(", ")", "[", "]", ","};
+        if (Pick(3) > 0) {
+            const char* stray = kStrays[Pick(static_cast<int>(std::size(kStrays)))];
+            tokens.insert(tokens.begin() + Pick(static_cast<int>(tokens.size()) + 1), Word(stray));
+            return *stray != ',';
+        }
+        const std::size_t at = static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())));
+        if (tokens[at].ours != "join" && tokens[0].ours != "insert")
+            tokens.erase(tokens.begin() + at);
+        return false;
+    }
+
+private:
+    const RandomTable& Table() { return kRandomTables[Pick(2)]; }
+
+    Token Constant(bool text) {
+        static const char* const kTexts[] = {"'a'", "'b'", "'where'", "'set x'", "'values(1)'"};
+        return Word(text ? kTexts[Pick(5)] : std::to_string(Pick(5)));
+    }
+
+    // field op constant, over t's columns (prefixed in a join).
+    void Comparison(Tokens& out, const RandomTable& t, bool prefixed) {
+        static const char* const kNumberOps[] = {"=", "<", ">", "<=", ">=", "<>", "!="};
+        const int column = Pick(3);
+        out.push_back(Field(t, column == 0 ? "Id" : column == 1 ? t.number : t.text, prefixed));
+        out.push_back(Word(column == 2 ? (Pick(2) ? "=" : "<>") : kNumberOps[Pick(7)]));
+        out.push_back(Constant(column == 2));
+    }
+
+    // where c [connector c ...], maybe (c or c) and c.
+    void Where(Tokens& out, const RandomTable& t, bool prefixed) {
+        out.push_back(Word("where"));
+        if (Pick(4) == 0) {
+            out.push_back(Word("("));
+            Comparison(out, t, prefixed);
+            out.push_back(Word("or"));
+            Comparison(out, t, prefixed);
+            out.push_back(Word(")"));
+            out.push_back(Word("and"));
+            Comparison(out, t, prefixed);
+            return;
+        }
+        const char* connector = Pick(2) ? "and" : "or";
+        for (int n = 1 + Pick(3); n > 0; --n) {
+            Comparison(out, t, prefixed);
+            if (n > 1) out.push_back(Word(connector));
+        }
+    }
+
+    Tokens Select() {
+        const RandomTable& t = Table();
+        Tokens out{Word("select")};
+        const bool ordered = Pick(2) == 0;
+        if (Pick(3) == 0) {
+            out.push_back(Word("*"));
+        } else {
+            // The columns in a random order, Id among them when the rows are ordered (ours
+            // orders by the columns of the result).
+            std::vector<std::string> columns{"Id", t.number, t.text};
+            std::shuffle(columns.begin(), columns.end(), random_);
+            columns.resize(static_cast<std::size_t>(1 + Pick(3)));
+            if (ordered && std::find(columns.begin(), columns.end(), "Id") == columns.end())
+                columns.push_back("Id");
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (i > 0) out.push_back(Word(","));
+                out.push_back(Name(columns[i]));
+            }
+        }
+        out.push_back(Word("from"));
+        out.push_back(Name(t.name));
+        if (Pick(3) > 0) Where(out, t, false);
+        if (ordered) {
+            out.push_back(Word("order by"));
+            out.push_back(Name("Id"));
+            if (Pick(2)) out.push_back(Word("desc"));
+        }
+        return out;
+    }
+
+    Tokens Join() {
+        static const char* const kTypes[] = {"left", "right", "inner"};
+        const int type = Pick(3);
+        const RandomTable& a = kRandomTables[0];
+        const RandomTable& b = kRandomTables[1];
+        Tokens out{Word("select")};
+        if (Pick(3) == 0) {
+            out.push_back(Word("*"));
+        } else {
+            for (int n = 1 + Pick(3); n > 0; --n) {
+                const RandomTable& t = Pick(2) ? a : b;
+                const int column = Pick(3);
+                out.push_back(Field(t, column == 0 ? "Id" : column == 1 ? t.number : t.text, true));
+                if (n > 1) out.push_back(Word(","));
+            }
+        }
+        out.insert(out.end(),
+                   {Word("from"), Name(a.name), Word(kTypes[type]), Word("join"), Name(b.name),
+                    Word("on"), Field(a, a.number, true), Word("="), Field(b, b.number, true)});
+        // A condition on a side that every row has: ours fills the other side's cells of a row
+        // without a partner with empty values, SQL with NULL.
+        if (Pick(2)) Where(out, type == 1 ? b : type == 0 ? a : (Pick(2) ? a : b), true);
+        if (Pick(2)) {
+            out.insert(out.end(),
+                       {Word("order by"), Field(a, "Id", true), Word(","), Field(b, "Id", true)});
+        }
+        return out;
+    }
+
+    Tokens Update() {
+        const RandomTable& t = Table();
+        Tokens out{Word("update"), Name(t.name), Word("set")};
+        if (Pick(2)) {
+            out.insert(out.end(),
+                       {Name(t.number), Word("="), Name(t.number), Word("+"), Constant(false)});
+        } else {
+            out.insert(out.end(), {Name(t.text), Word("="), Constant(true)});
+            if (Pick(2))
+                out.insert(out.end(), {Word(","), Name(t.number), Word("="), Constant(false)});
+        }
+        if (Pick(3) > 0) Where(out, t, false);
+        return out;
+    }
+
+    Tokens Delete() {
+        const RandomTable& t = Table();
+        Tokens out{Word("delete from"), Name(t.name)};
+        if (Pick(4) > 0) Where(out, t, false);
+        return out;
+    }
+
+    // Every column, in a random order, the Id a new one: a column left empty would read as 0
+    // or the empty text in ours, NULL in SQL.
+    Tokens Insert() {
+        const RandomTable& t = Table();
+        std::vector<int> columns{0, 1, 2};
+        std::shuffle(columns.begin(), columns.end(), random_);
+        Tokens out{Word("insert into"), Name(t.name), Word("(")};
+        Tokens values{Word("values"), Word("(")};
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0) {
+                out.push_back(Word(","));
+                values.push_back(Word(","));
+            }
+            const int column = columns[i];
+            out.push_back(Name(column == 0 ? "Id" : column == 1 ? t.number : t.text));
+            values.push_back(column == 0 ? Word(std::to_string(nextId_++)) : Constant(column == 2));
+        }
+        out.push_back(Word(")"));
+        values.push_back(Word(")"));
+        out.insert(out.end(), values.begin(), values.end());
+        return out;
+    }
+
+    std::mt19937 random_;
+    int nextId_ = 7;  // of the next row inserted: Ids stay unique, so that orders are total
+};
+
+}  // namespace
+
+// Random where texts of pieces never crash, and each that fails tells why; random statements of
+// every kind over tables whose names hold keywords, some with a stray brace, quote, bracket or
+// comma or a token left out, are each refused (nothing changed, the last error set) or run with
+// the rows SQLite gives, where SQLite reads them. A stray brace, quote or bracket is refused
+// whatever SQLite does, and a statement as made, SQL's as well as ours, runs.
+TEST(clsSqlRowSet, RandomStatementsAreRefusedOrRunAsSqliteRunsThem) {
     const char* pieces[] = {
         "Code",     "Name", "a", "b",          "Day", "Tags", "Nope",   "=",     "==",  "!",
         "<",        ">",    "#", "%",          "/",   ":",    ";",      "^",     "and", "or",
         "xor",      " ",    "1", "-2",         "3.5", "'ab'", "'a''b'", "\"q\"", "{",   "}",
         "{Code+1}", "|",    "'", "2020/01/01", "@1",  "_x",   ","};
-    WhereTable db;
+    WhereTable w;
     std::mt19937 random(20240531);
     std::uniform_int_distribution<int> piece(0, static_cast<int>(std::size(pieces)) - 1);
     std::uniform_int_distribution<int> length(1, 9);
@@ -1012,11 +1264,98 @@ TEST(clsSqlRowSet, RandomWhereTextsNeverCrash) {
         for (int n = length(random); n > 0; --n) where += pieces[piece(random)];
         SCOPED_TRACE(where);
         const std::string select = "select * from W where " + where;
-        const int result = db.Run(select.c_str());
+        w.archive.TellError("");
+        const int result = w.Run(select.c_str());
         ASSERT_GE(result, -1);
         ASSERT_LE(result, 5);
+        if (result < 0) {
+            ASSERT_NE(std::string(w.archive.GetLastError()), "");
+        }
     }
-    EXPECT_EQ(db.Run("select * from W"), 5);  // the table is untouched
+    EXPECT_EQ(w.Run("select * from W"), 5);  // the table is untouched
+
+    // Both databases with the same rows, made again when ours ran a statement SQL does not
+    // read (a form of ours only).
+    std::unique_ptr<queries::Archive> ours;
+    std::unique_ptr<queries::Sqlite> sqlite;
+    const auto make = [&] {
+        ours = std::make_unique<queries::Archive>();
+        sqlite = std::make_unique<queries::Sqlite>();
+        for (const RandomTable& t : kRandomTables) {
+            const std::string n = t.number;
+            const std::string x = t.text;
+            ours->Table(t.name, ("Id(L)," + n + "(L)," + x + "(T)").c_str(),
+                        ("Id," + n + "," + x).c_str(),
+                        {"1,0,'a'", "2,1,'b'", "3,1,'where'", "4,2,'a'", "5,3,'set x'", "6,0,'b'"});
+            sqlite->Run("CREATE TABLE \"" + std::string(t.name) + "\"(Id INTEGER,\"" + n +
+                        "\" INTEGER,\"" + x + "\" TEXT COLLATE NOCASE)");
+            sqlite->Run(
+                "INSERT INTO \"" + std::string(t.name) +
+                "\" VALUES(1,0,'a'),(2,1,'b'),(3,1,'where'),(4,2,'a'),(5,3,'set x'),(6,0,'b')");
+        }
+    };
+    // Every table's rows, each line after its table's name, in order.
+    const auto rows = [&](bool sql) {
+        Strings all;
+        for (const RandomTable& t : kRandomTables) {
+            const std::string select =
+                std::string("select * from ") + (sql ? "\"" : "") + t.name + (sql ? "\"" : "");
+            Strings lines;
+            if (sql) {
+                lines = *sqlite->Run(select);
+            } else {
+                ours->Run(select.c_str());
+                lines = Lines(*ours->result);
+            }
+            for (const std::string& line : lines) all.push_back(std::string(t.name) + "|" + line);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    make();
+    StatementMaker maker(7);
+    int compared = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Tokens tokens = maker.Make();
+        const bool mutated = maker.Pick(2) == 0;
+        const bool refuse = mutated && maker.Mutate(tokens);
+        const std::string statement = Written(tokens, false);
+        SCOPED_TRACE(statement);
+        const Strings before = rows(false);
+        sqlite->Run("SAVEPOINT s");
+        std::optional<Strings> expected = sqlite->Run(Written(tokens, true));
+        ours->archive.TellError("");
+        const int result = ours->Run(statement.c_str());
+        if (result < 0) {
+            // Refused: told, nothing changed; SQL's change taken back.
+            ASSERT_TRUE(mutated) << ours->archive.GetLastError();
+            ASSERT_NE(std::string(ours->archive.GetLastError()), "");
+            ASSERT_EQ(rows(false), before);
+            sqlite->Run("ROLLBACK TO s");
+            sqlite->Run("RELEASE s");
+            continue;
+        }
+        sqlite->Run("RELEASE s");
+        ASSERT_FALSE(refuse) << "a stray brace, quote or bracket passed over";
+        if (!expected) {
+            // A form of ours that SQL does not read: a token left out.
+            ASSERT_TRUE(mutated);
+            make();
+            continue;
+        }
+        ++compared;
+        if (tokens[0].ours == "select") {
+            Strings got = Lines(*ours->result);
+            ASSERT_EQ(result, static_cast<int>(got.size()));
+            if (statement.find("order by") == std::string::npos) {
+                std::sort(got.begin(), got.end());
+                std::sort(expected->begin(), expected->end());
+            }
+            ASSERT_EQ(got, *expected);
+        }
+        ASSERT_EQ(rows(false), rows(true));
+    }
+    EXPECT_GT(compared, 1200);
 }
 
 TEST(clsSqlRowSet, BracedOperandIsAFormulaCellInsideAVariableLevel) {
@@ -1025,7 +1364,7 @@ TEST(clsSqlRowSet, BracedOperandIsAFormulaCellInsideAVariableLevel) {
     const int level = user.GetVariableLevel();
     EXPECT_GE(db.Run("select * from W where Name#{'a' & 'b'}"), 0);
     EXPECT_GE(db.Run("select * from W where Code={Code+1} or a=1"), 3);
-    EXPECT_EQ(db.Run("select * from W where Code={Nope"), 0);  // no "}": the rest of the clause
+    EXPECT_EQ(db.Run("select * from W where Code={Nope"), -1);  // no "}"
     EXPECT_EQ(user.GetVariableLevel(), level);
 }
 
@@ -1100,20 +1439,23 @@ TEST(clsSqlRowSet, EveryFailedStatementTellsWhy) {
         {"select * from Nowhere", -1, "Nowhere: no such table"},
         {"select Nope from W", -1, "W: no field Nope"},
         {"select Id from W where {W.Name=''abc'}=1", -1,
-         "where {W.Name=''abc'}=1: a quote or brace that is not closed"},
+         "select Id from W where {W.Name=''abc'}=1: a quote, brace or bracket that does not "
+         "pair: '}=1"},
         {"select Id from W where Nope=1", -1, "where Nope=1: no field Nope"},
         {"select Id from W where Name=#'a'", -1, "where Name=#'a': \"=\" with \"#\" or \"%\""},
         {"select Id from W where Code=1 Code=2", -1,
-         "where Code=1 Code=2: no comparisons joined by and, or, xor"},
-        {"select Id from W where (Code=1", -1, "where (Code=1: a bracket that is not closed"},
+         "where Code=1 Code=2: no and, or, xor before Code"},
+        {"select Id from W where (Code=1", -1,
+         "select Id from W where (Code=1: a quote, brace or bracket that does not pair: (Code=1"},
         {"select Id from W where Code=1)", -1,
-         "where Code=1): a bracket that does not pair or would group otherwise than left to "
-         "right"},
-        {"select Id from W order by Nope", -1,
-         "order by Nope: a name that is no field of the result"},
+         "select Id from W where Code=1): a quote, brace or bracket that does not pair: )"},
+        {"select Id from W where Code=1 or (Code=2 and Code=3)", -1,
+         "where Code=1 or(Code=2 and Code=3): a bracket group that reads otherwise than left "
+         "to right: )"},
+        {"select Id from W order by Nope", -1, "order by Nope: no field Nope"},
         {"select * from W left join B W.Code=B.Code", -3, "join B: no on after the table"},
         {"select * from W left join B on W.Nope=B.Code", -1,
-         "join B on W.Nope=B.Code: keys that do not pair up or name no field"},
+         "join B on W.Nope=B.Code: no field W.Nope before the join"},
         {"delete from W x where Code=1", -1,
          "select * from W x where Code=1: a delete names one table"},
         {"update Nowhere set Code=1", -1, "Nowhere: no such table"},
@@ -1121,7 +1463,8 @@ TEST(clsSqlRowSet, EveryFailedStatementTellsWhy) {
         {"update W set Code=1 where Nope=2", -1, "where Nope=2: no field Nope"},
         {"update W set Code=10/(Code-1)", -1, "set Code=10/(Code-1): Error in Function"},
         {"insert into Nowhere(Code)values(1)", -1, "Nowhere: no such table"},
-        {"insert into W", -1, "insert into W: no table or no values"},
+        {"insert into W", -1,
+         "insert into W: no table with its fields in brackets after insert into"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -1132,4 +1475,241 @@ TEST(clsSqlRowSet, EveryFailedStatementTellsWhy) {
         EXPECT_EQ(std::string(db.archive.GetLastError()), c.told);
         EXPECT_EQ(Column(db.Table("W"), "Code"), (Strings{"1", "2", "3", "4", "5"}));
     }
+}
+
+// A closing brace too many after a braced where ({T.N=1}}=1) read as a comparison with the text
+// "}": over N = 0, 1, 2 the delete took the rows N=0 and N=2, {0=1}}=1 every row, and the update
+// and the select the same wrong rows, untold. So did every other text the reader passed over:
+// an empty where (every row), a word or an operator left over, a bare word that is no number.
+// A statement is now read whole before any row: anything it does not read refuses it, nothing
+// changes, and the archive tells the text.
+TEST(clsSqlRowSet, AStatementNotReadWholeChangesNoRow) {
+    const char* const wheres[] = {
+        "{T.N=1}}=1", "{0=1}}=1",    "{}0}=1",        "{T.N=1}=1}", "{T.N=1=1", "(N=1",
+        "N=1)",       "N=[1",        "N=1]",          "N='1",       "N=\"1",    "N=1 2",
+        "N=1 and",    "N=1 N=2 and", "N=1 or N=2 =",  ";N=1",       "N=1;",     "=1",
+        "N",          "N=1x",        "N=1 or or N=2", "N!1",        "N=1 !",
+    };
+    const char* const forms[] = {
+        "delete from T where ", "update T set X='z' where ", "select Id from T where ",
+        "select Id from T order by Id where ",  // an update's order: a keyword out of place too
+    };
+    const Strings rows = {"1|0|a", "2|1|b", "3|2|c"};
+    for (const char* form : forms)
+        for (const char* where : wheres) {
+            const std::string statement = std::string(form) + where;
+            SCOPED_TRACE(statement);
+            queries::Archive db;
+            db.Table("T", "Id(+),N(L),X(T)", "N,X", {"0,'a'", "1,'b'", "2,'c'"});
+            EXPECT_EQ(db.Run(statement.c_str()), -1);
+            const std::string told = db.archive.GetLastError().c_str();
+            EXPECT_NE(told.find(tavrile::CleanStatement(where).c_str()), std::string::npos) << told;
+            EXPECT_EQ(Lines(db.Table("T")), rows);
+        }
+    // Every clause is read to its end: an empty one, a keyword twice or out of its order, a
+    // select list with an empty or unread item, an order by with a word left over (also when
+    // one row or none would be sorted), a having without a join.
+    const char* const statements[] = {
+        "delete from T where",
+        "delete from T where N=1 where N=2",
+        "delete T where N=1",
+        "select Id from T where N=1 order by",
+        "select Id from T order by Id where N=1",
+        "select from T",
+        "select Id, from T",
+        "select Id,,N from T",
+        "select Id[x] from T",
+        "select Id from T where N=1 order by Id x",
+        "select Id from T where N=9 order by Nope",
+        "select Id from T where N=1 order by Id,",
+        "select Id from T having N=1",
+        "select Id from T from T",
+        "update T set X='z' where",
+        "update T set X='z' where N=1 order by Id",
+        "update T set X='z' where N=1 where N=2",
+        "update T set where N=1",
+        "insert into T(N)values(7) x",
+        "insert into T values(7)",
+        "insert into T(N)(7)",
+        "insert into T(N)values(7),(8)",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        queries::Archive db;
+        db.Table("T", "Id(+),N(L),X(T)", "N,X", {"0,'a'", "1,'b'", "2,'c'"});
+        db.archive.TellError("");
+        EXPECT_EQ(db.Run(statement), -1);
+        EXPECT_NE(std::string(db.archive.GetLastError()), "");
+        EXPECT_EQ(Lines(db.Table("T")), rows);
+    }
+}
+
+namespace {
+
+// The names that hold a keyword of the language, each a table with an Id, an int column and a
+// text column named by the next two names.
+constexpr const char* kKeywordNames[] = {"Nowhere",  "Dataset",   "Reorder", "Joined", "Fromage",
+                                         "Inserted", "Selection", "Values",  "Onset",  "Grouped"};
+
+// Our archive and SQLite holding those tables with the same rows.
+struct KeywordTables {
+    // Table t's name and its columns' names.
+    static std::string Name(std::size_t t, int column) {
+        return column == 0 ? "Id" : kKeywordNames[(t + static_cast<std::size_t>(column)) % 10];
+    }
+
+    KeywordTables() {
+        for (std::size_t t = 0; t < std::size(kKeywordNames); ++t) {
+            const std::string table = kKeywordNames[t];
+            const std::string k = Name(t, 1);
+            const std::string w = Name(t, 2);
+            ours.Table(table.c_str(), ("Id(L)," + k + "(L)," + w + "(T)").c_str(),
+                       ("Id," + k + "," + w).c_str(),
+                       {"1,10,'a'", "2,20,'b'", "3,20,'where'", "4,30,'set x'"});
+            sqlite.Run("CREATE TABLE \"" + table + "\"(Id INTEGER,\"" + k + "\" INTEGER,\"" + w +
+                       "\" TEXT COLLATE NOCASE)");
+            sqlite.Run("insert into \"" + table +
+                       "\" values(1,10,'a'),(2,20,'b'),(3,20,'where'),(4,30,'set x')");
+        }
+    }
+
+    queries::Archive ours;
+    queries::Sqlite sqlite;
+};
+
+// statement with %T, %K, %W and %U, %V (the next table and its int column) written as ours reads
+// them (bare) or, with quoted, as SQL does (in double quotes: Values is a keyword of SQL).
+std::string Written(std::string statement, std::size_t t, bool quoted) {
+    const std::size_t u = (t + 1) % std::size(kKeywordNames);
+    const std::pair<const char*, std::string> names[] = {
+        {"%T", kKeywordNames[t]},          {"%K", KeywordTables::Name(t, 1)},
+        {"%W", KeywordTables::Name(t, 2)}, {"%U", kKeywordNames[u]},
+        {"%V", KeywordTables::Name(u, 1)},
+    };
+    for (const auto& [mark, name] : names)
+        for (std::size_t at; (at = statement.find(mark)) != std::string::npos;)
+            statement.replace(at, 2, quoted ? "\"" + name + "\"" : name);
+    return statement;
+}
+
+}  // namespace
+
+// A keyword was found inside a name: over a table Nowhere with a field Somewhere the select,
+// its order by, the update and the delete each failed "No: no such table" (the clause cut at
+// the "where" of the name), and a table Dataset met "set" the same way. A keyword now counts
+// only as a whole word outside quotes, braces and brackets, in every statement: each runs over
+// tables and fields whose names hold every keyword as SQLite runs it on the same rows.
+TEST(clsSqlRowSet, KeywordsInsideNamesAreNames) {
+    const char* const selects[] = {
+        "select Id,%K from %T where Id>1",
+        "select Id from %T where %K=20 order by Id desc",
+        "select %W,%K,Id from %T where %W='where' or %K=10 order by %K desc,Id",
+        "select * from %T order by %K desc,Id",
+        "select %T.Id,%U.%W from %T inner join %U on %T.%K=%U.%V where %T.Id>1 order by "
+        "%T.Id,%U.Id",
+        "select %U.Id,%T.%W from %T left join %U on %T.%K=%U.%V order by %T.Id,%U.Id",
+    };
+    const char* const changes[] = {
+        "update %T set %K=5 where Id=1",
+        "update %T set %W='from',%K=%K+1 where %K=20",
+        "delete from %T where %K=20",
+        "insert into %T(Id,%K,%W)values(9,99,'values')",
+    };
+    for (std::size_t t = 0; t < std::size(kKeywordNames); ++t) {
+        KeywordTables db;
+        // The rows of a select on both sides.
+        const auto same = [&](const char* select) {
+            const std::string ours = Written(select, t, false);
+            SCOPED_TRACE(ours);
+            const auto expected = db.sqlite.Run(Written(select, t, true));
+            ASSERT_TRUE(expected);
+            ASSERT_EQ(db.ours.Run(ours.c_str()), static_cast<int>(expected->size()))
+                << db.ours.archive.GetLastError();
+            EXPECT_EQ(Lines(*db.ours.result), *expected);
+        };
+        for (const char* select : selects) same(select);
+        for (const char* change : changes) {
+            const std::string ours = Written(change, t, false);
+            SCOPED_TRACE(ours);
+            ASSERT_TRUE(db.sqlite.Run(Written(change, t, true)));
+            ASSERT_GE(db.ours.Run(ours.c_str()), 0) << db.ours.archive.GetLastError();
+            same("select * from %T order by Id");
+        }
+    }
+}
+
+// An insert naming a field the table lacks, or giving more values than fields, added a row and
+// returned 1 with the last error untouched: the value was lost or went nowhere. Such an insert
+// is now refused before the row is made, and told; fewer values than fields leave the rest
+// empty, as before.
+TEST(clsSqlRowSet, AnInsertNamesFieldsOfItsTableAndNoMoreValues) {
+    struct Case {
+        const char* statement;
+        const char* told;  // empty: the insert is done
+    };
+    const Case cases[] = {
+        {"insert into A(Nope)values(1)", "no field Nope"},
+        {"insert into A(Id)values(1,2)", "2 values for 1 fields"},
+        {"insert into A()values(1,'x',3)", "3 values for 2 fields"},
+        {"insert into A(Id,Name,Nope)values(1,'x')", "no field Nope"},
+        {"insert into A(Id,,Name)values(1,'x')", "no field "},
+        {"insert into A(Id,Name)values(1,,'x')", "3 values for 2 fields"},
+        {"insert into A(Id,Name)values(1,)", "an empty value"},
+        {"insert into A(Id,Name)values(1 'x')", "no value: 1'x'"},
+        {"insert into A(Id,Name)values(1,'x'y)", "no value: 'x'y"},
+        {"insert into A(Id,Name)values(1,'x''y')", ""},
+        {"insert into A(Id,Name)values(5)", ""},
+        {"insert into A(Name,DummyROWID)values('y',0)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        queries::Archive db;
+        db.Table("A", "Id(L),Name(T)", "Id,Name", {"1,'a'"});
+        db.archive.TellError("");
+        const bool done = *c.told == 0;
+        EXPECT_EQ(db.Run(c.statement), done ? 1 : -1);
+        const std::string told = db.archive.GetLastError().c_str();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(db.Table("A").GetRowsCount(), done ? 2 : 1);
+    }
+    // The archive's own record adders read the fields the same way.
+    queries::Archive db;
+    db.Table("A", "Id(L),Name(T)", "Id,Name", {"1,'a'"});
+    EXPECT_EQ(db.archive.AddRecord("A", "Id,Nope", "2,'b'"), 0);
+    EXPECT_EQ(db.archive.AddRecord("A", "Id", "2,'b'"), 0);
+    EXPECT_EQ(db.archive.AddRecord("A", "Id,Name", "2"), 1);
+    EXPECT_EQ(Lines(db.Table("A")), (Strings{"1|a", "2|"}));
+}
+
+// An item of a set list without "=" was passed over: update T set X='q',2 wrote X and returned
+// normally. Every item is now an assignment Name=value, the name a field of the table or a
+// variable (which the update defines, as before), else the update is refused before any row,
+// and told.
+TEST(clsSqlRowSet, EveryItemOfASetListIsAnAssignment) {
+    struct Case {
+        const char* set;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"X='q',2", "2 is no assignment"},       {"2,X='q'", "2 is no assignment"},
+        {"X='q',", " is no assignment"},         {"X='q',,N=1", " is no assignment"},
+        {"='q'", "='q' is no assignment"},       {"X=", "X= is no assignment"},
+        {"X Y='q'", "X Y='q' is no assignment"}, {"2X='q'", "2X='q' is no assignment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        queries::Archive db;
+        db.Table("T", "Id(+),N(L),X(T)", "N,X", {"0,'a'", "1,'b'"});
+        db.archive.TellError("");
+        EXPECT_EQ(db.Run((std::string("update T set ") + c.set).c_str()), -1);
+        const std::string told = db.archive.GetLastError().c_str();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|0|a", "2|1|b"}));
+    }
+    // A name that is no field defines a variable: one defined before runs on from row to row.
+    queries::Archive db;
+    db.Table("T", "Id(+),N(L),X(T)", "N,X", {"0,'a'", "1,'b'"});
+    db.archive.GetCurrentUser()->AggiungiVariabile("Run=5");
+    EXPECT_EQ(db.Run("update T set Run=Run+1,N=Run"), 2);
+    EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|6|a", "2|7|b"}));
 }
