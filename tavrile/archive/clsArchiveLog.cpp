@@ -1,9 +1,10 @@
 // clsArchiveLog.cpp
 // The process's log files: each line appended with one write under the lock, the last lines of
 // each file kept in a ring of reused strings, and the file replaced by them when it has grown
-// kCutBack times past them.
+// kCutBack times past them (or past kCutBackFloor).
 #include "tavrile/archive/clsArchiveLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,14 +70,11 @@ void clsArchiveLog::Append(const char* name, std::string_view line) {
         return Tell(name, std::strerror(error));
     }
     file.bytesHeld += line_.size();
-    ++file.linesAdded;
     file.bytesAdded += line_.size();
     // 4. Cut back to the kept lines when the file has grown past them, or started anew; the
     // file put in its place is another, so its entry takes the new identity and it is opened
     // again.
-    if (anew || file.linesAdded >= (kCutBack - 1) * kKeptLines ||
-        file.bytesAdded >= (kCutBack - 1) * kKeptBytes) {
-        file.linesAdded = 0;
+    if (anew || file.bytesAdded >= (kCutBack - 1) * std::max(file.keptBytes, kCutBackFloor)) {
         file.bytesAdded = 0;
         Close();
         if (!CutBack(name, file)) return Tell(name, std::strerror(errno != 0 ? errno : EIO));

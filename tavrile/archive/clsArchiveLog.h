@@ -8,9 +8,10 @@
 //
 // What a file keeps: the last kKeptLines lines the process logged to it, oldest first, each
 // ending in CR LF; fewer when they pass kKeptBytes bytes, but always the last line whatever its
-// length. Lines are appended until kCutBack - 1 times the lines or bytes kept have been added,
-// then the file is replaced by the kept lines (a temporary renamed over it), so it holds at most
-// kCutBack times as many. The process's first line to a file starts it anew, and so does a line
+// length. Lines are appended until kCutBack - 1 times the larger of the kept bytes and
+// kCutBackFloor have been added, then the file is replaced by the kept lines (a temporary renamed
+// over it), so it holds at most kCutBack times that and one line: short lines are cut back
+// rarely, a replace costing far more than an append. The process's first line to a file starts it anew, and so does a line
 // to a file that others changed since the process last wrote it. Only a regular file (or a
 // link to one) is written: a named pipe, a device or a folder under the name is never opened
 // for writing, and it and any other failure to write are told once on sfout ("# cannot write
@@ -33,6 +34,7 @@ public:
     static constexpr int kKeptLines = 101;              // the last lines a file keeps
     static constexpr std::size_t kKeptBytes = 1 << 20;  // and at most these bytes of them
     static constexpr int kCutBack = 4;                  // a file is cut back at this many times
+    static constexpr std::size_t kCutBackFloor = 256 << 10;  // the kept bytes, at the least
 
     // The one of the process, never destroyed: archives may log after static objects went.
     static clsArchiveLog& OfProcess();
@@ -54,8 +56,7 @@ private:
         int count = 0;                  // kept lines
         std::size_t keptBytes = 0;      // their bytes, without line ends
         std::size_t bytesHeld = 0;      // the file's size as the process left it
-        int linesAdded = 0;             // lines appended since the file was last cut back
-        std::size_t bytesAdded = 0;     // and their bytes
+        std::size_t bytesAdded = 0;     // bytes appended since the file was last cut back
     };
     using Key = std::pair<std::uint64_t, std::uint64_t>;  // the file's device and inode
 

@@ -112,27 +112,34 @@ bool EndsLogged(const std::vector<std::string>& lines, const std::vector<std::st
 }  // namespace
 
 // Archives of one process log into one file: it holds the last lines of both in the order they
-// were logged, at least the lines kept (all of them until there are that many), at most kCutBack
-// times as many; a file of an earlier run starts anew.
+// were logged, at least the lines kept (all of them until there are that many), and is cut back
+// once past kCutBack times kCutBackFloor (the kept lines being fewer bytes); a file of an earlier
+// run starts anew.
 TEST_F(ArchivioLogTest, ArchivesOfOneProcessShareTheLogFile) {
     Write(clsArchivio::kLogFile, "a line of an earlier run\r\n");
     clsArchivio a;
     clsArchivio b;
+    const std::string padding(2000, '.');
     std::vector<std::string> logged;
+    std::size_t largest = 0;
     for (int i = 0; i < 300; ++i) {
         for (clsArchivio* archive : {&a, &b}) {
-            logged.push_back((archive == &a ? "a " : "b ") + std::to_string(i));
+            logged.push_back((archive == &a ? "a " : "b ") + std::to_string(i) + padding);
             archive->Log(logged.back().c_str());
-            const std::vector<std::string> lines = LogLines(Read(clsArchivio::kLogFile));
-            ASSERT_TRUE(EndsLogged(lines, logged)) << logged.back();
+            if (i % 3 != 2) continue;  // the reading costs more than the logging
+            const std::string text = Read(clsArchivio::kLogFile);
+            const std::vector<std::string> lines = LogLines(text);
+            ASSERT_TRUE(EndsLogged(lines, logged)) << i;
             ASSERT_GE(lines.size(), std::min<std::size_t>(logged.size(), clsArchiveLog::kKeptLines))
-                << logged.back();
-            ASSERT_LE(lines.size(),
-                      std::size_t{clsArchiveLog::kCutBack * clsArchiveLog::kKeptLines});
+                << i;
+            ASSERT_LE(text.size(), clsArchiveLog::kCutBack * clsArchiveLog::kCutBackFloor +
+                                       logged.back().size() + 2);
+            largest = std::max(largest, text.size());
         }
     }
-    EXPECT_EQ(std::string(*a.GetLog().GetItem(100)), "a 299");  // each keeps its own in memory
-    EXPECT_EQ(std::string(*b.GetLog().GetItem(100)), "b 299");
+    EXPECT_LT(Read(clsArchivio::kLogFile).size(), largest);  // it was cut back
+    EXPECT_EQ(std::string(*a.GetLog().GetItem(100)), "a 299" + padding);  // each its own
+    EXPECT_EQ(std::string(*b.GetLog().GetItem(100)), "b 299" + padding);
 }
 
 // Long lines: the file keeps at most kKeptBytes of them (the last one always) and grows to at
