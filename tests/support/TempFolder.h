@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -48,7 +48,9 @@ protected:
     // The whole file, or "" if it cannot be read.
     std::string Read(const std::string& name) const {
         std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::ostringstream text;  // in one piece: by the character is slow in a debug build
+        text << in.rdbuf();
+        return std::move(text).str();
     }
 
     std::filesystem::path dir_;  // this test's folder

@@ -126,7 +126,7 @@ TEST_F(ArchivioLogTest, ArchivesOfOneProcessShareTheLogFile) {
         for (clsArchivio* archive : {&a, &b}) {
             logged.push_back((archive == &a ? "a " : "b ") + std::to_string(i) + padding);
             archive->Log(logged.back().c_str());
-            if (i % 3 != 2) continue;  // the reading costs more than the logging
+            if (i % 10 != 9) continue;  // the reading costs far more than the logging
             const std::string text = Read(clsArchivio::kLogFile);
             const std::vector<std::string> lines = LogLines(text);
             ASSERT_TRUE(EndsLogged(lines, logged)) << i;
@@ -187,10 +187,10 @@ TEST_F(ArchivioLogTest, ArchivesOnTwoThreadsWriteWholeLines) {
     EXPECT_EQ(lines.back(), "last");
     lines.pop_back();
     int next[2] = {-1, -1};
+    const std::regex whole("([pq]) ([0-9]+) ([pq]{100})");
     for (const std::string& line : lines) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, std::regex("([pq]) ([0-9]+) ([pq]{100})")))
-            << line;
+        ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
         const int thread = match[1] == "p" ? 0 : 1;
         ASSERT_EQ(match[3].str(), std::string(100, match[1].str()[0]));
         const int number = std::stoi(match[2]);
