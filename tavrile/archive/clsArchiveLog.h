@@ -2,7 +2,8 @@
 // The log files of the process's archives: every archive that logs a statement or a formula
 // appends the line to the one log file its name gives in the working folder, so that the
 // archives of one process, on any thread, share the file, each line whole. A line costs the
-// writing of its own bytes (the file is kept open while its name leads to it); now and then the file is cut back to the lines kept.
+// writing of its own bytes (the file is kept open while its name leads to it); now and then the
+// file is cut back to the lines kept.
 //
 //   clsArchiveLog::OfProcess().Append("tavrile_log.txt", "select * from T");
 //
@@ -10,12 +11,13 @@
 // ending in CR LF; fewer when they pass kKeptBytes bytes, but always the last line whatever its
 // length. Lines are appended until kCutBack - 1 times the larger of the kept bytes and
 // kCutBackFloor have been added, then the file is replaced by the kept lines (a temporary renamed
-// over it), so it holds at most kCutBack times that and one line: short lines are cut back
-// rarely, a replace costing far more than an append. The process's first line to a file starts it anew, and so does a line
-// to a file that others changed since the process last wrote it. Only a regular file (or a
-// link to one) is written: a named pipe, a device or a folder under the name is never opened
-// for writing, and it and any other failure to write are told once on sfout ("# cannot write
-// the log NAME: REASON"), then passed over silently until a line is written again.
+// over it), so it holds about kCutBack times that at the most: short lines are cut back rarely,
+// a replace costing far more than an append. The process's first line to a file starts it anew,
+// and so does a line to a file that others changed since the process last wrote it. Only a
+// regular file (or a link to one) is written: a named pipe, a device or a folder under the name
+// is never opened for writing, and it and any other failure to write are told once on sfout
+// ("# cannot write the log NAME: REASON"), then passed over silently until a line is written
+// again.
 #pragma once
 
 #include <cstddef>
