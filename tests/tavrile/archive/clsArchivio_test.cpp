@@ -138,7 +138,8 @@ TEST_F(ArchivioLogTest, ArchivesOfOneProcessShareTheLogFile) {
         }
     }
     EXPECT_LT(Read(clsArchivio::kLogFile).size(), largest);  // it was cut back
-    EXPECT_EQ(std::string(*a.GetLog().GetItem(100)), "a 299" + padding);  // each its own
+    // Each archive keeps its own lines in memory.
+    EXPECT_EQ(std::string(*a.GetLog().GetItem(100)), "a 299" + padding);
     EXPECT_EQ(std::string(*b.GetLog().GetItem(100)), "b 299" + padding);
 }
 
