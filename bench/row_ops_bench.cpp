@@ -116,8 +116,7 @@ void BM_RowSet_SaveToList(benchmark::State& state) {
         state.SkipWithError("SaveToList wrote wrong");
     for (auto _ : state) {
         lines.Clear(true);
-        table.rowSet.SaveToList(lines, false, tavrile::clsRow::expTab, "\\n", false, kNoRows,
-                                true);
+        table.rowSet.SaveToList(lines, false, tavrile::clsRow::expTab, "\\n", false, kNoRows, true);
         benchmark::DoNotOptimize(lines.Count());
     }
     state.SetItemsProcessed(state.iterations() * kMergeRows);

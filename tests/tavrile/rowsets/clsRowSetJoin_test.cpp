@@ -939,7 +939,8 @@ TEST(clsRowSetJoin, AJoinResultsFormulaColumnsReadAsTheirSidesDo) {
         {"select * from A inner join B on A.N=B.K inner join C on A.X=C.K having N=3",
          {"3|3|6|2|3|0.75|2|6"}},
         // A list that leaves out the columns a formula column reads keeps its values.
-        {"select A.X,B.M from A inner join B on A.N=B.K order by A.N", {"2|0.25", "4|0.5", "6|0.75"}},
+        {"select A.X,B.M from A inner join B on A.N=B.K order by A.N",
+         {"2|0.25", "4|0.5", "6|0.75"}},
         {"select B.M,A.X,A.Id,A.N,B.Id,B.K from A inner join B on A.N=B.K order by A.N",
          {"0.25|2|1|1|3|1", "0.5|4|2|2|1|2", "0.75|6|3|3|2|3"}},
         // The joined table's formula key and columns; a part no row fills computes over empties.
