@@ -1605,8 +1605,8 @@ TEST(clsSqlRowSet, KeywordsInsideNamesAreNames) {
         "select Id from %T where %K=20 order by Id desc",
         "select %W,%K,Id from %T where %W='where' or %K=10 order by %K desc,Id",
         "select * from %T order by %K desc,Id",
-        "select %T.Id,%U.%W from %T inner join %U on %T.%K=%U.%V where %T.Id>1 order by "
-        "%T.Id,%U.Id",
+        ("select %T.Id,%U.%W from %T inner join %U on %T.%K=%U.%V where %T.Id>1 order by "
+         "%T.Id,%U.Id"),
         "select %U.Id,%T.%W from %T left join %U on %T.%K=%U.%V order by %T.Id,%U.Id",
     };
     const char* const changes[] = {
