@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "dorvbase/collections/HandOver.h"
 #include "dorvbase/platform/platform.h"
@@ -122,10 +123,21 @@ void clsFieldCollection<T>::SetValueFromDateTime(const clsDateTime& value, int i
 
 template <class T>
 void clsFieldCollection<T>::SetValues(const clsString& text, const clsString& separator) {
-    if (text.IsEmpty()) return;             // no element
-    const char cut = separator.GetFirst();  // NUL: the whole text is one piece
-    int pos = 0;
-    for (int i = 0; pos >= 0; ++i) SetValueFromText(text.Token(cut, pos, false, false), i);
+    if (text.IsEmpty()) return;  // no element
+    const std::string_view all(text.c_str(), static_cast<std::size_t>(text.Length()));
+    const std::string_view cut(separator.c_str(), static_cast<std::size_t>(separator.Length()));
+    clsString piece;
+    std::size_t start = 0;
+    for (int i = 0;; ++i) {
+        // The whole separator ends a piece; an empty one never does.
+        const std::size_t end = cut.empty() ? std::string_view::npos : all.find(cut, start);
+        const std::size_t stop = end == std::string_view::npos ? all.size() : end;
+        piece.SetStringN(static_cast<int>(stop - start), all.data() + start, 0);
+        SetValueFromText(piece, i);
+        if (end == std::string_view::npos) return;
+        start = end + cut.size();
+        if (start == all.size()) return;  // a separator at the end adds no piece
+    }
 }
 
 template <class T>

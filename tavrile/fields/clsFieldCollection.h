@@ -53,10 +53,10 @@ public:
     // Exchange text: the elements' exchange forms (clsFieldValue::ExchangeForm: the text form,
     // a double or float in digits that read back as itself) joined by the separator, and one
     // separator more after an empty last element; an empty array is the empty text. SetValues
-    // cuts the text at the separator's first character (none when it is empty) and sets element
-    // i from piece i; a separator at the very end adds no piece, the empty text sets nothing,
-    // and elements beyond the last piece stay. So an array whose elements' texts hold no
-    // separator comes back as it was, an empty last element and an empty array included.
+    // cuts the text at each whole separator, the first found from the left (none when it is
+    // empty), and sets element i from piece i; a separator at the very end adds no piece, the empty
+    // text sets nothing, and elements beyond the last piece stay. So an array whose elements' texts
+    // hold no separator comes back as it was, an empty last element and an empty array included.
     void SetValues(const dorvbase::clsString& text, const dorvbase::clsString& separator) override;
     dorvbase::clsString GetValues(const dorvbase::clsString& separator) const override;
 

@@ -222,7 +222,10 @@ TEST(clsFieldCollection, SetValuesCutsAtTheSeparator) {
         {"empty text over elements", {1, 2}, "", ";", "1,2"},
         {"separator alone", {}, ";", ";", "0"},
         {"prefix replaced", {1, 2, 3, 4, 5}, "8;9", ";", "8,9,3,4,5"},
-        {"first character only", {}, "1;2|3", ";|", "1,0"},  // "2|3" is no number
+        {"whole separator", {}, "1\\n22\\n333\\n", "\\n", "1,22,333"},
+        {"its first byte alone cuts nothing", {}, "1;2|3", ";|", "0"},  // "1;2|3" is no number
+        {"separator of more bytes at the end", {}, "4<>5<>", "<>", "4,5"},
+        {"overlapping separators", {}, "1aaa2", "aa", "1,0"},  // the first from the left
         {"no separator", {}, "1;2", "", "0"},
     };
     for (const Case& c : cases) {

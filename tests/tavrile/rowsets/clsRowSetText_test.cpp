@@ -406,45 +406,53 @@ std::string SameValue(const clsRowSet& a, const clsRowSet& b, int column, int sl
 
 // The text forms wrote doubles and floats with 10 decimals: 1e-11, 5e-324 and a float 1e-45
 // came back 0, 1/3 as 0.3333333333; an array without elements came back with one, and an
-// empty last element was lost. Random rows of every number kind at its edges (NaN, infinities,
-// denormals, 2^53 to 2^64, money's largest cents, arrays empty or ending in an empty element)
-// come back exactly, through the file and through a list of lines.
+// empty last element was lost; an array written with a line-break text of more than one byte
+// was cut at its first byte, ['a','x'] coming back as ['a','nx'] and [0.1, 1/3] as [0.1, 0].
+// Random rows of every number kind at its edges (NaN, infinities, denormals, 2^53 to 2^64,
+// money's largest cents, arrays empty or ending in an empty element) come back exactly,
+// through the file and through a list of lines, with line-break texts of one and more bytes.
 TEST_F(clsRowSetTextFiles, NumbersOfEveryKindComeBackExactly) {
-    constexpr int kRows = 400;
+    constexpr int kRows = 150;
     std::mt19937_64 rng(101);
-    tables::Table table(kNumberFields);
-    clsRowSet& set = table.rowSet;
-    for (int r = 0; r < kRows; ++r) {
-        clsRow* row = set.NewLocalDataRow();
-        for (int column = 1; column < set.GetFieldsCount(); ++column) {
-            const char letter = set.GetFieldTypeByColumn(column);
-            const bool array = letter >= 'a' && letter <= 'z';
-            const int count = array ? static_cast<int>(rng() % 4) : 1;  // arrays empty at times
-            for (int e = 0; e < count; ++e) SetRandomValue(*row, column, letter, e, rng);
-        }
-    }
-
-    const std::string path = Path("numbers.txt");
-    ASSERT_EQ(set.SaveToTxt(path, false, clsRow::expTab, "|", false, Ints{}, true), 1);
-    tables::Table fromFile(kNumberFields);
-    fromFile.rowSet.MergeFromTxt(path, false, "|", true, false, false);
-    dorvbase::clsStrings list;
-    set.SaveToList(list, false, clsRow::expTab, "|", false, Ints{}, true);
-    dorvbase::clsCStrings lines;
-    for (int i = 0; i < list.Count(); ++i) lines.cAdd(list.GetString(i), 1);
-    tables::Table fromList(kNumberFields);
-    fromList.rowSet.MergeFromList(lines, false, "|", true, false, false);
-
-    for (const tables::Table* back : {&fromFile, &fromList}) {
-        ASSERT_EQ(back->rowSet.GetRowsCount(), kRows);
-        for (int slot = 0; slot < kRows; ++slot) {
+    for (const std::string lineBreak : {"|", "\\n", "\n", "\r\n", "<>", ";;", "#|#"}) {
+        SCOPED_TRACE("line break " + testing::PrintToString(lineBreak));
+        tables::Table table(kNumberFields);
+        clsRowSet& set = table.rowSet;
+        for (int r = 0; r < kRows; ++r) {
+            clsRow* row = set.NewLocalDataRow();
             for (int column = 1; column < set.GetFieldsCount(); ++column) {
-                SCOPED_TRACE("row " + std::to_string(slot) + " column " + std::to_string(column) +
-                             ": " + std::string(list.GetString(slot + 1).c_str()));
-                const int count = set.GetFieldArrayCount(column, slot);
-                ASSERT_EQ(back->rowSet.GetFieldArrayCount(column, slot), count);
-                for (int e = 0; e < count; ++e)
-                    ASSERT_EQ(SameValue(set, back->rowSet, column, slot, e), "") << "element " << e;
+                const char letter = set.GetFieldTypeByColumn(column);
+                const bool array = letter >= 'a' && letter <= 'z';
+                const int count = array ? static_cast<int>(rng() % 4) : 1;  // arrays empty at times
+                for (int e = 0; e < count; ++e) SetRandomValue(*row, column, letter, e, rng);
+            }
+        }
+
+        const clsString separator(lineBreak.c_str());
+        const std::string path = Path("numbers.txt");
+        ASSERT_EQ(set.SaveToTxt(path, false, clsRow::expTab, separator, false, Ints{}, true), 1);
+        tables::Table fromFile(kNumberFields);
+        fromFile.rowSet.MergeFromTxt(path, false, separator, true, false, false);
+        dorvbase::clsStrings list;
+        set.SaveToList(list, false, clsRow::expTab, separator, false, Ints{}, true);
+        dorvbase::clsCStrings lines;
+        for (int i = 0; i < list.Count(); ++i) lines.cAdd(list.GetString(i), 1);
+        tables::Table fromList(kNumberFields);
+        fromList.rowSet.MergeFromList(lines, false, separator, true, false, false);
+
+        for (const tables::Table* back : {&fromFile, &fromList}) {
+            ASSERT_EQ(back->rowSet.GetRowsCount(), kRows);
+            for (int slot = 0; slot < kRows; ++slot) {
+                for (int column = 1; column < set.GetFieldsCount(); ++column) {
+                    SCOPED_TRACE("row " + std::to_string(slot) + " column " +
+                                 std::to_string(column) + ": " +
+                                 std::string(list.GetString(slot + 1).c_str()));
+                    const int count = set.GetFieldArrayCount(column, slot);
+                    ASSERT_EQ(back->rowSet.GetFieldArrayCount(column, slot), count);
+                    for (int e = 0; e < count; ++e)
+                        ASSERT_EQ(SameValue(set, back->rowSet, column, slot, e), "")
+                            << "element " << e;
+                }
             }
         }
     }
