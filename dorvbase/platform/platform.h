@@ -108,8 +108,33 @@ bool SyncFolder(const char* path);
 // room fails with EAGAIN. The descriptor (closed with CloseFd), or -1 with error set to the
 // error number (ENXIO: a pipe that no process reads).
 [[nodiscard]] int OpenForAppend(const char* path, int& error);
+// Opens the file at path as OpenForAppend does, for reading too: a file that processes append
+// lines to under LockFd, which each may read and cut back (ReadAt, CutAt). The descriptor
+// (closed with CloseFd), or -1 with error set to the error number.
+[[nodiscard]] int OpenToAppendAndRead(const char* path, int& error);
+// Opens the existing file at path for writing at given offsets (WriteAt; no appending, nothing
+// made), closed in every program this process starts, not waiting for a named pipe's reader.
+// The descriptor (closed with CloseFd), or -1 with error set to the error number.
+[[nodiscard]] int OpenToRewrite(const char* path, int& error);
+// Reads up to n bytes of the open file fd from offset into buffer (pread, repeated): the count
+// read, short only at the end of the file; -1 (errno set) on an error.
+std::int64_t ReadAt(int fd, char* buffer, std::size_t n, std::int64_t offset);
+// Writes the n bytes into the open file fd at offset (pwrite, repeated); false (errno set)
+// when not all of them could be written.
+[[nodiscard]] bool WriteAt(int fd, const char* data, std::size_t n, std::int64_t offset);
+// Cuts the open file fd back to its first size bytes (ftruncate); false (errno set) when the
+// system refuses.
+[[nodiscard]] bool CutAt(int fd, std::int64_t size);
+// The number of the calling process: a forked child has its own.
+int ProcessId();
 // Advisory locks (flock): exclusive, held by an open file, gone when it is closed or its
 // process ends, so a lock that can be taken marks a file no live writer holds.
+// Locks the open descriptor fd, waiting while another open file holds the lock; a file system
+// without locks leaves fd unlocked. A forked child shares its parent's open files and their
+// locks: it opens a file of its own to lock. UnlockFd releases the lock before a close (a
+// close alone keeps it while a forked child still holds the file open).
+void LockFd(int fd);
+void UnlockFd(int fd);
 // Locks the open file f, which path names, waiting while another holds it; a file system
 // without locks leaves f unlocked. False when path no longer names f's file once locked.
 [[nodiscard]] bool LockOpenFile(std::FILE* f, const char* path);

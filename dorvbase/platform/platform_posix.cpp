@@ -252,6 +252,65 @@ int OpenForAppend(const char* path, int& error) {
     return fd;
 }
 
+int OpenToAppendAndRead(const char* path, int& error) {
+    const int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+int OpenToRewrite(const char* path, int& error) {
+    const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+std::int64_t ReadAt(int fd, char* buffer, std::size_t n, std::int64_t offset) {
+    std::size_t read = 0;
+    while (read < n) {
+        const ssize_t got = pread(fd, buffer + read, n - read,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(read)));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        read += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(read);
+}
+
+bool WriteAt(int fd, const char* data, std::size_t n, std::int64_t offset) {
+    std::size_t written = 0;
+    while (written < n) {
+        const ssize_t put = pwrite(fd, data + written, n - written,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(written)));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            return false;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool CutAt(int fd, std::int64_t size) {
+    return ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+int ProcessId() {
+    return static_cast<int>(getpid());
+}
+
+void LockFd(int fd) {
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+void UnlockFd(int fd) {
+    flock(fd, LOCK_UN);
+}
+
 namespace {
 
 // Locks fd, waiting with wait; then whether path still names fd's file. held: the lock was

@@ -1,33 +1,35 @@
 // clsArchiveLog.h
-// The log files of the process's archives: every archive that logs a statement or a formula
-// appends the line to the one log file its name gives in the working folder, so that the
-// archives of one process, on any thread, share the file, each line whole. A line costs the
-// writing of its own bytes (the file is kept open while its name leads to it); now and then the
-// file is cut back to the lines kept.
+// The log files of the archives: every archive that logs a statement or a formula appends the
+// line to the one log file its name gives in the working folder, so that the archives of every
+// process, on any thread, share the file, each line whole. A line costs the writing of its own
+// bytes under the file's lock (the file is kept open while its name leads to it); now and then
+// the file is cut back to its last lines.
 //
 //   clsArchiveLog::OfProcess().Append("tavrile_log.txt", "select * from T");
 //
-// What a file keeps: the last kKeptLines lines the process logged to it, oldest first, each
-// ending in CR LF; fewer when they pass kKeptBytes bytes, but always the last line whatever its
-// length. Lines are appended until kCutBack - 1 times the larger of the kept bytes and
-// kCutBackFloor have been added, then the file is replaced by the kept lines (a temporary renamed
-// over it), so it holds about kCutBack times that at the most: short lines are cut back rarely,
-// a replace costing far more than an append. The process's first line to a file starts it anew,
-// and so does a line to a file that others changed since the process last wrote it. Only a
-// regular file (or a link to one) is written: a named pipe, a device or a folder under the name
-// is never opened for writing, and it and any other failure to write are told once on sfout
-// ("# cannot write the log NAME: REASON"), then passed over silently until a line is written
-// again.
+// What a file keeps: its last kKeptLines lines, whichever process logged them, oldest first,
+// each ending in CR LF; fewer when they pass kKeptBytes bytes, but always the last line
+// whatever its length. Each line is appended under an advisory lock on the file, which every
+// process's log takes, and a line left without its end (a writer killed in its append, a file
+// left cut) is cut away before the next. Once the file holds kCutBack times the larger of the
+// bytes kept at its last cut-back and kCutBackFloor, it is replaced by its kept lines (a
+// temporary renamed over it), so short lines are cut back rarely, a replace costing far more
+// than an append; where no temporary can be made beside it (a folder that cannot be written, a
+// full disk) the kept lines are moved to its start in place, which is told once. A failed
+// append is cut back to the last whole line. Only a regular file (or a link to one) is
+// written: a named pipe, a device or a folder under the name is never opened for writing, and
+// it and any other failure to write are told once on sfout ("# cannot write the log NAME:
+// REASON"), then passed over silently until a line is written again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "dorvbase/text/clsString.h"
 
 namespace tavrile {
 
@@ -51,33 +53,42 @@ public:
 private:
     clsArchiveLog() = default;
 
-    // What the process wrote to one file: the kept lines and how much the file holds.
-    struct File {
-        std::vector<std::string> ring;  // the kept lines, oldest at first; capacities reused
-        int first = 0;                  // slot of the oldest kept line
-        int count = 0;                  // kept lines
-        std::size_t keptBytes = 0;      // their bytes, without line ends
-        std::size_t bytesHeld = 0;      // the file's size as the process left it
-        std::size_t bytesAdded = 0;     // bytes appended since the file was last cut back
-    };
-    using Key = std::pair<std::uint64_t, std::uint64_t>;  // the file's device and inode
+    using Key = std::pair<std::uint64_t, std::uint64_t>;  // a file's device and inode
 
-    // Keeps line as the newest of file, dropping the oldest beyond the bounds.
-    static void Keep(File& file, std::string_view line);
-    // Replaces the file at name by the kept lines; false, the file as it was, when it could
-    // not be.
-    bool CutBack(const char* name, File& file);
-    // Closes the open file.
-    void Close();
+    // Opens the file at name (again when the name leads to another file, or the process is a
+    // fork of the one that opened it) and locks it, the name still leading to it then; size:
+    // its bytes. False, told, when it cannot be.
+    bool OpenLocked(const char* name, std::int64_t& size);
+    // Opens the file at name, a regular file or none yet; false, told, when it cannot be.
+    bool Open(const char* name);
+    // Cuts away a last line without its end; size: the file's bytes, then those left. False
+    // (errno set) when the file cannot be read or cut.
+    bool EndWhole(std::int64_t& size);
+    // Cuts the file of size bytes back to its kept lines when it has grown kCutBack times past
+    // them: through a temporary file, else in place. The lock stays held while the file is
+    // open.
+    void CutBack(const char* name, std::int64_t size);
+    // Moves the bytes from start to size to the file's start and cuts it there; false (errno
+    // set) when that fails.
+    bool CutInPlace(const char* name, std::int64_t start, std::int64_t size);
+    // Unlocks and closes the open file.
+    void Release();
     // Tells a failure once, until a line is written again.
     void Tell(const char* name, const char* reason);
+    // Tells text + ": " + the error's text, once until a cut-back through a temporary file is
+    // made again.
+    void TellCutBack(const dorvbase::clsString& text, int error);
 
     std::mutex mutex_;
-    std::map<Key, File> files_;  // by the file's identity; guarded by mutex_
-    std::string line_;           // the bytes of one write; guarded by mutex_
-    int fd_ = -1;                // the file last written, kept open; mutex_
-    Key openKey_{};              // its identity; mutex_
-    bool told_ = false;          // a failure was told since the last line written; mutex_
+    std::string line_;            // the bytes of one write; guarded by mutex_
+    int fd_ = -1;                 // the file last written, kept open; mutex_
+    int openedBy_ = 0;            // the process that opened fd_; mutex_
+    Key openKey_{};               // fd_'s identity; mutex_
+    std::int64_t sizeLeft_ = -1;  // fd_'s size as this process left it, -1 unknown; mutex_
+    std::int64_t cutAt_ = kCutBack * kCutBackFloor;  // the size that calls a cut-back; mutex_
+    bool keepCutAt_ = false;    // cutAt_ holds for the next file opened; mutex_
+    bool told_ = false;         // a failure was told since the last line written; mutex_
+    bool toldCutBack_ = false;  // a failed cut-back or one in place was told; mutex_
 };
 
 }  // namespace tavrile

@@ -215,9 +215,10 @@ public:
     int GetLogFlags() const { return logFlags_; }
     void SetLogFlags(int flags) { logFlags_ = flags; }
     // Appends line to the archive's own lines (after dropping the oldest when more than
-    // kLogLimit are kept) and to kLogFile in the working folder, which every archive of the
-    // process logs to (clsArchiveLog: the last lines kept, only a regular file written, a
-    // failure told once on sfout). The line stays in memory when the file cannot be written.
+    // kLogLimit are kept) and to kLogFile in the working folder, which every archive of every
+    // process logs to (clsArchiveLog: appended under the file's lock, the file's last lines
+    // kept, only a regular file written, a failure told once on sfout). The line stays in
+    // memory when the file cannot be written.
     void Log(const dorvbase::clsString& line);
     const dorvbase::clsCStrings& GetLog() const { return log_; }
 

@@ -8,18 +8,27 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/CoutCapture.h"
+#include "support/FileNodes.h"
 #include "support/ForkedChild.h"
+#include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchiveLog.h"
 #include "tavrile/archive/clsArchivio.h"
@@ -113,14 +122,14 @@ bool EndsLogged(const std::vector<std::string>& lines, const std::vector<std::st
 
 // Archives of one process log into one file: it holds the last lines of both in the order they
 // were logged, at least the lines kept (all of them until there are that many), and is cut back
-// once past kCutBack times kCutBackFloor (the kept lines being fewer bytes); a file of an earlier
-// run starts anew.
+// once past kCutBack times kCutBackFloor (the kept lines being fewer bytes); the lines of an
+// earlier run are kept as the process's own.
 TEST_F(ArchivioLogTest, ArchivesOfOneProcessShareTheLogFile) {
     Write(clsArchivio::kLogFile, "a line of an earlier run\r\n");
     clsArchivio a;
     clsArchivio b;
     const std::string padding(2000, '.');
-    std::vector<std::string> logged;
+    std::vector<std::string> logged{"a line of an earlier run"};
     std::size_t largest = 0;
     for (int i = 0; i < 300; ++i) {
         for (clsArchivio* archive : {&a, &b}) {
@@ -199,6 +208,242 @@ TEST_F(ArchivioLogTest, ArchivesOnTwoThreadsWriteWholeLines) {
         next[thread] = number;
     }
     EXPECT_TRUE(next[0] == kLines - 1 || next[1] == kLines - 1);  // the last line is there
+}
+
+namespace {
+
+// The text of a log file holding lines.
+std::string LogText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// In a forked child: marks that it reached step (a file of its name and the child's), then
+// waits for the other child to reach it; false when the other has not come within a minute.
+bool MeetAt(const std::string& step, char self, char other) {
+    std::ofstream(step + "." + self).put('\n');
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::filesystem::exists(step + "." + other)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Two processes logging in one folder wiped each other's lines: A logged 50 lines, B one, and
+// A's 51st left that line alone in the file; two writers of 3,000 lines at once left the lines
+// of one of them. Every process's lines stay: the file keeps its own last lines, whoever
+// logged them.
+TEST_F(ArchivioLogTest, ProcessesLoggingInOneFolderKeepEachOthersLines) {
+    {
+        clsArchivio a;
+        std::vector<std::string> logged;
+        for (int i = 0; i < 50; ++i) {
+            logged.push_back("a " + std::to_string(i));
+            a.Log(logged.back().c_str());
+        }
+        ForkedChild b([] {
+            clsArchivio().Log("b 0");
+            return 0;
+        });
+        ASSERT_TRUE(b.Started());
+        ASSERT_EQ(b.Wait(), 0);
+        logged.push_back("b 0");
+        logged.push_back("a 50");
+        a.Log("a 50");
+        EXPECT_EQ(Read(clsArchivio::kLogFile), LogText(logged));
+    }
+
+    // Two writers at once, the file cut back on the way; then each logs a last line once both
+    // are done. Each one's lines in the file are its last ones, in order and whole, both last
+    // lines among them.
+    std::filesystem::remove(dir_ / clsArchivio::kLogFile);
+    constexpr int kLines = 3000;
+    const std::string padding(400, '.');
+    const auto writer = [&padding](char self, char other) {
+        clsArchivio archive;
+        if (!MeetAt("start", self, other)) return 1;
+        for (int i = 0; i < kLines; ++i)
+            archive.Log((std::string(1, self) + " " + std::to_string(i) + padding).c_str());
+        if (!MeetAt("done", self, other)) return 2;
+        archive.Log((std::string(1, self) + " end").c_str());
+        return 0;
+    };
+    ForkedChild a([&writer] { return writer('a', 'b'); });
+    ForkedChild b([&writer] { return writer('b', 'a'); });
+    ASSERT_TRUE(a.Started() && b.Started());
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
+    const std::string text = Read(clsArchivio::kLogFile);
+    EXPECT_LE(text.size(), clsArchiveLog::kCutBack * clsArchiveLog::kCutBackFloor + 450);
+    const std::vector<std::string> lines = LogLines(text);
+    ASSERT_GE(lines.size(), std::size_t{clsArchiveLog::kKeptLines});
+    EXPECT_LT(lines.size(), std::size_t{2 * kLines});  // it was cut back
+    std::map<char, int> next;  // each writer's next line, from its first in the file
+    const std::regex whole("([ab]) ([0-9]+)\\.{400}");
+    for (const std::string& line : lines) {
+        std::smatch match;
+        if (line == "a end" || line == "b end") {
+            ASSERT_TRUE(!next.contains(line[0]) || next[line[0]] == kLines) << line;
+            next[line[0]] = kLines + 1;
+            continue;
+        }
+        ASSERT_TRUE(std::regex_match(line, match, whole)) << line.substr(0, 20);
+        const char writer = match[1].str()[0];
+        const int number = std::stoi(match[2]);
+        ASSERT_TRUE(!next.contains(writer) || next[writer] == number) << line.substr(0, 20);
+        next[writer] = number + 1;
+    }
+    EXPECT_EQ(next['a'], kLines + 1);
+    EXPECT_EQ(next['b'], kLines + 1);
+}
+
+// After a full disk the next line replaced the file, and a failed append left part of its line
+// at the file's end, as did a process killed in a long append. A failed append is cut back to
+// the last whole line, and the next one, in this process or another, goes on after the lines
+// before it; so does a line after a file an earlier run left cut.
+TEST_F(ArchivioLogTest, AFailedOrKilledAppendIsCutBackToTheLastWholeLine) {
+    const char* log = clsArchivio::kLogFile;
+    std::vector<std::string> before;
+    for (int i = 0; i < 20; ++i) before.push_back(std::to_string(100 + i) + std::string(95, 'w'));
+    const std::string longLine(20000, 'x');
+    std::vector<std::string> after = before;
+    after.push_back("after");
+    const auto told = [log](int error) {
+        return std::string("# cannot write the log ") + log + ": " + std::strerror(error) + "\n";
+    };
+    // A child makes the fault, which leaves room for the lines before and not for the long
+    // line, logs them, lifts the fault and logs the line after: 0 when it told the failure once
+    // and the file (the log in folder) held the lines before, then after. Not made:
+    // kSaveFaultNotMade.
+    const auto failAndGoOn = [&](const std::string& folder, int error,
+                                 const std::function<bool()>& fault,
+                                 const std::function<void()>& lift) {
+        const std::string file = folder + log;
+        if (!fault()) return kSaveFaultNotMade;
+        clsArchivio archive;
+        for (const std::string& line : before) archive.Log(line.c_str());
+        {
+            CoutCapture out;
+            archive.Log(longLine.c_str());
+            if (out.text() != told(error)) return 1;
+        }
+        if (Read(file) != LogText(before)) return 2;
+        lift();
+        archive.Log("after");
+        return Read(file) == LogText(after) ? 0 : 3;
+    };
+
+    {
+        SCOPED_TRACE("file-size limit");
+        ForkedChild child([&] {
+            return failAndGoOn(
+                "", EFBIG,
+                [] {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit limit{3000, RLIM_INFINITY};
+                    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                },
+                [] {
+                    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                    setrlimit(RLIMIT_FSIZE, &none);
+                });
+        });
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.Wait(), 0);
+    }
+    {
+        SCOPED_TRACE("full disk");
+        const std::filesystem::path disk = dir_ / "disk";
+        std::filesystem::create_directory(disk);
+        ForkedChild child([&] {
+            return failAndGoOn(
+                "disk/", ENOSPC,
+                [&disk] {
+                    // 8 KiB free: the lines before fit, the long line does not.
+                    if (!IsRoot() || !savefaults::MountFullDisk(disk, disk / "unused", false) ||
+                        chdir(disk.c_str()) != 0)
+                        return false;
+                    std::error_code failed;
+                    const auto size = std::filesystem::file_size("filler", failed);
+                    return !failed && size > 8192 &&
+                           (std::filesystem::resize_file("filler", size - 8192, failed), !failed);
+                },
+                [] { std::filesystem::remove("filler"); });
+        });
+        ASSERT_TRUE(child.Started());
+        const int code = child.Wait();
+        if (code == kSaveFaultNotMade)
+            std::cout << "full disk not tried: mounting a file system needs root\n";
+        else
+            EXPECT_EQ(code, 0);
+    }
+    {
+        SCOPED_TRACE("killed in the append");
+        std::filesystem::remove(dir_ / log);
+        ForkedChild child([&] {
+            clsArchivio archive;
+            for (const std::string& line : before) archive.Log(line.c_str());
+            ForkedChild::DieAtFileSize(3000);
+            archive.Log(longLine.c_str());
+            return 0;
+        });
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.Wait(), -SIGXFSZ);
+        ASSERT_EQ(Read(log).size(), 3000u);  // part of the long line
+        clsArchivio().Log("after");
+        EXPECT_EQ(Read(log), LogText(after));
+    }
+    {
+        SCOPED_TRACE("a file an earlier run left cut");
+        Write(log, LogText(before) + "cut sh");
+        clsArchivio().Log("after");
+        EXPECT_EQ(Read(log), LogText(after));
+    }
+}
+
+// With the file writable and its folder not, every cut-back through a temporary file beside
+// it failed: the file grew without bound, and "cannot write the log" was told again and again
+// while every line was written. The file is cut back in place, and that is told once, truly.
+TEST_F(ArchivioLogTest, ALogInAFolderThatCannotBeWrittenIsCutBackInPlace) {
+    const char* log = clsArchivio::kLogFile;
+    Write(log, "");
+    std::filesystem::permissions(dir_ / log, std::filesystem::perms(0666));
+    std::filesystem::permissions(dir_, std::filesystem::perms(0555));
+    // As "nobody", whom the folder's bits bind (root writes anywhere).
+    ForkedChild child([log] {
+        if (IsRoot() && (setgid(65534) != 0 || setuid(65534) != 0)) return kSaveFaultNotMade;
+        CoutCapture out;
+        clsArchivio archive;
+        std::vector<std::string> logged;
+        std::size_t largest = 0;
+        for (int i = 0; i < 40000; ++i) {
+            logged.push_back(std::to_string(i) + std::string(60, 'n'));
+            archive.Log(logged.back().c_str());
+            if (i % 1000 != 999) continue;
+            std::error_code failed;
+            largest = std::max<std::size_t>(largest, std::filesystem::file_size(log, failed));
+        }
+        std::ifstream in(log, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::vector<std::string> lines = LogLines(text.str());
+        if (largest > clsArchiveLog::kCutBack * clsArchiveLog::kCutBackFloor + 100) return 1;
+        if (lines.size() < std::size_t{clsArchiveLog::kKeptLines} || !EndsLogged(lines, logged))
+            return 2;
+        const std::string told = std::string("# the log ") + log +
+                                 " is cut back in place, not through a temporary file beside it: " +
+                                 std::strerror(EACCES) + "\n";
+        return out.text() == told ? 0 : 3;
+    });
+    ASSERT_TRUE(child.Started());
+    const int code = child.Wait();
+    std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Names(), std::set<std::string>{log});  // no temporary file left
 }
 
 // A log name that is no regular file is never written: a named pipe that no one reads (which
