@@ -125,8 +125,10 @@ std::int64_t ReadAt(int fd, char* buffer, std::size_t n, std::int64_t offset);
 // Cuts the open file fd back to its first size bytes (ftruncate); false (errno set) when the
 // system refuses.
 [[nodiscard]] bool CutAt(int fd, std::int64_t size);
-// The number of the calling process: a forked child has its own.
-int ProcessId();
+// Has the system call inChild in the child of every fork of the process from now on
+// (pthread_atfork), the child's one thread, before fork returns there: it may only do what is
+// safe then, such as setting a flag.
+void OnForkInChild(void (*inChild)());
 // Advisory locks (flock): exclusive, held by an open file, gone when it is closed or its
 // process ends, so a lock that can be taken marks a file no live writer holds.
 // Locks the open descriptor fd, waiting while another open file holds the lock; a file system

@@ -298,8 +298,8 @@ bool CutAt(int fd, std::int64_t size) {
     return ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
-int ProcessId() {
-    return static_cast<int>(getpid());
+void OnForkInChild(void (*inChild)()) {
+    pthread_atfork(nullptr, nullptr, inChild);
 }
 
 void LockFd(int fd) {

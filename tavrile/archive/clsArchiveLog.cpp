@@ -32,13 +32,22 @@ template <class OnNewline>
 int ScanBack(int fd, std::int64_t end, std::int64_t downTo, OnNewline onNewline) {
     std::vector<char> buffer(
         static_cast<std::size_t>(std::min(kChunk, std::max<std::int64_t>(end - downTo, 0))));
+    std::vector<std::int64_t> newlines;  // those of one piece, found forwards (memchr is fast)
     while (end > downTo) {
         const std::int64_t from = std::max(downTo, end - kChunk);
         const std::size_t n = static_cast<std::size_t>(end - from);
         errno = EIO;  // a read cut short sets none
         if (platform::ReadAt(fd, buffer.data(), n, from) != static_cast<std::int64_t>(n)) return -1;
-        for (std::size_t i = n; i-- > 0;)
-            if (buffer[i] == '\n' && !onNewline(from + static_cast<std::int64_t>(i))) return 1;
+        newlines.clear();
+        const char* const first = buffer.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const void* hit = std::memchr(first + i, '\n', n - i);
+            if (!hit) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(hit) - first);
+            newlines.push_back(from + static_cast<std::int64_t>(i));
+        }
+        for (auto at = newlines.rbegin(); at != newlines.rend(); ++at)
+            if (!onNewline(*at)) return 1;
         end = from;
     }
     return 0;
@@ -73,9 +82,17 @@ std::int64_t KeptStart(int fd, std::int64_t size) {
 
 }  // namespace
 
+clsArchiveLog::clsArchiveLog() {
+    platform::OnForkInChild(&MarkForked);
+}
+
 clsArchiveLog& clsArchiveLog::OfProcess() {
     static clsArchiveLog* const log = new clsArchiveLog;
     return *log;
+}
+
+void clsArchiveLog::MarkForked() {
+    OfProcess().forked_.store(true, std::memory_order_relaxed);
 }
 
 void clsArchiveLog::Append(const char* name, std::string_view line) {
@@ -108,8 +125,8 @@ void clsArchiveLog::Append(const char* name, std::string_view line) {
 }
 
 bool clsArchiveLog::OpenLocked(const char* name, std::int64_t& size) {
-    if (fd_ >= 0 && openedBy_ != platform::ProcessId()) {
-        // A forked child: the file and its lock are its parent's, left to it.
+    if (forked_.exchange(false, std::memory_order_relaxed) && fd_ >= 0) {
+        // A forked child: the open file and its lock are its parent's, left to it.
         platform::CloseFd(fd_);
         fd_ = -1;
     }
@@ -150,7 +167,6 @@ bool clsArchiveLog::Open(const char* name) {
         Tell(name, "not a regular file");
         return false;
     }
-    openedBy_ = platform::ProcessId();
     openKey_ = Key{identity.device, identity.inode};
     sizeLeft_ = -1;
     // What this process learnt of the kept lines holds for the file its cut-back put in place,

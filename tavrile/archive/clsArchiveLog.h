@@ -22,6 +22,7 @@
 // REASON"), then passed over silently until a line is written again.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -51,7 +52,10 @@ public:
     clsArchiveLog& operator=(const clsArchiveLog&) = delete;
 
 private:
-    clsArchiveLog() = default;
+    clsArchiveLog();  // the process's one
+
+    // In a forked child: the file open is the parent's.
+    static void MarkForked();
 
     using Key = std::pair<std::uint64_t, std::uint64_t>;  // a file's device and inode
 
@@ -82,13 +86,13 @@ private:
     std::mutex mutex_;
     std::string line_;            // the bytes of one write; guarded by mutex_
     int fd_ = -1;                 // the file last written, kept open; mutex_
-    int openedBy_ = 0;            // the process that opened fd_; mutex_
     Key openKey_{};               // fd_'s identity; mutex_
     std::int64_t sizeLeft_ = -1;  // fd_'s size as this process left it, -1 unknown; mutex_
     std::int64_t cutAt_ = kCutBack * kCutBackFloor;  // the size that calls a cut-back; mutex_
     bool keepCutAt_ = false;    // cutAt_ holds for the next file opened; mutex_
     bool told_ = false;         // a failure was told since the last line written; mutex_
     bool toldCutBack_ = false;  // a failed cut-back or one in place was told; mutex_
+    std::atomic<bool> forked_{false};  // set in a forked child: fd_ is the parent's
 };
 
 }  // namespace tavrile

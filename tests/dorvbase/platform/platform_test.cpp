@@ -169,10 +169,13 @@ TEST_F(platformFiles, DescriptorsAreClosedInStartedPrograms) {
     EXPECT_EQ(platform::OpenFile(Path("missing/x.txt").c_str(), "wb"), nullptr);
 
     int error = 0;
-    const int log = platform::OpenForAppend(Path("log.txt").c_str(), error);
-    ASSERT_GE(log, 0);
-    EXPECT_TRUE(ClosedOnExec(log));
-    platform::CloseFd(log);
+    for (const auto open :
+         {&platform::OpenForAppend, &platform::OpenToAppendAndRead, &platform::OpenToRewrite}) {
+        const int log = open(Path("log.txt").c_str(), error);
+        ASSERT_GE(log, 0);
+        EXPECT_TRUE(ClosedOnExec(log));
+        platform::CloseFd(log);
+    }
     const int lock = platform::TryLockFile(Path("old.txt").c_str());
     ASSERT_GE(lock, 0);
     EXPECT_TRUE(ClosedOnExec(lock));
@@ -183,4 +186,35 @@ TEST_F(platformFiles, DescriptorsAreClosedInStartedPrograms) {
     EXPECT_TRUE(ClosedOnExec(writeEnd));
     platform::CloseFd(readEnd);
     platform::CloseFd(writeEnd);
+}
+
+// A file that processes append lines to: appended at its end whatever was read, read and
+// rewritten at offsets, cut, and locked against every other open file of it until unlocked.
+TEST_F(platformFiles, SharedAppendReadsWritesCutsAndLocks) {
+    int error = 0;
+    EXPECT_EQ(platform::OpenToRewrite(Path("none.txt").c_str(), error), -1);  // nothing made
+    EXPECT_EQ(error, ENOENT);
+    const int fd = platform::OpenToAppendAndRead(Path("log.txt").c_str(), error);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(platform::WriteAll(fd, "one\ntwo\n", 8, 0), 8u);
+    char buffer[16] = {};
+    EXPECT_EQ(platform::ReadAt(fd, buffer, sizeof buffer, 4), 4);  // short at the end
+    EXPECT_EQ(std::string(buffer, 4), "two\n");
+    const int out = platform::OpenToRewrite(Path("log.txt").c_str(), error);
+    ASSERT_GE(out, 0);
+    EXPECT_TRUE(platform::WriteAt(out, "TWO", 3, 4));
+    EXPECT_TRUE(platform::CutAt(out, 7));
+    platform::CloseFd(out);
+    ASSERT_EQ(platform::WriteAll(fd, "!\n", 2, 0), 2u);  // at the end, after the cut
+    EXPECT_EQ(Read("log.txt"), "one\nTWO!\n");
+
+    platform::LockFd(fd);
+    EXPECT_EQ(platform::TryLockFile(Path("log.txt").c_str()), -1);
+    platform::UnlockFd(fd);
+    const int other = platform::TryLockFile(Path("log.txt").c_str());
+    EXPECT_GE(other, 0);
+    platform::CloseFd(other);
+    platform::CloseFd(fd);
+    EXPECT_EQ(platform::ReadAt(-1, buffer, 1, 0), -1);
+    EXPECT_FALSE(platform::CutAt(-1, 0));
 }
