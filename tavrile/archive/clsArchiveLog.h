@@ -89,9 +89,9 @@ private:
     Key openKey_{};               // fd_'s identity; mutex_
     std::int64_t sizeLeft_ = -1;  // fd_'s size as this process left it, -1 unknown; mutex_
     std::int64_t cutAt_ = kCutBack * kCutBackFloor;  // the size that calls a cut-back; mutex_
-    bool keepCutAt_ = false;    // cutAt_ holds for the next file opened; mutex_
-    bool told_ = false;         // a failure was told since the last line written; mutex_
-    bool toldCutBack_ = false;  // a failed cut-back or one in place was told; mutex_
+    bool keepCutAt_ = false;           // cutAt_ holds for the next file opened; mutex_
+    bool told_ = false;                // a failure was told since the last line written; mutex_
+    bool toldCutBack_ = false;         // a failed cut-back or one in place was told; mutex_
     std::atomic<bool> forked_{false};  // set in a forked child: fd_ is the parent's
 };
 
