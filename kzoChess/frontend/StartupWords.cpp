@@ -21,9 +21,9 @@ struct Key {
 };
 
 constexpr Key kKeys[] = {
-    {"memory", Value::Number}, {"-soul", Value::Soul},       {"-load", Value::Any},
-    {"book", Value::Any},      {"-log", Value::Any},         {"-nopopcnt", Value::None},
-    {"-random", Value::None},  {"-timed", Value::None},      {"-proportional", Value::Number},
+    {"memory", Value::Number}, {"-soul", Value::Soul},  {"-load", Value::Any},
+    {"book", Value::Any},      {"-log", Value::Any},    {"-nopopcnt", Value::None},
+    {"-random", Value::None},  {"-timed", Value::None}, {"-proportional", Value::Number},
     {"-use", Value::Use},      {"-ini", Value::Any},
 };
 

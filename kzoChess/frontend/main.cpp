@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dorvbase/text/clsStrings.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/text/clsStrings.h"
 #include "kzoChess/frontend/StartupWords.h"
 #include "kzoChess/frontend/clsVelmora.h"
 

@@ -58,7 +58,9 @@ public:
     // reader). The first time it does, Learn answers at once that the quit is taken and waits
     // for the end of the learning: "# quit: taken; velmora ends once the learning is over (at
     // generation G, the last is N); Ctrl-C ends it now". None is asked without it.
-    void SetQuitWaiting(std::function<bool()> quitWaiting) { quitWaiting_ = std::move(quitWaiting); }
+    void SetQuitWaiting(std::function<bool()> quitWaiting) {
+        quitWaiting_ = std::move(quitWaiting);
+    }
 
     // One game, first moving first, each move searched msPerMove ms (longer until the mover
     // has a move) and judged by a referee engine, for at most maxMoves half-moves. With

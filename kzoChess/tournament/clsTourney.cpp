@@ -408,8 +408,8 @@ void clsTourney::Fault(const clsString& what) {
 void clsTourney::TellEarlierRun() {
     // The first file of this run that an earlier run wrote: the log, or a game's PGN file.
     clsString found;
-    if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked() && !logFile_.IsEmpty() &&
-                                                       dorvbase::GetFileSize(logFile_.c_str()) > 0)
+    if (const dorvbase::clsMutexLock lock(logMutex_);
+        lock.Locked() && !logFile_.IsEmpty() && dorvbase::GetFileSize(logFile_.c_str()) > 0)
         found = logFile_;
     for (int r = 1; r <= rounds_ && found.IsEmpty(); ++r)
         for (int i = 0; i < games_.Count() && found.IsEmpty(); ++i)

@@ -417,17 +417,19 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
                     loadedIdentity = identity;
                 if (!file) {
                     // There, but not readable: not adopted.
-                    lastError_ = givenPath + (status.isFolder ? ": a folder, not an archive file"
-                                                              : ": cannot be read: " +
-                                                                    clsString(std::strerror(errno)));
+                    lastError_ =
+                        givenPath + (status.isFolder
+                                         ? ": a folder, not an archive file"
+                                         : ": cannot be read: " + clsString(std::strerror(errno)));
                     corrupted_ = true;
                     return 0;
                 }
             } else if (!file) {
                 // Nothing to read: the archive starts empty under that path.
-                lastError_ = givenPath + (errno == ENOENT ? clsString(": no such file: a new archive")
-                                                          : ": cannot be read: " +
-                                                                clsString(std::strerror(errno)));
+                lastError_ =
+                    givenPath + (errno == ENOENT
+                                     ? clsString(": no such file: a new archive")
+                                     : ": cannot be read: " + clsString(std::strerror(errno)));
             }
             // The archive record.
             if (file) {

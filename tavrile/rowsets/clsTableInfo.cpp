@@ -246,7 +246,7 @@ clsString clsTableInfo::LetterFault(const clsString& column, char letter) {
     for (const char* p = kTypeLetters; *p != 0; ++p) listed.Append(clsString(*p), " ");
     const unsigned char code = static_cast<unsigned char>(letter);
     const clsString shown = code > ' ' && code < 0x7F ? "'" + clsString(letter) + "'"
-                                                       : "of code " + clsString(int{code}, 0);
+                                                      : "of code " + clsString(int{code}, 0);
     return column + ": no column type letter " + shown + " (the letters: " + listed + ")";
 }
 

@@ -26,8 +26,7 @@
 // that has not ended after limitSeconds (a bound only a hung program reaches) is killed, and
 // the test fails.
 inline std::vector<std::string> RunVelmoraEnding(int status, const std::filesystem::path& folder,
-                                                 const std::string& args,
-                                                 const std::string& script,
+                                                 const std::string& args, const std::string& script,
                                                  int limitSeconds = 600) {
     const std::string in = (folder / "velmora.in").string();
     const std::string out = (folder / "velmora.out").string();

@@ -707,9 +707,8 @@ TEST_F(TourneyTest, ARunAgainKeepsEveryGameOfTheRunBefore) {
     for (const std::string& folder : {Path("logs"), std::string()}) {
         SCOPED_TRACE(folder.empty() ? "no log folder" : "a log folder");
         const std::string xml = "<tourney name=\"again\"><options><logfolder>" + folder +
-                                "</logfolder></options><engines>" +
-                                Engine("one", "true", resigns) + Engine("two", "true", resigns) +
-                                "</engines></tourney>";
+                                "</logfolder></options><engines>" + Engine("one", "true", resigns) +
+                                Engine("two", "true", resigns) + "</engines></tourney>";
         const std::string base = folder.empty() ? "again" : folder + "/again";
         const std::string told = "# tourney " + Path("tourney.xml") + ": an earlier run wrote " +
                                  (folder.empty() ? base + ".T1.R1.G1.pgn" : base + ".log") +
@@ -726,7 +725,8 @@ TEST_F(TourneyTest, ARunAgainKeepsEveryGameOfTheRunBefore) {
             EXPECT_EQ(pgn[pgn.size() / 2], "");  // the games a blank line apart
             const std::vector<std::string> log = tourneytest::FileLines(base + game + ".log");
             EXPECT_EQ(count(log, "W\t<---\tresign"), 2);
-            if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(base + game + ".pgn");
+            if (tourneytest::HavePgnExtract())
+                tourneytest::ExpectPgnExtractReads(base + game + ".pgn");
         }
         if (folder.empty()) continue;
         int starts = 0;

@@ -245,8 +245,7 @@ TEST(clsArchivioTables, RemovedTablesEmptyTheirOwnHandles) {
 // "Price(M)" compared its numbers as texts. Every call that defines columns refuses it, names
 // the letter and lists the letters there are; nothing is made or changed.
 TEST(clsArchivioTables, EveryCallThatDefinesColumnsRefusesALetterThatIsNoType) {
-    const std::string letters =
-        " (the letters: = B C D F H I L S T U b c d f h i l s t u)";
+    const std::string letters = " (the letters: = B C D F H I L S T U b c d f h i l s t u)";
     struct Case {
         const char* name;
         std::function<bool(clsArchivio&)> call;  // true when it was refused
