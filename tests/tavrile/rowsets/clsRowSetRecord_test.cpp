@@ -376,7 +376,7 @@ std::string FileBytes(const char* path) {
 
 // Whatever the rows hold, each column is written as its letter says, so that the record loads:
 // a letter changed under the rows, a column the rows have no cell for, a formula column of a
-// row that holds a text cell. (A letter outside the table no longer defines a column.)
+// row that holds a text cell.
 TEST(clsRowSetRecord, RowsAreWrittenByTheirColumnsLetters) {
     struct Case {
         const char* name;
