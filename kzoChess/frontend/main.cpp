@@ -4,11 +4,15 @@
 // ends.
 #include <memory>
 
-#include "dorvbase/text/clsStrings.h"
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/platform/platform.h"
+#include "dorvbase/text/clsStrings.h"
 #include "kzoChess/frontend/clsVelmora.h"
 
 int main(int argc, char* argv[]) {
+    // Under a file-size limit a write that would pass it fails, is told and is cut back: the
+    // signal would end the program in the middle of an append.
+    dorvbase::platform::IgnoreFileSizeSignal();
     dorvbase::clsStrings args;
     for (int i = 1; i < argc; ++i) {
         const dorvbase::clsString argument(argv[i]);
