@@ -847,6 +847,20 @@ TEST_F(TourneyTest, AFailedSoulAppendLeavesTheSoulFileWhole) {
     EXPECT_EQ(tourneytest::ReadFile(Path("soul.txt")), before);
 }
 
+// A soul file whose last line had no line end (an editor's) got the first learner's values
+// glued onto that line, so the engine that loads the file's last line would play with another
+// soul (its sixteenth weight 0). Each learner's values stand on a line of their own.
+TEST_F(TourneyTest, EachLearnersValuesStandOnALineOfTheirOwn) {
+    Write("soul.txt", "Mine=1 2 3");
+    Run(kNoRoundLearning);
+    const std::vector<std::string> lines = tourneytest::FileLines(Path("soul.txt"));
+    ASSERT_EQ(lines.size(), 501u);  // 100 generations of 5 learners after the line there
+    EXPECT_EQ(lines[0], "Mine=1 2 3");
+    const std::regex values("[0-9]+=(-?[0-9]+\t){15}-?[0-9]+\t?");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], values)) << "line " << i << ": " << lines[i];
+}
+
 // A tournament log that could not be written was told without the reason: the failing call's
 // reason comes first, at the start when the log cannot be made, at the end when it cannot take
 // the run's lines; once either way, and the run goes on.
