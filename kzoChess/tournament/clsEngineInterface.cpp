@@ -11,6 +11,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
 
@@ -223,9 +224,8 @@ void clsEngineInterface::SendQuit() {
 
 clsString clsEngineInterface::ConvertResponse(const clsString& line, std::int64_t arrivedTicks) {
     if (line.IsEmpty()) return clsString();
-    const int blank = line.FindChar(' ');
-    const clsString word = blank < 0 ? line : line.xLeft(blank);
-    const clsString rest = blank < 0 ? clsString() : line.xMid(blank + 1);
+    clsString word, rest;
+    SplitCommand(line, word, rest);
 
     if (protocol_ == kUCI) {
         // Only the answer awaited: "uciok" to "uci", "readyok" to "isready", once asked for.
