@@ -156,7 +156,9 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         StartEpd(arguments);
         result = rcDone;
     } else if (command == "\\moves") {
-        // On the engine's board only: the position text and the history stay.
+        // On the engine's board only: the position text and the history stay. A move that
+        // cannot be played is told and ends the list: the moves after it would be played on
+        // another position than the one they were written for.
         MoveNow();
         clsString moves(arguments);
         moves.Remove(':');
@@ -164,7 +166,10 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         clsString move = NextWord(moves, pos);
         if (move.IsEmpty()) engine_.DebugBoard();
         for (; !move.IsEmpty(); move = NextWord(moves, pos)) {
-            engine_.UserMove(move);  // a refused move is passed over
+            if (engine_.UserMove(move) == 0) {
+                PushOut("# illegal move: " + move, true);
+                break;
+            }
             engine_.DebugBoard();
         }
     } else if (command == "\\soul") {
