@@ -336,6 +336,11 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
     int books = 0;
     for (const clsString& path : paths) {
         if (path == newBook) continue;
+        // A book that cannot be read is told, and only told.
+        if (const clsString fault = dorvbase::clsFile::ReadFault(path); !fault.IsEmpty()) {
+            PushOut(fault, true);
+            continue;
+        }
         clsBook loaded;
         // A book cut short keeps the entries before the cut; one that gives none is not merged.
         const bool read = loaded.LoadBook(path, 0) || loaded.Count() > 0;

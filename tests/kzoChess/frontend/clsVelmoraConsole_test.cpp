@@ -397,8 +397,7 @@ TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
         {".",
          "",
          "\\mergebooks books merged.vlk",
-         {notRegular + "books/pipe.vlk", "# merging 0 positions from books/pipe.vlk",
-          "# no books in books"}},
+         {notRegular + "books/pipe.vlk", "# no books in books"}},
         {".",
          "",
          "\\cvbooks books",
@@ -468,8 +467,7 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
         script += "\\buildbooks games\n\\mergebooks books m.vlk\n\\cvbooks books\n";
         lines = then(then(lines, {"# reading file 1 of 1 : g.pgn"}), told("games/g.pgn"));
         lines = then(then(lines, {"# 0 games parsed!"}), told("books/a.vlk"));
-        lines = then(then(lines, {"# merging 0 positions from books/a.vlk", "# no books in books",
-                                  "# reading book 1 of 1 : a.vlk"}),
+        lines = then(then(lines, {"# no books in books", "# reading book 1 of 1 : a.vlk"}),
                      told("books/a.vlk"));
         struct Run {
             fs::path where;
@@ -512,7 +510,9 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
 
 // The folder commands passed over in silence what they could not read among the entries named
 // like their files: a folder, a named pipe, links in a circle (one without read access was
-// told). Each is told once, as a single file is, and the readable ones are read.
+// told). Each is told once, as a single file is, and the readable ones are read. "\mergebooks"
+// then went on to say it merged 0 positions from each: an entry told as unreadable is only
+// told.
 TEST_F(VelmoraConsoleTest, FolderCommandsTellEveryEntryTheyCannotRead) {
     const Unreadable& circle = kUnreadables[1];
     ASSERT_EQ(circle.kind, UnreadableKind::LinksInACircle);
@@ -536,7 +536,8 @@ TEST_F(VelmoraConsoleTest, FolderCommandsTellEveryEntryTheyCannotRead) {
     const Case cases[] = {
         {"\\mergebooks books m.vlk",
          {notRegular + "books/sub.vlk", notRegular + "books/pipe.vlk", loop,
-          "# cannot read books/loop.vlk", "# saving 1 positions in m.vlk"}},
+          "# cannot read books/loop.vlk", "# merging 1 positions from books/a.vlk",
+          "# saving 1 positions in m.vlk"}},
         {"\\cvbooks books",
          {notRegular + "books/sub.vlk", notRegular + "books/pipe.vlk", loop,
           "# cannot read books/loop.vlk", "# ok"}},
@@ -551,8 +552,9 @@ TEST_F(VelmoraConsoleTest, FolderCommandsTellEveryEntryTheyCannotRead) {
         std::vector<std::string> told;
         for (const std::string& line : lines)
             if (line.rfind(notRegular, 0) == 0 || line.rfind("# error ", 0) == 0 ||
-                line.rfind("# cannot read ", 0) == 0 || line == "# ok" ||
-                line.rfind("# saving 1 ", 0) == 0 || line.rfind("# 2 games", 0) == 0)
+                line.rfind("# cannot read ", 0) == 0 || line.rfind("# merging ", 0) == 0 ||
+                line == "# ok" || line.rfind("# saving 1 ", 0) == 0 ||
+                line.rfind("# 2 games", 0) == 0)
                 told.push_back(line);
         std::vector<std::string> expected = c.told;
         std::sort(told.begin(), told.end());
