@@ -255,8 +255,15 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line, std::int64_
         ReadFeatures(rest, arrivedTicks);
     } else if (word.Length() > 1 && std::isdigit(static_cast<unsigned char>(word[0])) &&
                (word[1] == '-' || word[1] == '/')) {
-        claimComment_ = ClaimComment(rest);
-        return "result " + word;  // 1-0, 0-1, 1/2-1/2
+        // 1-0, 0-1, 1/2-1/2: the result ends where its comment's brace begins, blank or not
+        // (the first brace of the line is the word's).
+        const int brace = word.FindChar('{');
+        if (brace < 0) {
+            claimComment_ = ClaimComment(rest);
+            return "result " + word;
+        }
+        claimComment_ = ClaimComment(line.xMid(line.FindChar('{')));
+        return "result " + word.xLeft(brace);
     }
     return clsString();
 }

@@ -132,6 +132,8 @@ TEST(clsEngineInterface, ConvertResponseReadsAnswers) {
           {"resign", "resign", false},
           {"1/2-1/2 {Draw by repetition}", "result 1/2-1/2", false},
           {"1-0 {White mates}", "result 1-0", false},
+          {"1/2-1/2{3 repetitions}", "result 1/2-1/2", false},
+          {"1-0\t{White mates}", "result 1-0", false},
           {"move\te2e4", "move e2e4", false},
           {"0-1", "result 0-1", false},
           {"1. e4", "", false},

@@ -565,7 +565,9 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
 
 // A draw an engine claims has its reason, as every other ending has: the engine's comment, or
 // "draw claimed" without one. It used to be empty, in the PGN tag and the tournament's result
-// line alike.
+// line alike. A comment without a blank before its brace kept the closing brace and lost its
+// first word ("repetitions}"); one with double quotes or backslashes made a PGN file that
+// other programs refuse: the tag escapes them as PGN does.
 TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
     struct Claim {
         const char* line;
@@ -578,6 +580,10 @@ TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
         {"1/2-1/2 {}", "draw claimed"},
         {"1/2-1/2 agreed", "agreed"},
         {"1/2-1/2 {two\\tfields}", "two fields"},  // a TAB would split the log's fields
+        {"1/2-1/2{3 repetitions}", "3 repetitions"},
+        {"1/2-1/2\\t{3 repetitions}", "3 repetitions"},
+        {"1/2-1/2 {he said \"no\" \\\\ ok}", "he said \"no\" \\ ok"},
+        {"1/2-1/2 {]\"[Event \"x\"]}", "]\"[Event \"x\"]"},
     };
     const std::string white = tourneytest::WriteReplayScript(dir_, "white", {"move e2e4"});
     std::vector<std::unique_ptr<clsPlayer>> players;
@@ -599,10 +605,13 @@ TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
         const clsTourneyGame& game = *threads[i];
         EXPECT_EQ(game.GetResultFlags(), 0x200u);
         EXPECT_STREQ(game.GetReasonString().c_str(), claims[i].reason);
-        const std::string pgn =
-            tourneytest::ReadFile(dir_ / ("claim" + std::to_string(i) + ".pgn"));
-        EXPECT_NE(pgn.find("[Reason \"" + std::string(claims[i].reason) + "\"]"), std::string::npos)
-            << pgn;
+        const std::filesystem::path file = dir_ / ("claim" + std::to_string(i) + ".pgn");
+        std::string escaped;
+        for (const char c : std::string(claims[i].reason))
+            escaped += c == '"' || c == '\\' ? std::string{'\\', c} : std::string(1, c);
+        const std::string pgn = tourneytest::ReadFile(file);
+        EXPECT_NE(pgn.find("[Reason \"" + escaped + "\"]"), std::string::npos) << pgn;
+        if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(file);
     }
 }
 
