@@ -372,7 +372,11 @@ bool clsFile::AppendLines(const clsString& path, const clsString& lines) {
         errno = path.IsEmpty() ? ENOENT : EINVAL;
         return false;
     }
-    if (IsNotRegularFile(path)) return false;
+    platform::FileStatus status;
+    const bool found = StatusOf(path, status);
+    if (found && !status.isRegular) return false;
+    std::string linked;  // a link to no file is an entry the append keeps
+    const bool existed = found || platform::ReadLink(path.c_str(), linked);
 
     // Step 2. Open for reading and appending, unbuffered (one write, nothing left for the
     // close), and locked; a file renamed into the path meanwhile is opened again.
@@ -390,8 +394,10 @@ bool clsFile::AppendLines(const clsString& path, const clsString& lines) {
     }
 
     // Step 3. Its length and last byte: a last line without its line end is ended first.
+    // Nothing to append only makes the file.
     platform::FileIdentity before;
     if (!platform::GetFileIdentity(file.get(), before)) return false;
+    if (lines.IsEmpty()) return std::fclose(file.release()) == 0;
     clsString text;
     if (before.size > 0) {
         char last = '\n';
@@ -404,10 +410,16 @@ bool clsFile::AppendLines(const clsString& path, const clsString& lines) {
     }
     text += lines;
 
-    // Step 4. The whole text in one write; one that fails is cut back to where it began.
+    // Step 4. The whole text in one write; one that fails is cut back to where it began, and
+    // a file it made goes again (still locked: no other append has been made to it).
     const auto length = static_cast<std::size_t>(text.Length());
     bool written = std::fwrite(text.Buffer(), 1, length, file.get()) == length;
-    if (!written) platform::CutFile(file.get(), before.size);
+    if (!written) {
+        const int error = errno;
+        platform::CutFile(file.get(), before.size);
+        if (!existed) RemoveFile(path.c_str());
+        errno = error;
+    }
     if (std::fclose(file.release()) != 0) written = false;
     return written;
 }

@@ -688,6 +688,15 @@ TEST_F(clsFileTest, AppendedLinesStandOnLinesOfTheirOwn) {
         EXPECT_TRUE(clsFile::AppendLines(Path("lines.txt").c_str(), "a\r\nb\r\n"));
         EXPECT_EQ(Read("lines.txt"), c.after);
     }
+
+    // Nothing to append only makes the file: a last line stays as it is.
+    for (const char* before : {"", "x"}) {
+        SCOPED_TRACE(before);
+        fs::remove(dir_ / "lines.txt");
+        if (*before) Write("lines.txt", before);
+        EXPECT_TRUE(clsFile::AppendLines(Path("lines.txt").c_str(), ""));
+        EXPECT_EQ(Read("lines.txt"), before);
+    }
 }
 
 // An append that does not fit (here a file-size limit) leaves the file as it was, the line end
@@ -703,6 +712,19 @@ TEST_F(clsFileTest, AnAppendThatFailsLeavesTheFileAsItWas) {
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(Read("lines.txt"), "x");
+
+    // A file the failed append made goes again; a link to no file stays.
+    fs::create_symlink(dir_ / "nowhere.txt", dir_ / "link.txt");
+    ForkedChild making([&] {
+        ForkedChild::LimitFileSize(4);
+        const bool appended = clsFile::AppendLines(Path("new.txt").c_str(), "abcdef\r\n") ||
+                              clsFile::AppendLines(Path("link.txt").c_str(), "abcdef\r\n");
+        return !appended && errno == EFBIG ? 0 : 1;
+    });
+    ASSERT_TRUE(making.Started());
+    EXPECT_EQ(making.Wait(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "new.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
 
     fs::create_directory(dir_ / "folder");
     ASSERT_TRUE(MakeFifo(Path("pipe")));  // opened, it would wait for a reader

@@ -72,13 +72,15 @@ using TourneyGameFiles = TempFolderTest;
 
 // The game's log and PGN file used to be emptied before they were written: a write that
 // failed left them cut short. Each is appended to whole or not at all, so what an earlier run
-// wrote there stays; the PGN text follows the games before it after a blank line.
+// wrote there stays; the PGN text follows the games before it after a blank line. A last line
+// without a line end (an editor's, a cut append's) used to get the first appended line glued
+// to it: what is appended stands on lines of its own, and the game ends its last line.
 TEST_F(TourneyGameFiles, SaveLogAppendsToEachFileWholeOrNotAtAll) {
     const CoutCapture capture;  // the arbiter engine names its soul; failures are told
     clsTourneyGame game(1, {}, nullptr, nullptr, Path("g.pgn").c_str());
     game.PushLog(2, "a line");
     game.SetTag("Event", "e");
-    Write("g.log", "old log\r\n");
+    Write("g.log", "old log");
     Write("g.pgn", "old pgn");
     ForkedChild child([&] {
         ForkedChild::LimitFileSize(1);  // neither new file fits
@@ -87,20 +89,31 @@ TEST_F(TourneyGameFiles, SaveLogAppendsToEachFileWholeOrNotAtAll) {
     });
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0);
-    EXPECT_EQ(Read("g.log"), "old log\r\n");
+    EXPECT_EQ(Read("g.log"), "old log");
     EXPECT_EQ(Read("g.pgn"), "old pgn");
     EXPECT_EQ(Names(), (std::set<std::string>{"g.log", "g.pgn"}));
 
+    const std::string pgn = std::string(game.GetPGN().c_str()) + "\r\n";
     game.SaveLog();
     EXPECT_EQ(Read("g.log"), "old log\r\n-\ta line\r\n");
-    EXPECT_EQ(Read("g.pgn"), "old pgn\r\n\r\n" + std::string(game.GetPGN().c_str()));
+    EXPECT_EQ(Read("g.pgn"), "old pgn\r\n\r\n" + pgn);
+    game.SaveLog();  // the next game a blank line after it
+    EXPECT_EQ(Read("g.pgn"), "old pgn\r\n\r\n" + pgn + "\r\n" + pgn);
 
-    // Into files of its own the texts go as they are.
+    // Into files of its own the texts go as they are; files a failed append made go again.
     std::filesystem::remove(Path("g.log"));
     std::filesystem::remove(Path("g.pgn"));
+    ForkedChild failing([&] {
+        ForkedChild::LimitFileSize(1);
+        game.SaveLog();
+        return 0;
+    });
+    ASSERT_TRUE(failing.Started());
+    EXPECT_EQ(failing.Wait(), 0);
+    EXPECT_EQ(Names(), std::set<std::string>{});
     game.SaveLog();
     EXPECT_EQ(Read("g.log"), "-\ta line\r\n");
-    EXPECT_EQ(Read("g.pgn"), std::string(game.GetPGN().c_str()));
+    EXPECT_EQ(Read("g.pgn"), pgn);
 }
 
 // A game's log or PGN file that could not be written was told without the reason: the failing
