@@ -33,14 +33,15 @@ std::int64_t Number(const clsString& text) {
 }
 
 // The next NAME=VALUE pair of a feature line from pos on, pos moved past it; false at the end.
-// Pairs stand apart by blanks; a value in double quotes runs to its closing quote, blanks and
-// all (quotes kept); a name without "=" has an empty value.
+// Pairs stand apart by blanks and TABs (IsWordGap), as every command's words; a value in
+// double quotes runs to its closing quote, gaps and all (quotes kept); a name without "=" has
+// an empty value.
 bool NextFeature(const clsString& pairs, int& pos, clsString& name, clsString& value) {
     const int length = pairs.Length();
-    while (pos < length && pairs[pos] == ' ') ++pos;
+    while (pos < length && IsWordGap(pairs[pos])) ++pos;
     if (pos >= length) return false;
     int end = pos;
-    while (end < length && pairs[end] != '=' && pairs[end] != ' ') ++end;
+    while (end < length && pairs[end] != '=' && !IsWordGap(pairs[end])) ++end;
     name = pairs.xMid(pos, end - pos);
     value = clsString();
     if (end < length && pairs[end] == '=') {
@@ -49,7 +50,7 @@ bool NextFeature(const clsString& pairs, int& pos, clsString& name, clsString& v
             end = pairs.FindChar('"', start + 1);
             end = end < 0 ? length : end + 1;
         } else {
-            while (end < length && pairs[end] != ' ') ++end;
+            while (end < length && !IsWordGap(pairs[end])) ++end;
         }
         value = pairs.xMid(start, end - start);
     }

@@ -10,6 +10,7 @@
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/tournament/clsEmbeddedEngine.h"
 #include "kzoChess/tournament/clsEngineInterface.h"
@@ -221,9 +222,8 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         if (response.IsEmpty()) continue;  // an answer for the player alone
 
         // 3. Command and rest.
-        const clsString command = response.TokenLeft(' ');
-        clsString rest = response.TokenRight(' ');
-        rest.Trim(' ', true, false);
+        clsString command, rest;
+        SplitCommand(response, command, rest);
         PushLog(side, response);
 
         // 4. A move, a resignation or a claimed result.
@@ -253,7 +253,8 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
 
     // The arbiter decides, on the move in coordinate text or SAN; what goes on is its
     // coordinate text, and its SAN to a player that asked for it.
-    const clsString played = arbiter_.CleanMoveText(text.TokenLeft(' '));
+    int pos = 0;
+    const clsString played = arbiter_.CleanMoveText(NextWord(text, pos));
     const clsString san =
         next->WantsSan() && !played.IsEmpty() ? arbiter_.SanMoveText(played) : clsString();
     if (played.IsEmpty() || CapturesKing(arbiter_, played) || !arbiter_.UserMove(played)) {

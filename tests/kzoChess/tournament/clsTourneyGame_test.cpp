@@ -383,11 +383,11 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
         for (const std::string& line : games[i].logLines)
             EXPECT_TRUE(tourneytest::HasLine(log, line)) << line;
 
-        // The files: the log as kept, the PGN with its tags and the movetext.
+        // The files: the log as kept, the PGN with its tags and the movetext, its line ended.
         const std::string id = std::to_string(i);
         EXPECT_EQ(tourneytest::FileLines(dir_ / ("game" + id + ".log")), log);
         const std::string pgn = tourneytest::ReadFile(dir_ / ("game" + id + ".pgn"));
-        EXPECT_EQ(pgn, std::string(game.GetPGN().c_str()));
+        EXPECT_EQ(pgn, std::string(game.GetPGN().c_str()) + "\r\n");
         EXPECT_NE(pgn.find("[Result \"" + std::string(game.GetResultString().c_str()) + "\"]"),
                   std::string::npos);
         if (tourneytest::HavePgnExtract())
@@ -607,7 +607,8 @@ TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
         {"1/2-1/2 {he said \"no\" \\\\ ok}", "he said \"no\" \\ ok"},
         {"1/2-1/2 {]\"[Event \"x\"]}", "]\"[Event \"x\"]"},
     };
-    const std::string white = tourneytest::WriteReplayScript(dir_, "white", {"move e2e4"});
+    // White's move between TABs: an answer's words stand apart by any gap.
+    const std::string white = tourneytest::WriteReplayScript(dir_, "white", {"move\\te2e4\\t"});
     std::vector<std::unique_ptr<clsPlayer>> players;
     std::vector<std::unique_ptr<clsTourneyGame>> threads;
     for (const Claim& claim : claims) {
