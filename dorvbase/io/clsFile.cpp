@@ -34,6 +34,9 @@ constexpr std::size_t kReplacePiece = 64 * 1024;
 // Pieces are handed on to the disk every this many bytes, so that it writes while the next
 // pieces are made and the final sync waits only for the last ones.
 constexpr std::size_t kStartWriteBytes = 1024 * 1024;
+// Opens of a file to append to, each followed by its lock, before an append gives up: another
+// program may rename a new file into its path between an open and its lock.
+constexpr int kLockAttempts = 3;
 
 // A name holding a NUL would reach the system cut short, naming another file.
 bool IsUsableName(const clsString& name) {
@@ -361,6 +364,64 @@ bool clsFile::ReplaceContent(const clsString& path, const std::function<int(char
 bool clsFile::ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write,
                              const std::function<bool(const clsString&)>& keepOld) {
     return ReplaceThroughTemporary(path, write, keepOld);
+}
+
+bool clsFile::AppendLines(const clsString& path, const clsString& lines) {
+    // Step 1. A regular file, or none yet: a pipe would hold the writer, a device is no file.
+    if (!IsUsableName(path)) {
+        errno = path.IsEmpty() ? ENOENT : EINVAL;
+        return false;
+    }
+    platform::FileStatus status;
+    const bool found = StatusOf(path, status);
+    if (found && !status.isRegular) return false;
+    std::string linked;  // a link to no file is an entry the append keeps
+    const bool existed = found || platform::ReadLink(path.c_str(), linked);
+
+    // Step 2. Open for reading and appending, unbuffered (one write, nothing left for the
+    // close), and locked; a file renamed into the path meanwhile is opened again.
+    FilePtr file;
+    for (int attempt = 0; !file; ++attempt) {
+        if (attempt == kLockAttempts) {
+            errno = EAGAIN;
+            return false;
+        }
+        file.reset(platform::OpenFile(path.c_str(), "ab+"));
+        if (!file) return false;
+        if (std::setvbuf(file.get(), nullptr, _IONBF, 0) != 0 ||
+            !platform::LockOpenFile(file.get(), path.c_str()))
+            file.reset();
+    }
+
+    // Step 3. Its length and last byte: a last line without its line end is ended first.
+    // Nothing to append only makes the file.
+    platform::FileIdentity before;
+    if (!platform::GetFileIdentity(file.get(), before)) return false;
+    if (lines.IsEmpty()) return std::fclose(file.release()) == 0;
+    clsString text;
+    if (before.size > 0) {
+        char last = '\n';
+        if (!Seek(file.get(), before.size - 1) || std::fread(&last, 1, 1, file.get()) != 1)
+            return false;
+        if (last == '\r')
+            text = "\n";
+        else if (last != '\n')
+            text = "\r\n";
+    }
+    text += lines;
+
+    // Step 4. The whole text in one write; one that fails is cut back to where it began, and
+    // a file it made goes again (still locked: no other append has been made to it).
+    const auto length = static_cast<std::size_t>(text.Length());
+    bool written = std::fwrite(text.Buffer(), 1, length, file.get()) == length;
+    if (!written) {
+        const int error = errno;
+        platform::CutFile(file.get(), before.size);
+        if (!existed) RemoveFile(path.c_str());
+        errno = error;
+    }
+    if (std::fclose(file.release()) != 0) written = false;
+    return written;
 }
 
 bool clsFile::Copy(const clsString& from, const clsString& to) {

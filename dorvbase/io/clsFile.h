@@ -89,6 +89,15 @@ public:
     // the rename: false gives up (a backup of the old file that could not be made).
     static bool ReplaceContent(const clsString& path, const std::function<bool(std::FILE*)>& write,
                                const std::function<bool(const clsString&)>& keepOld = nullptr);
+    // Appends lines (text whose last line ends in a line end) to the file at path, made when
+    // missing, so that they stand on lines of their own: a last line of the file without a line
+    // end (an editor's, a cut append's) is ended first, with CR LF (LF alone after a CR); empty
+    // lines only make the file. All or nothing: a write that fails (a full disk, a file-size
+    // limit) cuts the file back to its length before, removes it when the append made it, and
+    // the result is false with errno the failing call's. Appended under the file's advisory
+    // lock, so that appenders of other programs do not interleave. False, nothing written, when
+    // path names something that is not a regular file (IsNotRegularFile).
+    static bool AppendLines(const clsString& path, const clsString& lines);
     // Whether path names an existing entry that, links followed, is not a regular file: a
     // folder, a named pipe, a device. ReplaceContent refuses such a path. errno is kept, so
     // that a caller asks this after a failed save and still tells the save's error.

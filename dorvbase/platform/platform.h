@@ -255,6 +255,10 @@ void CloseFd(int fd);  // a negative fd is ignored
 std::size_t WriteAll(int fd, const char* data, std::size_t n, int timeoutMs);
 // A write to a pipe whose reader has gone fails instead of ending the process.
 void IgnoreBrokenPipe();
+// A write past the process's file-size limit (RLIMIT_FSIZE, "ulimit -f") fails with EFBIG
+// instead of ending the process with SIGXFSZ, so that the writer can tell it and cut its file
+// back. Programs started by SpawnChild get the signal's default back.
+void IgnoreFileSizeSignal();
 // Starts args[0] with the arguments args (no shell): a name without '/' is looked up in PATH.
 // Its standard input reads from inputFd, its standard output and error write to outputFd, and
 // it inherits no other descriptor of this process; a non-empty workDir becomes its working

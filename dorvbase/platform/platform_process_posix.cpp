@@ -61,6 +61,10 @@ void IgnoreBrokenPipe() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+void IgnoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int SpawnChild(const std::vector<std::string>& args, const std::string& workDir, int inputFd,
                int outputFd, int& pid) {
     if (args.empty()) return EINVAL;
@@ -86,12 +90,13 @@ int SpawnChild(const std::vector<std::string>& args, const std::string& workDir,
     if (rc == 0 && !workDir.empty())
         rc = posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
-    // The child starts with no blocked signals and SIGPIPE back at its default: our own
-    // SIG_IGN for it would otherwise be inherited across exec.
+    // The child starts with no blocked signals and SIGPIPE and SIGXFSZ back at their
+    // defaults: our own SIG_IGN for them would otherwise be inherited across exec.
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     if (rc == 0) rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0) rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
     if (rc == 0)

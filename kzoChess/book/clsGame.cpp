@@ -43,9 +43,10 @@ constexpr Reason kReasons[] = {
     {clsGame::kAborted, "game aborted"},
 };
 
-// The value in double quotes of the tag line from p to end, as GetPGN writes it (inner quotes
-// doubled) or as PGN escapes it (\" and \\), each character handed to add. An unclosed value
-// runs to the end of the line; a line without a quote has an empty value.
+// The value in double quotes of the tag line from p to end, as PGN escapes it and GetPGN
+// writes it (\" and \\) or with inner quotes doubled (files of earlier versions), each
+// character handed to add. An unclosed value runs to the end of the line; a line without a
+// quote has an empty value.
 template <class Add>
 void ForEachValueChar(const char* p, const char* end, Add&& add) {
     p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
@@ -60,6 +61,17 @@ void ForEachValueChar(const char* p, const char* end, Add&& add) {
         } else {
             add(*p);
         }
+    }
+}
+
+// A tag's value as the PGN standard writes it inside its double quotes: a quote as \" and a
+// backslash as \\; a byte that is not printing (a control byte, DEL) as a blank, since a tag
+// is one line of printing characters.
+void AddTagValue(clsString& pgn, const clsString& value) {
+    for (int i = 0; i < value.Length(); ++i) {
+        const char c = value[i];
+        if (c == '"' || c == '\\') pgn.AddChar('\\');
+        pgn.AddChar(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
     }
 }
 
@@ -239,9 +251,9 @@ clsString clsGame::GetPGN() const {
         if (!tags_.GetNode(i)) continue;
         pgn += "[";
         pgn += tags_.GetKeyAsString(i);
-        pgn += " ";
-        pgn += tags_.GetString(i).Quote('"');
-        pgn += "]\r\n";
+        pgn += " \"";
+        AddTagValue(pgn, tags_.GetString(i));
+        pgn += "\"]\r\n";
     }
     pgn += "\r\n";
     pgn += moves_;
@@ -397,12 +409,13 @@ clsGame::Token clsGame::TokenAt(const char* from, const char* p, const char* end
 }
 
 bool clsGame::ReadTag(const char* p, const char* end, bool keepText) {
-    // The name runs from after '[' to the first blank, the value is in the quotes after it.
+    // The name runs from after '[' to the first white space or quote, the value is in the
+    // quotes after it.
     const char* nameEnd = p + 1;
-    while (nameEnd < end && *nameEnd != ' ') ++nameEnd;
+    while (nameEnd < end && !dorvbase::IsAsciiSpace(*nameEnd) && *nameEnd != '"') ++nameEnd;
     const std::size_t nameLength = static_cast<std::size_t>(nameEnd - p - 1);
     const bool result = IsResultName({p + 1, nameLength});
-    const char* const valueFrom = nameEnd < end ? nameEnd + 1 : end;
+    const char* const valueFrom = nameEnd;
     if (!keepText) {
         if (!result) return false;
         // A result is short: a longer value sets none.

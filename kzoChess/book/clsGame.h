@@ -89,8 +89,9 @@ public:
     const std::vector<std::uint64_t>& GetBookKeys() const { return bookKeys_; }
 
     // PGN text
-    // One line per tag, [Name "value"] with inner double quotes doubled, each ending in CR LF;
-    // an empty line (CR LF); the movetext.
+    // One line per tag, [Name "value"] with the value escaped as the PGN standard has it (a
+    // double quote as \", a backslash as \\, a control byte or DEL as a blank), each ending
+    // in CR LF; an empty line (CR LF); the movetext. SetGame reads the value back.
     dorvbase::clsString GetPGN() const;
     // Reads one game's PGN text, adding to what the game holds: tag lines up to the first other
     // line, then the movetext in standard algebraic notation as programs export it (move

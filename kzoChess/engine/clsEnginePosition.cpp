@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "kzoChess/engine/Bitboards.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -20,11 +21,12 @@ using dorvbase::clsString;
 
 namespace {
 
-// Moves p past blanks and returns the end of the blank-free field starting there.
+// Moves p past the gap there (blanks and TABs, CommandWords.h) and returns the end of the
+// field starting there.
 const char* NextField(const char*& p, const char* end) {
-    while (p < end && *p == ' ') ++p;
+    while (p < end && IsWordGap(*p)) ++p;
     const char* stop = p;
-    while (stop < end && *stop != ' ') ++stop;
+    while (stop < end && !IsWordGap(*stop)) ++stop;
     return stop;
 }
 
@@ -44,7 +46,7 @@ bool ReadCounter(const char* p, const char* stop, int& counter) {
 // castling letters are ignored. Returns the position after the en-passant field.
 const char* ReadPosition(const char* p, const char* end, clsBoard& b, bool& blackToMove) {
     // 1. Placement from a8 down to h1; unknown characters take one square each.
-    for (int cursor = 63; p < end && cursor >= 0 && *p != ' '; ++p) {
+    for (int cursor = 63; p < end && cursor >= 0 && !IsWordGap(*p); ++p) {
         const char c = *p;
         if (c == '/') continue;
         if (c >= '2' && c <= '8') {
@@ -57,7 +59,7 @@ const char* ReadPosition(const char* p, const char* end, clsBoard& b, bool& blac
         }
         --cursor;
     }
-    while (p < end && *p != ' ') ++p;  // the rest of an over-long placement
+    while (p < end && !IsWordGap(*p)) ++p;  // the rest of an over-long placement
 
     // 2. Side to move: only the field's first character counts.
     const char* stop = NextField(p, end);
@@ -96,7 +98,7 @@ const char* ReadPosition(const char* p, const char* end, clsBoard& b, bool& blac
 clsString PlacementFault(const char* p, const char* end) {
     int rank = 8;
     int squaresOfRank = 0;
-    for (; p < end && *p != ' '; ++p) {
+    for (; p < end && !IsWordGap(*p); ++p) {
         const char c = *p;
         if (c == '/') {
             if (squaresOfRank != 8) break;
@@ -161,12 +163,10 @@ bool clsEngine::SetFEN(const clsString& fen) {
     for (const char* piece = p; piece < end;) {
         const char* pieceEnd = piece;
         while (pieceEnd < end && *pieceEnd != ';') ++pieceEnd;
-        clsString operation(piece, static_cast<int>(pieceEnd - piece));
-        operation.Trim(' ', true, false);
-        const int blank = operation.FindChar(' ');
-        clsString key = blank < 0 ? operation : operation.xLeft(blank);
-        clsString value = blank < 0 ? clsString() : operation.xMid(blank + 1);
-        value.LTrim(' ');
+        const char* last = pieceEnd;  // the gap before the ';' is no part of the value
+        while (last > piece && IsWordGap(last[-1])) --last;
+        clsString key, value;
+        SplitCommand(clsString(piece, static_cast<int>(last - piece)), key, value);
         if (!key.IsEmpty()) epdOperations_.AddString(key, value, false, false);
         piece = pieceEnd + 1;
     }
@@ -196,7 +196,7 @@ clsString clsEngine::FENFault(const clsString& fen) const {
     if (p == end) return clsString("no FEN text");
     if (const clsString fault = PlacementFault(p, end); !fault.IsEmpty()) return fault;
     const char* field = p;
-    while (field < end && *field != ' ') ++field;
+    while (field < end && !IsWordGap(*field)) ++field;
     const char* stop = NextField(field, end);
     if (field < stop && !(stop - field == 1 && (*field == 'w' || *field == 'b')))
         return "side to move '" + clsString(field, static_cast<int>(stop - field)) +

@@ -11,6 +11,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {

@@ -64,8 +64,8 @@ public:
     int ExitStatus() const { return failed_ ? kExitFailed : 0; }
 
     // Commands
-    // Splits line at its first blank (one trailing CR dropped) and runs XBoardCommand; its
-    // result.
+    // Splits line into its command word and arguments (SplitCommand, CommandWords.h) and runs
+    // XBoardCommand; its result.
     int PushCommand(const dorvbase::clsString& line);
     // Runs one command word with its arguments; an enResult.
     int XBoardCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments);
@@ -142,10 +142,6 @@ public:
 
 private:
     // clsVelmoraCommands.cpp
-    // Splits a line into command word and arguments at the first blank after its leading
-    // blanks, one trailing CR gone.
-    static void SplitCommand(const dorvbase::clsString& line, dorvbase::clsString& command,
-                             dorvbase::clsString& arguments);
     // A move of the interface: played when legal, then thinking by mode.
     int UserMove(const dorvbase::clsString& move);
     // After a move played on the engine: the position before it (its text and board) into the
@@ -202,10 +198,6 @@ private:
     void StorePosition(const dorvbase::clsString& fen);
 
     // clsVelmoraConsole.cpp
-    // The next word of the arguments from pos: words stand apart by one blank or more. pos
-    // moves to the word after it (where the rest of the arguments begins), -1 after the last;
-    // empty once they are used up.
-    static dorvbase::clsString NextWord(const dorvbase::clsString& arguments, int& pos);
     // The console's numbers, read strictly (WholeNumber, NumberText.h): none ever wraps, and
     // a word that is no whole number makes the command write its usage lines.
     // A count (moves, milliseconds, engines, ...): true, with value, when the word is a whole

@@ -15,6 +15,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -54,20 +55,6 @@ constexpr const char* kFeatures[][2] = {
 };
 
 }  // namespace
-
-void clsVelmora::SplitCommand(const clsString& line, clsString& command, clsString& arguments) {
-    clsString text(line);
-    if (text.GetLast() == '\r') text.Truncate(text.Length() - 1);
-    text.LTrim(' ');  // leading blanks; trailing ones belong to the arguments
-    const int blank = text.FindChar(' ');
-    if (blank < 0) {
-        command = text;
-        arguments = clsString();
-        return;
-    }
-    command = text.xLeft(blank);
-    arguments = text.xMid(blank + 1);
-}
 
 void clsVelmora::OpenLog() {
     if (logFile_.IsEmpty()) return;
@@ -192,8 +179,7 @@ bool clsVelmora::RefusePosition(const clsString& fen) {
 }
 
 void clsVelmora::SetBoard(const clsString& arguments) {
-    clsString fen(arguments);
-    fen.LTrim(' ');
+    const clsString fen = RestOfWords(arguments, 0);
     if (RefusePosition(fen)) {
         if (xboard_) PushOut("tellusererror Illegal position", true);
         return;
@@ -254,9 +240,9 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
         mode_ = command == "white" ? mdBlack : mdWhite;
     } else if (command == "level") {
         int pos = 0;
-        const clsString moves = arguments.Token(' ', pos);
-        const clsString base = pos >= 0 ? arguments.Token(' ', pos) : clsString();
-        const clsString increment = pos >= 0 ? arguments.Token(' ', pos) : clsString();
+        const clsString moves = NextWord(arguments, pos);
+        const clsString base = NextWord(arguments, pos);
+        const clsString increment = NextWord(arguments, pos);
         movesPerControl_ = Number(moves);
         baseTime_ = LeadingClockSeconds(TextView(base)) * 1000;
         increment_ = Number(increment) * 1000;
@@ -277,7 +263,11 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
     } else if (command == "result") {
         mode_ = mdForce;
         StopSearch();
-        PushOut("# result " + arguments, true);
+        // The result and its comment, one blank apart whatever stood between them.
+        int pos = 0;
+        const clsString marker = NextWord(arguments, pos);
+        const clsString why = RestOfWords(arguments, pos);
+        PushOut("# result " + (why.IsEmpty() ? marker : marker + " " + why), true);
         result = rcConsole;
     } else if (command == "setboard") {
         SetBoard(arguments);
@@ -317,7 +307,7 @@ bool clsVelmora::ProtocolCommand(const clsString& command, const clsString& argu
     } else if (command == "perft" || command == "divide") {
         MoveNow();  // the count runs on the engine's nodes
         int pos = 0;
-        const int depth = static_cast<int>(Number(arguments.Token(' ', pos)));
+        const int depth = static_cast<int>(Number(NextWord(arguments, pos)));
         if (command == "divide") {
             engine_.Perft(depth, true);
         } else {

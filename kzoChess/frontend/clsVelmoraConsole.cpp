@@ -25,6 +25,7 @@
 #include "kzoChess/book/clsBook.h"
 #include "kzoChess/book/clsBookEntry.h"
 #include "kzoChess/book/clsPGNFile.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -81,16 +82,9 @@ clsString LastSoulLine(const clsString& text) {
     }
 }
 
-// Moves pos past the blanks there, to the next word; -1 when none follows.
-void SkipBlanks(const clsString& text, int& pos) {
-    while (pos >= 0 && pos < text.Length() && text[pos] == ' ') ++pos;
-    if (pos >= text.Length()) pos = -1;
-}
-
 // The arguments from their first word on: a name that is all of them.
 clsString FromFirstWord(const clsString& arguments) {
-    clsString text(arguments);
-    return text.LTrim(' ');
+    return RestOfWords(arguments, 0);
 }
 
 // The paths of the folder's entries whose names match the mask ("%" any run, case ignored),
@@ -119,12 +113,6 @@ bool ListFolder(dorvbase::clsOutBuffer& out, const clsString& folder, const char
 }
 
 }  // namespace
-
-clsString clsVelmora::NextWord(const clsString& arguments, int& pos) {
-    const clsString word = pos < 0 ? clsString() : arguments.Token(' ', pos, false, true);
-    SkipBlanks(arguments, pos);
-    return word;
-}
 
 bool clsVelmora::CountWord(const clsString& word, int min, int max, int& value) {
     const std::optional<std::int64_t> number = WholeNumber(TextView(word), min, max);
@@ -167,19 +155,22 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         StartEpd(arguments);
         result = rcDone;
     } else if (command == "\\moves") {
-        // On the engine's board only: the position text and the history stay.
+        // On the engine's board only: the position text and the history stay. A move that
+        // cannot be played is told and ends the list: the moves after it would be played on
+        // another position than the one they were written for.
         MoveNow();
         clsString moves(arguments);
         moves.Remove(':');
-        bool played = false;
-        for (int pos = 0; pos >= 0;) {
-            const clsString move = moves.Token(' ', pos);
-            if (move.IsEmpty()) continue;
-            engine_.UserMove(move);  // a refused move is passed over
+        int pos = 0;
+        clsString move = NextWord(moves, pos);
+        if (move.IsEmpty()) engine_.DebugBoard();
+        for (; !move.IsEmpty(); move = NextWord(moves, pos)) {
+            if (engine_.UserMove(move) == 0) {
+                PushOut("# illegal move: " + move, true);
+                break;
+            }
             engine_.DebugBoard();
-            played = true;
         }
-        if (!played) engine_.DebugBoard();
     } else if (command == "\\soul") {
         MoveNow();
         (void)engine_.SetSoul(FromFirstWord(arguments));  // refused: told, the soul stays
@@ -345,6 +336,11 @@ void clsVelmora::MergeBooks(const clsString& arguments) {
     int books = 0;
     for (const clsString& path : paths) {
         if (path == newBook) continue;
+        // A book that cannot be read is told, and only told.
+        if (const clsString fault = dorvbase::clsFile::ReadFault(path); !fault.IsEmpty()) {
+            PushOut(fault, true);
+            continue;
+        }
         clsBook loaded;
         // A book cut short keeps the entries before the cut; one that gives none is not merged.
         const bool read = loaded.LoadBook(path, 0) || loaded.Count() > 0;
@@ -422,10 +418,7 @@ void clsVelmora::BuildBooks(const clsString& arguments) {
     // The folder may be quoted to hold blanks; 50 moves without the word, a book without the
     // type. Without arguments, or with a count or type out of range, the usage.
     int pos = 0;
-    clsString folder = arguments.Token(' ', pos, true, true);
-    SkipBlanks(arguments, pos);
-    if (folder.Length() >= 2 && folder.GetFirst() == '"' && folder.GetLast() == '"')
-        folder = folder.xMid(1, folder.Length() - 2);
+    const clsString folder = NextQuotedWord(arguments, pos);
     int moves = 50;
     int type = 0;
     const clsString movesWord = NextWord(arguments, pos);

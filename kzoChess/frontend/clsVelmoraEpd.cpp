@@ -11,6 +11,7 @@
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/Ascii.h"
 #include "dorvbase/text/BaseUtils.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/engine/ShownText.h"
 
@@ -46,7 +47,7 @@ void clsVelmora::StartEpd(const clsString& arguments) {
         }
         if (*seconds > 0) time = *seconds * 1000;
     }
-    clsString file = pos < 0 ? clsString() : arguments.xMid(pos);
+    clsString file = RestOfWords(arguments, pos);
     if (file.IsEmpty()) file = kDefaultEpdFile;
 
     // Line ends and blank lines are no part of the positions; a line is one position however
@@ -148,9 +149,8 @@ void clsVelmora::EpdStep(const clsString& move) {
 bool clsVelmora::ListHolds(const clsString& list, const clsString& played, int& counted) {
     counted = 0;
     bool holds = false;
-    for (int pos = 0; pos >= 0;) {
-        const clsString text = list.Token(' ', pos);
-        if (text.IsEmpty()) continue;
+    int pos = 0;
+    for (clsString text = NextWord(list, pos); !text.IsEmpty(); text = NextWord(list, pos)) {
         // EPD writes promotions as e8=Q; the engine's masks have the letter in lower case.
         clsString word = text;
         const int equals = word.FindChar('=');

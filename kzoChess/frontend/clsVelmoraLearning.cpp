@@ -6,6 +6,8 @@
 #include <climits>
 #include <memory>
 
+#include "kzoChess/engine/CommandWords.h"
+
 namespace kzoChess {
 
 using dorvbase::clsString;
@@ -36,7 +38,7 @@ void clsVelmora::LearnCommand(const clsString& arguments) {
         PushOut("# learn file generations engines_count ms_per_move max_moves [souls file]", true);
         return;
     }
-    const clsString soulsFile = pos < 0 ? clsString() : arguments.xMid(pos);
+    const clsString soulsFile = RestOfWords(arguments, pos);
     // The engine screens the openings: it moves first, and its position comes back
     // afterwards.
     MoveNow();

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/text/clsStrings.h"
 #include "kzoChess/frontend/StartupWords.h"
 #include "kzoChess/frontend/clsVelmora.h"
 
 int main(int argc, char* argv[]) {
+    // Under a file-size limit a write that would pass it fails, is told and is cut back: the
+    // signal would end the program in the middle of an append.
+    dorvbase::platform::IgnoreFileSizeSignal();
     const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     const kzoChess::StartupCheck check = kzoChess::CheckStartupWords(words);
     for (const std::string& line : check.told) std::cerr << line << '\n';

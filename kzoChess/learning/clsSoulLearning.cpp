@@ -420,7 +420,8 @@ bool clsSoulLearning::PlayGeneration(int g, Population& population, int msPerMov
     }
     results.ReplaceThis(".", ",");
     errno = 0;
-    if (!results.SaveToFile(file, false)) out_.PushOut(clsTourneyGame::CannotWrite(file), true);
+    if (!dorvbase::clsFile::AppendLines(file, results))
+        out_.PushOut(clsTourneyGame::CannotWrite(file), true);
 
     // The best player's weights are shown, then the souls merge and the scores start again.
     out_.PushOut("#----------------------------------", true);

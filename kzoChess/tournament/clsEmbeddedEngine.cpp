@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 
 namespace kzoChess {
@@ -48,9 +49,8 @@ void clsEmbeddedEngine::Halt() {
 void clsEmbeddedEngine::PushCommand(const clsString& command) {
     PushLog("--->\t" + command);
     commandTicks_ = dorvbase::GetTicks();
-    const int blank = command.FindChar(' ');
-    const clsString word = blank < 0 ? command : command.xLeft(blank);
-    const clsString rest = blank < 0 ? clsString() : command.xMid(blank + 1);
+    clsString word, rest;
+    SplitCommand(command, word, rest);
 
     if (word == "new") {
         Halt();
@@ -62,8 +62,8 @@ void clsEmbeddedEngine::PushCommand(const clsString& command) {
     } else if (word == "level") {
         // level MOVES BASE INC: BASE in minutes or minutes:seconds.
         int pos = 0;
-        rest.Token(' ', pos);
-        const clsString base = pos >= 0 ? rest.Token(' ', pos) : clsString();
+        NextWord(rest, pos);
+        const clsString base = NextWord(rest, pos);
         const std::int64_t seconds = LeadingClockSeconds(TextView(base));
         clockMs_ = static_cast<int>(std::min<std::int64_t>(seconds, INT_MAX / 1000) * 1000);
     } else if (word == "time") {

@@ -11,6 +11,7 @@
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/tournament/clsTourneyGame.h"
 
@@ -32,14 +33,15 @@ std::int64_t Number(const clsString& text) {
 }
 
 // The next NAME=VALUE pair of a feature line from pos on, pos moved past it; false at the end.
-// Pairs stand apart by blanks; a value in double quotes runs to its closing quote, blanks and
-// all (quotes kept); a name without "=" has an empty value.
+// Pairs stand apart by blanks and TABs (IsWordGap), as every command's words; a value in
+// double quotes runs to its closing quote, gaps and all (quotes kept); a name without "=" has
+// an empty value.
 bool NextFeature(const clsString& pairs, int& pos, clsString& name, clsString& value) {
     const int length = pairs.Length();
-    while (pos < length && pairs[pos] == ' ') ++pos;
+    while (pos < length && IsWordGap(pairs[pos])) ++pos;
     if (pos >= length) return false;
     int end = pos;
-    while (end < length && pairs[end] != '=' && pairs[end] != ' ') ++end;
+    while (end < length && pairs[end] != '=' && !IsWordGap(pairs[end])) ++end;
     name = pairs.xMid(pos, end - pos);
     value = clsString();
     if (end < length && pairs[end] == '=') {
@@ -48,7 +50,7 @@ bool NextFeature(const clsString& pairs, int& pos, clsString& name, clsString& v
             end = pairs.FindChar('"', start + 1);
             end = end < 0 ? length : end + 1;
         } else {
-            while (end < length && pairs[end] != ' ') ++end;
+            while (end < length && !IsWordGap(pairs[end])) ++end;
         }
         value = pairs.xMid(start, end - start);
     }
@@ -223,9 +225,8 @@ void clsEngineInterface::SendQuit() {
 
 clsString clsEngineInterface::ConvertResponse(const clsString& line, std::int64_t arrivedTicks) {
     if (line.IsEmpty()) return clsString();
-    const int blank = line.FindChar(' ');
-    const clsString word = blank < 0 ? line : line.xLeft(blank);
-    const clsString rest = blank < 0 ? clsString() : line.xMid(blank + 1);
+    clsString word, rest;
+    SplitCommand(line, word, rest);
 
     if (protocol_ == kUCI) {
         // Only the answer awaited: "uciok" to "uci", "readyok" to "isready", once asked for.
@@ -255,8 +256,15 @@ clsString clsEngineInterface::ConvertResponse(const clsString& line, std::int64_
         ReadFeatures(rest, arrivedTicks);
     } else if (word.Length() > 1 && std::isdigit(static_cast<unsigned char>(word[0])) &&
                (word[1] == '-' || word[1] == '/')) {
-        claimComment_ = ClaimComment(rest);
-        return "result " + word;  // 1-0, 0-1, 1/2-1/2
+        // 1-0, 0-1, 1/2-1/2: the result ends where its comment's brace begins, blank or not
+        // (the first brace of the line is the word's).
+        const int brace = word.FindChar('{');
+        if (brace < 0) {
+            claimComment_ = ClaimComment(rest);
+            return "result " + word;
+        }
+        claimComment_ = ClaimComment(line.xMid(line.FindChar('{')));
+        return "result " + word.xLeft(brace);
     }
     return clsString();
 }

@@ -169,7 +169,8 @@ void clsTourney::ReadOptions(clsXML* options) {
         // lines of an earlier run stay in it, this run's follow them.
         MakeFolders(logFolder_);
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
-        const bool writable = clsTourneyGame::AppendToFile(logFile, clsString());
+        errno = 0;
+        const bool writable = dorvbase::clsFile::AppendLines(logFile, clsString());
         const int error = errno != 0 ? errno : EIO;
         // A name with a folder in it may miss a folder below the log folder. The reason goes
         // first, as for every save.
@@ -393,7 +394,7 @@ bool clsTourney::SaveLog() {
     if (!lock.Locked()) return false;
     if (logFile_.IsEmpty() || savedLines_ == logLines_.Count()) return true;
     const bool saved =
-        clsTourneyGame::AppendToFile(logFile_, clsTourneyGame::LogText(logLines_, savedLines_));
+        dorvbase::clsFile::AppendLines(logFile_, clsTourneyGame::LogText(logLines_, savedLines_));
     if (saved) savedLines_ = logLines_.Count();
     if (!saved && !logLost_) sfout.Push(clsTourneyGame::CannotWrite(logFile_), true);
     logLost_ = logLost_ || !saved;

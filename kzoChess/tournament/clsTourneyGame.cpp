@@ -4,14 +4,13 @@
 #include "kzoChess/tournament/clsTourneyGame.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <memory>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
 #include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/BaseUtils.h"
 #include "dorvbase/values/clsTimer.h"
+#include "kzoChess/engine/CommandWords.h"
 #include "kzoChess/engine/NumberText.h"
 #include "kzoChess/tournament/clsEmbeddedEngine.h"
 #include "kzoChess/tournament/clsEngineInterface.h"
@@ -223,9 +222,8 @@ void clsTourneyGame::PlayMoves(clsEngineInterface* const players[2]) {
         if (response.IsEmpty()) continue;  // an answer for the player alone
 
         // 3. Command and rest.
-        const clsString command = response.TokenLeft(' ');
-        clsString rest = response.TokenRight(' ');
-        rest.Trim(' ', true, false);
+        clsString command, rest;
+        SplitCommand(response, command, rest);
         PushLog(side, response);
 
         // 4. A move, a resignation or a claimed result.
@@ -255,7 +253,8 @@ void clsTourneyGame::HandleMove(clsEngineInterface* const players[2], const clsS
 
     // The arbiter decides, on the move in coordinate text or SAN; what goes on is its
     // coordinate text, and its SAN to a player that asked for it.
-    const clsString played = arbiter_.CleanMoveText(text.TokenLeft(' '));
+    int pos = 0;
+    const clsString played = arbiter_.CleanMoveText(NextWord(text, pos));
     const clsString san =
         next->WantsSan() && !played.IsEmpty() ? arbiter_.SanMoveText(played) : clsString();
     if (played.IsEmpty() || CapturesKing(arbiter_, played) || !arbiter_.UserMove(played)) {
@@ -361,31 +360,17 @@ void clsTourneyGame::SaveLog() {
     // A file that cannot be written is told; the tournament goes on.
     clsString file(fileName_);
     file.ReplaceFileExtension(".log");
-    if (!AppendToFile(file, LogText(logLines_, 0))) dorvbase::sfout.Push(CannotWrite(file), true);
-    file.ReplaceFileExtension(".pgn");
-    // The movetext ends without a line end: the next game follows after a blank line.
-    const clsString pgn = GetPGN();
-    const bool follows = !pgn.IsEmpty() && dorvbase::GetFileSize(file.c_str()) > 0;
-    if (!AppendToFile(file, follows ? "\r\n\r\n" + pgn : pgn))
+    if (!dorvbase::clsFile::AppendLines(file, LogText(logLines_, 0)))
         dorvbase::sfout.Push(CannotWrite(file), true);
-}
-
-bool clsTourneyGame::AppendToFile(const clsString& file, const clsString& text) {
-    if (dorvbase::clsFile::IsNotRegularFile(file)) return false;
-    std::error_code failed;
-    const bool there =
-        std::filesystem::exists(std::filesystem::symlink_status(file.c_str(), failed));
-    errno = 0;  // a name that cannot be a file's fails without a call
-    if (text.IsEmpty()) {
-        dorvbase::clsFile made;
-        return made.Open(file, "ab") && made.Close();
+    file.ReplaceFileExtension(".pgn");
+    // The game ends its last line, and follows the games before it after a blank line; a
+    // game without PGN text (none played) only makes the file.
+    clsString pgn = GetPGN();
+    if (!pgn.IsEmpty()) {
+        pgn += "\r\n";
+        if (dorvbase::GetFileSize(file.c_str()) > 0) pgn = "\r\n" + pgn;
     }
-    if (text.SaveToFile(file, false)) return true;
-    // A file the append made and cut back to nothing goes again: all stays as it was.
-    const int error = errno;
-    if (!there) dorvbase::RemoveFile(file.c_str());
-    errno = error;
-    return false;
+    if (!dorvbase::clsFile::AppendLines(file, pgn)) dorvbase::sfout.Push(CannotWrite(file), true);
 }
 
 clsString clsTourneyGame::LogText(const dorvbase::clsCStrings& lines, int first) {

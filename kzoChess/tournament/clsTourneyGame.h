@@ -89,17 +89,12 @@ public:
     // "#\tG<number>\t" + that line through sfout when echo is on, the text holds "forfeit"
     // (any case) or tell is set. Called by the game thread only.
     void PushLog(int colour, const dorvbase::clsString& text, bool tell = false);
-    // Appends the log lines (CR LF each) to the file name with ".log", then the PGN text to the
-    // file name, after a blank line when it holds earlier games: the games of an earlier run
-    // or round in the same files stay. Each is appended whole or not at all; nothing without
-    // a file name. A file that cannot be written is told on the console (CannotWrite) and the
-    // game goes on.
+    // Appends the log lines (CR LF each) to the file name with ".log", then the PGN text, its
+    // last line ended, to the file name, after a blank line when it holds earlier games: the
+    // games of an earlier run or round in the same files stay. Each is appended whole or not
+    // at all, on lines of its own (clsFile::AppendLines); nothing without a file name. A file
+    // that cannot be written is told on the console (CannotWrite) and the game goes on.
     void SaveLog();
-    // Appends text to file whole or not at all (clsString::SaveToFile; a file it made for a
-    // failed append is removed); an empty text only makes the file when it is missing. False,
-    // with errno the failing call's, when the file cannot take it; a folder, a pipe or a
-    // device is not opened.
-    static bool AppendToFile(const dorvbase::clsString& file, const dorvbase::clsString& text);
     // The lines from first on, each followed by CR LF.
     static dorvbase::clsString LogText(const dorvbase::clsCStrings& lines, int first);
     // What the console is told of a file that a tournament could not save, asked right after

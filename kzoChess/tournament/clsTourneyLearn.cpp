@@ -66,11 +66,12 @@ bool clsTourney::LearnGeneration(int g) {
 }
 
 bool clsTourney::LearnStep(int g, int i) {
-    // Each text ends its line: appended texts would run together. Rounds played without it
-    // would score the soul of the line before.
+    // Each text is a line of its own: appended texts would run together, and the soul read
+    // from the file's last line would not be this one. Rounds played without it would score
+    // the soul of the line before.
     clsPlayer* learner = learners_.GetItem(i);
     errno = 0;
-    if (!(learner->GetValues() + "\r\n").SaveToFile(kSoulFile, false)) {
+    if (!dorvbase::clsFile::AppendLines(kSoulFile, learner->GetValues() + "\r\n")) {
         dorvbase::sfout.Push(clsTourneyGame::CannotWrite(kSoulFile), true);
         return false;
     }

@@ -661,6 +661,81 @@ TEST_F(clsFileTest, ReplacesOnlyRegularFiles) {
     if (!IsRoot()) GTEST_SKIP() << "device nodes need root";
 }
 
+// ---------------------------------------------------------------- appending lines
+
+// An append used to go on at the end of a last line that had no line end (an editor's, a cut
+// append's), so the first line it appended was glued to it: what is appended stands on lines of
+// its own.
+TEST_F(clsFileTest, AppendedLinesStandOnLinesOfTheirOwn) {
+    struct Case {
+        const char* name;
+        const char* before;  // null: no file
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "a\r\nb\r\n"},
+        {"empty", "", "a\r\nb\r\n"},
+        {"ended by CR LF", "x\r\n", "x\r\na\r\nb\r\n"},
+        {"ended by LF", "x\n", "x\na\r\nb\r\n"},
+        {"no line end", "x", "x\r\na\r\nb\r\n"},
+        {"a CR LF cut after its CR", "x\r", "x\r\na\r\nb\r\n"},
+        {"an empty last line", "x\r\n\r\n", "x\r\n\r\na\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / "lines.txt");
+        if (c.before) Write("lines.txt", c.before);
+        EXPECT_TRUE(clsFile::AppendLines(Path("lines.txt").c_str(), "a\r\nb\r\n"));
+        EXPECT_EQ(Read("lines.txt"), c.after);
+    }
+
+    // Nothing to append only makes the file: a last line stays as it is.
+    for (const char* before : {"", "x"}) {
+        SCOPED_TRACE(before);
+        fs::remove(dir_ / "lines.txt");
+        if (*before) Write("lines.txt", before);
+        EXPECT_TRUE(clsFile::AppendLines(Path("lines.txt").c_str(), ""));
+        EXPECT_EQ(Read("lines.txt"), before);
+    }
+}
+
+// An append that does not fit (here a file-size limit) leaves the file as it was, the line end
+// it would have added included, and says why; what is not a regular file is left alone.
+TEST_F(clsFileTest, AnAppendThatFailsLeavesTheFileAsItWas) {
+    Write("lines.txt", "x");
+    ForkedChild child([&] {
+        ForkedChild::LimitFileSize(4);  // the line end fits, the lines do not
+        errno = 0;
+        const bool appended = clsFile::AppendLines(Path("lines.txt").c_str(), "abcdef\r\n");
+        return !appended && errno == EFBIG ? 0 : 1;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Read("lines.txt"), "x");
+
+    // A file the failed append made goes again; a link to no file stays.
+    fs::create_symlink(dir_ / "nowhere.txt", dir_ / "link.txt");
+    ForkedChild making([&] {
+        ForkedChild::LimitFileSize(4);
+        const bool appended = clsFile::AppendLines(Path("new.txt").c_str(), "abcdef\r\n") ||
+                              clsFile::AppendLines(Path("link.txt").c_str(), "abcdef\r\n");
+        return !appended && errno == EFBIG ? 0 : 1;
+    });
+    ASSERT_TRUE(making.Started());
+    EXPECT_EQ(making.Wait(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "new.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+
+    fs::create_directory(dir_ / "folder");
+    ASSERT_TRUE(MakeFifo(Path("pipe")));  // opened, it would wait for a reader
+    for (const char* name : {"folder", "pipe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(clsFile::AppendLines(Path(name).c_str(), "a\r\n"));
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+}
+
 // A save killed before its rename used to leave its temporary file for good: the next save to
 // the same file removes those that no live save holds. Other names stay: another file's
 // temporary, names of other shapes, a live save's (locked) temporary and a pipe of the shape.

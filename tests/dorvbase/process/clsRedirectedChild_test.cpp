@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "dorvbase/platform/platform.h"
 #include "dorvbase/process/clsRedirectedChild.h"
 #include "dorvbase/values/clsTimer.h"
 #include "support/CoutCapture.h"
+#include "support/ForkedChild.h"
 
 using dorvbase::clsRedirectedChild;
 using dorvbase::clsString;
@@ -182,6 +184,30 @@ TEST_F(ChildTest, ChildStartsWithTheStandardStreamsOnly) {
     EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2"})) << listed;
     child_.PushLine("quit");
     std::fclose(held);
+}
+
+// A program that ignores the file-size signal (so that a write past its limit fails and is
+// told) starts its children with the signal at its default, as a shell starts them: a child's
+// write past its limit ends it by the signal (exit status 128 + 25 from the shell).
+TEST_F(ChildTest, ChildrenGetTheFileSizeSignalAtItsDefault) {
+    ForkedChild forked([] {
+        dorvbase::platform::IgnoreFileSizeSignal();  // here only, not in the test process
+        clsRedirectedChild sh;
+        sh.SetChildProcess("sh",
+                           "-c \"f=$(mktemp); ulimit -f 1; head -c 100000 /dev/zero > $f; "
+                           "echo status $?; rm -f $f\"");
+        if (!sh.RunJob()) return 2;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (clsString line; std::chrono::steady_clock::now() < deadline;) {
+            line = sh.PopLine();
+            if (line.Is("status", dorvbase::scStartsWith))
+                return std::string(line.c_str()) == "status 153" ? 0 : 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 3;
+    });
+    ASSERT_TRUE(forked.Started());
+    EXPECT_EQ(forked.Wait(), 0);
 }
 
 TEST_F(ChildTest, ProgramThatDoesNotExist) {

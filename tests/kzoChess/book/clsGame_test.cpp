@@ -170,7 +170,7 @@ TEST_F(GameReading, ReadsTagsMovesAndWritesPGN) {
     EXPECT_EQ(Text(game.GetMoves()), "e2e4 e7e5 g1f3 ");
     EXPECT_EQ(Text(game.GetText()), "e2e4 e7e5 g1f3");
     EXPECT_EQ(Text(game.GetPGN()),
-              "[Event \"Club \"\"B\"\" cup\"]\r\n[Result \"1-0\"]\r\n[Reason \"\"]\r\n\r\n"
+              "[Event \"Club \\\"B\\\" cup\"]\r\n[Result \"1-0\"]\r\n[Reason \"\"]\r\n\r\n"
               "e2e4 e7e5 g1f3 ");
 
     // What GetPGN writes reads back to the same values; PGN's own escapes are read too.

@@ -29,6 +29,7 @@
 #include "support/SaveFaults.h"
 #include "support/TempFolder.h"
 #include "support/Texts.h"
+#include "tests/kzoChess/helpers/TourneyScripts.h"
 
 namespace fs = std::filesystem;
 using dorvbase::clsString;
@@ -631,6 +632,61 @@ TEST_F(PGNFiles, NulBytesReadAsBlanks) {
             const kzoChess::clsGame& first = *pgn.GetGames().First()->Item();
             EXPECT_EQ(Text(first.GetText()), "e2e4 e7e5 g1f3");
             EXPECT_EQ(Text(first.GetTags().GetString("Event")), c.event);
+        }
+    }
+}
+
+// Tag values were written with their double quotes doubled and their backslashes bare, which
+// other programs refuse (pgn-extract: "Missing tag for no."), and a line end in a value broke
+// its tag line. Written as PGN escapes them (\" and \\), every byte a tag may hold reads back,
+// by the program's own reader of PGN files and by pgn-extract: a byte that is not printing
+// (a control byte, DEL) as a blank, as a tag is one line of printing characters. A value that
+// holds "]" and "[" does not end its tag or start a game.
+TEST_F(PGNFiles, TagValuesReadBackAsTheyWereWritten) {
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
+    const std::pair<const char*, std::string> tags[] = {
+        {"Event", bytes},
+        {"White", "fairy\"max\""},
+        {"Black", "]\"[Event \"x\"]"},
+        {"Annotator", "he said \"no\" \\ ok"},
+        {"Site", "C:\\"},  // a backslash before the closing quote
+        {"Round", "\\\"\\\\\"\""},
+        {"Result", "1/2-1/2"},
+    };
+    // The value read back: what is not printing is a blank.
+    const auto readBack = [](std::string value) {
+        for (char& c : value)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+        return value;
+    };
+
+    // Two games, the second after the first's values.
+    std::string text;
+    for (const char* moves : {"1. e4 e5", "1. d4"}) {
+        kzoChess::clsGame game;
+        for (const auto& [name, value] : tags)
+            game.SetTag(name, clsString(value.c_str(), static_cast<int>(value.size())));
+        ASSERT_TRUE(game.SetGame(moves, engine_.get(), nullptr, 0, 0));
+        text += Text(game.GetPGN()) + "1/2-1/2\r\n\r\n";  // the movetext's marker
+    }
+    const std::string path = Write("tags.pgn", text);
+
+    std::vector<std::string> files = {path};
+    if (tourneytest::HavePgnExtract()) {
+        tourneytest::ExpectPgnExtractReads(path);
+        files.push_back(path + ".checked");  // as pgn-extract writes the games again
+    }
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        clsPGNFile pgn;
+        EXPECT_EQ(Build(pgn, file), 2) << out_;
+        for (auto* node = pgn.GetGames().First(); node; node = node->Next()) {
+            const dorvbase::clsStrings& read = node->Item()->GetTags();
+            for (const auto& [name, value] : tags) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(Text(read.GetString(name)), readBack(value));
+            }
         }
     }
 }

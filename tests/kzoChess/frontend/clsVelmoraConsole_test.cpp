@@ -397,8 +397,7 @@ TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
         {".",
          "",
          "\\mergebooks books merged.vlk",
-         {notRegular + "books/pipe.vlk", "# merging 0 positions from books/pipe.vlk",
-          "# no books in books"}},
+         {notRegular + "books/pipe.vlk", "# no books in books"}},
         {".",
          "",
          "\\cvbooks books",
@@ -470,8 +469,7 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
         script += "\\buildbooks games\n\\mergebooks books m.vlk\n\\cvbooks books\n";
         lines = then(then(lines, {"# reading file 1 of 1 : g.pgn"}), told("games/g.pgn"));
         lines = then(then(lines, {"# 0 games parsed!"}), told("books/a.vlk"));
-        lines = then(then(lines, {"# merging 0 positions from books/a.vlk", "# no books in books",
-                                  "# reading book 1 of 1 : a.vlk"}),
+        lines = then(then(lines, {"# no books in books", "# reading book 1 of 1 : a.vlk"}),
                      told("books/a.vlk"));
         struct Run {
             fs::path where;
@@ -514,7 +512,9 @@ TEST_F(VelmoraConsoleTest, ReadersTellWhyAFileCannotBeRead) {
 
 // The folder commands passed over in silence what they could not read among the entries named
 // like their files: a folder, a named pipe, links in a circle (one without read access was
-// told). Each is told once, as a single file is, and the readable ones are read.
+// told). Each is told once, as a single file is, and the readable ones are read. "\mergebooks"
+// then went on to say it merged 0 positions from each: an entry told as unreadable is only
+// told.
 TEST_F(VelmoraConsoleTest, FolderCommandsTellEveryEntryTheyCannotRead) {
     const Unreadable& circle = kUnreadables[1];
     ASSERT_EQ(circle.kind, UnreadableKind::LinksInACircle);
@@ -538,7 +538,8 @@ TEST_F(VelmoraConsoleTest, FolderCommandsTellEveryEntryTheyCannotRead) {
     const Case cases[] = {
         {"\\mergebooks books m.vlk",
          {notRegular + "books/sub.vlk", notRegular + "books/pipe.vlk", loop,
-          "# cannot read books/loop.vlk", "# saving 1 positions in m.vlk"}},
+          "# cannot read books/loop.vlk", "# merging 1 positions from books/a.vlk",
+          "# saving 1 positions in m.vlk"}},
         {"\\cvbooks books",
          {notRegular + "books/sub.vlk", notRegular + "books/pipe.vlk", loop,
           "# cannot read books/loop.vlk", "# ok"}},
@@ -553,8 +554,9 @@ TEST_F(VelmoraConsoleTest, FolderCommandsTellEveryEntryTheyCannotRead) {
         std::vector<std::string> told;
         for (const std::string& line : lines)
             if (line.rfind(notRegular, 0) == 0 || line.rfind("# error ", 0) == 0 ||
-                line.rfind("# cannot read ", 0) == 0 || line == "# ok" ||
-                line.rfind("# saving 1 ", 0) == 0 || line.rfind("# 2 games", 0) == 0)
+                line.rfind("# cannot read ", 0) == 0 || line.rfind("# merging ", 0) == 0 ||
+                line == "# ok" || line.rfind("# saving 1 ", 0) == 0 ||
+                line.rfind("# 2 games", 0) == 0)
                 told.push_back(line);
         std::vector<std::string> expected = c.told;
         std::sort(told.begin(), told.end());
@@ -777,6 +779,151 @@ TEST_F(VelmoraConsoleTest, WordsStandApartByAnyRunOfBlanks) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "# \\play ms_per_move max_moves file.pgn [soulA soulB]"),
               0);
+}
+
+// A TAB did not set words apart, and the protocol's commands read words one blank apart:
+// "\loadbook<TAB>g.vlk<TAB>2" was an unknown command, "\cvbooks <TAB> bk" looked for a folder
+// named TAB, "perft  2" counted 0 nodes and "level 40  5 0" gave a 0 ms clock. Every command,
+// console and protocol alike, gives the same answer whatever gap stands between its words: one
+// blank, two blanks, a TAB, blanks and TABs.
+TEST_F(VelmoraConsoleTest, EveryCommandReadsItsWordsAcrossAnyGap) {
+    // Each command as its words.
+    const std::vector<std::vector<std::string>> commands = {
+        {"xboard"},
+        {"protover", "2"},
+        {"ping", "1"},
+        {"level", "40", "2:30", "5"},
+        {"usermove", "e2e4"},  // the engine plays Black after "new": it starts thinking
+        {"force"},
+        {"time", "5000"},
+        {"otim", "500"},
+        {"sd", "5"},
+        {"result", "1-0", "{mate}"},
+        {"memory", "1"},
+        {"option", "soul=GEN_26_12_1"},
+        {"\\soul"},
+        {"new"},
+        {"force"},
+        {"perft", "2"},
+        {"divide", "2"},
+        {"setboard", "k7/8/8/8/8/8/p7/K7", "w", "-", "-", "0", "1"},
+        {"\\", "m"},
+        {"new"},
+        {"\\dbg", "x"},
+        {"\\soul", "GEN_26_12_2"},
+        {"\\loadsoul", "s.txt"},
+        {"\\moves", "e2e4", "e7e5"},
+        {"\\buildbooks", "pg", "1", "1"},
+        {"\\loadbook", "pg/g.vlk", "1"},
+        {"\\savebook", "s.vlk", "1"},
+        {"\\mergebooks", "pg", "m.vlk", "1"},
+        {"\\cvbooks", "pg"},
+        {"\\tourney", "none.xml"},
+        {"\\play", "100", "2", "x.pgn", "GEN_26_12_1", "GEN_26_12_2"},
+        {"\\learn", "r.txt", "1", "2", "5", "2", "nosouls.txt"},
+        {"\\epd", "0:01", "e.epd"},
+        {"quit"},
+    };
+    const auto board = [](const std::vector<std::string>& ranks, const std::string& fenLine) {
+        std::vector<std::string> lines = {"#"};
+        for (const std::string& rank : ranks) lines.push_back(rank + "\r");
+        lines.push_back("");
+        lines.push_back(fenLine);
+        lines.push_back("#");
+        return lines;
+    };
+    const std::vector<std::string> start = {"rnbqkbnr", "pppppppp", "........", "........",
+                                            "........", "........", "PPPPPPPP", "RNBQKBNR"};
+    std::vector<std::string> lines = {
+        "",
+        "feature ping=1 setboard=1 usermove=1 time=1 draw=1 reuse=1 myname=\"Velmora 3.1.27\" "
+        "ics=1 name=1 debug=1 memory=1 smp=1 nps=0 san=0 sigint=0 sigterm=0 analyze=0 colors=0 "
+        "done=1",
+        "pong 1",
+        "# moves 1/40 - time 3657/150000 ms",
+        "# engine time set to 50000 ms",
+        "# opponent time set to 5000 ms",
+        "# result 1-0 {mate}",
+        "# TT 32768 entries - 1 MiB",
+        "# soul: GEN_26_12_1",
+        R"(~Nodes: 400, Time: \d+ ms, Nodes/s: \d+)",
+    };
+    for (const char* move : {"Ng1-h3", "Ng1-f3", "Nb1-c3", "Nb1-a3", "Ph2-h3", "Pg2-g3", "Pf2-f3",
+                             "Pe2-e3", "Pd2-d3", "Pc2-c3", "Pb2-b3", "Pa2-a3", "Ph2-h4", "Pg2-g4",
+                             "Pf2-f4", "Pe2-e4", "Pd2-d4", "Pc2-c4", "Pb2-b4", "Pa2-a4"})
+        lines.push_back(std::string(move) + " 20");
+    const auto add = [&lines](const std::vector<std::string>& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+    };
+    add(board({"k.......", "........", "........", "........", "........", "........", "p.......",
+               "K......."},
+              "# white value: -1.00 FEN: k7/8/8/8/8/8/p7/K7 w - -"));
+    add({"# __moves__", "# Ka1xPa2 a(0.00) v(1.00)", "# Ka1-b2 a(0.00) v(0.00)", "# ^^^",
+         "# dbg [level]",
+         "# level: the engine's debug level, 0 or more (0); then it thinks on the position for "
+         "up to 30 minutes",
+         "# soul: GEN_26_12_2", "# new soul: Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"});
+    add(board({"rnbqkbnr", "pppppppp", "........", "........", "....P...", "........", "PPPP.PPP",
+               "RNBQKBNR"},
+              "# black value: 0.00 FEN: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"));
+    add(board(
+        {"rnbqkbnr", "pppp.ppp", "........", "....p...", "....P...", "........", "PPPP.PPP",
+         "RNBQKBNR"},
+        "# white value: 0.00 FEN: rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"));
+    const std::string loading = "#     loading 2 positions\r# 0%\r# 50%\r# ok  ";
+    add({"# reading file 1 of 1 : g.pgn",
+         "# game 1 - 44% done   \r# game 2 - 100% done   \r#",
+         "# pgn file loaded",
+         "# sorting FEN(s) book...",
+         "# applying limit 0 to 1 fen strings",
+         "# 1/1\r# compact......->1",
+         "# saving FENs book (1)",
+         "# 1/1\r# saved 1 fens - cleaning up...",
+         "# saving book 'pg/g.vlk' with 2 positions",
+         "# 2 games parsed!",
+         "# wait...\r" + loading,
+         "# book pg/g.vlk loaded with 0 positions",
+         "# wait...\r# book s.vlk saved",
+         loading,
+         "# merging 2 positions from pg/g.vlk",
+         "# total positions 2",
+         "# saving 2 positions in m.vlk",
+         "# done",
+         "# reading book 1 of 1 : g.vlk",
+         loading,
+         "",
+         "# test",
+         loading,
+         "# ok",
+         "# file not found: none.xml",
+         "# soul: Simple5",
+         "# soul: Simple5",
+         "# soul: GEN_26_12_1",
+         "# soul: GEN_26_12_2",
+         "# soul: Simple5"});
+    add(board(start,
+              "# white value: 0.00 FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
+    add({"~([a-h][1-8][a-h][1-8][qrbn]? ){2}", "0", "# file not found: nosouls.txt",
+         "# time 1000 ms - file e.epd", "# test results: 0/0 00%"});
+
+    int run = 0;
+    for (const std::string gap : {" ", "  ", "\t", " \t\t "}) {
+        SCOPED_TRACE("gap \"" + gap + "\"");
+        // A folder of its own: the commands write books there.
+        const fs::path folder = dir_ / ("run" + std::to_string(++run));
+        fs::create_directories(folder / "pg");
+        std::ofstream(folder / "pg" / "g.pgn") << kTwoGames;
+        std::ofstream(folder / "s.txt") << "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n";
+        std::ofstream(folder / "e.epd");
+        std::ofstream(folder / "openings.txt")
+            << "1\t0\t0\trnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\r\n";
+        std::string script;
+        for (const std::vector<std::string>& words : commands) {
+            for (std::size_t i = 0; i < words.size(); ++i) script += (i ? gap : "") + words[i];
+            script += "\n";
+        }
+        ExpectTranscript(RunVelmora(folder, "memory=0", script), Framed(lines));
+    }
 }
 
 // The limit of "\mergebooks" was offered and not used: the merged book kept every position.

@@ -4,15 +4,19 @@
 // of 0 rounds under "-use=tourney".
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "dorvbase/io/clsFile.h"
 #include "dorvbase/text/clsString.h"
 #include "kzoChess/engine/clsEngine.h"
 #include "support/CoutCapture.h"
 #include "support/FileNodes.h"
+#include "support/ForkedChild.h"
 #include "support/TempFolder.h"
 #include "tests/kzoChess/helpers/TourneyScripts.h"
 #include "tests/kzoChess/helpers/VelmoraRun.h"
@@ -259,6 +263,32 @@ TEST_F(VelmoraLearningTest, LearnKeepsTheEnginesPosition) {
                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
               1);
     EXPECT_EQ(tourneytest::FileLines(Path("results.txt")).size(), 2u);
+}
+
+// Under a file-size limit ("ulimit -f", the signal at its default) the ranking append that
+// crossed it ended velmora by the signal with part of a line written, and the results file no
+// longer resumed. The program ignores the signal: the append fails, is told with its reason,
+// the file is cut back, and the run ends as any other.
+TEST_F(VelmoraLearningTest, AFileSizeLimitIsToldAndTheAppendCutBack) {
+    Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -\r\n");
+    RunVelmora(dir_, "memory=0", "\\learn k.txt 1 2 5 2\nquit\n");
+    const std::string before = tourneytest::ReadFile(Path("k.txt"));
+    ASSERT_FALSE(before.empty());
+    const std::string reason = dorvbase::clsFile::ErrorLine(EFBIG).c_str();
+    ForkedChild child([&] {
+        ForkedChild::DieAtFileSize(before.size() + 40);  // part of a ranking fits
+        const std::vector<std::string> lines =
+            RunVelmoraPiped(dir_, "memory=0", "\\learn k.txt 2 2 5 2 k.txt\nquit\n");
+        int told = 0;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            told += lines[i] == reason && lines[i + 1] == "# cannot write k.txt";
+        const bool ended = !lines.empty() && lines.back() == "# bye bye";
+        if (told != 1 || !ended) std::fprintf(stderr, "%s", JoinedLines(lines).c_str());
+        return told == 1 && ended ? 0 : 1;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);  // generation 1's ranking told
+    EXPECT_EQ(tourneytest::ReadFile(Path("k.txt")), before);
 }
 
 // A "quit" typed during "\learn" used to get no answer until the learning ended: it is

@@ -170,7 +170,7 @@ TEST_F(VelmoraTourneyTest, QuitDuringPlayAbortsTheGames) {
         EXPECT_EQ(r[1], "game aborted");
         const std::string pgn = tourneytest::ReadFile(r[4]);
         EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos);
-        EXPECT_EQ(pgn.substr(pgn.size() - 2), " *");
+        EXPECT_EQ(pgn.substr(pgn.size() - 4), " *\r\n");  // the last line ended
         if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(r[4]);
     }
 }

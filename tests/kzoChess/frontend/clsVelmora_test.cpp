@@ -320,6 +320,29 @@ TEST_F(clsVelmora, UndoAndRemoveAfterMovesOnTheBoard) {
     ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
 }
 
+// A move "\moves" could not play was passed over untold, and the moves after it were played
+// from a position they were not written for. It is told with its text, and ends the list.
+TEST_F(clsVelmora, MovesTellsAMoveItCannotPlayAndStopsThere) {
+    const std::string script =
+        "new\nforce\n\\moves e2e4 zz9 e7e5\n\\moves e7e6 e7e5 d2d4\n\\moves  \t\n\\\nquit\n";
+    const std::vector<std::string> afterE4 = {"rnbqkbnr", "pppppppp", "........", "........",
+                                              "....P...", "........", "PPPP.PPP", "RNBQKBNR"};
+    const std::vector<std::string> afterE6 = {"rnbqkbnr", "pppp.ppp", "....p...", "........",
+                                              "....P...", "........", "PPPP.PPP", "RNBQKBNR"};
+    const std::string afterE6Fen =
+        FenLine("white", "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");
+    std::vector<std::string> expected = {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"};
+    expected = Join(expected, Board(afterE4, FenLine("black",
+                                                     "rnbqkbnr/pppppppp/8/8/4P3/8/"
+                                                     "PPPP1PPP/RNBQKBNR b KQkq e3")));
+    expected = Join(expected, {"# illegal move: zz9"});
+    expected = Join(expected, Board(afterE6, afterE6Fen));
+    expected = Join(expected, {"# illegal move: e7e5"});
+    expected = Join(expected, Board(afterE6, afterE6Fen));  // no move: the board once
+    expected = Join(expected, Board(afterE6, afterE6Fen));  // "\"
+    ExpectTranscript(RunVelmora(dir_, "memory=0", script), Join(expected, kLastLines));
+}
+
 // The same for a move of the engine, whose search starts from the board "\moves" left:
 // "undo" goes back to that board.
 TEST_F(clsVelmora, UndoOfAnEngineMoveAfterMovesOnTheBoard) {
@@ -751,9 +774,9 @@ TEST_F(clsVelmora, RefusesMoveTextsThatAreNotExactlyAMove) {
     }
     // Accepted: coordinates after leading blanks, algebraic text, a move with one trailing CR;
     // \moves refuses the joined word that "e2e4:e7e5" becomes.
-    script += "   e2e4\nusermove Nf6\nusermove Bc4\nusermove e7e5\r\n\\moves e2e4:e7e5\nquit\n";
+    script += "   e2e4\nusermove Nf6\nusermove Bc4\nusermove e7e5\r\n\\moves e2e4:e7e5\n\\\nquit\n";
     expected = Join(expected, {"# I'm not thinking", "# I'm not thinking", "# I'm not thinking",
-                               "# I'm not thinking"});
+                               "# I'm not thinking", "# illegal move: e2e4e7e5"});
     expected = Join(expected, Board({"rnbqkb.r", "pppp.ppp", ".....n..", "....p...", "..B.P...",
                                      "........", "PPPP.PPP", "RNBQK.NR"},
                                     FenLine("white",

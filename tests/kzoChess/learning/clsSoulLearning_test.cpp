@@ -721,6 +721,33 @@ TEST_F(SoulLearningTest, AFailedAppendLeavesTheResultsResumable) {
     }
 }
 
+// A results file whose last line had no line end (an editor's, a cut append's) got the first
+// ranking appended glued onto that line, and the next resume refused the file. Each ranking
+// stands on lines of its own: the file resumes, and every line is a soul line.
+TEST_F(SoulLearningTest, ARankingStartsOnALineOfItsOwn) {
+    WriteOpenings();
+    const std::string results = Path("results.txt");
+    EXPECT_EQ(learning_->Learn(results.c_str(), 1, 2, 5, 0, ""), 0);
+    std::string text = Read("results.txt");
+    ASSERT_GT(text.size(), 2u);
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+    Write("results.txt", text.substr(0, text.size() - 2));
+
+    EXPECT_EQ(learning_->Learn(results.c_str(), 2, 2, 5, 0, results.c_str()), 0);
+    const std::size_t told = capture_.text().size();
+    EXPECT_EQ(learning_->Learn(results.c_str(), 3, 2, 5, 0, results.c_str()), 0);
+    EXPECT_EQ(
+        Count(Lines(capture_.text().substr(told)), "#---------------------------- GENERATION 2"),
+        1);
+    const std::vector<std::string> lines = tourneytest::FileLines(results);
+    ASSERT_EQ(lines.size(), 6u);  // the rankings of generations 0, 1 and 2
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Fields(lines[i]);
+        ASSERT_EQ(f.size(), 21u) << lines[i];
+        EXPECT_EQ(f[0], std::to_string(i / 2));
+    }
+}
+
 // A results file that could not be written was told without the reason. The failing call's
 // reason comes first: before any game when the file cannot be opened, after the generation when
 // its ranking cannot be appended.

@@ -52,6 +52,11 @@ TEST(clsEmbeddedEngine, AnswersPingsAndRefusesIllegalMoves) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "B\t<---\tpong 7");
     EXPECT_EQ(log.back(), "B\t<---\tIllegal move: e2e5");
+
+    // Its words stand apart by any gap, as velmora's own commands do.
+    player.PushCommand("ping \t 8");
+    EXPECT_TRUE(player.PopResponse().IsEmpty());
+    EXPECT_EQ(enginetest::LogLines(game).back(), "B\t<---\tpong 8");
 }
 
 TEST(clsEmbeddedEngine, MovesWithinItsBudgetAndStopsOnForce) {

@@ -72,13 +72,15 @@ using TourneyGameFiles = TempFolderTest;
 
 // The game's log and PGN file used to be emptied before they were written: a write that
 // failed left them cut short. Each is appended to whole or not at all, so what an earlier run
-// wrote there stays; the PGN text follows the games before it after a blank line.
+// wrote there stays; the PGN text follows the games before it after a blank line. A last line
+// without a line end (an editor's, a cut append's) used to get the first appended line glued
+// to it: what is appended stands on lines of its own, and the game ends its last line.
 TEST_F(TourneyGameFiles, SaveLogAppendsToEachFileWholeOrNotAtAll) {
     const CoutCapture capture;  // the arbiter engine names its soul; failures are told
     clsTourneyGame game(1, {}, nullptr, nullptr, Path("g.pgn").c_str());
     game.PushLog(2, "a line");
     game.SetTag("Event", "e");
-    Write("g.log", "old log\r\n");
+    Write("g.log", "old log");
     Write("g.pgn", "old pgn");
     ForkedChild child([&] {
         ForkedChild::LimitFileSize(1);  // neither new file fits
@@ -87,20 +89,31 @@ TEST_F(TourneyGameFiles, SaveLogAppendsToEachFileWholeOrNotAtAll) {
     });
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0);
-    EXPECT_EQ(Read("g.log"), "old log\r\n");
+    EXPECT_EQ(Read("g.log"), "old log");
     EXPECT_EQ(Read("g.pgn"), "old pgn");
     EXPECT_EQ(Names(), (std::set<std::string>{"g.log", "g.pgn"}));
 
+    const std::string pgn = std::string(game.GetPGN().c_str()) + "\r\n";
     game.SaveLog();
     EXPECT_EQ(Read("g.log"), "old log\r\n-\ta line\r\n");
-    EXPECT_EQ(Read("g.pgn"), "old pgn\r\n\r\n" + std::string(game.GetPGN().c_str()));
+    EXPECT_EQ(Read("g.pgn"), "old pgn\r\n\r\n" + pgn);
+    game.SaveLog();  // the next game a blank line after it
+    EXPECT_EQ(Read("g.pgn"), "old pgn\r\n\r\n" + pgn + "\r\n" + pgn);
 
-    // Into files of its own the texts go as they are.
+    // Into files of its own the texts go as they are; files a failed append made go again.
     std::filesystem::remove(Path("g.log"));
     std::filesystem::remove(Path("g.pgn"));
+    ForkedChild failing([&] {
+        ForkedChild::LimitFileSize(1);
+        game.SaveLog();
+        return 0;
+    });
+    ASSERT_TRUE(failing.Started());
+    EXPECT_EQ(failing.Wait(), 0);
+    EXPECT_EQ(Names(), std::set<std::string>{});
     game.SaveLog();
     EXPECT_EQ(Read("g.log"), "-\ta line\r\n");
-    EXPECT_EQ(Read("g.pgn"), std::string(game.GetPGN().c_str()));
+    EXPECT_EQ(Read("g.pgn"), pgn);
 }
 
 // A game's log or PGN file that could not be written was told without the reason: the failing
@@ -370,11 +383,11 @@ TEST_F(ScriptedGamesTest, PlaysJudgesAndWritesGames) {
         for (const std::string& line : games[i].logLines)
             EXPECT_TRUE(tourneytest::HasLine(log, line)) << line;
 
-        // The files: the log as kept, the PGN with its tags and the movetext.
+        // The files: the log as kept, the PGN with its tags and the movetext, its line ended.
         const std::string id = std::to_string(i);
         EXPECT_EQ(tourneytest::FileLines(dir_ / ("game" + id + ".log")), log);
         const std::string pgn = tourneytest::ReadFile(dir_ / ("game" + id + ".pgn"));
-        EXPECT_EQ(pgn, std::string(game.GetPGN().c_str()));
+        EXPECT_EQ(pgn, std::string(game.GetPGN().c_str()) + "\r\n");
         EXPECT_NE(pgn.find("[Result \"" + std::string(game.GetResultString().c_str()) + "\"]"),
                   std::string::npos);
         if (tourneytest::HavePgnExtract())
@@ -574,7 +587,9 @@ TEST_F(ScriptedGamesTest, PlayersThatDoNotFinishTheirHandshakeDoNotPlay) {
 
 // A draw an engine claims has its reason, as every other ending has: the engine's comment, or
 // "draw claimed" without one. It used to be empty, in the PGN tag and the tournament's result
-// line alike.
+// line alike. A comment without a blank before its brace kept the closing brace and lost its
+// first word ("repetitions}"); one with double quotes or backslashes made a PGN file that
+// other programs refuse: the tag escapes them as PGN does.
 TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
     struct Claim {
         const char* line;
@@ -587,8 +602,13 @@ TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
         {"1/2-1/2 {}", "draw claimed"},
         {"1/2-1/2 agreed", "agreed"},
         {"1/2-1/2 {two\\tfields}", "two fields"},  // a TAB would split the log's fields
+        {"1/2-1/2{3 repetitions}", "3 repetitions"},
+        {"1/2-1/2\\t{3 repetitions}", "3 repetitions"},
+        {"1/2-1/2 {he said \"no\" \\\\ ok}", "he said \"no\" \\ ok"},
+        {"1/2-1/2 {]\"[Event \"x\"]}", "]\"[Event \"x\"]"},
     };
-    const std::string white = tourneytest::WriteReplayScript(dir_, "white", {"move e2e4"});
+    // White's move between TABs: an answer's words stand apart by any gap.
+    const std::string white = tourneytest::WriteReplayScript(dir_, "white", {"move\\te2e4\\t"});
     std::vector<std::unique_ptr<clsPlayer>> players;
     std::vector<std::unique_ptr<clsTourneyGame>> threads;
     for (const Claim& claim : claims) {
@@ -608,10 +628,13 @@ TEST_F(ScriptedGamesTest, ADrawClaimGivesTheEnginesWordsAsItsReason) {
         const clsTourneyGame& game = *threads[i];
         EXPECT_EQ(game.GetResultFlags(), 0x200u);
         EXPECT_STREQ(game.GetReasonString().c_str(), claims[i].reason);
-        const std::string pgn =
-            tourneytest::ReadFile(dir_ / ("claim" + std::to_string(i) + ".pgn"));
-        EXPECT_NE(pgn.find("[Reason \"" + std::string(claims[i].reason) + "\"]"), std::string::npos)
-            << pgn;
+        const std::filesystem::path file = dir_ / ("claim" + std::to_string(i) + ".pgn");
+        std::string escaped;
+        for (const char c : std::string(claims[i].reason))
+            escaped += c == '"' || c == '\\' ? std::string{'\\', c} : std::string(1, c);
+        const std::string pgn = tourneytest::ReadFile(file);
+        EXPECT_NE(pgn.find("[Reason \"" + escaped + "\"]"), std::string::npos) << pgn;
+        if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(file);
     }
 }
 

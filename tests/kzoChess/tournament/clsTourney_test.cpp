@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "dorvbase/io/clsFile.h"
+#include "kzoChess/book/clsGame.h"
+#include "kzoChess/engine/clsEngine.h"
 #include "kzoChess/tournament/clsPlayer.h"
 #include "kzoChess/tournament/clsTourney.h"
 #include "support/CoutCapture.h"
@@ -471,6 +473,54 @@ TEST_F(TourneyTest, LogIsAppendedWholeOrNotAtAll) {
     EXPECT_NE(after.find("\ta line that does not fit\r\n", before.size()), std::string::npos);
 }
 
+// A tournament log whose last line had no line end (an editor's, a cut append's) got the run's
+// first line glued to it: the run's lines stand on lines of their own.
+TEST_F(TourneyTest, ARunsLogLinesStandOnLinesOfTheirOwn) {
+    std::filesystem::create_directories(Path("logs"));
+    Write("logs/own.log", "a note");
+    Run("<tourney name=\"own\"><options><rounds>0</rounds><logfolder>" + Path("logs") +
+        "</logfolder></options><engines>" + Engine("a") + "</engines></tourney>");
+    const std::vector<std::string> lines = tourneytest::FileLines(Path("logs/own.log"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "a note");
+    const std::regex logLine("([0-9]+\t){4}[WB-]\t.*");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], logLine)) << "line " << i << ": " << lines[i];
+}
+
+// A tournament's or an engine's name holding a double quote or a backslash made game files that
+// other programs refuse (pgn-extract: "Missing tag for ..."): the tags escape them as PGN does,
+// and the program's own reader of games reads the names back. (A backslash in the tournament's
+// name is a folder separator of its files' names.)
+TEST_F(TourneyTest, NamesWithQuotesKeepTheGameFilesReadable) {
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    const std::string white = "fairy\"max\" \\1";
+    const std::string black = "]\"[Event \"x\"]\\";
+    const auto xml = [](const std::string& text) {
+        std::string escaped;
+        for (const char c : text) escaped += c == '"' ? std::string("&quot;") : std::string(1, c);
+        return escaped;
+    };
+    Run("<tourney name=\"q&quot;t\"><options><logfolder>" + Path("logs") +
+        "</logfolder></options><engines>" + Engine(xml(white), "true", resigns) +
+        Engine(xml(black), "true", resigns) + "</engines></tourney>");
+    for (const char* number : {"1", "2"}) {
+        SCOPED_TRACE(number);
+        const std::string file = Path("logs") + "/q\"t.T1.R1.G" + number + ".pgn";
+        const std::string text = tourneytest::ReadFile(file);
+        ASSERT_FALSE(text.empty()) << file;
+        kzoChess::clsGame game;
+        auto engine = std::make_unique<kzoChess::clsEngine>();
+        EXPECT_TRUE(game.SetGame(clsString(text.c_str()), engine.get(), nullptr, 0, 0));
+        const dorvbase::clsStrings& tags = game.GetTags();
+        EXPECT_EQ(std::string(tags.GetString("Event").c_str()), "q\"t");
+        EXPECT_EQ(std::set<std::string>(
+                      {tags.GetString("White").c_str(), tags.GetString("Black").c_str()}),
+                  std::set<std::string>({white, black}));
+        if (tourneytest::HavePgnExtract()) tourneytest::ExpectPgnExtractReads(file);
+    }
+}
+
 TEST_F(TourneyTest, GameKeysOfFourPlayers) {
     struct Case {
         const char* type;
@@ -900,6 +950,20 @@ TEST_F(TourneyTest, AFailedSoulAppendLeavesTheSoulFileWhole) {
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(tourneytest::ReadFile(Path("soul.txt")), before);
+}
+
+// A soul file whose last line had no line end (an editor's) got the first learner's values
+// glued onto that line, so the engine that loads the file's last line would play with another
+// soul (its sixteenth weight 0). Each learner's values stand on a line of their own.
+TEST_F(TourneyTest, EachLearnersValuesStandOnALineOfTheirOwn) {
+    Write("soul.txt", "Mine=1 2 3");
+    Run(kNoRoundLearning);
+    const std::vector<std::string> lines = tourneytest::FileLines(Path("soul.txt"));
+    ASSERT_EQ(lines.size(), 501u);  // 100 generations of 5 learners after the line there
+    EXPECT_EQ(lines[0], "Mine=1 2 3");
+    const std::regex values("[0-9]+=(-?[0-9]+\t){15}-?[0-9]+\t?");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], values)) << "line " << i << ": " << lines[i];
 }
 
 // A tournament log that could not be written was told without the reason: the failing call's
