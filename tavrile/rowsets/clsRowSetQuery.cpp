@@ -301,6 +301,27 @@ bool IsVariableName(const clsString& name) {
     return true;
 }
 
+// Where a value stands glued to the quoted text before it outside braces ('p'q, 'p'"q",
+// 'p'{q}: the formula would read 'p' and pass over the rest); -1 when nowhere. A doubled quote
+// stays inside its text.
+int GluedToQuotedText(const clsString& text) {
+    for (int i = 0; i < text.Length();) {
+        const int end = ProtectedEnd(text, i);
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        const char open = text[i];
+        if (open != '{' && end < text.Length()) {
+            const char next = text[end];
+            if (IsNameByte(next) || next == '{' || ((next == '\'' || next == '"') && next != open))
+                return end;
+        }
+        i = end;
+    }
+    return -1;
+}
+
 }  // namespace
 
 clsString clsRowSet::CaughtText() {
@@ -580,6 +601,8 @@ int clsRowSet::Update(const clsStrings& clauses) {
                     return Refuse(written + ": " + name + " is no field of " + table);
                 name = name.xMid(prefix.Length());
             }
+            if (const int glued = GluedToQuotedText(expression); glued >= 0)
+                return Refuse(written + ": a word left over: " + expression.xMid(glued));
             if (expression.GetFirst() == '{' && expression.GetLast() == '}' &&
                 ProtectedEnd(expression, 0) == expression.Length())
                 expression = expression.xMid(1, expression.Length() - 2);

@@ -1127,8 +1127,9 @@ private:
         return kRandomTables[Pick(static_cast<int>(std::size(kRandomTables)))];
     }
 
-    // A second quoted text put right after a quoted one ('a' 'b', 'a' "b"): a word left over
-    // after a value, which ours must refuse. False when the statement holds no quoted text.
+    // A second quoted text put right after a quoted one ('a' 'b', 'a' "b") or a word glued to
+    // it ('a'b): a word left over after a value, which ours must refuse. False when the
+    // statement holds no quoted text.
     bool GlueQuotes(Tokens& tokens) {
         std::vector<std::size_t> quoted;
         for (std::size_t i = 0; i < tokens.size(); ++i)
@@ -1136,8 +1137,14 @@ private:
         if (quoted.empty()) return false;
         const std::size_t at =
             quoted[static_cast<std::size_t>(Pick(static_cast<int>(quoted.size())))];
-        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                      Word(Pick(2) ? "'b'" : "\"b\""));
+        static const char* const kGlued[] = {"'b'", "\"b\"", "b", "\xC3\xA9", "_b"};
+        const char* glued = kGlued[Pick(static_cast<int>(std::size(kGlued)))];
+        if (*glued == '\'' || *glued == '"') {
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at) + 1, Word(glued));
+        } else {
+            tokens[at].ours += glued;
+            tokens[at].sql += glued;
+        }
         return true;
     }
 
@@ -1717,6 +1724,50 @@ TEST(clsSqlRowSet, KeywordsInsideNamesAreNames) {
     }
 }
 
+// The cleaning kept a blank only between two letters or digits, so a name opening with "_" or a
+// byte from 0x80 was glued to the keyword before it: update T set X='z' where _u=1 became the
+// assignment X='z'where_u=1 and wrote 0 into X on every row, untold; the select list, the where,
+// the order by, the set list, the delete's and the insert's table, count(*)as and a join's key
+// were refused or joined no row. Each clause now reads such a name as a name.
+TEST(clsSqlRowSet, NamesOpeningWithUnderscoreOrAHighByteAreNamesInEveryClause) {
+    struct Case {
+        const char* statement;
+        int result;
+        const char* table;  // the table whose rows follow (selected); none: the select's rows
+        Strings rows;
+    };
+    const Case cases[] = {
+        {"update T set X='z' where _u=1", 1, "T", {"1|z|1|3", "2|b|2|2", "3|c|3|1"}},
+        {"update T set X='z' where \xC3\xA9u=2", 1, "T", {"1|a|1|3", "2|z|2|2", "3|c|3|1"}},
+        {"update T set _u=7,\xC3\xA9u=8 where Id=3", 1, "T", {"1|a|1|3", "2|b|2|2", "3|c|7|8"}},
+        {"update T set X='q' where _u=1 or \xC3\xA9u=1", 2, "T", {"1|q|1|3", "2|b|2|2", "3|q|3|1"}},
+        {"select _u,\xC3\xA9u from T where _u>1 order by _u desc", 2, nullptr, {"3|1", "2|2"}},
+        {"select Id,\xC3\xA9u from T order by \xC3\xA9u", 3, nullptr, {"3|1", "2|2", "1|3"}},
+        {"select count(*) as _u from T where Id<3", 2, nullptr, {"1", "2"}},
+        {"delete from _t where _k=2", 0, "_t", {"2|3|1"}},
+        {"delete from _t where \xC3\xA9k=1", 0, "_t", {"1|2|3"}},
+        {"insert into _t(Id,_k,\xC3\xA9k)values(5,6,7)", 1, "_t", {"1|2|3", "2|3|1", "5|6|7"}},
+        {"select T.Id,_t.Id from T inner join _t on T.Id=_t._k", 2, nullptr, {"2|1", "3|2"}},
+        {"select T.Id,_t.Id from T left join _t on T._u=_t.\xC3\xA9k",
+         3,
+         nullptr,
+         {"1|2", "2|0", "3|1"}},
+        {"select _t.Id,T.X from _t inner join T on _t._k=T.\xC3\xA9u", 2, nullptr, {"1|b", "2|a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        queries::Archive db;
+        db.Table("T", "Id(L),X(T),_u(L),\xC3\xA9u(L)", "Id,X,_u,\xC3\xA9u",
+                 {"1,'a',1,3", "2,'b',2,2", "3,'c',3,1"});
+        db.Table("_t", "Id(L),_k(L),\xC3\xA9k(L)", "Id,_k,\xC3\xA9k", {"1,2,3", "2,3,1"});
+        db.archive.TellError("");
+        ASSERT_EQ(db.Run(c.statement), c.result) << db.archive.GetLastError();
+        EXPECT_EQ(db.archive.GetLastError(), "");
+        if (c.table) db.Run(("select * from " + std::string(c.table)).c_str());
+        EXPECT_EQ(Lines(*db.result), c.rows);
+    }
+}
+
 // An insert naming a field the table lacks, or giving more values than fields, added a row and
 // returned 1 with the last error untouched: the value was lost or went nowhere. Such an insert
 // is now refused before the row is made, and told; fewer values than fields leave the rest
@@ -1826,7 +1877,9 @@ TEST(clsSqlRowSet, AnInsertRefusesWhatItsCellsCannotTake) {
 // Two quoted texts side by side were cleaned into one text holding a quote ('a' 'b' read as
 // 'a''b'): a delete deleted the row a'b, an insert and an update wrote p'q. The blank between
 // them now stays, and the second text, a word left over after a value, refuses the statement
-// with either quote; a quote doubled inside one text is that quote as before.
+// with either quote; a quote doubled inside one text is that quote as before. A set list passed
+// over a word glued to a quoted text (set X='p' q wrote p into every row), as the formula reads
+// it; it is refused there too, as the where and the insert refuse it.
 TEST(clsSqlRowSet, TwoQuotedTextsSideBySideAreRefused) {
     const char* const statements[] = {
         "delete from T where X='a' 'b'",
@@ -1839,6 +1892,16 @@ TEST(clsSqlRowSet, TwoQuotedTextsSideBySideAreRefused) {
         "update T set X='p' 'q' where Id=1",
         "update T set X=\"p\" \"q\"",
         "update T set X='p' \"q\",Id=3",
+        "delete from T where X='a'b",
+        "delete from T where X='a' b",
+        "insert into T(Id,X)values(9,'p'q)",
+        "update T set X='p'q",
+        "update T set X='p' q where Id=1",
+        "update T set X='p'1",
+        "update T set X=\"p\"'q'",
+        "update T set X='p'{1}",
+        "update T set X='p'.5,Id=3",
+        "update T set X=IF(Id=1,'a'b,'c')",
     };
     const Strings rows{"1|a'b", "2|a\"b"};
     for (const char* statement : statements) {
@@ -1855,6 +1918,10 @@ TEST(clsSqlRowSet, TwoQuotedTextsSideBySideAreRefused) {
     db.Table("T", "Id(L),X(T)", "Id,X", {"1,'a''b'", "2,'a\"b'"});
     EXPECT_EQ(db.Run("delete from T where X='a''b' or X=\"a\"\"b\""), 0);
     EXPECT_EQ(db.Run("select * from T"), 0);
+    db.Table("U", "Id(L),X(T)", "Id,X", {"1,'a'", "2,'b'"});
+    EXPECT_EQ(db.Run("update U set X='p''q' where Id=1"), 1);
+    EXPECT_EQ(db.Run("update U set X=\"p\"\"q\" where Id=2"), 1);
+    EXPECT_EQ(Lines(db.Table("U")), (Strings{"1|p'q", "2|p\"q"}));
 }
 
 // An item of a set list without "=" was passed over: update T set X='q',2 wrote X and returned
