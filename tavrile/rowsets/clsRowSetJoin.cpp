@@ -1111,6 +1111,8 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
         clauses.AddString(clsString("select "), selectList.Replace(prefix, clsString::sEmpty),
                           false, false);
         clauses.AddString(clsString("from "), table, false, false);
+        // A table passed through to its database is sent the statement as text.
+        joined.query_ = "select " + clauses.GetString(0) + " from " + table + " order by " + order;
         const clsVariableLevel level(archive_->GetCurrentUser());
         if (joined.Select(clauses, false, false) < 0) {
             Clear();
