@@ -29,6 +29,10 @@ int WordsLength(const char* keyword) {
     return length > 0 && keyword[length - 1] == ' ' ? length - 1 : length;
 }
 
+bool IsQuote(char c) {
+    return c == '\'' || c == '"';
+}
+
 // The first byte at or after i that is no blank.
 int SkipBlanks(const clsString& text, int i) {
     while (i < text.Length() && text[i] == ' ') ++i;
@@ -37,9 +41,13 @@ int SkipBlanks(const clsString& text, int i) {
 
 }  // namespace
 
-bool IsNameByte(char c) {
-    return dorvbase::IsAsciiAlnum(c) || c == '_' || c == '@' || c == '$' || c == '.' ||
+bool IsNameStart(char c) {
+    return dorvbase::IsAsciiAlpha(c) || c == '_' || c == '@' ||
            static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool IsNameByte(char c) {
+    return IsNameStart(c) || dorvbase::IsAsciiDigit(c) || c == '$' || c == '.';
 }
 
 int ProtectedEnd(const clsString& text, int i) {
@@ -174,9 +182,10 @@ clsString CleanStatement(const clsString& statement) {
             out.AddChar(c);
             continue;
         }
-        // Of a run of blanks only the last can stand between two letters or digits.
+        // Of a run of blanks only the last can part two names or two quoted texts.
         const char last = out.Length() > 0 ? out[out.Length() - 1] : 0;
-        if (dorvbase::IsAsciiAlnum(last) && i < n && dorvbase::IsAsciiAlnum(statement[i]))
+        const char next = i < n ? statement[i] : 0;
+        if ((IsNameByte(last) && IsNameByte(next)) || (IsQuote(last) && IsQuote(next)))
             out.AddChar(' ');
     }
     return out;

@@ -14,8 +14,12 @@ inline constexpr const char* kSelectKeywords[] = {"select ", "from ", "where ", 
                                                   "having "};
 inline constexpr const char* kUpdateKeywords[] = {"update ", "set ", "order by ", "where "};
 
-// Whether c may stand in a name: a letter, a digit, "_", "@", "$", "." or a byte from 0x80.
-// A keyword is a word of its own only where no such byte touches it.
+// Whether a name (of a table, a field, a variable) may open with c: a letter, "_", "@" or a
+// byte from 0x80. The where reads a token that opens so as a field.
+bool IsNameStart(char c);
+// Whether c may stand in a name: a byte a name may open with, a digit, "$" or ".". A keyword
+// is a word of its own only where no such byte touches it, and the cleaning keeps a blank
+// between two of them.
 bool IsNameByte(char c);
 
 // The end of the section that opens at text[i] and passes the cleaning unchanged: a text in
@@ -45,10 +49,11 @@ bool IsQuotedText(const dorvbase::clsString& text);
 bool KeywordAt(const dorvbase::clsString& text, int i, const char* keyword);
 
 // statement cleaned for splitting: outside protected sections a TAB, CR or LF reads as a
-// blank, and a run of blanks stays, as one blank, only between two letters or digits; so the
-// ends are trimmed and a cleaned statement cleans to itself. "select a, b from T where x = 1"
-// becomes "select a,b from T where x=1", "where Qty\n>1" becomes "where Qty>1", while 'a  b',
-// "a  b" and {T.L and -1} keep their blanks.
+// blank, and a run of blanks stays, as one blank, only between two name bytes (IsNameByte) or
+// two quoted texts, where taking it out would join two words into one; so the ends are trimmed
+// and a cleaned statement cleans to itself. "select a, b from T where x = 1" becomes
+// "select a,b from T where x=1", "where Qty\n>1" becomes "where Qty>1", while "where _u=1",
+// "'a' 'b'", 'a  b', "a  b" and {T.L and -1} keep their blanks.
 dorvbase::clsString CleanStatement(const dorvbase::clsString& statement);
 
 // Adds to out, as clsStrings::AddText adds parts in ssOnlyValue mode, the parts of text between

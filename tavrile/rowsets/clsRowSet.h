@@ -436,8 +436,9 @@ public:
     bool AddFiltered(const dorvbase::clsString& where, bool deleteMode, bool firstOnly,
                      bool inPlace);
     // Sort-merge join of table's rows (its select of selectList) to this row set on the
-    // paired key fields, "," separated. The row count; -1 or 0 on failure (this row set is
-    // then empty).
+    // paired key fields, "," separated, read by their names (no statement is built of them).
+    // The row count; -1 on failure, told (this row set is then empty), or 0 rows when a key
+    // names no column of one side.
     int Join(jType type, const dorvbase::clsString& selectList,
              const dorvbase::clsString& leftFields, const dorvbase::clsString& rightFields,
              const dorvbase::clsString& table);
@@ -608,6 +609,8 @@ public:
 protected:
     // Tells why as the archive's last error and returns -1: each failure of a statement tells.
     int Refuse(const dorvbase::clsString& why) const;
+    // What the exception being handled says; called inside a catch.
+    static dorvbase::clsString CaughtText();
     // The row at a slot (kCurrentRow resolved), or null.
     clsRow* Row(int row) const;
     // Makes source the row set this view shows (null: none), registered with it.

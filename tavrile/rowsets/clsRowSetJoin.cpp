@@ -37,6 +37,7 @@
 #include "tavrile/fields/clsTFormulaField.h"
 #include "tavrile/formula/clsOperando.h"
 #include "tavrile/formula/clsValueHold.h"
+#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/rowsets/ArrayOrder.h"
 #include "tavrile/rowsets/QueryClauses.h"
 #include "tavrile/rowsets/clsRowSet.h"
@@ -982,10 +983,10 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
     tableInfo_.AddPrefix(table + ".");
     // 4. Each join, then where and order by over the joined rows.
     for (const JoinStep& step : steps) {
+        // A step that fails has told why.
         if (Join(step.type, "*", step.lefts, step.rights, step.table) < 0) {
             Clear();
-            return Refuse("join " + step.table + " on " + step.condition +
-                          ": the rows could not be joined");
+            return -1;
         }
     }
     if (!AddFiltered(where, false, firstOnly, true)) {
@@ -1079,37 +1080,56 @@ void clsRowSet::KeepColumns(const std::vector<int>& columns, const std::vector<i
 
 int clsRowSet::Join(jType type, const clsString& selectList, const clsString& leftFields,
                     const clsString& rightFields, const clsString& table) {
-    // The key lists, this row set in key order, the joined table's rows in key order.
+    // The key lists, this row set in key order, the joined table's rows in key order: its
+    // select and its sort read from the names as they are, built into no statement text, so
+    // that a key may be named as a keyword is (B.Where).
     // Each formula key is read for the sorts of both sides and again for the merge.
     const clsValueHold held(archive_->GetCurrentUser());
     clsCStrings lefts;
     clsCStrings rights;
     const clsString prefix = table + ".";
-    int handle = -1;
+    clsRowSet joined(archive_, nullptr);
     try {
         lefts.SetText(leftFields, ',', true);
         rights.SetText(rightFields, ',', true);
-        if (lefts.Count() != rights.Count() || !Sort(leftFields)) {
+        if (lefts.Count() != rights.Count()) {
             Clear();
-            return -1;
+            return Refuse("join " + table + ": " + leftFields + " and " + rightFields +
+                          " do not pair");
         }
-        handle = archive_->SqlQuery("select " + selectList.Replace(prefix, clsString::sEmpty) +
-                                        " from " + table + " order by " +
-                                        rightFields.Replace(prefix, clsString::sEmpty),
-                                    clsString::sEmpty, false);
+        if (!Sort(leftFields)) {
+            Clear();
+            return Refuse("join " + table + ": " + leftFields + " names no column joined");
+        }
+        clsString order;
+        for (int k = 0; k < rights.Count(); ++k)
+            order.Append(rights[k]->Is(prefix, dorvbase::scStartsWith)
+                             ? rights[k]->xMid(prefix.Length())
+                             : *rights[k],
+                         ",");
+        dorvbase::clsStrings clauses;
+        clauses.AddString(clsString("select "), selectList.Replace(prefix, clsString::sEmpty),
+                          false, false);
+        clauses.AddString(clsString("from "), table, false, false);
+        // A table passed through to its database is sent the statement as text.
+        joined.query_ = "select " + clauses.GetString(0) + " from " + table + " order by " + order;
+        const clsVariableLevel level(archive_->GetCurrentUser());
+        if (joined.Select(clauses, false, false) < 0) {
+            Clear();
+            return Refuse("join " + table + ": " + archive_->GetLastError());
+        }
+        // A right key that the table lacks joins no row: 0, as a key missing below.
+        if (!joined.Sort(order)) {
+            Clear();
+            return 0;
+        }
     } catch (...) {
         Clear();
-        return -1;
+        return Refuse("join " + table + ": " + CaughtText());
     }
 
     try {
-        clsRowSet* right = archive_->GetRowSet(handle);
-        if (!right) {
-            Clear();
-            archive_->SqlClose(handle);
-            First();
-            return 0;
-        }
+        clsRowSet* right = &joined;
         // The joined table's columns get its prefix.
         right->tableInfo_.AddPrefix(prefix);
         // A formula key of this row set's own rows (a join result joined again) computes its
@@ -1149,7 +1169,6 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             const int r = right->GetLocalFieldColumn(*rights[k]);
             if (l < 0 || r < 0) {
                 Clear();
-                archive_->SqlClose(handle);
                 return 0;
             }
             keys.emplace_back(l, r);
@@ -1234,13 +1253,12 @@ int clsRowSet::Join(jType type, const clsString& selectList, const clsString& le
             if (r != kNone) theirs.CopyRow(r, *row);
         }
         // The rows set aside go with the list.
-        archive_->SqlClose(handle);
         First();
         return rows_.Count();
     } catch (...) {
+        // A step that fails (memory) leaves no row, and tells.
         Clear();
-        archive_->SqlClose(handle);
-        return 0;
+        return Refuse("join " + table + ": " + CaughtText());
     }
 }
 

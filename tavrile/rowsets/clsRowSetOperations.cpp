@@ -13,6 +13,7 @@
 #include "dorvbase/text/clsNumberText.h"
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/clsRowLetters.h"
+#include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
 #include "tavrile/rowsets/clsRowVariablesGuard.h"
@@ -334,12 +335,23 @@ int clsRowSet::Merge(const clsString& tables) {
 
 int clsRowSet::CreateSum(const clsString& name, const clsString& table, const clsString& sumFields,
                          const clsString& groupFields) {
-    // The source rows, sorted on the group fields.
-    const clsString statement = clsString("select ") + groupFields + "," + sumFields + " from " +
-                                table + " order by " + groupFields;
-    const int handle = archive_->SqlQuery(statement, clsString(), false);
-    const clsRowSet* result = handle >= 0 ? archive_->GetRowSet(handle) : nullptr;
-    if (!result) return rows_.Count();
+    // The source rows, sorted on the group fields: read by the names as they are, built into no
+    // statement text, so that a field may be named as a keyword is (Where).
+    clsRowSet source(archive_, nullptr);
+    try {
+        dorvbase::clsStrings clauses;
+        clauses.AddString(clsString("select "), groupFields + "," + sumFields, false, false);
+        clauses.AddString(clsString("from "), table, false, false);
+        // A table passed through to its database is sent the statement as text.
+        source.query_ =
+            "select " + clauses.GetString(0) + " from " + table + " order by " + groupFields;
+        const clsVariableLevel level(archive_->GetCurrentUser());
+        if (source.Select(clauses, false, false) < 0 || !source.Sort(groupFields))
+            return rows_.Count();
+    } catch (...) {
+        return rows_.Count();
+    }
+    const clsRowSet* result = &source;
     int answer = -1;
     try {
         // The result's columns under the new name.
@@ -379,8 +391,6 @@ int clsRowSet::CreateSum(const clsString& name, const clsString& table, const cl
     } catch (...) {
         answer = -1;
     }
-    // The query closes whatever happened.
-    archive_->SqlClose(handle);
     return answer;
 }
 

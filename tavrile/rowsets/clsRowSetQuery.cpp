@@ -2,7 +2,7 @@
 // The statements of the query language over local tables: select (a view of row references),
 // the where clause compiled once and tested per row by clsRow::TestFields, delete, update and
 // insert, and the test that hands a statement on to a linked ODBC database.
-#include <cctype>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -36,17 +36,17 @@ namespace {
 // Thrown once the archive tells why a statement fails.
 constexpr const char* kTold = "the statement's failure is told";
 
-// What the exception being handled says.
-clsString CaughtText() {
-    try {
-        throw;
-    } catch (const char* why) {
-        return why;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown failure";
-    }
+// Whether text is a number as the library writes one (dorvbase::clsNumberText): what a value
+// without quotes must be where a number is read.
+bool IsNumber(const clsString& text) {
+    return dorvbase::clsNumberText(std::string_view(text.c_str(), text.Length())).IsNumber();
+}
+
+// Whether a cell of letter holds numbers (an integer, a float, money, or an array of them).
+bool TakesNumber(char letter) {
+    const char element = ElementLetter(letter);
+    return element == 'I' || element == 'L' || element == 'U' || element == 'F' || element == 'S' ||
+           element == 'C';
 }
 
 constexpr const char* kWhereSeparators = " =#%<>!/:;^{}|()";
@@ -231,7 +231,7 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
     expect_ = expect_ == Expect::kFirst ? Expect::kOperator : Expect::kConnector;
 
     const char first = token.GetFirst();
-    if (std::isalpha(static_cast<unsigned char>(first)) || first == '_' || first == '@') {
+    if (IsNameStart(first)) {
         const int column = table.GetLocalFieldColumn(token);
         if (column < 0) return Fail("no field ", token);
         operands_.push_back(column);
@@ -256,7 +256,7 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
         hasFormula_ = true;
     } else if (first == '}') {
         return Fail("a brace that does not pair: ", token);
-    } else if (!dorvbase::clsNumberText(std::string_view(text.c_str(), text.Length())).IsNumber()) {
+    } else if (!IsNumber(text)) {
         // Unquoted, a constant is a number.
         return Fail("no field, number, quoted text or braced formula: ", token);
     } else {
@@ -301,7 +301,40 @@ bool IsVariableName(const clsString& name) {
     return true;
 }
 
+// Where a value stands glued to the quoted text before it outside braces ('p'q, 'p'"q",
+// 'p'{q}: the formula would read 'p' and pass over the rest); -1 when nowhere. A doubled quote
+// stays inside its text.
+int GluedToQuotedText(const clsString& text) {
+    for (int i = 0; i < text.Length();) {
+        const int end = ProtectedEnd(text, i);
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        const char open = text[i];
+        if (open != '{' && end < text.Length()) {
+            const char next = text[end];
+            if (IsNameByte(next) || next == '{' || ((next == '\'' || next == '"') && next != open))
+                return end;
+        }
+        i = end;
+    }
+    return -1;
+}
+
 }  // namespace
+
+clsString clsRowSet::CaughtText() {
+    try {
+        throw;
+    } catch (const char* why) {
+        return why;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown failure";
+    }
+}
 
 // ---------------------------------------------------------------- select
 
@@ -559,6 +592,17 @@ int clsRowSet::Update(const clsStrings& clauses) {
             if (!IsVariableName(name) || expression.IsEmpty())
                 return Refuse("set " + expressions + ": " + part + " is no assignment Name=value");
             const clsString written = "set " + name + "=" + expression;
+            // A qualified name names a field of the table, as the bare name does (T.X is X);
+            // only a bare name can be a variable.
+            if (name.FindChar('.') >= 0) {
+                const clsString prefix = table + ".";
+                if (!name.Is(prefix, dorvbase::scStartsWith) ||
+                    found->GetLocalFieldColumn(name.xMid(prefix.Length())) < 0)
+                    return Refuse(written + ": " + name + " is no field of " + table);
+                name = name.xMid(prefix.Length());
+            }
+            if (const int glued = GluedToQuotedText(expression); glued >= 0)
+                return Refuse(written + ": a word left over: " + expression.xMid(glued));
             if (expression.GetFirst() == '{' && expression.GetLast() == '}' &&
                 ProtectedEnd(expression, 0) == expression.Length())
                 expression = expression.xMid(1, expression.Length() - 2);
@@ -647,23 +691,35 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         clsStrings parts;
         SplitOutsideProtected(fieldList, ',', names);
         SplitOutsideProtected(valueList, ',', parts);
+        if (parts.Count() == 0) return Refuse(told + "no values");
         if (parts.Count() > names.Count())
             return Refuse(told + clsString(parts.Count(), 0) + " values for " +
                           clsString(names.Count(), 0) + " fields");
+        // Each field once; a formula column computes its value and takes none.
         constexpr int kIdColumn = -2;
         std::vector<int> columns;
         for (int i = 0; i < names.Count(); ++i) {
             const clsString name = names.GetString(i);
             const int column = name == "DummyROWID" ? kIdColumn : base->GetLocalFieldColumn(name);
             if (column == -1) return Refuse(told + "no field " + name);
+            if (std::find(columns.begin(), columns.end(), column) != columns.end())
+                return Refuse(told + name + " named twice");
+            if (i < parts.Count() && column >= 0 && base->GetFieldTypeByColumn(column) == '=')
+                return Refuse(told + name + " is a formula column and takes no value");
             columns.push_back(column);
         }
-        // A value is NULL, one quoted text or a text without quotes (a number).
+        // A value is NULL, one quoted text or a text without quotes, which a number cell (and
+        // the row's id) must read as its number.
         for (int i = 0; i < parts.Count(); ++i) {
             const clsString value = parts.GetString(i);
             if (value.IsEmpty()) return Refuse(told + "an empty value");
-            if ((value.FindChar('\'') >= 0 || value.FindChar('"') >= 0) && !IsQuotedText(value))
+            if (IsQuotedText(value) || value == "NULL") continue;
+            if (value.FindChar('\'') >= 0 || value.FindChar('"') >= 0)
                 return Refuse(told + "no value: " + value);
+            const int column = columns[static_cast<std::size_t>(i)];
+            if ((column == kIdColumn || TakesNumber(base->GetFieldTypeByColumn(column))) &&
+                !IsNumber(value))
+                return Refuse(told + value + " is no number for " + names.GetString(i));
         }
         // A new row of the base row set, filled field by field.
         clsRow* row = base->NewLocalDataRow();

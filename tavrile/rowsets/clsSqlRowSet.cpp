@@ -2,7 +2,6 @@
 // Normalising a statement and choosing the statement kind by its first letter.
 #include "tavrile/rowsets/clsSqlRowSet.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "tavrile/rowsets/QueryClauses.h"
@@ -13,25 +12,9 @@ using dorvbase::clsString;
 
 namespace {
 
-// The cleaning keeps a blank only between two letters or digits, so "select @0,X" and
-// "where @0='G'" lose the blank before a field named by its "@" alias and the keyword is no
-// longer found. A blank goes back between a letter or digit and an "@" outside quotes and
-// braces.
-void RestoreBlanksBeforeAliases(clsString& text) {
-    for (int i = 0; i < text.Length(); ++i) {
-        const int end = ProtectedEnd(text, i);
-        if (end > i) {
-            i = end - 1;
-            continue;
-        }
-        const unsigned char before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
-        if (text[i] == '@' && std::isalnum(before)) text.Insert(i++, " ");
-    }
-}
-
-// The same cleaning joins "where" or "having" to a condition that opens with a bracket,
-// quote, brace, sign or "!" ("where(Qty>1)"). A blank goes back after such a keyword outside
-// quotes and braces, so that the statement kept reads as written.
+// The cleaning joins "where" or "having" to a condition that opens with a bracket, quote,
+// brace, sign or "!" ("where(Qty>1)"). A blank goes back after such a keyword outside quotes
+// and braces, so that the statement kept reads as written.
 void RestoreBlankAfterConditionKeywords(clsString& text) {
     for (int i = 0; i < text.Length(); ++i) {
         const int end = ProtectedEnd(text, i);
@@ -58,7 +41,6 @@ int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
         text.Insert(7, " ");
         text.Insert(6, " ");
     }
-    RestoreBlanksBeforeAliases(text);
     RestoreBlankAfterConditionKeywords(text);
     // 3. The first letter chooses.
     switch (text.GetFirst() | 0x20) {

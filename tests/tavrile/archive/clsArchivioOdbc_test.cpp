@@ -186,6 +186,33 @@ TEST_F(ArchiveOdbc, SelectFetchesFromTheDatabase) {
               "Items limit 1: a table linked to a database takes nothing after its name");
 }
 
+// A join and the grouped sums read their table by its key names, with no statement built of
+// them; a table passed through to its database still gets the join's statement as text, and a
+// linked one the select of its fields.
+TEST_F(ArchiveOdbc, JoinsAndSumsReadLinkedTables) {
+    clsArchivio archive;
+    AddLink(archive, "ext", "", Options());
+    ASSERT_TRUE(archive.LinkODBC());
+    AddLinkedTable(archive, "ext", false);
+    AddLinkedTable(archive, "ext", true, "Passed");
+    ASSERT_EQ(archive.CreateFromTableInfo(clsTableInfo("L", "Id(L),K(L)", "", "", ""), nullptr), 1);
+    ASSERT_EQ(archive.AddRecord("L", "Id,K", "1,2"), 1);
+    ASSERT_EQ(archive.AddRecord("L", "Id,K", "2,1"), 1);
+    for (const char* table : {"Items", "Passed"}) {
+        SCOPED_TRACE(table);
+        const std::string statement = std::string("select L.Id,") + table + ".Name from L " +
+                                      "inner join " + table + " on L.K=" + table + ".Id";
+        const int joined = archive.SqlQuery(statement.c_str(), "", false);
+        ASSERT_GE(joined, 0) << archive.GetLastError();
+        EXPECT_EQ(Rows(archive, joined), "2|pen;1|ink;");
+        archive.SqlClose(joined);
+    }
+    const int sums = archive.SqlSum("Sums", "Items", "Price", "Name");
+    ASSERT_GE(sums, 0) << archive.GetLastError();
+    EXPECT_EQ(Rows(archive, sums), "ink|3.25;pen|1.5;");
+    archive.SqlClose(sums);
+}
+
 // Cells hold what the database holds: a number cell the number itself (the order of doubles
 // that ten decimals cannot tell apart shows it), a text cell a double's shortest text and an
 // integer's 64 bits, a long text whole. An integer that its cell cannot hold fails the select.

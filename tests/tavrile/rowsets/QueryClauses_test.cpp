@@ -60,6 +60,40 @@ TEST(QueryClauses, CleaningTreatsLineBreaksAsBlanks) {
     }
 }
 
+// The cleaning kept a blank only between two letters or digits, so "where _u=1" became
+// "where_u=1" (an update then wrote its set list's value with "where_u=1" glued to it into every
+// row) and "'a' 'b'" became "'a''b'", one text holding a quote. A blank now stays between two
+// bytes that may stand in a name ("_", "@", "$", ".", a byte from 0x80 as well), and between two
+// quoted texts; elsewhere it goes as before.
+TEST(QueryClauses, CleaningKeepsTheBlankBetweenTwoNamesOrTwoQuotedTexts) {
+    struct Case {
+        const char* statement;
+        const char* cleaned;
+    };
+    const Case cases[] = {
+        {"update T set X='z' where _u=1", "update T set X='z'where _u=1"},
+        {"select _u from _t order by _u", "select _u from _t order by _u"},
+        {"insert into _t (Id) values (5)", "insert into _t(Id)values(5)"},
+        {"select \xC3\x9Cnit from \xC3\x89t\xC3\xA9 where \xC3\x9Cnit = 1",
+         "select \xC3\x9Cnit from \xC3\x89t\xC3\xA9 where \xC3\x9Cnit=1"},
+        {"x\xC3\xA9 \xC3\xA9x", "x\xC3\xA9 \xC3\xA9x"},
+        {"where @0 = 1 or $x = 2", "where @0=1 or $x=2"},
+        {"where X = 1 .5", "where X=1 .5"},
+        {"where X = 'a' 'b'", "where X='a' 'b'"},
+        {"where X = 'a'  \"b\"", "where X='a' \"b\""},
+        {"values(\"a\"\n'b')", "values(\"a\" 'b')"},
+        {"where X = 'a''b'", "where X='a''b'"},
+        {"where X = 'a' or Y = 1 'b'", "where X='a'or Y=1'b'"},
+        {"where ( _u = 1 ) and {x} = 2", "where(_u=1)and{x}=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const dorvbase::clsString cleaned = tavrile::CleanStatement(c.statement);
+        EXPECT_EQ(std::string(cleaned.c_str()), c.cleaned);
+        EXPECT_EQ(std::string(tavrile::CleanStatement(cleaned).c_str()), c.cleaned);
+    }
+}
+
 // The reader every statement calls: clauses at whole-word keywords outside quotes, braces and
 // brackets, in their order, each once and none empty, and every quote, brace and bracket
 // paired (inside braces only quotes and braces count: the formula's brackets are its own).

@@ -110,6 +110,41 @@ TEST(clsRowSetJoin, JoinCalledDirectly) {
     EXPECT_EQ(db.archive.SqlQuery("", "", false), tavrile::clsArchivio::kSystemTableCount + 2);
 }
 
+// A join read the joined table through a statement it built of the key names ("select * from B
+// order by Where"), which the keyword in the name refused: on B.Where or B.Having it gave no row
+// and success, with the last error set by that inner statement. The keys are now read by their
+// names; a step of the join that fails refuses it, told.
+TEST(clsRowSetJoin, KeysNamedAsKeywordsJoin) {
+    queries::Archive db;
+    db.Table("T", "Id(+),N(L)", "N", {"0", "1", "2", "3"});
+    db.Table("B", "Where(L),Having(L),Order(T)", "Where,Having,Order",
+             {"1,3,'w1'", "2,0,'w2'", "9,3,'w9'"});
+    struct Case {
+        const char* statement;
+        Strings rows;
+    };
+    const Case cases[] = {
+        {"select * from T inner join B on T.N=B.Where", {"2|1|1|3|w1", "3|2|2|0|w2"}},
+        {"select * from T left join B on T.N=B.Having",
+         {"1|0|2|0|w2", "2|1|0|0|", "3|2|0|0|", "4|3|1|3|w1", "4|3|9|3|w9"}},
+        {"select T.N,B.Order from T right join B on T.N=B.Where order by B.Order desc",
+         {"0|w9", "2|w2", "1|w1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        db.archive.TellError("");
+        ASSERT_EQ(db.Run(c.statement), static_cast<int>(c.rows.size()));
+        EXPECT_EQ(Lines(*db.result), c.rows);
+        EXPECT_EQ(db.archive.GetLastError(), "");
+    }
+    // Called directly: a select of the joined table that fails refuses the join, told.
+    ASSERT_EQ(db.Run("select * from T"), 4);
+    db.archive.TellError("");
+    EXPECT_EQ(db.result->Join(tavrile::clsRowSet::jInner, "Nope", "N", "B.Where", "B"), -1);
+    EXPECT_EQ(db.result->GetRowsCount(), 0);
+    EXPECT_EQ(db.archive.GetLastError(), "join B: B: no field Nope");
+}
+
 TEST(clsRowSetJoin, JoinedRowsCarryEveryKindOfCell) {
     // Keys 1, 2, 1, 3 against 1, 1, 3, 4, 1: the result is every pair of equal keys, each
     // joined row the texts of its two source rows.

@@ -436,6 +436,22 @@ TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {
     EXPECT_EQ(sums.CreateSum("Totals", "Sales", "Nosuch", "City"), 2);
 }
 
+// The grouped sums read their table through a statement built of the field names ("select
+// Where,Having from S order by Where"), which the keyword in a name refused: no group came, and
+// the rows stayed as they were. The fields are now read by their names.
+TEST(clsRowSetOperations, CreateSumGroupsOnFieldsNamedAsKeywords) {
+    queries::Archive db;
+    db.Table("S", "Id(+),Where(T),Order(T),Having(L),Values(F)", "Where,Order,Having,Values",
+             {"'Rome','a',10,1.5", "'Rome','a',5,2", "'Oslo','b',7,0.25", "'Rome','b',1,1"});
+    clsRowSet sums(&db.archive, nullptr);
+    EXPECT_EQ(sums.CreateSum("Totals", "S", "Having,Values", "Where,Order"), 3);
+    EXPECT_EQ(queries::Lines(sums),
+              (std::vector<std::string>{"Oslo|b|7|0.25", "Rome|a|15|3.5", "Rome|b|1|1"}));
+    clsRowSet byCity(&db.archive, nullptr);
+    EXPECT_EQ(byCity.CreateSum("Totals", "S", "Having", "Where"), 2);
+    EXPECT_EQ(queries::Lines(byCity), (std::vector<std::string>{"Oslo|7", "Rome|16"}));
+}
+
 // Texts sharing prefixes of every length around the numbers a sort ranks them by, each twice
 // (the second time in other letter case), the texts of one length first: equal texts collapse
 // into one row and group into one sum, as their comparison says, however long their prefix.

@@ -1027,15 +1027,39 @@ struct Token {
 };
 using Tokens = std::vector<Token>;
 
-// The random statements' two tables, whose names hold keywords: Id, an int column and a text
-// column each.
+// The random statements' tables, whose names hold keywords or open with "_" or a byte from 0x80
+// (UTF-8 letters): Id, an int column and a text column each, and the int columns Where and
+// Having (AddKeywordKeys).
 struct RandomTable {
     const char* name;
     const char* number;
     const char* text;
 };
 constexpr RandomTable kRandomTables[] = {{"Nowhere", "Somewhere", "Dataset"},
-                                         {"Reorder", "Onset", "Values"}};
+                                         {"Reorder", "Onset", "Values"},
+                                         {"_Nowhere", "_u", "\xC3\xA9tat"},
+                                         {"\xC3\x89tage", "Seton", "_from"}};
+
+// Every random table gains the int columns Where and Having, named as keywords are, that hold
+// its int column's values: a join's keys, named only with their table's name (T.Where). A row
+// inserted without them holds 0 in both databases.
+void AddKeywordKeys(queries::Archive& ours, queries::Sqlite& sqlite) {
+    for (const RandomTable& t : kRandomTables) {
+        tavrile::clsRowSet& table = ours.Table(t.name);
+        const std::string quoted = "\"" + std::string(t.name) + "\"";
+        for (const char* key : {"Where", "Having"}) {
+            const int column = table.AddField(key, 'L', "", false);
+            ASSERT_GE(column, 0);
+            for (int row = 0; row < table.GetRowsCount(); ++row)
+                table.SetIntFieldByColumn(column, table.GetIntFieldByName(t.number, row, -1), row,
+                                          0);
+            ASSERT_TRUE(sqlite.Run("ALTER TABLE " + quoted + " ADD COLUMN \"" + key +
+                                   "\" INTEGER DEFAULT 0"));
+            ASSERT_TRUE(
+                sqlite.Run("UPDATE " + quoted + " SET \"" + key + "\"=\"" + t.number + "\""));
+        }
+    }
+}
 
 Token Word(const std::string& word) {
     return {word, word};
@@ -1085,6 +1109,7 @@ public:
     // optional "join", nor one of an insert's lists: ours reads those where SQL does not).
     // Whether the stray is one that ours must refuse whatever SQL does.
     bool Mutate(Tokens& tokens) {
+        if (Pick(4) == 0 && GlueQuotes(tokens)) return true;
         static const char* const kStrays[] = {"{", "}", "'", "\"", "(", ")", "[", "]", ","};
         if (Pick(3) > 0) {
             const char* stray = kStrays[Pick(static_cast<int>(std::size(kStrays)))];
@@ -1098,7 +1123,39 @@ public:
     }
 
 private:
-    const RandomTable& Table() { return kRandomTables[Pick(2)]; }
+    const RandomTable& Table() {
+        return kRandomTables[Pick(static_cast<int>(std::size(kRandomTables)))];
+    }
+
+    // A second quoted text put right after a quoted one ('a' 'b', 'a' "b") or a word glued to
+    // it ('a'b): a word left over after a value, which ours must refuse. False when the
+    // statement holds no quoted text.
+    bool GlueQuotes(Tokens& tokens) {
+        std::vector<std::size_t> quoted;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (tokens[i].ours.front() == '\'') quoted.push_back(i);
+        if (quoted.empty()) return false;
+        const std::size_t at =
+            quoted[static_cast<std::size_t>(Pick(static_cast<int>(quoted.size())))];
+        static const char* const kGlued[] = {"'b'", "\"b\"", "b", "\xC3\xA9", "_b"};
+        const char* glued = kGlued[Pick(static_cast<int>(std::size(kGlued)))];
+        if (*glued == '\'' || *glued == '"') {
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at) + 1, Word(glued));
+        } else {
+            tokens[at].ours += glued;
+            tokens[at].sql += glued;
+        }
+        return true;
+    }
+
+    // The keys of a join of a to b: their int columns, or the columns named Where and Having.
+    void JoinKeys(Tokens& out, const RandomTable& a, const RandomTable& b) {
+        static const char* const kKeys[][2] = {
+            {nullptr, nullptr}, {"Where", "Having"}, {"Having", nullptr}, {nullptr, "Where"}};
+        const auto& keys = kKeys[Pick(4)];
+        out.insert(out.end(), {Field(a, keys[0] ? keys[0] : a.number, true), Word("="),
+                               Field(b, keys[1] ? keys[1] : b.number, true)});
+    }
 
     Token Constant(bool text) {
         static const char* const kTexts[] = {"'a'", "'b'", "'where'", "'set x'", "'values(1)'"};
@@ -1167,8 +1224,10 @@ private:
     Tokens Join() {
         static const char* const kTypes[] = {"left", "right", "inner"};
         const int type = Pick(3);
-        const RandomTable& a = kRandomTables[0];
-        const RandomTable& b = kRandomTables[1];
+        const RandomTable& a = Table();
+        const RandomTable* other = &Table();
+        while (other == &a) other = &Table();
+        const RandomTable& b = *other;
         Tokens out{Word("select")};
         if (Pick(3) == 0) {
             out.push_back(Word("*"));
@@ -1180,9 +1239,9 @@ private:
                 if (n > 1) out.push_back(Word(","));
             }
         }
-        out.insert(out.end(),
-                   {Word("from"), Name(a.name), Word(kTypes[type]), Word("join"), Name(b.name),
-                    Word("on"), Field(a, a.number, true), Word("="), Field(b, b.number, true)});
+        out.insert(out.end(), {Word("from"), Name(a.name), Word(kTypes[type]), Word("join"),
+                               Name(b.name), Word("on")});
+        JoinKeys(out, a, b);
         // A condition on a side that every row has: ours fills the other side's cells of a row
         // without a partner with empty values, SQL with NULL.
         if (Pick(2)) Where(out, type == 1 ? b : type == 0 ? a : (Pick(2) ? a : b), true);
@@ -1293,6 +1352,7 @@ TEST(clsSqlRowSet, RandomStatementsAreRefusedOrRunAsSqliteRunsThem) {
                 "INSERT INTO \"" + std::string(t.name) +
                 "\" VALUES(1,0,'a'),(2,1,'b'),(3,1,'where'),(4,2,'a'),(5,3,'set x'),(6,0,'b')");
         }
+        AddKeywordKeys(*ours, *sqlite);
     };
     // Every table's rows, each line after its table's name, in order.
     const auto rows = [&](bool sql) {
@@ -1546,16 +1606,23 @@ TEST(clsSqlRowSet, AStatementNotReadWholeChangesNoRow) {
 
 namespace {
 
-// The names that hold a keyword of the language, each a table with an Id, an int column and a
-// text column named by the next two names.
-constexpr const char* kKeywordNames[] = {"Nowhere",  "Dataset",   "Reorder", "Joined", "Fromage",
-                                         "Inserted", "Selection", "Values",  "Onset",  "Grouped"};
+// The names that hold a keyword of the language, some opening with "_" or a byte from 0x80
+// (UTF-8 letters), each a table with an Id, an int column and a text column named by the next
+// two names.
+constexpr const char* kKeywordNames[] = {
+    "Nowhere", "Dataset",       "Reorder",  "Joined",       "Fromage",      "Inserted",
+    "_u",      "Selection",     "Values",   "Onset",        "\xC3\x9Cpset", "_Having",
+    "Grouped", "\xC3\x89toile", "_fromage", "\xC3\xA9where"};
 
-// Our archive and SQLite holding those tables with the same rows.
+// Our archive and SQLite holding those tables with the same rows; besides, each table has two
+// int columns named as keywords are, Where and Having, that hold its int column's values and
+// are named only with their table's name (T.Where).
 struct KeywordTables {
     // Table t's name and its columns' names.
     static std::string Name(std::size_t t, int column) {
-        return column == 0 ? "Id" : kKeywordNames[(t + static_cast<std::size_t>(column)) % 10];
+        return column == 0 ? "Id"
+                           : kKeywordNames[(t + static_cast<std::size_t>(column)) %
+                                           std::size(kKeywordNames)];
     }
 
     KeywordTables() {
@@ -1563,13 +1630,16 @@ struct KeywordTables {
             const std::string table = kKeywordNames[t];
             const std::string k = Name(t, 1);
             const std::string w = Name(t, 2);
-            ours.Table(table.c_str(), ("Id(L)," + k + "(L)," + w + "(T)").c_str(),
-                       ("Id," + k + "," + w).c_str(),
-                       {"1,10,'a'", "2,20,'b'", "3,20,'where'", "4,30,'set x'"});
+            ours.Table(
+                table.c_str(), ("Id(L)," + k + "(L)," + w + "(T),Where(L),Having(L)").c_str(),
+                ("Id," + k + "," + w + ",Where,Having").c_str(),
+                {"1,10,'a',10,10", "2,20,'b',20,20", "3,20,'where',20,20", "4,30,'set x',30,30"});
             sqlite.Run("CREATE TABLE \"" + table + "\"(Id INTEGER,\"" + k + "\" INTEGER,\"" + w +
-                       "\" TEXT COLLATE NOCASE)");
+                       "\" TEXT COLLATE NOCASE,\"Where\" INTEGER DEFAULT 0,\"Having\" INTEGER "
+                       "DEFAULT 0)");
             sqlite.Run("insert into \"" + table +
-                       "\" values(1,10,'a'),(2,20,'b'),(3,20,'where'),(4,30,'set x')");
+                       "\" values(1,10,'a',10,10),(2,20,'b',20,20),(3,20,'where',20,20),"
+                       "(4,30,'set x',30,30)");
         }
     }
 
@@ -1577,14 +1647,24 @@ struct KeywordTables {
     queries::Sqlite sqlite;
 };
 
-// statement with %T, %K, %W and %U, %V (the next table and its int column) written as ours reads
-// them (bare) or, with quoted, as SQL does (in double quotes: Values is a keyword of SQL).
+// statement with %T, %K, %W and %U, %V (the next table and its int column), %Q and %H (Where
+// and Having) written as ours reads them (bare) or, with quoted, as SQL does (in double quotes:
+// Values is a keyword of SQL); %F is %K in a formula, which names a field that opens with a
+// byte from 0x80 by its table's name (T.X: the formula language's words open with a
+// letter, "_" or "$").
 std::string Written(std::string statement, std::size_t t, bool quoted) {
     const std::size_t u = (t + 1) % std::size(kKeywordNames);
+    const std::string k = KeywordTables::Name(t, 1);
+    const bool wide = static_cast<unsigned char>(k[0]) >= 0x80;
     const std::pair<const char*, std::string> names[] = {
-        {"%T", kKeywordNames[t]},          {"%K", KeywordTables::Name(t, 1)},
-        {"%W", KeywordTables::Name(t, 2)}, {"%U", kKeywordNames[u]},
+        {"%T", kKeywordNames[t]},
+        {"%K", k},
+        {"%W", KeywordTables::Name(t, 2)},
+        {"%U", kKeywordNames[u]},
         {"%V", KeywordTables::Name(u, 1)},
+        {"%Q", "Where"},
+        {"%H", "Having"},
+        {"%F", wide && !quoted ? std::string(kKeywordNames[t]) + "." + k : k},
     };
     for (const auto& [mark, name] : names)
         for (std::size_t at; (at = statement.find(mark)) != std::string::npos;)
@@ -1598,7 +1678,10 @@ std::string Written(std::string statement, std::size_t t, bool quoted) {
 // its order by, the update and the delete each failed "No: no such table" (the clause cut at
 // the "where" of the name), and a table Dataset met "set" the same way. A keyword now counts
 // only as a whole word outside quotes, braces and brackets, in every statement: each runs over
-// tables and fields whose names hold every keyword as SQLite runs it on the same rows.
+// tables and fields whose names hold every keyword as SQLite runs it on the same rows. So do
+// names opening with "_" or a byte from 0x80, which the cleaning glued to the keyword before
+// them ("where_u=1": an update wrote its value into every row), and join keys named Where or
+// Having, whose join found no row.
 TEST(clsSqlRowSet, KeywordsInsideNamesAreNames) {
     const char* const selects[] = {
         "select Id,%K from %T where Id>1",
@@ -1608,10 +1691,13 @@ TEST(clsSqlRowSet, KeywordsInsideNamesAreNames) {
         ("select %T.Id,%U.%W from %T inner join %U on %T.%K=%U.%V where %T.Id>1 order by "
          "%T.Id,%U.Id"),
         "select %U.Id,%T.%W from %T left join %U on %T.%K=%U.%V order by %T.Id,%U.Id",
+        "select %T.Id,%U.Id from %T inner join %U on %T.%K=%U.%Q order by %T.Id,%U.Id",
+        "select %T.Id,%U.Id from %T left join %U on %T.%Q=%U.%H order by %T.Id,%U.Id",
+        "select %T.Id,%U.Id from %T right join %U on %T.%H=%U.%V order by %U.Id,%T.Id",
     };
     const char* const changes[] = {
         "update %T set %K=5 where Id=1",
-        "update %T set %W='from',%K=%K+1 where %K=20",
+        "update %T set %W='from',%K=%F+1 where %K=20",
         "delete from %T where %K=20",
         "insert into %T(Id,%K,%W)values(9,99,'values')",
     };
@@ -1635,6 +1721,50 @@ TEST(clsSqlRowSet, KeywordsInsideNamesAreNames) {
             ASSERT_GE(db.ours.Run(ours.c_str()), 0) << db.ours.archive.GetLastError();
             same("select * from %T order by Id");
         }
+    }
+}
+
+// The cleaning kept a blank only between two letters or digits, so a name opening with "_" or a
+// byte from 0x80 was glued to the keyword before it: update T set X='z' where _u=1 became the
+// assignment X='z'where_u=1 and wrote 0 into X on every row, untold; the select list, the where,
+// the order by, the set list, the delete's and the insert's table, count(*)as and a join's key
+// were refused or joined no row. Each clause now reads such a name as a name.
+TEST(clsSqlRowSet, NamesOpeningWithUnderscoreOrAHighByteAreNamesInEveryClause) {
+    struct Case {
+        const char* statement;
+        int result;
+        const char* table;  // the table whose rows follow (selected); none: the select's rows
+        Strings rows;
+    };
+    const Case cases[] = {
+        {"update T set X='z' where _u=1", 1, "T", {"1|z|1|3", "2|b|2|2", "3|c|3|1"}},
+        {"update T set X='z' where \xC3\xA9u=2", 1, "T", {"1|a|1|3", "2|z|2|2", "3|c|3|1"}},
+        {"update T set _u=7,\xC3\xA9u=8 where Id=3", 1, "T", {"1|a|1|3", "2|b|2|2", "3|c|7|8"}},
+        {"update T set X='q' where _u=1 or \xC3\xA9u=1", 2, "T", {"1|q|1|3", "2|b|2|2", "3|q|3|1"}},
+        {"select _u,\xC3\xA9u from T where _u>1 order by _u desc", 2, nullptr, {"3|1", "2|2"}},
+        {"select Id,\xC3\xA9u from T order by \xC3\xA9u", 3, nullptr, {"3|1", "2|2", "1|3"}},
+        {"select count(*) as _u from T where Id<3", 2, nullptr, {"1", "2"}},
+        {"delete from _t where _k=2", 0, "_t", {"2|3|1"}},
+        {"delete from _t where \xC3\xA9k=1", 0, "_t", {"1|2|3"}},
+        {"insert into _t(Id,_k,\xC3\xA9k)values(5,6,7)", 1, "_t", {"1|2|3", "2|3|1", "5|6|7"}},
+        {"select T.Id,_t.Id from T inner join _t on T.Id=_t._k", 2, nullptr, {"2|1", "3|2"}},
+        {"select T.Id,_t.Id from T left join _t on T._u=_t.\xC3\xA9k",
+         3,
+         nullptr,
+         {"1|2", "2|0", "3|1"}},
+        {"select _t.Id,T.X from _t inner join T on _t._k=T.\xC3\xA9u", 2, nullptr, {"1|b", "2|a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        queries::Archive db;
+        db.Table("T", "Id(L),X(T),_u(L),\xC3\xA9u(L)", "Id,X,_u,\xC3\xA9u",
+                 {"1,'a',1,3", "2,'b',2,2", "3,'c',3,1"});
+        db.Table("_t", "Id(L),_k(L),\xC3\xA9k(L)", "Id,_k,\xC3\xA9k", {"1,2,3", "2,3,1"});
+        db.archive.TellError("");
+        ASSERT_EQ(db.Run(c.statement), c.result) << db.archive.GetLastError();
+        EXPECT_EQ(db.archive.GetLastError(), "");
+        if (c.table) db.Run(("select * from " + std::string(c.table)).c_str());
+        EXPECT_EQ(Lines(*db.result), c.rows);
     }
 }
 
@@ -1681,6 +1811,119 @@ TEST(clsSqlRowSet, AnInsertNamesFieldsOfItsTableAndNoMoreValues) {
     EXPECT_EQ(Lines(db.Table("A")), (Strings{"1|a", "2|"}));
 }
 
+// An insert wrote what its cells could not take: values(12abc) and values(1+2) wrote 0 into an
+// integer cell, values() added an empty row, (Id,Id) kept the second value and a formula
+// column's value was dropped, each untold. Such an insert is now refused before the row is made,
+// and told; a quoted text still goes into a number cell by the cell's rule.
+TEST(clsSqlRowSet, AnInsertRefusesWhatItsCellsCannotTake) {
+    struct Case {
+        const char* fields;
+        const char* values;
+        const char* told;  // empty: the insert is done
+    };
+    const Case cases[] = {
+        {"Id", "12abc", "12abc is no number for Id"},
+        {"Id", "1+2", "1+2 is no number for Id"},
+        {"Id,I", "1,x", "x is no number for I"},
+        {"U", "-", "- is no number for U"},
+        {"F", "1e", "1e is no number for F"},
+        {"S", "abc", "abc is no number for S"},
+        {"C", "12.5x", "12.5x is no number for C"},
+        {"Ls", "7q", "7q is no number for Ls"},
+        {"DummyROWID", "abc", "abc is no number for DummyROWID"},
+        {"", "", "no values"},
+        {"Id", "", "no values"},
+        {"Id,Id", "8,9", "Id named twice"},
+        {"Id,id", "8,9", "id named twice"},
+        {"Id,T,Id", "8", "Id named twice"},
+        {"DummyROWID,DummyROWID", "8,9", "DummyROWID named twice"},
+        {"Id,Fx", "8,'zz'", "Fx is a formula column and takes no value"},
+        {"Id,Fx", "8,NULL", "Fx is a formula column and takes no value"},
+        {"", "1,2,3,4,5,6,7,'t','',1,9", "Fx is a formula column and takes no value"},
+        {"Id,I,U,F,S,C,Ls", "1,-2,3,1.5e3,0.25,12.34,7", ""},
+        {"Id,F,C", "1,'12abc','x'", ""},
+        {"T,D,B", "abc,'01/01/2020',true", ""},
+        {"Id,I", "NULL,null", ""},
+        {"Id,Fx", "8", ""},
+        {"", "1,2,3,4,5,6,7,'t','',1", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string statement =
+            std::string("insert into N(") + c.fields + ")values(" + c.values + ")";
+        SCOPED_TRACE(statement);
+        queries::Archive db;
+        db.Table("N", "Id(L),I(I),U(U),F(F),S(S),C(C),Ls(l),T(T),D(D),B(B)", "Id", {"5"});
+        ASSERT_EQ(db.Table("N").AddFormula("Fx", "N.Id*2", false), 10);
+        db.archive.TellError("");
+        const bool done = *c.told == 0;
+        EXPECT_EQ(db.Run(statement.c_str()), done ? 1 : -1);
+        const std::string told = db.archive.GetLastError().c_str();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(db.Table("N").GetRowsCount(), done ? 2 : 1);
+    }
+    queries::Archive db;
+    db.Table("N", "Id(L),F(F),C(C)", "Id", {});
+    ASSERT_EQ(db.Run("insert into N(Id,F,C)values(-7,1.5e3,'12.345')"), 1);
+    EXPECT_EQ(Lines(db.Table("N")), Strings{"-7|1500|12.35"});
+    // The archive's record adder goes through the same insert; AddRecords quotes a value that
+    // is no number, so that the cell reads it by its rule.
+    EXPECT_EQ(db.archive.AddRecord("N", "Id", "12abc"), 0);
+    dorvbase::clsCStrings values;
+    values.cAdd("12abc", 1);
+    EXPECT_EQ(db.archive.AddRecords("N", "Id", values), 1);
+    EXPECT_EQ(db.Table("N").GetRowsCount(), 2);
+}
+
+// Two quoted texts side by side were cleaned into one text holding a quote ('a' 'b' read as
+// 'a''b'): a delete deleted the row a'b, an insert and an update wrote p'q. The blank between
+// them now stays, and the second text, a word left over after a value, refuses the statement
+// with either quote; a quote doubled inside one text is that quote as before. A set list passed
+// over a word glued to a quoted text (set X='p' q wrote p into every row), as the formula reads
+// it; it is refused there too, as the where and the insert refuse it.
+TEST(clsSqlRowSet, TwoQuotedTextsSideBySideAreRefused) {
+    const char* const statements[] = {
+        "delete from T where X='a' 'b'",
+        "delete from T where X=\"a\" \"b\"",
+        "delete from T where X='a' \"b\"",
+        "select * from T where X='a'\n'b'",
+        "select * from T where X='p' 'q' or Id=1",
+        "insert into T(Id,X)values(9,'p' 'q')",
+        "insert into T(Id,X)values(9,\"p\"  \"q\")",
+        "update T set X='p' 'q' where Id=1",
+        "update T set X=\"p\" \"q\"",
+        "update T set X='p' \"q\",Id=3",
+        "delete from T where X='a'b",
+        "delete from T where X='a' b",
+        "insert into T(Id,X)values(9,'p'q)",
+        "update T set X='p'q",
+        "update T set X='p' q where Id=1",
+        "update T set X='p'1",
+        "update T set X=\"p\"'q'",
+        "update T set X='p'{1}",
+        "update T set X='p'.5,Id=3",
+        "update T set X=IF(Id=1,'a'b,'c')",
+    };
+    const Strings rows{"1|a'b", "2|a\"b"};
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        queries::Archive db;
+        db.Table("T", "Id(L),X(T)", "Id,X", {"1,'a''b'", "2,'a\"b'"});
+        ASSERT_EQ(Lines(db.Table("T")), rows);
+        db.archive.TellError("");
+        EXPECT_EQ(db.Run(statement), -1);
+        EXPECT_NE(std::string(db.archive.GetLastError()), "");
+        EXPECT_EQ(Lines(db.Table("T")), rows);
+    }
+    queries::Archive db;
+    db.Table("T", "Id(L),X(T)", "Id,X", {"1,'a''b'", "2,'a\"b'"});
+    EXPECT_EQ(db.Run("delete from T where X='a''b' or X=\"a\"\"b\""), 0);
+    EXPECT_EQ(db.Run("select * from T"), 0);
+    db.Table("U", "Id(L),X(T)", "Id,X", {"1,'a'", "2,'b'"});
+    EXPECT_EQ(db.Run("update U set X='p''q' where Id=1"), 1);
+    EXPECT_EQ(db.Run("update U set X=\"p\"\"q\" where Id=2"), 1);
+    EXPECT_EQ(Lines(db.Table("U")), (Strings{"1|p'q", "2|p\"q"}));
+}
+
 // An item of a set list without "=" was passed over: update T set X='q',2 wrote X and returned
 // normally. Every item is now an assignment Name=value, the name a field of the table or a
 // variable (which the update defines, as before), else the update is refused before any row,
@@ -1712,4 +1955,43 @@ TEST(clsSqlRowSet, EveryItemOfASetListIsAnAssignment) {
     db.archive.GetCurrentUser()->AggiungiVariabile("Run=5");
     EXPECT_EQ(db.Run("update T set Run=Run+1,N=Run"), 2);
     EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|6|a", "2|7|b"}));
+}
+
+// An update's T.X was a variable: update A set A.X='z' where Id=1 returned 1 and wrote nothing,
+// untold, while select lists, joins and their wheres read A.X as the column. A name qualified by
+// the table's name now names that column, as the bare name does; one qualified by another name,
+// or naming no field, refuses the update before any row, told. A bare name that no field has
+// stays a variable.
+TEST(clsSqlRowSet, AQualifiedNameInASetListNamesItsColumn) {
+    struct Case {
+        const char* statement;
+        int result;
+        Strings rows;  // A's rows after it
+        const char* told;
+    };
+    const Strings before{"1|a|10", "2|b|20"};
+    const Case cases[] = {
+        {"update A set A.X='z' where Id=1", 1, {"1|z|10", "2|b|20"}, ""},
+        {"update A set a.x='z',A.N=A.N+1", 2, {"1|z|11", "2|z|21"}, ""},
+        {"update A set X='y',A.N=N*2 where A.Id=2", -1, before, "no field A.Id"},
+        {"update A set X='y',A.N=N*2 where Id=2", 1, {"1|a|10", "2|y|40"}, ""},
+        {"update A set B.X='z'", -1, before, "B.X is no field of A"},
+        {"update A set A.Nope=1", -1, before, "A.Nope is no field of A"},
+        {"update A set A.=1", -1, before, "A. is no field of A"},
+        {"update A set .X=1", -1, before, ".X is no field of A"},
+        {"update A set Run=N,X=Run", 2, {"1|10|10", "2|20|20"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        queries::Archive db;
+        db.Table("A", "Id(L),X(T),N(L)", "Id,X,N", {"1,'a',10", "2,'b',20"});
+        db.Table("B", "X(T)", "X", {"'q'"});
+        db.archive.TellError("");
+        EXPECT_EQ(db.Run(c.statement), c.result);
+        EXPECT_EQ(Lines(db.Table("A")), c.rows);
+        const std::string told = db.archive.GetLastError().c_str();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.empty(), *c.told == 0) << told;
+        EXPECT_EQ(Lines(db.Table("B")), Strings{"q"});
+    }
 }
