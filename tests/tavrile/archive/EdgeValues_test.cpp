@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "support/OdbcEnvironment.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 
@@ -999,7 +1001,8 @@ TEST_F(EdgeValues, MoneyMeetsADoubleAndAFloatAsTheDoubleNearestItOnEveryPath) {
     }
 
     // 3. Joins on money against a double, a float and formula columns of each, both ways; a
-    // lookup of an amount's text in a column of doubles finds the first of its nearest.
+    // lookup of an amount's text in a column of doubles, and of a money cell in a column of
+    // doubles or floats, finds the first row of its nearest double.
     ASSERT_EQ(db_.archive.CreateFromTableInfo(clsTableInfo("A", "Id(L),C(C)", "", "", ""), nullptr),
               1);
     ASSERT_EQ(
@@ -1040,10 +1043,16 @@ TEST_F(EdgeValues, MoneyMeetsADoubleAndAFloatAsTheDoubleNearestItOnEveryPath) {
     }
     for (int i = 0; i < na; ++i) {
         SCOPED_TRACE(amounts[i]);
-        int first = clsRowSet::kNotFound;
-        for (int j = nd - 1; j >= 0; --j)
-            if (order(i, j, false) == 0) first = j;
-        EXPECT_EQ(b.FindRowByName("F", amounts[i].c_str(), false, false), first);
+        const auto first = [&](bool isFloat) {
+            for (int j = 0; j < nd; ++j)
+                if (order(i, j, isFloat) == 0) return j;
+            return clsRowSet::kNotFound;
+        };
+        EXPECT_EQ(b.FindRowByName("F", amounts[i].c_str(), false, false), first(false));
+        tavrile::clsTField<dorvbase::clsCurrency> money;  // a money cell as the probe
+        money.SetValueFromText(amounts[i].c_str(), 0);
+        EXPECT_EQ(b.FindRowByColumn(1, &money, false, false), first(false));
+        EXPECT_EQ(b.FindRowByColumn(2, &money, false, false), first(true));
     }
 
     // 4. A formula column giving money on some rows and doubles on others: a sort by it puts
