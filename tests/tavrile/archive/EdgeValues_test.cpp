@@ -9,7 +9,8 @@
 // table linked through the SQLite driver; then by those paths one after another, a script's
 // field assignment and retypes and back. Each value arrives as itself, or the path refuses it
 // and tells why. Numbers of every kind (money, doubles, texts, dates' days) at the integer
-// letters' edges go into L, I, U, H and B by one rule.
+// letters' edges go into L, I, U, H and B by one rule. Money at its edges meets the doubles and
+// floats within one step of its nearest double as that double on every path that compares them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -998,6 +999,17 @@ TEST_F(EdgeValues, MoneyMeetsADoubleAndAFloatAsTheDoubleNearestItOnEveryPath) {
                           static_cast<int>(expected.size()));
             }
         }
+    }
+    // FN of a double's text meets every amount whose nearest double it is.
+    for (int i = 0; i < na; ++i) {
+        const std::string fn = "FN('" + Shortest(nearest(amounts[i])) + "')";
+        SCOPED_TRACE(fn);
+        Ids expected;
+        for (int k = 0; k < na; ++k)
+            if (nearest(amounts[k]) == nearest(amounts[i]))
+                for (int j = 0; j < nd; ++j) expected.insert(k * nd + j + 1);
+        EXPECT_EQ(Selected("select Id from P where {P.C=" + fn + "}=1"), expected);
+        EXPECT_EQ(pairs.CountRows(("P.C=" + fn).c_str(), false), static_cast<int>(expected.size()));
     }
 
     // 3. Joins on money against a double, a float and formula columns of each, both ways; a
