@@ -4,6 +4,7 @@
 #include "dorvbase/values/clsCurrency.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,7 +56,22 @@ clsCurrency& clsCurrency::operator=(const clsDateTime& date) {
 
 double clsCurrency::Double() const {
     if (decimals_ < 0 || decimals_ >= MaxDigits) return 0.0;
-    return static_cast<double>(value_) / static_cast<double>(DorvPow10[decimals_]);
+    // Up to 2^53 the scaled value is a double, as every power of ten up to 10^18 is: one
+    // division rounds once.
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (decimals_ == 0 || (value_ >= -kExact && value_ <= kExact))
+        return static_cast<double>(value_) / static_cast<double>(DorvPow10[decimals_]);
+    // Beyond, converting it would round first: its digits are read as the decimal
+    // "<value>e-<decimals>" instead, which from_chars rounds once.
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, value_).ptr;
+    *end++ = 'e';
+    *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, decimals_).ptr;
+    double amount = 0;
+    [[maybe_unused]] const auto [stop, error] = std::from_chars(text, end, amount);
+    assert(error == std::errc() && stop == end);
+    return amount;
 }
 
 int clsCurrency::Compare(const clsCurrency& other) const {
@@ -101,9 +117,7 @@ clsString clsCurrency::Format(bool bDotThousands, bool bThousands) const {
 }
 
 double clsCurrency::Round(double amount, int decimals) {
-    decimals = CheckedDecimals(decimals);
-    return static_cast<double>(RoundScaled(amount, decimals)) /
-           static_cast<double>(DorvPow10[decimals]);
+    return clsCurrency(amount, decimals).Double();
 }
 
 }  // namespace dorvbase

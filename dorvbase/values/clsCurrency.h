@@ -34,7 +34,9 @@ public:
     clsCurrency& operator=(const clsDateTime& date);
 
     // Reading
-    // value / 10^decimals; 0.0 when the decimals lie outside 0 to 18.
+    // The double nearest value / 10^decimals, rounded once (halves to even), as a correctly
+    // rounding reader gives the amount's digits: the one way money becomes a number. 0.0 when
+    // the decimals lie outside 0 to 18.
     explicit operator double() const { return Double(); }
     double Double() const;
     std::int64_t GetValue() const { return value_; }
@@ -54,7 +56,7 @@ public:
     // text ends with the decimal separator.
     clsString Format(bool bDotThousands, bool bThousands) const;
 
-    // amount rounded to the decimals (halves away from zero), as a double again.
+    // amount rounded to the decimals (halves away from zero), as a double again (Double).
     static double Round(double amount, int decimals);
 
 private:

@@ -64,6 +64,14 @@ ExactParts PartsOf(const Number& n) {
 
 // Two exact numbers, at least one a decimal.
 std::partial_ordering CompareExact(const Number& a, const Number& b) {
+    // Most pairs (money against money or an integer) meet at the larger places within 64 bits.
+    const int placesA = a.kind == Number::Kind::kInteger ? 0 : a.places;
+    const int placesB = b.kind == Number::Kind::kInteger ? 0 : b.places;
+    std::uint64_t scaledA = a.magnitude;
+    std::uint64_t scaledB = b.magnitude;
+    if (placesA >= placesB ? !__builtin_mul_overflow(scaledB, kPow10[placesA - placesB], &scaledB)
+                           : !__builtin_mul_overflow(scaledA, kPow10[placesB - placesA], &scaledA))
+        return CompareIntegers(a.negative, scaledA, b.negative, scaledB);
     const ExactParts x = PartsOf(a);
     const ExactParts y = PartsOf(b);
     if (x.negative != y.negative)

@@ -22,7 +22,8 @@ namespace tavrile {
 // A number as the rule compares it: an exact one (an integer of either sign, or a decimal of
 // up to 19 places whose digits fit 64 bits: money, a text or a literal as written), or a
 // floating value. Two exact numbers compare exactly; a decimal meets a floating value as the
-// double nearest it, so that money of 0.10 and the text 0.1 equal the double 0.1.
+// double nearest it, so that money of 0.10 and the text 0.1 equal the double 0.1. Money is a
+// decimal whole or not: 9007199254740993.00 meets the double 2^53, the double nearest it.
 struct Number {
     enum class Kind : unsigned char { kInteger, kFloating, kDecimal };
 
@@ -46,16 +47,19 @@ struct Number {
         if (places == 0) return Whole(negative, scaled);
         return {Kind::kDecimal, negative, static_cast<unsigned char>(places), scaled, nearest};
     }
-    // Money of scaled value with decimals (0 to 18), amount its double: to the cent.
+    // Money of scaled value with decimals (0 to 18), amount the double nearest it
+    // (clsCurrency::Double): to the cent against exact numbers, as amount against a floating
+    // value.
     static Number Money(std::int64_t scaled, int decimals, double amount) {
         const auto magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
                                           : static_cast<std::uint64_t>(scaled);
-        return Decimal(scaled < 0, magnitude, decimals, amount);
+        return {Kind::kDecimal, scaled < 0, static_cast<unsigned char>(decimals), magnitude,
+                amount};
     }
 
     Kind kind;
     bool negative;            // kInteger, kDecimal: below 0 (kInteger: -0 is 0)
-    unsigned char places;     // kDecimal: digits after the point, 1 to 19
+    unsigned char places;     // kDecimal: digits after the point, 1 to 19 (money: 0 to 18)
     std::uint64_t magnitude;  // kInteger: the value's; kDecimal: the value's times 10^places
     double floating;          // kFloating: the value; kDecimal: the double nearest it
 };

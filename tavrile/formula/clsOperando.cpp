@@ -207,6 +207,7 @@ void clsOperando::SetCelle(const clsString& text) {
 clsOperando& clsOperando::SetIntegerLiteral(std::uint64_t u) {
     SetNumber(static_cast<double>(u));
     unsigned_ = u;
+    mark_ = Mark::kLiteral;
     return *this;
 }
 

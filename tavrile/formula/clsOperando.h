@@ -48,10 +48,11 @@ public:
     clsOperando& operator=(const char* text);
     clsOperando& operator=(const dorvbase::clsString& text);
     // The number a decimal integer literal u reads as: u as a double, rounded, with u kept
-    // exactly as its unsigned field, so that it compares with unsigned integers as u itself
-    // (18446744073709551615 reads as the double 2^64 and still equals the unsigned 2^64-1),
-    // and its unsigned view (GetUInt64, the bit operators, FHEX) is u. Every other view and the
-    // arithmetic see the double.
+    // exactly as its unsigned field, so that it compares as u itself (18446744073709551615
+    // reads as the double 2^64 and still equals the unsigned 2^64-1, 9007199254740992 is below
+    // the money 9007199254740992.01), and its unsigned view (GetUInt64, the bit operators,
+    // FHEX) is u. Every other view and the arithmetic see the double; copies keep the literal,
+    // every other setter makes a plain number.
     clsOperando& SetIntegerLiteral(std::uint64_t u);
     // Keeps the n bytes at text as the way this number (a literal) was written: a text on the
     // left of a comparison meets it as written (the text "1.0" equals the literal 1.0, the text
@@ -77,8 +78,9 @@ public:
     void SetDate(const dorvbase::clsDateTime& date);
     // A money cell's value: the number of its amount, marked as money, its scaled value and
     // decimals kept whole (GetMoney). It prints as the money cell's text (its digits, trailing
-    // zeros of the decimals cut) and computes as the number (arithmetic gives a plain number);
-    // it compares to the cent. Copies keep the mark, every other setter clears it.
+    // zeros of the decimals cut) and computes as the number (arithmetic gives a plain number),
+    // which is the double nearest it (clsCurrency::Double); it compares to the cent, but with a
+    // double as that number. Copies keep the mark, every other setter clears it.
     void SetMoney(const dorvbase::clsCurrency& money);
 
     // Views
@@ -133,16 +135,18 @@ public:
     // operand's text form against it (a literal as written, SetWritten), letter case ignored;
     // any other pair by the one order of values (ValueOrder.h): an unsigned integer, a number
     // and a text by value (a text read as the number it holds, money to the cent, a literal as
-    // written, each against a double as the double nearest it), a date (SetDate) against a text
-    // as dates (a text that is no date as the empty date) and against a number by its day
-    // number (the empty date 0), on either side. A cell range reads as a number, a null right as
-    // 0; a null left gives less. A NaN met as a number orders with nothing (unordered): of the
-    // six operators only != holds for it. The six operators are false when either side is null.
+    // written, each against a double, whole or not, as the double nearest it: a number computed
+    // or read from a cell is a double), a date (SetDate) against a text as dates (a text that is
+    // no date as the empty date) and against a number by its day number (the empty date 0), on
+    // either side. A cell range reads as a number, a null right as 0; a null left gives less. A
+    // NaN met as a number orders with nothing (unordered): of the six operators only != holds
+    // for it. The six operators are false when either side is null.
     std::partial_ordering Compare(const clsOperando& right) const {
-        // Inline: a row loop compares every row; two plain numbers need nothing more, unless
-        // their doubles are equal and a literal's exact value may tell them apart.
-        if (type_ == kNumber && right.type_ == kNumber && mark_ == Mark::kNone &&
-            right.mark_ == Mark::kNone &&
+        // Inline: a row loop compares every row; two plain numbers or integer literals need
+        // nothing more (different doubles order as their exact values do), unless their doubles
+        // are equal and a literal's exact value may tell them apart.
+        if (type_ == kNumber && right.type_ == kNumber && mark_ <= Mark::kLiteral &&
+            right.mark_ <= Mark::kLiteral &&
             (number_ != right.number_ ||
              (unsigned_ == right.unsigned_ && text_.IsEmpty() && right.text_.IsEmpty()))) [[likely]]
             return number_ <=> right.number_;
@@ -176,12 +180,13 @@ private:
     Number MoneyNumber() const;
     void TakeNull(const clsOperando& null);  // becomes a copy of the null value null
 
-    // What a number or text stands for beside its value: a date cell's (SetDate: a number or
-    // the empty text) or a money cell's (SetMoney: a number).
-    enum class Mark : unsigned char { kNone, kDate, kMoney };
+    // What a number or text stands for beside its value: an integer literal's exact value
+    // (SetIntegerLiteral: its unsigned view), a date cell's (SetDate: a number or the empty
+    // text) or a money cell's (SetMoney: a number). Compare's fast path takes the first two.
+    enum class Mark : unsigned char { kNone, kLiteral, kDate, kMoney };
 
     int type_ = kText;            // kText ... kNull
-    Mark mark_ = Mark::kNone;     // SetDate, SetMoney
+    Mark mark_ = Mark::kNone;     // SetIntegerLiteral, SetDate, SetMoney
     bool error_ = false;          // for a null: made by SetError; read only for nulls
     signed char decimals_ = 0;    // kMoney: the money's decimals
     dorvbase::clsString text_;    // texts and cell ranges; a literal's number as written
@@ -198,11 +203,12 @@ template <class Use>
 decltype(auto) clsOperando::WithOrderValue(Use&& use) const {
     if (mark_ == Mark::kDate) return use(Day{type_ == kNumber ? number_ : 0});
     switch (type_) {
-        case kNumber:  // an integer literal keeps its exact value as its unsigned view
+        case kNumber:
             if (mark_ == Mark::kMoney) return use(MoneyNumber());
             if (!text_.IsEmpty()) return use(NumberOfText(text_));  // a literal as written
-            return use(static_cast<double>(unsigned_) == number_ ? Number::Unsigned(unsigned_)
-                                                                 : Number::Floating(number_));
+            // An integer literal keeps its exact value as its unsigned view.
+            if (mark_ == Mark::kLiteral) return use(Number::Unsigned(unsigned_));
+            return use(Number::Floating(number_));
         case kUnsigned:
             return use(Number::Unsigned(unsigned_));
         case kCells:

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -109,6 +110,48 @@ TEST(clsCurrency, DoubleAndRound) {
         SCOPED_TRACE(std::to_string(c.amount) + " at " + std::to_string(c.decimals));
         EXPECT_DOUBLE_EQ(clsCurrency::Round(c.amount, c.decimals), c.rounded);
     }
+}
+
+// Money past 2^53 cents became its double by two roundings, the scaled value's and the
+// division's: 9007199254740993.00 gave 9007199254740994 and 2251799813685248.25
+// 2251799813685248.5. The double is the one nearest the amount, as the C library reads its
+// digits: ties to even, at every number of decimals and at the ends of the range.
+TEST(clsCurrency, DoubleIsTheNearestToTheAmount) {
+    struct Case {
+        std::int64_t value;
+        int decimals;
+    };
+    const Case cases[] = {
+        {900719925474099300, 2},  // 9007199254740993.00: a tie, to 2^53
+        {900719925474099500, 2},  // 9007199254740995.00: a tie, to 2^53 + 4
+        {900719925474099201, 2},  // 9007199254740992.01
+        {450359962737049750, 2},  // 4503599627370497.50: a tie, to 2^52 + 2
+        {450359962737049601, 2},  // 4503599627370496.01
+        {225179981368524825, 2},  // 2251799813685248.25: a tie, to 2^51
+        {100000000000000001, 2},  // 1000000000000000.01
+        {9007199254740993, 0},
+        {9007199254740993, 2},
+        {-9007199254740993, 2},
+        {kMax, 2},
+        {kMin, 2},
+        {kMax, 0},
+        {kMin, 0},
+        {kMax, 18},
+        {kMin, 18},
+        {1, 18},
+        {-5, 2},
+        {123456789, 2},
+        {0, 2},
+    };
+    for (const Case& c : cases) {
+        const dorvbase::clsString digits = Scaled(c.value, c.decimals).Format(false, false);
+        SCOPED_TRACE(digits.c_str());
+        const double nearest = std::strtod(digits.c_str(), nullptr);
+        EXPECT_EQ(Scaled(c.value, c.decimals).Double(), nearest);
+        EXPECT_EQ(static_cast<double>(Scaled(c.value, c.decimals)), nearest);
+    }
+    EXPECT_EQ(Scaled(900719925474099300, 2).Double(), 9007199254740992.0);
+    EXPECT_EQ(Scaled(450359962737049750, 2).Double(), 4503599627370498.0);
 }
 
 TEST(clsCurrency, FormatsAllDecimalsWithChosenSeparators) {

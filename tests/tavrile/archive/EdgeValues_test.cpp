@@ -9,7 +9,8 @@
 // table linked through the SQLite driver; then by those paths one after another, a script's
 // field assignment and retypes and back. Each value arrives as itself, or the path refuses it
 // and tells why. Numbers of every kind (money, doubles, texts, dates' days) at the integer
-// letters' edges go into L, I, U, H and B by one rule.
+// letters' edges go into L, I, U, H and B by one rule. Money at its edges meets the doubles and
+// floats within one step of its nearest double as that double on every path that compares them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -17,17 +18,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dorvbase/text/clsStrings.h"
+#include "dorvbase/values/clsCurrency.h"
 #include "dorvbase/values/clsDateTime.h"
 #include "qvodbc/clsOdbcDatabase.h"
 #include "support/OdbcEnvironment.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/clsTField.h"
 #include "tavrile/helpers/Queries.h"
 #include "tavrile/helpers/Tables.h"
 
@@ -857,4 +861,255 @@ TEST_F(EdgeValues, AnIntegerCellTakesEveryKindOfNumberByOneRule) {
             EXPECT_EQ(std::to_string(set.GetU64FieldByName("S", row, 0)), expected("vU", row));
         }
     }
+}
+
+// Money met a double exactly where the double was whole, instead of as the double nearest it:
+// 9007199254740992.01 against 2^53 was equal in C=F but not in {T.C=T.F}=1, {T.C=FN(...)}=1,
+// {T.C=T.S}=1, CountRows or against a formula column F*1, and 9007199254740993.00 (a whole
+// amount) was above 2^53 in the plain where and missed it in a join; money's own double was
+// rounded twice (9007199254740993.00 became 9007199254740994). Each amount at money's edges
+// (whole, with cents, past 2^53, its largest and least cents) beside the doubles and floats
+// within one step of its nearest double now meets each of them as that double on every path
+// that compares them: the plain and the braced where both ways, FN, IF, CountRows, formula
+// columns, joins, a lookup, a sort and DistinctRows by a formula column that gives money on
+// some rows and doubles on others; and every path that makes it a number gives that double.
+TEST_F(EdgeValues, MoneyMeetsADoubleAndAFloatAsTheDoubleNearestItOnEveryPath) {
+    const std::vector<std::string> amounts = {
+        "0.00",
+        "-0.01",
+        "0.10",
+        "5.00",
+        "1000000000000000.01",
+        "2251799813685248.25",
+        "4503599627370496.01",
+        "4503599627370497.50",
+        "9007199254740992.01",
+        "9007199254740993.00",
+        "9007199254740995.00",
+        "92233720368547758.00",
+        "92233720368547758.07",
+        "-92233720368547758.08",
+    };
+    const auto nearest = [](const std::string& amount) {
+        return std::strtod(amount.c_str(), nullptr);
+    };
+    // The doubles, and beside them the floats, within one step of each amount's nearest.
+    std::vector<double> doubles;
+    std::vector<float> floats;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (const std::string& amount : amounts) {
+        const double d = nearest(amount);
+        for (const double x : {std::nextafter(d, -kInf), d, std::nextafter(d, kInf)})
+            doubles.push_back(x);
+        const float f = std::strtof(amount.c_str(), nullptr);
+        for (const float x : {std::nextafter(f, -HUGE_VALF), f, std::nextafter(f, HUGE_VALF)})
+            floats.push_back(x);
+    }
+    const int na = static_cast<int>(amounts.size());
+    const int nd = static_cast<int>(doubles.size());
+    const auto number = [&](int j, bool isFloat) {
+        return isFloat ? static_cast<double>(floats[j]) : doubles[j];
+    };
+    // -1, 0 or 1 of amount i against double (or float) j by the rule.
+    const auto order = [&](int i, int j, bool isFloat) {
+        const double a = nearest(amounts[i]);
+        const double b = number(j, isFloat);
+        return a < b ? -1 : a > b ? 1 : 0;
+    };
+    const auto set = [](clsRowSet& rows, int row, int column, double value) {
+        ASSERT_EQ(rows.SetDoubleFieldByColumn(column, value, row, 0), 0);
+    };
+
+    // 1. Every path that makes money a number gives its nearest double.
+    ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                  clsTableInfo("N", "Id(L),C(C),F(F),G(F),H(F),V(F)", "", "", ""), nullptr),
+              1);
+    clsRowSet& n = db_.Table("N");
+    for (int i = 0; i < na; ++i) {
+        n.NewLocalDataRow()->SetIntFieldByColumn(0, i + 1, 0);
+        n.SetTextFieldByColumn(1, amounts[i].c_str(), i, 0);
+    }
+    ASSERT_EQ(n.AddFormula("Fc", "N.C", false), 6);
+    ASSERT_EQ(db_.Run("update N set F=C,G=FN(C),H=C*1,x=C,V=x"), na);
+    for (int i = 0; i < na; ++i) {
+        SCOPED_TRACE(amounts[i]);
+        for (const char* name : {"C", "Fc", "F", "G", "H", "V"})
+            EXPECT_EQ(n.GetDoubleFieldByName(name, i, 0), nearest(amounts[i])) << name;
+        EXPECT_EQ(n.GetCurrFieldByName("C", i, 0).Double(), nearest(amounts[i]));
+    }
+
+    // 2. Each amount beside each double and float, one row a pair: P(Id, C, F, S) and the
+    // formula columns Fc = C, Fd = F*1 and Fs = S*1.
+    ASSERT_EQ(db_.archive.CreateFromTableInfo(clsTableInfo("P", "Id(L),C(C),F(F),S(S)", "", "", ""),
+                                              nullptr),
+              1);
+    clsRowSet& pairs = db_.Table("P");
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nd; ++j) {
+            const int row = i * nd + j;
+            pairs.NewLocalDataRow()->SetIntFieldByColumn(0, row + 1, 0);
+            ASSERT_EQ(pairs.SetTextFieldByColumn(1, amounts[i].c_str(), row, 0), 0);
+            set(pairs, row, 2, doubles[j]);
+            set(pairs, row, 3, floats[j]);
+        }
+    ASSERT_EQ(pairs.AddFormula("Fc", "P.C", false), 4);
+    ASSERT_EQ(pairs.AddFormula("Fd", "P.F*1", false), 5);
+    ASSERT_EQ(pairs.AddFormula("Fs", "P.S*1", false), 6);
+    struct Path {
+        const char* where;  // "%" the operator
+        bool moneyLeft;     // the amount on the left
+        bool isFloat;       // against the float
+    };
+    const Path paths[] = {
+        {"C%F", true, false},
+        {"F%C", false, false},
+        {"C%S", true, true},
+        {"S%C", false, true},
+        {"{P.C%P.F}=1", true, false},
+        {"{P.F%P.C}=1", false, false},
+        {"{P.C%P.S}=1", true, true},
+        {"{P.S%P.C}=1", false, true},
+        {"{P.C%P.F*1}=1", true, false},
+        {"{P.C%FN(P.F)}=1", true, false},
+        {"{FN(P.C)%P.F}=1", true, false},
+        {"{IF(P.C%P.F,1,0)}=1", true, false},
+        {"C%Fd", true, false},
+        {"Fd%C", false, false},
+        {"C%Fs", true, true},
+        {"Fc%F", true, false},
+        {"Fc%S", true, true},
+        {"Fc%Fd", true, false},
+        {"{P.Fc%P.Fd}=1", true, false},
+    };
+    for (const char* op : {"=", "<", ">"}) {
+        const int want = op[0] == '=' ? 0 : op[0] == '<' ? -1 : 1;
+        for (const Path& path : paths) {
+            std::string where = path.where;
+            where.replace(where.find('%'), 1, op);
+            SCOPED_TRACE(where);
+            Ids expected;
+            for (int i = 0; i < na; ++i)
+                for (int j = 0; j < nd; ++j)
+                    if (order(i, j, path.isFloat) * (path.moneyLeft ? 1 : -1) == want)
+                        expected.insert(i * nd + j + 1);
+            EXPECT_EQ(Selected("select Id from P where " + where), expected);
+            if (path.where[0] == '{') {  // CountRows of the braced formula
+                const std::string formula = where.substr(1, where.size() - 4);
+                EXPECT_EQ(pairs.CountRows(formula.c_str(), false),
+                          static_cast<int>(expected.size()));
+            }
+        }
+    }
+    // FN of a double's text meets every amount whose nearest double it is.
+    for (int i = 0; i < na; ++i) {
+        const std::string fn = "FN('" + Shortest(nearest(amounts[i])) + "')";
+        SCOPED_TRACE(fn);
+        Ids expected;
+        for (int k = 0; k < na; ++k)
+            if (nearest(amounts[k]) == nearest(amounts[i]))
+                for (int j = 0; j < nd; ++j) expected.insert(k * nd + j + 1);
+        EXPECT_EQ(Selected("select Id from P where {P.C=" + fn + "}=1"), expected);
+        EXPECT_EQ(pairs.CountRows(("P.C=" + fn).c_str(), false), static_cast<int>(expected.size()));
+    }
+
+    // 3. Joins on money against a double, a float and formula columns of each, both ways; a
+    // lookup of an amount's text in a column of doubles, and of a money cell in a column of
+    // doubles or floats, finds the first row of its nearest double.
+    ASSERT_EQ(db_.archive.CreateFromTableInfo(clsTableInfo("A", "Id(L),C(C)", "", "", ""), nullptr),
+              1);
+    ASSERT_EQ(
+        db_.archive.CreateFromTableInfo(clsTableInfo("B", "Id(L),F(F),S(S)", "", "", ""), nullptr),
+        1);
+    clsRowSet& a = db_.Table("A");
+    clsRowSet& b = db_.Table("B");
+    for (int i = 0; i < na; ++i) {
+        a.NewLocalDataRow()->SetIntFieldByColumn(0, i + 1, 0);
+        ASSERT_EQ(a.SetTextFieldByColumn(1, amounts[i].c_str(), i, 0), 0);
+    }
+    for (int j = 0; j < nd; ++j) {
+        b.NewLocalDataRow()->SetIntFieldByColumn(0, j + 1, 0);
+        set(b, j, 1, doubles[j]);
+        set(b, j, 2, floats[j]);
+    }
+    ASSERT_EQ(a.AddFormula("Ac", "A.C", false), 2);
+    ASSERT_EQ(b.AddFormula("Bd", "B.F*1", false), 3);
+    using Pairs = std::set<std::pair<int, int>>;
+    for (const auto& [on, isFloat] :
+         {std::pair{"A.C=B.F", false}, std::pair{"B.F=A.C", false}, std::pair{"A.C=B.S", true},
+          std::pair{"A.Ac=B.F", false}, std::pair{"A.C=B.Bd", false}}) {
+        SCOPED_TRACE(on);
+        Pairs expected;
+        for (int i = 0; i < na; ++i)
+            for (int j = 0; j < nd; ++j)
+                if (order(i, j, isFloat) == 0) expected.emplace(i + 1, j + 1);
+        const std::string first = on[0] == 'A' ? "A" : "B";
+        const std::string second = on[0] == 'A' ? "B" : "A";
+        EXPECT_EQ(
+            db_.Run(("select * from " + first + " inner join " + second + " on " + on).c_str()),
+            static_cast<int>(expected.size()));
+        Pairs joined;
+        for (int row = 0; row < db_.result->GetRowsCount(); ++row)
+            joined.emplace(db_.result->GetIntFieldByName("A.Id", row, 0),
+                           db_.result->GetIntFieldByName("B.Id", row, 0));
+        EXPECT_EQ(joined, expected);
+    }
+    for (int i = 0; i < na; ++i) {
+        SCOPED_TRACE(amounts[i]);
+        const auto first = [&](bool isFloat) {
+            for (int j = 0; j < nd; ++j)
+                if (order(i, j, isFloat) == 0) return j;
+            return clsRowSet::kNotFound;
+        };
+        EXPECT_EQ(b.FindRowByName("F", amounts[i].c_str(), false, false), first(false));
+        tavrile::clsTField<dorvbase::clsCurrency> money;  // a money cell as the probe
+        money.SetValueFromText(amounts[i].c_str(), 0);
+        EXPECT_EQ(b.FindRowByColumn(1, &money, false, false), first(false));
+        EXPECT_EQ(b.FindRowByColumn(2, &money, false, false), first(true));
+    }
+
+    // 4. A formula column giving money on some rows and doubles on others: a sort by it puts
+    // no row after one that the rule puts it below, and DistinctRows takes each amount as one
+    // with its nearest double. The amounts here have nearest doubles of their own.
+    ASSERT_EQ(db_.archive.CreateFromTableInfo(clsTableInfo("M", "Id(L),C(C),F(F),K(B)", "", "", ""),
+                                              nullptr),
+              1);
+    clsRowSet& mixed = db_.Table("M");
+    std::vector<std::pair<bool, std::string>> values;  // money, or a double's shortest text
+    std::set<double> seen;
+    for (const std::string& amount : amounts)
+        if (seen.insert(nearest(amount)).second) values.emplace_back(true, amount);
+    for (const double d : doubles) values.emplace_back(false, Shortest(d));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const int row = static_cast<int>(k);
+        mixed.NewLocalDataRow()->SetIntFieldByColumn(0, row + 1, 0);
+        ASSERT_EQ(
+            mixed.SetTextFieldByColumn(values[k].first ? 1 : 2, values[k].second.c_str(), row, 0),
+            0);
+        ASSERT_EQ(mixed.SetBoolFieldByColumn(3, values[k].first, row, 0), 0);
+    }
+    ASSERT_EQ(mixed.AddFormula("Fm", "IF(M.K,M.C,M.F)", false), 4);
+    const auto rule = [&](int x, int y) {
+        const double dx = std::strtod(values[x].second.c_str(), nullptr);
+        const double dy = std::strtod(values[y].second.c_str(), nullptr);
+        return dx < dy ? -1 : dx > dy ? 1 : 0;
+    };
+    for (const char* key : {"Fm", "Fm desc"}) {
+        SCOPED_TRACE(key);
+        const int sign = key[2] ? -1 : 1;
+        ASSERT_EQ(db_.Run((std::string("select * from M order by ") + key).c_str()),
+                  static_cast<int>(values.size()));
+        for (int x = 0; x < db_.result->GetRowsCount(); ++x)
+            for (int y = x + 1; y < db_.result->GetRowsCount(); ++y) {
+                const int p = db_.result->GetIntFieldByName("Id", x, 0) - 1;
+                const int q = db_.result->GetIntFieldByName("Id", y, 0) - 1;
+                EXPECT_LE(rule(p, q) * sign, 0)
+                    << values[p].second << " before " << values[q].second;
+            }
+    }
+    std::set<double> distinct;
+    for (const double d : doubles) distinct.insert(d);
+    ASSERT_EQ(mixed.DistinctRows("Fm", "", "", true, {}), static_cast<int>(values.size()));
+    int live = 0;
+    for (int slot = 0; slot < mixed.GetRowsCount(); ++slot) live += !mixed.GetDeleted(slot);
+    EXPECT_EQ(live, static_cast<int>(distinct.size()));
 }

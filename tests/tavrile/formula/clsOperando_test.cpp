@@ -561,8 +561,8 @@ TEST(clsOperando, DatesCompareWithTextsAsDates) {
 
 // A money or date cell's value carried only its double: the largest cents printed and read back
 // as 92233720368547760, a time lost its last millisecond. The value keeps the cell's own whole:
-// money prints as the money cell does and a whole amount compares exactly; copies keep both,
-// arithmetic gives a plain number.
+// money prints as the money cell does and compares to the cent but for a double; copies keep
+// both, arithmetic gives a plain number.
 TEST(clsOperando, MoneyAndDatesKeepTheCellsValueWhole) {
     const auto money = [](std::int64_t cents, int decimals) {
         dorvbase::clsCurrency amount(0.0, decimals);
@@ -598,11 +598,25 @@ TEST(clsOperando, MoneyAndDatesKeepTheCellsValueWhole) {
         EXPECT_FALSE(sum.IsMoney());
         EXPECT_EQ(sum.GetDouble(), value.GetDouble());
     }
-    // A whole amount meets an integer exactly, a fraction by its double.
+    // Money meets money and an integer literal exactly, and a double, whole or not, as the
+    // double nearest it (a whole amount met a whole double exactly, and its double was rounded
+    // twice: 9007199254740993.00 was 2^53 + 2): so does a literal once computed with.
     const clsOperando whole = money(900719925474099300, 2);
+    const clsOperando cents = money(900719925474099201, 2);
+    clsOperando computed = Literal(9007199254740992u);
+    computed += Number(0);
+    EXPECT_EQ(whole.GetDouble(), 0x1p53);
     EXPECT_TRUE(whole == Literal(9007199254740993u));
-    EXPECT_TRUE(whole > Number(0x1p53));
+    EXPECT_TRUE(whole > Literal(9007199254740992u));
+    EXPECT_TRUE(cents > clsOperando(Literal(9007199254740992u)));
     EXPECT_TRUE(whole < money(900719925474099400, 2));
+    EXPECT_TRUE(cents < whole);
+    for (const clsOperando& amount : {whole, cents}) {
+        EXPECT_TRUE(amount == Number(0x1p53));
+        EXPECT_TRUE(Number(0x1p53) == amount);
+        EXPECT_TRUE(amount == computed);
+        EXPECT_TRUE(amount < Number(0x1p53 + 2));
+    }
     EXPECT_TRUE(money(10, 2) == Number(0.1));
     EXPECT_EQ(Number(0.1).GetMoney().GetValue(), 0);  // no money
 
