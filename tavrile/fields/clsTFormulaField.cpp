@@ -75,6 +75,11 @@ int clsTFormulaField<T>::GetInt(int) const {
 }
 
 template <class T>
+char clsTFormulaField<T>::GetChar(int) const {
+    return ReadValue([](const auto& cell) { return cell.GetChar(0); });
+}
+
+template <class T>
 bool clsTFormulaField<T>::GetBool(int) const {
     return ReadValue([](const auto& cell) { return cell.GetBool(0); });
 }

@@ -61,6 +61,7 @@ public:
     // decimals), an integer past the double as an unsigned cell, money as a money cell, a text
     // as a text cell; a date's own getter the date itself, day and milliseconds.
     int GetInt(int idx) const override;
+    char GetChar(int idx) const override;
     bool GetBool(int idx) const override;
     std::uint64_t GetU64(int idx) const override;
     double GetDouble(int idx) const override;

@@ -849,12 +849,119 @@ TEST_F(EdgeValues, AnIntegerCellTakesEveryKindOfNumberByOneRule) {
         ASSERT_TRUE(set.SetTableInfo(info));
         expectRule("r", "a retype");
 
-        // The source cell's getters of an int and an unsigned (a date's read its text).
-        if (source.type == 'D') continue;
+        // The source cell's getters of an int and an unsigned.
         for (int row = 0; row < n; ++row) {
             SCOPED_TRACE(source.texts[row]);
             EXPECT_EQ(std::to_string(set.GetIntFieldByName("S", row, 0)), expected("vL", row));
             EXPECT_EQ(std::to_string(set.GetU64FieldByName("S", row, 0)), expected("vU", row));
         }
+    }
+}
+
+// A getter of every kind reads a cell of every letter as a cell of the kind's own letter takes
+// that cell's value by its setter: GetInt as an L cell, GetU64 a U cell, GetBool a B cell,
+// GetChar an H cell, GetDouble an F cell, GetCurrency a C cell, GetDateTime a D cell, GetText a
+// T cell; a scalar or an array's element as the column retyped to the letter gives it, a formula
+// column as an update writes its value. GetBool read a double, a float, money or a text of 0.5
+// through the int getter (false, where a B cell takes true); the int, unsigned, bool and money
+// getters of a date read its text (0, where an L cell takes its day number); GetChar and the
+// number getters of a number read its text's first character, a char's its text.
+TEST_F(EdgeValues, EveryGetterReadsEveryLetterAsItsLettersCellTakesIt) {
+    // Beside each type's edge values: fractions of either sign below 1, a date's day number with
+    // a time, and texts of such numbers and of words.
+    const std::pair<char, std::vector<const char*>> more[] = {
+        {'F', {"0.5", "-0.5", "1e-5", "0.01", "65536.75", "737789.75", "-737789.25", "300.7"}},
+        {'S', {"0.5", "-0.5", "1e-5", "0.01", "65536.75"}},
+        {'C', {"0.5", "-0.5", "0.01", "65536.75", "737789.75", "300.70"}},
+        {'D', {"01/01/2020 18:00", "31/12/1899 23:59:59.999"}},
+        {'U', {"65", "255", "65536"}},
+        {'L', {"65", "-129", "737789"}},
+        {'I', {"65", "300"}},
+        {'H', {"7", "-", " "}},
+        {'T',
+         {"0.5", "-0.5", "1e-5", "0.01", "737789.75", "65", "true", "no", "abc", " 7", "-0.0",
+          "01/01/2020 18:00"}},
+    };
+    const std::string targets = "LUBHFCDT";  // each getter's letter
+    // The value of column name of row read by the getter of letter's kind, exactly.
+    const auto read = [](const clsRowSet& set, char letter, const std::string& name, int row) {
+        const char* at = name.c_str();
+        switch (letter) {
+            case 'L':
+                return std::to_string(set.GetIntFieldByName(at, row, 0));
+            case 'U':
+                return std::to_string(set.GetU64FieldByName(at, row, 0));
+            case 'B':
+                return std::string(set.GetBoolFieldByName(at, row, 0) ? "1" : "0");
+            case 'H':
+                return std::to_string(static_cast<int>(set.GetCharFieldByName(at, row, 0)));
+            case 'F':
+                return Shortest(set.GetDoubleFieldByName(at, row, 0));
+            case 'C':
+                return std::string(set.GetCurrFieldByName(at, row, 0).Format(false, false));
+            case 'D':
+                return std::string(set.GetDateFieldByName(at, row, 0).GetDateTime());
+            default:
+                return std::string(set.GetTextFieldByName(at, row, 0));
+        }
+    };
+    for (const char* at = kLetters; *at; ++at) {
+        const char letter = *at;
+        const char type = TypeOf(letter);
+        SCOPED_TRACE(std::string("letter ") + letter);
+        std::vector<const char*> texts = TextsOf(letter);
+        for (const auto& [of, values] : more)
+            if (of == type) texts.insert(texts.end(), values.begin(), values.end());
+        // X, its copies r* of its letter to retype, and v* of the getters' letters.
+        const std::string table = std::string("R") + (IsArray(letter) ? "a" : "") + type;
+        const std::string l(1, letter);
+        std::string fields = "Id(L),X(" + l + ")";
+        for (const char target : targets) fields += std::string(",r") + target + "(" + l + ")";
+        for (const char target : targets) fields += std::string(",v") + target + "(" + target + ")";
+        ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                      clsTableInfo(table.c_str(), fields.c_str(), "", "", ""), nullptr),
+                  1);
+        clsRowSet& set = db_.Table(table.c_str());
+        const int n = static_cast<int>(texts.size());
+        for (int i = 0; i < n; ++i) {
+            tavrile::clsRow* row = set.NewLocalDataRow();
+            row->SetIntFieldByColumn(0, i + 1, 0);
+            row->SetTextFieldByColumn(1, texts[i], 0);
+        }
+        const int columns = 2 + 2 * static_cast<int>(targets.size());
+        ASSERT_EQ(set.AddFormula("Fx", (table + ".X").c_str(), false), columns);
+        // Each getter of X against X's copy retyped to the getter's letter, and of the formula
+        // column against an update of its value into a cell of that letter.
+        const auto assign = [&](char prefix, const char* source) {
+            std::string list;
+            for (const char target : targets)
+                list += std::string(list.empty() ? "" : ",") + prefix + target + "=" + source;
+            ASSERT_EQ(db_.Run(("update " + table + " set " + list).c_str()), n);
+        };
+        assign('r', "X");
+        clsTableInfo info(set.TableInfo());
+        std::string types = info.fieldTypes.c_str();
+        for (std::size_t k = 0; k < targets.size(); ++k) types[2 + k] = targets[k];
+        info.fieldTypes = types.c_str();
+        ASSERT_TRUE(set.SetTableInfo(info));
+        assign('v', "Fx");
+        // Money's text drops the zeros of its cents, which a text cell given money keeps.
+        const auto same = [type](char target, std::string got, std::string want) {
+            if (type == 'C' && target == 'T') {
+                got = Cents(got);
+                want = Cents(want);
+            }
+            return got == want;
+        };
+        for (const auto& [source, prefix] : {std::pair{"X", 'r'}, std::pair{"Fx", 'v'}})
+            for (int row = 0; row < n; ++row)
+                for (const char target : targets) {
+                    const std::string got = read(set, target, source, row);
+                    const std::string want =
+                        read(set, target, std::string(1, prefix) + target, row);
+                    EXPECT_TRUE(same(target, got, want))
+                        << source << " holding " << texts[row] << " read as " << target << ": "
+                        << got << ", not " << want;
+                }
     }
 }
