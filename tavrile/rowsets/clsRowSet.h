@@ -788,6 +788,11 @@ private:
     // computes nor reads a row); if so the archive tells what + ": " and the parser's error.
     // False without a user.
     bool Unread(const dorvbase::clsString& what, const dorvbase::clsString& formula) const;
+    // A text written into column as a text, when the column holds dates and the text is
+    // neither a date nor a number (clsDateTime::IsDateOrNumber): the cell took the empty date,
+    // and the archive tells so, subject + ": " and why. Nothing for any other column or text.
+    void TellNoDate(const dorvbase::clsString& subject, int column,
+                    const dorvbase::clsString& text) const;
     // Whether AddVariables for formula defines name, the variable of column: every column but
     // a formula column that the formula does not name.
     bool Publishes(int column, const dorvbase::clsString& name,

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "dorvbase/text/clsNumberText.h"
+#include "dorvbase/values/clsDateTime.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
@@ -48,6 +50,14 @@ bool clsRowSet::Unreadable(const clsString& what, int code) const {
 int clsRowSet::Refuse(const clsString& why) const {
     archive_->TellError(why);
     return -1;
+}
+
+void clsRowSet::TellNoDate(const clsString& subject, int column, const clsString& text) const {
+    if (ElementLetter(tableInfo_.GetFieldTypeByColumn(column)) != 'D' ||
+        dorvbase::clsDateTime::IsDateOrNumber(text))
+        return;
+    archive_->TellError(subject + ": " + text.Quote('\'') + " is neither a date nor a number: " +
+                        GetFieldName(column) + " holds the empty date");
 }
 
 bool clsRowSet::Unread(const clsString& what, const clsString& formula) const {

@@ -965,3 +965,75 @@ TEST_F(EdgeValues, EveryGetterReadsEveryLetterAsItsLettersCellTakesIt) {
                 }
     }
 }
+
+// A text that is a number goes into a date cell as the number does, a day number whose fraction
+// is the time to the nearest millisecond, on every path that writes a text: a typed write, an
+// update with a text literal or a text variable (a sheet cell's value), an insert, an import.
+// The time was dropped ("737789.75" gave midnight) and "1e-9" read as 1 September 2000. A text
+// that is neither a date nor a number gives the empty date, and statements and imports tell so;
+// a number before the year 1 gives the empty date as the number does, untold.
+TEST_F(EdgeValues, ATextThatIsANumberGoesIntoADateCellAsTheNumber) {
+    struct Case {
+        const char* text;
+        const char* date;  // the cell's date text, "" for the empty date
+        bool told;
+    };
+    const Case cases[] = {
+        {"737789.75", "01/01/2020 18:00:00", false},
+        {"737789,5", "01/01/2020 12:00:00", false},
+        {"7.3778975e5", "01/01/2020 18:00:00", false},
+        {"737789.00000001", "01/01/2020 00:00:00.001", false},
+        {"3652423.99999999", "31/12/9999 23:59:59.999", false},
+        {"364.999999999", "01/01/0001", false},
+        {"364.99999999", "", false},
+        {"1e-9", "", false},
+        {"01/01/2020 18:00", "01/01/2020 18:00:00", false},
+        {"", "", false},
+        {"abc", "", true},
+        {"31/02/2024", "", true},
+    };
+    db_.Table("DT", "Id(+),D(D),Ds(d)", "Id", {});
+    clsRowSet& set = db_.Table("DT");
+    tavrile::clsParser& user = *db_.archive.GetCurrentUser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string quoted = Quoted(c.text);
+        // The date of column of each row, and whether each path told.
+        const auto expectDates = [&](const char* column, const char* path) {
+            for (int row = 0; row < set.GetRowsCount(); ++row)
+                EXPECT_EQ(std::string(set.GetDateFieldByName(column, row, 0).GetDateTime()), c.date)
+                    << path << ", row " << row;
+        };
+        const auto expectTold = [&](const char* path) {
+            const std::string told = db_.archive.GetLastError().c_str();
+            EXPECT_EQ(told.find(" is neither a date nor a number") != std::string::npos, c.told)
+                << path << ": " << told;
+            db_.archive.TellError("");
+        };
+        set.ClearDataRows();
+        db_.archive.TellError("");
+        ASSERT_EQ(db_.Run(("insert into DT(D,Ds)values(" + quoted + "," + quoted + ")").c_str()),
+                  1);
+        expectTold("insert");
+        expectDates("D", "insert");
+        expectDates("Ds", "insert into an array");
+        ASSERT_EQ(db_.Run("update DT set D='01/01/1999',Ds='01/01/1999'"), 1);
+        ASSERT_EQ(db_.Run(("update DT set D=" + quoted + ",Ds=" + quoted).c_str()), 1);
+        expectTold("update by a literal");
+        expectDates("D", "update by a literal");
+        expectDates("Ds", "update of an array by a literal");
+        user.AggiungiVariabile("v", tavrile::clsOperando(c.text));
+        ASSERT_EQ(db_.Run("update DT set D='01/01/1999'"), 1);
+        ASSERT_EQ(db_.Run("update DT set D={v}"), 1);
+        expectTold("update by a text variable");
+        expectDates("D", "update by a text variable");
+        ASSERT_EQ(set.SetTextFieldByName("D", c.text, 0, 0), 0);
+        expectDates("D", "a typed write");
+        dorvbase::clsCStrings lines;
+        lines.cAdd((std::string("\t") + c.text).c_str(), 1);
+        ASSERT_GE(set.MergeFromList(lines, false, "\n", false, true, false), -1);
+        ASSERT_EQ(set.GetRowsCount(), 1);
+        expectTold("an import");
+        expectDates("D", "an import");
+    }
+}
