@@ -70,12 +70,9 @@ const Values kValues[] = {
 };
 
 // An integer past 2^63 - 1 in an integer column of the SQLite file, kept as a real and written
-// by its driver to 15 digits: the number a U cell reads, or "fit" where it is past the cell's
-// range.
-const std::pair<const char*, const char*> kSqliteReals[] = {
-    {"9223372036854775808", "9223372036854780000"},
-    {"18446744073709551615", "fit"},
-};
+// by its driver to 15 digits, which no cell reads as the value held: refused (2^63 once read
+// into a U cell as 9223372036854780000, untold).
+const char* const kSqliteReals[] = {"9223372036854775808", "18446744073709551615"};
 
 // Every cell letter: the scalars, then the arrays.
 constexpr const char* kLetters = "FSCDULIHBTfscdulihbt";
@@ -561,7 +558,7 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
         // insert as its text into a text column, and for an integer letter into an integer
         // column too, and selected back into cells of the letter. An integer past 2^63 - 1 the
         // database keeps as a real, which its driver writes to 15 digits: the integer column
-        // gives that number, or refuses it past the cell's range.
+        // refuses it.
         const std::string linked = "L" + std::string(1, type);
         const bool integer = type == 'U' || type == 'L' || type == 'I' || type == 'B';
         ASSERT_TRUE(RunOnFile("create table " + linked + "(id integer, x varchar(400), n " +
@@ -586,17 +583,17 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
                 << db_.archive.GetLastError();
             ASSERT_EQ(selected("x", id), 1) << db_.archive.GetLastError();
             EXPECT_EQ(Exact(*db_.result, type, "x", 0), exact[i]);
-            std::string real;  // the number the real reads as, or "fit"
-            for (const auto& [value, read] : kSqliteReals)
-                if (integer && exact[i] == value) real = read;
-            if (real == "fit") {
+            bool real = false;  // kept as a real
+            for (const char* value : kSqliteReals) real = real || (integer && exact[i] == value);
+            if (real) {
                 EXPECT_EQ(selected("n", id), -1);
                 EXPECT_EQ(db_.archive.GetLastError(),
-                          clsString("ext: a value of n does not fit its column"));
+                          clsString("ext: a value of n is a real in an integer column: its text "
+                                    "does not give it whole"));
                 continue;
             }
             ASSERT_EQ(selected("n", id), 1) << db_.archive.GetLastError();
-            EXPECT_EQ(Exact(*db_.result, type, "n", 0), real.empty() ? exact[i] : real);
+            EXPECT_EQ(Exact(*db_.result, type, "n", 0), exact[i]);
         }
         // What the link cannot give back whole is refused and told: a text holding a NUL byte
         // as a value or a key (the file keeps it, its driver gives it cut), a character of two
