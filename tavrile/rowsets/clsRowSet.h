@@ -416,6 +416,10 @@ public:
     // defines (as the lookup would find it, case ignored) to the column, formula columns
     // included, or to the row index.
     void BindRowVariables(const dorvbase::clsString& prefix, clsCompiledFormula& compiled);
+    // The recording of formula that the formula cells of this row set's rows share: the first
+    // cell computed records it, the others replay it, so that a row keeps only its value. Made
+    // empty at the first asking; it lives while the row set or a cell holding it does.
+    std::shared_ptr<clsCompiledFormula> FormulaRecording(const dorvbase::clsString& formula);
 
     // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp). Statements arrive normalised
     // (clsSqlRowSet::Execute). Results: a select the number of rows, an update the rows it
@@ -824,6 +828,8 @@ private:
     // AddVariables' and BindRowVariables' buffers, reused from row to row.
     dorvbase::clsString variableName_;
     clsOperando variableValue_;
+    // FormulaRecording's recordings, by formula text.
+    std::unordered_map<std::string, std::shared_ptr<clsCompiledFormula>> formulaRecordings_;
 };
 
 // The row order of Sort, from the sort keys of a's row set (b's when a is null): -1, 0 or 1.
