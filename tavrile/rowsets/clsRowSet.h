@@ -547,7 +547,9 @@ public:
     // count after.
     int GetFieldValues(const dorvbase::clsString& names, dorvbase::clsStrings& values) const;
     // This row set becomes proxies of every row of the listed tables, in the columns of the
-    // first. The row count; -1 for an unknown table (the rows added before stay) or a failure.
+    // first. The row count; -1 for an unknown table (the rows added before stay) or a failure;
+    // -1, told and nothing changed, when a table's column has another letter than the first
+    // table's column at its place (its cells would not read as the column's letter holds them).
     int Merge(const dorvbase::clsString& tables);
     // This row set, named name, becomes one data row per group of groupFields over table with
     // the sums of sumFields. The row count (unchanged when the grouping query fails); -1 on a

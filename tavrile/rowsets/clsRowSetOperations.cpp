@@ -309,11 +309,28 @@ int clsRowSet::GetFieldValues(const clsString& names, dorvbase::clsStrings& valu
 
 int clsRowSet::Merge(const clsString& tables) {
     try {
+        const dorvbase::clsCStrings names(tables, ',');
+        // A column whose letter differs from the first table's would show cells that are not
+        // of the column's letter: refused before anything changes.
+        const clsRowSet* first = names.Count() ? FindTable(*names[0]) : nullptr;
+        for (int t = 1; first && t < names.Count(); ++t) {
+            const clsRowSet* table = FindTable(*names[t]);
+            const int count = table ? std::min(table->GetFieldsCount(), first->GetFieldsCount()) : 0;
+            for (int column = 0; column < count; ++column) {
+                const char letter = table->GetFieldTypeByColumn(column);
+                const char firstLetter = first->GetFieldTypeByColumn(column);
+                if (letter != firstLetter)
+                    return Refuse("merge " + tables + ": " + *names[t] + "." +
+                                  table->GetFieldName(column) + " is of letter " +
+                                  clsString(letter) + ", " + *names[0] + "." +
+                                  first->GetFieldName(column) + " of letter " +
+                                  clsString(firstLetter));
+            }
+        }
         // The merge replaces what the row set held.
         ClearRowsAndSource();
         selectMap_.Clear(true, false);
         // The first table gives the columns; every table's rows are added as references.
-        const dorvbase::clsCStrings names(tables, ',');
         for (int t = 0; t < names.Count(); ++t) {
             clsRowSet* table = FindTable(*names[t]);
             if (!table) return -1;
