@@ -315,16 +315,16 @@ int clsRowSet::Merge(const clsString& tables) {
         const clsRowSet* first = names.Count() ? FindTable(*names[0]) : nullptr;
         for (int t = 1; first && t < names.Count(); ++t) {
             const clsRowSet* table = FindTable(*names[t]);
-            const int count = table ? std::min(table->GetFieldsCount(), first->GetFieldsCount()) : 0;
+            const int count =
+                table ? std::min(table->GetFieldsCount(), first->GetFieldsCount()) : 0;
             for (int column = 0; column < count; ++column) {
                 const char letter = table->GetFieldTypeByColumn(column);
                 const char firstLetter = first->GetFieldTypeByColumn(column);
                 if (letter != firstLetter)
-                    return Refuse("merge " + tables + ": " + *names[t] + "." +
-                                  table->GetFieldName(column) + " is of letter " +
-                                  clsString(letter) + ", " + *names[0] + "." +
-                                  first->GetFieldName(column) + " of letter " +
-                                  clsString(firstLetter));
+                    return Refuse(
+                        "merge " + tables + ": " + *names[t] + "." + table->GetFieldName(column) +
+                        " is of letter " + clsString(letter) + ", " + *names[0] + "." +
+                        first->GetFieldName(column) + " of letter " + clsString(firstLetter));
             }
         }
         // The merge replaces what the row set held.

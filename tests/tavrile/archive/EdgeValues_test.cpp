@@ -855,6 +855,29 @@ TEST_F(EdgeValues, AnIntegerCellTakesEveryKindOfNumberByOneRule) {
     }
 }
 
+// The value of column name of row read by the getter of letter's kind, exactly.
+std::string ReadAs(const clsRowSet& set, char letter, const std::string& name, int row) {
+    const char* at = name.c_str();
+    switch (letter) {
+        case 'L':
+            return std::to_string(set.GetIntFieldByName(at, row, 0));
+        case 'U':
+            return std::to_string(set.GetU64FieldByName(at, row, 0));
+        case 'B':
+            return std::string(set.GetBoolFieldByName(at, row, 0) ? "1" : "0");
+        case 'H':
+            return std::to_string(static_cast<int>(set.GetCharFieldByName(at, row, 0)));
+        case 'F':
+            return Shortest(set.GetDoubleFieldByName(at, row, 0));
+        case 'C':
+            return std::string(set.GetCurrFieldByName(at, row, 0).Format(false, false));
+        case 'D':
+            return std::string(set.GetDateFieldByName(at, row, 0).GetDateTime());
+        default:
+            return std::string(set.GetTextFieldByName(at, row, 0));
+    }
+}
+
 // A getter of every kind reads a cell of every letter as a cell of the kind's own letter takes
 // that cell's value by its setter: GetInt as an L cell, GetU64 a U cell, GetBool a B cell,
 // GetChar an H cell, GetDouble an F cell, GetCurrency a C cell, GetDateTime a D cell, GetText a
@@ -880,28 +903,6 @@ TEST_F(EdgeValues, EveryGetterReadsEveryLetterAsItsLettersCellTakesIt) {
           "01/01/2020 18:00"}},
     };
     const std::string targets = "LUBHFCDT";  // each getter's letter
-    // The value of column name of row read by the getter of letter's kind, exactly.
-    const auto read = [](const clsRowSet& set, char letter, const std::string& name, int row) {
-        const char* at = name.c_str();
-        switch (letter) {
-            case 'L':
-                return std::to_string(set.GetIntFieldByName(at, row, 0));
-            case 'U':
-                return std::to_string(set.GetU64FieldByName(at, row, 0));
-            case 'B':
-                return std::string(set.GetBoolFieldByName(at, row, 0) ? "1" : "0");
-            case 'H':
-                return std::to_string(static_cast<int>(set.GetCharFieldByName(at, row, 0)));
-            case 'F':
-                return Shortest(set.GetDoubleFieldByName(at, row, 0));
-            case 'C':
-                return std::string(set.GetCurrFieldByName(at, row, 0).Format(false, false));
-            case 'D':
-                return std::string(set.GetDateFieldByName(at, row, 0).GetDateTime());
-            default:
-                return std::string(set.GetTextFieldByName(at, row, 0));
-        }
-    };
     for (const char* at = kLetters; *at; ++at) {
         const char letter = *at;
         const char type = TypeOf(letter);
@@ -953,9 +954,9 @@ TEST_F(EdgeValues, EveryGetterReadsEveryLetterAsItsLettersCellTakesIt) {
         for (const auto& [source, prefix] : {std::pair{"X", 'r'}, std::pair{"Fx", 'v'}})
             for (int row = 0; row < n; ++row)
                 for (const char target : targets) {
-                    const std::string got = read(set, target, source, row);
+                    const std::string got = ReadAs(set, target, source, row);
                     const std::string want =
-                        read(set, target, std::string(1, prefix) + target, row);
+                        ReadAs(set, target, std::string(1, prefix) + target, row);
                     EXPECT_TRUE(same(target, got, want))
                         << source << " holding " << texts[row] << " read as " << target << ": "
                         << got << ", not " << want;
@@ -1032,5 +1033,69 @@ TEST_F(EdgeValues, ATextThatIsANumberGoesIntoADateCellAsTheNumber) {
         ASSERT_EQ(set.GetRowsCount(), 1);
         expectTold("an import");
         expectDates("D", "an import");
+    }
+}
+
+// A merged set of tables of one letter reads every value through its proxies as the tables do,
+// by every getter, and sorts the values as a table of that letter does; tables whose column
+// differs in letter are refused and told: their cells would show unconverted (a double under
+// an int column, a date's 0 under L, money 0.01 false under B).
+TEST_F(EdgeValues, AMergedSetReadsEveryValueAsItsTablesDo) {
+    const std::string getters = "LUBHFCDT";
+    for (const char* at = kLetters; *at; ++at) {
+        const char letter = *at;
+        SCOPED_TRACE(std::string("letter ") + letter);
+        const std::vector<const char*>& texts = TextsOf(letter);
+        const int n = static_cast<int>(texts.size());
+        const std::string fields = std::string("Id(L),X(") + letter + ")";
+        // Names by the letter's place: table names ignore letter case.
+        const std::string place = std::to_string(at - kLetters);
+        const std::string a = "Ma" + place;
+        const std::string b = "Mb" + place;
+        const std::string both = "Mab" + place;  // a's rows, then b's
+        for (const std::string& name : {a, b, both}) {
+            ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                          clsTableInfo(name.c_str(), fields.c_str(), "", "", ""), nullptr),
+                      1);
+            clsRowSet& table = db_.Table(name.c_str());
+            for (int i = 0; i < (name == both ? 2 * n : n); ++i) {
+                tavrile::clsRow* row = table.NewLocalDataRow();
+                row->SetIntFieldByColumn(0, i % n + 1, 0);
+                row->SetTextFieldByColumn(1, texts[i % n], 0);
+            }
+        }
+        const int handle = db_.archive.SqlMerge("M", (a + "," + b).c_str());
+        ASSERT_GE(handle, 0);
+        clsRowSet& merged = *db_.archive.GetRowSet(handle);
+        ASSERT_EQ(merged.GetRowsCount(), 2 * n);
+        const clsRowSet& table = db_.Table(a.c_str());
+        for (int row = 0; row < 2 * n; ++row)
+            for (const char getter : getters)
+                EXPECT_EQ(ReadAs(merged, getter, "X", row), ReadAs(table, getter, "X", row % n))
+                    << texts[row % n] << " read as " << getter;
+        // Sorted as the table of both tables' rows in the merged order.
+        ASSERT_EQ(db_.Run(("select * from " + both + " order by X").c_str()), 2 * n);
+        std::vector<std::string> want;
+        for (int row = 0; row < 2 * n; ++row) want.push_back(ReadAs(*db_.result, 'T', "X", row));
+        ASSERT_TRUE(merged.Sort("X"));
+        std::vector<std::string> got;
+        for (int row = 0; row < 2 * n; ++row) got.push_back(ReadAs(merged, 'T', "X", row));
+        EXPECT_EQ(got, want);
+        db_.archive.SqlClose(handle);
+        // A table of every other letter is refused beside it.
+        for (const char* other = kLetters; *other; ++other) {
+            if (*other == letter) continue;
+            const std::string c = "Mc" + place + "_" + std::to_string(other - kLetters);
+            ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                          clsTableInfo(c.c_str(),
+                                       (std::string("Id(L),X(") + *other + ")").c_str(), "",
+                                       "", ""),
+                          nullptr),
+                      1);
+            EXPECT_EQ(db_.archive.SqlMerge("M", (a + "," + c).c_str()), -1) << *other;
+            EXPECT_EQ(std::string(db_.archive.GetLastError()),
+                      "merge " + a + "," + c + ": " + c + ".X is of letter " + *other + ", " + a +
+                          ".X of letter " + letter);
+        }
     }
 }
