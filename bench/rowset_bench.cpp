@@ -7,7 +7,8 @@
 // note gives rows/s, heap bytes per row and each time ratio to SQLite's; the make also reports
 // its heap blocks per row, the walk its heap allocations per row. Our bytes and blocks are
 // counted by the replaced global operator new (requested sizes, live blocks), SQLite's by
-// sqlite3_memory_used (all the memory it holds, page cache included).
+// sqlite3_memory_used (all the memory it holds, page cache included). Apart, the heap bytes per
+// row that reading a formula column for the first time keeps.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -134,6 +135,42 @@ void BM_RowSet_Walk(benchmark::State& state) {
     state.counters["allocs/row"] = static_cast<double>(walkAllocations) / kRows;
 }
 
+// The heap bytes per row that reading a formula column for the first time keeps, over the
+// rows of the four columns: the first column (Twice = T.Price*2), then a further one (Next =
+// T.Code+1). Each evaluation is timed as a walk reading the column.
+void BM_RowSet_FormulaColumns(benchmark::State& state) {
+    double firstBytes = 0;
+    double furtherBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<Table>();
+        Fill(table->rowSet);
+        tavrile::clsRowSet& rowSet = table->rowSet;
+        const auto evaluate = [&](const char* name, const char* formula, double& bytes) {
+            if (rowSet.AddFormula(name, formula, false) < 0) state.SkipWithError("no column");
+            const int column = rowSet.GetLocalFieldColumn(name);
+            const long long before = HeapLiveBytes();
+            state.ResumeTiming();
+            double sum = 0;
+            for (int r = rowSet.First(); !rowSet.Eof(); r = rowSet.Next())
+                sum += rowSet.GetDoubleFieldByColumn(column, r, 0);
+            state.PauseTiming();
+            bytes = static_cast<double>(HeapLiveBytes() - before) / kRows;
+            benchmark::DoNotOptimize(sum);
+        };
+        evaluate("Twice", "T.Price*2", firstBytes);
+        evaluate("Next", "T.Code+1", furtherBytes);
+        if (rowSet.GetDoubleFieldByName("Twice", kRows - 1, 0) != Price(kRows - 1) * 2 ||
+            rowSet.GetIntFieldByName("Next", kRows - 1, 0) != Code(kRows - 1) + 1)
+            state.SkipWithError("the formula columns came out wrong");
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kRows);
+    state.counters["first bytes/row"] = firstBytes;
+    state.counters["further bytes/row"] = furtherBytes;
+}
+
 // ---------------------------------------------------------------- SQLite
 
 // Code + Price over every row, or -1 on an error.
@@ -200,6 +237,7 @@ void PrintNote(const NoteReporter& report) {
 BENCHMARK(BM_RowSet_Build)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Insert)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowSet_Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowSet_FormulaColumns)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Select)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -26,16 +26,38 @@ int CheckedDecimals(int decimals) {
     return decimals >= 0 && decimals < clsCurrency::MaxDigits ? decimals : 2;
 }
 
-// amount * 10^decimals, halves rounded away from zero, truncated to 64 bits. Beyond the
-// 64-bit range the result saturates; NaN gives 0.
+// amount * 10^decimals, halves rounded away from zero, truncated to 64 bits: the double's exact
+// value scaled, never a rounded product (the double 2.675 lies just below 2.675: 267; 2^53 - 1 has
+// its cents). Beyond the 64-bit range the result saturates; NaN gives 0.
 std::int64_t RoundScaled(double amount, int decimals) {
-    double x = amount * static_cast<double>(DorvPow10[decimals]);
-    if (std::isnan(x)) return 0;
-    x = x > 0 ? x + 0.5 : x - 0.5;
-    constexpr double kTwo63 = 9223372036854775808.0;
-    if (x >= kTwo63) return std::numeric_limits<std::int64_t>::max();
-    if (x <= -kTwo63) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(x);
+    if (std::isnan(amount)) return 0;
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;  // the least value's magnitude
+    constexpr int kDigits = std::numeric_limits<double>::digits;
+    // |amount| = whole * 2^exponent exactly, whole below 2^53; from 2^63 on every amount
+    // saturates, whatever the decimals.
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(amount), &exponent);
+    unsigned __int128 scaled = kLimit;
+    if (!std::isinf(amount) && exponent <= 63) {
+        const auto whole = static_cast<std::uint64_t>(std::ldexp(fraction, kDigits));
+        exponent -= kDigits;
+        // Below 2^113 here, below 2^123 once shifted left.
+        scaled =
+            static_cast<unsigned __int128>(whole) * static_cast<std::uint64_t>(DorvPow10[decimals]);
+        if (exponent >= 0) {
+            scaled <<= exponent;
+        } else if (exponent > -120) {
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (-exponent - 1);
+            scaled = (scaled + half) >> -exponent;
+        } else {
+            scaled = 0;  // below half of the least step
+        }
+    }
+    if (amount < 0)
+        return scaled >= kLimit ? std::numeric_limits<std::int64_t>::min()
+                                : -static_cast<std::int64_t>(scaled);
+    return scaled >= kLimit ? std::numeric_limits<std::int64_t>::max()
+                            : static_cast<std::int64_t>(scaled);
 }
 
 }  // namespace

@@ -116,12 +116,13 @@ public:
     clsString GetCompactDateTime() const;  // YYYYMMDDhhmmss
     clsString GetYYYYMMDD() const;
 
-    // Parsing. Reads DD/MM/YYYY or DD/MM/YY ("-" for "/" too; a year of one or two digits is
-    // 2000 to 2099), optionally followed by a blank and hh, hh:mm, hh:mm:ss or hh:mm:ss and a
-    // fraction of a second ("." or ":" between the parts; ".25" is 250 ms, a fraction finer
-    // than a millisecond is refused), or hh:mm:ss, a blank and milliseconds; or a bare day
-    // number. What follows a field's digits is not read. 1 on success, else the empty value
-    // and 0.
+    // Parsing. A number (the library's number text, clsNumberText: "737789.75", "1e-9") is a
+    // day number whose fraction is the time of day, as SetFromDouble takes it. Else reads
+    // DD/MM/YYYY or DD/MM/YY ("-" for "/" too; a year of one or two digits is 2000 to 2099),
+    // optionally followed by a blank and hh, hh:mm, hh:mm:ss or hh:mm:ss and a fraction of a
+    // second ("." or ":" between the parts; ".25" is 250 ms, a fraction finer than a
+    // millisecond is refused), or hh:mm:ss, a blank and milliseconds; or a bare day number.
+    // What follows a field's digits is not read. 1 on success, else the empty value and 0.
     int TokenDate(const clsString& text);
     // The same rule for a text that must be exactly one date (a key, a value sent to a
     // database): blanks around it aside, a bare day number of digits, or a date with its year
@@ -129,6 +130,10 @@ public:
     // more. Trailing text, a missing year, a sign or a field without digits give the empty
     // value and 0.
     int TokenDateExact(const clsString& text);
+    // Whether a date read from text (TokenDate) takes its value from it: the empty or a blank
+    // text (the empty date), a number (its day, the empty date before the year 1) or a date
+    // TokenDate reads. Any other text gives the empty date as no date nor number.
+    static bool IsDateOrNumber(const clsString& text);
 
     static clsDateTime GetNow();     // the current local date and time
     static int Bisestile(int year);  // 1 for a leap year (not year 0), else 0

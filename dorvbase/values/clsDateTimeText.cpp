@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dorvbase/text/clsNumberText.h"
+
 namespace dorvbase {
 
 namespace {
@@ -191,7 +193,16 @@ int clsDateTime::TokenDate(const clsString& text) {
     if (text.IsEmpty()) return 0;
     const std::string_view view(text.c_str(), static_cast<std::size_t>(text.Length()));
 
-    // 1. A text without a "/" (or "-") before its end is a bare day number.
+    // 1. A number (the library's number text, "737789.75", "1e-9") is a day number whose
+    //    fraction is the time of day, to the nearest millisecond, as the number gives a date.
+    if (const clsNumberText number(view); number.IsNumber()) {
+        double days = 0;
+        number.ToDouble(days);
+        return SetFromDouble(days);
+    }
+
+    // 2. Any other text without a "/" (or "-") before its end is a bare day number, read as
+    //    far as its digits go.
     std::size_t pos = 0;
     const std::int64_t first = FieldValue(NextField(view, pos, '/'));
     if (pos == kExhausted) {
@@ -199,7 +210,7 @@ int clsDateTime::TokenDate(const clsString& text) {
         return SetFromDays(static_cast<int>(first));
     }
 
-    // 2. Day, month, year, then an optional time hh:mm:ss with a fraction of a second after
+    // 3. Day, month, year, then an optional time hh:mm:ss with a fraction of a second after
     //    ":" or "." (".25" is 250 ms), or milliseconds after a blank.
     const std::int64_t day = first;
     const std::int64_t month = FieldValue(NextField(view, pos, '/'));
@@ -225,7 +236,7 @@ int clsDateTime::TokenDate(const clsString& text) {
     // would fit in the minute; nor is a fraction finer than a millisecond.
     if (seconds > 59 || milliseconds < 0 || milliseconds > 999) return 0;
 
-    // 3. Every field is validated at its full value.
+    // 4. Every field is validated at its full value.
     return Pack(year, month, day, hour, minute, seconds * 1000 + milliseconds);
 }
 
@@ -236,6 +247,14 @@ int clsDateTime::TokenDateExact(const clsString& text) {
         return 0;
     }
     return TokenDate(text);
+}
+
+bool clsDateTime::IsDateOrNumber(const clsString& text) {
+    const std::string_view view(text.c_str(), static_cast<std::size_t>(text.Length()));
+    if (view.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
+    if (clsNumberText(view).IsNumber()) return true;
+    clsDateTime date;
+    return date.TokenDate(text) == 1;
 }
 
 }  // namespace dorvbase

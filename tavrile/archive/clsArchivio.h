@@ -610,8 +610,9 @@ public:
     // for a refused keyed write, the file's path for a save refused, "blob <id>" for a blob
     // whose file cannot be read, "sheet <idSheet>" for a sheet operation refused,
     // "SheetImportXML" for a document it could not read, and the formula of a where clause
-    // that cannot be read (told by TellError). Kept until the next failure; empty before the
-    // first.
+    // that cannot be read (told by TellError); also a text that a statement or an import,
+    // which go on, gave a date column as neither a date nor a number. Kept until the next
+    // failure; empty before the first.
     const dorvbase::clsString& GetLastError() const { return lastError_; }
     // Sets GetLastError for the link: its name, ": ", then text.
     void TellOdbcError(const dorvbase::clsString& link, const dorvbase::clsString& text);

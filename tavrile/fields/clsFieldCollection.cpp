@@ -44,25 +44,9 @@ T* clsFieldCollection<T>::Reach(int idx) {
 
 template <class T>
 template <class R>
-R clsFieldCollection<T>::ReadText(int idx, R (*reader)(const clsString&), R empty) const {
+R clsFieldCollection<T>::ReadElement(int idx, R empty) const {
     const T* element = elements_.GetItem(idx);
-    if (!element) return empty;
-    if constexpr (std::same_as<T, clsString>)
-        return reader(*element);
-    else
-        return reader(clsFieldValue<T>::TextForm(*element));
-}
-
-template <class T>
-template <class R>
-R clsFieldCollection<T>::ReadNumber(int idx, R (*number)(double), R (*reader)(const clsString&),
-                                    R empty) const {
-    if constexpr (ReadByValue<T>) {
-        const T* element = elements_.GetItem(idx);
-        return element ? number(static_cast<double>(*element)) : empty;
-    } else {
-        return ReadText(idx, reader, empty);
-    }
+    return element ? ValueAs<R>(*element) : empty;
 }
 
 template <class T>
@@ -170,43 +154,43 @@ clsString clsFieldCollection<T>::GetString(int idx) const {
 
 template <class T>
 int clsFieldCollection<T>::GetInt(int idx) const {
-    return ReadNumber(idx, &NumberToInt, &TextToInt, 0);
+    return ReadElement<int>(idx, 0);
 }
 
 template <class T>
 char clsFieldCollection<T>::GetChar(int idx) const {
-    return ReadText(idx, &TextToChar, '\0');
+    return ReadElement<char>(idx, '\0');
 }
 
 template <class T>
 bool clsFieldCollection<T>::GetBool(int idx) const {
-    return ReadNumber(idx, &NumberToBool, &TextToBool, false);
+    return ReadElement<bool>(idx, false);
 }
 
 template <class T>
 std::uint64_t clsFieldCollection<T>::GetU64(int idx) const {
-    return ReadNumber(idx, &NumberToU64, &TextToU64, std::uint64_t{0});
+    return ReadElement<std::uint64_t>(idx, std::uint64_t{0});
 }
 
 template <class T>
 double clsFieldCollection<T>::GetDouble(int idx) const {
-    return ReadNumber(idx, &NumberToDouble, &TextToDouble, 0.0);
+    return ReadElement<double>(idx, 0.0);
 }
 
 template <class T>
 clsCurrency clsFieldCollection<T>::GetCurrency(int idx) const {
-    return ReadNumber(idx, &NumberToCurrency, &TextToCurrency, clsCurrency());
+    return ReadElement<clsCurrency>(idx, clsCurrency());
 }
 
 template <class T>
 clsDateTime clsFieldCollection<T>::GetDateTime(int idx) const {
-    return ReadText(
-        idx, +[](const clsString& text) { return clsDateTime(text); }, clsDateTime());
+    return ReadElement<clsDateTime>(idx, clsDateTime());
 }
 
 template <class T>
 std::int64_t clsFieldCollection<T>::GetI64(int idx) const {
-    return ReadNumber(idx, &NumberToI64, &TextToI64, std::int64_t{0});
+    const T* element = elements_.GetItem(idx);
+    return element ? ValueAsI64(*element) : 0;
 }
 
 // ---------------------------------------------------------------- comparison

@@ -120,14 +120,9 @@ private:
     // The last element removed (the load read no record for it).
     void DropLastElement();
     bool InBlock(const T* element) const;
-    // reader(text form of element idx), or empty for a missing element.
+    // Element idx as a cell of R takes it (ValueAs), or empty for a missing element.
     template <class R>
-    R ReadText(int idx, R (*reader)(const dorvbase::clsString&), R empty) const;
-    // A number getter: number(element idx) for an array read by value (ReadByValue), else
-    // ReadText.
-    template <class R>
-    R ReadNumber(int idx, R (*number)(double), R (*reader)(const dorvbase::clsString&),
-                 R empty) const;
+    R ReadElement(int idx, R empty) const;
 
     dorvbase::clsPCollection<T> elements_{true};  // owns every heap element; no empty slots
     T* blockElements_ = nullptr;  // the elements a load made in a row's block, in order

@@ -212,10 +212,6 @@ std::uint64_t NumberToU64(double value) {
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
 }
 
-clsCurrency NumberToCurrency(double value) {
-    return clsCurrency(value, 2);
-}
-
 namespace {
 
 dorvbase::clsNumberText NumberOf(const clsString& text) {
@@ -224,21 +220,9 @@ dorvbase::clsNumberText NumberOf(const clsString& text) {
 
 }  // namespace
 
-int TextToInt(const clsString& text) {
-    int value = 0;
-    text.AssignTo(value);  // as an int cell takes the text
-    return value;
-}
-
 std::int64_t TextToI64(const clsString& text) {
     return NumberOf(text).ClampedInteger(std::numeric_limits<std::int64_t>::min(),
                                          std::numeric_limits<std::int64_t>::max());
-}
-
-std::uint64_t TextToU64(const clsString& text) {
-    std::uint64_t value = 0;
-    text.AssignTo(value);  // as an unsigned cell takes the text
-    return value;
 }
 
 // ---------------------------------------------------------------- conversions

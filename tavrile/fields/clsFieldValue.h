@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "dorvbase/collections/clsPCollection.h"
 #include "dorvbase/text/clsString.h"
@@ -99,53 +100,77 @@ public:
     static int LoadMemory(std::uint64_t code, const char* data, int length, T& value);
 };
 
-// The types whose number getters read the value itself, never its text form: doubles and
-// floats, whose text keeps 10 decimals, and int, short and bool, whose text reads back as the
-// value exactly (so the shortcut changes no result and builds no text).
-template <class T>
-concept ReadByValue = std::floating_point<T> || std::same_as<T, int> || std::same_as<T, short> ||
-    std::same_as<T, bool>;
-
 // The text form of a double or float written into out, reusing its buffer.
 inline void DoubleTextForm(double value, dorvbase::clsString& out) {
     out.SetDouble(value, -1, false, false);
 }
 
-// The number getters of a double or float value, as both cell kinds use them: the value itself,
-// never its text form, which keeps 10 decimals (a float widened first); a bool is the value's
-// being other than 0. Integers are truncated toward zero and NaN gives 0, as the setters of the
-// integer types convert: NumberToInt clamped to the int range, NumberToI64 to the signed 64-bit
-// range; NumberToU64 takes a negative value as its 64-bit two's complement and saturates at
-// 2^64 - 1 and -2^63; money has 2 decimals, halves away from zero.
+// A double as the integer types take it: truncated toward zero, NaN 0; NumberToInt clamped to
+// the int range, NumberToI64 to the signed 64-bit range; NumberToU64 takes a negative value as
+// its 64-bit two's complement and saturates at 2^64 - 1 and -2^63.
 int NumberToInt(double value);
 std::int64_t NumberToI64(double value);
 std::uint64_t NumberToU64(double value);
-inline double NumberToDouble(double value) {
-    return value;
-}
-inline bool NumberToBool(double value) {
-    return value != 0;  // NaN is true, as in the setters
-}
-dorvbase::clsCurrency NumberToCurrency(double value);
-
-// Readers of a text form, as the getters of both cell kinds use them: the text's number
-// (dorvbase::clsNumberText) converted by the rules of the number getters above, exactly for
-// integers; 0 when the text is no number. A bool is a number's being other than 0, else the
-// first byte of the word (clsString::GetBool). Money beyond its range is the nearest money.
-int TextToInt(const dorvbase::clsString& text);
+// A text's number (dorvbase::clsNumberText) as a signed 64-bit integer by the same rule,
+// exactly; 0 when the text is no number.
 std::int64_t TextToI64(const dorvbase::clsString& text);
-std::uint64_t TextToU64(const dorvbase::clsString& text);
-inline char TextToChar(const dorvbase::clsString& text) {
-    return text.GetFirst();
+
+// value (of an element type T) as a cell of R takes it by the setter of T's kind
+// (SetValueFromInt for an int or a short, SetValueFromChar, SetValueFromBool, SetValueFromU64,
+// SetValueFromDouble for a double or a float, SetValueFromCurrency, SetValueFromDateTime,
+// SetValueFromText for a text): the one reading of a value as another type, by which every
+// cell's getter of R reads it. So GetInt reads a date as its day number and a char as its code,
+// GetBool is a number's being other than 0, GetChar a number's code and a text's first
+// character, GetCurrency money to the cent. Money becomes a double or float through
+// clsFieldValue<R>::FromCurrency alone.
+template <class R, class T>
+R ValueAs(const T& value) {
+    using To = clsFieldValue<R>;
+    if constexpr (std::same_as<T, R> && !std::same_as<T, dorvbase::clsCurrency>) {
+        return value;  // money into money keeps 2 decimals, as its setter does
+    } else if constexpr (std::same_as<T, int> || std::same_as<T, short>) {
+        return To::FromInt(value);
+    } else if constexpr (std::same_as<T, char>) {
+        return To::FromChar(value);
+    } else if constexpr (std::same_as<T, bool>) {
+        return To::FromBool(value);
+    } else if constexpr (std::same_as<T, std::uint64_t>) {
+        return To::FromU64(value);
+    } else if constexpr (std::floating_point<T>) {
+        return To::FromDouble(static_cast<double>(value));
+    } else if constexpr (std::same_as<T, dorvbase::clsCurrency>) {
+        if constexpr (std::same_as<R, dorvbase::clsString>)
+            return value.Format(false, false);  // a text cell takes its digits
+        else
+            return To::FromCurrency(value);
+    } else if constexpr (std::same_as<T, dorvbase::clsDateTime>) {
+        return To::FromDateTime(value);
+    } else {
+        R result{};
+        To::AssignText(value, result);
+        return result;
+    }
 }
-inline bool TextToBool(const dorvbase::clsString& text) {
-    return text.GetBool(false);
-}
-inline double TextToDouble(const dorvbase::clsString& text) {
-    return text.GetDouble(0.0);
-}
-inline dorvbase::clsCurrency TextToCurrency(const dorvbase::clsString& text) {
-    return text.GetCurrency();
+
+// value read as a signed 64-bit integer by the integer types' rule: a number truncated toward
+// zero and clamped to the range (NaN 0), money's whole amount, a date's day number, a char's
+// code, a text's number (0 when it is none).
+template <class T>
+std::int64_t ValueAsI64(const T& value) {
+    if constexpr (std::same_as<T, std::uint64_t>)
+        return value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : static_cast<std::int64_t>(value);
+    else if constexpr (std::integral<T>)
+        return ValueAs<int>(value);
+    else if constexpr (std::floating_point<T>)
+        return NumberToI64(static_cast<double>(value));
+    else if constexpr (std::same_as<T, dorvbase::clsCurrency>)
+        return static_cast<std::int64_t>(clsFieldValue<std::uint64_t>::FromCurrency(value));
+    else if constexpr (std::same_as<T, dorvbase::clsDateTime>)
+        return NumberToI64(static_cast<double>(value));
+    else
+        return TextToI64(value);
 }
 
 extern template class clsFieldValue<int>;

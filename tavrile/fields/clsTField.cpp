@@ -14,31 +14,6 @@ using dorvbase::clsDateTime;
 using dorvbase::clsString;
 
 template <class T>
-template <class R>
-R clsTField<T>::ReadText(R (*reader)(const clsString&)) const {
-    if constexpr (std::same_as<T, clsString>) {
-        return reader(GetValue());
-    } else if constexpr (std::floating_point<T>) {
-        // The text form in a buffer the thread keeps: a row walk reading numbers allocates
-        // nothing once it has grown.
-        thread_local clsString text;
-        DoubleTextForm(static_cast<double>(GetValue()), text);
-        return reader(text);
-    } else {
-        return reader(clsFieldValue<T>::TextForm(GetValue()));
-    }
-}
-
-template <class T>
-template <class R>
-R clsTField<T>::ReadNumber(R (*number)(double), R (*reader)(const clsString&)) const {
-    if constexpr (ReadByValue<T>)
-        return number(static_cast<double>(GetValue()));
-    else
-        return ReadText(reader);
-}
-
-template <class T>
 clsField* clsTField<T>::Clone() const {
     auto* copy = new clsTField<T>;
     copy->value_ = value_;
@@ -126,54 +101,47 @@ clsString clsTField<T>::GetString(int) const {
     return clsFieldValue<T>::TextForm(GetValue());
 }
 
+// Each reads the value as a cell of the getter's type takes it (ValueAs): an int or a short
+// cell's int, a double cell's double, are the value itself, and no text is built but a text's.
+
 template <class T>
 int clsTField<T>::GetInt(int) const {
-    // The text form of an int or a short reads back as the number itself: no text is built,
-    // so a row walk reading int columns allocates nothing.
-    if constexpr (std::same_as<T, int> || std::same_as<T, short>)
-        return GetValue();
-    else
-        return ReadNumber(&NumberToInt, &TextToInt);
+    return ValueAs<int>(GetValue());
 }
 
 template <class T>
 char clsTField<T>::GetChar(int) const {
-    return ReadText(&TextToChar);
+    return ValueAs<char>(GetValue());
 }
 
 template <class T>
 bool clsTField<T>::GetBool(int) const {
-    return ReadNumber(&NumberToBool, &TextToBool);
+    return ValueAs<bool>(GetValue());
 }
 
 template <class T>
 std::uint64_t clsTField<T>::GetU64(int) const {
-    return ReadNumber(&NumberToU64, &TextToU64);
+    return ValueAs<std::uint64_t>(GetValue());
 }
 
 template <class T>
 double clsTField<T>::GetDouble(int) const {
-    return ReadNumber(&NumberToDouble, &TextToDouble);
+    return ValueAs<double>(GetValue());
 }
 
 template <class T>
 clsCurrency clsTField<T>::GetCurrency(int) const {
-    return ReadNumber(&NumberToCurrency, &TextToCurrency);
+    return ValueAs<clsCurrency>(GetValue());
 }
 
 template <class T>
 std::int64_t clsTField<T>::GetI64(int) const {
-    return ReadNumber(&NumberToI64, &TextToI64);
+    return ValueAsI64(GetValue());
 }
 
 template <class T>
 clsDateTime clsTField<T>::GetDateTime(int) const {
-    const T& value = GetValue();
-    if constexpr (std::same_as<T, clsDateTime> || std::same_as<T, clsString> ||
-                  std::same_as<T, clsCurrency>)
-        return clsDateTime(value);
-    else
-        return clsDateTime(static_cast<double>(value));
+    return ValueAs<clsDateTime>(GetValue());
 }
 
 // ---------------------------------------------------------------- comparison

@@ -1,13 +1,13 @@
 // clsTField.h
 // The scalar cell: one value of one of the ten element types of the field type letters
-// (clsField.h). Getters read the value's text form (clsFieldValue<T>::TextForm) with the text
-// readers of clsString, except the number getters of a double or float cell, which give the
-// value it holds exactly (NumberToInt...); setters convert directly, the money setter through
-// its text. Rows own their cells on the heap; searches also make cells by value as operands.
+// (clsField.h). GetString gives the value's text form (clsFieldValue<T>::TextForm); every other
+// getter reads the value as a cell of the getter's type takes it by its setter (ValueAs), the
+// value itself where the types agree; setters convert directly. Rows own their cells on the
+// heap; searches also make cells by value as operands.
 //
 //   auto* cell = new tavrile::clsTField<int>;
 //   cell->SetValueFromText("65", 0);
-//   cell->GetChar(0);  // '6': the first character of "65"
+//   cell->GetChar(0);  // 'A': a char cell takes the number 65 as its code
 #pragma once
 
 #include <concepts>
@@ -65,11 +65,10 @@ public:
     int GetInt(int idx) const override;
     char GetChar(int idx) const override;
     bool GetBool(int idx) const override;
-    // The text digit by digit, a '-' negates; a double or float cell: NumberToU64.
     std::uint64_t GetU64(int idx) const override;
     double GetDouble(int idx) const override;
     dorvbase::clsCurrency GetCurrency(int idx) const override;  // 2 decimals
-    // Not through the text: numbers as day numbers, money as its amount, texts parsed.
+    // Numbers as day numbers, money as its amount, texts as a date cell reads them.
     dorvbase::clsDateTime GetDateTime(int idx) const override;
 
     int CompareChecked(const clsField* other) const override;
@@ -84,20 +83,11 @@ public:
     // them all by overriding these two.
     virtual const T& GetValue() const { return value_; }
     virtual void SetValue(const T& value) { value_ = value; }
-    // The text form read as a signed 64-bit integer (clsString::GetInt64); a double or float
-    // cell: NumberToI64.
+    // The value as a signed 64-bit integer by the integer types' rule (ValueAsI64).
     virtual std::int64_t GetI64(int idx) const;
 
 private:
     friend class clsRowCellsReader;  // reads row records straight into value_
-
-    // reader(text form of the value), without copying a text value.
-    template <class R>
-    R ReadText(R (*reader)(const dorvbase::clsString&)) const;
-    // A number getter: number(the value) for a cell read by value (ReadByValue), else
-    // ReadText(reader).
-    template <class R>
-    R ReadNumber(R (*number)(double), R (*reader)(const dorvbase::clsString&)) const;
 
     T value_{};
 };

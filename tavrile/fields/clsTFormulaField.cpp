@@ -75,6 +75,11 @@ int clsTFormulaField<T>::GetInt(int) const {
 }
 
 template <class T>
+char clsTFormulaField<T>::GetChar(int) const {
+    return ReadValue([](const auto& cell) { return cell.GetChar(0); });
+}
+
+template <class T>
 bool clsTFormulaField<T>::GetBool(int) const {
     return ReadValue([](const auto& cell) { return cell.GetBool(0); });
 }
@@ -144,6 +149,7 @@ int clsTFormulaField<T>::ComputeShown(clsUser& user, clsRowSet& set, clsOperando
                                       bool record) const {
     // The row's own values, in a level of their own so that nothing stays behind.
     const clsVariableLevel level(&user);
+    if (!compiled_) compiled_ = set.FormulaRecording(formula_);
     const int slot = slot_ == kOutsideSlots ? -1 : set.GetRowSlot(row_, slot_);
     if (slot_ != kOutsideSlots) slot_ = slot;
     int row = slot;
@@ -157,15 +163,25 @@ template <class T>
 int clsTFormulaField<T>::Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value,
                                  bool record) const {
     const dorvbase::clsString& prefix = set.FormulaPrefix();
-    if (compiled_.Ready()) {
+    clsCompiledFormula& compiled = *compiled_;
+    // The recording is this reader's while it runs, and given back however it ends.
+    const bool shared = !compiled.InUse();
+    struct Use {
+        clsCompiledFormula* compiled;
+        ~Use() {
+            if (compiled) compiled->SetInUse(false);
+        }
+    } use{shared ? &compiled : nullptr};
+    if (shared) compiled.SetInUse(true);
+    if (shared && compiled.Ready()) {
         // Bound again each time: the row set and its columns may differ from the last time.
-        set.BindRowVariables(prefix, compiled_);
-        return user.RisolviCompiled(compiled_, set, row, shown_, false, true, value);
+        set.BindRowVariables(prefix, compiled);
+        return user.RisolviCompiled(compiled, set, row, shown_, false, true, value);
     }
     set.AddVariables(prefix, row, formula_);
-    return compiled_.Failed() || !record
+    return !shared || compiled.Failed() || !record
                ? user.Risolvi(formula_, shown_, false, true, value)
-               : user.RisolviRecording(formula_, shown_, false, true, compiled_, value);
+               : user.RisolviRecording(formula_, shown_, false, true, compiled, value);
 }
 
 template <class T>
@@ -180,7 +196,7 @@ void clsTFormulaField<T>::SetFormula(const dorvbase::clsString& formula) {
         heldBy_ = nullptr;
     }
     formula_ = formula;
-    compiled_ = clsCompiledFormula();  // recorded from the old text
+    compiled_.reset();  // recorded from the old text
 }
 
 template <class T>

@@ -6,9 +6,11 @@
 // with their values for the row, and a formula that reaches its own cell reads "" there; ""
 // on an error or when the row belongs to no row set. For a row in no slot of its row set (a where
 // clause's constant) the row bound to the parser's innermost bound scope is published: the row
-// under test. The formula is recorded by its first evaluation and replayed by the later ones
-// (clsRowLoopFormula's way), and the cell remembers its row's slot, so a row loop or a sort over
-// the column pays neither a new scan of the text nor a search of the slots per value. While the
+// under test. The formula is recorded by the first evaluation of a cell of the row set and
+// replayed by the later ones (clsRowLoopFormula's way): the cells of a column share one
+// recording (clsRowSet::FormulaRecording), so that a row keeps only its value; and the cell
+// remembers its row's slot, so a row loop or a sort over the column pays neither a new scan of
+// the text nor a search of the slots per value. While the
 // parser holds values (clsParser::BeginHold), the cell of a row in its slot computes once and
 // gives that value again at the later reads. Its value record carries the formula text (a text
 // record), never a value, and the setters that go through SetValue change nothing. Clone gives a
@@ -19,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "dorvbase/text/clsString.h"
 #include "tavrile/fields/clsTField.h"
@@ -61,6 +64,7 @@ public:
     // decimals), an integer past the double as an unsigned cell, money as a money cell, a text
     // as a text cell; a date's own getter the date itself, day and milliseconds.
     int GetInt(int idx) const override;
+    char GetChar(int idx) const override;
     bool GetBool(int idx) const override;
     std::uint64_t GetU64(int idx) const override;
     double GetDouble(int idx) const override;
@@ -96,7 +100,8 @@ private:
     // undefined on an error).
     int ComputeShown(clsUser& user, clsRowSet& set, clsOperando* value, bool record) const;
     // The formula's value for row of set, published under its table name with the formula
-    // columns the formula names; the parser's error code.
+    // columns the formula names, through compiled_ unless another reader uses it now; the
+    // parser's error code.
     int Compute(clsUser& user, clsRowSet& set, int row, clsOperando* value, bool record) const;
 
     clsRow* row_;                          // the row that made the cell
@@ -105,7 +110,8 @@ private:
     mutable int slot_ = -1;                // the slot the row was last found in, or kOutsideSlots
     mutable std::uint32_t heldAt_ = 0;     // the held value's place in heldBy_
     mutable clsParser* heldBy_ = nullptr;  // the parser whose hold keeps the value, else null
-    mutable clsCompiledFormula compiled_;  // the formula recorded by its first evaluation
+    mutable std::shared_ptr<clsCompiledFormula> compiled_;  // the recording of the row set's
+                                                            // cells, asked for at the first read
     mutable int error_ = 0;                // GetError
     mutable bool computing_ = false;       // the value is being computed: a read of the cell
                                            // from inside its own formula gives the empty value

@@ -50,6 +50,12 @@ public:
     bool IsNamed(int i) const {
         return GetStep(i).kind != Kind::kConstant && GetStep(i).kind != Kind::kCompute;
     }
+    // A reader that shares the recording with others (the formula cells of a column) marks it
+    // in use while it records, binds or replays it: a read of the same recording from inside
+    // that one (a formula reading a cell of the same formula) evaluates plainly instead, so
+    // neither disturbs the other's steps or binding.
+    bool InUse() const { return inUse_; }
+    void SetInUse(bool inUse) { inUse_ = inUse; }
 
 private:
     friend class clsParser;  // records the steps
@@ -61,6 +67,7 @@ private:
     dorvbase::clsString formula_;  // the text recorded
     bool failed_ = false;          // a step that cannot be replayed was met
     bool ready_ = false;           // recorded to the end without failure
+    bool inUse_ = false;           // InUse
 };
 
 }  // namespace tavrile

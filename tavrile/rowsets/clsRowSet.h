@@ -418,6 +418,10 @@ public:
     // defines (as the lookup would find it, case ignored) to the column, formula columns
     // included, or to the row index.
     void BindRowVariables(const dorvbase::clsString& prefix, clsCompiledFormula& compiled);
+    // The recording of formula that the formula cells of this row set's rows share: the first
+    // cell computed records it, the others replay it, so that a row keeps only its value. Made
+    // empty at the first asking; it lives while the row set or a cell holding it does.
+    std::shared_ptr<clsCompiledFormula> FormulaRecording(const dorvbase::clsString& formula);
 
     // Query language (clsRowSetQuery.cpp, clsRowSetJoin.cpp). Statements arrive normalised
     // (clsSqlRowSet::Execute). Results: a select the number of rows, an update the rows it
@@ -546,7 +550,9 @@ public:
     // count after.
     int GetFieldValues(const dorvbase::clsString& names, dorvbase::clsStrings& values) const;
     // This row set becomes proxies of every row of the listed tables, in the columns of the
-    // first. The row count; -1 for an unknown table (the rows added before stay) or a failure.
+    // first. The row count; -1 for an unknown table (the rows added before stay) or a failure;
+    // -1, told and nothing changed, when a table's column has another letter than the first
+    // table's column at its place (its cells would not read as the column's letter holds them).
     int Merge(const dorvbase::clsString& tables);
     // This row set, named name, becomes one data row per group of groupFields over table with
     // the sums of sumFields. The row count (unchanged when the grouping query fails); -1 on a
@@ -793,6 +799,11 @@ private:
     // computes nor reads a row); if so the archive tells what + ": " and the parser's error.
     // False without a user.
     bool Unread(const dorvbase::clsString& what, const dorvbase::clsString& formula) const;
+    // A text written into column as a text, when the column holds dates and the text is
+    // neither a date nor a number (clsDateTime::IsDateOrNumber): the cell took the empty date,
+    // and the archive tells so, subject + ": " and why. Nothing for any other column or text.
+    void TellNoDate(const dorvbase::clsString& subject, int column,
+                    const dorvbase::clsString& text) const;
     // Whether AddVariables for formula defines name, the variable of column: every column but
     // a formula column that the formula does not name.
     bool Publishes(int column, const dorvbase::clsString& name,
@@ -824,6 +835,8 @@ private:
     // AddVariables' and BindRowVariables' buffers, reused from row to row.
     dorvbase::clsString variableName_;
     clsOperando variableValue_;
+    // FormulaRecording's recordings, by formula text.
+    std::unordered_map<std::string, std::shared_ptr<clsCompiledFormula>> formulaRecordings_;
 };
 
 // The row order of Sort, from the sort keys of a's row set (b's when a is null): -1, 0 or 1.

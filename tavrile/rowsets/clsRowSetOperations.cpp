@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "dorvbase/text/clsNumberText.h"
+#include "dorvbase/values/clsDateTime.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowLetters.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/formula/errori.h"
@@ -49,6 +51,14 @@ bool clsRowSet::Unreadable(const clsString& what, int code) const {
 int clsRowSet::Refuse(const clsString& why) const {
     archive_->TellError(why);
     return -1;
+}
+
+void clsRowSet::TellNoDate(const clsString& subject, int column, const clsString& text) const {
+    if (ElementLetter(tableInfo_.GetFieldTypeByColumn(column)) != 'D' ||
+        dorvbase::clsDateTime::IsDateOrNumber(text))
+        return;
+    archive_->TellError(subject + ": " + text.Quote('\'') + " is neither a date nor a number: " +
+                        GetFieldName(column) + " holds the empty date");
 }
 
 bool clsRowSet::Unread(const clsString& what, const clsString& formula) const {
@@ -300,11 +310,28 @@ int clsRowSet::GetFieldValues(const clsString& names, dorvbase::clsStrings& valu
 
 int clsRowSet::Merge(const clsString& tables) {
     try {
+        const dorvbase::clsCStrings names(tables, ',');
+        // A column whose letter differs from the first table's would show cells that are not
+        // of the column's letter: refused before anything changes.
+        const clsRowSet* first = names.Count() ? FindTable(*names[0]) : nullptr;
+        for (int t = 1; first && t < names.Count(); ++t) {
+            const clsRowSet* table = FindTable(*names[t]);
+            const int count =
+                table ? std::min(table->GetFieldsCount(), first->GetFieldsCount()) : 0;
+            for (int column = 0; column < count; ++column) {
+                const char letter = table->GetFieldTypeByColumn(column);
+                const char firstLetter = first->GetFieldTypeByColumn(column);
+                if (letter != firstLetter)
+                    return Refuse(
+                        "merge " + tables + ": " + *names[t] + "." + table->GetFieldName(column) +
+                        " is of letter " + clsString(letter) + ", " + *names[0] + "." +
+                        first->GetFieldName(column) + " of letter " + clsString(firstLetter));
+            }
+        }
         // The merge replaces what the row set held.
         ClearRowsAndSource();
         selectMap_.Clear(true, false);
         // The first table gives the columns; every table's rows are added as references.
-        const dorvbase::clsCStrings names(tables, ',');
         for (int t = 0; t < names.Count(); ++t) {
             clsRowSet* table = FindTable(*names[t]);
             if (!table) return -1;

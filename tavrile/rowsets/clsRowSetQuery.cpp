@@ -644,9 +644,16 @@ int clsRowSet::Update(const clsStrings& clauses) {
                 }
                 user->AggiungiVariabile(assignments.GetKeyAsString(i), value);
             }
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                if (columns[i] >= 0)
-                    SetFormulaValueByColumn(columns[i], values[i], slot, GetArrayIndex(columns[i]));
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (columns[i] < 0) continue;
+                const clsOperando& value = values[i];
+                SetFormulaValueByColumn(columns[i], value, slot, GetArrayIndex(columns[i]));
+                // A text that is no date nor number gives a date column the empty date, told.
+                if (value.GetType() == clsOperando::kText && !value.IsDate())
+                    TellNoDate("set " + assignments.GetKeyAsString(static_cast<int>(i)) + "=" +
+                                   assignments.GetString(static_cast<int>(i)),
+                               columns[i], value.TextOf(text));
+            }
         }
         // After the last row.
         currentRow_ = kEof;
@@ -685,8 +692,9 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         // most as many values, read before the row is made; a missing value is empty.
         clsRowSet* base = const_cast<clsRowSet*>(found)->GetBaseRowSet();
         if (fieldList.IsEmpty()) fieldList = found->GetFields();
-        const clsString told =
-            "insert into " + table + "(" + fieldList + ")values(" + valueList + "): ";
+        const clsString subject =
+            "insert into " + table + "(" + fieldList + ")values(" + valueList + ")";
+        const clsString told = subject + ": ";
         clsStrings names;
         clsStrings parts;
         SplitOutsideProtected(fieldList, ',', names);
@@ -738,6 +746,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
             }
             const int* element = arrayIndexes_.GetItem(column);
             row->SetTextFieldByColumn(column, value, element ? *element : 0);
+            base->TellNoDate(subject, column, value);
         }
         return 1;
     } catch (...) {

@@ -33,10 +33,11 @@ namespace {
 // Why a value did not go into its cell.
 enum class Refusal {
     None,
-    NoFit,       // a number beyond the cell's range
-    NotANumber,  // a text, into a number cell, that is no number
-    NotADate,    // a value, into a date cell, that is no date the cell holds
-    WideChar,    // a text, into a char cell, whose first character takes more than its byte
+    NoFit,        // a number beyond the cell's range
+    NotANumber,   // a text, into a number cell, that is no number
+    NotADate,     // a value, into a date cell, that is no date the cell holds
+    WideChar,     // a text, into a char cell, whose first character takes more than its byte
+    RealInteger,  // a number, into a number cell, that an integer column gives as a real
 };
 
 // The integer part of a number, exactly: its sign and magnitude.
@@ -126,6 +127,28 @@ Refusal ReadDouble(const qvodbc::clsOdbcColumn& value, double& number) {
     }
 }
 
+// Whether value is a real that an integer column holds and gives as its text, written with a
+// point or an exponent: SQLite keeps an integer past 2^63 - 1 as a real, which its driver writes
+// to 15 digits (2^63 as 9.22337203685478e+18), so the number it writes is not the value held.
+bool IsRealOfIntegerColumn(const qvodbc::clsOdbcColumn& value) {
+    switch (value.GetSqlType()) {
+        case SQL_BIGINT:
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_TINYINT:
+            break;
+        default:
+            return false;
+    }
+    if (value.GetCType() != SQL_C_CHAR) return false;  // read as a 64-bit integer
+    // A text that is no number is refused as one.
+    const std::string_view text = value.GetTextView();
+    const dorvbase::clsNumberText number(text);
+    return number.IsNumber() && !number.IsPrefixed() &&
+           (number.IsNaN() || number.IsInfinity() ||
+            text.find_first_of(".,eE") != std::string_view::npos);
+}
+
 // Whether an integer cell of the type letter holds whole.
 bool Holds(char type, const WholeNumber& whole) {
     if (type == 'U') return !whole.negative || whole.magnitude == 0;
@@ -209,6 +232,9 @@ Refusal SetCell(clsRow& row, int column, char type, const qvodbc::clsOdbcColumn&
         row.SetTextFieldByColumn(column, clsString(), 0);
         return Refusal::None;
     }
+    if (std::string_view("LIUFSC").find(type) != std::string_view::npos &&
+        IsRealOfIntegerColumn(value))
+        return Refusal::RealInteger;
     switch (type) {
         case 'L':
         case 'I':
@@ -261,6 +287,9 @@ clsString RefusalText(Refusal refusal, const clsString& column) {
             return "a value of " + column + " does not fit its column";
         case Refusal::NotANumber:
             return "a value of " + column + " is not a number";
+        case Refusal::RealInteger:
+            return "a value of " + column +
+                   " is a real in an integer column: its text does not give it whole";
         case Refusal::WideChar:
             return "a value of " + column +
                    " begins with a character of more bytes than its "

@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "dorvbase/platform/FilePtr.h"
 #include "dorvbase/platform/platform.h"
@@ -154,6 +156,29 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                 if (const clsRow* data = rows_[slot] ? rows_[slot]->GetKey() : nullptr)
                     slots[data->GetIntFieldByColumn(autoInc, 0)] = slot;
         }
+        // The fields that fill scalar date columns, by line form: a field taken as the empty
+        // date though it is neither a date nor a number is told, as statements tell it.
+        const auto dateFields = [&](bool mapped) {
+            std::vector<std::pair<int, int>> fields;  // field, base column
+            const int count = mapped ? map.Count() : base->GetFieldsCount();
+            for (int i = 0; i < count; ++i) {
+                const int column = mapped ? *map[i] : i;
+                if (base->GetFieldTypeByColumn(column) == 'D') fields.emplace_back(i, column);
+            }
+            return fields;
+        };
+        const std::vector<std::pair<int, int>> lineDates = dateFields(useMap);
+        const std::vector<std::pair<int, int>> crossDates = dateFields(false);
+        const auto tellNoDates = [&](const std::vector<std::pair<int, int>>& fields,
+                                     const clsRow& row, const clsString& text, int number) {
+            const clsRow* data = row.GetKey();
+            for (const auto& [i, column] : fields) {
+                if (!data || data->GetDateFieldByColumn(column, 0).IsOk()) continue;
+                clsString field = FieldOf(text, i);
+                if (field.GetFirst() == '"') field.StripQuotes(true, '"');
+                base->TellNoDate(tableInfo_.name + " line " + clsString(number, 0), column, field);
+            }
+        };
         clsTField<int> probe;
         // Each line updates the row with its key, or adds a row.
         for (; line < lines.Count(); ++line) {
@@ -182,6 +207,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                 clsRow* row = matched >= 0 ? Row(matched) : base->NewLocalDataRow();
                 if (!row) continue;
                 row->LoadFrom(*text, trim, lineBreak, useMap, map, autoInc);
+                tellNoDates(lineDates, *row, *text, line + 1);
                 SetMasterFieldsValues(row);
                 if (matched < 0) KeepCounterAbove(*base, *row, autoInc);
                 if (indexed && matched < 0 && base == this)
@@ -204,6 +230,7 @@ int clsRowSet::MergeFromList(const dorvbase::clsCStrings& lines, bool trim,
                 if (!fixed.IsEmpty()) built.Append(fixed, "").AddChar(kTab);
                 built += value;
                 row->LoadFrom(built, trim, lineBreak, false, map, autoInc);
+                tellNoDates(crossDates, *row, built, line + 1);
             }
         }
         // Before the first row; a row set made by a select query takes the rows again.

@@ -97,7 +97,7 @@ bool clsRowSet::GetBoolFieldByName(const clsString& name, int row, int element) 
 }
 
 bool clsRowSet::GetBoolFieldByColumn(int column, int row, int element) const {
-    return GetIntFieldByColumn(column, row, element) != 0;
+    return Read(Row(row), &clsRow::GetBoolFieldByColumn, column, TestIndex(column, element), false);
 }
 
 double clsRowSet::GetDoubleFieldByName(const clsString& name, int row, int element) const {

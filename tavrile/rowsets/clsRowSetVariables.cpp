@@ -144,4 +144,11 @@ void clsRowSet::BindRowVariables(const clsString& prefix, clsCompiledFormula& co
     }
 }
 
+std::shared_ptr<clsCompiledFormula> clsRowSet::FormulaRecording(const clsString& formula) {
+    std::shared_ptr<clsCompiledFormula>& recording = formulaRecordings_[std::string(
+        formula.c_str(), static_cast<std::size_t>(formula.Length()))];
+    if (!recording) recording = std::make_shared<clsCompiledFormula>();
+    return recording;
+}
+
 }  // namespace tavrile

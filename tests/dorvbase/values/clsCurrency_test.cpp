@@ -39,6 +39,19 @@ TEST(clsCurrency, RoundsHalvesAwayFromZero) {
         {0.125, 2, 13, 2},
         {-0.125, 2, -13, 2},
         {1.005, 2, 100, 2},  // the double product is just below 100.5
+        // The double's own value scaled, where the double product would round: 2.675 is just
+        // below it (the product rounds up to 267.5), 2^53 - 1 and 2^51 + 1.5 keep their cents.
+        {2.675, 2, 267, 2},
+        {-2.675, 2, -267, 2},
+        {9007199254740991.0, 2, 900719925474099100, 2},
+        {-9007199254740991.0, 2, -900719925474099100, 2},
+        {2251799813685249.5, 2, 225179981368524950, 2},
+        {92233720368547758.0, 2, kMax, 2},  // the double 92233720368547760
+        {-92233720368547758.0, 2, kMin, 2},
+        {9223372036854775807.0, 0, kMax, 0},  // 2^63
+        {-9223372036854775807.0, 0, kMin, 0},
+        {5e-324, 18, 0, 18},
+        {5e-19, 18, 1, 18},  // just above a half of the least step
         {-2.5, 0, -3, 0},
         {2.5, 0, 3, 0},
         {0.0, 2, 0, 2},

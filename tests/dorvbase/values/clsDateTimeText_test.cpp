@@ -100,6 +100,20 @@ TEST(clsDateTimeText, TokenDateReadsDayFirstDates) {
         {" +730484", clsDateTime(2000, 1, 1, 0, 0, 0)},
         {"730484a/", clsDateTime(2000, 1, 1, 0, 0, 0)},
         {"365", clsDateTime(1, 1, 1, 0, 0, 0)},
+        // A number is a day number with the time of day as its fraction, to the nearest
+        // millisecond (the time was dropped, "1e-9" read as 1 September 2000).
+        {"737789.75", clsDateTime(2020, 1, 1, 18, 0, 0)},
+        {" 737789,5 ", clsDateTime(2020, 1, 1, 12, 0, 0)},
+        {"7.3778975e5", clsDateTime(2020, 1, 1, 18, 0, 0)},
+        {"737789.9999999999", clsDateTime(2020, 1, 2, 0, 0, 0)},
+        {"737789.00000001", clsDateTime(2020, 1, 1, 0, 0, 1)},
+        {"3652423.99999999", clsDateTime(9999, 12, 31, 23, 59, 59999)},
+        {"364.999999999", clsDateTime(1, 1, 1, 0, 0, 0)},
+        {"364.99999999", clsDateTime()},  // 23:59:59.999 of day 364, in year 0
+        {"1e-9", clsDateTime()},
+        {"0x10", clsDateTime()},
+        {"inf", clsDateTime()},
+        {"nan", clsDateTime()},
         // Refused.
         {"", clsDateTime()},
         {"31/02/2024", clsDateTime()},

@@ -74,12 +74,9 @@ const Values kValues[] = {
 };
 
 // An integer past 2^63 - 1 in an integer column of the SQLite file, kept as a real and written
-// by its driver to 15 digits: the number a U cell reads, or "fit" where it is past the cell's
-// range.
-const std::pair<const char*, const char*> kSqliteReals[] = {
-    {"9223372036854775808", "9223372036854780000"},
-    {"18446744073709551615", "fit"},
-};
+// by its driver to 15 digits, which no cell reads as the value held: refused (2^63 once read
+// into a U cell as 9223372036854780000, untold).
+const char* const kSqliteReals[] = {"9223372036854775808", "18446744073709551615"};
 
 // Every cell letter: the scalars, then the arrays.
 constexpr const char* kLetters = "FSCDULIHBTfscdulihbt";
@@ -565,7 +562,7 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
         // insert as its text into a text column, and for an integer letter into an integer
         // column too, and selected back into cells of the letter. An integer past 2^63 - 1 the
         // database keeps as a real, which its driver writes to 15 digits: the integer column
-        // gives that number, or refuses it past the cell's range.
+        // refuses it.
         const std::string linked = "L" + std::string(1, type);
         const bool integer = type == 'U' || type == 'L' || type == 'I' || type == 'B';
         ASSERT_TRUE(RunOnFile("create table " + linked + "(id integer, x varchar(400), n " +
@@ -590,17 +587,17 @@ TEST_F(EdgeValues, EveryValueArrivesAsItselfOnEveryPath) {
                 << db_.archive.GetLastError();
             ASSERT_EQ(selected("x", id), 1) << db_.archive.GetLastError();
             EXPECT_EQ(Exact(*db_.result, type, "x", 0), exact[i]);
-            std::string real;  // the number the real reads as, or "fit"
-            for (const auto& [value, read] : kSqliteReals)
-                if (integer && exact[i] == value) real = read;
-            if (real == "fit") {
+            bool real = false;  // kept as a real
+            for (const char* value : kSqliteReals) real = real || (integer && exact[i] == value);
+            if (real) {
                 EXPECT_EQ(selected("n", id), -1);
                 EXPECT_EQ(db_.archive.GetLastError(),
-                          clsString("ext: a value of n does not fit its column"));
+                          clsString("ext: a value of n is a real in an integer column: its text "
+                                    "does not give it whole"));
                 continue;
             }
             ASSERT_EQ(selected("n", id), 1) << db_.archive.GetLastError();
-            EXPECT_EQ(Exact(*db_.result, type, "n", 0), real.empty() ? exact[i] : real);
+            EXPECT_EQ(Exact(*db_.result, type, "n", 0), exact[i]);
         }
         // What the link cannot give back whole is refused and told: a text holding a NUL byte
         // as a value or a key (the file keeps it, its driver gives it cut), a character of two
@@ -853,8 +850,7 @@ TEST_F(EdgeValues, AnIntegerCellTakesEveryKindOfNumberByOneRule) {
         ASSERT_TRUE(set.SetTableInfo(info));
         expectRule("r", "a retype");
 
-        // The source cell's getters of an int and an unsigned (a date's read its text).
-        if (source.type == 'D') continue;
+        // The source cell's getters of an int and an unsigned.
         for (int row = 0; row < n; ++row) {
             SCOPED_TRACE(source.texts[row]);
             EXPECT_EQ(std::to_string(set.GetIntFieldByName("S", row, 0)), expected("vL", row));
@@ -1112,4 +1108,249 @@ TEST_F(EdgeValues, MoneyMeetsADoubleAndAFloatAsTheDoubleNearestItOnEveryPath) {
     int live = 0;
     for (int slot = 0; slot < mixed.GetRowsCount(); ++slot) live += !mixed.GetDeleted(slot);
     EXPECT_EQ(live, static_cast<int>(distinct.size()));
+}
+
+// The value of column name of row read by the getter of letter's kind, exactly.
+std::string ReadAs(const clsRowSet& set, char letter, const std::string& name, int row) {
+    const char* at = name.c_str();
+    switch (letter) {
+        case 'L':
+            return std::to_string(set.GetIntFieldByName(at, row, 0));
+        case 'U':
+            return std::to_string(set.GetU64FieldByName(at, row, 0));
+        case 'B':
+            return std::string(set.GetBoolFieldByName(at, row, 0) ? "1" : "0");
+        case 'H':
+            return std::to_string(static_cast<int>(set.GetCharFieldByName(at, row, 0)));
+        case 'F':
+            return Shortest(set.GetDoubleFieldByName(at, row, 0));
+        case 'C':
+            return std::string(set.GetCurrFieldByName(at, row, 0).Format(false, false));
+        case 'D':
+            return std::string(set.GetDateFieldByName(at, row, 0).GetDateTime());
+        default:
+            return std::string(set.GetTextFieldByName(at, row, 0));
+    }
+}
+
+// A getter of every kind reads a cell of every letter as a cell of the kind's own letter takes
+// that cell's value by its setter: GetInt as an L cell, GetU64 a U cell, GetBool a B cell,
+// GetChar an H cell, GetDouble an F cell, GetCurrency a C cell, GetDateTime a D cell, GetText a
+// T cell; a scalar or an array's element as the column retyped to the letter gives it, a formula
+// column as an update writes its value. GetBool read a double, a float, money or a text of 0.5
+// through the int getter (false, where a B cell takes true); the int, unsigned, bool and money
+// getters of a date read its text (0, where an L cell takes its day number); GetChar and the
+// number getters of a number read its text's first character, a char's its text.
+TEST_F(EdgeValues, EveryGetterReadsEveryLetterAsItsLettersCellTakesIt) {
+    // Beside each type's edge values: fractions of either sign below 1, a date's day number with
+    // a time, and texts of such numbers and of words.
+    const std::pair<char, std::vector<const char*>> more[] = {
+        {'F', {"0.5", "-0.5", "1e-5", "0.01", "65536.75", "737789.75", "-737789.25", "300.7"}},
+        {'S', {"0.5", "-0.5", "1e-5", "0.01", "65536.75"}},
+        {'C', {"0.5", "-0.5", "0.01", "65536.75", "737789.75", "300.70"}},
+        {'D', {"01/01/2020 18:00", "31/12/1899 23:59:59.999"}},
+        {'U', {"65", "255", "65536"}},
+        {'L', {"65", "-129", "737789"}},
+        {'I', {"65", "300"}},
+        {'H', {"7", "-", " "}},
+        {'T',
+         {"0.5", "-0.5", "1e-5", "0.01", "737789.75", "65", "true", "no", "abc", " 7", "-0.0",
+          "01/01/2020 18:00"}},
+    };
+    const std::string targets = "LUBHFCDT";  // each getter's letter
+    for (const char* at = kLetters; *at; ++at) {
+        const char letter = *at;
+        const char type = TypeOf(letter);
+        SCOPED_TRACE(std::string("letter ") + letter);
+        std::vector<const char*> texts = TextsOf(letter);
+        for (const auto& [of, values] : more)
+            if (of == type) texts.insert(texts.end(), values.begin(), values.end());
+        // X, its copies r* of its letter to retype, and v* of the getters' letters.
+        const std::string table = std::string("R") + (IsArray(letter) ? "a" : "") + type;
+        const std::string l(1, letter);
+        std::string fields = "Id(L),X(" + l + ")";
+        for (const char target : targets) fields += std::string(",r") + target + "(" + l + ")";
+        for (const char target : targets) fields += std::string(",v") + target + "(" + target + ")";
+        ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                      clsTableInfo(table.c_str(), fields.c_str(), "", "", ""), nullptr),
+                  1);
+        clsRowSet& set = db_.Table(table.c_str());
+        const int n = static_cast<int>(texts.size());
+        for (int i = 0; i < n; ++i) {
+            tavrile::clsRow* row = set.NewLocalDataRow();
+            row->SetIntFieldByColumn(0, i + 1, 0);
+            row->SetTextFieldByColumn(1, texts[i], 0);
+        }
+        const int columns = 2 + 2 * static_cast<int>(targets.size());
+        ASSERT_EQ(set.AddFormula("Fx", (table + ".X").c_str(), false), columns);
+        // Each getter of X against X's copy retyped to the getter's letter, and of the formula
+        // column against an update of its value into a cell of that letter.
+        const auto assign = [&](char prefix, const char* source) {
+            std::string list;
+            for (const char target : targets)
+                list += std::string(list.empty() ? "" : ",") + prefix + target + "=" + source;
+            ASSERT_EQ(db_.Run(("update " + table + " set " + list).c_str()), n);
+        };
+        assign('r', "X");
+        clsTableInfo info(set.TableInfo());
+        std::string types = info.fieldTypes.c_str();
+        for (std::size_t k = 0; k < targets.size(); ++k) types[2 + k] = targets[k];
+        info.fieldTypes = types.c_str();
+        ASSERT_TRUE(set.SetTableInfo(info));
+        assign('v', "Fx");
+        // Money's text drops the zeros of its cents, which a text cell given money keeps.
+        const auto same = [type](char target, std::string got, std::string want) {
+            if (type == 'C' && target == 'T') {
+                got = Cents(got);
+                want = Cents(want);
+            }
+            return got == want;
+        };
+        for (const auto& [source, prefix] : {std::pair{"X", 'r'}, std::pair{"Fx", 'v'}})
+            for (int row = 0; row < n; ++row)
+                for (const char target : targets) {
+                    const std::string got = ReadAs(set, target, source, row);
+                    const std::string want =
+                        ReadAs(set, target, std::string(1, prefix) + target, row);
+                    EXPECT_TRUE(same(target, got, want))
+                        << source << " holding " << texts[row] << " read as " << target << ": "
+                        << got << ", not " << want;
+                }
+    }
+}
+
+// A text that is a number goes into a date cell as the number does, a day number whose fraction
+// is the time to the nearest millisecond, on every path that writes a text: a typed write, an
+// update with a text literal or a text variable (a sheet cell's value), an insert, an import.
+// The time was dropped ("737789.75" gave midnight) and "1e-9" read as 1 September 2000. A text
+// that is neither a date nor a number gives the empty date, and statements and imports tell so;
+// a number before the year 1 gives the empty date as the number does, untold.
+TEST_F(EdgeValues, ATextThatIsANumberGoesIntoADateCellAsTheNumber) {
+    struct Case {
+        const char* text;
+        const char* date;  // the cell's date text, "" for the empty date
+        bool told;
+    };
+    const Case cases[] = {
+        {"737789.75", "01/01/2020 18:00:00", false},
+        {"737789,5", "01/01/2020 12:00:00", false},
+        {"7.3778975e5", "01/01/2020 18:00:00", false},
+        {"737789.00000001", "01/01/2020 00:00:00.001", false},
+        {"3652423.99999999", "31/12/9999 23:59:59.999", false},
+        {"364.999999999", "01/01/0001", false},
+        {"364.99999999", "", false},
+        {"1e-9", "", false},
+        {"01/01/2020 18:00", "01/01/2020 18:00:00", false},
+        {"", "", false},
+        {"abc", "", true},
+        {"31/02/2024", "", true},
+    };
+    db_.Table("DT", "Id(+),D(D),Ds(d)", "Id", {});
+    clsRowSet& set = db_.Table("DT");
+    tavrile::clsParser& user = *db_.archive.GetCurrentUser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string quoted = Quoted(c.text);
+        // The date of column of each row, and whether each path told.
+        const auto expectDates = [&](const char* column, const char* path) {
+            for (int row = 0; row < set.GetRowsCount(); ++row)
+                EXPECT_EQ(std::string(set.GetDateFieldByName(column, row, 0).GetDateTime()), c.date)
+                    << path << ", row " << row;
+        };
+        const auto expectTold = [&](const char* path) {
+            const std::string told = db_.archive.GetLastError().c_str();
+            EXPECT_EQ(told.find(" is neither a date nor a number") != std::string::npos, c.told)
+                << path << ": " << told;
+            db_.archive.TellError("");
+        };
+        set.ClearDataRows();
+        db_.archive.TellError("");
+        ASSERT_EQ(db_.Run(("insert into DT(D,Ds)values(" + quoted + "," + quoted + ")").c_str()),
+                  1);
+        expectTold("insert");
+        expectDates("D", "insert");
+        expectDates("Ds", "insert into an array");
+        ASSERT_EQ(db_.Run("update DT set D='01/01/1999',Ds='01/01/1999'"), 1);
+        ASSERT_EQ(db_.Run(("update DT set D=" + quoted + ",Ds=" + quoted).c_str()), 1);
+        expectTold("update by a literal");
+        expectDates("D", "update by a literal");
+        expectDates("Ds", "update of an array by a literal");
+        user.AggiungiVariabile("v", tavrile::clsOperando(c.text));
+        ASSERT_EQ(db_.Run("update DT set D='01/01/1999'"), 1);
+        ASSERT_EQ(db_.Run("update DT set D={v}"), 1);
+        expectTold("update by a text variable");
+        expectDates("D", "update by a text variable");
+        ASSERT_EQ(set.SetTextFieldByName("D", c.text, 0, 0), 0);
+        expectDates("D", "a typed write");
+        dorvbase::clsCStrings lines;
+        lines.cAdd((std::string("\t") + c.text).c_str(), 1);
+        ASSERT_GE(set.MergeFromList(lines, false, "\n", false, true, false), -1);
+        ASSERT_EQ(set.GetRowsCount(), 1);
+        expectTold("an import");
+        expectDates("D", "an import");
+    }
+}
+
+// A merged set of tables of one letter reads every value through its proxies as the tables do,
+// by every getter, and sorts the values as a table of that letter does; tables whose column
+// differs in letter are refused and told: their cells would show unconverted (a double under
+// an int column, a date's 0 under L, money 0.01 false under B).
+TEST_F(EdgeValues, AMergedSetReadsEveryValueAsItsTablesDo) {
+    const std::string getters = "LUBHFCDT";
+    for (const char* at = kLetters; *at; ++at) {
+        const char letter = *at;
+        SCOPED_TRACE(std::string("letter ") + letter);
+        const std::vector<const char*>& texts = TextsOf(letter);
+        const int n = static_cast<int>(texts.size());
+        const std::string fields = std::string("Id(L),X(") + letter + ")";
+        // Names by the letter's place: table names ignore letter case.
+        const std::string place = std::to_string(at - kLetters);
+        const std::string a = "Ma" + place;
+        const std::string b = "Mb" + place;
+        const std::string both = "Mab" + place;  // a's rows, then b's
+        for (const std::string& name : {a, b, both}) {
+            ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                          clsTableInfo(name.c_str(), fields.c_str(), "", "", ""), nullptr),
+                      1);
+            clsRowSet& table = db_.Table(name.c_str());
+            for (int i = 0; i < (name == both ? 2 * n : n); ++i) {
+                tavrile::clsRow* row = table.NewLocalDataRow();
+                row->SetIntFieldByColumn(0, i % n + 1, 0);
+                row->SetTextFieldByColumn(1, texts[i % n], 0);
+            }
+        }
+        const int handle = db_.archive.SqlMerge("M", (a + "," + b).c_str());
+        ASSERT_GE(handle, 0);
+        clsRowSet& merged = *db_.archive.GetRowSet(handle);
+        ASSERT_EQ(merged.GetRowsCount(), 2 * n);
+        const clsRowSet& table = db_.Table(a.c_str());
+        for (int row = 0; row < 2 * n; ++row)
+            for (const char getter : getters)
+                EXPECT_EQ(ReadAs(merged, getter, "X", row), ReadAs(table, getter, "X", row % n))
+                    << texts[row % n] << " read as " << getter;
+        // Sorted as the table of both tables' rows in the merged order.
+        ASSERT_EQ(db_.Run(("select * from " + both + " order by X").c_str()), 2 * n);
+        std::vector<std::string> want;
+        for (int row = 0; row < 2 * n; ++row) want.push_back(ReadAs(*db_.result, 'T', "X", row));
+        ASSERT_TRUE(merged.Sort("X"));
+        std::vector<std::string> got;
+        for (int row = 0; row < 2 * n; ++row) got.push_back(ReadAs(merged, 'T', "X", row));
+        EXPECT_EQ(got, want);
+        db_.archive.SqlClose(handle);
+        // A table of every other letter is refused beside it.
+        for (const char* other = kLetters; *other; ++other) {
+            if (*other == letter) continue;
+            const std::string c = "Mc" + place + "_" + std::to_string(other - kLetters);
+            ASSERT_EQ(db_.archive.CreateFromTableInfo(
+                          clsTableInfo(c.c_str(),
+                                       (std::string("Id(L),X(") + *other + ")").c_str(), "",
+                                       "", ""),
+                          nullptr),
+                      1);
+            EXPECT_EQ(db_.archive.SqlMerge("M", (a + "," + c).c_str()), -1) << *other;
+            EXPECT_EQ(std::string(db_.archive.GetLastError()),
+                      "merge " + a + "," + c + ": " + c + ".X is of letter " + *other + ", " + a +
+                          ".X of letter " + letter);
+        }
+    }
 }

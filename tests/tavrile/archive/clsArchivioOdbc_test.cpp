@@ -626,7 +626,7 @@ TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
         char letter;
         const char* column;
         const char* value;     // as the insert writes it
-        const char* expected;  // the cell's text ("": any); "fit" or "number": refused, told
+        const char* expected;  // the cell's text ("": any); "fit", "number", "real": refused
     };
     const Case cases[] = {
         {'L', "i", "2147483647", "2147483647"},
@@ -678,6 +678,19 @@ TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
         {'C', "t", "'12.5'", "12.5"},
         {'C', "t", "'1e17'", "fit"},
         {'C', "t", "'12abc'", "number"},
+        // A real SQLite keeps in an integer column, which its driver writes to 15 digits, is
+        // refused by every number cell (2^63 once came into a U cell as 9223372036854780000);
+        // an integer written as a real, which the column takes as its integer, is not one.
+        {'U', "i", "9223372036854775808", "real"},
+        {'U', "i", "18446744073709551615", "real"},
+        {'L', "i", "-9223372036854775809", "real"},
+        {'L', "i", "2.5", "real"},
+        {'I', "i", "0.5", "real"},
+        {'F', "i", "0.1", "real"},
+        {'S', "i", "0.1", "real"},
+        {'C', "i", "0.1", "real"},
+        {'L', "i", "1e3", "1000"},
+        {'U', "i", "9223372036854775807.0", "real"},  // the real 2^63, past the integers
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -689,11 +702,14 @@ TEST_F(ArchiveOdbc, NumbersGoWholeIntoNumberCells) {
                                       " where id = " + std::to_string(id);
         const int handle = archive.SqlQuery(statement.c_str(), "", false);
         const std::string expected = c.expected;
-        if (expected == "fit" || expected == "number") {
+        if (expected == "fit" || expected == "number" || expected == "real") {
             EXPECT_EQ(handle, -1);
             EXPECT_EQ(archive.GetLastError(),
                       clsString("ext: a value of ") + c.column +
-                          (expected == "fit" ? " does not fit its column" : " is not a number"));
+                          (expected == "fit"      ? " does not fit its column"
+                           : expected == "number" ? " is not a number"
+                                                  : " is a real in an integer column: its text "
+                                                    "does not give it whole"));
             continue;
         }
         ASSERT_GE(handle, 0) << archive.GetLastError();

@@ -155,7 +155,7 @@ TEST(clsFieldCollection, GettersOfPresentAndMissingElements) {
     EXPECT_EQ(reals->GetInt(0), 12);
     EXPECT_EQ(reals->GetI64(0), 12);  // the value, not its text digit by digit (1185)
     EXPECT_EQ(reals->GetU64(0), 12u);
-    EXPECT_EQ(reals->GetChar(0), '1');
+    EXPECT_EQ(reals->GetChar(0), '\x0C');  // as a char element takes 12.5: its code 12
     EXPECT_DOUBLE_EQ(reals->GetDouble(0), 12.5);
     EXPECT_EQ(reals->GetCurrency(0).GetValue(), 1250);
 

@@ -56,7 +56,11 @@ clsTField<clsCurrency> MoneyWithThreeDecimals() {
 
 // ---------------------------------------------------------------- getters
 
-TEST(clsTField, GettersReadTheTextForm) {
+// GetString gives the text form; the other getters read the value as a cell of their type takes
+// it: GetChar a number as its code and a text as its first character (65 once gave '6'), the
+// number getters a char as its code and a date as its day number with the time as its fraction
+// (once 0, read from the date's text), a text as the number it holds.
+TEST(clsTField, GettersReadTheValueAsACellOfTheirTypeTakesIt) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<clsField>()> make;
@@ -69,34 +73,40 @@ TEST(clsTField, GettersReadTheTextForm) {
     const auto of = [](auto value) {
         return [value] { return std::unique_ptr<clsField>(Cell(value).Clone()); };
     };
+    // 2 January 2020 03:04:05, day 737790.
+    constexpr double kDay = 737790 + (3 * 3600 + 4 * 60 + 5) / 86400.0;
     const Case cases[] = {
-        {"int 65", of(65), "65", 65, '6', true, 65.0},
-        {"int -5", of(-5), "-5", -5, '-', true, -5.0},
-        {"int 0", of(0), "0", 0, '0', false, 0.0},
-        {"short -300", of(short{-300}), "-300", -300, '-', true, -300.0},
-        {"char A", of('A'), "A", 0, 'A', true, 0.0},
+        {"int 65", of(65), "65", 65, 'A', true, 65.0},
+        {"int -5", of(-5), "-5", -5, static_cast<char>(-5), true, -5.0},
+        {"int 0", of(0), "0", 0, '\0', false, 0.0},
+        {"int 300", of(300), "300", 300, static_cast<char>(44), true, 300.0},  // its low 8 bits
+        {"short -300", of(short{-300}), "-300", -300, static_cast<char>(-44), true, -300.0},
+        {"char A", of('A'), "A", 65, 'A', true, 65.0},
+        {"char 7", of('7'), "7", 55, '7', true, 55.0},
         {"char NUL", of('\0'), "", 0, '\0', false, 0.0},
-        {"bool true", of(true), "1", 1, '1', true, 1.0},
-        // An int past its range is the nearest int, as an int cell takes the number.
-        {"u64 max", of(kU64Max), "18446744073709551615", 2147483647, '1', true,
+        {"bool true", of(true), "1", 1, '\1', true, 1.0},
+        // An int past its range is the nearest int, as an int cell takes the number; a char
+        // the low 8 bits of that int.
+        {"u64 max", of(kU64Max), "18446744073709551615", 2147483647, static_cast<char>(-1), true,
          18446744073709551615.0},
         // A number cell's bool is its value's being other than 0 (0.5 once read false by the
         // "0" of its text).
-        {"double 0.5", of(0.5), "0.5", 0, '0', true, 0.5},
-        {"double 2.9", of(2.9), "2.9", 2, '2', true, 2.9},
-        {"double 100", of(100.0), "100", 100, '1', true, 100.0},
-        {"double 1/3", of(1.0 / 3), "0.3333333333", 0, '0', true, 1.0 / 3},
-        {"double -1e-12", of(-1e-12), "-0", 0, '-', true, -1e-12},
-        {"double 0", of(0.0), "0", 0, '0', false, 0.0},
-        {"float 0.1", of(0.1f), "0.1000000015", 0, '0', true, double{0.1f}},
-        {"money 1.5", of(Money(150, 2)), "1.5", 1, '1', true, 1.5},
-        // A date's text is no number: its number getters give 0, not its day of the month.
-        {"date", of(clsDateTime(2020, 1, 2, 3, 4, 5000)), "02/01/2020 03:04:05", 0, '0', false,
-         0.0},
+        {"double 0.5", of(0.5), "0.5", 0, '\0', true, 0.5},
+        {"double 2.9", of(2.9), "2.9", 2, '\2', true, 2.9},
+        {"double 100", of(100.0), "100", 100, 'd', true, 100.0},
+        {"double 1/3", of(1.0 / 3), "0.3333333333", 0, '\0', true, 1.0 / 3},
+        {"double -1e-12", of(-1e-12), "-0", 0, '\0', true, -1e-12},
+        {"double 0", of(0.0), "0", 0, '\0', false, 0.0},
+        {"float 0.1", of(0.1f), "0.1000000015", 0, '\0', true, double{0.1f}},
+        {"money 1.5", of(Money(150, 2)), "1.5", 1, '\1', true, 1.5},
+        {"money 0.01", of(Money(1, 2)), "0.01", 0, '\0', true, 0.01},
+        {"date", of(clsDateTime(2020, 1, 2, 3, 4, 5000)), "02/01/2020 03:04:05", 737790,
+         static_cast<char>(737790 & 0xFF), true, kDay},
         {"empty date", of(clsDateTime()), "", 0, '\0', false, 0.0},
         {"text 007", of(clsString("007")), "007", 7, '0', true, 7.0},
         {"text 1e3", of(clsString(" 1e3 ")), " 1e3 ", 1000, ' ', true, 1000.0},
         {"text 0.0", of(clsString("0.0")), "0.0", 0, '0', false, 0.0},
+        {"text 0.5", of(clsString("0.5")), "0.5", 0, '0', true, 0.5},
         {"text blank first", of(clsString(" 42x")), " 42x", 0, ' ', false, 0.0},
         {"text true", of(clsString("true")), "true", 0, 't', true, 0.0},
     };
@@ -158,9 +168,10 @@ TEST(clsTField, DoubleAndFloatCellsGiveTheValueTheyHold) {
         {"just below 3", 2.99999999999, "3", 2, 2, 2, 300},
         {"negative half", -5.5, "-5.5", -5, -5, kU64Max - 4, -550},
         {"negative zero", -0.0, "-0", 0, 0, 0, 0},
-        // The cents are the nearest double to the amount times 100.
+        // The cents of the double's own value (the double product of it and 100 once gave
+        // 56 cents).
         {"2^53 + 2", 9007199254740994.0, "9007199254740994", kIntMax, 9007199254740994,
-         9007199254740994u, 900719925474099456},
+         9007199254740994u, 900719925474099400},
         {"2^63", kTwo63, "9223372036854775808", kIntMax, kI64Max, 9223372036854775808u, kI64Max},
         {"1e20", 1e20, "100000000000000000000", kIntMax, kI64Max, kU64Max, kI64Max},
         {"infinity", kInf, "inf", kIntMax, kI64Max, kU64Max, kI64Max},

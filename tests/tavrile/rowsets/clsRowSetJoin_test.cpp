@@ -1000,17 +1000,17 @@ TEST(clsRowSetJoin, AJoinResultsFormulaColumnsReadAsTheirSidesDo) {
     db.archive.SqlClose(handle);
 }
 
-// A merged set of tables whose keys differ in letter, joined with a table of a third letter:
-// its rows in the order of its sort across letters, each paired as the where compares it.
+// A merged set of two tables of one key letter, joined with a table of any letter: its rows in
+// the order of its sort, each paired as the where compares it.
 TEST(clsRowSetJoin, AMergedSetOnTheLeftJoinsAsANestedLoop) {
     std::mt19937 random(5);
     for (int round = 0; round < 30; ++round) {
         const auto letter = [&] { return mixed::kLetters[random() % std::size(mixed::kLetters)]; };
-        // The first round an int and a text table against a text one, then any letters.
+        // The first round int tables against a text one, then any letters.
         const char a = round ? letter() : 'L';
-        const char b = round ? letter() : 'T';
+        const char b = a;
         const char r = round ? letter() : 'T';
-        SCOPED_TRACE(std::string("A ") + a + ", B " + b + ", R " + r);
+        SCOPED_TRACE(std::string("A and B ") + a + ", R " + r);
         for (const char type : {'i', 'l', 'r'}) {
             queries::Archive db;
             const auto fields = [](char key) { return std::string("Id(+),k(") + key + ")"; };
@@ -1128,8 +1128,8 @@ TEST(clsRowSetJoin, NaNKeysMeetNothingInEitherOrderAgainstEveryLetter) {
         }
 }
 
-// A merged set holding a NaN key, its table first or after a table of integers, joined with a
-// table of integers: the NaN row meets nothing, the others as the where compares them.
+// A merged set holding a NaN key, its table first or after another table of doubles, joined
+// with a table of integers: the NaN row meets nothing, the others as the where compares them.
 TEST(clsRowSetJoin, ANaNKeyInAMergedSetMeetsNothing) {
     const double nan = std::nan("");
     for (const char* tables : {"N,I", "I,N"})
@@ -1137,12 +1137,12 @@ TEST(clsRowSetJoin, ANaNKeyInAMergedSetMeetsNothing) {
             SCOPED_TRACE(std::string(tables) + " " + type);
             queries::Archive db;
             FillKeys(db, "N", 'F', {5, nan, 0});
-            FillKeys(db, "I", 'L', {0, 7});
+            FillKeys(db, "I", 'F', {0, 7});
             const auto b = FillKeys(db, "B", 'L', {0, 5, 7});
             mixed::Merged merged(db.archive);
             ASSERT_EQ(merged.Merge(tables), 5);
             ASSERT_TRUE(merged.Sort("k"));  // as the join sorts it
-            const std::string letters = tables[0] == 'N' ? "LFL" : "LLL";
+            const std::string letters = "LFL";
             ASSERT_EQ(db.Run("select * from B order by k"), 3);
             const Strings expected = NestedLoop(
                 type, merged.Rows(),

@@ -373,54 +373,47 @@ TEST(clsRowSetOperations, MergeShowsEveryRowOfTheTables) {
     EXPECT_EQ(Column(merged, 1), "a1,a2,*,B2,b3");
 }
 
-// A merged set shows, in one column, cells of each table's own letter: its rows are sorted,
-// copied and read as variables by their own table's letters.
-TEST(clsRowSetOperations, MergedRowsAreReadByTheirOwnTablesLetters) {
-    tavrile::clsArchivio archive;
-    for (const auto& [name, fields] :
-         {std::pair{"A", "Id(+),Qty(L),Name(T)"}, std::pair{"B", "Id(+),Qty(T),Name(F)"}})
-        ASSERT_EQ(
-            archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields, "", "", ""), nullptr),
-            1);
-    clsRowSet& a = *archive.GetRowSet("A");
-    clsRowSet& b = *archive.GetRowSet("B");
-    for (const char* qty : {"30", "4"}) AddRow(a, {qty, "x"});
-    for (const char* qty : {"zz", "5"}) AddRow(b, {qty, "2.5"});
-
-    clsRowSet merged(&archive, nullptr);
-    ASSERT_EQ(merged.Merge("A,B"), 4);
-    // The texts of a column, sorted.
-    const auto texts = [](const clsRowSet& set, int column) {
-        std::vector<std::string> out;
-        for (int row = 0; row < set.GetRowsCount(); ++row)
-            out.push_back(set.GetTextFieldByColumn(column, row, 0).c_str());
-        std::sort(out.begin(), out.end());
-        return out;
+// A merge whose tables differ in a column's letter is refused and told, and the merged set
+// keeps what it held: a cell of another letter would not read as the column's letter holds it.
+TEST(clsRowSetOperations, AMergeOfColumnsOfOtherLettersIsRefusedAndTold) {
+    struct Case {
+        const char* first;   // the first table's fields
+        const char* second;  // the second's
+        const char* told;    // the error, empty when the merge is made
     };
-    ASSERT_TRUE(merged.Sort("Qty"));
-    EXPECT_EQ(texts(merged, 1), (std::vector<std::string>{"30", "4", "5", "zz"}));
-    ASSERT_TRUE(merged.Sort("Name desc"));
-    EXPECT_EQ(texts(merged, 2), (std::vector<std::string>{"2.5", "2.5", "x", "x"}));
-    // Into a table of the first one's letters: each value converted into its column.
-    tavrile::clsRowSet copy(&archive, nullptr);
-    ASSERT_TRUE(copy.SetTableInfo(tavrile::clsTableInfo("C", "Id(+),Qty(L),Name(T)", "", "", "")));
-    ASSERT_TRUE(copy.AppendFrom(&merged));
-    std::vector<std::string> copied;
-    for (int row = 0; row < 4; ++row)
-        copied.push_back(std::string(copy.GetTextFieldByColumn(1, row, 0).c_str()) + "/" +
-                         copy.GetTextFieldByColumn(2, row, 0).c_str());
-    std::sort(copied.begin(), copied.end());
-    EXPECT_EQ(copied, (std::vector<std::string>{"0/2.5", "30/x", "4/x", "5/2.5"}));
-    // A variable of each row reads its own cell, in its own table's kind.
-    std::vector<std::string> read;
-    tavrile::clsOperando value;
-    for (int row = 0; row < 4; ++row) {
-        merged.ReadRowVariable(1, row, value);
-        const bool number = value.GetType() == tavrile::clsOperando::kNumber;
-        read.push_back(std::string(value.c_str()) + (number ? " number" : " text"));
+    const Case cases[] = {
+        {"Id(+),X(I)", "Id(+),X(F)", "merge A,B: B.X is of letter F, A.X of letter I"},
+        {"Id(+),X(H)", "Id(+),Y(T)", "merge A,B: B.Y is of letter T, A.X of letter H"},
+        {"Id(+),X(L)", "Id(+),X(D)", "merge A,B: B.X is of letter D, A.X of letter L"},
+        {"Id(+),X(B)", "Id(+),X(C)", "merge A,B: B.X is of letter C, A.X of letter B"},
+        {"Id(+),X(I)", "Id(+),X(i)", "merge A,B: B.X is of letter i, A.X of letter I"},
+        {"Id(+),X(L),Y(T)", "Id(+),X(L),Y(S)", "merge A,B: B.Y is of letter S, A.Y of letter T"},
+        // Same letters, names aside; a table of fewer or more columns.
+        {"Id(+),X(L),Y(T)", "Id(+),Z(L),W(T)", ""},
+        {"Id(+),X(L),Y(T)", "Id(+),X(L)", ""},
+        {"Id(+),X(L)", "Id(+),X(L),Y(F)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        tavrile::clsArchivio archive;
+        for (const auto& [name, fields] : {std::pair{"A", c.first}, std::pair{"B", c.second}})
+            ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo(name, fields, "", "", ""),
+                                                  nullptr),
+                      1);
+        AddRow(*archive.GetRowSet("A"), {"1"});
+        AddRow(*archive.GetRowSet("B"), {"2"});
+        clsRowSet merged(&archive, nullptr);
+        ASSERT_EQ(merged.Merge("A,A"), 2);
+        const bool refused = *c.told != 0;
+        EXPECT_EQ(merged.Merge("A,B"), refused ? -1 : 2);
+        EXPECT_EQ(merged.GetRowsCount(), 2);
+        EXPECT_EQ(std::string(archive.GetLastError()), c.told);
+        // The shortcut opens no result for a refused merge.
+        const int handle = archive.SqlMerge("M", "A,B");
+        EXPECT_EQ(handle < 0, refused);
+        EXPECT_EQ(archive.GetRowSet("M") == nullptr, refused);
+        if (handle >= 0) archive.SqlClose(handle);
     }
-    std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, (std::vector<std::string>{"30 number", "4 number", "5 text", "zz text"}));
 }
 
 TEST(clsRowSetOperations, CreateSumGroupsTheQueryRows) {

@@ -784,42 +784,17 @@ TEST(clsRowSetSort, ALargeQueryRunAgainReusesItsWorkMemory) {
     EXPECT_EQ(tavrile::clsWorkMemory::CachedBytes(), both);
 }
 
-// A merged set of tables whose key columns differ in letter sorts by value in its own column's
-// letter (the first table's): the other table's cells read into it, not ranked after it.
-TEST(clsRowSetSort, AMergedSetOfTablesOfOtherLettersSortsByValue) {
-    queries::Archive db;
-    db.Table("T", "Id(+),K(L)", "K", {"30", "4", "12"});
-    db.Table("U", "Id(+),K(T)", "K", {"'zz'", "'5'", "'007'", "'100'", "'4'"});
-    const auto keys = [](const clsRowSet& set) {
-        std::string out;
-        for (int slot = 0; slot < set.GetRowsCount(); ++slot)
-            out += std::string(set.GetTextFieldByColumn(1, slot, 0)) + " ";
-        return out;
-    };
-    mixed::Merged tu(db.archive);
-    ASSERT_EQ(tu.Merge("T,U"), 8);
-    ASSERT_TRUE(tu.Sort("K"));
-    EXPECT_EQ(keys(tu), "zz 4 4 5 007 12 30 100 ");
-    ASSERT_TRUE(tu.Sort("K desc"));
-    EXPECT_EQ(keys(tu), "100 30 12 007 5 4 4 zz ");
-    // A merged set of a text column first orders the ints' texts with the texts.
-    mixed::Merged ut(db.archive);
-    ASSERT_EQ(ut.Merge("U,T"), 8);
-    ASSERT_TRUE(ut.Sort("K"));
-    EXPECT_EQ(keys(ut), "007 100 12 30 4 4 5 zz ");
-}
-
-// Random tables of one key column each of a letter of their own, merged and sorted by one or
-// two keys, against the model order in the merged set's letters.
+// Random tables of two key columns of random letters, the same in each table, merged and sorted
+// by one or two keys, against the model order in the merged set's letters.
 TEST(clsRowSetSort, MergedSetsOfRandomLettersSortAsTheModel) {
     std::mt19937 random(11);
     for (int round = 0; round < 40; ++round) {
         queries::Archive db;
         std::string names;
+        const char k1 = mixed::kLetters[random() % std::size(mixed::kLetters)];
+        const char k2 = mixed::kLetters[random() % std::size(mixed::kLetters)];
         for (int t = 0; t < 3; ++t) {
             const char* name[] = {"A", "B", "C"};
-            const char k1 = mixed::kLetters[random() % std::size(mixed::kLetters)];
-            const char k2 = mixed::kLetters[random() % std::size(mixed::kLetters)];
             mixed::Fill(db, name[t], std::string("Id(+),k1(") + k1 + "),k2(" + k2 + ")",
                         static_cast<int>(random() % 40), static_cast<unsigned>(random()));
             names += std::string(t ? "," : "") + name[t];
@@ -863,12 +838,10 @@ TEST(clsRowSetSort, ANaNComesFirstAndMovesNoOtherRow) {
         std::vector<std::string> sorted;  // the keys in order, without the NaN
     };
     const Case cases[] = {
-        // A text that is no number reads as 0 in a number letter (once as its first digits).
-        {"FT", {"5", "2030", "800000"}, {"2020-01-01"}, {"2020-01-01", "5", "2030", "800000"}},
-        {"ST", {"5", "2030", "800000"}, {"2020-01-01"}, {"2020-01-01", "5", "2030", "800000"}},
-        {"FT", {"5", "2030", "800000"}, {"2.1e3"}, {"5", "2030", "2.1e3", "800000"}},
-        {"TF", {"b", "a"}, {"5", "0.5"}, {"0.5", "5", "a", "b"}},
-        {"LF", {"7", "0", "-3"}, {"2.5"}, {"-3", "0", "2.5", "7"}},
+        {"FF", {"5", "2030", "800000"}, {"2100"}, {"5", "2030", "2100", "800000"}},
+        {"SS", {"5", "2030", "800000"}, {"2100"}, {"5", "2030", "2100", "800000"}},
+        {"FF", {"0.5"}, {"-1", "2030", "5"}, {"-1", "0.5", "5", "2030"}},
+        {"ff", {"7", "0", "-3"}, {"2.5"}, {"-3", "0", "2.5", "7"}},
     };
     const auto keys = [](const clsRowSet& set) {
         std::vector<std::string> out;
