@@ -151,11 +151,16 @@ clsRowSet* clsArchivio::GetRowSet(const clsString& name, dorvbase::clsCollection
         text = &stripped.Remove('\r');
     }
     if (text->IsEmpty() || !currentUser_) return nullptr;
-    if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), *text)) {
-        index = &currentUser_->GetRowSetIndex();
-        return found;
+    // The archive's own operations pass over a user's copy of a system table.
+    const bool own = ownSystemTables_ > 0 && !currentOnly && IsSystemTable(*text);
+    if (!own) {
+        if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), *text)) {
+            index = &currentUser_->GetRowSetIndex();
+            return found;
+        }
+        if (currentOnly || mainUser_ == currentUser_) return nullptr;
     }
-    if (currentOnly || !mainUser_ || mainUser_ == currentUser_) return nullptr;
+    if (!mainUser_) return nullptr;
     index = &mainUser_->GetRowSetIndex();
     return Lookup(mainUser_->GetRowSetIndex(), *text);
 }

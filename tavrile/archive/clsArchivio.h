@@ -112,6 +112,8 @@ public:
     // The row set of name (carriage returns removed, case ignored) in the current user's
     // index, else, unless currentOnly, in the main user's; index is set to the index that held
     // it. Null for an empty name, without a current user, or when no index holds the name.
+    // Inside the archive's own operations on its system tables, a system table's name (unless
+    // currentOnly) finds the main user's table alone.
     clsRowSet* GetRowSet(const dorvbase::clsString& name,
                          dorvbase::clsCollection<clsRowSet>*& index, bool currentOnly);
     clsRowSet* GetRowSet(const dorvbase::clsString& name);
@@ -931,13 +933,32 @@ private:
     // CreateUserTables of one name: null when copied, else why not.
     const char* CopyForCurrentUser(const dorvbase::clsString& name);
 
+    // System tables (clsArchivioSystem.cpp). While one is held, a lookup by the name of a
+    // system table finds the archive's own, in the main user's index, never a copy a user made
+    // (CreateUserTables): the archive's operations on its system tables, with the statements
+    // they run, reach the tables a save writes. Lookups of other names are as ever.
+    class OwnSystemTables {
+    public:
+        explicit OwnSystemTables(clsArchivio& archive) : archive_(archive) {
+            ++archive_.ownSystemTables_;
+        }
+        ~OwnSystemTables() { --archive_.ownSystemTables_; }
+        OwnSystemTables(const OwnSystemTables&) = delete;
+        OwnSystemTables& operator=(const OwnSystemTables&) = delete;
+
+    private:
+        clsArchivio& archive_;
+    };
+    // Whether name (case ignored) is one of the kSystemTableCount system tables.
+    static bool IsSystemTable(const dorvbase::clsString& name);
+    // The archive's own table name, in the main user's index; null when it has none.
+    clsRowSet* SystemTable(const char* name) const;
+
     // Options (clsArchivioSystem.cpp)
-    // The archive's own ZSYSOPTIONS, in the main user's index (a user's copy is never it).
-    clsRowSet* OptionsTable() const;
-    // The main user's list takes what the live rows of OptionsTable hold now: an entry for each
-    // row added or changed since the list last took them (the first row of a name), none for a
-    // row gone; the entries no row gave (LoadOptions' defaults, the main user's own values)
-    // stay.
+    // The main user's list takes what the live rows of the archive's own ZSYSOPTIONS hold now:
+    // an entry for each row added or changed since the list last took them (the first row of a
+    // name), none for a row gone; the entries no row gave (LoadOptions' defaults, the main
+    // user's own values) stay.
     void FollowOptionRows() const;
 
     // Declared first, destroyed last: the caches emptied, when it is the last holder, after
@@ -973,9 +994,10 @@ private:
     bool trash_ = false;                        // removed tables go to kTrashFolder
     dorvbase::clsString arraySeparator_{"\n"};  // between array elements in texts
 
+    int ownSystemTables_ = 0;  // OwnSystemTables held
     // The handles of the named row sets, noted as they are entered: a hint HandleOf checks.
     std::unordered_map<const clsRowSet*, int> handleOf_;
-    // The live rows of OptionsTable as the main user's list last took them (FollowOptionRows):
+    // The live rows of ZSYSOPTIONS as the main user's list last took them (FollowOptionRows):
     // the first of each name, sorted.
     mutable dorvbase::clsStrings optionRows_;
 

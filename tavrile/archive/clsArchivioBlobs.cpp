@@ -358,7 +358,7 @@ void clsArchivio::ForgetBlobFiles() {
 
 int clsArchivio::SetBlob(clsTavrBlob* blob) {
     // The blob's row: the one with its id, or a new one.
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || !blob) return 0;
     int added = -1;  // the slot of a row made for the blob
     if (blob->GetId() <= 0 || FindLiveBlob(table, blob->GetId()) < 0) {
@@ -404,7 +404,7 @@ int clsArchivio::AddBlobFile(const clsString& path) {
 }
 
 clsTavrBlob* clsArchivio::GetBlob(int id) {
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || FindLiveBlob(table, id) < 0) return nullptr;
     auto blob = std::make_unique<clsTavrBlob>();
     blob->SetId(id);
@@ -417,13 +417,13 @@ clsTavrBlob* clsArchivio::GetBlob(int id) {
 }
 
 clsString clsArchivio::GetBlobFileName(int id) {
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || FindLiveBlob(table, id) < 0) return clsString();
     return table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
 }
 
 int clsArchivio::DeleteBlob(int id) {
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || FindLiveBlob(table, id) < 0) return 0;
     RemoveBlob(table);
     return 1;
@@ -437,7 +437,7 @@ int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, co
     dorvbase::clsCollection<dorvbase::clsFile> files;
     dorvbase::clsFile::ListFiles(folder, pattern, files, dorvbase::clsFile::lfFiles, true, false);
     // Each file a line of the file table.
-    clsRowSet* table = GetRowSet(kFileTable);
+    clsRowSet* table = SystemTable(kFileTable);
     for (int i = 0; table && i < files.Count(); ++i) {
         const dorvbase::clsFile* file = files.GetItem(i);
         // The row text reader refuses longer texts: one would lose the rest of the table.

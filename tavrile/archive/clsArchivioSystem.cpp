@@ -13,7 +13,7 @@ namespace {
 
 // One system table: its texts go to clsTableInfo as they stand; autoInc is the
 // autoincrement column and its counter (-1 for none; every such column is column 0).
-struct SystemTable {
+struct SystemDefinition {
     const char* name;
     const char* fields;
     const char* types;
@@ -25,9 +25,10 @@ struct SystemTable {
 };
 
 constexpr const char* kModuloLink = "idModulo=Moduli.idModulo:Nome";
+constexpr const char* kOptionsTable = "ZSYSOPTIONS";
 
 // In the order of creation.
-constexpr SystemTable kSystemTables[clsArchivio::kSystemTableCount] = {
+constexpr SystemDefinition kSystemTables[clsArchivio::kSystemTableCount] = {
     {"ZSYSOPTIONS", "Name,Value", "TT", "Name", "Name", 4, -1, ""},
     {"ZSYSFOLDERS", "Code,Name,Parent,Type", "LTLL", "Parent,Code", "Parent,Code", 4, 0, ""},
     {"ZSYSARIANNA", "Table,Fields,KeyField,DescField", "TTTT", "Table", "Table", 4, -1, ""},
@@ -69,7 +70,7 @@ constexpr SystemTable kSystemTables[clsArchivio::kSystemTableCount] = {
      4, 0, ""},
 };
 
-clsTableInfo Definition(const SystemTable& table) {
+clsTableInfo Definition(const SystemDefinition& table) {
     return clsTableInfo(nullptr, table.name, table.fields, table.types, table.keyFields,
                         table.orderBy, clsString(), false, nullptr, table.folder, table.autoInc,
                         table.autoInc, false, nullptr, clsString(), false, nullptr,
@@ -100,8 +101,19 @@ void ForEachRow(clsArchivio& archive, const char* statement, Visit visit) {
 
 }  // namespace
 
+bool clsArchivio::IsSystemTable(const clsString& name) {
+    for (const SystemDefinition& table : kSystemTables)
+        if (name == table.name) return true;
+    return false;
+}
+
+clsRowSet* clsArchivio::SystemTable(const char* name) const {
+    return mainUser_ ? mainUser_->GetRowSetIndex().ItemByName(name) : nullptr;
+}
+
 void clsArchivio::CreateSystemTables() {
-    for (const SystemTable& table : kSystemTables) {
+    const OwnSystemTables own(*this);
+    for (const SystemDefinition& table : kSystemTables) {
         if (!CreateFromTableInfo(Definition(table), nullptr)) continue;
         if (&table == &kSystemTables[0]) {
             AddRecord("ZSYSOPTIONS", "Name,Value", "'BACKUP_ON_SAVING', 'true'");
@@ -113,7 +125,7 @@ void clsArchivio::CreateSystemTables() {
 }
 
 int clsArchivio::CreateSystemTable(const clsString& name) {
-    for (const SystemTable& table : kSystemTables)
+    for (const SystemDefinition& table : kSystemTables)
         if (name == table.name) return CreateFromTableInfo(Definition(table), nullptr);
     return 0;
 }
@@ -132,6 +144,7 @@ int clsArchivio::AddRecord(const clsString& table, const clsString& fields,
 }
 
 int clsArchivio::AddFolder(const clsString& name, int code, int parent) {
+    const OwnSystemTables own(*this);
     modified_ = true;
     if (code < 0) {
         const int handle =
@@ -197,15 +210,12 @@ int OptionRow(const clsRowSet& table, const clsString& name) {
 
 }  // namespace
 
-clsRowSet* clsArchivio::OptionsTable() const {
-    return mainUser_ ? mainUser_->GetRowSetIndex().ItemByName("ZSYSOPTIONS") : nullptr;
-}
 
 void clsArchivio::FollowOptionRows() const {
     if (!mainUser_) return;
     // The live rows now, the first of each name, sorted for the lookups below.
     dorvbase::clsStrings rows;
-    if (const clsRowSet* table = OptionsTable())
+    if (const clsRowSet* table = SystemTable(kOptionsTable))
         for (int row = 0; row < table->GetRowsCount(); ++row)
             if (!table->GetDeleted(row))
                 rows.AddString(table->GetTextFieldByName("Name", row, -1),
@@ -257,7 +267,7 @@ void clsArchivio::SetOption(const clsString& name, const clsString& value, bool 
     // Stored: the row of the archive's own ZSYSOPTIONS, a new one unless a live row has the
     // name, which the list then follows; a value of the user's own gives way to it.
     if (currentUser_ && currentUser_ != mainUser_) RemoveEntries(currentUser_->GetOptions(), name);
-    if (clsRowSet* table = OptionsTable()) {
+    if (clsRowSet* table = SystemTable(kOptionsTable)) {
         int row = OptionRow(*table, name);
         if (row < 0) row = table->GetNewDataRow(false);
         if (row >= 0) {
@@ -276,7 +286,7 @@ void clsArchivio::UpdateOptions() {
     modified_ = true;
     // The list first takes what the rows hold, so that the rewrite loses none of them.
     FollowOptionRows();
-    clsRowSet* table = OptionsTable();
+    clsRowSet* table = SystemTable(kOptionsTable);
     if (!table || !mainUser_) return;
     for (int row = table->GetRowsCount() - 1; row >= 0; --row)
         if (!table->GetDeleted(row)) table->DeleteRow(row);

@@ -53,6 +53,7 @@ void clsArchivio::UpgradeTable(clsRowSet& table, int version) {
 }
 
 void clsArchivio::UpgradeArchive() {
+    const OwnSystemTables own(*this);
     const int version = version_;
     if (version <= 13) AddField("ZSYSFOLDERS", "Type", 'L', "0", false);
     if (version <= 19) {
@@ -102,7 +103,7 @@ int clsArchivio::AddField(const clsString& table, const clsString& name, char ty
 
 void clsArchivio::ReleaseFolderID(int folder) {
     // 1. The new id; the folder table's codes count too, or two folders could share one.
-    clsRowSet* folders = GetRowSet("ZSYSFOLDERS");
+    clsRowSet* folders = SystemTable("ZSYSFOLDERS");
     const int code = folders ? folders->GetLocalFieldColumn("Code") : -1;
     const int parent = folders ? folders->GetLocalFieldColumn("Parent") : -1;
     bool any = false;

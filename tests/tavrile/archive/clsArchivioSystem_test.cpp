@@ -4,6 +4,7 @@
 // as set, stored, changed by statements, saved and loaded.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/CoutCapture.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
 
@@ -445,4 +447,79 @@ TEST_F(ArchivioOptionsTest, GetOptionReadsWhatWasWritten) {
     EXPECT_EQ(again->GetOption("New"), "stored");
     EXPECT_EQ(again->GetOption("Gone"), "");
     EXPECT_EQ(again->GetOption("Again"), "z");
+}
+
+// What the archive writes into its system tables goes to its own tables, which a save writes,
+// even when the current user has copies of them all: options, folders, blobs, stored files,
+// sheet sizes and cells, and the status of the ODBC links. The copies stay as they were.
+TEST_F(ArchivioOptionsTest, TheArchiveWritesItsOwnSystemTablesPastAUsersCopies) {
+    constexpr const char* kCopied =
+        "ZSYSOPTIONS,ZSYSFOLDERS,ZSYSBLOBS,ZSYSFILES,ZSYST_SHEETS,ZSYST_CELLS,ZSYSODBC";
+    clsArchivio archive;
+    archive.SetBlobFolder(dir_.string().c_str());
+    // A sheet, a table to move and a database that links to nothing, made before the copies.
+    clsRowSet* sheets = archive.GetRowSet("ZSYST_SHEETS");
+    sheets->NewLocalDataRow();
+    sheets->SetTextFieldByName("Code", "S1", clsRowSet::kCurrentRow, -1);
+    const int sheet = sheets->GetIntFieldByName("idSheet", clsRowSet::kCurrentRow, -1);
+    ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "a(L)", "", "", ""), nullptr),
+              1);
+    ASSERT_EQ(archive.AddRecord("ZSYSODBC", "Name,Driver,Status", "'Nowhere','no such driver',7"),
+              1);
+    ASSERT_EQ(archive.CreateUserTables(kCopied), 1);
+
+    archive.SetOption("Stored", "s", false);
+    EXPECT_EQ(archive.AddFolder("Reports", -1, 1), 7);
+    EXPECT_TRUE(archive.MoveTable("T", "Reports"));
+    EXPECT_EQ(std::string(archive.GetTablePath("T")), "Tables.Reports");
+    const int blob = archive.AddBlobFile(Write("blob.bin", "blob bytes").c_str());
+    EXPECT_EQ(blob, 1);
+    std::filesystem::create_directory(dir_ / "files");
+    Write("files/plain.txt", "plain");
+    {
+        CoutCapture listing;
+        EXPECT_EQ(archive.LoadFiles(Path("files").c_str(), "plain.txt", "k", false), 1);
+    }
+    dorvbase::clsCInts widths;
+    widths.cAdd(0, 1);
+    widths.cAdd(30, 1);
+    archive.SetSheetColRowDims(sheet, widths, true, false);
+    EXPECT_EQ(archive.FillSheet(sheet, 2, 2), 4);
+    archive.LinkODBC();
+    // The copies took nothing.
+    dorvbase::clsStrings copied;
+    copied.SetText(kCopied, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0, false,
+                   false);
+    for (int i = 0; i < copied.Count(); ++i) {
+        SCOPED_TRACE(copied.GetString(i).c_str());
+        const clsRowSet* copy =
+            archive.GetCurrentUser()->GetRowSetIndex().ItemByName(copied.GetString(i));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetRowsCount(), 0);
+    }
+
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    ASSERT_EQ(archive.SaveToKzo(Path("a.kzo").c_str(), 0, options.tableCode, false, false, false,
+                                ""),
+              1);
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), options), 1);
+    EXPECT_EQ(loaded.GetOption("Stored"), "s");
+    EXPECT_EQ(loaded.GetFolderId("Reports"), 7);
+    EXPECT_EQ(std::string(loaded.GetTablePath("T")), "Tables.Reports");
+    const std::unique_ptr<dorvbase::clsTavrBlob> read(loaded.GetBlob(blob));
+    ASSERT_NE(read, nullptr) << loaded.GetLastError();
+    EXPECT_EQ(std::string(read->Data().Buffer(), read->Data().Length()), "blob bytes");
+    clsString data;
+    EXPECT_EQ(loaded.ExtractFileData("k", "plain.txt", data), 1);
+    EXPECT_EQ(std::string(data), "plain");
+    dorvbase::clsCInts dims;
+    EXPECT_EQ(loaded.GetSheetColRowDims(sheet, dims, true, 5), 3);  // the fill reached column 2
+    EXPECT_EQ(*dims.GetItem(1), 30);
+    EXPECT_EQ(loaded.GetRowSet("ZSYST_CELLS")->GetRowsCount(), 4);
+    // The link failed again on the load; before it the archive's own row had taken 0.
+    const clsRowSet* links = archive.GetMainUser()->GetRowSetIndex().ItemByName("ZSYSODBC");
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->GetIntFieldByName("Status", 0, -1), 0);
 }
