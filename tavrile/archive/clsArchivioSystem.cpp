@@ -24,7 +24,7 @@ struct SystemDefinition {
     const char* linkedFields;
 };
 
-constexpr const char* kModuloLink = "idModulo=Moduli.idModulo:Nome";
+constexpr const char* kModuloLink = "idModulo=ZSYSMODULI.idModulo:Nome";
 constexpr const char* kOptionsTable = "ZSYSOPTIONS";
 
 // In the order of creation.

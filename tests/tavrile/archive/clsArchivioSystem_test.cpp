@@ -83,7 +83,7 @@ int Place(const char* columns, const std::string& name) {
     return -1;
 }
 
-const std::string kModuloLink = "idModulo=Moduli.idModulo:Nome";
+const std::string kModuloLink = "idModulo=ZSYSMODULI.idModulo:Nome";
 
 const Definition kExpected[] = {
     {"ZSYSOPTIONS", "Name T, Value T", "Name", "Name", 4, "", ""},
@@ -522,4 +522,58 @@ TEST_F(ArchivioOptionsTest, TheArchiveWritesItsOwnSystemTablesPastAUsersCopies) 
     const clsRowSet* links = archive.GetMainUser()->GetRowSetIndex().ItemByName("ZSYSODBC");
     ASSERT_NE(links, nullptr);
     EXPECT_EQ(links->GetIntFieldByName("Status", 0, -1), 0);
+}
+
+// Every lookup of the system tables finds its descriptions after a save and a load: the forms'
+// cells and pages name their form from ZSYSMODULI, whatever user table is called Moduli.
+TEST_F(ArchivioOptionsTest, SystemTableLookupsReadTheirDescriptionsAfterALoad) {
+    clsArchivio made;
+    const struct {
+        const char* table;
+        const char* fields;
+        const char* values;
+    } rows[] = {
+        {"ZSYST_STYLES", "Name,Bold,Italic,Strikethrough,Underline,Align", "'Plain',1,0,1,0,2"},
+        {"ZSYST_SHEETS", "idStyle,Name,Code", "1,'Sheet one','S1'"},
+        {"ZSYST_CELLS", "idSheet,idStyle,Protection,Type", "1,'1',2,4"},
+        {"ZSYSMODULI", "Nome", "'Invoice'"},
+        {"ZSYSCELLEMODULO", "idModulo", "1"},
+        {"ZSYSPAGINEMODULO", "idModulo", "1"},
+        {"Moduli", "idModulo,Nome", "1,'Not a form'"},
+    };
+    ASSERT_EQ(
+        made.CreateFromTableInfo(tavrile::clsTableInfo("Moduli", "idModulo(L),Nome(T)", "", "", ""),
+                                 nullptr),
+        1);
+    for (const auto& row : rows) ASSERT_EQ(made.AddRecord(row.table, row.fields, row.values), 1);
+    const std::unique_ptr<clsArchivio> loaded = SavedAndLoaded(made, Path("a.kzo"));
+
+    const struct {
+        const char* table;
+        const char* field;
+        const char* key;
+        const char* description;
+    } cases[] = {
+        {"ZSYST_STYLES", "Bold", "1", "bold"},
+        {"ZSYST_STYLES", "Italic", "0", "normal"},
+        {"ZSYST_STYLES", "Strikethrough", "1", "strikethrough"},
+        {"ZSYST_STYLES", "Underline", "0", "normal"},
+        {"ZSYST_STYLES", "Align", "2", "center"},
+        {"ZSYST_SHEETS", "idStyle", "1", "Plain"},
+        {"ZSYST_CELLS", "idSheet", "1", "Sheet one"},
+        {"ZSYST_CELLS", "idStyle", "1", "Plain"},
+        {"ZSYST_CELLS", "Protection", "2", "hidden"},
+        {"ZSYST_CELLS", "Type", "4", "integer"},
+        {"ZSYSCELLEMODULO", "idModulo", "1", "Invoice"},
+        {"ZSYSPAGINEMODULO", "idModulo", "1", "Invoice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field);
+        const int handle =
+            loaded->SqlQuery(clsString("select * from ") + c.table, clsString(), false);
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(std::string(loaded->SqlGetLinkedFieldValue(handle, c.field, c.key)),
+                  c.description);
+        loaded->SqlClose(handle);
+    }
 }
