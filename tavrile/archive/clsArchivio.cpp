@@ -53,6 +53,7 @@ int clsArchivio::Initialize() {
     corrupted_ = false;
     modified_ = false;
     optionRows_.Clear(true);
+    storedFiles_ = {};
     // User 0 is made while no user is current, so its system variables come after.
     const int index = dorvbase::HandOver(users_, NewUser(0), -1);
     if (index < 0) return 1;

@@ -791,11 +791,15 @@ public:
     // the saved archive that names it until a save no longer does.
     int DeleteBlob(int id);
     // A ZSYSFILES row (Key, Name, Source, Data, Size) per file of folder matching pattern
-    // ("%" any run), with recursive also of every subfolder, not entering links. Files above
-    // clsString::kMaxStoredLength bytes or unreadable add no row. The listing is printed. 1.
+    // ("%" any run), with recursive also of every subfolder, not entering links; its Name the
+    // name the listing gives, byte for byte. Files above clsString::kMaxStoredLength bytes or
+    // unreadable add no row: GetLastError names each ("LoadFiles: not stored: PATH: WHY; ...").
+    // The listing is printed. 1.
     int LoadFiles(const dorvbase::clsString& folder, const dorvbase::clsString& pattern,
                   const dorvbase::clsString& key, bool recursive);
-    // data := Data of the ZSYSFILES row of key and name: 1; 0 with data untouched.
+    // data := Data of the first live ZSYSFILES row whose Key and Name are key and name byte
+    // for byte (letter case counts): 1; 0 with data untouched. Found through an index of the
+    // table, made again by the first lookup after the table changed.
     int ExtractFileData(const dorvbase::clsString& key, const dorvbase::clsString& name,
                         dorvbase::clsString& data);
 
@@ -1081,7 +1085,27 @@ private:
     // the saved ones before are let go.
     void HoldSavedBlobFiles(std::set<std::string> files);
 
+    // LoadFiles of one folder (and its subfolders with recursive): each file not stored adds
+    // "PATH: WHY" to notStored.
+    void StoreFiles(const dorvbase::clsString& folder, const dorvbase::clsString& pattern,
+                    const dorvbase::clsString& key, bool recursive, dorvbase::clsString& notStored);
+    // The slot of the first live row of the stored files whose Key and Name are key and name
+    // byte for byte; -1 when none is.
+    int StoredFileSlot(const clsRowSet& files, const dorvbase::clsString& key,
+                       const dorvbase::clsString& name);
+
     dorvbase::clsString blobKey_{kDefaultBlobKey};  // follows CryptCode in a blob's key
+    // The live rows of ZSYSFILES by a hash of their Key and Name, as the table held them at
+    // one count of its changes (clsRowSet::GetChanges); slots in ascending order per hash.
+    struct StoredFileIndex {
+        const clsRowSet* table = nullptr;  // compared, never read: the table may be gone
+        unsigned int tableId = 0;          // its object id
+        std::uint64_t changes = 0;         // its changes when indexed
+        int keyColumn = -1;                // the columns indexed
+        int nameColumn = -1;
+        std::unordered_multimap<std::uint64_t, int> slots;
+    };
+    StoredFileIndex storedFiles_;  // emptied by Initialize
     // Blob files the archive may remove once no row names them: those its own file named at
     // its last load or save (savedBlobFiles_, held in the process while it names them: another
     // archive loaded from the file keeps them), and those written since that no save named.

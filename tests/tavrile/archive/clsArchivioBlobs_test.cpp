@@ -1204,3 +1204,157 @@ TEST_F(Blobs, LoadFilesPrintsTheFolderListingsOfItsWalk) {
         EXPECT_EQ(files->GetRowsCount() - before, c.recursive ? 3 : 1);
     }
 }
+
+// A stored file is found by its key and name byte for byte: a.txt and A.txt are two files, and
+// so are the keys k and K.
+TEST_F(Blobs, StoredFilesAreFoundByTheirExactKeyAndName) {
+    std::filesystem::create_directory(dir_ / "two");
+    Write("two/a.txt", "lower");
+    Write("two/A.txt", "UPPER");
+    {
+        CoutCapture listing;
+        ASSERT_EQ(archive_.LoadFiles(Path("two").c_str(), "%", "k", false), 1);
+        ASSERT_EQ(archive_.LoadFiles(Path("two").c_str(), "%", "K", false), 1);
+    }
+    const struct {
+        const char* key;
+        const char* name;
+        const char* data;  // null: not found
+    } cases[] = {
+        {"k", "a.txt", "lower"}, {"k", "A.txt", "UPPER"}, {"K", "a.txt", "lower"},
+        {"K", "A.txt", "UPPER"}, {"k", "A.TXT", nullptr}, {"k ", "a.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "/" + c.name);
+        clsString data("untouched");
+        EXPECT_EQ(archive_.ExtractFileData(c.key, c.name, data), c.data ? 1 : 0);
+        EXPECT_EQ(std::string(data), c.data ? c.data : "untouched");
+    }
+}
+
+// The lookup of stored files, kept as an index between changes, answers as a plain scan for
+// the first live row of that key and name does, whatever changed the table in between: rows
+// added, changed by statements and by the row set, marked deleted, destroyed, sorted,
+// columns added, moved and renamed.
+TEST_F(Blobs, StoredFileLookupsAnswerAsAScanThroughEveryChange) {
+    clsRowSet* files = archive_.GetRowSet("ZSYSFILES");
+    ASSERT_NE(files, nullptr);
+    const std::vector<std::string> keys{"a", "A", "b", ""};
+    const std::vector<std::string> names{"x", "X", "y", "x ", std::string("x\0y", 3)};
+    // The plain way: the first live row whose Key and Name are those bytes.
+    const auto scan = [files](const std::string& key, const std::string& name) -> std::string {
+        const int keyColumn = files->GetLocalFieldColumn("Key");
+        const int nameColumn = files->GetLocalFieldColumn("Name");
+        const int dataColumn = files->GetLocalFieldColumn("Data");
+        if (keyColumn < 0 || nameColumn < 0 || dataColumn < 0) return "(none)";
+        const auto bytes = [files](int column, int slot) {
+            const clsString text = files->GetTextFieldByColumn(column, slot, -1);
+            return std::string(text.Buffer() ? text.Buffer() : "", text.Length());
+        };
+        for (int slot = 0; slot < files->GetRowsCount(); ++slot)
+            if (!files->GetDeleted(slot) && bytes(keyColumn, slot) == key &&
+                bytes(nameColumn, slot) == name)
+                return bytes(dataColumn, slot);
+        return "(none)";
+    };
+    std::mt19937 random(108);
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    const auto any = [&random, files] {
+        return static_cast<int>(random() % static_cast<unsigned>(std::max(files->GetRowsCount(), 1)));
+    };
+    int made = 0;
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        switch (random() % 9) {
+            case 0:
+            case 1: {  // a new row
+                files->NewLocalDataRow();
+                const std::string key = pick(keys);
+                const std::string name = pick(names);
+                files->SetTextFieldByName("Key", clsString(key), clsRowSet::kCurrentRow, -1);
+                files->SetTextFieldByName("Name", clsString(name), clsRowSet::kCurrentRow, -1);
+                files->SetTextFieldByName("Data", ("d" + std::to_string(made++)).c_str(),
+                                          clsRowSet::kCurrentRow, -1);
+                break;
+            }
+            case 2:  // a name or key changed in place
+                files->SetTextFieldByName(random() % 2 ? "Key" : "Name",
+                                          clsString(pick(random() % 2 ? keys : names)), any(), -1);
+                break;
+            case 3:  // by a statement
+                archive_.SqlExecute(("update ZSYSFILES set Name='" + pick(names).substr(0, 1) +
+                                     "' where Data='d" + std::to_string(random() % (made + 1)) +
+                                     "'")
+                                        .c_str());
+                break;
+            case 4:
+                files->DeleteRow(any());
+                break;
+            case 5:
+                files->DeleteTheRow(any());
+                break;
+            case 6:
+                files->Sort(random() % 2 ? "Name desc,Key" : "Data");
+                break;
+            case 7:  // the data changed
+                files->SetTextFieldByName("Data", "changed", any(), -1);
+                break;
+            case 8:  // the columns reshaped, and back
+                if (files->HasField("Extra")) {
+                    files->RemoveField("Extra");
+                } else {
+                    files->AddField("Extra", 'T', clsString(), false);
+                    files->MoveField(files->GetLocalFieldColumn("Extra"), 0);
+                }
+                break;
+        }
+        for (const std::string& key : keys)
+            for (const std::string& name : names) {
+                clsString data("(none)");
+                archive_.ExtractFileData(clsString(key), clsString(name), data);
+                ASSERT_EQ(std::string(data.Buffer() ? data.Buffer() : "", data.Length()),
+                          scan(key, name))
+                    << key << "/" << name;
+            }
+    }
+    // A renamed column: no name column, no file.
+    ASSERT_EQ(files->RenameField("Name", "Title"), true);
+    clsString data;
+    EXPECT_EQ(archive_.ExtractFileData("a", "x", data), 0);
+}
+
+// Every name the listing gives is stored under its own bytes, a backslash included, in a
+// folder whose name holds one too; a file that cannot be stored is told.
+TEST_F(Blobs, LoadFilesStoresEveryListedNameOrTellsIt) {
+    std::filesystem::create_directories(dir_ / "tree" / "sub\\dir");
+    Write("tree/back\\slash.txt", "backslash");
+    Write("tree/plain.txt", "plain");
+    Write("tree/sub\\dir/in.txt", "inside");
+    Write("tree/big.txt", std::string(clsString::kMaxStoredLength + 1, 'x'));
+    const std::string tree = Path("tree");
+    {
+        CoutCapture listing;
+        EXPECT_EQ(archive_.LoadFiles(tree.c_str(), "%.txt", "k", true), 1);
+    }
+    const struct {
+        const char* name;
+        const char* data;
+    } cases[] = {{"back\\slash.txt", "backslash"}, {"plain.txt", "plain"}, {"in.txt", "inside"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsString data;
+        EXPECT_EQ(archive_.ExtractFileData("k", c.name, data), 1);
+        EXPECT_EQ(std::string(data), c.data);
+    }
+    const clsRowSet* files = archive_.GetRowSet("ZSYSFILES");
+    std::set<std::string> sources;
+    for (int slot = 0; slot < files->GetRowsCount(); ++slot)
+        sources.insert(files->GetTextFieldByName("Source", slot, -1).c_str());
+    EXPECT_EQ(sources, (std::set<std::string>{tree + "/back\\slash.txt", tree + "/plain.txt",
+                                              tree + "/sub\\dir/in.txt"}));
+    EXPECT_EQ(std::string(archive_.GetLastError()),
+              "LoadFiles: not stored: " + tree +
+                  "/big.txt: longer than 10485760 bytes, which no load reads");
+}
