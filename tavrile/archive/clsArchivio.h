@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -693,8 +694,12 @@ public:
     // Loads the archive file at path (this archive's table code) and copies the rows of its
     // tables (all, or the comma-separated ones) into the tables of the same name, made when
     // missing. A file of this archive's code (a save of it or of a copy) updates rows of the
-    // same object id and applies its deleted objects; any other file only adds rows. 1; 0,
-    // changing nothing, for a missing file or a load that is not clean.
+    // same object id and applies its deleted objects; any other file only adds rows. Each blob
+    // comes with its file, read from this archive's blob folder and named for this archive (a
+    // hard link, else a copy), as a save to another file names its own; a blob whose file
+    // cannot be had is left out, and GetLastError tells which ("PATH: merged without: blob 2:
+    // its file ... is missing"). 1; 0, changing nothing, for a missing file or a load that is
+    // not clean.
     int Merge(const dorvbase::clsString& path, const dorvbase::clsString& tables);
     int TrimAll();  // clsRowSet::TrimAll on every table of the main user; 1
     // The position of the table in the main user's index (carriage returns removed); -1.
@@ -1081,6 +1086,18 @@ private:
     void SettleBlobFiles(bool ownFile, bool adopted);
     // Removes the files written since the last save and lets every file go.
     void ForgetBlobFiles();
+    // Before file's tables that merged(table) selects are merged here: each live blob row of
+    // them gets a version of its blob here, whose file, a hard link (else a copy) of its own,
+    // counts as unsaved; a row whose file cannot be had is dropped from file and told in
+    // leftOut. The files made, by the versions the rows now hold.
+    std::map<std::uint64_t, std::string> BringBlobFiles(
+        clsArchivio& file, const std::function<bool(const clsRowSet*)>& merged,
+        dorvbase::clsString& leftOut);
+    // After the merge into tables: each live blob row holding a version of brought names its
+    // file under its own id (the merge may have given it a new one); a file no row names goes.
+    void SettleBroughtBlobFiles(const std::vector<clsRowSet*>& tables,
+                                const std::map<std::uint64_t, std::string>& brought,
+                                dorvbase::clsString& leftOut);
     // files become the saved ones, held for the archive in the process (clsBlobHolds), and
     // the saved ones before are let go.
     void HoldSavedBlobFiles(std::set<std::string> files);

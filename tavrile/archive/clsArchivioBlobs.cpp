@@ -370,6 +370,66 @@ void clsArchivio::ForgetBlobFiles() {
     HoldSavedBlobFiles({});
 }
 
+// ---------------------------------------------------------------- blobs of a merge
+
+std::map<std::uint64_t, std::string> clsArchivio::BringBlobFiles(
+    clsArchivio& file, const std::function<bool(const clsRowSet*)>& merged, clsString& leftOut) {
+    std::map<std::uint64_t, std::string> brought;
+    file.VisitBlobRows(merged, false, [&](clsRowSet& table, int slot) {
+        const int id = BlobId(&table, slot);
+        const clsString from = file.GetBlobPath(id, FileVersion(&table, slot));
+        const std::uint64_t version = NewBlobVersion(id);
+        const clsString to = GetBlobPath(id, version);
+        const char* why = "is missing";
+        if (!LinkOrCopy(from, to, why)) {
+            leftOut += (leftOut.IsEmpty() ? "" : "; ") + clsString("blob ") + clsString(id, 0) +
+                       ": its file " + from + " " + why;
+            table.DeleteTheRow(slot);
+            return true;
+        }
+        unsavedBlobFiles_.insert(to.c_str());
+        brought.emplace(version, to.c_str());
+        table.SetU64FieldByName("BlobID", version, slot, -1);
+        return true;
+    });
+    return brought;
+}
+
+void clsArchivio::SettleBroughtBlobFiles(const std::vector<clsRowSet*>& tables,
+                                         const std::map<std::uint64_t, std::string>& brought,
+                                         clsString& leftOut) {
+    std::set<std::string> named;
+    for (clsRowSet* table : tables) {
+        if (table->GetLocalFieldColumn("idBlob") < 0 || table->GetLocalFieldColumn("BlobID") < 0)
+            continue;
+        for (int slot = 0; slot < table->GetRowsCount(); ++slot) {
+            const auto file = brought.find(FileVersion(table, slot));
+            if (table->GetDeleted(slot) || file == brought.end()) continue;
+            // A row the merge numbered anew takes the file under its number.
+            const int id = BlobId(table, slot);
+            const std::uint64_t version = file->first;
+            const std::string path = GetBlobPath(id, version).c_str();
+            if (path == file->second) {
+                named.insert(path);
+                continue;
+            }
+            const std::uint64_t renamed = NewBlobVersion(id);
+            const clsString to = GetBlobPath(id, renamed);
+            const char* why = "is missing";
+            if (!LinkOrCopy(file->second.c_str(), to, why)) {
+                leftOut += (leftOut.IsEmpty() ? "" : "; ") + clsString("blob ") + clsString(id, 0) +
+                           ": its file " + file->second.c_str() + " " + why;
+                table->DeleteTheRow(slot);
+                continue;
+            }
+            unsavedBlobFiles_.insert(to.c_str());
+            table->SetU64FieldByName("BlobID", renamed, slot, -1);
+        }
+    }
+    for (const auto& [version, path] : brought)
+        if (named.count(path) == 0) DropBlobFile(path);
+}
+
 // ---------------------------------------------------------------- blobs by id
 
 int clsArchivio::SetBlob(clsTavrBlob* blob) {

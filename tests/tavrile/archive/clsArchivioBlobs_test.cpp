@@ -1358,3 +1358,88 @@ TEST_F(Blobs, LoadFilesStoresEveryListedNameOrTellsIt) {
               "LoadFiles: not stored: " + tree +
                   "/big.txt: longer than 10485760 bytes, which no load reads");
 }
+
+namespace {
+
+// The bytes of blob id of archive, "(none)" when it reads as none.
+std::string BlobText(clsArchivio& archive, int id) {
+    const std::unique_ptr<clsTavrBlob> blob(archive.GetBlob(id));
+    return blob ? std::string(blob->Data().Buffer(), blob->Data().Length()) : "(none)";
+}
+
+}  // namespace
+
+// A merge brings each blob with its file, named for the archive merged into as a save to
+// another file names its own: the blobs read, saves succeed and every blob reads back after a
+// load, whether the ids were free, taken (renumbered) or the file a save of the same archive;
+// the merged file's blob files may go afterwards. A blob whose file is gone is left out and
+// told, and the rest is merged.
+TEST_F(Blobs, AMergeBringsEachBlobWithItsFile) {
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    options.tableCode = 0;  // a new archive's, which a merge reads with
+    clsArchivio x;
+    x.SetBlobFolder(options.blobFolder);
+    for (const char* bytes : {"one", "two"}) {
+        clsTavrBlob blob{clsString(bytes)};
+        ASSERT_GT(x.SetBlob(&blob), 0);
+    }
+    ASSERT_EQ(x.SaveToKzo(Path("x.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1);
+
+    struct Case {
+        const char* name;
+        std::vector<const char*> own;  // blobs of the archive merged into, before the merge
+        bool same;                     // the archive merged into is x itself
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"into a new archive", {}, false, {"one", "two"}},
+        {"ids taken: renumbered", {"mine"}, false, {"mine", "one", "two"}},
+        {"a save of the same archive", {}, true, {"one", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio y;
+        if (c.same) {
+            ASSERT_EQ(y.LoadArchive(Path("x.kzo").c_str(), options), 1);
+        }
+        y.SetBlobFolder(options.blobFolder);
+        for (const char* bytes : c.own) {
+            clsTavrBlob blob{clsString(bytes)};
+            ASSERT_GT(y.SetBlob(&blob), 0);
+        }
+        if (c.same) {  // changed since its save: the merge brings the saved bytes back
+            clsTavrBlob blob{clsString("changed")};
+            blob.SetId(1);
+            ASSERT_EQ(y.SetBlob(&blob), 1);
+        }
+        ASSERT_EQ(y.Merge(Path("x.kzo").c_str(), ""), 1) << y.GetLastError();
+        EXPECT_EQ(std::string(y.GetLastError()), "");
+        for (int id = 1; id <= static_cast<int>(c.after.size()); ++id)
+            EXPECT_EQ(BlobText(y, id), c.after[static_cast<std::size_t>(id - 1)]) << id;
+        ASSERT_EQ(y.SaveToKzo(Path("y.kzo").c_str(), 0, options.tableCode, false, false, false, ""),
+                  1)
+            << y.GetLastError();
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path("y.kzo").c_str(), options), 1);
+        for (int id = 1; id <= static_cast<int>(c.after.size()); ++id)
+            EXPECT_EQ(BlobText(loaded, id), c.after[static_cast<std::size_t>(id - 1)]) << id;
+    }
+
+    // The merged file's blob files gone, a merge leaves their blobs out and says so.
+    clsArchivio copy;
+    ASSERT_EQ(copy.LoadArchive(Path("x.kzo").c_str(), options), 1);
+    const std::string gone = copy.GetBlobPath(2, copy.GetRowSet("ZSYSBLOBS")->GetU64FieldByName(
+                                                     "BlobID", 1, -1))
+                                 .c_str();
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    clsArchivio z;
+    z.SetBlobFolder(options.blobFolder);
+    ASSERT_EQ(z.Merge(Path("x.kzo").c_str(), ""), 1);
+    EXPECT_EQ(std::string(z.GetLastError()),
+              Path("x.kzo") + ": merged without: blob 2: its file " + gone + " is missing");
+    EXPECT_EQ(BlobText(z, 1), "one");
+    EXPECT_EQ(z.GetBlobFileName(2), "");
+    EXPECT_EQ(z.SaveToKzo(Path("z.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1)
+        << z.GetLastError();
+}
