@@ -1030,19 +1030,32 @@ private:
                                      const dorvbase::clsString& tables) const;
     // LoadArchive's reading of the archive record from an open file: 1 read, 0 damaged
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
+    // Each damaged table adds a line to told, which GetLastError tells when the reading fails.
     static constexpr int kNewerVersion = -35;
-    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
+    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options, dorvbase::clsString& told);
     // One table entry of the record (entry counts them from 1); false ends the reading as
     // damage. A damaged record adds a line naming it and where it is damaged to damage.
     bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, int entry, bool& endMet,
                         dorvbase::clsString& damage);
-    // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp).
-    void UpgradeArchive();
+    // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp),
+    // then ConformSystemTables.
+    void UpgradeArchive(dorvbase::clsString& told);
     // The per-table changes of a table read from a file of that version.
     static void UpgradeTable(clsRowSet& table, int version);
     // The system table name alone, when missing (clsArchivioSystem.cpp); CreateFromTableInfo's
     // result, 0 for a name that is no system table.
     int CreateSystemTable(const dorvbase::clsString& name);
+    // Why table, read from a file of version, cannot be the system table of its name: "its
+    // column C is of letter X, not Y" for the first column its definition names that holds
+    // another letter (whose cells would be read and written as the wrong kind). Empty for a
+    // table of another name, for those that the upgrade of version makes anew, and for files
+    // of versions whose letters meant other kinds.
+    static dorvbase::clsString SystemColumnsFault(const clsRowSet& table, int version);
+    // Brings each system table the archive has to its definition: a column it lacks is added
+    // (empty) and told in told, a line per table ("table T: missing columns added: C, D"); its
+    // columns take the definition's order, those it has beside them after; the form tables'
+    // lookup retired with the forms' old table names ZSYSMODULI.
+    void ConformSystemTables(dorvbase::clsString& told);
 
     // ---------------------------------------------------------------- blobs
     // (clsArchivioBlobs.cpp) visit(table, slot) for each live row of the main index's tables

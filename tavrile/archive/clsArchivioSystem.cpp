@@ -25,6 +25,12 @@ struct SystemDefinition {
 };
 
 constexpr const char* kModuloLink = "idModulo=ZSYSMODULI.idModulo:Nome";
+// The forms' lookup as archives saved before held it, naming a table no archive has.
+constexpr const char* kRetiredModuloLink = "idModulo=Moduli.idModulo:Nome";
+// Up to this version the letters meant other kinds (D today's F, and no date letter).
+constexpr int kLastOtherLettersVersion = 15;
+// The version up to which the upgrade makes these tables anew, whatever their columns.
+constexpr int kLastBlobsRemadeVersion = 22;
 constexpr const char* kOptionsTable = "ZSYSOPTIONS";
 
 // In the order of creation.
@@ -121,6 +127,64 @@ void clsArchivio::CreateSystemTables() {
             for (const Folder& folder : kFolders)
                 AddFolder(folder.name, folder.code, folder.parent);
         }
+    }
+}
+
+namespace {
+
+// The definition of the system table name; null for another name.
+const SystemDefinition* DefinitionOf(const clsString& name) {
+    for (const SystemDefinition& table : kSystemTables)
+        if (name == table.name) return &table;
+    return nullptr;
+}
+
+// visit(name, letter, i) for each column i of the definition, in order.
+template <class Visit>
+void ForEachColumn(const SystemDefinition& definition, Visit visit) {
+    const clsString names(definition.fields);
+    int i = 0;
+    for (int pos = 0; pos >= 0; ++i) visit(names.Token(',', pos), definition.types[i], i);
+}
+
+}  // namespace
+
+clsString clsArchivio::SystemColumnsFault(const clsRowSet& table, int version) {
+    const SystemDefinition* definition = DefinitionOf(table.GetTableName());
+    if (!definition || version <= kLastOtherLettersVersion) return clsString();
+    const clsString& name = table.GetTableName();
+    if (version <= kLastBlobsRemadeVersion && (name == "ZSYSBLOBS" || name == "ZSYSMAILATT"))
+        return clsString();
+    clsString fault;
+    ForEachColumn(*definition, [&](const clsString& column, char letter, int) {
+        const int held = table.GetLocalFieldColumn(column);
+        const char found = held >= 0 ? table.TableInfo().GetFieldTypeByColumn(held) : letter;
+        if (!fault.IsEmpty() || found == letter) return;
+        fault = "its column " + column + " is of letter " + clsString(found) + ", not " +
+                clsString(letter);
+    });
+    return fault;
+}
+
+void clsArchivio::ConformSystemTables(clsString& told) {
+    for (const SystemDefinition& definition : kSystemTables) {
+        clsRowSet* table = SystemTable(definition.name);
+        if (!table) continue;
+        clsString added;
+        ForEachColumn(definition, [&](const clsString& column, char letter, int place) {
+            int held = table->GetLocalFieldColumn(column);
+            if (held < 0) {
+                held = table->AddField(column, letter, clsString(), false);
+                if (held < 0) return;
+                added += (added.IsEmpty() ? "" : ", ") + column;
+            }
+            if (held != place) table->MoveField(held, place);
+        });
+        if (!added.IsEmpty())
+            told += clsString(told.IsEmpty() ? "" : "\n") + "table " + definition.name +
+                    ": missing columns added: " + added;
+        if (table->GetLinkedFields().Is(kRetiredModuloLink, dorvbase::scExact))
+            table->SetLinkedFields(kModuloLink);
     }
 }
 

@@ -52,7 +52,7 @@ void clsArchivio::UpgradeTable(clsRowSet& table, int version) {
         table.AddField("DrawFormula", 'T', clsString(), false);
 }
 
-void clsArchivio::UpgradeArchive() {
+void clsArchivio::UpgradeArchive(clsString& told) {
     const OwnSystemTables own(*this);
     const int version = version_;
     if (version <= 13) AddField("ZSYSFOLDERS", "Type", 'L', "0", false);
@@ -82,14 +82,11 @@ void clsArchivio::UpgradeArchive() {
             RescaleSizes(*sheets, "RowWidths");
         }
     }
-    if (version <= 32) AddField("ZSYSCELLEMODULO", "Sfondo", 'T', clsString(), false);
-    if (version <= 33) AddField("ZSYSCELLEMODULO", "Pagina", 'L', clsString(), false);
-    if (version <= 34) {
-        AddField("ZSYSCELLEMODULO", "Sfondo", 'T', clsString(), false);
-        AddField("ZSYSCELLEMODULO", "Pagina", 'L', clsString(), false);
-        AddField("ZSYSCELLEMODULO", "Flags", 'L', clsString(), false);
-    }
+    // Pagina and Flags, which files of versions 33 and 34 may hold, are no columns of the form
+    // cells' definition: a file that holds them keeps them, no other gains them.
+    if (version <= 34) AddField("ZSYSCELLEMODULO", "Sfondo", 'T', clsString(), false);
     if (!GetRowSet("ZSYSFILES")) CreateSystemTable("ZSYSFILES");
+    ConformSystemTables(told);
     modified_ = true;
 }
 
