@@ -1032,7 +1032,8 @@ private:
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
     // Each damaged table adds a line to told, which GetLastError tells when the reading fails.
     static constexpr int kNewerVersion = -35;
-    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options, dorvbase::clsString& told);
+    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options,
+                          dorvbase::clsString& told);
     // One table entry of the record (entry counts them from 1); false ends the reading as
     // damage. A damaged record adds a line naming it and where it is damaged to damage.
     bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, int entry, bool& endMet,

@@ -531,8 +531,8 @@ void clsArchivio::StoreFiles(const clsString& folder, const clsString& pattern,
         if (!file) continue;
         const clsString path = file->GetPath();
         // The row text reader refuses longer texts: one would lose the rest of the table.
-        const clsString tooLong =
-            "longer than " + clsString(clsString::kMaxStoredLength, 0) + " bytes, which no load reads";
+        const clsString tooLong = "longer than " + clsString(clsString::kMaxStoredLength, 0) +
+                                  " bytes, which no load reads";
         if (file->GetSize() > clsString::kMaxStoredLength) {
             tell(path, tooLong);
             continue;

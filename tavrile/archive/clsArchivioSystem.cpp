@@ -274,7 +274,6 @@ int OptionRow(const clsRowSet& table, const clsString& name) {
 
 }  // namespace
 
-
 void clsArchivio::FollowOptionRows() const {
     if (!mainUser_) return;
     // The live rows now, the first of each name, sorted for the lookups below.

@@ -1262,7 +1262,8 @@ TEST_F(Blobs, StoredFileLookupsAnswerAsAScanThroughEveryChange) {
         return from[random() % from.size()];
     };
     const auto any = [&random, files] {
-        return static_cast<int>(random() % static_cast<unsigned>(std::max(files->GetRowsCount(), 1)));
+        return static_cast<int>(random() %
+                                static_cast<unsigned>(std::max(files->GetRowsCount(), 1)));
     };
     int made = 0;
     for (int step = 0; step < 600; ++step) {
@@ -1429,9 +1430,9 @@ TEST_F(Blobs, AMergeBringsEachBlobWithItsFile) {
     // The merged file's blob files gone, a merge leaves their blobs out and says so.
     clsArchivio copy;
     ASSERT_EQ(copy.LoadArchive(Path("x.kzo").c_str(), options), 1);
-    const std::string gone = copy.GetBlobPath(2, copy.GetRowSet("ZSYSBLOBS")->GetU64FieldByName(
-                                                     "BlobID", 1, -1))
-                                 .c_str();
+    const std::string gone =
+        copy.GetBlobPath(2, copy.GetRowSet("ZSYSBLOBS")->GetU64FieldByName("BlobID", 1, -1))
+            .c_str();
     ASSERT_TRUE(std::filesystem::remove(gone));
     clsArchivio z;
     z.SetBlobFolder(options.blobFolder);

@@ -1408,8 +1408,9 @@ struct AddedColumn {
     const char* column;
 };
 constexpr AddedColumn kAddedColumns[] = {
-    {13, "ZSYSFOLDERS", "Type"},      {20, "ZSYSBLOBS", "FileName"}, {21, "ZSYSMAILS", "Extra"},
-    {23, "ZSYSBLOBS", "CryptCode"},   {27, "ZSYSODBC", "Server"},    {29, "ZSYSBLOBS", "BlobID"},
+    {13, "ZSYSFOLDERS", "Type"},       {20, "ZSYSBLOBS", "FileName"},
+    {21, "ZSYSMAILS", "Extra"},        {23, "ZSYSBLOBS", "CryptCode"},
+    {27, "ZSYSODBC", "Server"},        {29, "ZSYSBLOBS", "BlobID"},
     {32, "ZSYSCELLEMODULO", "Sfondo"}, {35, "ZSYST_STYLES", "DrawFormula"},
 };
 constexpr const char* kOldModuloLink = "idModulo=Moduli.idModulo:Nome";
@@ -1425,15 +1426,16 @@ std::string OldRecord(const clsRowSet& table, int version) {
         const std::string field = table.GetFieldName(column).c_str();
         bool lacking = false;
         for (const AddedColumn& added : kAddedColumns)
-            lacking = lacking || (version <= added.bound && name == added.table && field == added.column);
+            lacking =
+                lacking || (version <= added.bound && name == added.table && field == added.column);
         if (lacking) continue;
         names += (names.empty() ? "" : ",") + field;
         letters += info.GetFieldTypeByColumn(column);
     }
     std::string linked = table.GetLinkedFields().c_str();
     if (linked.find("idModulo=") == 0) linked = kOldModuloLink;
-    const int flags = 0x1 | 0x2 | (info.autoIncIndex >= 0 ? 0x8 : 0) | 0x20 |
-                      (linked.empty() ? 0 : 0x200);
+    const int flags =
+        0x1 | 0x2 | (info.autoIncIndex >= 0 ? 0x8 : 0) | 0x20 | (linked.empty() ? 0 : 0x200);
     std::string record = Int(clsRowSet::kStartMarker) + Int(flags) + records::Text(name);
     record += Int(static_cast<int>(letters.size())) + Int(0) + records::Text(names) +
               records::Text(letters) + Int(info.folderId) + records::Text(info.orderBy.c_str());
@@ -1514,16 +1516,19 @@ TEST_F(ArchiveFile, SystemTablesOfAnotherLayoutAreRefusedOrBroughtToTheirDefinit
         const clsRowSet& defined = *fresh.GetRowSet(name);
         const int last = defined.GetFieldsCount() - 1;
         for (const bool kindChanged : {true, false}) {
-            SCOPED_TRACE(std::string(name.c_str()) + (kindChanged ? ": a kind changed" : ": no last column"));
+            SCOPED_TRACE(std::string(name.c_str()) +
+                         (kindChanged ? ": a kind changed" : ": no last column"));
             // The table as the file holds it: its first column of another kind, or no last one.
             const char letter = defined.TableInfo().GetFieldTypeByColumn(0);
             const char other = letter == 'T' ? 'L' : 'T';
             std::string columns;
             for (int column = 0; column <= last; ++column) {
                 if (!kindChanged && column == last) continue;
-                const char held = kindChanged && column == 0 ? other
-                                                             : defined.TableInfo().GetFieldTypeByColumn(column);
-                columns += (columns.empty() ? "" : ",") + std::string(defined.GetFieldName(column).c_str()) + "(" + held + ")";
+                const char held = kindChanged && column == 0
+                                      ? other
+                                      : defined.TableInfo().GetFieldTypeByColumn(column);
+                columns += (columns.empty() ? "" : ",") +
+                           std::string(defined.GetFieldName(column).c_str()) + "(" + held + ")";
             }
             clsArchivio source;
             ASSERT_EQ(source.RemoveTable(name, false), 1);
@@ -1552,11 +1557,10 @@ TEST_F(ArchiveFile, SystemTablesOfAnotherLayoutAreRefusedOrBroughtToTheirDefinit
                     EXPECT_FALSE(archive.IsCorrupted());
                     // The styles gain DrawFormula in any version, as files lacking it are.
                     EXPECT_EQ(std::string(archive.GetLastError()),
-                              name == "ZSYST_STYLES"
-                                  ? std::string()
-                                  : "table " + std::string(name.c_str()) +
-                                        ": missing columns added: " +
-                                        defined.GetFieldName(last).c_str());
+                              name == "ZSYST_STYLES" ? std::string()
+                                                     : "table " + std::string(name.c_str()) +
+                                                           ": missing columns added: " +
+                                                           defined.GetFieldName(last).c_str());
                 }
                 const clsRowSet* table = archive.GetRowSet(name);
                 ASSERT_NE(table, nullptr);

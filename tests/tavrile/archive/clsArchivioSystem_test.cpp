@@ -500,9 +500,8 @@ TEST_F(ArchivioOptionsTest, TheArchiveWritesItsOwnSystemTablesPastAUsersCopies) 
 
     clsArchivio::clsLoadArchive options;
     options.blobFolder = dir_.string().c_str();
-    ASSERT_EQ(archive.SaveToKzo(Path("a.kzo").c_str(), 0, options.tableCode, false, false, false,
-                                ""),
-              1);
+    ASSERT_EQ(
+        archive.SaveToKzo(Path("a.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1);
     clsArchivio loaded;
     ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), options), 1);
     EXPECT_EQ(loaded.GetOption("Stored"), "s");
@@ -541,10 +540,9 @@ TEST_F(ArchivioOptionsTest, SystemTableLookupsReadTheirDescriptionsAfterALoad) {
         {"ZSYSPAGINEMODULO", "idModulo", "1"},
         {"Moduli", "idModulo,Nome", "1,'Not a form'"},
     };
-    ASSERT_EQ(
-        made.CreateFromTableInfo(tavrile::clsTableInfo("Moduli", "idModulo(L),Nome(T)", "", "", ""),
-                                 nullptr),
-        1);
+    ASSERT_EQ(made.CreateFromTableInfo(
+                  tavrile::clsTableInfo("Moduli", "idModulo(L),Nome(T)", "", "", ""), nullptr),
+              1);
     for (const auto& row : rows) ASSERT_EQ(made.AddRecord(row.table, row.fields, row.values), 1);
     const std::unique_ptr<clsArchivio> loaded = SavedAndLoaded(made, Path("a.kzo"));
 
