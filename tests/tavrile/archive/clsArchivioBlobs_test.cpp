@@ -1444,3 +1444,64 @@ TEST_F(Blobs, AMergeBringsEachBlobWithItsFile) {
     EXPECT_EQ(z.SaveToKzo(Path("z.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1)
         << z.GetLastError();
 }
+
+// Merged blobs survive every way of saving: over the archive's own file (with a backup or
+// not), as another file it adopts, as a copy it does not, and partially. The file written loads
+// with every blob readable, and its next save succeeds; the archive merged into saves again after a
+// copy.
+TEST_F(Blobs, MergedBlobsReadBackAfterEverySavePath) {
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    options.tableCode = 0;
+    const auto save = [&options](clsArchivio& archive, const std::string& path) {
+        archive.SetBlobFolder(options.blobFolder);
+        return archive.SaveToKzo(path.c_str(), 0, options.tableCode, false, false, false, "");
+    };
+    const auto keep = [&save, &options](const std::string& path, std::vector<const char*> blobs) {
+        clsArchivio archive;
+        archive.SetBlobFolder(options.blobFolder);
+        for (const char* bytes : blobs) {
+            clsTavrBlob blob{clsString(bytes)};
+            ASSERT_GT(archive.SetBlob(&blob), 0);
+        }
+        ASSERT_EQ(save(archive, path), 1);
+    };
+    keep(Path("x.kzo"), {"one", "two"});
+
+    struct Case {
+        const char* name;
+        std::function<int(clsArchivio&)> save;
+        const char* written;             // the file the save writes
+        std::vector<std::string> blobs;  // blobs 1, 2, 3 of the file written
+    };
+    const std::vector<std::string> all{"mine", "one", "two"};
+    const Case cases[] = {
+        {"its own file", [](clsArchivio& y) { return y.SaveToKzo(false, false); }, "y.kzo", all},
+        {"its own file, the old one kept", [](clsArchivio& y) { return y.SaveToKzo(true, false); },
+         "y.kzo", all},
+        {"another file, adopted",
+         [this](clsArchivio& y) { return y.SaveArchiveAs(Path("as.kzo").c_str()); }, "as.kzo", all},
+        {"a copy", [this](clsArchivio& y) { return y.CopyToKzo(Path("copy.kzo").c_str(), false); },
+         "copy.kzo", all},
+        {"the changed rows alone",
+         [&options, this](clsArchivio& y) {
+             return y.SaveToKzo(Path("part.kzo").c_str(), 0, options.tableCode, false, false, true,
+                                "");
+         },
+         "part.kzo", all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keep(Path("y.kzo"), {"mine"});
+        clsArchivio y;
+        ASSERT_EQ(y.LoadArchive(Path("y.kzo").c_str(), options), 1);
+        ASSERT_EQ(y.Merge(Path("x.kzo").c_str(), ""), 1) << y.GetLastError();
+        ASSERT_EQ(c.save(y), 1) << y.GetLastError();
+        EXPECT_EQ(y.SaveToKzo(false, false), 1) << y.GetLastError();
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path(c.written).c_str(), options), 1);
+        for (int id = 1; id <= 3; ++id)
+            EXPECT_EQ(BlobText(loaded, id), c.blobs[static_cast<std::size_t>(id - 1)]) << id;
+        EXPECT_EQ(save(loaded, Path("again.kzo")), 1) << loaded.GetLastError();
+    }
+}
