@@ -15,6 +15,7 @@
 #include "support/CoutCapture.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/helpers/Sheets.h"
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
@@ -521,6 +522,68 @@ TEST_F(ArchivioOptionsTest, TheArchiveWritesItsOwnSystemTablesPastAUsersCopies) 
     const clsRowSet* links = archive.GetMainUser()->GetRowSetIndex().ItemByName("ZSYSODBC");
     ASSERT_NE(links, nullptr);
     EXPECT_EQ(links->GetIntFieldByName("Status", 0, -1), 0);
+}
+
+// The sheet operations, a blob's removal and the options' rewrite keep to the archive's own
+// tables too when the current user has copies of them: cells merged, computed, moved down by an
+// inserted row and imported, a row hidden, a style read, a blob deleted, the options rewritten,
+// all saved and loaded; the copies stay empty.
+TEST_F(ArchivioOptionsTest, SheetsBlobsAndOptionsKeepToTheArchivesTablesPastAUsersCopies) {
+    constexpr const char* kCopied = "ZSYST_SHEETS,ZSYST_CELLS,ZSYST_STYLES,ZSYSBLOBS,ZSYSOPTIONS";
+    sheets::Book book;
+    clsArchivio& archive = book.archive;
+    archive.SetBlobFolder(dir_.string().c_str());
+    const int sheet = book.AddSheet("S1", {10, 10}, {10, 10});
+    book.AddCell(sheet, 5, 1, "", "old", "FV('a:d')");
+    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Bold", "'Heavy',1"), 1);
+    for (const char* bytes : {"kept", "dropped"}) {
+        dorvbase::clsTavrBlob blob{clsString(bytes)};
+        ASSERT_GT(archive.SetBlob(&blob), 0);
+    }
+    ASSERT_EQ(archive.CreateUserTables(kCopied), 1);
+
+    dorvbase::clsCStrings lines;
+    lines.cAdd("1;=$S1.A1*2", 1);
+    EXPECT_EQ(archive.MergeSheetFromCSV(sheet, 1, 1, lines, ';', 0), 1);
+    EXPECT_EQ(archive.ComputeSheets(), 1);
+    EXPECT_TRUE(archive.InsertSheetElements(sheet, 1, 1, 0, 0, 15, 0));
+    EXPECT_EQ(archive.HideShowSheetElements(sheet, 1, 1, 0, 0), 1);
+    EXPECT_EQ(archive.SheetImportXML("<x><a contextRef=\"d\">new</a></x>"), 1);
+    EXPECT_EQ(archive.GetSheetFontStyles(1) & 0x10000, 0x10000);
+    EXPECT_EQ(archive.DeleteBlob(2), 1);
+    archive.SetOption("Kept", "k", false);
+    archive.UpdateOptions();
+    dorvbase::clsStrings copied;
+    copied.SetText(kCopied, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0, false,
+                   false);
+    for (int i = 0; i < copied.Count(); ++i) {
+        SCOPED_TRACE(copied.GetString(i).c_str());
+        const clsRowSet* copy =
+            archive.GetCurrentUser()->GetRowSetIndex().ItemByName(copied.GetString(i));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetRowsCount(), 0);
+    }
+
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    ASSERT_EQ(
+        archive.SaveToKzo(Path("a.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1)
+        << archive.GetLastError();
+    sheets::Book loaded;
+    ASSERT_EQ(loaded.archive.LoadArchive(Path("a.kzo").c_str(), options), 1);
+    loaded.sheetTable = loaded.archive.GetRowSet("ZSYST_SHEETS");
+    loaded.cellTable = loaded.archive.GetRowSet("ZSYST_CELLS");
+    EXPECT_EQ(loaded.Cell(sheet, 2, 1), "1");
+    EXPECT_EQ(loaded.Cell(sheet, 2, 2), "2");
+    EXPECT_EQ(loaded.Cell(sheet, 2, 2, "Formula"), "=$S1.A2*2");
+    EXPECT_EQ(loaded.Cell(sheet, 6, 1), "new");
+    EXPECT_EQ(loaded.Dims(sheet, false), (std::vector<int>{10, -15, 10}));
+    EXPECT_EQ(loaded.archive.GetSheetFontStyles(1) & 0x10000, 0x10000);
+    const std::unique_ptr<dorvbase::clsTavrBlob> kept(loaded.archive.GetBlob(1));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::string(kept->Data().Buffer(), kept->Data().Length()), "kept");
+    EXPECT_EQ(loaded.archive.GetBlob(2), nullptr);
+    EXPECT_EQ(loaded.archive.GetOption("Kept"), "k");
 }
 
 // Every lookup of the system tables finds its descriptions after a save and a load: the forms'
