@@ -38,6 +38,13 @@ constexpr std::size_t kStartWriteBytes = 1024 * 1024;
 // program may rename a new file into its path between an open and its lock.
 constexpr int kLockAttempts = 3;
 
+// The path of the entry name in folder: folder, "/" and name, each byte as the system gave it
+// (a name may hold a backslash); name alone without a folder.
+clsString EntryPath(const clsString& folder, const clsString& name) {
+    if (folder.IsEmpty()) return name;
+    return folder.GetLast() == '/' ? folder + name : folder + "/" + name;
+}
+
 // A name holding a NUL would reach the system cut short, naming another file.
 bool IsUsableName(const clsString& name) {
     return !name.IsEmpty() && std::memchr(name.Buffer(), 0, name.Length()) == nullptr;
@@ -77,11 +84,12 @@ clsString TemporaryStem(const clsString& fileName) {
     return clsFile::CutName(fileName, clsFile::kMaxNameBytes - kTemporaryAddedBytes);
 }
 
-// The folder of path; "." for a bare name.
+// The folder of path: what comes before its last "/" ("/" for a name in the root, "." for a
+// bare name); a backslash is a byte of a name.
 clsString FolderOf(const clsString& path) {
-    clsString folder = path.GetPath('/');
-    if (folder.IsEmpty()) return path.GetFirst() == '/' ? clsString("/") : clsString(".");
-    return folder;
+    for (int i = path.Length() - 1; i >= 0; --i)
+        if (path.c_str()[i] == '/') return i == 0 ? clsString("/") : clsString(path.c_str(), i);
+    return clsString(".");
 }
 
 // Whether name is that of a temporary file of a save to a file of the stem (TemporaryStem).
@@ -106,7 +114,7 @@ void RemoveStaleTemporaries(const clsString& folder, const clsString& stem) {
     if (!platform::ReadDirectory(folder.c_str(), names)) return;
     for (const std::string& name : names) {
         if (!IsTemporaryOf(name, stem.c_str())) continue;
-        const clsString path = clsString::MergePaths(folder, name.c_str());
+        const clsString path = EntryPath(folder, name.c_str());
         platform::FileStatus status;
         if (!platform::GetFileStatus(path.c_str(), status) || !status.isRegular || status.isLink)
             continue;
@@ -122,8 +130,8 @@ void RemoveStaleTemporaries(const clsString& folder, const clsString& stem) {
 // the file between its creation and its lock: a new name is tried then.
 std::FILE* OpenTemporary(const clsString& folder, const clsString& stem, clsString& temporary) {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        temporary = clsString::MergePaths(
-            folder, "." + stem + "." + clsString::TempFileName(kTemporaryExtension));
+        temporary =
+            EntryPath(folder, "." + stem + "." + clsString::TempFileName(kTemporaryExtension));
         std::FILE* f = OpenFile(temporary, "wbx");  // exclusive: never an existing file
         if (!f) return nullptr;
         if (platform::LockOpenFile(f, temporary.c_str())) return f;
@@ -148,7 +156,7 @@ bool FindSaveTarget(const clsString& path, bool exists, clsString& target) {
             return false;
         }
         const clsString link(held);
-        target = link.GetFirst() == '/' ? link : clsString::MergePaths(FolderOf(target), link);
+        target = link.GetFirst() == '/' ? link : EntryPath(FolderOf(target), link);
     }
     return true;
 }
@@ -599,6 +607,10 @@ int clsFile::ListFiles(const clsString& folder, const clsString& filter,
     return files.Count();
 }
 
+clsString clsFile::GetPath() const {
+    return EntryPath(folder_, name_);
+}
+
 void clsFile::AddEntries(const clsString& folder, const clsString& filter,
                          clsCollection<clsFile>& files, enListFileType type, bool bPrint,
                          bool bRecursive) {
@@ -611,7 +623,7 @@ void clsFile::AddEntries(const clsString& folder, const clsString& filter,
         // 1. Hidden entries and the two dot entries are refused first.
         if (entry.empty() || entry[0] == '.') continue;
         const clsString name(entry);
-        const clsString path = clsString::MergePaths(folder, name);
+        const clsString path = EntryPath(folder, name);
         platform::FileStatus status;
         if (!platform::GetFileStatus(path.c_str(), status)) continue;
         if (!status.isFolder && !status.isRegular) continue;
@@ -636,7 +648,7 @@ void clsFile::AddEntries(const clsString& folder, const clsString& filter,
 // ---------------------------------------------------------------- text replacement
 
 bool clsFile::ReplaceFileContent(const clsCStrings& pairs, bool bCaseSensitive) const {
-    const clsString path = folder_.IsEmpty() ? name_ : clsString::MergePaths(folder_, name_);
+    const clsString path = GetPath();
     clsString text;
     text.LoadFromFile(path);
     clsString result(text);

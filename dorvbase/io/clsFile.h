@@ -165,21 +165,21 @@ public:
     bool PopBuffer(void* data, std::uint64_t n);
     bool CheckInt(int value) const;  // the next int value equals value
 
-    // Listing. Adds to files (not cleared) the entries of folder, folder joined with the
-    // name as key, and returns files' count. Skips names beginning with "." and keeps
-    // regular files and folders of the type whose name matches filter ("%" any run,
-    // ignoring case; empty: all). With bRecursive each sub-folder follows, listed
-    // completely, after its folder's entries; links to folders are listed but not entered.
-    // bPrint writes "---> folder\filter" and each accepted path through sfout. When
-    // anything throws, files is emptied and 0 returned.
+    // Listing. Adds to files (not cleared) the entries of folder, each path (GetPath) as key,
+    // and returns files' count. Skips names beginning with "." and keeps regular files and
+    // folders of the type whose name matches filter ("%" any run, ignoring case; empty: all);
+    // a name is taken byte for byte, a backslash in it too. With bRecursive each sub-folder
+    // follows, listed completely, after its folder's entries; links to folders are listed but
+    // not entered. bPrint writes "---> folder\filter" and each accepted path through sfout.
+    // When anything throws, files is emptied and 0 returned.
     static int ListFiles(const clsString& folder, const clsString& filter,
                          clsCollection<clsFile>& files, enListFileType type, bool bPrint,
                          bool bRecursive);
 
-    // Text replacement. Replaces, in the text of this entry's file (folder joined with name,
-    // or the name alone), each pairs[i] by pairs[i + 1] for i = 0, 2, 4, ... (case-insensitive
-    // unless bCaseSensitive). When the bytes change, the file is replaced by way of a
-    // temporary file in its folder and a rename, and the result is true; else it is untouched.
+    // Text replacement. Replaces, in the text of this entry's file (GetPath), each pairs[i] by
+    // pairs[i + 1] for i = 0, 2, 4, ... (case-insensitive unless bCaseSensitive). When the
+    // bytes change, the file is replaced by way of a temporary file in its folder and a
+    // rename, and the result is true; else it is untouched.
     bool ReplaceFileContent(const clsCStrings& pairs, bool bCaseSensitive) const;
     // Empties files, lists the files of folder matching filter and replaces in each; with
     // bPrint writes each name and " (+)" (rewritten) or " (-)" to std::cout. The count listed.
@@ -190,6 +190,9 @@ public:
     // A listed entry
     clsString GetFolder() const { return folder_; }
     clsString GetName() const { return name_; }
+    // Folder, "/" and name, every byte kept: a name may hold a backslash. The name alone
+    // without a folder.
+    clsString GetPath() const;
     std::int64_t GetTime() const { return time_; }  // seconds since 1970 UTC; -1 unknown
     std::int64_t GetSize() const { return size_; }  // bytes; 0 unknown
     int GetAttributes() const { return attributes_; }

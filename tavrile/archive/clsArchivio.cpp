@@ -53,6 +53,7 @@ int clsArchivio::Initialize() {
     corrupted_ = false;
     modified_ = false;
     optionRows_.Clear(true);
+    storedFiles_ = {};
     // User 0 is made while no user is current, so its system variables come after.
     const int index = dorvbase::HandOver(users_, NewUser(0), -1);
     if (index < 0) return 1;
@@ -151,11 +152,16 @@ clsRowSet* clsArchivio::GetRowSet(const clsString& name, dorvbase::clsCollection
         text = &stripped.Remove('\r');
     }
     if (text->IsEmpty() || !currentUser_) return nullptr;
-    if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), *text)) {
-        index = &currentUser_->GetRowSetIndex();
-        return found;
+    // The archive's own operations pass over a user's copy of a system table.
+    const bool own = ownSystemTables_ > 0 && !currentOnly && IsSystemTable(*text);
+    if (!own) {
+        if (clsRowSet* found = Lookup(currentUser_->GetRowSetIndex(), *text)) {
+            index = &currentUser_->GetRowSetIndex();
+            return found;
+        }
+        if (currentOnly || mainUser_ == currentUser_) return nullptr;
     }
-    if (currentOnly || !mainUser_ || mainUser_ == currentUser_) return nullptr;
+    if (!mainUser_) return nullptr;
     index = &mainUser_->GetRowSetIndex();
     return Lookup(mainUser_->GetRowSetIndex(), *text);
 }

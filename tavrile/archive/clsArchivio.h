@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -112,6 +113,8 @@ public:
     // The row set of name (carriage returns removed, case ignored) in the current user's
     // index, else, unless currentOnly, in the main user's; index is set to the index that held
     // it. Null for an empty name, without a current user, or when no index holds the name.
+    // Inside the archive's own operations on its system tables, a system table's name (unless
+    // currentOnly) finds the main user's table alone.
     clsRowSet* GetRowSet(const dorvbase::clsString& name,
                          dorvbase::clsCollection<clsRowSet>*& index, bool currentOnly);
     clsRowSet* GetRowSet(const dorvbase::clsString& name);
@@ -697,8 +700,12 @@ public:
     // Loads the archive file at path (this archive's table code) and copies the rows of its
     // tables (all, or the comma-separated ones) into the tables of the same name, made when
     // missing. A file of this archive's code (a save of it or of a copy) updates rows of the
-    // same object id and applies its deleted objects; any other file only adds rows. 1; 0,
-    // changing nothing, for a missing file or a load that is not clean.
+    // same object id and applies its deleted objects; any other file only adds rows. Each blob
+    // comes with its file, read from this archive's blob folder and named for this archive (a
+    // hard link, else a copy), as a save to another file names its own; a blob whose file
+    // cannot be had is left out, and GetLastError tells which ("PATH: merged without: blob 2:
+    // its file ... is missing"). 1; 0, changing nothing, for a missing file or a load that is
+    // not clean.
     int Merge(const dorvbase::clsString& path, const dorvbase::clsString& tables);
     int TrimAll();  // clsRowSet::TrimAll on every table of the main user; 1
     // The position of the table in the main user's index (carriage returns removed); -1.
@@ -795,11 +802,15 @@ public:
     // the saved archive that names it until a save no longer does.
     int DeleteBlob(int id);
     // A ZSYSFILES row (Key, Name, Source, Data, Size) per file of folder matching pattern
-    // ("%" any run), with recursive also of every subfolder, not entering links. Files above
-    // clsString::kMaxStoredLength bytes or unreadable add no row. The listing is printed. 1.
+    // ("%" any run), with recursive also of every subfolder, not entering links; its Name the
+    // name the listing gives, byte for byte. Files above clsString::kMaxStoredLength bytes or
+    // unreadable add no row: GetLastError names each ("LoadFiles: not stored: PATH: WHY; ...").
+    // The listing is printed. 1.
     int LoadFiles(const dorvbase::clsString& folder, const dorvbase::clsString& pattern,
                   const dorvbase::clsString& key, bool recursive);
-    // data := Data of the ZSYSFILES row of key and name: 1; 0 with data untouched.
+    // data := Data of the first live ZSYSFILES row whose Key and Name are key and name byte
+    // for byte (letter case counts): 1; 0 with data untouched. Found through an index of the
+    // table, made again by the first lookup after the table changed.
     int ExtractFileData(const dorvbase::clsString& key, const dorvbase::clsString& name,
                         dorvbase::clsString& data);
 
@@ -937,13 +948,32 @@ private:
     // CreateUserTables of one name: null when copied, else why not.
     const char* CopyForCurrentUser(const dorvbase::clsString& name);
 
+    // System tables (clsArchivioSystem.cpp). While one is held, a lookup by the name of a
+    // system table finds the archive's own, in the main user's index, never a copy a user made
+    // (CreateUserTables): the archive's operations on its system tables, with the statements
+    // they run, reach the tables a save writes. Lookups of other names are as ever.
+    class OwnSystemTables {
+    public:
+        explicit OwnSystemTables(clsArchivio& archive) : archive_(archive) {
+            ++archive_.ownSystemTables_;
+        }
+        ~OwnSystemTables() { --archive_.ownSystemTables_; }
+        OwnSystemTables(const OwnSystemTables&) = delete;
+        OwnSystemTables& operator=(const OwnSystemTables&) = delete;
+
+    private:
+        clsArchivio& archive_;
+    };
+    // Whether name (case ignored) is one of the kSystemTableCount system tables.
+    static bool IsSystemTable(const dorvbase::clsString& name);
+    // The archive's own table name, in the main user's index; null when it has none.
+    clsRowSet* SystemTable(const char* name) const;
+
     // Options (clsArchivioSystem.cpp)
-    // The archive's own ZSYSOPTIONS, in the main user's index (a user's copy is never it).
-    clsRowSet* OptionsTable() const;
-    // The main user's list takes what the live rows of OptionsTable hold now: an entry for each
-    // row added or changed since the list last took them (the first row of a name), none for a
-    // row gone; the entries no row gave (LoadOptions' defaults, the main user's own values)
-    // stay.
+    // The main user's list takes what the live rows of the archive's own ZSYSOPTIONS hold now:
+    // an entry for each row added or changed since the list last took them (the first row of a
+    // name), none for a row gone; the entries no row gave (LoadOptions' defaults, the main
+    // user's own values) stay.
     void FollowOptionRows() const;
 
     // Declared first, destroyed last: the caches emptied, when it is the last holder, after
@@ -979,9 +1009,10 @@ private:
     bool trash_ = false;                        // removed tables go to kTrashFolder
     dorvbase::clsString arraySeparator_{"\n"};  // between array elements in texts
 
+    int ownSystemTables_ = 0;  // OwnSystemTables held
     // The handles of the named row sets, noted as they are entered: a hint HandleOf checks.
     std::unordered_map<const clsRowSet*, int> handleOf_;
-    // The live rows of OptionsTable as the main user's list last took them (FollowOptionRows):
+    // The live rows of ZSYSOPTIONS as the main user's list last took them (FollowOptionRows):
     // the first of each name, sorted.
     mutable dorvbase::clsStrings optionRows_;
 
@@ -1005,19 +1036,33 @@ private:
                                      const dorvbase::clsString& tables) const;
     // LoadArchive's reading of the archive record from an open file: 1 read, 0 damaged
     // (corrupted set), 7 not an archive, kNewerVersion for a version above kFormatVersion.
+    // Each damaged table adds a line to told, which GetLastError tells when the reading fails.
     static constexpr int kNewerVersion = -35;
-    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options);
+    int ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options,
+                          dorvbase::clsString& told);
     // One table entry of the record (entry counts them from 1); false ends the reading as
     // damage. A damaged record adds a line naming it and where it is damaged to damage.
     bool ReadTableEntry(std::FILE* file, const clsLoadArchive& options, int entry, bool& endMet,
                         dorvbase::clsString& damage);
-    // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp).
-    void UpgradeArchive();
+    // The changes of files older than the current version, in order (clsArchivioUpgrade.cpp),
+    // then ConformSystemTables.
+    void UpgradeArchive(dorvbase::clsString& told);
     // The per-table changes of a table read from a file of that version.
     static void UpgradeTable(clsRowSet& table, int version);
     // The system table name alone, when missing (clsArchivioSystem.cpp); CreateFromTableInfo's
     // result, 0 for a name that is no system table.
     int CreateSystemTable(const dorvbase::clsString& name);
+    // Why table, read from a file of version, cannot be the system table of its name: "its
+    // column C is of letter X, not Y" for the first column its definition names that holds
+    // another letter (whose cells would be read and written as the wrong kind). Empty for a
+    // table of another name, for those that the upgrade of version makes anew, and for files
+    // of versions whose letters meant other kinds.
+    static dorvbase::clsString SystemColumnsFault(const clsRowSet& table, int version);
+    // Brings each system table the archive has to its definition: a column it lacks is added
+    // (empty) and told in told, a line per table ("table T: missing columns added: C, D"); its
+    // columns take the definition's order, those it has beside them after; the form tables'
+    // lookup retired with the forms' old table names ZSYSMODULI.
+    void ConformSystemTables(dorvbase::clsString& told);
 
     // ---------------------------------------------------------------- blobs
     // (clsArchivioBlobs.cpp) visit(table, slot) for each live row of the main index's tables
@@ -1061,11 +1106,43 @@ private:
     void SettleBlobFiles(bool ownFile, bool adopted);
     // Removes the files written since the last save and lets every file go.
     void ForgetBlobFiles();
+    // Before file's tables that merged(table) selects are merged here: each live blob row of
+    // them gets a version of its blob here, whose file, a hard link (else a copy) of its own,
+    // counts as unsaved; a row whose file cannot be had is dropped from file and told in
+    // leftOut. The files made, by the versions the rows now hold.
+    std::map<std::uint64_t, std::string> BringBlobFiles(
+        clsArchivio& file, const std::function<bool(const clsRowSet*)>& merged,
+        dorvbase::clsString& leftOut);
+    // After the merge into tables: each live blob row holding a version of brought names its
+    // file under its own id (the merge may have given it a new one); a file no row names goes.
+    void SettleBroughtBlobFiles(const std::vector<clsRowSet*>& tables,
+                                const std::map<std::uint64_t, std::string>& brought,
+                                dorvbase::clsString& leftOut);
     // files become the saved ones, held for the archive in the process (clsBlobHolds), and
     // the saved ones before are let go.
     void HoldSavedBlobFiles(std::set<std::string> files);
 
+    // LoadFiles of one folder (and its subfolders with recursive): each file not stored adds
+    // "PATH: WHY" to notStored.
+    void StoreFiles(const dorvbase::clsString& folder, const dorvbase::clsString& pattern,
+                    const dorvbase::clsString& key, bool recursive, dorvbase::clsString& notStored);
+    // The slot of the first live row of the stored files whose Key and Name are key and name
+    // byte for byte; -1 when none is.
+    int StoredFileSlot(const clsRowSet& files, const dorvbase::clsString& key,
+                       const dorvbase::clsString& name);
+
     dorvbase::clsString blobKey_{kDefaultBlobKey};  // follows CryptCode in a blob's key
+    // The live rows of ZSYSFILES by a hash of their Key and Name, as the table held them at
+    // one count of its changes (clsRowSet::GetChanges); slots in ascending order per hash.
+    struct StoredFileIndex {
+        const clsRowSet* table = nullptr;  // compared, never read: the table may be gone
+        unsigned int tableId = 0;          // its object id
+        std::uint64_t changes = 0;         // its changes when indexed
+        int keyColumn = -1;                // the columns indexed
+        int nameColumn = -1;
+        std::unordered_multimap<std::uint64_t, int> slots;
+    };
+    StoredFileIndex storedFiles_;  // emptied by Initialize
     // Blob files the archive may remove once no row names them: those its own file named at
     // its last load or save (savedBlobFiles_, held in the process while it names them: another
     // archive loaded from the file keeps them), and those written since that no save named.

@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,21 @@ bool Readable(const clsString& path) {
     if (!f) return false;
     std::fclose(f);
     return true;
+}
+
+// The bytes of a text, letter case and all.
+std::string_view Bytes(const clsString& text) {
+    return {text.Buffer(), static_cast<std::size_t>(text.Length())};
+}
+
+bool SameBytes(const clsString& a, const clsString& b) {
+    return Bytes(a) == Bytes(b);
+}
+
+// A hash of a stored file's key and name, their bytes as they are.
+std::uint64_t StoredFileHash(const clsString& key, const clsString& name) {
+    const std::hash<std::string_view> hash;
+    return hash(Bytes(key)) * 0x9E3779B97F4A7C15u ^ hash(Bytes(name));
 }
 
 // Scrambled files are read in pieces of this many bytes (twice as many hexadecimal
@@ -354,11 +370,71 @@ void clsArchivio::ForgetBlobFiles() {
     HoldSavedBlobFiles({});
 }
 
+// ---------------------------------------------------------------- blobs of a merge
+
+std::map<std::uint64_t, std::string> clsArchivio::BringBlobFiles(
+    clsArchivio& file, const std::function<bool(const clsRowSet*)>& merged, clsString& leftOut) {
+    std::map<std::uint64_t, std::string> brought;
+    file.VisitBlobRows(merged, false, [&](clsRowSet& table, int slot) {
+        const int id = BlobId(&table, slot);
+        const clsString from = file.GetBlobPath(id, FileVersion(&table, slot));
+        const std::uint64_t version = NewBlobVersion(id);
+        const clsString to = GetBlobPath(id, version);
+        const char* why = "is missing";
+        if (!LinkOrCopy(from, to, why)) {
+            leftOut += (leftOut.IsEmpty() ? "" : "; ") + clsString("blob ") + clsString(id, 0) +
+                       ": its file " + from + " " + why;
+            table.DeleteTheRow(slot);
+            return true;
+        }
+        unsavedBlobFiles_.insert(to.c_str());
+        brought.emplace(version, to.c_str());
+        table.SetU64FieldByName("BlobID", version, slot, -1);
+        return true;
+    });
+    return brought;
+}
+
+void clsArchivio::SettleBroughtBlobFiles(const std::vector<clsRowSet*>& tables,
+                                         const std::map<std::uint64_t, std::string>& brought,
+                                         clsString& leftOut) {
+    std::set<std::string> named;
+    for (clsRowSet* table : tables) {
+        if (table->GetLocalFieldColumn("idBlob") < 0 || table->GetLocalFieldColumn("BlobID") < 0)
+            continue;
+        for (int slot = 0; slot < table->GetRowsCount(); ++slot) {
+            const auto file = brought.find(FileVersion(table, slot));
+            if (table->GetDeleted(slot) || file == brought.end()) continue;
+            // A row the merge numbered anew takes the file under its number.
+            const int id = BlobId(table, slot);
+            const std::uint64_t version = file->first;
+            const std::string path = GetBlobPath(id, version).c_str();
+            if (path == file->second) {
+                named.insert(path);
+                continue;
+            }
+            const std::uint64_t renamed = NewBlobVersion(id);
+            const clsString to = GetBlobPath(id, renamed);
+            const char* why = "is missing";
+            if (!LinkOrCopy(file->second.c_str(), to, why)) {
+                leftOut += (leftOut.IsEmpty() ? "" : "; ") + clsString("blob ") + clsString(id, 0) +
+                           ": its file " + file->second.c_str() + " " + why;
+                table->DeleteTheRow(slot);
+                continue;
+            }
+            unsavedBlobFiles_.insert(to.c_str());
+            table->SetU64FieldByName("BlobID", renamed, slot, -1);
+        }
+    }
+    for (const auto& [version, path] : brought)
+        if (named.count(path) == 0) DropBlobFile(path);
+}
+
 // ---------------------------------------------------------------- blobs by id
 
 int clsArchivio::SetBlob(clsTavrBlob* blob) {
     // The blob's row: the one with its id, or a new one.
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || !blob) return 0;
     int added = -1;  // the slot of a row made for the blob
     if (blob->GetId() <= 0 || FindLiveBlob(table, blob->GetId()) < 0) {
@@ -404,7 +480,7 @@ int clsArchivio::AddBlobFile(const clsString& path) {
 }
 
 clsTavrBlob* clsArchivio::GetBlob(int id) {
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || FindLiveBlob(table, id) < 0) return nullptr;
     auto blob = std::make_unique<clsTavrBlob>();
     blob->SetId(id);
@@ -417,13 +493,13 @@ clsTavrBlob* clsArchivio::GetBlob(int id) {
 }
 
 clsString clsArchivio::GetBlobFileName(int id) {
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || FindLiveBlob(table, id) < 0) return clsString();
     return table->GetTextFieldByName("FileName", clsRowSet::kCurrentRow, -1);
 }
 
 int clsArchivio::DeleteBlob(int id) {
-    clsRowSet* table = GetRowSet(kBlobTable);
+    clsRowSet* table = SystemTable(kBlobTable);
     if (!table || FindLiveBlob(table, id) < 0) return 0;
     RemoveBlob(table);
     return 1;
@@ -433,20 +509,47 @@ int clsArchivio::DeleteBlob(int id) {
 
 int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, const clsString& key,
                            bool recursive) {
+    clsString notStored;
+    StoreFiles(folder, pattern, key, recursive, notStored);
+    if (!notStored.IsEmpty()) lastError_ = "LoadFiles: not stored: " + notStored;
+    return 1;
+}
+
+void clsArchivio::StoreFiles(const clsString& folder, const clsString& pattern,
+                             const clsString& key, bool recursive, clsString& notStored) {
     // This folder's files, each listed line printed.
     dorvbase::clsCollection<dorvbase::clsFile> files;
     dorvbase::clsFile::ListFiles(folder, pattern, files, dorvbase::clsFile::lfFiles, true, false);
-    // Each file a line of the file table.
-    clsRowSet* table = GetRowSet(kFileTable);
+    // Each file a line of the file table, under its name as the listing gives it; one that
+    // cannot be is told.
+    clsRowSet* table = SystemTable(kFileTable);
+    const auto tell = [&notStored](const clsString& path, const clsString& why) {
+        notStored += (notStored.IsEmpty() ? "" : "; ") + path + ": " + why;
+    };
     for (int i = 0; table && i < files.Count(); ++i) {
         const dorvbase::clsFile* file = files.GetItem(i);
+        if (!file) continue;
+        const clsString path = file->GetPath();
         // The row text reader refuses longer texts: one would lose the rest of the table.
-        if (!file || file->GetSize() > clsString::kMaxStoredLength) continue;
-        const clsString path = clsString::MergePaths(file->GetFolder(), file->GetName());
+        const clsString tooLong = "longer than " + clsString(clsString::kMaxStoredLength, 0) +
+                                  " bytes, which no load reads";
+        if (file->GetSize() > clsString::kMaxStoredLength) {
+            tell(path, tooLong);
+            continue;
+        }
         clsString content;
-        if (content.LoadFromFile(path) == 0 && (file->GetSize() != 0 || !Readable(path))) continue;
-        if (content.Length() > clsString::kMaxStoredLength) continue;
-        if (table->GetNewDataRow(false) < 0) continue;
+        if (content.LoadFromFile(path) == 0 && (file->GetSize() != 0 || !Readable(path))) {
+            tell(path, "cannot be read");
+            continue;
+        }
+        if (content.Length() > clsString::kMaxStoredLength) {
+            tell(path, tooLong);
+            continue;
+        }
+        if (table->GetNewDataRow(false) < 0) {
+            tell(path, "no row for it");
+            continue;
+        }
         table->SetTextFieldByName("Key", key, clsRowSet::kCurrentRow, -1);
         table->SetTextFieldByName("Name", file->GetName(), clsRowSet::kCurrentRow, -1);
         table->SetTextFieldByName("Source", path, clsRowSet::kCurrentRow, -1);
@@ -455,29 +558,63 @@ int clsArchivio::LoadFiles(const clsString& folder, const clsString& pattern, co
     }
     // The subfolders, listed and printed in turn, each walked completely before the next;
     // a link to a folder is printed but not entered, so no link leads the walk in a circle.
-    if (!recursive) return 1;
+    if (!recursive) return;
     dorvbase::clsCollection<dorvbase::clsFile> folders;
     dorvbase::clsFile::ListFiles(folder, clsString(), folders, dorvbase::clsFile::lfFolders, true,
                                  false);
     for (int i = 0; i < folders.Count(); ++i) {
         const dorvbase::clsFile* sub = folders.GetItem(i);
         if (!sub) continue;
-        const clsString path = clsString::MergePaths(sub->GetFolder(), sub->GetName());
+        const clsString path = sub->GetPath();
         dorvbase::platform::FileStatus status;
         if (!dorvbase::platform::GetFileStatus(path.c_str(), status) || status.isLink) continue;
-        LoadFiles(path, pattern, key, true);
+        StoreFiles(path, pattern, key, true, notStored);
     }
-    return 1;
 }
 
 int clsArchivio::ExtractFileData(const clsString& key, const clsString& name, clsString& data) {
-    const int handle = SqlQuery(
-        "select Data from ZSYSFILES where Key=" + key.Quote('\'') + " and Name=" + name.Quote('\''),
-        clsString(), false);
-    if (handle < 0) return 0;
-    const int found = SqlEof(handle) ? 0 : 1;
-    if (found) data = SqlGetTextFieldByColumn(handle, 0, -1);
-    SqlClose(handle);
+    const clsRowSet* files = SystemTable(kFileTable);
+    const int column = files ? files->GetLocalFieldColumn("Data") : -1;
+    const int slot = column >= 0 ? StoredFileSlot(*files, key, name) : -1;
+    if (slot < 0) return 0;
+    data = files->GetTextFieldByColumn(column, slot, -1);
+    return 1;
+}
+
+int clsArchivio::StoredFileSlot(const clsRowSet& files, const clsString& key,
+                                const clsString& name) {
+    const int keyColumn = files.GetLocalFieldColumn("Key");
+    const int nameColumn = files.GetLocalFieldColumn("Name");
+    if (keyColumn < 0 || nameColumn < 0) return -1;
+    const auto text = [&files](int column, int slot) {
+        return files.GetTextFieldByColumn(column, slot, -1);
+    };
+    // The index, made again when the table changed since it was made.
+    StoredFileIndex& index = storedFiles_;
+    if (index.table != &files || index.tableId != files.GetIdObj() ||
+        index.changes != files.GetChanges() || index.keyColumn != keyColumn ||
+        index.nameColumn != nameColumn) {
+        index.table = &files;
+        index.tableId = files.GetIdObj();
+        index.changes = files.GetChanges();
+        index.keyColumn = keyColumn;
+        index.nameColumn = nameColumn;
+        index.slots.clear();
+        index.slots.reserve(static_cast<std::size_t>(files.GetRowsCount()));
+        for (int slot = 0; slot < files.GetRowsCount(); ++slot)
+            if (!files.GetDeleted(slot))
+                index.slots.emplace(StoredFileHash(text(keyColumn, slot), text(nameColumn, slot)),
+                                    slot);
+    }
+    // The first slot whose texts are those asked for.
+    int found = -1;
+    const auto [first, last] = index.slots.equal_range(StoredFileHash(key, name));
+    for (auto entry = first; entry != last; ++entry) {
+        const int slot = entry->second;
+        if ((found < 0 || slot < found) && SameBytes(text(keyColumn, slot), key) &&
+            SameBytes(text(nameColumn, slot), name))
+            found = slot;
+    }
     return found;
 }
 

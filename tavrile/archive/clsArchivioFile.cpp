@@ -389,6 +389,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
     // The path may be our own path_, which the reset below empties.
     const clsString givenPath = path;
     std::optional<FileIdentity> loadedIdentity;  // of the file read, when there is one
+    clsString told;  // the damaged tables passed over and the system tables brought in line
     try {
         // Clears the users and their tables.
         Initialize();
@@ -434,7 +435,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
             // The archive record.
             if (file) {
                 const clsString errorBefore = lastError_;
-                const int read = ReadArchiveRecord(file, options);
+                const int read = ReadArchiveRecord(file, options, told);
                 if (read == kNotAnArchive) {
                     lastError_ = PathOrOpenFile(givenPath) + ": not an archive file";
                     return kNotAnArchive;
@@ -461,7 +462,8 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
         fileIdentity_ = loadedIdentity;
         if (options.createSystemTables) CreateSystemTables();
         // Older formats brought up to date.
-        UpgradeArchive();
+        UpgradeArchive(told);
+        if (!told.IsEmpty()) lastError_ = told;
         // The blob files of the file read are its own; those of an archive file that older
         // formats drop are left alone.
         if (!givenPath.IsEmpty() || options.file) HoldSavedBlobFiles(NamedBlobFiles());
@@ -481,8 +483,8 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
     }
 }
 
-int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options) {
-    clsString tablesDamaged;  // a line for each damaged table record, told by GetLastError
+int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& options,
+                                   clsString& tablesDamaged) {
     const auto damaged = [this, &tablesDamaged] {
         corrupted_ = true;
         if (!tablesDamaged.IsEmpty()) lastError_ = tablesDamaged;
@@ -529,7 +531,6 @@ int clsArchivio::ReadArchiveRecord(std::FILE* file, const clsLoadArchive& option
                 return damaged();
         // A missing end marker marks the archive damaged but keeps its tables.
         if (!endMet && SmartReadInt(file) != kEndOfArchive) corrupted_ = true;
-        if (!tablesDamaged.IsEmpty()) lastError_ = tablesDamaged;
         return 1;
     } catch (...) {
         return damaged();
@@ -545,7 +546,7 @@ bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options,
         table->LoadFromKzo(file, RecordCode(tableCode_), version_, options.recoverTables);
     // A damaged record is named by its table (by its place when it has no name) and the part
     // where the reader found the damage.
-    const auto tell = [&](const char* what, const char* then) {
+    const auto tell = [&](const clsString& what, const char* then) {
         const clsString& name = table->GetTableName();
         const clsString where = table->GetDamage();
         damage += clsString(damage.IsEmpty() ? "" : "\n") +
@@ -576,6 +577,13 @@ bool clsArchivio::ReadTableEntry(std::FILE* file, const clsLoadArchive& options,
         return false;
     }
     UpgradeTable(*table, version_);
+    // A system table whose columns are of other kinds would be read and written by the wrong
+    // letters: it is damage, passed over with recovery (a new one is made in its place).
+    if (const clsString fault = SystemColumnsFault(*table, version_); !fault.IsEmpty()) {
+        corrupted_ = true;
+        tell(fault, options.recoverTables ? "passed over" : "the load stopped there");
+        return options.recoverTables;
+    }
     if (options.tableFilter) {
         bool skip = false;
         options.tableFilter(table.get(), &skip, options.tableFilterData);

@@ -30,6 +30,7 @@ private:
 }  // namespace
 
 clsString clsArchivio::GetTablePath(clsString table) {
+    const OwnSystemTables own(*this);
     const clsRowSet* rowSet = GetRowSet(table);
     if (!rowSet) return clsString();
     int folder = rowSet->GetFolderId();
@@ -47,6 +48,7 @@ clsString clsArchivio::GetTablePath(clsString table) {
 }
 
 int clsArchivio::GetFolderId(const clsString& folderName) {
+    const OwnSystemTables own(*this);
     const int handle = SqlQuery("select Code from ZSYSFOLDERS where Name=" + folderName.Quote('\''),
                                 clsString(), true);
     const clsRowSet* result = Handle(handle);
@@ -81,6 +83,7 @@ int clsArchivio::MoveTables(const clsString& fromFolder, const clsString& toFold
 }
 
 bool clsArchivio::FolderContains(int folder, int inner) {
+    const OwnSystemTables own(*this);
     if (folder == inner) return true;
     for (FolderWalk walk; inner != 0 && walk.Enter(inner);) {
         const int handle = SqlQuery(

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,10 +348,12 @@ int clsArchivio::DeleteUserTables() {
 int clsArchivio::Merge(const clsString& path, const clsString& tables) {
     dorvbase::platform::FileStatus status;
     if (!dorvbase::platform::GetFileStatus(path.c_str(), status) || !status.isRegular) return 0;
+    // 1. The file, its blob files beside this archive's.
     clsArchivio file;
     clsLoadArchive options;
     options.tableCode = tableCode_;
     options.createSystemTables = false;
+    options.blobFolder = blobFolder_;
     if (file.LoadArchive(path, options) != 1 || file.IsCorrupted() || !file.mainUser_) return 0;
     // Object ids mean the same rows only in a save of this archive or of a copy of it.
     const bool related = file.archiveCode_ == archiveCode_;
@@ -357,12 +361,21 @@ int clsArchivio::Merge(const clsString& path, const clsString& tables) {
     if (!tables.IsEmpty())
         wanted.SetText(tables, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0,
                        false, false);
+    const auto merged = [&wanted](const clsRowSet* theirs) {
+        return theirs && !theirs->IsCorrupted() &&
+               (wanted.Count() == 0 || wanted.Search(theirs->GetTableName()) >= 0);
+    };
+    // 2. Each blob's file named for this archive before its row comes.
+    clsString leftOut;
+    const std::map<std::uint64_t, std::string> brought = BringBlobFiles(file, merged, leftOut);
+    // 3. The rows, into this archive's own tables.
+    const OwnSystemTables own(*this);
+    std::vector<clsRowSet*> into;
     const clsUser::RowSetIndex& index = file.mainUser_->GetRowSetIndex();
     for (int i = 0; i < index.Count(); ++i) {
         const clsRowSet* theirs = index.GetItem(i);
-        if (!theirs || theirs->IsCorrupted()) continue;
+        if (!merged(theirs)) continue;
         const clsString& name = theirs->GetTableName();
-        if (wanted.Count() > 0 && wanted.Search(name) < 0) continue;
         clsRowSet* mine = GetRowSet(name);
         if (!mine) {
             CreateFromTableInfo(theirs->TableInfo(), nullptr);
@@ -373,7 +386,11 @@ int clsArchivio::Merge(const clsString& path, const clsString& tables) {
             mine->CopyFrom(theirs, false);
         else
             mine->AppendFrom(theirs);
+        into.push_back(mine);
     }
+    // 4. The blob rows name their files under the ids they have here.
+    SettleBroughtBlobFiles(into, brought, leftOut);
+    if (!leftOut.IsEmpty()) lastError_ = path + ": merged without: " + leftOut;
     if (!related) return 1;
     for (int i = 0; i < file.deleted_.Next(); ++i)
         if (const unsigned int* id = file.deleted_.GetAt(i)) DeleteObject(*id);

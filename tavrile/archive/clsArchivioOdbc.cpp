@@ -55,6 +55,7 @@ std::string FailureKey(const clsString& name) {
 }  // namespace
 
 bool clsArchivio::LinkODBC() {
+    const OwnSystemTables own(*this);
     // Retire the current links; they stay until the archive goes.
     for (int i = 0; i < odbcLinks_.Count(); ++i) {
         const dorvbase::clsNodo<qvodbc::clsOdbcDatabase>* node = odbcLinks_.GetNode(i);

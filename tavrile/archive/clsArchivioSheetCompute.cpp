@@ -62,6 +62,7 @@ clsString Computable(const clsString& formula) {
 }  // namespace
 
 int clsArchivio::ComputeSheets() {
+    const OwnSystemTables own(*this);
     // A computation starts from no variables.
     clsUser* user = currentUser_;
     if (!user) return 0;

@@ -20,6 +20,7 @@ using dorvbase::clsXML;
 int clsArchivio::MergeSheetFromCSV(int idSheet, int row, int column,
                                    const dorvbase::clsCStrings& lines, char separator,
                                    char quote) {
+    const OwnSystemTables own(*this);
     // Nothing to merge without a user or a valid position; the answer is 1 all the same.
     if (!currentUser_ || row < 1 || column < 1 || idSheet < 0) return 1;
     const clsString sheet = "sheet " + clsString(idSheet, 0) + ": ";
@@ -98,6 +99,7 @@ int clsArchivio::MergeSheetFromCSV(int idSheet, int row, int column,
 }
 
 int clsArchivio::SheetImportXML(const clsString& xml) {
+    const OwnSystemTables own(*this);
     // Outside text: no directive may read a file.
     clsUser* user = currentUser_;
     if (!user) return 0;

@@ -143,6 +143,7 @@ std::optional<clsString> MoveReference(const clsString& token, const clsString& 
 // ---------------------------------------------------------------- sizes
 
 int clsArchivio::GetSheetColRowDims(int idSheet, clsCInts& dims, bool bColumns, int defaultDim) {
+    const OwnSystemTables own(*this);
     dims.Clear(true, false);
     if (idSheet < 0) return 0;
     clsRowSet* sheets = GetRowSet("ZSYST_SHEETS");
@@ -160,6 +161,7 @@ int clsArchivio::GetSheetColRowDims(int idSheet, clsCInts& dims, bool bColumns, 
 
 void clsArchivio::SetSheetColRowDims(int idSheet, const clsCInts& dims, bool bColumns,
                                      bool bKeepHidden) {
+    const OwnSystemTables own(*this);
     clsRowSet* sheets = GetRowSet("ZSYST_SHEETS");
     if (!sheets || idSheet < 0) return;
     const int row = sheets->FindRowByName("idSheet", idSheet, false, false);
@@ -181,6 +183,7 @@ void clsArchivio::DefaultSheetColRowDim(int idSheet, bool bColumns, int dim) {
 }
 
 int clsArchivio::HideShowSheetElements(int idSheet, int row, int nRows, int column, int nColumns) {
+    const OwnSystemTables own(*this);
     // Nothing to do without a user or elements.
     if (!currentUser_ || (nRows == 0 && nColumns == 0)) return 0;
     clsScriptQuery sheet(this, "select * from ZSYST_SHEETS where idSheet=" + clsString(idSheet, 0),
@@ -223,6 +226,7 @@ bool clsArchivio::RemoveSheetElements(int idSheet, int row, int nRows, int colum
 
 bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int column,
                                       int columnDelta, int rowDim, int columnDim) {
+    const OwnSystemTables own(*this);
     // A sheet that does not exist is left alone.
     if (!currentUser_ || (rowDelta == 0 && columnDelta == 0) || idSheet < 0) return false;
     const clsString id(idSheet, 0);
@@ -343,6 +347,7 @@ bool clsArchivio::InsRemSheetElements(int idSheet, int row, int rowDelta, int co
 // ---------------------------------------------------------------- filling the grid
 
 int clsArchivio::FillSheet(int idSheet, int lastRow, int lastColumn) {
+    const OwnSystemTables own(*this);
     if (!currentUser_) return 0;
     clsScriptQuery query(this, "select * from ZSYST_CELLS where idSheet=" + clsString(idSheet, 0),
                          false);
@@ -444,6 +449,7 @@ clsString clsArchivio::UpdateSheetFormula(const clsString& formula, const clsStr
 // ---------------------------------------------------------------- styles
 
 int clsArchivio::GetSheetFontStyles(int idStyle) {
+    const OwnSystemTables own(*this);
     clsScriptQuery style(
         this, "select * from ZSYST_STYLES where idStyle=" + clsString(std::max(idStyle, 1), 0),
         false);

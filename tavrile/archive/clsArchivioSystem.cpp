@@ -13,7 +13,7 @@ namespace {
 
 // One system table: its texts go to clsTableInfo as they stand; autoInc is the
 // autoincrement column and its counter (-1 for none; every such column is column 0).
-struct SystemTable {
+struct SystemDefinition {
     const char* name;
     const char* fields;
     const char* types;
@@ -24,10 +24,17 @@ struct SystemTable {
     const char* linkedFields;
 };
 
-constexpr const char* kModuloLink = "idModulo=Moduli.idModulo:Nome";
+constexpr const char* kModuloLink = "idModulo=ZSYSMODULI.idModulo:Nome";
+// The forms' lookup as archives saved before held it, naming a table no archive has.
+constexpr const char* kRetiredModuloLink = "idModulo=Moduli.idModulo:Nome";
+// Up to this version the letters meant other kinds (D today's F, and no date letter).
+constexpr int kLastOtherLettersVersion = 15;
+// The version up to which the upgrade makes these tables anew, whatever their columns.
+constexpr int kLastBlobsRemadeVersion = 22;
+constexpr const char* kOptionsTable = "ZSYSOPTIONS";
 
 // In the order of creation.
-constexpr SystemTable kSystemTables[clsArchivio::kSystemTableCount] = {
+constexpr SystemDefinition kSystemTables[clsArchivio::kSystemTableCount] = {
     {"ZSYSOPTIONS", "Name,Value", "TT", "Name", "Name", 4, -1, ""},
     {"ZSYSFOLDERS", "Code,Name,Parent,Type", "LTLL", "Parent,Code", "Parent,Code", 4, 0, ""},
     {"ZSYSARIANNA", "Table,Fields,KeyField,DescField", "TTTT", "Table", "Table", 4, -1, ""},
@@ -69,7 +76,7 @@ constexpr SystemTable kSystemTables[clsArchivio::kSystemTableCount] = {
      4, 0, ""},
 };
 
-clsTableInfo Definition(const SystemTable& table) {
+clsTableInfo Definition(const SystemDefinition& table) {
     return clsTableInfo(nullptr, table.name, table.fields, table.types, table.keyFields,
                         table.orderBy, clsString(), false, nullptr, table.folder, table.autoInc,
                         table.autoInc, false, nullptr, clsString(), false, nullptr,
@@ -100,8 +107,19 @@ void ForEachRow(clsArchivio& archive, const char* statement, Visit visit) {
 
 }  // namespace
 
+bool clsArchivio::IsSystemTable(const clsString& name) {
+    for (const SystemDefinition& table : kSystemTables)
+        if (name == table.name) return true;
+    return false;
+}
+
+clsRowSet* clsArchivio::SystemTable(const char* name) const {
+    return mainUser_ ? mainUser_->GetRowSetIndex().ItemByName(name) : nullptr;
+}
+
 void clsArchivio::CreateSystemTables() {
-    for (const SystemTable& table : kSystemTables) {
+    const OwnSystemTables own(*this);
+    for (const SystemDefinition& table : kSystemTables) {
         if (!CreateFromTableInfo(Definition(table), nullptr)) continue;
         if (&table == &kSystemTables[0]) {
             AddRecord("ZSYSOPTIONS", "Name,Value", "'BACKUP_ON_SAVING', 'true'");
@@ -112,8 +130,66 @@ void clsArchivio::CreateSystemTables() {
     }
 }
 
+namespace {
+
+// The definition of the system table name; null for another name.
+const SystemDefinition* DefinitionOf(const clsString& name) {
+    for (const SystemDefinition& table : kSystemTables)
+        if (name == table.name) return &table;
+    return nullptr;
+}
+
+// visit(name, letter, i) for each column i of the definition, in order.
+template <class Visit>
+void ForEachColumn(const SystemDefinition& definition, Visit visit) {
+    const clsString names(definition.fields);
+    int i = 0;
+    for (int pos = 0; pos >= 0; ++i) visit(names.Token(',', pos), definition.types[i], i);
+}
+
+}  // namespace
+
+clsString clsArchivio::SystemColumnsFault(const clsRowSet& table, int version) {
+    const SystemDefinition* definition = DefinitionOf(table.GetTableName());
+    if (!definition || version <= kLastOtherLettersVersion) return clsString();
+    const clsString& name = table.GetTableName();
+    if (version <= kLastBlobsRemadeVersion && (name == "ZSYSBLOBS" || name == "ZSYSMAILATT"))
+        return clsString();
+    clsString fault;
+    ForEachColumn(*definition, [&](const clsString& column, char letter, int) {
+        const int held = table.GetLocalFieldColumn(column);
+        const char found = held >= 0 ? table.TableInfo().GetFieldTypeByColumn(held) : letter;
+        if (!fault.IsEmpty() || found == letter) return;
+        fault = "its column " + column + " is of letter " + clsString(found) + ", not " +
+                clsString(letter);
+    });
+    return fault;
+}
+
+void clsArchivio::ConformSystemTables(clsString& told) {
+    for (const SystemDefinition& definition : kSystemTables) {
+        clsRowSet* table = SystemTable(definition.name);
+        if (!table) continue;
+        clsString added;
+        ForEachColumn(definition, [&](const clsString& column, char letter, int place) {
+            int held = table->GetLocalFieldColumn(column);
+            if (held < 0) {
+                held = table->AddField(column, letter, clsString(), false);
+                if (held < 0) return;
+                added += (added.IsEmpty() ? "" : ", ") + column;
+            }
+            if (held != place) table->MoveField(held, place);
+        });
+        if (!added.IsEmpty())
+            told += clsString(told.IsEmpty() ? "" : "\n") + "table " + definition.name +
+                    ": missing columns added: " + added;
+        if (table->GetLinkedFields().Is(kRetiredModuloLink, dorvbase::scExact))
+            table->SetLinkedFields(kModuloLink);
+    }
+}
+
 int clsArchivio::CreateSystemTable(const clsString& name) {
-    for (const SystemTable& table : kSystemTables)
+    for (const SystemDefinition& table : kSystemTables)
         if (name == table.name) return CreateFromTableInfo(Definition(table), nullptr);
     return 0;
 }
@@ -132,6 +208,7 @@ int clsArchivio::AddRecord(const clsString& table, const clsString& fields,
 }
 
 int clsArchivio::AddFolder(const clsString& name, int code, int parent) {
+    const OwnSystemTables own(*this);
     modified_ = true;
     if (code < 0) {
         const int handle =
@@ -197,15 +274,11 @@ int OptionRow(const clsRowSet& table, const clsString& name) {
 
 }  // namespace
 
-clsRowSet* clsArchivio::OptionsTable() const {
-    return mainUser_ ? mainUser_->GetRowSetIndex().ItemByName("ZSYSOPTIONS") : nullptr;
-}
-
 void clsArchivio::FollowOptionRows() const {
     if (!mainUser_) return;
     // The live rows now, the first of each name, sorted for the lookups below.
     dorvbase::clsStrings rows;
-    if (const clsRowSet* table = OptionsTable())
+    if (const clsRowSet* table = SystemTable(kOptionsTable))
         for (int row = 0; row < table->GetRowsCount(); ++row)
             if (!table->GetDeleted(row))
                 rows.AddString(table->GetTextFieldByName("Name", row, -1),
@@ -257,7 +330,7 @@ void clsArchivio::SetOption(const clsString& name, const clsString& value, bool 
     // Stored: the row of the archive's own ZSYSOPTIONS, a new one unless a live row has the
     // name, which the list then follows; a value of the user's own gives way to it.
     if (currentUser_ && currentUser_ != mainUser_) RemoveEntries(currentUser_->GetOptions(), name);
-    if (clsRowSet* table = OptionsTable()) {
+    if (clsRowSet* table = SystemTable(kOptionsTable)) {
         int row = OptionRow(*table, name);
         if (row < 0) row = table->GetNewDataRow(false);
         if (row >= 0) {
@@ -276,7 +349,7 @@ void clsArchivio::UpdateOptions() {
     modified_ = true;
     // The list first takes what the rows hold, so that the rewrite loses none of them.
     FollowOptionRows();
-    clsRowSet* table = OptionsTable();
+    clsRowSet* table = SystemTable(kOptionsTable);
     if (!table || !mainUser_) return;
     for (int row = table->GetRowsCount() - 1; row >= 0; --row)
         if (!table->GetDeleted(row)) table->DeleteRow(row);

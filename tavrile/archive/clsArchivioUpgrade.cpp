@@ -52,7 +52,8 @@ void clsArchivio::UpgradeTable(clsRowSet& table, int version) {
         table.AddField("DrawFormula", 'T', clsString(), false);
 }
 
-void clsArchivio::UpgradeArchive() {
+void clsArchivio::UpgradeArchive(clsString& told) {
+    const OwnSystemTables own(*this);
     const int version = version_;
     if (version <= 13) AddField("ZSYSFOLDERS", "Type", 'L', "0", false);
     if (version <= 19) {
@@ -81,14 +82,11 @@ void clsArchivio::UpgradeArchive() {
             RescaleSizes(*sheets, "RowWidths");
         }
     }
-    if (version <= 32) AddField("ZSYSCELLEMODULO", "Sfondo", 'T', clsString(), false);
-    if (version <= 33) AddField("ZSYSCELLEMODULO", "Pagina", 'L', clsString(), false);
-    if (version <= 34) {
-        AddField("ZSYSCELLEMODULO", "Sfondo", 'T', clsString(), false);
-        AddField("ZSYSCELLEMODULO", "Pagina", 'L', clsString(), false);
-        AddField("ZSYSCELLEMODULO", "Flags", 'L', clsString(), false);
-    }
+    // Pagina and Flags, which files of versions 33 and 34 may hold, are no columns of the form
+    // cells' definition: a file that holds them keeps them, no other gains them.
+    if (version <= 34) AddField("ZSYSCELLEMODULO", "Sfondo", 'T', clsString(), false);
     if (!GetRowSet("ZSYSFILES")) CreateSystemTable("ZSYSFILES");
+    ConformSystemTables(told);
     modified_ = true;
 }
 
@@ -102,7 +100,7 @@ int clsArchivio::AddField(const clsString& table, const clsString& name, char ty
 
 void clsArchivio::ReleaseFolderID(int folder) {
     // 1. The new id; the folder table's codes count too, or two folders could share one.
-    clsRowSet* folders = GetRowSet("ZSYSFOLDERS");
+    clsRowSet* folders = SystemTable("ZSYSFOLDERS");
     const int code = folders ? folders->GetLocalFieldColumn("Code") : -1;
     const int parent = folders ? folders->GetLocalFieldColumn("Parent") : -1;
     bool any = false;

@@ -32,6 +32,33 @@ void clsRow::operator delete(clsRow* row, std::destroying_delete_t) {
         owner->rowStore_.Release(block, bytes);
 }
 
+// ---------------------------------------------------------------- flags
+
+void clsRow::Mark(std::uint32_t set, std::uint32_t clear) {
+    flags_ = (flags_ & ~clear) | set | kModified;
+    if (owner_) ++owner_->changes_;
+}
+
+void clsRow::SetModified() {
+    Mark(0, 0);
+}
+
+void clsRow::SetDeleted() {
+    Mark(kDeleted, 0);
+}
+
+void clsRow::ResetDeleted() {
+    Mark(0, kDeleted);
+}
+
+void clsRow::SetTemporary() {
+    Mark(kTemporary, 0);
+}
+
+void clsRow::ResetTemporary() {
+    Mark(0, kTemporary);
+}
+
 void clsRow::SetIdObj(unsigned int id) {
     if (owner_) owner_->UpdateIdObj(id);
     idObj_ = id;

@@ -81,14 +81,15 @@ public:
 
     // Flags
     virtual bool GetModified() const { return (flags_ & kModified) != 0; }
-    virtual void SetModified() { flags_ |= kModified; }
+    // Each change counts in the owner's changes (clsRowSet::GetChanges).
+    virtual void SetModified();
     virtual void ResetModified() { flags_ &= ~kModified; }
     virtual bool GetDeleted() const { return (flags_ & kDeleted) != 0; }
-    virtual void SetDeleted() { flags_ |= kDeleted | kModified; }
-    virtual void ResetDeleted() { flags_ = (flags_ & ~kDeleted) | kModified; }
+    virtual void SetDeleted();
+    virtual void ResetDeleted();
     virtual bool GetTemporary() const { return (flags_ & kTemporary) != 0; }
-    virtual void SetTemporary() { flags_ |= kTemporary | kModified; }
-    virtual void ResetTemporary() { flags_ = (flags_ & ~kTemporary) | kModified; }
+    virtual void SetTemporary();
+    virtual void ResetTemporary();
 
     // The where-clause test of one comparison. An operand of 0 or more is a column of this
     // row, a negative one n the constant number -n-1 (~n) of constants; op is a set of the
@@ -197,6 +198,9 @@ public:
 protected:
     friend class clsRowLetters;  // walks a row's proxies without a virtual call
     friend class clsRowSet;      // marks the rows it holds
+
+    // flags_ takes set and loses clear, and kModified; the owner counts a change.
+    void Mark(std::uint32_t set, std::uint32_t clear);
 
     clsRowSet* owner_;              // the row set the row belongs to, may be null; not owned
     std::uint32_t flags_ = 0;       // kDeleted | kModified | kTemporary | kProxy | kHeld

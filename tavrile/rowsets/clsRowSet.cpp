@@ -190,6 +190,7 @@ int clsRowSet::AddDataRow(clsRow* row) {
     }
     const int slot = rows_.Add(row, -1);
     if (slot < 0) return -1;
+    ++changes_;
     row->flags_ |= clsRow::kHeld;
     tableInfo_.rowCount = rows_.Count();
     return slot;
@@ -223,7 +224,9 @@ int clsRowSet::AddReference(clsRow* target) {
     if (target && !target->IsHeld()) return -1;
     const int slot = dorvbase::HandOver(
         rows_, std::unique_ptr<clsRowReference>(clsRowReference::NewInStore(this, target)), -1);
-    if (slot >= 0) rows_[slot]->flags_ |= clsRow::kHeld;
+    if (slot < 0) return slot;
+    ++changes_;
+    rows_[slot]->flags_ |= clsRow::kHeld;
     return slot;
 }
 
@@ -235,6 +238,7 @@ void clsRowSet::DestroyRow(int row) {
     if (!found) return;
     DetachProxies(found);
     rows_.Remove(slot, false);
+    ++changes_;
 }
 
 void clsRowSet::DestroyRows(const std::vector<int>& slots) {
@@ -249,6 +253,7 @@ void clsRowSet::DestroyRows(const std::vector<int>& slots) {
     std::sort(order.begin(), order.end(), std::greater<int>());
     for (const int slot : order)
         if (Row(slot)) rows_.Remove(slot, false);
+    ++changes_;
 }
 
 bool clsRowSet::DeleteRow(int row) {
@@ -317,6 +322,7 @@ int clsRowSet::ClearLocalRows() {
     }
     slotMemory_.Release();  // rows_ has no array now
     slotIndex_.clear();
+    ++changes_;
     tableInfo_.rowCount = 0;
     return 1;
 }

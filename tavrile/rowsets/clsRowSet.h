@@ -105,6 +105,10 @@ public:
     unsigned int GetRowIdObj(int row) const;    // 0 without the row
     int FindRowByIdObj(unsigned int id) const;  // the first slot of that id, or -1
     int FindRow(unsigned int id) const { return FindRowByIdObj(id); }
+    // A count that grows with every change to the rows held: a cell written, a row marked or
+    // unmarked deleted or temporary (each through clsRow's flags), a slot filled, emptied or
+    // given another row. What was read from the rows at one count holds while it stays.
+    std::uint64_t GetChanges() const { return changes_; }
 
     // New rows
     // A data row with one cell per column and the base row set's next autoincrement value,
@@ -772,6 +776,7 @@ private:
     dorvbase::clsString query_;                    // the statement that made it
     dorvbase::clsString queryWhere_;               // that statement's where clause
     unsigned int idObj_;                           // unique within the archive
+    std::uint64_t changes_ = 0;                    // see GetChanges
     clsTableInfo tableInfo_;                       // the definition; owner is this
     const char* readingPart_ = nullptr;  // the record's part being read; null once read whole
     int readingRow_ = 0;                 // the row record being read, for "row N"

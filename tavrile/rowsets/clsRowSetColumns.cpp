@@ -6,6 +6,7 @@
 #include "tavrile/rowsets/clsRowSet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -29,10 +30,13 @@ void ForEachDataRow(const dorvbase::clsPCollection<clsRow>& rows, Change change)
 }
 
 // Raises a row set's column-change flag for a scope, so that its held rows take the change;
-// the flag it had comes back after.
+// the flag it had comes back after. The rows' cells change: the row set counts a change.
 class ColumnChange {
 public:
-    explicit ColumnChange(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+    ColumnChange(bool& flag, std::uint64_t& changes)
+        : flag_(flag), before_(std::exchange(flag, true)) {
+        ++changes;
+    }
     ~ColumnChange() { flag_ = before_; }
     ColumnChange(const ColumnChange&) = delete;
     ColumnChange& operator=(const ColumnChange&) = delete;
@@ -74,7 +78,7 @@ int clsRowSet::AddField(const clsString& name, char type, const clsString& formu
     const int column = tableInfo_.AddField(name, type, temporary);
     if (column < 0) return -1;
     const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
-    const ColumnChange change(changingColumns_);
+    const ColumnChange change(changingColumns_, changes_);
     ForEachDataRow(rows_, [&](int slot, clsRow& row) {
         AddVariables(tableInfo_.name, slot, formula);
         const int added =
@@ -104,7 +108,7 @@ bool clsRowSet::RemoveField(const clsString& name) {
     std::vector<int> numbers = Identity(count);
     numbers.erase(numbers.begin() + column);
     {
-        const ColumnChange change(base->changingColumns_);
+        const ColumnChange change(base->changingColumns_, base->changes_);
         ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.RemoveField(column); });
     }
     base->tableInfo_.RemoveField(name);
@@ -126,7 +130,7 @@ int clsRowSet::ExchangeFields(int a, int b) {
     const int done = base->tableInfo_.ExchangeFields(a, b);
     if (!done) return done;
     {
-        const ColumnChange change(base->changingColumns_);
+        const ColumnChange change(base->changingColumns_, base->changes_);
         ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.ExchangeFields(a, b); });
     }
     std::vector<int> numbers = Identity(base->GetFieldsCount());
@@ -143,7 +147,7 @@ int clsRowSet::MoveField(int from, int to) {
     const int done = base->tableInfo_.MoveField(from, to);
     if (!done) return done;
     {
-        const ColumnChange change(base->changingColumns_);
+        const ColumnChange change(base->changingColumns_, base->changes_);
         ForEachDataRow(base->rows_, [&](int, clsRow& row) { row.MoveField(from, to); });
     }
     std::vector<int> numbers = Identity(base->GetFieldsCount());

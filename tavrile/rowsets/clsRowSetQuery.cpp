@@ -531,6 +531,7 @@ void clsRowSet::CloseUpSlots() {
     rows_.Clear(false, true);  // the array stays: adding the rows back cannot fail
     for (clsRow* row : kept) rows_.Add(row, -1);
     tableInfo_.rowCount = rows_.Count();
+    ++changes_;
 }
 
 clsRowData* clsRowSet::NewResultRow() {

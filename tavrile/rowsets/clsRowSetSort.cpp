@@ -497,6 +497,7 @@ void clsRowSet::SortSlots() {
     const clsValueHold held(formulaKey && archive_ ? archive_->GetCurrentUser() : nullptr);
     clsRow** slots = rows_.Items();
     const int n = rows_.Count();
+    ++changes_;
     clsWorkMemory memory;
     SortKey* keys = memory.Array<SortKey>(2 * static_cast<std::size_t>(n));  // and scratch
     if (!keys) {

@@ -468,6 +468,28 @@ TEST_F(clsFileTest, ListsByTypeAndMask) {
     EXPECT_EQ(clsFile::ListFiles(folder + "/missing", "", files, clsFile::lfAll, false, true), 4);
 }
 
+// A name is taken byte for byte: a backslash in a file's or a folder's name is no separator,
+// and the entry's path reaches the file; so does the text replacement over the entry.
+TEST_F(clsFileTest, ListsNamesHoldingABackslash) {
+    fs::create_directories(dir_ / "sub\\dir");
+    Write("back\\slash.txt", "old");
+    Write("sub\\dir/in.txt", "");
+    const std::string d = dir_.string();
+    clsCollection<clsFile> files;
+    EXPECT_EQ(clsFile::ListFiles(clsString(d), "%.txt", files, clsFile::lfFiles, false, true), 2);
+    const std::vector<std::string> keys = Keys(files);
+    EXPECT_EQ(keys, (std::vector<std::string>{d + "/back\\slash.txt", d + "/sub\\dir/in.txt"}));
+    const clsFile* back = files.GetItem(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Text(back->GetName()), "back\\slash.txt");
+    EXPECT_EQ(Text(back->GetPath()), d + "/back\\slash.txt");
+    clsCStrings pairs;
+    pairs.cAdd("old", 1);
+    pairs.cAdd("new", 1);
+    EXPECT_TRUE(back->ReplaceFileContent(pairs, false));
+    EXPECT_EQ(Read("back\\slash.txt"), "new");
+}
+
 TEST_F(clsFileTest, ListingPrintsItsProgress) {
     fs::create_directories(dir_ / "s");
     Write("a.pgn", "");

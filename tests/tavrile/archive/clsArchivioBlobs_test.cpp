@@ -1204,3 +1204,304 @@ TEST_F(Blobs, LoadFilesPrintsTheFolderListingsOfItsWalk) {
         EXPECT_EQ(files->GetRowsCount() - before, c.recursive ? 3 : 1);
     }
 }
+
+// A stored file is found by its key and name byte for byte: a.txt and A.txt are two files, and
+// so are the keys k and K.
+TEST_F(Blobs, StoredFilesAreFoundByTheirExactKeyAndName) {
+    std::filesystem::create_directory(dir_ / "two");
+    Write("two/a.txt", "lower");
+    Write("two/A.txt", "UPPER");
+    {
+        CoutCapture listing;
+        ASSERT_EQ(archive_.LoadFiles(Path("two").c_str(), "%", "k", false), 1);
+        ASSERT_EQ(archive_.LoadFiles(Path("two").c_str(), "%", "K", false), 1);
+    }
+    const struct {
+        const char* key;
+        const char* name;
+        const char* data;  // null: not found
+    } cases[] = {
+        {"k", "a.txt", "lower"}, {"k", "A.txt", "UPPER"}, {"K", "a.txt", "lower"},
+        {"K", "A.txt", "UPPER"}, {"k", "A.TXT", nullptr}, {"k ", "a.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "/" + c.name);
+        clsString data("untouched");
+        EXPECT_EQ(archive_.ExtractFileData(c.key, c.name, data), c.data ? 1 : 0);
+        EXPECT_EQ(std::string(data), c.data ? c.data : "untouched");
+    }
+}
+
+// The lookup of stored files, kept as an index between changes, answers as a plain scan for
+// the first live row of that key and name does, whatever changed the table in between: rows
+// added, changed by statements and by the row set, marked deleted, destroyed, sorted,
+// columns added, moved and renamed.
+TEST_F(Blobs, StoredFileLookupsAnswerAsAScanThroughEveryChange) {
+    clsRowSet* files = archive_.GetRowSet("ZSYSFILES");
+    ASSERT_NE(files, nullptr);
+    const std::vector<std::string> keys{"a", "A", "b", ""};
+    const std::vector<std::string> names{"x", "X", "y", "x ", std::string("x\0y", 3)};
+    // The plain way: the first live row whose Key and Name are those bytes.
+    const auto scan = [files](const std::string& key, const std::string& name) -> std::string {
+        const int keyColumn = files->GetLocalFieldColumn("Key");
+        const int nameColumn = files->GetLocalFieldColumn("Name");
+        const int dataColumn = files->GetLocalFieldColumn("Data");
+        if (keyColumn < 0 || nameColumn < 0 || dataColumn < 0) return "(none)";
+        const auto bytes = [files](int column, int slot) {
+            const clsString text = files->GetTextFieldByColumn(column, slot, -1);
+            return std::string(text.Buffer() ? text.Buffer() : "", text.Length());
+        };
+        for (int slot = 0; slot < files->GetRowsCount(); ++slot)
+            if (!files->GetDeleted(slot) && bytes(keyColumn, slot) == key &&
+                bytes(nameColumn, slot) == name)
+                return bytes(dataColumn, slot);
+        return "(none)";
+    };
+    std::mt19937 random(108);
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    const auto any = [&random, files] {
+        return static_cast<int>(random() %
+                                static_cast<unsigned>(std::max(files->GetRowsCount(), 1)));
+    };
+    int made = 0;
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        switch (random() % 9) {
+            case 0:
+            case 1: {  // a new row
+                files->NewLocalDataRow();
+                const std::string key = pick(keys);
+                const std::string name = pick(names);
+                files->SetTextFieldByName("Key", clsString(key), clsRowSet::kCurrentRow, -1);
+                files->SetTextFieldByName("Name", clsString(name), clsRowSet::kCurrentRow, -1);
+                files->SetTextFieldByName("Data", ("d" + std::to_string(made++)).c_str(),
+                                          clsRowSet::kCurrentRow, -1);
+                break;
+            }
+            case 2:  // a name or key changed in place
+                files->SetTextFieldByName(random() % 2 ? "Key" : "Name",
+                                          clsString(pick(random() % 2 ? keys : names)), any(), -1);
+                break;
+            case 3:  // by a statement
+                archive_.SqlExecute(("update ZSYSFILES set Name='" + pick(names).substr(0, 1) +
+                                     "' where Data='d" + std::to_string(random() % (made + 1)) +
+                                     "'")
+                                        .c_str());
+                break;
+            case 4:
+                files->DeleteRow(any());
+                break;
+            case 5:
+                files->DeleteTheRow(any());
+                break;
+            case 6:
+                files->Sort(random() % 2 ? "Name desc,Key" : "Data");
+                break;
+            case 7:  // the data changed
+                files->SetTextFieldByName("Data", "changed", any(), -1);
+                break;
+            case 8:  // the columns reshaped, and back
+                if (files->HasField("Extra")) {
+                    files->RemoveField("Extra");
+                } else {
+                    files->AddField("Extra", 'T', clsString(), false);
+                    files->MoveField(files->GetLocalFieldColumn("Extra"), 0);
+                }
+                break;
+        }
+        for (const std::string& key : keys)
+            for (const std::string& name : names) {
+                clsString data("(none)");
+                archive_.ExtractFileData(clsString(key), clsString(name), data);
+                ASSERT_EQ(std::string(data.Buffer() ? data.Buffer() : "", data.Length()),
+                          scan(key, name))
+                    << key << "/" << name;
+            }
+    }
+    // A renamed column: no name column, no file.
+    ASSERT_EQ(files->RenameField("Name", "Title"), true);
+    clsString data;
+    EXPECT_EQ(archive_.ExtractFileData("a", "x", data), 0);
+}
+
+// Every name the listing gives is stored under its own bytes, a backslash included, in a
+// folder whose name holds one too; a file that cannot be stored is told.
+TEST_F(Blobs, LoadFilesStoresEveryListedNameOrTellsIt) {
+    std::filesystem::create_directories(dir_ / "tree" / "sub\\dir");
+    Write("tree/back\\slash.txt", "backslash");
+    Write("tree/plain.txt", "plain");
+    Write("tree/sub\\dir/in.txt", "inside");
+    Write("tree/big.txt", std::string(clsString::kMaxStoredLength + 1, 'x'));
+    const std::string tree = Path("tree");
+    {
+        CoutCapture listing;
+        EXPECT_EQ(archive_.LoadFiles(tree.c_str(), "%.txt", "k", true), 1);
+    }
+    const struct {
+        const char* name;
+        const char* data;
+    } cases[] = {{"back\\slash.txt", "backslash"}, {"plain.txt", "plain"}, {"in.txt", "inside"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsString data;
+        EXPECT_EQ(archive_.ExtractFileData("k", c.name, data), 1);
+        EXPECT_EQ(std::string(data), c.data);
+    }
+    const clsRowSet* files = archive_.GetRowSet("ZSYSFILES");
+    std::set<std::string> sources;
+    for (int slot = 0; slot < files->GetRowsCount(); ++slot)
+        sources.insert(files->GetTextFieldByName("Source", slot, -1).c_str());
+    EXPECT_EQ(sources, (std::set<std::string>{tree + "/back\\slash.txt", tree + "/plain.txt",
+                                              tree + "/sub\\dir/in.txt"}));
+    EXPECT_EQ(std::string(archive_.GetLastError()),
+              "LoadFiles: not stored: " + tree +
+                  "/big.txt: longer than 10485760 bytes, which no load reads");
+}
+
+namespace {
+
+// The bytes of blob id of archive, "(none)" when it reads as none.
+std::string BlobText(clsArchivio& archive, int id) {
+    const std::unique_ptr<clsTavrBlob> blob(archive.GetBlob(id));
+    return blob ? std::string(blob->Data().Buffer(), blob->Data().Length()) : "(none)";
+}
+
+}  // namespace
+
+// A merge brings each blob with its file, named for the archive merged into as a save to
+// another file names its own: the blobs read, saves succeed and every blob reads back after a
+// load, whether the ids were free, taken (renumbered) or the file a save of the same archive;
+// the merged file's blob files may go afterwards. A blob whose file is gone is left out and
+// told, and the rest is merged.
+TEST_F(Blobs, AMergeBringsEachBlobWithItsFile) {
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    options.tableCode = 0;  // a new archive's, which a merge reads with
+    clsArchivio x;
+    x.SetBlobFolder(options.blobFolder);
+    for (const char* bytes : {"one", "two"}) {
+        clsTavrBlob blob{clsString(bytes)};
+        ASSERT_GT(x.SetBlob(&blob), 0);
+    }
+    ASSERT_EQ(x.SaveToKzo(Path("x.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1);
+
+    struct Case {
+        const char* name;
+        std::vector<const char*> own;  // blobs of the archive merged into, before the merge
+        bool same;                     // the archive merged into is x itself
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"into a new archive", {}, false, {"one", "two"}},
+        {"ids taken: renumbered", {"mine"}, false, {"mine", "one", "two"}},
+        {"a save of the same archive", {}, true, {"one", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio y;
+        if (c.same) {
+            ASSERT_EQ(y.LoadArchive(Path("x.kzo").c_str(), options), 1);
+        }
+        y.SetBlobFolder(options.blobFolder);
+        for (const char* bytes : c.own) {
+            clsTavrBlob blob{clsString(bytes)};
+            ASSERT_GT(y.SetBlob(&blob), 0);
+        }
+        if (c.same) {  // changed since its save: the merge brings the saved bytes back
+            clsTavrBlob blob{clsString("changed")};
+            blob.SetId(1);
+            ASSERT_EQ(y.SetBlob(&blob), 1);
+        }
+        ASSERT_EQ(y.Merge(Path("x.kzo").c_str(), ""), 1) << y.GetLastError();
+        EXPECT_EQ(std::string(y.GetLastError()), "");
+        for (int id = 1; id <= static_cast<int>(c.after.size()); ++id)
+            EXPECT_EQ(BlobText(y, id), c.after[static_cast<std::size_t>(id - 1)]) << id;
+        ASSERT_EQ(y.SaveToKzo(Path("y.kzo").c_str(), 0, options.tableCode, false, false, false, ""),
+                  1)
+            << y.GetLastError();
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path("y.kzo").c_str(), options), 1);
+        for (int id = 1; id <= static_cast<int>(c.after.size()); ++id)
+            EXPECT_EQ(BlobText(loaded, id), c.after[static_cast<std::size_t>(id - 1)]) << id;
+    }
+
+    // The merged file's blob files gone, a merge leaves their blobs out and says so.
+    clsArchivio copy;
+    ASSERT_EQ(copy.LoadArchive(Path("x.kzo").c_str(), options), 1);
+    const std::string gone =
+        copy.GetBlobPath(2, copy.GetRowSet("ZSYSBLOBS")->GetU64FieldByName("BlobID", 1, -1))
+            .c_str();
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    clsArchivio z;
+    z.SetBlobFolder(options.blobFolder);
+    ASSERT_EQ(z.Merge(Path("x.kzo").c_str(), ""), 1);
+    EXPECT_EQ(std::string(z.GetLastError()),
+              Path("x.kzo") + ": merged without: blob 2: its file " + gone + " is missing");
+    EXPECT_EQ(BlobText(z, 1), "one");
+    EXPECT_EQ(z.GetBlobFileName(2), "");
+    EXPECT_EQ(z.SaveToKzo(Path("z.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1)
+        << z.GetLastError();
+}
+
+// Merged blobs survive every way of saving: over the archive's own file (with a backup or
+// not), as another file it adopts, as a copy it does not, and partially. The file written loads
+// with every blob readable, and its next save succeeds; the archive merged into saves again after a
+// copy.
+TEST_F(Blobs, MergedBlobsReadBackAfterEverySavePath) {
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    options.tableCode = 0;
+    const auto save = [&options](clsArchivio& archive, const std::string& path) {
+        archive.SetBlobFolder(options.blobFolder);
+        return archive.SaveToKzo(path.c_str(), 0, options.tableCode, false, false, false, "");
+    };
+    const auto keep = [&save, &options](const std::string& path, std::vector<const char*> blobs) {
+        clsArchivio archive;
+        archive.SetBlobFolder(options.blobFolder);
+        for (const char* bytes : blobs) {
+            clsTavrBlob blob{clsString(bytes)};
+            ASSERT_GT(archive.SetBlob(&blob), 0);
+        }
+        ASSERT_EQ(save(archive, path), 1);
+    };
+    keep(Path("x.kzo"), {"one", "two"});
+
+    struct Case {
+        const char* name;
+        std::function<int(clsArchivio&)> save;
+        const char* written;             // the file the save writes
+        std::vector<std::string> blobs;  // blobs 1, 2, 3 of the file written
+    };
+    const std::vector<std::string> all{"mine", "one", "two"};
+    const Case cases[] = {
+        {"its own file", [](clsArchivio& y) { return y.SaveToKzo(false, false); }, "y.kzo", all},
+        {"its own file, the old one kept", [](clsArchivio& y) { return y.SaveToKzo(true, false); },
+         "y.kzo", all},
+        {"another file, adopted",
+         [this](clsArchivio& y) { return y.SaveArchiveAs(Path("as.kzo").c_str()); }, "as.kzo", all},
+        {"a copy", [this](clsArchivio& y) { return y.CopyToKzo(Path("copy.kzo").c_str(), false); },
+         "copy.kzo", all},
+        {"the changed rows alone",
+         [&options, this](clsArchivio& y) {
+             return y.SaveToKzo(Path("part.kzo").c_str(), 0, options.tableCode, false, false, true,
+                                "");
+         },
+         "part.kzo", all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keep(Path("y.kzo"), {"mine"});
+        clsArchivio y;
+        ASSERT_EQ(y.LoadArchive(Path("y.kzo").c_str(), options), 1);
+        ASSERT_EQ(y.Merge(Path("x.kzo").c_str(), ""), 1) << y.GetLastError();
+        ASSERT_EQ(c.save(y), 1) << y.GetLastError();
+        EXPECT_EQ(y.SaveToKzo(false, false), 1) << y.GetLastError();
+        clsArchivio loaded;
+        ASSERT_EQ(loaded.LoadArchive(Path(c.written).c_str(), options), 1);
+        for (int id = 1; id <= 3; ++id)
+            EXPECT_EQ(BlobText(loaded, id), c.blobs[static_cast<std::size_t>(id - 1)]) << id;
+        EXPECT_EQ(save(loaded, Path("again.kzo")), 1) << loaded.GetLastError();
+    }
+}

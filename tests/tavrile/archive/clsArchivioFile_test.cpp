@@ -1352,9 +1352,15 @@ TEST_F(ArchiveFile, Version9RunsEveryUpgrade) {
     EXPECT_EQ(Fields(archive, "ZSYSUSERS"), "Name,idUser");
     EXPECT_EQ(archive.GetRowSet("ZSYSUSERS")->GetAutoIncIndex(), 1);
     EXPECT_EQ(Fields(archive, "ZSYSBLOBS"), "idBlob,Type,FileName,CryptCode,BlobID");  // made anew
+    // Server takes its place in the definition; the form cells gain every column they lacked,
+    // and that is told.
     EXPECT_EQ(Fields(archive, "ZSYSODBC"),
-              "idODBC,Name,Driver,Options,DSN,User,Password,Database,Status,Server");
-    EXPECT_EQ(Fields(archive, "ZSYSCELLEMODULO"), "idCellaModulo,idModulo,Sfondo,Pagina,Flags");
+              "idODBC,Name,Driver,Server,Options,DSN,User,Password,Database,Status");
+    EXPECT_EQ(Fields(archive, "ZSYSCELLEMODULO"),
+              "idCellaModulo,idModulo,X,Y,W,H,Stile,Ordine,Testo,Caratteri,Sfondo");
+    EXPECT_EQ(std::string(archive.GetLastError()),
+              "table ZSYSCELLEMODULO: missing columns added: X, Y, W, H, Stile, Ordine, Testo, "
+              "Caratteri");
     EXPECT_NE(archive.GetRowSet("ZSYSFILES"), nullptr);
     EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
     // Folder 6 went to a new id, above every folder and table, before ZSYSTRASH took it.
@@ -1413,9 +1419,194 @@ TEST_F(ArchiveFile, Version31RescalesSheetSizes) {
     ASSERT_NE(read, nullptr);
     // value * 254 / 96 in 64 bits, toward zero, held in an int.
     const int expected[] = {254, 0, -127, 264, 26458333, 2147483647};
-    for (int e = 0; e < 6; ++e) EXPECT_EQ(read->GetIntFieldByColumn(2, 0, e), expected[e]) << e;
-    EXPECT_EQ(read->GetIntFieldByColumn(3, 0, 1), 127);
+    for (int e = 0; e < 6; ++e)
+        EXPECT_EQ(read->GetIntFieldByName("ColumnWidths", 0, e), expected[e]) << e;
+    EXPECT_EQ(read->GetIntFieldByName("RowWidths", 0, 1), 127);
     EXPECT_EQ(archive.GetOption("UNITS"), "dmm");
-    const std::string modulo = Fields(archive, "ZSYSCELLEMODULO");
-    EXPECT_NE(modulo.find("Sfondo,Pagina,Flags"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- system tables as defined
+
+namespace {
+
+// A system table's definition in one text: columns, letters, keys, order, folder, the
+// autoincrement column and the lookups.
+std::string DefinitionText(const clsRowSet& table) {
+    const clsTableInfo& info = table.TableInfo();
+    return std::string(table.GetFields().c_str()) + " | " + table.GetFieldTypes().c_str() + " | " +
+           info.keyFields.c_str() + " | " + info.orderBy.c_str() + " | " +
+           std::to_string(info.folderId) + " | " + std::to_string(info.autoIncIndex) + " | " +
+           table.GetLinkedFields().c_str();
+}
+
+// The columns the upgrade adds to files of the bound's version or older; the styles gain
+// DrawFormula in every version.
+struct AddedColumn {
+    int bound;
+    const char* table;
+    const char* column;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {13, "ZSYSFOLDERS", "Type"},       {20, "ZSYSBLOBS", "FileName"},
+    {21, "ZSYSMAILS", "Extra"},        {23, "ZSYSBLOBS", "CryptCode"},
+    {27, "ZSYSODBC", "Server"},        {29, "ZSYSBLOBS", "BlobID"},
+    {32, "ZSYSCELLEMODULO", "Sfondo"}, {35, "ZSYST_STYLES", "DrawFormula"},
+};
+constexpr const char* kOldModuloLink = "idModulo=Moduli.idModulo:Nome";
+
+// The plain table record of versions up to 26 of table's definition, without its columns
+// that a file of version lacks, and with the forms' lookup of earlier saves.
+std::string OldRecord(const clsRowSet& table, int version) {
+    const clsTableInfo& info = table.TableInfo();
+    const std::string name = table.GetTableName().c_str();
+    std::string names;
+    std::string letters;
+    for (int column = 0; column < table.GetFieldsCount(); ++column) {
+        const std::string field = table.GetFieldName(column).c_str();
+        bool lacking = false;
+        for (const AddedColumn& added : kAddedColumns)
+            lacking =
+                lacking || (version <= added.bound && name == added.table && field == added.column);
+        if (lacking) continue;
+        names += (names.empty() ? "" : ",") + field;
+        letters += info.GetFieldTypeByColumn(column);
+    }
+    std::string linked = table.GetLinkedFields().c_str();
+    if (linked.find("idModulo=") == 0) linked = kOldModuloLink;
+    const int flags =
+        0x1 | 0x2 | (info.autoIncIndex >= 0 ? 0x8 : 0) | 0x20 | (linked.empty() ? 0 : 0x200);
+    std::string record = Int(clsRowSet::kStartMarker) + Int(flags) + records::Text(name);
+    record += Int(static_cast<int>(letters.size())) + Int(0) + records::Text(names) +
+              records::Text(letters) + Int(info.folderId) + records::Text(info.orderBy.c_str());
+    for (std::size_t i = 0; i < letters.size(); ++i) record += Int(80);
+    if (info.autoIncIndex >= 0)
+        record += (version > 8 ? Int(info.autoIncIndex) : std::string()) + Int(0);
+    record += records::Text(info.keyFields.c_str());
+    if (version >= 14 && version <= 16) record += records::Text("");  // the filter
+    if (!linked.empty()) record += records::Text(linked);
+    return record + Int(clsRowSet::kEndMarker);
+}
+
+}  // namespace
+
+// An upgraded archive's system tables are a new archive's. For every version the upgrade
+// takes, a file whose system tables lack the columns that version lacked (ZSYSFILES too before
+// version 35), and whose forms' lookup is that of earlier saves, loads with each system table
+// as a new archive defines it, nothing told: columns in the definition's order, Pagina and
+// Flags not among them. Files up to version 15, whose letters knew no date (their D is today's
+// F), hold no mails table: the load makes it.
+TEST_F(ArchiveFile, UpgradedSystemTablesAreANewArchivesDefinitions) {
+    clsArchivio fresh;
+    dorvbase::clsStrings names;
+    fresh.ListTables(fresh.GetMainUser(), names, -1, false, false);
+    ASSERT_EQ(names.Count(), clsArchivio::kSystemTableCount);
+    for (int version = 7; version <= clsArchivio::kFormatVersion; ++version) {
+        SCOPED_TRACE(version);
+        std::string bytes;
+        if (version <= 26) {
+            std::vector<std::string> tables;
+            for (int i = 0; i < names.Count(); ++i) {
+                const clsString name = names.GetString(i);
+                if ((name == "ZSYSFILES") || (version <= 15 && name == "ZSYSMAILS")) continue;
+                tables.push_back(OldRecord(*fresh.GetRowSet(name), version));
+            }
+            bytes = ArchiveBytes(version, {}, tables);
+        } else {
+            clsArchivio source;
+            for (const AddedColumn& added : kAddedColumns) {
+                if (version <= added.bound) {
+                    ASSERT_EQ(source.RemoveField(added.table, added.column), 1) << added.column;
+                }
+            }
+            if (version < clsArchivio::kFormatVersion) {
+                ASSERT_EQ(source.RemoveTable("ZSYSFILES", false), 1);
+            }
+            source.SetLinkedFields("ZSYSCELLEMODULO", kOldModuloLink);
+            source.SetLinkedFields("ZSYSPAGINEMODULO", kOldModuloLink);
+            ASSERT_EQ(source.SaveToKzo(Path("s.kzo").c_str(), 0, 0, false, false, false, ""), 1);
+            bytes = Read("s.kzo");
+            ASSERT_EQ(bytes[5], clsArchivio::kFormatVersion);
+            bytes[5] = static_cast<char>(version);
+        }
+        clsArchivio archive;
+        ASSERT_EQ(archive.LoadArchive(Write("old.kzo", bytes).c_str(), Options(0)), 1);
+        EXPECT_FALSE(archive.IsCorrupted());
+        EXPECT_EQ(std::string(archive.GetLastError()), "");
+        for (int i = 0; i < names.Count(); ++i) {
+            const clsString name = names.GetString(i);
+            SCOPED_TRACE(name.c_str());
+            const clsRowSet* table = archive.GetRowSet(name);
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(DefinitionText(*table), DefinitionText(*fresh.GetRowSet(name)));
+        }
+    }
+}
+
+// A system table whose columns are not of its definition's kinds is refused and named: the
+// load stops there, or, recovering, passes it over and makes it anew. One that lacks its last
+// column gains it, told. Every system table, saved by a version-35 archive (a ZSYSFILES whose
+// Key is an int would store and find files by 0).
+TEST_F(ArchiveFile, SystemTablesOfAnotherLayoutAreRefusedOrBroughtToTheirDefinition) {
+    clsArchivio fresh;
+    dorvbase::clsStrings names;
+    fresh.ListTables(fresh.GetMainUser(), names, -1, false, false);
+    for (int i = 0; i < names.Count(); ++i) {
+        const clsString name = names.GetString(i);
+        const clsRowSet& defined = *fresh.GetRowSet(name);
+        const int last = defined.GetFieldsCount() - 1;
+        for (const bool kindChanged : {true, false}) {
+            SCOPED_TRACE(std::string(name.c_str()) +
+                         (kindChanged ? ": a kind changed" : ": no last column"));
+            // The table as the file holds it: its first column of another kind, or no last one.
+            const char letter = defined.TableInfo().GetFieldTypeByColumn(0);
+            const char other = letter == 'T' ? 'L' : 'T';
+            std::string columns;
+            for (int column = 0; column <= last; ++column) {
+                if (!kindChanged && column == last) continue;
+                const char held = kindChanged && column == 0
+                                      ? other
+                                      : defined.TableInfo().GetFieldTypeByColumn(column);
+                columns += (columns.empty() ? "" : ",") +
+                           std::string(defined.GetFieldName(column).c_str()) + "(" + held + ")";
+            }
+            clsArchivio source;
+            ASSERT_EQ(source.RemoveTable(name, false), 1);
+            clsTableInfo info(name.c_str(), columns.c_str(), "", "", "");
+            info.folderId = defined.GetFolderId();
+            ASSERT_EQ(source.CreateFromTableInfo(info, nullptr), 1);
+            ASSERT_EQ(source.SaveToKzo(Path("s.kzo").c_str(), 0, 0, false, false, false, ""), 1);
+
+            const std::string fault = "table " + std::string(name.c_str()) + ": its column " +
+                                      defined.GetFieldName(0).c_str() + " is of letter " + other +
+                                      ", not " + letter;
+            for (const bool recover : {false, true}) {
+                SCOPED_TRACE(recover ? "recovering" : "not recovering");
+                clsArchivio archive;
+                clsArchivio::clsLoadArchive options = Options(0);
+                options.recoverTables = recover;
+                const int loaded = archive.LoadArchive(Path("s.kzo").c_str(), options);
+                if (kindChanged) {
+                    EXPECT_EQ(loaded, recover ? 1 : 0);
+                    EXPECT_TRUE(archive.IsCorrupted());
+                    EXPECT_EQ(std::string(archive.GetLastError()),
+                              fault + (recover ? "; passed over" : "; the load stopped there"));
+                    if (!recover) continue;
+                } else {
+                    EXPECT_EQ(loaded, 1);
+                    EXPECT_FALSE(archive.IsCorrupted());
+                    // The styles gain DrawFormula in any version, as files lacking it are.
+                    EXPECT_EQ(std::string(archive.GetLastError()),
+                              name == "ZSYST_STYLES" ? std::string()
+                                                     : "table " + std::string(name.c_str()) +
+                                                           ": missing columns added: " +
+                                                           defined.GetFieldName(last).c_str());
+                }
+                const clsRowSet* table = archive.GetRowSet(name);
+                ASSERT_NE(table, nullptr);
+                EXPECT_EQ(std::string(table->GetFields().c_str()), defined.GetFields().c_str());
+                EXPECT_EQ(std::string(table->GetFieldTypes().c_str()),
+                          defined.GetFieldTypes().c_str());
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 // as set, stored, changed by statements, saved and loaded.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -11,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/CoutCapture.h"
 #include "support/TempFolder.h"
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/helpers/Sheets.h"
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
@@ -81,7 +84,7 @@ int Place(const char* columns, const std::string& name) {
     return -1;
 }
 
-const std::string kModuloLink = "idModulo=Moduli.idModulo:Nome";
+const std::string kModuloLink = "idModulo=ZSYSMODULI.idModulo:Nome";
 
 const Definition kExpected[] = {
     {"ZSYSOPTIONS", "Name T, Value T", "Name", "Name", 4, "", ""},
@@ -445,4 +448,193 @@ TEST_F(ArchivioOptionsTest, GetOptionReadsWhatWasWritten) {
     EXPECT_EQ(again->GetOption("New"), "stored");
     EXPECT_EQ(again->GetOption("Gone"), "");
     EXPECT_EQ(again->GetOption("Again"), "z");
+}
+
+// What the archive writes into its system tables goes to its own tables, which a save writes,
+// even when the current user has copies of them all: options, folders, blobs, stored files,
+// sheet sizes and cells, and the status of the ODBC links. The copies stay as they were.
+TEST_F(ArchivioOptionsTest, TheArchiveWritesItsOwnSystemTablesPastAUsersCopies) {
+    constexpr const char* kCopied =
+        "ZSYSOPTIONS,ZSYSFOLDERS,ZSYSBLOBS,ZSYSFILES,ZSYST_SHEETS,ZSYST_CELLS,ZSYSODBC";
+    clsArchivio archive;
+    archive.SetBlobFolder(dir_.string().c_str());
+    // A sheet, a table to move and a database that links to nothing, made before the copies.
+    clsRowSet* sheets = archive.GetRowSet("ZSYST_SHEETS");
+    sheets->NewLocalDataRow();
+    sheets->SetTextFieldByName("Code", "S1", clsRowSet::kCurrentRow, -1);
+    const int sheet = sheets->GetIntFieldByName("idSheet", clsRowSet::kCurrentRow, -1);
+    ASSERT_EQ(archive.CreateFromTableInfo(tavrile::clsTableInfo("T", "a(L)", "", "", ""), nullptr),
+              1);
+    ASSERT_EQ(archive.AddRecord("ZSYSODBC", "Name,Driver,Status", "'Nowhere','no such driver',7"),
+              1);
+    ASSERT_EQ(archive.CreateUserTables(kCopied), 1);
+
+    archive.SetOption("Stored", "s", false);
+    EXPECT_EQ(archive.AddFolder("Reports", -1, 1), 7);
+    EXPECT_TRUE(archive.MoveTable("T", "Reports"));
+    EXPECT_EQ(std::string(archive.GetTablePath("T")), "Tables.Reports");
+    const int blob = archive.AddBlobFile(Write("blob.bin", "blob bytes").c_str());
+    EXPECT_EQ(blob, 1);
+    std::filesystem::create_directory(dir_ / "files");
+    Write("files/plain.txt", "plain");
+    {
+        CoutCapture listing;
+        EXPECT_EQ(archive.LoadFiles(Path("files").c_str(), "plain.txt", "k", false), 1);
+    }
+    dorvbase::clsCInts widths;
+    widths.cAdd(0, 1);
+    widths.cAdd(30, 1);
+    archive.SetSheetColRowDims(sheet, widths, true, false);
+    EXPECT_EQ(archive.FillSheet(sheet, 2, 2), 4);
+    archive.LinkODBC();
+    // The copies took nothing.
+    dorvbase::clsStrings copied;
+    copied.SetText(kCopied, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0, false,
+                   false);
+    for (int i = 0; i < copied.Count(); ++i) {
+        SCOPED_TRACE(copied.GetString(i).c_str());
+        const clsRowSet* copy =
+            archive.GetCurrentUser()->GetRowSetIndex().ItemByName(copied.GetString(i));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetRowsCount(), 0);
+    }
+
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    ASSERT_EQ(
+        archive.SaveToKzo(Path("a.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1);
+    clsArchivio loaded;
+    ASSERT_EQ(loaded.LoadArchive(Path("a.kzo").c_str(), options), 1);
+    EXPECT_EQ(loaded.GetOption("Stored"), "s");
+    EXPECT_EQ(loaded.GetFolderId("Reports"), 7);
+    EXPECT_EQ(std::string(loaded.GetTablePath("T")), "Tables.Reports");
+    const std::unique_ptr<dorvbase::clsTavrBlob> read(loaded.GetBlob(blob));
+    ASSERT_NE(read, nullptr) << loaded.GetLastError();
+    EXPECT_EQ(std::string(read->Data().Buffer(), read->Data().Length()), "blob bytes");
+    clsString data;
+    EXPECT_EQ(loaded.ExtractFileData("k", "plain.txt", data), 1);
+    EXPECT_EQ(std::string(data), "plain");
+    dorvbase::clsCInts dims;
+    EXPECT_EQ(loaded.GetSheetColRowDims(sheet, dims, true, 5), 3);  // the fill reached column 2
+    EXPECT_EQ(*dims.GetItem(1), 30);
+    EXPECT_EQ(loaded.GetRowSet("ZSYST_CELLS")->GetRowsCount(), 4);
+    // The link failed again on the load; before it the archive's own row had taken 0.
+    const clsRowSet* links = archive.GetMainUser()->GetRowSetIndex().ItemByName("ZSYSODBC");
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->GetIntFieldByName("Status", 0, -1), 0);
+}
+
+// The sheet operations, a blob's removal and the options' rewrite keep to the archive's own
+// tables too when the current user has copies of them: cells merged, computed, moved down by an
+// inserted row and imported, a row hidden, a style read, a blob deleted, the options rewritten,
+// all saved and loaded; the copies stay empty.
+TEST_F(ArchivioOptionsTest, SheetsBlobsAndOptionsKeepToTheArchivesTablesPastAUsersCopies) {
+    constexpr const char* kCopied = "ZSYST_SHEETS,ZSYST_CELLS,ZSYST_STYLES,ZSYSBLOBS,ZSYSOPTIONS";
+    sheets::Book book;
+    clsArchivio& archive = book.archive;
+    archive.SetBlobFolder(dir_.string().c_str());
+    const int sheet = book.AddSheet("S1", {10, 10}, {10, 10});
+    book.AddCell(sheet, 5, 1, "", "old", "FV('a:d')");
+    ASSERT_EQ(archive.AddRecord("ZSYST_STYLES", "Name,Bold", "'Heavy',1"), 1);
+    for (const char* bytes : {"kept", "dropped"}) {
+        dorvbase::clsTavrBlob blob{clsString(bytes)};
+        ASSERT_GT(archive.SetBlob(&blob), 0);
+    }
+    ASSERT_EQ(archive.CreateUserTables(kCopied), 1);
+
+    dorvbase::clsCStrings lines;
+    lines.cAdd("1;=$S1.A1*2", 1);
+    EXPECT_EQ(archive.MergeSheetFromCSV(sheet, 1, 1, lines, ';', 0), 1);
+    EXPECT_EQ(archive.ComputeSheets(), 1);
+    EXPECT_TRUE(archive.InsertSheetElements(sheet, 1, 1, 0, 0, 15, 0));
+    EXPECT_EQ(archive.HideShowSheetElements(sheet, 1, 1, 0, 0), 1);
+    EXPECT_EQ(archive.SheetImportXML("<x><a contextRef=\"d\">new</a></x>"), 1);
+    EXPECT_EQ(archive.GetSheetFontStyles(1) & 0x10000, 0x10000);
+    EXPECT_EQ(archive.DeleteBlob(2), 1);
+    archive.SetOption("Kept", "k", false);
+    archive.UpdateOptions();
+    dorvbase::clsStrings copied;
+    copied.SetText(kCopied, ',', dorvbase::clsStrings::ssValueAsKey, false, false, false, 0, false,
+                   false);
+    for (int i = 0; i < copied.Count(); ++i) {
+        SCOPED_TRACE(copied.GetString(i).c_str());
+        const clsRowSet* copy =
+            archive.GetCurrentUser()->GetRowSetIndex().ItemByName(copied.GetString(i));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetRowsCount(), 0);
+    }
+
+    clsArchivio::clsLoadArchive options;
+    options.blobFolder = dir_.string().c_str();
+    ASSERT_EQ(
+        archive.SaveToKzo(Path("a.kzo").c_str(), 0, options.tableCode, false, false, false, ""), 1)
+        << archive.GetLastError();
+    sheets::Book loaded;
+    ASSERT_EQ(loaded.archive.LoadArchive(Path("a.kzo").c_str(), options), 1);
+    loaded.sheetTable = loaded.archive.GetRowSet("ZSYST_SHEETS");
+    loaded.cellTable = loaded.archive.GetRowSet("ZSYST_CELLS");
+    EXPECT_EQ(loaded.Cell(sheet, 2, 1), "1");
+    EXPECT_EQ(loaded.Cell(sheet, 2, 2), "2");
+    EXPECT_EQ(loaded.Cell(sheet, 2, 2, "Formula"), "=$S1.A2*2");
+    EXPECT_EQ(loaded.Cell(sheet, 6, 1), "new");
+    EXPECT_EQ(loaded.Dims(sheet, false), (std::vector<int>{10, -15, 10}));
+    EXPECT_EQ(loaded.archive.GetSheetFontStyles(1) & 0x10000, 0x10000);
+    const std::unique_ptr<dorvbase::clsTavrBlob> kept(loaded.archive.GetBlob(1));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::string(kept->Data().Buffer(), kept->Data().Length()), "kept");
+    EXPECT_EQ(loaded.archive.GetBlob(2), nullptr);
+    EXPECT_EQ(loaded.archive.GetOption("Kept"), "k");
+}
+
+// Every lookup of the system tables finds its descriptions after a save and a load: the forms'
+// cells and pages name their form from ZSYSMODULI, whatever user table is called Moduli.
+TEST_F(ArchivioOptionsTest, SystemTableLookupsReadTheirDescriptionsAfterALoad) {
+    clsArchivio made;
+    const struct {
+        const char* table;
+        const char* fields;
+        const char* values;
+    } rows[] = {
+        {"ZSYST_STYLES", "Name,Bold,Italic,Strikethrough,Underline,Align", "'Plain',1,0,1,0,2"},
+        {"ZSYST_SHEETS", "idStyle,Name,Code", "1,'Sheet one','S1'"},
+        {"ZSYST_CELLS", "idSheet,idStyle,Protection,Type", "1,'1',2,4"},
+        {"ZSYSMODULI", "Nome", "'Invoice'"},
+        {"ZSYSCELLEMODULO", "idModulo", "1"},
+        {"ZSYSPAGINEMODULO", "idModulo", "1"},
+        {"Moduli", "idModulo,Nome", "1,'Not a form'"},
+    };
+    ASSERT_EQ(made.CreateFromTableInfo(
+                  tavrile::clsTableInfo("Moduli", "idModulo(L),Nome(T)", "", "", ""), nullptr),
+              1);
+    for (const auto& row : rows) ASSERT_EQ(made.AddRecord(row.table, row.fields, row.values), 1);
+    const std::unique_ptr<clsArchivio> loaded = SavedAndLoaded(made, Path("a.kzo"));
+
+    const struct {
+        const char* table;
+        const char* field;
+        const char* key;
+        const char* description;
+    } cases[] = {
+        {"ZSYST_STYLES", "Bold", "1", "bold"},
+        {"ZSYST_STYLES", "Italic", "0", "normal"},
+        {"ZSYST_STYLES", "Strikethrough", "1", "strikethrough"},
+        {"ZSYST_STYLES", "Underline", "0", "normal"},
+        {"ZSYST_STYLES", "Align", "2", "center"},
+        {"ZSYST_SHEETS", "idStyle", "1", "Plain"},
+        {"ZSYST_CELLS", "idSheet", "1", "Sheet one"},
+        {"ZSYST_CELLS", "idStyle", "1", "Plain"},
+        {"ZSYST_CELLS", "Protection", "2", "hidden"},
+        {"ZSYST_CELLS", "Type", "4", "integer"},
+        {"ZSYSCELLEMODULO", "idModulo", "1", "Invoice"},
+        {"ZSYSPAGINEMODULO", "idModulo", "1", "Invoice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field);
+        const int handle =
+            loaded->SqlQuery(clsString("select * from ") + c.table, clsString(), false);
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(std::string(loaded->SqlGetLinkedFieldValue(handle, c.field, c.key)),
+                  c.description);
+        loaded->SqlClose(handle);
+    }
 }
