@@ -183,7 +183,8 @@ TEST_F(ArchiveOdbc, SelectFetchesFromTheDatabase) {
     EXPECT_EQ(Rows(archive, passed), "1|pen|1.5;");
     EXPECT_EQ(archive.SqlQuery("select * from Items limit 1", "", false), -1);
     EXPECT_EQ(std::string(archive.GetLastError()),
-              "Items limit 1: a table linked to a database takes nothing after its name");
+              "select * from Items limit 1: a table linked to a database takes nothing after "
+              "its name");
 }
 
 // Cells hold what the database holds: a number cell the number itself (the order of doubles
