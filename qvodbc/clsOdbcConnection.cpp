@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "dorvbase/collections/HandOver.h"
+#include "dorvbase/concurrency/clsMutex.h"
+#include "dorvbase/concurrency/clsMutexLock.h"
 
 namespace qvodbc {
 
@@ -33,6 +35,13 @@ void AppendPart(dorvbase::clsString& text, const char* key, const dorvbase::clsS
         text += "}";
     }
     text += ";";
+}
+
+// Connects one at a time across the process: the PostgreSQL driver sets and restores the
+// process locale inside SQLDriverConnect, which two connecting threads would race on.
+dorvbase::clsMutex& ConnectMutex() {
+    static dorvbase::clsMutex mutex;
+    return mutex;
 }
 
 bool HoldsNul(const dorvbase::clsString& text) {
@@ -148,6 +157,7 @@ bool clsOdbcConnection::OpenConnection(const dorvbase::clsString& text) {
     SQLCHAR completed[kCompletedLength];
     SQLSMALLINT completedLength = 0;
     // The driver only reads the string; the narrow interface is not const-correct.
+    const dorvbase::clsMutexLock serial(ConnectMutex());
     return Ok(SQLDriverConnect(connection_, nullptr,
                                reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
                                static_cast<SQLSMALLINT>(text.Length()), completed, kCompletedLength,

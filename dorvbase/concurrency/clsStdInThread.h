@@ -35,6 +35,8 @@ public:
     // 1 ms before every attempt until a line comes; no time limit.
     clsString Pop(bool bWait);
     int Count() const { return lines_.Count(); }
+    // A copy of the queued line at i (0 the first), left in place; empty outside the queue.
+    clsString Peek(int i) const { return lines_.GetString(i); }
     // True once standard input has ended or failed: no further line will be read.
     bool IsEof() const { return eof_.load(); }
 

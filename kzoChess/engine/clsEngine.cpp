@@ -23,7 +23,7 @@ clsEngine::clsEngine(clsEngineShare* share, const clsStrings& args, bool quick, 
       startText_("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
       timer_("engine", true, "") {
     Initialize(share, args, quick, fixedDepth);
-    SetSoul("Simple5");
+    (void)SetSoul("Simple5");  // built in
 }
 
 clsEngine::~clsEngine() {
@@ -52,14 +52,17 @@ bool clsEngine::Initialize(clsEngineShare* share, const clsStrings& args, bool q
 
     // 4. The book named on the command line, else "velmora.vlk", when an entry of that name is
     // there: one that cannot be read (a pipe or a device, which is not opened since a pipe
-    // would wait for a writer; links in a circle; no access) is told by LoadBook.
-    clsString book = args_.GetString(clsString("book"));
-    if (book.IsEmpty()) book = "velmora.vlk";
+    // would wait for a writer; links in a circle; no access) is told by LoadBook. A book
+    // named on the command line is read also when it is missing, so that it is told.
+    const clsString named = args_.GetString(clsString("book"));
+    const clsString book = named.IsEmpty() ? clsString("velmora.vlk") : named;
     dorvbase::platform::FileStatus status;
     std::string target;
-    if (dorvbase::platform::GetFileStatus(book.GetForAPI().c_str(), status) ||
-        dorvbase::platform::ReadLink(book.GetForAPI().c_str(), target))
-        book_.LoadBook(book, 0);
+    namedBookFailed_ = false;
+    if (!named.IsEmpty() || dorvbase::platform::GetFileStatus(book.GetForAPI().c_str(), status) ||
+        dorvbase::platform::ReadLink(book.GetForAPI().c_str(), target)) {
+        if (!book_.LoadBook(book, 0) && !named.IsEmpty()) namedBookFailed_ = true;
+    }
 
     // 5. The start position.
     SetFEN(startText_);

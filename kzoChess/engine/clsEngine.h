@@ -277,9 +277,15 @@ public:
     static constexpr int kSoulWeights = 16;
     // A weight is held to +-kWeightLimit, so that the evaluation cannot overflow.
     static constexpr int kWeightLimit = 32767;
-    // Selects a soul by name (case ignored); empty: the option list's, then the command
-    // line's, then "Simple5". A name that is not built in keeps the weights as they were.
-    void SetSoul(const dorvbase::clsString& name);
+    // Selects a built-in soul by name (case ignored); empty: the option list's, then the
+    // command line's, then "Simple5". Writes "# soul: " and the name as the souls' table
+    // writes it. A name that is not built in is refused, told with the names there are
+    // ("# unknown soul: NAME (the souls: ...)"), and the soul in use stays: false.
+    [[nodiscard]] bool SetSoul(const dorvbase::clsString& name);
+    // The built-in soul text ("Name=w0 ... w15") of name (case ignored); null for none.
+    static const char* BuiltInSoul(const dorvbase::clsString& name);
+    // The built-in souls' names, in order, one blank apart.
+    static dorvbase::clsString SoulNames();
     // Name and weights from "name=w0 w1 ... w15"; missing weights become 0, weights past the
     // sixteenth are dropped, each is held to +-kWeightLimit, and a text without '=' is all
     // name.
@@ -318,10 +324,13 @@ public:
     dorvbase::clsString GetPV();
 
     // ---------------------------------------------------------------- thread and settings
-    // Stores the holder, the flags and a copy of the arguments, resets the nodes and sets the
-    // start position. True when share is not null.
+    // Stores the holder, the flags and a copy of the arguments, resets the nodes, loads the
+    // book ("book", else velmora.vlk when it is there) and sets the start position. True when
+    // share is not null.
     bool Initialize(clsEngineShare* share, const dorvbase::clsStrings& args, bool quick,
                     int fixedDepth);
+    // The book named by "book" could not be read by the last Initialize (told then).
+    bool NamedBookFailed() const { return namedBookFailed_; }
     // One search of the current position (the thread's job): iterative deepening two plies
     // at a time until the stop flag, a mate or the largest depth, then the random choice if
     // asked for. True after a search; without a legal move, whether the side to move is in
@@ -500,6 +509,7 @@ private:
     dorvbase::clsStrings args_;        // copy of the command-line list
     dorvbase::clsStrings options_;     // settings added by the front end
     bool quick_ = false;               // no book, one iteration
+    bool namedBookFailed_ = false;     // see NamedBookFailed
     int fixedDepth_ = 0;               // the only iteration depth when not 0
     bool post_ = false;                // thinking remarks during Execute
     int debugLevel_ = 0;

@@ -28,17 +28,31 @@ constexpr const char* Souls[] = {
 
 }  // namespace
 
-void clsEngine::SetSoul(const clsString& name) {
+bool clsEngine::SetSoul(const clsString& name) {
     clsString chosen = name;
     if (chosen.IsEmpty()) chosen = options_.GetString(clsString("soul"));
     if (chosen.IsEmpty()) chosen = args_.GetString(clsString("-soul"));
     if (chosen.IsEmpty()) chosen = "Simple5";
-    soulName_ = chosen;
-    sfout.Push("# soul: " + chosen, true);
-    for (const char* soul : Souls) {
-        const clsString text(soul);
-        if (text.TokenLeft('=') == chosen) SetSoulParameters(text);
+    const char* const soul = BuiltInSoul(chosen);
+    if (!soul) {
+        sfout.Push("# unknown soul: " + chosen + " (the souls: " + SoulNames() + ")", true);
+        return false;
     }
+    SetSoulParameters(soul);  // the name as the table writes it
+    sfout.Push("# soul: " + soulName_, true);
+    return true;
+}
+
+const char* clsEngine::BuiltInSoul(const clsString& name) {
+    for (const char* soul : Souls)
+        if (clsString(soul).TokenLeft('=') == name) return soul;  // == ignores case
+    return nullptr;
+}
+
+clsString clsEngine::SoulNames() {
+    clsString names;
+    for (const char* soul : Souls) names.Append(clsString(soul).TokenLeft('='), " ");
+    return names;
 }
 
 void clsEngine::SetSoulParameters(const clsString& text) {

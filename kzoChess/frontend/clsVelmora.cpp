@@ -25,9 +25,12 @@ clsVelmora::clsVelmora(const dorvbase::clsStrings& args)
     if (!memory.IsEmpty())  // read leniently (NumberText.h): no number counts 0
         megabytes = static_cast<int>(NumberOrZero(TextView(memory), INT_MIN, INT_MAX));
     if (!SetMemory(megabytes)) SetMemory(memory_);  // more than the machine has: the default
+    failed_ = engine_.NamedBookFailed();
     StartGame(kStartFEN);
+    // Learning runs on this thread: a quit typed meanwhile is answered there.
+    learning_.SetQuitWaiting([this] { return QuitWaiting(); });
     const clsString soul = settings_.GetString(clsString("-soul"));
-    if (!soul.IsEmpty()) engine_.SetSoul(soul);
+    if (!soul.IsEmpty()) (void)engine_.SetSoul(soul);  // refused: told, Simple5 stays
 }
 
 clsVelmora::~clsVelmora() {
@@ -57,6 +60,7 @@ bool clsVelmora::Execute() {
         const clsTourney* tourney =
             tournaments_.Count() > held ? tournaments_.GetItem(held) : nullptr;
         while (tourney && tourney->GetState() != 0 && GetState() == 1) dorvbase::Sleep_ms(1);
+        failed_ = failed_ || !tourney || tourney->Failed();
         CloseLog();
         PushOut("# end", true);
         return true;
@@ -64,7 +68,7 @@ bool clsVelmora::Execute() {
 
     // A soul file, a new game, the reader.
     const clsString soulFile = settings_.GetString(clsString("-load"));
-    if (!soulFile.IsEmpty()) PushCommand("\\loadsoul " + soulFile);
+    if (!soulFile.IsEmpty() && PushCommand("\\loadsoul " + soulFile) != rcDone) failed_ = true;
     PushCommand("new");
     kzoChess::objStdIn.RunJob();
 
@@ -122,10 +126,19 @@ bool clsVelmora::Execute() {
     return true;
 }
 
-void clsVelmora::PushCommand(const clsString& line) {
+bool clsVelmora::QuitWaiting() const {
+    for (int i = 0; i < kzoChess::objStdIn.Count(); ++i) {
+        clsString command, arguments;
+        SplitCommand(kzoChess::objStdIn.Peek(i), command, arguments);
+        if (command == "quit") return true;
+    }
+    return false;
+}
+
+int clsVelmora::PushCommand(const clsString& line) {
     clsString command, arguments;
     SplitCommand(line, command, arguments);
-    XBoardCommand(command, arguments);
+    return XBoardCommand(command, arguments);
 }
 
 }  // namespace kzoChess

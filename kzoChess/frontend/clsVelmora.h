@@ -56,9 +56,17 @@ public:
     // end of standard input. True.
     bool Execute() override;
 
+    // The program's exit status once the thread has ended: kExitFailed when the job it was
+    // started for could not run (a tournament description it could not play, an engine of
+    // its games that did not start) or a file named at start-up could not be read ("book",
+    // "-load"); else 0.
+    static constexpr int kExitFailed = 1;
+    int ExitStatus() const { return failed_ ? kExitFailed : 0; }
+
     // Commands
-    // Splits line at its first blank (one trailing CR dropped) and runs XBoardCommand.
-    void PushCommand(const dorvbase::clsString& line);
+    // Splits line at its first blank (one trailing CR dropped) and runs XBoardCommand; its
+    // result.
+    int PushCommand(const dorvbase::clsString& line);
     // Runs one command word with its arguments; an enResult.
     int XBoardCommand(const dorvbase::clsString& command, const dorvbase::clsString& arguments);
 
@@ -219,8 +227,9 @@ private:
     // "\\loadsoul": the last line of the file that has a weight as the engine's soul, then
     // "# new soul: " and the soul the engine keeps (its name, "=", its sixteen weights). A file
     // that cannot be read gives the line of clsFile::ReadFault, one without such a line
-    // "# no soul in " and its name, no name the usage lines; the soul in use then stays.
-    void LoadSoul(const dorvbase::clsString& file);
+    // "# no soul in " and its name, no name the usage lines; the soul in use then stays:
+    // false.
+    bool LoadSoul(const dorvbase::clsString& file);
     // "\\tourney": a new tournament from the file, numbered after those held, started on its
     // own thread. Without a file name only the usage line; a file that cannot be read is
     // told (clsFile::ReadFault) and no tournament starts.
@@ -231,6 +240,8 @@ private:
     // that replay games on the engine.
     dorvbase::clsString EnginePosition() const;
 
+    // Whether a "quit" waits among the lines read and not yet taken (learning asks it).
+    bool QuitWaiting() const;
     // clsVelmoraLearning.cpp: "\\learn" and "\\play" read their words and run.
     void LearnCommand(const dorvbase::clsString& arguments);
     void PlayCommand(const dorvbase::clsString& arguments);
@@ -260,6 +271,7 @@ private:
     bool NextConsoleLine(dorvbase::clsString& line);
 
     int memory_ = 64;                // table MiB of "memory" without a number
+    bool failed_ = false;            // see ExitStatus; front-end thread only
     clsEngineShare share_;           // the engine's transposition table
     clsEngine engine_;               // the engine the interface plays against
     dorvbase::clsStrings settings_;  // copy of the command-line list

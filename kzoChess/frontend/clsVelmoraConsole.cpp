@@ -162,8 +162,7 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         XBoardCommand("go", clsString());
         result = rcDone;
     } else if (command == "\\loadsoul") {
-        LoadSoul(FromFirstWord(arguments));
-        result = rcDone;
+        result = LoadSoul(FromFirstWord(arguments)) ? rcDone : rcNoEffect;
     } else if (command == "\\epd") {
         StartEpd(arguments);
         result = rcDone;
@@ -183,7 +182,7 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
         if (!played) engine_.DebugBoard();
     } else if (command == "\\soul") {
         MoveNow();
-        engine_.SetSoul(FromFirstWord(arguments));
+        (void)engine_.SetSoul(FromFirstWord(arguments));  // refused: told, the soul stays
     } else if (command == "\\tourney") {
         StartTourney(FromFirstWord(arguments));
     } else if (command == "\\testsouls") {
@@ -256,23 +255,23 @@ bool clsVelmora::ConsoleCommand(const clsString& command, const clsString& argum
     return true;
 }
 
-void clsVelmora::LoadSoul(const clsString& file) {
+bool clsVelmora::LoadSoul(const clsString& file) {
     if (file.IsEmpty()) {
         PushOut("# loadsoul soul_file", true);
         PushOut("# soul_file: its last line name=w1 w2 ... w16 is the soul", true);
-        return;
+        return false;
     }
     // A file that cannot be read, or holds no soul, leaves the soul in use as it is.
     if (const clsString fault = dorvbase::clsFile::ReadFault(file); !fault.IsEmpty()) {
         PushOut(fault, true);
-        return;
+        return false;
     }
     clsString text;
     text.LoadFromFile(file);
     text = LastSoulLine(text);
     if (text.IsEmpty()) {
         PushOut("# no soul in " + file, true);
-        return;
+        return false;
     }
     // What the engine keeps is shown: the first sixteen weights, each held to its range.
     MoveNow();
@@ -281,6 +280,7 @@ void clsVelmora::LoadSoul(const clsString& file) {
     kept.ReplaceThis("\t", " ");
     kept.TruncateRight(1);  // the blank after the last weight
     PushOut("# new soul: " + engine_.GetSoulName() + "=" + kept, true);
+    return true;
 }
 
 void clsVelmora::StartTourney(const clsString& file) {

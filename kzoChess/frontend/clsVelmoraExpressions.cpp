@@ -44,13 +44,19 @@ clsString Decimal(std::uint64_t value) {
 }
 
 // Evaluates one line, writes the result and the parser's message on one line ("2\t[Ok]"; a
-// failure shows one blank as its result) and keeps the result in S, H and DP.
-void EvaluateLine(tavrile::clsParser& parser, const clsString& line) {
+// failure shows one blank as its result), then, when the line made the archive fail (a
+// statement it refused), the archive's reason in brackets after a tab; keeps the result in
+// S, H and DP.
+void EvaluateLine(tavrile::clsArchivio& archive, tavrile::clsParser& parser,
+                  const clsString& line) {
+    archive.TellError(clsString());  // what the archive tells now is this line's
     clsString result = parser.RisolviStringa(line, false, false);
     clsString message;
     parser.ErrorMessage(message);
     if (result.IsEmpty()) result = " ";
-    sfout.Push(result + "\t[" + message + "]", true);  // one push: the line stays whole
+    clsString shown = result + "\t[" + message + "]";
+    if (!archive.GetLastError().IsEmpty()) shown += "\t[" + archive.GetLastError() + "]";
+    sfout.Push(shown, true);  // one push: the line stays whole
 
     const std::uint64_t h = result.GetUInt64(0);
     parser.AggiungiVariabile("S", tavrile::clsOperando(result));
@@ -83,7 +89,7 @@ void clsVelmora::TestConsole() {
     // Each line evaluated until "exit".
     for (clsString line; NextConsoleLine(line);) {
         if (line == "exit") break;  // == ignores case
-        EvaluateLine(*parser, line);
+        EvaluateLine(*archive, *parser, line);
     }
 
     sfout.Push("# back to xboard mode", true);

@@ -64,8 +64,8 @@ void clsVelmora::PlayCommand(const clsString& arguments) {
     MoveNow();
     auto a = std::make_unique<clsEngine>(&share_, dorvbase::clsStrings::ssEmpty, false, 0);
     auto b = std::make_unique<clsEngine>(&share_, dorvbase::clsStrings::ssEmpty, false, 0);
-    a->SetSoul(soulA);
-    b->SetSoul(soulB);
+    // A soul that is not built in is told and plays no game.
+    if (!a->SetSoul(soulA) || !b->SetSoul(soulB)) return;
     PlayGame(a.get(), b.get(), msPerMove, maxMoves, true, gameFile, kStartFEN, true);
 }
 

@@ -102,6 +102,16 @@ clsString clsSoulLearning::SearchMove(clsEngine& mover, int msPerMove) {
     return mover.UserGetBestMove(true, score);
 }
 
+void clsSoulLearning::AnswerQuit() {
+    if (!learning_ || quitAnswered_ || !quitWaiting_ || !quitWaiting_()) return;
+    quitAnswered_ = true;
+    // Generations are numbered from 0, as the learning's lines and results number them.
+    out_.PushOut("# quit: taken; velmora ends once the learning is over (at generation " +
+                     DecimalText(generation_) + ", the last is " + DecimalText(generations_ - 1) +
+                     "); Ctrl-C ends it now",
+                 true);
+}
+
 int clsSoulLearning::PlayGame(clsEngine* first, clsEngine* second, int msPerMove, int maxMoves,
                               bool setPosition, const clsString& /*gameFile*/, const clsString& fen,
                               bool verbose) {
@@ -130,6 +140,7 @@ int clsSoulLearning::PlayGame(clsEngine* first, clsEngine* second, int msPerMove
     clsEngine* other = second;
     for (int ply = 0; ply < maxMoves; ++ply) {
         const clsString move = SearchMove(*mover, msPerMove);
+        AnswerQuit();
         if (verbose) {
             out_.PushOut(move + " ", false);
             lineOpen = true;
@@ -214,9 +225,16 @@ int clsSoulLearning::Learn(const clsString& file, int generations, int engines, 
         MergeAndRestart(population);
     }
 
-    // The players and their engines go with population.
-    for (int g = start; g < generations; ++g)
+    // The players and their engines go with population. A quit typed meanwhile waits for the
+    // end, and is answered at once.
+    learning_ = true;
+    quitAnswered_ = false;
+    generations_ = generations;
+    for (int g = start; g < generations; ++g) {
+        generation_ = g;
         if (!PlayGeneration(g, population, msPerMove, maxMoves, file)) break;
+    }
+    learning_ = false;
     return 0;
 }
 
@@ -451,7 +469,7 @@ int clsSoulLearning::LearnTourney() {
     }
 
     // GetValues ends every weight with a tab: the tabs count the weights.
-    engine_.SetSoul(clsString());
+    (void)engine_.SetSoul(clsString());  // a name it refuses keeps the soul in use
     const int count = engine_.GetValues().CountChar('\t', clsString::ccAll);
 
     // Candidates of random weights.

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "dorvbase/collections/clsC.h"
@@ -51,6 +53,14 @@ public:
     clsSoulLearning(dorvbase::clsOutBuffer& out, clsEngine& engine, clsEngineShare& share);
     clsSoulLearning(const clsSoulLearning&) = delete;
     clsSoulLearning& operator=(const clsSoulLearning&) = delete;
+
+    // What Learn asks after every move: whether a "quit" waits in the input (the front end's
+    // reader). The first time it does, Learn answers at once that the quit is taken and waits
+    // for the end of the learning: "# quit: taken; velmora ends once the learning is over (at
+    // generation G, the last is N); Ctrl-C ends it now". None is asked without it.
+    void SetQuitWaiting(std::function<bool()> quitWaiting) {
+        quitWaiting_ = std::move(quitWaiting);
+    }
 
     // One game, first moving first, each move searched msPerMove ms (longer until the mover
     // has a move) and judged by a referee engine, for at most maxMoves half-moves. With
@@ -129,7 +139,16 @@ private:
     dorvbase::clsOutBuffer& out_;
     clsEngine& engine_;
     clsEngineShare& share_;
+    // After a move of Learn: answers a quit that waits, once per Learn.
+    void AnswerQuit();
+
     dorvbase::clsCStrings openings_;  // lines of the last openings file read; kept between calls
+    std::function<bool()> quitWaiting_;  // see SetQuitWaiting
+    // While Learn runs: the generation under way and the last; quitAnswered_ once told.
+    int generation_ = 0;
+    int generations_ = 0;
+    bool learning_ = false;
+    bool quitAnswered_ = false;
 };
 
 }  // namespace kzoChess

@@ -84,6 +84,7 @@ bool clsTourney::Execute() {
         if (const dorvbase::clsMutexLock lock(logMutex_); lock.Locked()) {
             timer_.Start();
             logLines_.Clear(true, false);
+            savedLines_ = 0;
         }
         clock_ = clsTimeControl{};
         round_.store(0);
@@ -120,6 +121,7 @@ bool clsTourney::Execute() {
                 PushLog(0, 2, "creating games");
                 CreateGames();
                 PushLog(0, 2, DecimalText(games_.Count()) + " games created");
+                TellEarlierRun();
 
                 // The banner.
                 PushLog(0, 2, "          -   _");
@@ -163,11 +165,11 @@ void clsTourney::ReadOptions(clsXML* options) {
     logFolder_ = ValueBelow(options, "logfolder", clsString());
     if (!logFolder_.IsEmpty()) {
         // Without the folder every game file and the log would be lost. The log file is
-        // written at once, so that a folder that cannot take files is told at the start.
+        // opened at once, so that a folder that cannot take files is told at the start; the
+        // lines of an earlier run stay in it, this run's follow them.
         MakeFolders(logFolder_);
         const clsString logFile = clsString::MergePaths(logFolder_, name_) + ".log";
-        errno = 0;
-        const bool writable = dorvbase::clsFile::ReplaceContent(logFile, "\r\n");
+        const bool writable = clsTourneyGame::AppendToFile(logFile, clsString());
         const int error = errno != 0 ? errno : EIO;
         // A name with a folder in it may miss a folder below the log folder. The reason goes
         // first, as for every save.
@@ -307,6 +309,7 @@ void clsTourney::PlayRound(int r) {
             if (game->IsFinished()) {
                 if (reported[i]) continue;
                 reported[i] = 1;
+                if (game->EngineFailedToStart()) failed_.store(true);
                 PushLog(game->GetNumber(), 2,
                         "result\t" + game->GetResultString() + "\t" + game->GetReasonString() +
                             "\t" + game->GetWhite()->GetName() + "\t" +
@@ -388,17 +391,36 @@ void clsTourney::PushLog(int game, int colour, const clsString& text) {
 bool clsTourney::SaveLog() {
     const dorvbase::clsMutexLock lock(logMutex_);
     if (!lock.Locked()) return false;
+    if (logFile_.IsEmpty() || savedLines_ == logLines_.Count()) return true;
     const bool saved =
-        logFile_.IsEmpty() || dorvbase::clsFile::ReplaceContent(logFile_, [this](std::FILE* f) {
-            return logLines_.SaveToFile(f, "\r\n");
-        });
+        clsTourneyGame::AppendToFile(logFile_, clsTourneyGame::LogText(logLines_, savedLines_));
+    if (saved) savedLines_ = logLines_.Count();
     if (!saved && !logLost_) sfout.Push(clsTourneyGame::CannotWrite(logFile_), true);
     logLost_ = logLost_ || !saved;
     return saved;
 }
 
-void clsTourney::Fault(const clsString& what) const {
+void clsTourney::Fault(const clsString& what) {
+    failed_.store(true);
     sfout.Push("# tourney " + file_ + ": " + what, true);
+}
+
+void clsTourney::TellEarlierRun() {
+    // The first file of this run that an earlier run wrote: the log, or a game's PGN file.
+    clsString found;
+    if (const dorvbase::clsMutexLock lock(logMutex_);
+        lock.Locked() && !logFile_.IsEmpty() && dorvbase::GetFileSize(logFile_.c_str()) > 0)
+        found = logFile_;
+    for (int r = 1; r <= rounds_ && found.IsEmpty(); ++r)
+        for (int i = 0; i < games_.Count() && found.IsEmpty(); ++i)
+            if (const clsTourneyGame* game = games_.GetItem(i)) {
+                const clsString pgn = GameFileName(r, game->GetNumber());
+                if (dorvbase::GetFileSize(pgn.c_str()) > 0) found = pgn;
+            }
+    if (!found.IsEmpty())
+        sfout.Push("# tourney " + file_ + ": an earlier run wrote " + found +
+                       ": this run appends its lines and games to its files",
+                   true);
 }
 
 int fSortPlayers(clsPlayer** a, clsPlayer** b) {

@@ -98,11 +98,15 @@ public:
     // Writes the line number, elapsed ms, round, game, colour letter ("W", "B", "-" for 0, 1,
     // 2) and text, joined by tabs, through sfout, and keeps it when there is a log file.
     void PushLog(int game, int colour, const dorvbase::clsString& text);
-    // Replaces the log file, whole or not at all, by the kept lines, CR LF each; nothing
-    // without a log file. False when the file could not be written; the first such failure
+    // Appends the kept lines not saved yet to the log file, CR LF each, whole or not at all
+    // (those of an earlier run stay before them); nothing without a log file. False when the
+    // file could not be written (the lines stay for the next save); the first such failure
     // is told on the console (clsTourneyGame::CannotWrite: the reason, then "# cannot write "
     // and the file's name).
     bool SaveLog();
+    // Whether the run could not do its job: a fault of the description told at the start
+    // ("# tourney FILE: ..."), or a game whose engine did not start.
+    bool Failed() const { return failed_.load(); }
 
     // ---------------------------------------------------------------- state (for the caller)
     int GetNumber() const { return number_; }
@@ -124,8 +128,11 @@ private:
     // Steps of Execute. Each reads one part of the description.
     void ReadOptions(dorvbase::clsXML* options);
     bool ReadEngines();  // false when the description has no "engines" element
-    // Writes "# tourney " + file + ": " + what through sfout.
-    void Fault(const dorvbase::clsString& what) const;
+    // Writes "# tourney " + file + ": " + what through sfout; the run has failed.
+    void Fault(const dorvbase::clsString& what);
+    // Tells when a file this run writes holds an earlier run's lines or games already: "#
+    // tourney " + file + ": an earlier run wrote " + that file + ": this run appends ...".
+    void TellEarlierRun();
     // Fills the game collection from the players (keys "i-j").
     void CreateGames();
     // Resets every game for round r and writes its tags (p: its position from 1).
@@ -161,6 +168,7 @@ private:
     dorvbase::clsXML description_;         // the document read from the file
     dorvbase::clsXML* tourney_ = nullptr;  // its "tourney" element, or null
     dorvbase::clsCStrings logLines_;       // kept for the log file; under logMutex_
+    int savedLines_ = 0;                   // of logLines_, those in the log file; under logMutex_
     dorvbase::clsString logFolder_;
     dorvbase::clsString logFile_;  // empty: no log file
     bool logLost_ = false;         // a write of the log file failed and was told
@@ -171,6 +179,7 @@ private:
     dorvbase::clsCollection<clsPlayer> learners_;    // owned; learning's generated players
     int kind_ = kAllPlayAll;
     std::atomic<bool> abort_{false};  // raised by Cancel and the destructor; never lowered
+    std::atomic<bool> failed_{false};  // see Failed
     dorvbase::clsMutex logMutex_;     // guards timer_, logLines_, logFile_ and logLost_
     dorvbase::clsMutex gamesMutex_;   // guards adding to games_ against AbortGames
 };

@@ -4,6 +4,8 @@
 #include "kzoChess/tournament/clsTourneyGame.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 
 #include "dorvbase/concurrency/clsTSafeOutput.h"
@@ -128,6 +130,7 @@ void clsTourneyGame::Reset(bool keepTags) {
     side_.store(0);
     moveNumber_.store(0);
     finished_.store(false);
+    failedToStart_.store(false);
     if (!keepTags) abort_.store(false);
 }
 
@@ -160,6 +163,7 @@ bool clsTourneyGame::AwaitReady(clsEngineInterface* player, std::int64_t deadlin
 }
 
 void clsTourneyGame::FailToStart(clsEngineInterface* player, int colour) {
+    failedToStart_.store(true);
     if (player->IsCrashed())
         PushLog(colour, player->GetName() + " has crashed!");
     else
@@ -357,12 +361,40 @@ void clsTourneyGame::SaveLog() {
     // A file that cannot be written is told; the tournament goes on.
     clsString file(fileName_);
     file.ReplaceFileExtension(".log");
-    const auto writeLog = [this](std::FILE* f) { return logLines_.SaveToFile(f, "\r\n"); };
-    if (!dorvbase::clsFile::ReplaceContent(file, writeLog))
-        dorvbase::sfout.Push(CannotWrite(file), true);
+    if (!AppendToFile(file, LogText(logLines_, 0))) dorvbase::sfout.Push(CannotWrite(file), true);
     file.ReplaceFileExtension(".pgn");
-    if (!dorvbase::clsFile::ReplaceContent(file, GetPGN()))
+    // The movetext ends without a line end: the next game follows after a blank line.
+    const clsString pgn = GetPGN();
+    const bool follows = !pgn.IsEmpty() && dorvbase::GetFileSize(file.c_str()) > 0;
+    if (!AppendToFile(file, follows ? "\r\n\r\n" + pgn : pgn))
         dorvbase::sfout.Push(CannotWrite(file), true);
+}
+
+bool clsTourneyGame::AppendToFile(const clsString& file, const clsString& text) {
+    if (dorvbase::clsFile::IsNotRegularFile(file)) return false;
+    std::error_code failed;
+    const bool there =
+        std::filesystem::exists(std::filesystem::symlink_status(file.c_str(), failed));
+    errno = 0;  // a name that cannot be a file's fails without a call
+    if (text.IsEmpty()) {
+        dorvbase::clsFile made;
+        return made.Open(file, "ab") && made.Close();
+    }
+    if (text.SaveToFile(file, false)) return true;
+    // A file the append made and cut back to nothing goes again: all stays as it was.
+    const int error = errno;
+    if (!there) dorvbase::RemoveFile(file.c_str());
+    errno = error;
+    return false;
+}
+
+clsString clsTourneyGame::LogText(const dorvbase::clsCStrings& lines, int first) {
+    clsString text;
+    for (int i = first; i < lines.Count(); ++i) {
+        if (const clsString* line = lines.GetItem(i)) text += *line;
+        text += "\r\n";
+    }
+    return text;
 }
 
 clsString clsTourneyGame::CannotWrite(const clsString& file) {

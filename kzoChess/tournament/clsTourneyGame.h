@@ -89,10 +89,19 @@ public:
     // "#\tG<number>\t" + that line through sfout when echo is on, the text holds "forfeit"
     // (any case) or tell is set. Called by the game thread only.
     void PushLog(int colour, const dorvbase::clsString& text, bool tell = false);
-    // Replaces the file name with ".log" by the log lines (CR LF each), then the file name by
-    // the PGN text, each whole or not at all; nothing without a file name. A file that cannot
-    // be written is told on the console (CannotWrite) and the game goes on.
+    // Appends the log lines (CR LF each) to the file name with ".log", then the PGN text to the
+    // file name, after a blank line when it holds earlier games: the games of an earlier run
+    // or round in the same files stay. Each is appended whole or not at all; nothing without
+    // a file name. A file that cannot be written is told on the console (CannotWrite) and the
+    // game goes on.
     void SaveLog();
+    // Appends text to file whole or not at all (clsString::SaveToFile; a file it made for a
+    // failed append is removed); an empty text only makes the file when it is missing. False,
+    // with errno the failing call's, when the file cannot take it; a folder, a pipe or a
+    // device is not opened.
+    static bool AppendToFile(const dorvbase::clsString& file, const dorvbase::clsString& text);
+    // The lines from first on, each followed by CR LF.
+    static dorvbase::clsString LogText(const dorvbase::clsCStrings& lines, int first);
     // What the console is told of a file that a tournament could not save, asked right after
     // the failure: "# not a regular file: " + file when it names a pipe, a device or a folder
     // (which are never replaced), else the line "# error N: REASON" of the failing call's errno
@@ -105,6 +114,8 @@ public:
     // The arbiter's board (eight lines) with userBoard, else its FEN.
     dorvbase::clsString GetFEN(bool userBoard) const;
     bool IsFinished() const { return finished_.load(); }
+    // An engine of the game did not start (FailToStart); cleared by Reset.
+    bool EngineFailedToStart() const { return failedToStart_.load(); }
     int GetSideToMove() const { return side_.load(); }        // 0 White, 1 Black
     int GetMoveNumber() const { return moveNumber_.load(); }  // White's last move, 0 first
 
@@ -140,6 +151,7 @@ private:
     std::atomic<int> side_{0};               // 0 White to move, 1 Black
     std::atomic<int> moveNumber_{0};         // number of White's last move
     std::atomic<bool> finished_{false};      // files written; the tournament may read the game
+    std::atomic<bool> failedToStart_{false};  // an engine did not start in this game
     std::atomic<bool> abort_{false};         // Abort was asked
     dorvbase::clsCStrings logLines_;         // every line logged since the last reset
     clsTimeControl clock_;                   // copied from the tournament

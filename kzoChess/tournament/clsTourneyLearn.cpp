@@ -29,7 +29,7 @@ bool clsTourney::Learn() {
     learners_.Clear(true);
 
     // GetValues ends every value with a tab: the tabs count the values.
-    engine_.SetSoul(clsString());
+    (void)engine_.SetSoul(clsString());  // no settings: the default soul
     const int count = engine_.GetValues().CountChar('\t', clsString::ccAll);
 
     // The learners start from random weights.

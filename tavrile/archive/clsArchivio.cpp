@@ -200,6 +200,10 @@ int clsArchivio::CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owne
     if (Unfindable(info.name) || GetRowSet(info.name) ||
         info.GetFieldsCount() != info.fieldTypes.Length())
         return 0;
+    if (const clsString fault = info.LetterFault(); !fault.IsEmpty()) {
+        lastError_ = info.name + ": " + fault;
+        return 0;
+    }
     auto table = std::make_unique<clsRowSet>(this, owner);
     clsUser::RowSetIndex* ownerIndex =
         owner && owner->mainUser_ ? &owner->mainUser_->GetRowSetIndex() : nullptr;

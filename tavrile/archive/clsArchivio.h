@@ -127,7 +127,8 @@ public:
     // AddNamedRowSet enters a row set; its owner archive is owner (may be null), whose main
     // index lists it too. 1; 0 with nothing made when a table of that name is found, when
     // info's letters do not match its columns, when the table cannot be entered, and, told by
-    // GetLastError, for a name no lookup could find (empty, or holding a carriage return).
+    // GetLastError, for a name no lookup could find (empty, or holding a carriage return) and
+    // for a letter that is no column type (clsTableInfo::LetterFault).
     int CreateFromTableInfo(const clsTableInfo& info, clsArchivio* owner);
     // The next autoincrement value of the table name; -1 without such a table.
     int NewAutoincValue(const dorvbase::clsString& name);
@@ -574,6 +575,9 @@ public:
     // path does not exist: nothing to read, and when only the end marker is missing, with
     // the corrupted flag set); 0 a damaged or unreadable file or one newer than this library,
     // with the corrupted flag set and the path not adopted; 7 not an archive file.
+    // GetLastError tells what happened to a file that was not read whole: the path, then
+    // ": no such file: a new archive", ": a folder, not an archive file", ": cannot be read: "
+    // and the system's reason, ": not an archive file", the newer format, or the damage.
     int LoadArchive(const dorvbase::clsString& path, const clsLoadArchive& options);
     int LoadArchive(const dorvbase::clsString& path);
     int LoadArchiveLuglio2003(const dorvbase::clsString& path, int, bool, int);  // always 7

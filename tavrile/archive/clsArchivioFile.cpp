@@ -18,6 +18,7 @@
 //   12  end marker          kEndOfArchive (80 88 DD 9B 03)
 #include "tavrile/archive/clsArchivio.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -56,6 +57,11 @@ constexpr int kFolderCopy = 5;
 // The table record code of an int scrambling code: its 32 bits, unsigned.
 std::uint64_t RecordCode(int code) {
     return static_cast<unsigned int>(code);
+}
+
+// What a load names in GetLastError: the path, or the open file it was given.
+clsString PathOrOpenFile(const clsString& path) {
+    return path.IsEmpty() ? clsString("the open file") : path;
 }
 
 bool Exists(const clsString& path) {
@@ -400,6 +406,7 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
             if (file && !givenPath.IsEmpty()) loadedIdentity = IdentityAt(givenPath);
             dorvbase::platform::FileStatus status;
             if (!file && dorvbase::platform::GetFileStatus(givenPath.c_str(), status)) {
+                errno = 0;
                 if (!status.isFolder)
                     opened.reset(dorvbase::platform::OpenFile(givenPath.c_str(), "rb"));
                 file = opened.get();
@@ -409,18 +416,43 @@ int clsArchivio::LoadArchive(const clsString& path, const clsLoadArchive& option
                 if (file && dorvbase::platform::GetFileIdentity(file, identity))
                     loadedIdentity = identity;
                 if (!file) {
+                    // There, but not readable: not adopted.
+                    lastError_ =
+                        givenPath + (status.isFolder
+                                         ? ": a folder, not an archive file"
+                                         : ": cannot be read: " + clsString(std::strerror(errno)));
                     corrupted_ = true;
-                    return 0;  // there, but not readable: not adopted
+                    return 0;
                 }
+            } else if (!file) {
+                // Nothing to read: the archive starts empty under that path.
+                lastError_ =
+                    givenPath + (errno == ENOENT
+                                     ? clsString(": no such file: a new archive")
+                                     : ": cannot be read: " + clsString(std::strerror(errno)));
             }
             // The archive record.
             if (file) {
+                const clsString errorBefore = lastError_;
                 const int read = ReadArchiveRecord(file, options);
-                if (read == kNotAnArchive) return kNotAnArchive;
+                if (read == kNotAnArchive) {
+                    lastError_ = PathOrOpenFile(givenPath) + ": not an archive file";
+                    return kNotAnArchive;
+                }
                 // Damage ends the load; so does a newer version, which a later save would
                 // overwrite with an empty archive.
-                if (read == kNewerVersion) corrupted_ = true;
-                if (read != 1) return 0;
+                if (read == kNewerVersion) {
+                    corrupted_ = true;
+                    lastError_ = PathOrOpenFile(givenPath) +
+                                 ": written by a newer version of the library (format " +
+                                 clsString(version_, 0) + ")";
+                }
+                if (read != 1) {
+                    // Damage the reader did not name itself.
+                    if (read == 0 && lastError_ == errorBefore)
+                        lastError_ = PathOrOpenFile(givenPath) + ": a damaged archive file";
+                    return 0;
+                }
             }
         }
         // Options and the system tables.

@@ -10,6 +10,18 @@
 
 namespace tavrile {
 
+// The 21 column type letters, in the order they are listed to whoever gave another.
+inline constexpr const char* kTypeLetters = "=BCDFHILSTUbcdfhilstu";
+
+// Whether the letter is a column type letter: a formula, a scalar type or an array type. A
+// column is defined only with one of them; the records of older files are read with any other
+// as a text column's.
+constexpr bool IsTypeLetter(char letter) {
+    for (const char* p = kTypeLetters; *p != 0; ++p)
+        if (*p == letter) return true;
+    return false;
+}
+
 // An array cell's letter: an element type's letter in lower case.
 constexpr bool IsArrayLetter(char letter) {
     switch (letter) {

@@ -566,6 +566,10 @@ bool clsRowSet::IsInFolder(int folder) const {
 
 bool clsRowSet::SetTableInfo(const clsTableInfo& info) {
     if (info.GetFieldsCount() != info.fieldTypes.Length()) return false;
+    if (const clsString fault = info.LetterFault(); !fault.IsEmpty()) {
+        archive_->TellError(info.name + ": " + fault);
+        return false;
+    }
     clsTableInfo& own = tableInfo_;
     const bool retyped = own.fieldTypes.Length() != info.fieldTypes.Length() ||
                          std::strcmp(own.fieldTypes.c_str(), info.fieldTypes.c_str()) != 0;

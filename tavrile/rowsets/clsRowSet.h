@@ -185,7 +185,8 @@ public:
     // follow them by position (clsRowData::MatchLetters), its values converted (a formula
     // column that takes another letter keeps what each row showed under the old definition),
     // and where a formula column keeps its place and gets another formula its cells take
-    // that formula. False, changing nothing, when info's letters do not match its columns.
+    // that formula. False, changing nothing, when info's letters do not match its columns or
+    // one is no type letter (the archive's GetLastError tells: clsTableInfo::LetterFault).
     bool SetTableInfo(const clsTableInfo& info);
     bool SetSourceTableInfo(const clsTableInfo& info);  // on the base
     const dorvbase::clsString& GetTableName() const { return tableInfo_.name; }
@@ -322,7 +323,8 @@ public:
     // Adds a column to this row set's definition; every data row (proxies are skipped) is
     // published as variables under the table name and given the cell, filled with the
     // formula's value when there is one. In a view whose slot 0 holds a data row, the new
-    // column enters the select map. The new column, or -1 when the name exists or the formula
+    // column enters the select map. The new column, or -1 when the name exists, when the
+    // letter is no type letter (the archive tells clsTableInfo::LetterFault) or the formula
     // cannot be read (errori.h, CannotBeRead: nothing is added, and the archive tells
     // name=formula and the parser's error).
     int AddField(const dorvbase::clsString& name, char type, const dorvbase::clsString& formula,

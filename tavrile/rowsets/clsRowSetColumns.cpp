@@ -68,6 +68,8 @@ int clsRowSet::BaseColumn(int column) const {
 
 int clsRowSet::AddField(const clsString& name, char type, const clsString& formula,
                         bool temporary) {
+    if (const clsString fault = clsTableInfo::LetterFault(name, type); !fault.IsEmpty())
+        return Refuse(tableInfo_.name.IsEmpty() ? fault : tableInfo_.name + ": " + fault);
     if (Unread(name + "=" + formula, formula)) return -1;
     const int column = tableInfo_.AddField(name, type, temporary);
     if (column < 0) return -1;

@@ -97,14 +97,6 @@ constexpr int kOldDatesBelow = 26;           // below here dates are stored in t
 constexpr const char* kStartPart = "its start";
 constexpr const char* kRowPart = "row";
 
-// Bit (letter - '=') is set for = B C D F H I L S T U b c d f h i l s t u.
-constexpr std::uint64_t kTypeLetterMask = 0x1C09AE001C09AE1ull;
-
-bool IsTypeLetter(char letter) {
-    const int bit = static_cast<unsigned char>(letter) - '=';
-    return bit >= 0 && bit <= 56 && ((kTypeLetterMask >> bit) & 1) != 0;
-}
-
 // The type letters as the reader takes them: a letter outside the table makes a text cell, so
 // it is written as "T".
 clsString StoredLetters(const clsString& letters) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "tavrile/fields/CellLetters.h"
+
 namespace tavrile {
 
 using dorvbase::clsCStrings;
@@ -238,8 +240,25 @@ bool clsTableInfo::IsArray(int column) const {
     return letter != 0 && std::strchr(kArrayLetters, letter);
 }
 
+clsString clsTableInfo::LetterFault(const clsString& column, char letter) {
+    if (IsTypeLetter(letter)) return clsString();
+    clsString listed;
+    for (const char* p = kTypeLetters; *p != 0; ++p) listed.Append(clsString(*p), " ");
+    const unsigned char code = static_cast<unsigned char>(letter);
+    const clsString shown = code > ' ' && code < 0x7F ? "'" + clsString(letter) + "'"
+                                                      : "of code " + clsString(int{code}, 0);
+    return column + ": no column type letter " + shown + " (the letters: " + listed + ")";
+}
+
+clsString clsTableInfo::LetterFault() const {
+    for (int column = 0; column < fieldTypes.Length(); ++column)
+        if (!IsTypeLetter(fieldTypes[column]))
+            return LetterFault(GetFieldName(column), fieldTypes[column]);
+    return clsString();
+}
+
 int clsTableInfo::AddField(const clsString& field, char type, bool temporary) {
-    if (fieldNames.Search(field) >= 0) return -1;
+    if (fieldNames.Search(field) >= 0 || !IsTypeLetter(type)) return -1;
     fieldNames.AddString(field, field, false, false);
     ++namesVersion_;
     fieldTypes.AddChar(type);

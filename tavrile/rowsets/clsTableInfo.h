@@ -92,9 +92,17 @@ public:
     char GetFieldTypeByName(const dorvbase::clsString& name) const;  // 0 when absent
     bool IsArray(int column) const;  // a lower-case array letter b c d f h i l s t u
 
+    // Column type letters (CellLetters.h): every call that defines columns refuses a letter
+    // that is none, told by LetterFault. Column name + ": no column type letter 'M' (the
+    // letters: = B C D F H I L S T U b c d f h i l s t u)"; empty for a type letter.
+    static dorvbase::clsString LetterFault(const dorvbase::clsString& column, char letter);
+    // The LetterFault of the first column whose letter is no type letter; empty when there is
+    // none.
+    dorvbase::clsString LetterFault() const;
+
     // Column operations
     // Appends a column with a width of 80, listed among the temporary ones with temporary;
-    // its index, or -1 when a column of that name exists.
+    // its index, or -1 when a column of that name exists or the letter is no type letter.
     int AddField(const dorvbase::clsString& name, char type, bool temporary);
     // False unless oldName is a column and no column is named newName. Items of the order and
     // the key fields that name the column (the text before their first blank, case ignored)

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # xboard_match.sh VELMORA WORKDIR
-# One game of velmora (White) against fairymax, played by the real xboard in two-machines
-# match mode under a private X server, with xboard's debug log kept in WORKDIR. Passes when the
-# game ends by mate, draw, resignation, adjudication or fairymax's loss on time, with no
-# illegal move, no protocol error and no loss on time by velmora, and the saved PGN holds the
-# game. Exits 77 (skipped) without xboard, Xvfb or fairymax.
+# The README's Two Machines example: one game of velmora (White) against the opponent its xboard
+# line names (-scp), as it is, played by the real xboard in two-machines match mode under a
+# private X server, with xboard's debug log kept in WORKDIR. Passes when the game ends by mate,
+# draw, resignation, adjudication or the opponent's loss on time, with no illegal move, no
+# protocol error and no loss on time by velmora, and the saved PGN holds the game. Exits 77
+# (skipped) without xboard, Xvfb or the opponent.
 set -u
 
 velmora=$(realpath -e "$1") || { echo "FAIL: no program $1"; exit 1; }
 work=$(realpath -m "$2")
+readme=$(realpath "$(dirname "$0")/../../README.md")
+opponent=$(grep -m 1 -- ' -scp ' "$readme" | sed 's/.* -scp \([^ ]*\).*/\1/')
+[[ -n $opponent ]] || { echo "FAIL: no -scp opponent in $readme"; exit 1; }
 xboard=/usr/games/xboard
-fairymax=/usr/games/fairymax
 xvfb=/usr/bin/Xvfb
-for program in "$xboard" "$fairymax" "$xvfb"; do
+for program in "$xboard" "$opponent" "$xvfb"; do
     if [[ ! -x $program ]]; then
         echo "skipped: $program is not installed (scripts/install-deps.sh installs it as root)"
         exit 77
@@ -46,13 +49,6 @@ for ((tries = 0; tries < 300; ++tries)); do
 done
 [[ -n $display ]] || fail "the X server named no display within 30 seconds"
 
-# fairymax 5.0b reads a command it does not know as a move and, about every other time, crashes
-# on it; xboard's "computer" is one. Black is fairymax reading all xboard writes but that line.
-opponent=$work/fairymax
-printf '#!/usr/bin/env bash\nexec %q < <(exec sed -u %q)\n' "$fairymax" '/^computer\r\?$/d' \
-    > "$opponent"
-chmod +x "$opponent"
-
 # Every path in full: xboard waits on an invisible error box for a program it cannot find.
 # 30 seconds + 0.5 per move and side keep a loaded machine from costing velmora the game on
 # time; a game still undecided after 100 moves is a draw, so it ends within about 3 minutes.
@@ -67,7 +63,7 @@ status=$?
 [[ -s $log ]] || fail "no debug log"
 
 # The game: a result, moves, and an ending by mate, draw, resignation or adjudication, or by
-# fairymax (Black) running out of time.
+# the opponent (Black) running out of time.
 result=$(sed -n 's/^\[Result "\(.*\)"\]/\1/p' "$pgn")
 case $result in
     1-0 | 0-1 | 1/2-1/2) ;;

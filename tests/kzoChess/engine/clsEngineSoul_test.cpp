@@ -54,7 +54,7 @@ TEST(clsEngineSoul, SoulTexts) {
     auto engine = std::make_unique<clsEngine>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        engine->SetSoul("GEN_26_12_3");  // weights to overwrite
+        ASSERT_TRUE(engine->SetSoul("GEN_26_12_3"));  // weights to overwrite
         engine->SetSoulParameters(c.text);
         EXPECT_EQ(Text(engine->GetSoulName()), c.name);
         EXPECT_EQ(Text(engine->GetValues()), Values(c.weights));
@@ -78,17 +78,20 @@ TEST(clsEngineSoul, BuiltInSoulsByName) {
     for (const auto& [name, weights] : souls) {
         SCOPED_TRACE(name);
         const clsString lower = clsString(name.c_str()).LCase();
-        engine->SetSoul(lower);
+        EXPECT_TRUE(engine->SetSoul(lower));
         EXPECT_EQ(Text(engine->GetSoulName()), name);
         EXPECT_EQ(Text(engine->GetValues()), Values(weights));
-        EXPECT_EQ(output.Take(), std::vector<std::string>{"# soul: " + Text(lower)});
+        EXPECT_EQ(output.Take(), std::vector<std::string>{"# soul: " + name});
     }
 
-    // An unknown name is taken, the weights stay.
-    engine->SetSoul("Nobody");
-    EXPECT_EQ(Text(engine->GetSoulName()), "Nobody");
+    // An unknown name used to be taken, shown as the soul, with the weights of the soul
+    // before: it is refused with the names there are, and the soul in use stays whole.
+    EXPECT_FALSE(engine->SetSoul("Nobody"));
+    EXPECT_EQ(Text(engine->GetSoulName()), souls.back().first);
     EXPECT_EQ(Text(engine->GetValues()), Values(souls.back().second));
-    EXPECT_EQ(output.Take(), std::vector<std::string>{"# soul: Nobody"});
+    EXPECT_EQ(output.Take(),
+              std::vector<std::string>{"# unknown soul: Nobody (the souls: Simple5 GEN_26_12_1 "
+                                       "GEN_26_12_2 GEN_26_12_3 GEN_28_18_1)"});
 }
 
 TEST(clsEngineSoul, EmptyNameTakesOptionThenCommandLine) {
@@ -97,16 +100,16 @@ TEST(clsEngineSoul, EmptyNameTakesOptionThenCommandLine) {
     auto engine = std::make_unique<clsEngine>(nullptr, args, false, 0);
     engine->GetOptionList().AddString("soul", "gen_26_12_1", false, false);
     engine->GetOptionList().AddString("soul", "Simple5", false, false);  // the first one counts
-    engine->SetSoul("");
+    EXPECT_TRUE(engine->SetSoul(""));
     EXPECT_EQ(Text(engine->GetSoulName()), "GEN_26_12_1");
 
     engine->GetOptionList().Clear(true);
-    engine->SetSoul("");
+    EXPECT_TRUE(engine->SetSoul(""));
     EXPECT_EQ(Text(engine->GetSoulName()), "GEN_26_12_3");
 
     auto plain = std::make_unique<clsEngine>();
-    plain->SetSoul("GEN_26_12_2");
-    plain->SetSoul("");
+    EXPECT_TRUE(plain->SetSoul("GEN_26_12_2"));
+    EXPECT_TRUE(plain->SetSoul(""));
     EXPECT_EQ(Text(plain->GetSoulName()), "Simple5");
     EXPECT_EQ(plain->GetWeight(13), 15);
 }

@@ -414,15 +414,17 @@ TEST_F(VelmoraConsoleTest, ReadersLeavePipesAlone) {
         std::vector<std::string> lines = c.lines;
         lines.push_back("pong 1");
         const std::string script = (*c.command ? std::string(c.command) + "\n" : "") + "ping 1\n";
-        ExpectTranscript(
-            RunVelmora(dir_ / c.folder, "memory=0 " + std::string(c.args), script + "quit\n", 60),
-            Framed(lines));
+        // A soul file named at start that cannot be read fails the run.
+        ExpectTranscript(RunVelmoraEnding(*c.args ? 1 : 0, dir_ / c.folder,
+                                          "memory=0 " + std::string(c.args), script + "quit\n", 60),
+                         Framed(lines));
     }
-    // Read at start: the book before the banner, the tournament's description in its place.
-    ExpectTranscript(RunVelmora(dir_, "memory=0 book=pipe", "quit\n", 60),
+    // Read at start: the book before the banner, the tournament's description in its place;
+    // either fails the run.
+    ExpectTranscript(RunVelmoraEnding(1, dir_, "memory=0 book=pipe", "quit\n", 60),
                      {notRegular + "pipe", "# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
                       "# end", "# stop", "# bye bye"});
-    ExpectTranscript(RunVelmora(dir_, "memory=0 -use=tourney -ini=pipe", "", 60),
+    ExpectTranscript(RunVelmoraEnding(1, dir_, "memory=0 -use=tourney -ini=pipe", "", 60),
                      {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", notRegular + "pipe",
                       "# end", "# stop", "# bye bye"});
     EXPECT_FALSE(fs::exists(dir_ / "scoring" / "soul.txt"));

@@ -85,6 +85,8 @@ TEST_F(clsVelmoraExpressions, ConsoleSession) {
         "W\n"
         "FSET('X',0x10,'Y',0x01)\n"
         "X+Y\n"
+        "FGET('selct * from ZSYSOPTIONS')\n"
+        "FGET('select Name from ZSYSOPTIONS')\n"
         "EXIT\n"
         "ping 3\n"  // back to the xboard interpreter
         "exit\n";
@@ -112,6 +114,11 @@ TEST_F(clsVelmoraExpressions, ConsoleSession) {
         "9259542123273814144\t[Ok]",
         "1\t[Ok]",
         "17\t[Ok]",
+        // The archive's reason beside the function's error (it used to be hidden), and only
+        // for the line that failed.
+        " \t[Error in Function: FGET('selct * from ZSYSOPTIONS')]\t[selct*from ZSYSOPTIONS: "
+        "text before from: selct*]",
+        "BACKUP_ON_SAVING\t[Ok]",
         "# back to xboard mode",
         "pong 3",
         "Error (unknown command): exit",

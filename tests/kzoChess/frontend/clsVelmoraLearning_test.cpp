@@ -79,10 +79,11 @@ TEST_F(VelmoraLearningTest, UsageLines) {
     EXPECT_FALSE(std::filesystem::exists(Path("r.txt")));
 }
 
-// The match starts from the start position; the souls are named; no game file is written.
+// The match starts from the start position; the souls are named as the souls' table writes
+// them; no game file is written.
 TEST_F(VelmoraLearningTest, PlayOneGame) {
     const std::vector<std::string> lines =
-        RunVelmora(dir_, "memory=1", "\\play 10 6 match.pgn GEN_26_12_1 nosuchsoul\nquit\n");
+        RunVelmora(dir_, "memory=1", "\\play 10 6 match.pgn GEN_26_12_1 gen_26_12_3\nquit\n");
     const std::vector<std::string> expected = {
         "# soul: Simple5",
         "# TT 32768 entries - 1 MiB",
@@ -91,7 +92,7 @@ TEST_F(VelmoraLearningTest, PlayOneGame) {
         "# soul: Simple5",
         "# soul: Simple5",
         "# soul: GEN_26_12_1",
-        "# soul: nosuchsoul",
+        "# soul: GEN_26_12_3",
         "# soul: Simple5",
         "#",
         "rnbqkbnr\r",
@@ -110,6 +111,18 @@ TEST_F(VelmoraLearningTest, PlayOneGame) {
     };
     ExpectTranscript(lines, Join(expected, kLastLines));
     EXPECT_FALSE(std::filesystem::exists(Path("match.pgn")));
+}
+
+// A soul that is not built in used to be shown as if it played, with Simple5's weights: it is
+// refused with the names there are, and no game is played.
+TEST_F(VelmoraLearningTest, PlayRefusesAnUnknownSoul) {
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0", "\\play 10 6 match.pgn GEN_26_12_1 nosuchsoul\nquit\n"),
+        Join(kBanner,
+             Join({"# soul: Simple5", "# soul: Simple5", "# soul: GEN_26_12_1",
+                   "# unknown soul: nosuchsoul (the souls: Simple5 GEN_26_12_1 GEN_26_12_2 "
+                   "GEN_26_12_3 GEN_28_18_1)"},
+                  kLastLines)));
 }
 
 // Without its openings file "\learn" names the path it looked for (beside the results
@@ -226,8 +239,10 @@ TEST_F(VelmoraLearningTest, LoadSoulTakesTheLastLineWithAWeight) {
         ExpectTranscript(
             RunVelmora(dir_, "memory=0", "\\loadsoul mine.txt\n\\loadsoul case.txt\nquit\n"),
             Join(kBanner, Join({"# new soul: " + mine, c.said}, kLastLines)));
-        ExpectTranscript(RunVelmora(dir_, "memory=0 -load=case.txt", "quit\n"),
-                         Join(kBanner, Join({c.said}, kLastLines)));
+        // A file without a soul fails the run.
+        ExpectTranscript(
+            RunVelmoraEnding(c.said == none ? 1 : 0, dir_, "memory=0 -load=case.txt", "quit\n"),
+            Join(kBanner, Join({c.said}, kLastLines)));
     }
 }
 
@@ -244,6 +259,34 @@ TEST_F(VelmoraLearningTest, LearnKeepsTheEnginesPosition) {
                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
               1);
     EXPECT_EQ(tourneytest::FileLines(Path("results.txt")).size(), 2u);
+}
+
+// A "quit" typed during "\learn" used to get no answer until the learning ended: it is
+// answered after the move under way, and still waits for the learning to end.
+TEST_F(VelmoraLearningTest, QuitDuringLearningIsAnsweredAtOnce) {
+    Write("openings.txt", "1\t0\t0\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -\r\n");
+    const std::vector<std::string> lines =
+        RunVelmora(dir_, "memory=1", "\\learn results.txt 3 2 20 10\nquit\nping 7\n");
+    const auto at = [&lines](const std::string& pattern) {
+        const std::regex re(pattern);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (std::regex_match(lines[i], re)) return static_cast<int>(i);
+        return -1;
+    };
+    const std::string quit =
+        "# quit: taken; velmora ends once the learning is over \\(at generation [0-2], the last "
+        "is 2\\); Ctrl-C ends it now";
+    SCOPED_TRACE(JoinedLines(lines));
+    EXPECT_EQ(CountMatching(lines, quit), 1);
+    int lastRanking = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        if (std::regex_match(lines[i], std::regex("# 'Velmora' = -?[0-9]+"))) lastRanking = i;
+    EXPECT_GE(at(quit), 0);
+    EXPECT_LT(at(quit), lastRanking);
+    // Every generation played, and the quit taken after them: the ping was never read.
+    EXPECT_EQ(tourneytest::FileLines(Path("results.txt")).size(), 6u);
+    EXPECT_EQ(at("pong 7"), -1);
+    EXPECT_EQ(lines.back(), "# bye bye");
 }
 
 // Ten candidates, each scored by a tournament of no round: ten lines with 0; soul.txt holds

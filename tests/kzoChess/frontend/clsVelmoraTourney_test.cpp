@@ -175,6 +175,21 @@ TEST_F(VelmoraTourneyTest, QuitDuringPlayAbortsTheGames) {
     }
 }
 
+// A tournament whose engine path is misspelt used to score every game as the engine's crash
+// and end with status 0: each game is still played out and reported, and the run ends with
+// status 1, so a script can tell it from a good one.
+TEST_F(VelmoraTourneyTest, AnEngineThatNeverStartsFailsTheRun) {
+    const std::string logs = Path("logs");
+    const std::string xml =
+        Write("misspelt.xml", Description("misspelt", "gauntlet", 2, logs, 10000, 0,
+                                          Engine("mover", "embedded", "") +
+                                              Engine("nobody", "xboard", "/usr/games/nosuchess")));
+    RunVelmoraEnding(1, dir_, "memory=0 -use=tourney -ini=" + xml, "");
+    const auto results = ResultLines(logs + "/misspelt.log");
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) EXPECT_EQ(r[1], "engine crashed") << r[2] << " - " << r[3];
+}
+
 // The pauses after each command are the manager's: at 10 s + 0.1 s a game no engine loses on
 // time (charged to the engines, they cost 300 ms or more a move).
 TEST_F(VelmoraTourneyTest, FastClockLosesNoGameOnTime) {

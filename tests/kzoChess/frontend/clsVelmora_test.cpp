@@ -57,6 +57,7 @@ TEST_F(clsVelmora, StartUpLinesInOrder) {
         const char* name;
         const char* args;
         std::vector<std::string> lines;
+        int status = 0;  // 1: a soul file that cannot be read fails the run
     };
     const Case cases[] = {
         {"defaults",
@@ -79,37 +80,125 @@ TEST_F(clsVelmora, StartUpLinesInOrder) {
         {"no soul file",
          "memory=0 -load=",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*"}},
-        // A soul file that gives no soul keeps the soul in use.
+        // A soul file that gives no soul keeps the soul in use; the run fails (below).
         {"a missing soul file",
          "memory=0 -load=missing.soul",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
-          "# file not found: missing.soul"}},
+          "# file not found: missing.soul"},
+         1},
         {"a folder as soul file",
          "memory=0 -load=folder.soul",
          {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
-          "# not a regular file: folder.soul"}},
+          "# not a regular file: folder.soul"},
+         1},
         {"a soul file without a line",
          "memory=0 -load=empty.soul",
-         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# no soul in empty.soul"}},
+         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# no soul in empty.soul"},
+         1},
     };
     Write("velmora_test.soul", "Mine=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
     Write("empty.soul", "\r\n\r\n");
     std::filesystem::create_directory(Path("folder.soul"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectTranscript(RunVelmora(dir_, c.args, "quit\n"), Join(c.lines, kLastLines));
+        ExpectTranscript(RunVelmoraEnding(c.status, dir_, c.args, "quit\n"),
+                         Join(c.lines, kLastLines));
     }
+}
+
+// Words velmora does not know, and values it cannot take, used to be passed over without a
+// word: each is told on the error output with the keys there are, before anything else, and
+// the program goes on as without it; a "-use" it does not know ends it at once with status 2.
+TEST_F(clsVelmora, StartUpWordsItDoesNotKnowAreTold) {
+    const std::string keys =
+        " (the keys: memory=N -soul=NAME -load=FILE book=FILE -log=FILE -nopopcnt -random "
+        "-timed -proportional=P -use=tourney -ini=FILE.xml)";
+    const std::string souls =
+        " (the souls: Simple5 GEN_26_12_1 GEN_26_12_2 GEN_26_12_3 GEN_28_18_1)";
+    const std::vector<std::string> start = {"# soul: Simple5", "# Velmora 3.1.27",
+                                            "~# PopCount .*"};
+    struct Case {
+        const char* args;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"memroy=256 MEMORY=0", 0,
+         Join({"velmora: memroy=256: unknown start-up word" + keys}, start)},
+        {"--help -h --version memory=0", 0,
+         Join({"velmora: --help: unknown start-up word" + keys,
+               "velmora: -h: unknown start-up word" + keys,
+               "velmora: --version: unknown start-up word" + keys},
+              start)},
+        {"memory=256MB", 0, Join({"velmora: memory=256MB: not a number: it counts 0"}, start)},
+        {"memory=0 memory=junk -proportional=x", 0,
+         Join({"velmora: -proportional=x: not a number: it counts 0"}, start)},
+        {"memory=0 -nopopcnt=yes",
+         0,
+         {"velmora: -nopopcnt=yes: -nopopcnt takes no value", "# PopCount disabled by user",
+          "# soul: Simple5", "# Velmora 3.1.27", "# PopCount disabled"}},
+        {"memory=0 -ini=t.xml", 0,
+         Join({"velmora: -ini=t.xml: read only with -use=tourney"}, start)},
+        {"memory=0 -soul=Nope",
+         0,
+         {"velmora: -soul=Nope: no built-in soul" + souls, "# soul: Simple5",
+          "# unknown soul: Nope" + souls, "# Velmora 3.1.27", "~# PopCount .*"}},
+        {"memory=0 -soul=gen_26_12_1 -use=TOURNEY -ini=",
+         0,
+         {"# soul: Simple5", "# soul: GEN_26_12_1", "# Velmora 3.1.27", "~# PopCount .*",
+          "# velmora -use=tourney -ini=tourney_file.xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const bool tourney = std::string(c.args).find("-use") != std::string::npos;
+        ExpectTranscript(RunVelmoraEnding(tourney ? 1 : c.status, dir_, c.args, "quit\n"),
+                         Join(c.lines, kLastLines));
+    }
+
+    // A use it does not know starts nothing.
+    ExpectTranscript(RunVelmoraEnding(2, dir_, "-use=tourny -ini=t.xml", "quit\n"),
+                     {"velmora: -use=tourny: unknown use" + keys,
+                      "velmora: -ini=t.xml: read only with -use=tourney"});
+}
+
+// A failed run used to end with status 0, so that a script could not tell it from a good one:
+// a tournament that could not be played, a soul file or a book named at start that cannot be
+// read end with status 1, each told.
+TEST_F(clsVelmora, AFailedRunEndsWithStatusOne) {
+    const std::vector<std::string> start = {"# soul: Simple5", "# Velmora 3.1.27",
+                                            "~# PopCount .*"};
+    ExpectTranscript(RunVelmoraEnding(1, dir_, "memory=0 -use=tourney -ini=nosuch.xml", ""),
+                     Join(start, Join({"# file not found: nosuch.xml"}, kLastLines)));
+    ExpectTranscript(RunVelmoraEnding(1, dir_, "memory=0 book=nosuch.vlk", "quit\n"),
+                     Join({"# file not found: nosuch.vlk"}, Join(start, kLastLines)));
+    ExpectTranscript(RunVelmoraEnding(0, dir_, "memory=0 -load=", "quit\n"),
+                     Join(start, kLastLines));
+}
+
+// A soul name that is not built in used to be shown as the soul while the one before kept
+// playing: it is refused with the names there are; a built-in name in any case is shown as
+// the table writes it.
+TEST_F(clsVelmora, SoulNamesThatAreNotBuiltInAreRefused) {
+    const std::string souls =
+        " (the souls: Simple5 GEN_26_12_1 GEN_26_12_2 GEN_26_12_3 GEN_28_18_1)";
+    ExpectTranscript(
+        RunVelmora(dir_, "memory=0",
+                   "\\soul gen_28_18_1\n\\soul Nope\n\\soul simple5\noption soul=nobody\n"
+                   "\\soul\nquit\n"),
+        {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*", "# soul: GEN_28_18_1",
+         "# unknown soul: Nope" + souls, "# soul: Simple5", "# unknown soul: nobody" + souls,
+         "# end", "# stop", "# bye bye"});
 }
 
 // Tournament mode reads no input. A missing description used to start a tournament that
 // ended at once, after "wait please..."; it starts none, and without "-ini" the program tells
 // how to name one. Either way the program ends at once.
 TEST_F(clsVelmora, TournamentModeWithoutDescription) {
-    ExpectTranscript(RunVelmora(dir_, "memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
+    ExpectTranscript(RunVelmoraEnding(1, dir_, "memory=0 -use=TOURNEY -ini=games.xml", "quit\n"),
                      {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
                       "# file not found: games.xml", "# end", "# stop", "# bye bye"});
     ExpectTranscript(
-        RunVelmora(dir_, "memory=0 -use=tourney", ""),
+        RunVelmoraEnding(1, dir_, "memory=0 -use=tourney", ""),
         {"# soul: Simple5", "# Velmora 3.1.27", "~# PopCount .*",
          "# velmora -use=tourney -ini=tourney_file.xml", "# end", "# stop", "# bye bye"});
 }

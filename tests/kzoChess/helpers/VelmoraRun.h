@@ -16,26 +16,38 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include "dorvbase/process/clsRedirectedChild.h"
 #include "gtest/gtest.h"
 
 // Runs velmora in the folder with the arguments and the script as standard input; its output
-// lines. A run that has not ended after limitSeconds (a bound only a hung program reaches) is
-// killed, and the test fails.
-inline std::vector<std::string> RunVelmora(const std::filesystem::path& folder,
-                                           const std::string& args, const std::string& script,
-                                           int limitSeconds = 600) {
+// lines, the error output's among them. The run must end with the exit status given. A run
+// that has not ended after limitSeconds (a bound only a hung program reaches) is killed, and
+// the test fails.
+inline std::vector<std::string> RunVelmoraEnding(int status, const std::filesystem::path& folder,
+                                                 const std::string& args, const std::string& script,
+                                                 int limitSeconds = 600) {
     const std::string in = (folder / "velmora.in").string();
     const std::string out = (folder / "velmora.out").string();
     std::ofstream(in, std::ios::binary) << script;
     const std::string command = "cd '" + folder.string() + "' && timeout -s KILL " +
                                 std::to_string(limitSeconds) + " '" + VELMORA_PROGRAM + "' " +
                                 args + " < '" + in + "' > '" + out + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const int ended = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == status)
+        << command << ": wait status " << ended;
     std::ifstream file(out, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);
     return lines;
+}
+
+// RunVelmoraEnding for a run that must end with exit status 0.
+inline std::vector<std::string> RunVelmora(const std::filesystem::path& folder,
+                                           const std::string& args, const std::string& script,
+                                           int limitSeconds = 600) {
+    return RunVelmoraEnding(0, folder, args, script, limitSeconds);
 }
 
 // As RunVelmora, with the script handed over on the command line and the output read through

@@ -71,12 +71,14 @@ TEST(clsTourneyGame, LogsByColourAndEchoesForfeitsAlways) {
 using TourneyGameFiles = TempFolderTest;
 
 // The game's log and PGN file used to be emptied before they were written: a write that
-// failed left them cut short. Each is replaced whole or not at all.
-TEST_F(TourneyGameFiles, SaveLogReplacesEachFileWholeOrNotAtAll) {
+// failed left them cut short. Each is appended to whole or not at all, so what an earlier run
+// wrote there stays; the PGN text follows the games before it after a blank line.
+TEST_F(TourneyGameFiles, SaveLogAppendsToEachFileWholeOrNotAtAll) {
     const CoutCapture capture;  // the arbiter engine names its soul; failures are told
     clsTourneyGame game(1, {}, nullptr, nullptr, Path("g.pgn").c_str());
     game.PushLog(2, "a line");
-    Write("g.log", "old log");
+    game.SetTag("Event", "e");
+    Write("g.log", "old log\r\n");
     Write("g.pgn", "old pgn");
     ForkedChild child([&] {
         ForkedChild::LimitFileSize(1);  // neither new file fits
@@ -85,10 +87,17 @@ TEST_F(TourneyGameFiles, SaveLogReplacesEachFileWholeOrNotAtAll) {
     });
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0);
-    EXPECT_EQ(Read("g.log"), "old log");
+    EXPECT_EQ(Read("g.log"), "old log\r\n");
     EXPECT_EQ(Read("g.pgn"), "old pgn");
     EXPECT_EQ(Names(), (std::set<std::string>{"g.log", "g.pgn"}));
 
+    game.SaveLog();
+    EXPECT_EQ(Read("g.log"), "old log\r\n-\ta line\r\n");
+    EXPECT_EQ(Read("g.pgn"), "old pgn\r\n\r\n" + std::string(game.GetPGN().c_str()));
+
+    // Into files of its own the texts go as they are.
+    std::filesystem::remove(Path("g.log"));
+    std::filesystem::remove(Path("g.pgn"));
     game.SaveLog();
     EXPECT_EQ(Read("g.log"), "-\ta line\r\n");
     EXPECT_EQ(Read("g.pgn"), std::string(game.GetPGN().c_str()));

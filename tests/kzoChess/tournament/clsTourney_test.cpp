@@ -442,22 +442,33 @@ TEST_F(TourneyTest, LogsOfLongNamesAreWritten) {
 }
 
 // The log used to be emptied before it was written: a write that failed left it cut short.
-TEST_F(TourneyTest, LogIsReplacedWholeOrNotAtAll) {
+// Lines are appended whole or not at all.
+TEST_F(TourneyTest, LogIsAppendedWholeOrNotAtAll) {
     const auto tourney =
         Run("<tourney name=\"whole\"><options><rounds>0</rounds><logfolder>" + Path("logs") +
             "</logfolder></options><engines>" + Engine("a") + "</engines></tourney>");
     const std::string log = Path("logs/whole.log");
     const std::string before = tourneytest::ReadFile(log);
     ASSERT_FALSE(before.empty());
+    {
+        const CoutCapture capture;
+        tourney->PushLog(0, 2, "a line that does not fit");
+    }
     ForkedChild child([&] {
-        const CoutCapture capture;                      // the failure is told
-        ForkedChild::LimitFileSize(before.size() - 1);  // the log no longer fits
+        const CoutCapture capture;                  // the failure is told
+        ForkedChild::LimitFileSize(before.size());  // the new line no longer fits
         return tourney->SaveLog() ? 1 : 0;
     });
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(tourneytest::ReadFile(log), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("logs")), {}), 1);
+
+    // The line waits for the next save.
+    EXPECT_TRUE(tourney->SaveLog());
+    const std::string after = tourneytest::ReadFile(log);
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_NE(after.find("\ta line that does not fit\r\n", before.size()), std::string::npos);
 }
 
 TEST_F(TourneyTest, GameKeysOfFourPlayers) {
@@ -683,6 +694,50 @@ TEST_F(TourneyTest, TwoRoundsOfResigningScripts) {
         EXPECT_LE(std::stoi(m[2]), std::stoi(m[3])) << line;
     }
     EXPECT_GE(progress, 4);
+}
+
+// A second run of one description used to replace the log and the game files of the run
+// before (an aborted rerun left "[Result \"*\"]" in their place): it appends to them and says
+// so at its start, so every game of both runs is found, with a log folder and without one.
+TEST_F(TourneyTest, ARunAgainKeepsEveryGameOfTheRunBefore) {
+    const std::string resigns = tourneytest::WriteTurnScript(dir_, "resigns", "echo resign");
+    const auto count = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    for (const std::string& folder : {Path("logs"), std::string()}) {
+        SCOPED_TRACE(folder.empty() ? "no log folder" : "a log folder");
+        const std::string xml = "<tourney name=\"again\"><options><logfolder>" + folder +
+                                "</logfolder></options><engines>" + Engine("one", "true", resigns) +
+                                Engine("two", "true", resigns) + "</engines></tourney>";
+        const std::string base = folder.empty() ? "again" : folder + "/again";
+        const std::string told = "# tourney " + Path("tourney.xml") + ": an earlier run wrote " +
+                                 (folder.empty() ? base + ".T1.R1.G1.pgn" : base + ".log") +
+                                 ": this run appends its lines and games to its files";
+        for (int run = 1; run <= 2; ++run) {
+            Run(xml);
+            EXPECT_EQ(tourneytest::HasLine(console_, told), run == 2);
+        }
+        for (const char* game : {".T1.R1.G1", ".T1.R1.G2"}) {
+            SCOPED_TRACE(game);
+            const std::vector<std::string> pgn = tourneytest::FileLines(base + game + ".pgn");
+            EXPECT_EQ(count(pgn, "[Event \"again\"]"), 2);
+            EXPECT_EQ(count(pgn, "0-1"), 2);
+            EXPECT_EQ(pgn[pgn.size() / 2], "");  // the games a blank line apart
+            const std::vector<std::string> log = tourneytest::FileLines(base + game + ".log");
+            EXPECT_EQ(count(log, "W\t<---\tresign"), 2);
+            if (tourneytest::HavePgnExtract())
+                tourneytest::ExpectPgnExtractReads(base + game + ".pgn");
+        }
+        if (folder.empty()) continue;
+        int starts = 0;
+        int results = 0;
+        for (const std::string& line : tourneytest::FileLines(base + ".log")) {
+            starts += line.find("\ttourney again") != std::string::npos;
+            results += line.find("\tresult\t0-1\tresign\t") != std::string::npos;
+        }
+        EXPECT_EQ(starts, 2);
+        EXPECT_EQ(results, 4);
+    }
 }
 
 // A round robin of fairymax and five misbehaving scripts. With a script as White the game

@@ -734,9 +734,11 @@ TEST_F(ArchiveFile, CompareSeesDefinitionChanges) {
              redefine(e, [](clsTableInfo& i) { i.fieldTypes = "LTL="; });
          },
          2},
-        {"a letter a save writes as the old one",
+        {"a letter that is no type, refused",
          [](clsRowSet& t, clsRowSet&) {
-             redefine(t, [](clsTableInfo& i) { i.fieldTypes = "LTZ"; });
+             clsTableInfo info(t.TableInfo());
+             info.fieldTypes = "LTZ";
+             ASSERT_FALSE(t.SetTableInfo(info));
          },
          0},
         {"another formula",
@@ -841,6 +843,43 @@ TEST_F(ArchiveFile, MissingForeignAndNewerFiles) {
     // An existing file that cannot be opened is no "nothing to read".
     std::filesystem::create_directory(Path("folder.kzo"));
     EXPECT_EQ(archive.LoadArchive(Path("folder.kzo").c_str()), 0);
+}
+
+// A load that found no archive used to leave the last error empty: a misspelt name, a text
+// file or a folder looked like a load. Each says what was found; the results stay.
+TEST_F(ArchiveFile, LoadTellsWhatItFound) {
+    struct Case {
+        const char* name;
+        std::string path;
+        int result;
+        std::string error;  // after the path
+    };
+    std::filesystem::create_directory(Path("folder.kzo"));
+    const std::string header = kMagic + Int(35) + Int(0) + Int(0) + Int(1);
+    const Case cases[] = {
+        {"missing", Path("none.kzo"), 1, ": no such file: a new archive"},
+        {"text", Write("notes.txt", "not an archive\n"), 7, ": not an archive file"},
+        {"folder", Path("folder.kzo"), 0, ": a folder, not an archive file"},
+        {"newer", Write("newer.kzo", ArchiveBytes(36, {}, {})), 0,
+         ": written by a newer version of the library (format 36)"},
+        {"damaged header", Write("cut.kzo", header), 0, ": a damaged archive file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        EXPECT_EQ(archive.LoadArchive(c.path.c_str()), c.result);
+        EXPECT_EQ(std::string(archive.GetLastError().c_str()), c.path + c.error);
+    }
+
+    // A load from an open file names it so.
+    clsArchivio archive;
+    std::FILE* file = std::fopen(Path("notes.txt").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    clsArchivio::clsLoadArchive options;
+    options.file = file;
+    EXPECT_EQ(archive.LoadArchive(clsString(), options), 7);
+    std::fclose(file);
+    EXPECT_EQ(std::string(archive.GetLastError().c_str()), "the open file: not an archive file");
 }
 
 TEST_F(ArchiveFile, HeaderRulesOfOldAndDamagedFiles) {

@@ -3,10 +3,12 @@
 // sorted through making, renaming and removing many tables, so the listing is the sorted one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/fields/CellLetters.h"
 
 using dorvbase::clsString;
 using tavrile::clsArchivio;
@@ -237,4 +239,97 @@ TEST(clsArchivioTables, RemovedTablesEmptyTheirOwnHandles) {
         EXPECT_NE(archive.GetRowSet(name.c_str()), nullptr) << name;
         EXPECT_GE(handleOf(name), 0) << name;
     }
+}
+
+// A letter that is no column type used to make a text column without a word, so that
+// "Price(M)" compared its numbers as texts. Every call that defines columns refuses it, names
+// the letter and lists the letters there are; nothing is made or changed.
+TEST(clsArchivioTables, EveryCallThatDefinesColumnsRefusesALetterThatIsNoType) {
+    const std::string letters = " (the letters: = B C D F H I L S T U b c d f h i l s t u)";
+    struct Case {
+        const char* name;
+        std::function<bool(clsArchivio&)> call;  // true when it was refused
+        std::string error;
+    };
+    const auto goods = [](const char* fields) {
+        return tavrile::clsTableInfo("Goods", fields, "", "", "");
+    };
+    const Case cases[] = {
+        {"a new table, inline letters",
+         [&](clsArchivio& a) {
+             return a.CreateFromTableInfo(goods("Id(L),Name(T),Price(M)"), nullptr) == 0 &&
+                    !a.GetRowSet("Goods");
+         },
+         "Goods: Price: no column type letter 'M'" + letters},
+        {"a new table, letters apart",
+         [&](clsArchivio& a) {
+             const char* texts[] = {"Goods", "Id,Price", "Lm", "", "", "", "+"};
+             a.CreateTables(texts, 7);
+             return !a.GetRowSet("Goods");
+         },
+         "Goods: Price: no column type letter 'm'" + letters},
+        {"a linked table",
+         [&](clsArchivio& a) {
+             tavrile::clsTableInfo info = goods("Id(L),Price(P)");
+             info.odbcDatabase = "shop";
+             return a.CreateFromTableInfo(info, nullptr) == 0 && !a.GetRowSet("Goods");
+         },
+         "Goods: Price: no column type letter 'P'" + letters},
+        {"a column added by name",
+         [&](clsArchivio& a) {
+             return a.AddField("Goods", "Price", 'M', clsString(), false) == -1 &&
+                    a.GetRowSet("Goods")->GetFieldsCount() == 2;
+         },
+         "Goods: Price: no column type letter 'M'" + letters},
+        {"a column added by handle",
+         [&](clsArchivio& a) {
+             const int handle = a.SqlQuery("select * from Goods", clsString(), false);
+             const bool refused = a.SqlAddField(handle, "Price", '\t', clsString(), false) == -1;
+             a.SqlClose(handle);
+             return refused && a.GetRowSet("Goods")->GetFieldsCount() == 2;
+         },
+         "Price: no column type letter of code 9" + letters},  // a result has no name
+        {"a retype",
+         [&](clsArchivio& a) {
+             tavrile::clsTableInfo info;
+             a.GetTableInfo("Goods", info);
+             info.fieldTypes = "LX";
+             return a.SetTableInfo(info) == 0 &&
+                    a.GetRowSet("Goods")->GetFieldTypes() == clsString("LT");
+         },
+         "Goods: Name: no column type letter 'X'" + letters},
+        {"a definition by handle",
+         [&](clsArchivio& a) {
+             const int handle = a.SqlQuery("select * from Goods", clsString(), false);
+             tavrile::clsTableInfo info;
+             a.GetTableInfo("Goods", info);
+             info.fieldTypes = "?T";
+             const bool refused = a.SqlSetSourceTableInfo(handle, info) == 0;
+             a.SqlClose(handle);
+             return refused && a.GetRowSet("Goods")->GetFieldTypes() == clsString("LT");
+         },
+         "Goods: Id: no column type letter '?'" + letters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsArchivio archive;
+        const bool made = std::string(c.name).find("new") != std::string::npos ||
+                          std::string(c.name).find("linked") != std::string::npos;
+        if (!made) {
+            ASSERT_EQ(archive.CreateFromTableInfo(goods("Id(L),Name(T)"), nullptr), 1);
+        }
+        EXPECT_TRUE(c.call(archive));
+        EXPECT_EQ(std::string(archive.GetLastError().c_str()), c.error);
+    }
+
+    // A free-standing definition refuses the column too; the letters that are types pass.
+    tavrile::clsTableInfo info = goods("Id(L)");
+    EXPECT_EQ(info.AddField("Price", 'M', false), -1);
+    EXPECT_EQ(info.GetFieldsCount(), 1);
+    for (const char* p = tavrile::kTypeLetters; *p != 0; ++p) {
+        SCOPED_TRACE(*p);
+        const int next = info.GetFieldsCount();
+        EXPECT_EQ(info.AddField(("C" + std::to_string(next)).c_str(), *p, false), next);
+    }
+    EXPECT_EQ(info.LetterFault(), clsString());
 }

@@ -375,8 +375,8 @@ std::string FileBytes(const char* path) {
 }  // namespace
 
 // Whatever the rows hold, each column is written as its letter says, so that the record loads:
-// a letter changed under the rows, a column the rows have no cell for, a letter outside the
-// table (written as the text it makes), a formula column of a row that holds a text cell.
+// a letter changed under the rows, a column the rows have no cell for, a formula column of a
+// row that holds a text cell.
 TEST(clsRowSetRecord, RowsAreWrittenByTheirColumnsLetters) {
     struct Case {
         const char* name;
@@ -389,7 +389,6 @@ TEST(clsRowSetRecord, RowsAreWrittenByTheirColumnsLetters) {
         {"text to money", "Id(+),Qty(C)", "12,0", "LC"},
         {"text to array", "Id(+),Qty(l)", "12,0", "Ll"},
         {"column without cells", "Id(+),Qty(T),More(F)", "12,x", "LTF"},
-        {"letter outside the table", "Id(+),Qty(Z)", "12,x", "LT"},
     };
     for (const Case& c : cases) {
         for (const std::uint64_t code : {std::uint64_t{0}, kCode}) {
