@@ -217,9 +217,10 @@ int clsParser::RisolviNested(const clsString& formula, clsString& out, bool subs
             return NestingTooDeep();
         }
         code = RisolviEx(formula, out, substitute, value);
-        if (code != 0) detail.Swap(expressionState_->errorDetail_);
+        if (code != 0) detail = expressionState_->errorDetail_;
     }
-    // The failure's detail goes down with it, for ErroreNested.
+    // The failure's detail goes down with it, for ErroreNested, and stays where it was told,
+    // for FailureReason.
     if (code != 0) expressionState_->errorDetail_.Swap(detail);
     return code;
 }
@@ -245,6 +246,15 @@ int clsParser::ErrorMessage(clsString& out) const {
     return code;
 }
 
+int clsParser::FailureReason(clsString& out) const {
+    const clsExpressionState* state = expressionStates_.GetItem(failureLevel_);
+    const int code = state ? state->errorCode_ : 0;
+    assert(code >= 0 && code < kErrorCount);
+    out = errori[code];
+    if (state && !state->errorDetail_.IsEmpty()) out += " (" + state->errorDetail_ + ")";
+    return code;
+}
+
 int clsParser::Errore(int code, int position) {
     expressionState_->errorPosition_ = position;
     return Errore(code);
@@ -253,6 +263,7 @@ int clsParser::Errore(int code, int position) {
 int clsParser::Errore(int code) {
     expressionState_->errorCode_ = code;
     expressionState_->errorDetail_.Truncate(0);
+    failureLevel_ = expressionLevel_;
     return code;
 }
 
@@ -267,6 +278,7 @@ int clsParser::NestingTooDeep() {
 int clsParser::ErroreNested(int code, int position) {
     expressionState_->errorPosition_ = position;
     expressionState_->errorCode_ = code;
+    failureLevel_ = expressionLevel_;
     return code;
 }
 

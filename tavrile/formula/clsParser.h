@@ -70,7 +70,7 @@ public:
     int RisolviEx(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
                   clsOperando* value = nullptr);
     // RisolviEx; nested evaluates one level up (error 1, told with kNestingDetail, when the
-    // level cannot rise). A nested failure leaves its detail in the current state.
+    // level cannot rise). A nested failure leaves a copy of its detail in the current state.
     int Risolvi(const dorvbase::clsString& formula, dorvbase::clsString& out, bool substitute,
                 bool nested, clsOperando* value = nullptr);
     // Risolvi's result text, empty on any error.
@@ -124,6 +124,12 @@ public:
     // the error position, then the error's detail, if it has one, in parentheses
     // ("Bad script line: FSCRIPT(s) (script line 2: pritn 1)"). Returns the code.
     int ErrorMessage(dorvbase::clsString& out) const;
+    // Why the evaluation that failed last failed, read at the level where it failed (nested
+    // or not): its error's text and, when it has one, the error's detail in parentheses ("Bad
+    // parameter 1 for Function (FHEX: 1e+20 is outside -2^63 to 2^64)"), for a caller that
+    // names the formula itself (a row operation, a statement's clause). Returns the code; 0
+    // and "Ok" before any failure.
+    int FailureReason(dorvbase::clsString& out) const;
     static constexpr int kBadNumber = 28;  // a token that is no number (dorvbase::clsNumberText)
     static constexpr int kNullResult = 14;  // "Error in Function": a null value left at the end
     static constexpr int kMissingOperand = 16;  // "Missing some parameter or bad )("
@@ -362,6 +368,7 @@ private:
     bool numberStyle_ = false;                                       // FDPIC: comma decimals
     bool parsing_ = false;                                           // Parse is reading
     int expressionLevel_ = -1;                                       // nesting of evaluations
+    int failureLevel_ = -1;  // the level of the last failure recorded (FailureReason)
     clsExpressionState* expressionState_ = nullptr;                  // the state of that level
     dorvbase::clsPCollection<clsExpressionState> expressionStates_;  // one per level, owned
     clsArchivio* archive_;                                           // borrowed, may be null

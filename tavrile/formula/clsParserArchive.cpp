@@ -88,7 +88,8 @@ int clsParser::ArchiveFunction(clsStack& stack, const clsOperatore& op, int n, b
         a[0] = tables.GetText(",", true, false, 0, -1);
     } else if (kind == "tables formula" && n == 2) {
         clsString found;
-        if (!TablesMeeting(a[1].c_str(), found)) return Errore(1, op.position_);
+        if (!TablesMeeting(a[1].c_str(), found))
+            return RefuseArgument(op, 1, "the condition '" + a[1].c_str() + "' cannot be run");
         a[0] = found;
     } else if (kind == "folder") {
         a[0] = "#" + kind + "#";

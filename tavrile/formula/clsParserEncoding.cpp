@@ -3,7 +3,7 @@
 // base-2 digits of an unsigned 64-bit value and its 8 by 8 bit grid, and money texts with
 // two decimals, whose separators the parser's number style (set by FDPIC) chooses. A number
 // those forms cannot hold (an amount beyond 64 bits of hundredths, digits of a number outside
-// -2^63 to 2^64, NaN, the infinities) fails with error 11.
+// -2^63 to 2^64, NaN, the infinities) is refused as the first argument's value (error 11).
 #include <cmath>
 
 #include "dorvbase/text/clsString.h"
@@ -16,8 +16,6 @@ namespace tavrile {
 using dorvbase::clsString;
 
 namespace {
-
-constexpr int kOutOfRange = 11;  // "Bad parameter 1 for Function"
 
 // Whether the digits of x's unsigned view stand for x: a number is one from -2^63 (its
 // two's complement) up to 2^64, not NaN, or an integer literal, whose view is its exact value
@@ -42,7 +40,7 @@ int clsParser::EncodingFunction(clsStack& stack, const clsOperatore& op, int n, 
     clsOperando* a = &stack[op.operandStart_];
     clsString& out = reserve_;
     if ((id == kFHex || id == kFBin || id == kF64) && !HasUnsignedDigits(a[0]))
-        return Errore(kOutOfRange, op.position_);
+        return RefuseArgument(op, 0, a[0].c_str() + " is outside -2^63 to 2^64");
     switch (id) {
         case kFMd5: {
             clsString scratch;
@@ -67,7 +65,8 @@ int clsParser::EncodingFunction(clsStack& stack, const clsOperatore& op, int n, 
             if (n >= 3 && a[2].GetInt() == 1) comma = true;
             if (n >= 3 && a[2].GetInt() == 2) comma = false;
             const double amount = a[0].GetDouble();
-            if (!FitsMoney(amount)) return Errore(kOutOfRange, op.position_);
+            if (!FitsMoney(amount))
+                return RefuseArgument(op, 0, a[0].c_str() + " is beyond 92,233,720,368,547,758.07");
             out = dorvbase::clsCurrency(amount, 2).Format(comma, grouping);
             break;
         }

@@ -40,8 +40,10 @@ bool ReadIntegerLiteral(const char* token, int length, std::uint64_t& value) {
     return ec == std::errc() && last == end;
 }
 
+// A letter, or a byte from 0x80 (a name a table may hold, as É in Étage).
 bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool SameWord(const char* token, int length, const char* word) {
@@ -95,6 +97,29 @@ bool IsBlankArgument(const char* text, int start, int end) {
     for (int k = start; k < end; ++k)
         if (!dorvbase::IsAsciiBlank(text[k])) return false;
     return true;
+}
+
+// The error of a name whose quotes, brackets or braces do not pair ("T.N}", "T.N'", "a[1"):
+// 17 for a quote, 5 for a bracket or brace; 0 when they pair ("a[1]", "x{y}"). A name is read
+// whole or the formula is refused, as a statement's reader refuses the same text.
+int UnpairedInName(const char* token, int length) {
+    char open[64];  // the brackets and braces open, innermost last
+    int depth = 0;
+    for (int k = 0; k < length; ++k) {
+        const char c = token[k];
+        if (c == '\'' || c == '"') {
+            const char* close = static_cast<const char*>(
+                std::memchr(token + k + 1, c, static_cast<std::size_t>(length - k - 1)));
+            if (!close) return 17;
+            k = static_cast<int>(close - token);
+        } else if (c == '[' || c == '{') {
+            if (depth == static_cast<int>(sizeof open)) return 5;
+            open[depth++] = c == '[' ? ']' : '}';
+        } else if (c == ']' || c == '}') {
+            if (depth == 0 || open[--depth] != c) return 5;
+        }
+    }
+    return depth == 0 ? 0 : 5;
 }
 
 // A "-" or "+" without operand is unary when the first non-blank before it, looking back no
@@ -253,7 +278,10 @@ int clsParser::Evaluate(clsExpressionState& state, clsString& out, bool substitu
             continue;
         }
         if (atEnd) {
-            // Everything pending is computed.
+            // Everything pending is computed, once a comma of the outermost level has its
+            // value after it ("1+1," is refused as "FS(1,)" is).
+            if (scan.base == 0)
+                if (const int code = CloseArgument(scan, 0, i)) return code;
             if (const int code = Reduce(scan, kEnd)) return code;
             break;
         }
@@ -323,6 +351,12 @@ int clsParser::PushOperand(Scan& scan, const char* token, int length, bool liter
     if (!slot) return Errore(8, position);  // 511 operands already
     const char first = token[0];
     const bool word = !literal && (first == '$' || first == '_' || IsLetter(first));
+    if (word) {
+        if (const int code = UnpairedInName(token, length)) {
+            stack.Pop();
+            return Errore(code);
+        }
+    }
     if (parsing_ && (literal || word)) {
         slot->SetText("", 0);
         return 0;
@@ -388,15 +422,19 @@ bool clsParser::TakesNextArgument(const Scan& scan) const {
     return read <= 0 || TakesArgument(FunctionCode{function.code_}, &stack[start], read);
 }
 
-// At a "," or ")" (closing): computes what binds more tightly than a comma, then holds what
-// the argument or bracket just closed has left to one value. An argument of a function (after
-// its "(" or a ",") leaves exactly one; none is a missing operand (error 16: "FS(1,,2)",
-// "FS(1,)", "()"), more a missing operator (error 6: "FS(1 2)"); a function's "()" holds no
-// argument. The values counted are those pushed since the "(" or "," of this level; when a
-// unary minus or NEG waits above it, that one fails when it is computed.
+// At a "," or ")" (closing), or the end of the text (0): computes what binds more tightly
+// than a comma, then holds what the argument or bracket just closed has left to one value. An
+// argument of a function (after its "(" or a ",") leaves exactly one; none is a missing operand
+// (error 16: "FS(1,,2)", "FS(1,)", "()"), more a missing operator (error 6: "FS(1 2)"); a
+// function's "()" holds no argument. So does a value of the outermost level before or after
+// its comma (",1", "1,"). The values counted are those pushed since the "(" or "," of this level;
+// when a unary minus or NEG waits above it, that one fails when it is computed.
 int clsParser::CloseArgument(Scan& scan, char closing, int position) {
     if (const int code = Reduce(scan, scan.base + kComma + 1)) return code;
-    if (scan.pending == 0) return 0;
+    // A comma of the outermost level closes the value before it: ",1" lacks one.
+    if (scan.pending == 0)
+        return closing == ',' && scan.state.stack_.Count() == 0 ? Errore(kMissingOperand, position)
+                                                                : 0;
     const clsOperatore* operators = scan.state.operators_;
     const clsOperatore& opener = operators[scan.pending - 1];
     const bool comma = opener.code_ == ',' && opener.precedence_ == scan.base + kComma;

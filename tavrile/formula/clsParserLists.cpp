@@ -15,6 +15,7 @@
 #include "dorvbase/text/clsString.h"
 #include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
+#include "tavrile/formula/errori.h"
 
 namespace tavrile {
 
@@ -326,7 +327,7 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
             if (const int code = separatorOf(1, separator)) return code;
             if (const int code = n == 3 ? separatorOf(2, merge) : 0) return code;
             if (!NoRepeats(View(a[0].TextOf(scratch1)), separator, merge, out))
-                return Errore(11, op.position_);  // a count beyond 64 bits
+                return RefuseArgument(op, 0, "a count or a sum beyond 64 bits");
             break;
         }
         case kFMix: {
@@ -352,8 +353,13 @@ int clsParser::ListFunction(clsStack& stack, const clsOperatore& op, int n, bool
                 const std::string_view item = reader.Next();
                 expression = formula;
                 expression.ReplaceThis(any, clsString(item.data(), static_cast<int>(item.size())));
-                if (const int code = Risolvi(expression, value, substitute, true))
-                    return ErroreNested(code, op.position_);
+                // A formula that cannot be read is the value refused; any other error of an
+                // item's formula is the call's.
+                const int code = Risolvi(expression, value, substitute, true);
+                if (CannotBeRead(code))
+                    return RefuseArgument(
+                        op, 2, "the formula '" + formula + "' cannot be read: " + errori[code]);
+                if (code != 0) return ErroreNested(code, op.position_);
                 if (!first) result += between;
                 result += value;
             }

@@ -20,7 +20,6 @@ constexpr double kPowers[] = {1.0,         10.0,         100.0,        1000.0,
                               10000.0,     100000.0,     1000000.0,    10000000.0,
                               100000000.0, 1000000000.0, 10000000000.0};
 
-constexpr int kNoWholeNumber = 11;  // "Bad parameter 1 for Function"
 constexpr int kOutsideDomain = 19;  // "Value<0 in sqrt", the domain error of FSQR
 
 // To the nearest integer, halves away from zero: the truncation of x + fmod(x, 1). Whole
@@ -110,7 +109,7 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
             else if (mode == -1)
                 value = std::floor(x);
             else
-                return Errore(12, op.position_);
+                return RefuseArgument(op, 1, "no mode " + a[1].c_str() + " (0, 1 or -1)");
             break;
         }
         case kFMod: {
@@ -139,14 +138,16 @@ int clsParser::NumericFunction(clsStack& stack, const clsOperatore& op, int n, b
         }
         default: {  // ROUND, ROUNDUP, ROUNDDOWN
             const int digits = a[1].GetInt();
-            if (digits < 0 || digits > 10) return Errore(12, op.position_);
+            if (digits < 0 || digits > 10)
+                return RefuseArgument(op, 1, a[1].c_str() + " digits, not 0 to 10");
             value = RoundDigits(id, x, digits);
             break;
         }
     }
     // 2. A result the function has no value for.
     if (whole) {
-        if (!std::isfinite(value)) return Errore(kNoWholeNumber, op.position_);
+        if (!std::isfinite(value))
+            return RefuseArgument(op, 0, "no whole number of " + a[0].c_str());
         value += 0.0;  // -0 (from -0.3) is the whole number 0
     } else if (std::isnan(value) && !AnyNaN(a, n)) {
         return Errore(kOutsideDomain, op.position_);

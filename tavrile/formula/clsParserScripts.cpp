@@ -87,7 +87,10 @@ std::int64_t ScriptLineLimit(const clsString& option) {
 bool clsParser::IsVariableName(const clsString& name) {
     const char* text = name.c_str();
     const int length = name.Length();
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
     if (length == 0 || !(text[0] == '$' || text[0] == '_' || letter(text[0]))) return false;
     for (int k = 0; k < length; ++k)
         if (IsOperatorChar(text[k]) || text[k] == ':') return false;

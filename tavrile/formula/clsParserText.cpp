@@ -100,7 +100,8 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
         case kFTrimL:
         case kFTrimR: {
             const clsString& c = text(1, scratch2);
-            if (c.Length() != 1 || c[0] == 0) return Errore(12, op.position_);
+            if (c.Length() != 1 || c[0] == 0)
+                return RefuseArgument(op, 1, "'" + c + "' is not one character");
             out = text(0, scratch1);
             if (id == kFTrim)
                 out.Trim(c[0], true, false);
@@ -112,7 +113,8 @@ int clsParser::TextFunction(clsStack& stack, const clsOperatore& op, int n, bool
         }
         case kFFill: {
             const int width = a[1].GetInt();
-            if (width < -kMaxFillWidth || width > kMaxFillWidth) return Errore(12, op.position_);
+            if (width < -kMaxFillWidth || width > kMaxFillWidth)
+                return RefuseArgument(op, 1, "the width " + a[1].c_str() + " is beyond 2^30");
             const char fill = text(2, scratch2).GetFirst();
             out = text(0, scratch1);
             if (width > 0)

@@ -48,4 +48,13 @@ constexpr bool CannotBeRead(int code) {
            code == 25 || code == 28;
 }
 
+// Whether code, the error of an evaluation on one row of a statement or a row operation,
+// fails that row alone (its comparison is false, its count 0): a value's own error (a
+// division by zero, a null passed on, 14) or a name that is no variable (4; FE's, 9). Every
+// other error fails the whole statement before it changes anything: the formula cannot be
+// read, or a function refuses the row's values (11 to 13, 1, a domain's 19, ...).
+constexpr bool FailsTheRowOnly(int code) {
+    return code == 4 || code == 9 || code == 14;
+}
+
 }  // namespace tavrile

@@ -451,12 +451,12 @@ public:
              const dorvbase::clsString& leftFields, const dorvbase::clsString& rightFields,
              const dorvbase::clsString& table);
     int ExecuteUpdate(const dorvbase::clsString& statement);
-    // The update from clauses split at "update ", "set ", "order by ", "where ". A row's
-    // cells are written once all its assignments gave their values. An assignment whose
-    // expression fails leaves its row unwritten and ends the statement with -1; rows updated
-    // before stay updated. One that cannot be read (errori.h, CannotBeRead), or an item that is
-    // no assignment Name=value, fails the update before any row is read, so nothing is
-    // written, and the archive tells it (GetLastError).
+    // The update from clauses split at "update ", "set ", "order by ", "where ". The
+    // values of every row are computed before any cell is written, so an update writes every
+    // row or none: an assignment whose expression fails on any row (a value its function
+    // refuses, a division by zero) ends the statement with -1 and nothing written. One that
+    // cannot be read (errori.h, CannotBeRead), or an item that is no assignment Name=value,
+    // fails the update before any row is read. The archive tells each (GetLastError).
     int Update(const dorvbase::clsStrings& clauses);
     int ExecuteDelete(const dorvbase::clsString& statement);  // a join text gives -1
     int ExecuteInsertInto(const dorvbase::clsString& statement);
@@ -508,21 +508,23 @@ public:
 
     // Formula-driven operations over all rows (clsRowSetOperations.cpp). Each row is published
     // under the table name (AddVariables) in the current user's scope, and the formula is
-    // evaluated there; a formula that fails on a row's values counts as 0 for that row. A
-    // formula that cannot be read (errori.h, CannotBeRead) fails the operation before any row
-    // is read, whatever the rows, and the archive tells the formula and the parser's error
-    // (GetLastError).
+    // evaluated there. A formula that cannot be read (errori.h, CannotBeRead) fails the
+    // operation before any row is read, whatever the rows; one that fails on a row (a value
+    // its function refuses) fails it there, nothing changed, but for a row's own error (a
+    // division by zero, a name that is no variable: FailsTheRowOnly), which counts as 0 for
+    // that row. The archive tells the formula and the parser's message (GetLastError).
     // The rows (deleted and temporary ones too) whose formula gives a leading integer other
-    // than 0; with stopAtFirst 1 at the first such row; -1 for a formula that cannot be read.
+    // than 0; with stopAtFirst 1 at the first such row; -1 for a formula that fails.
     int CountRows(const dorvbase::clsString& formula, bool stopAtFirst);
     // Destroys the rows whose formula gives "" or 0 (a view destroys its proxies only), then
-    // closes up the slots; the rows left, -1 for a formula that cannot be read. The cursor
-    // value stays.
+    // closes up the slots; the rows left, -1 for a formula that fails, no row destroyed. The
+    // cursor value stays.
     int FilterRows(const dorvbase::clsString& formula);
     // Each visited row (every slot with allRows, else the listed rows in order) receives the
     // formula's value in field, or with numbering its position in the visit order (0, 1, ...);
-    // with flag the empty text. Through a view the value lands in the table's row. 1; 0 for a
-    // formula that cannot be read.
+    // with flag the empty text. Through a view the value lands in the table's row. Every
+    // value is computed before any is written: 1, or 0 with no cell written for a formula that
+    // fails on any row, whatever its error (a division by zero too).
     int UpdateField(const dorvbase::clsString& field, const dorvbase::clsString& formula,
                     bool allRows, bool flag, bool numbering, const dorvbase::clsCInts& rows);
     // Sorts by keys and valueField, then marks deleted every row equal in the key columns
@@ -617,10 +619,26 @@ public:
     void SetAllFieldValues(const dorvbase::clsCStrings& values);
 
 protected:
-    // Tells why as the archive's last error and returns -1: each failure of a statement tells.
+    // Tells why as the archive's last error and returns -1: each failure of a statement tells,
+    // after the statement as its caller gave it while one runs (StatementText): "select * from
+    // T where Nope = 1: no field Nope".
     int Refuse(const dorvbase::clsString& why) const;
     // What the exception being handled says; called inside a catch.
     static dorvbase::clsString CaughtText();
+    // While it lives, the statement text that Refuse tells failures after: the one given, or
+    // the one already open (a delete's or an update's select, a join's where, keep the
+    // statement as written).
+    class StatementText {
+    public:
+        StatementText(clsRowSet& rowSet, const dorvbase::clsString& text);
+        ~StatementText();
+        StatementText(const StatementText&) = delete;
+        StatementText& operator=(const StatementText&) = delete;
+
+    private:
+        clsRowSet& rowSet_;
+        bool opened_;  // this one set the text, and empties it
+    };
     // The row at a slot (kCurrentRow resolved), or null.
     clsRow* Row(int row) const;
     // Makes source the row set this view shows (null: none), registered with it.
@@ -774,6 +792,7 @@ private:
     bool joined_ = false;                          // a join result (FormulaPrefix)
     clsArchivio* ownerArchive_;                    // owns it as a table; null for results
     dorvbase::clsString query_;                    // the statement that made it
+    dorvbase::clsString statement_;                // the statement running (StatementText)
     dorvbase::clsString queryWhere_;               // that statement's where clause
     unsigned int idObj_;                           // unique within the archive
     std::uint64_t changes_ = 0;                    // see GetChanges
@@ -796,12 +815,13 @@ private:
     // column of this row set as row's data row (GetKey) numbers it: the base column for a
     // proxy, whose structural operations take columns untranslated.
     int DataColumn(const clsRow* row, int column) const;
-    // Whether code, the parser's code of an evaluation on one row, says that its formula
-    // cannot be read (errori.h, CannotBeRead); if so the archive tells what + ": " and the
-    // parser's error.
-    bool Unreadable(const dorvbase::clsString& what, int code) const;
+    // Whether code, the parser's code of an evaluation on one row, fails the operation that
+    // evaluates it: any error with every (an update writes every row or none), else every one
+    // but a row's own (errori.h, FailsTheRowOnly); if so Refuse tells what + ": " and the
+    // parser's reason (clsParser::FailureReason: its function's own too).
+    bool RowFails(const dorvbase::clsString& what, int code, bool every) const;
     // Whether the archive's current user cannot read formula (clsParser::Parse, which neither
-    // computes nor reads a row); if so the archive tells what + ": " and the parser's error.
+    // computes nor reads a row); if so Refuse tells what + ": " and the parser's reason.
     // False without a user.
     bool Unread(const dorvbase::clsString& what, const dorvbase::clsString& formula) const;
     // A text written into column as a text, when the column holds dates and the text is

@@ -935,6 +935,7 @@ int clsRowSet::SelectWithJoins(const clsString& table, const clsString& joinText
     // a column of the tables joined before (left) or of its joined table (right), the select
     // list, the where and the order by read against them.
     clsRowSet shape(archive_, nullptr);
+    const StatementText shapeTells(shape, statement_);
     std::vector<int> ends;  // per table, the end of its columns
     clsString names;
     for (std::size_t t = 0; t < tables.size(); ++t) {

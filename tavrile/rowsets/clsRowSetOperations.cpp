@@ -15,6 +15,7 @@
 #include "tavrile/archive/clsArchivio.h"
 #include "tavrile/fields/CellLetters.h"
 #include "tavrile/fields/clsRowLetters.h"
+#include "tavrile/formula/clsOperando.h"
 #include "tavrile/formula/clsVariableLevel.h"
 #include "tavrile/formula/errori.h"
 #include "tavrile/rowsets/clsRowLoopFormula.h"
@@ -42,15 +43,29 @@ int RowPasses(clsRowLoopFormula& loop, int slot, clsString& value, bool& passes)
 
 }  // namespace
 
-bool clsRowSet::Unreadable(const clsString& what, int code) const {
-    if (!CannotBeRead(code)) return false;
-    archive_->TellError(what + ": " + errori[code]);
-    return true;
+int clsRowSet::Refuse(const clsString& why) const {
+    archive_->TellError(statement_.IsEmpty() ? why : statement_ + ": " + why);
+    return -1;
 }
 
-int clsRowSet::Refuse(const clsString& why) const {
-    archive_->TellError(why);
-    return -1;
+clsRowSet::StatementText::StatementText(clsRowSet& rowSet, const clsString& text)
+    : rowSet_(rowSet), opened_(rowSet.statement_.IsEmpty()) {
+    if (opened_) rowSet_.statement_ = text;
+}
+
+clsRowSet::StatementText::~StatementText() {
+    if (opened_) rowSet_.statement_ = clsString();
+}
+
+bool clsRowSet::RowFails(const clsString& what, int code, bool every) const {
+    if (code == 0 || (!every && FailsTheRowOnly(code))) return false;
+    // The parser's reason for the failure just met, when it is this one's.
+    clsString message;
+    const clsUser* user = archive_->GetCurrentUser();
+    if (!user || user->FailureReason(message) != code)
+        message = code > 0 && code < kErrorCount ? errori[code] : "its computation failed";
+    Refuse(what + ": " + message);
+    return true;
 }
 
 void clsRowSet::TellNoDate(const clsString& subject, int column, const clsString& text) const {
@@ -64,9 +79,7 @@ void clsRowSet::TellNoDate(const clsString& subject, int column, const clsString
 bool clsRowSet::Unread(const clsString& what, const clsString& formula) const {
     clsUser* user = archive_->GetCurrentUser();
     const int code = user ? user->Parse(formula) : 0;
-    if (code == 0) return false;
-    archive_->TellError(what + ": " + errori[code]);
-    return true;
+    return RowFails(what, code, true);
 }
 
 int clsRowSet::DataColumn(const clsRow* row, int column) const {
@@ -84,7 +97,8 @@ int clsRowSet::CountRows(const clsString& formula, bool stopAtFirst) {
     for (int slot = 0; slot < rows_.Count(); ++slot) {
         if (!rows_[slot]) continue;
         bool passes = false;
-        if (Unreadable(formula, RowPasses(loop, slot, value, passes))) return -1;
+        const int code = RowPasses(loop, slot, value, passes);
+        if (code != 0 && RowFails(formula, code, false)) return -1;
         if (!passes) continue;
         ++count;
         if (stopAtFirst) break;
@@ -104,7 +118,8 @@ int clsRowSet::FilterRows(const clsString& formula) {
         for (int slot = 0; slot < rows_.Count(); ++slot) {
             if (!rows_[slot]) continue;
             bool passes = false;
-            if (loop && Unreadable(formula, RowPasses(*loop, slot, value, passes))) return -1;
+            const int code = loop ? RowPasses(*loop, slot, value, passes) : 0;
+            if (code != 0 && RowFails(formula, code, false)) return -1;
             if (!passes) doomed.push_back(slot);
         }
     }
@@ -119,46 +134,60 @@ int clsRowSet::UpdateField(const clsString& field, const clsString& formula, boo
     // The column and the rows to visit: all, or those listed.
     const int column = tableInfo_.GetFieldColumn(field);
     const int visits = allRows ? rows_.Count() : rows.Count();
-    // A formula to evaluate goes through the row loop, which writes what AddUpdateField
-    // would: the value, as the cell's letter takes it, into element 0 of the data row's cell.
+    const auto visited = [&](int j) {
+        const int* entry = allRows ? &j : rows.GetItem(j);
+        return entry ? *entry : 0;
+    };
     clsUser* user = archive_->GetCurrentUser();
     const clsRowVariablesGuard published(*this, tableInfo_.name, formula);
-    std::optional<clsRowLoopFormula> loop;
-    if (!numbering && !flag && !formula.IsEmpty() && user) {
-        if (Unread(formula, formula)) return 0;
-        loop.emplace(*this, *user, tableInfo_.name, formula, false);
+    // Numbering and flags go through AddUpdateField, which computes nothing that can fail.
+    if (numbering || flag || formula.IsEmpty() || !user) {
+        clsString number;
+        for (int j = 0; j < visits; ++j) {
+            const int k = visited(j);
+            clsRow* row = Row(k);
+            if (!row) continue;
+            AddVariables(tableInfo_.name, k);
+            if (numbering) number = clsString(j, 0);
+            row->AddUpdateField(archive_, this, field, ' ', numbering ? number : formula, false,
+                                flag, DataColumn(row, column));
+        }
+        return 1;
     }
-    clsString number;
+    // A formula: read before any row, then computed by the row loop for every row with a cell
+    // to fill, and only then written, as AddUpdateField would write it (the value, as the
+    // cell's letter takes it, into element 0 of the data row's cell): a failure on any row
+    // writes nothing.
+    if (Unread(formula, formula)) return 0;
+    clsRowLoopFormula loop(*this, *user, tableInfo_.name, formula, false);
+    // A formula runs no statement over the rows it computes, so the data rows stay.
+    struct Write {
+        clsRow* data = nullptr;  // the data row, which a view's row shows
+        int column = 0;          // of the data row
+        clsOperando value;
+    };
+    std::vector<Write> writes;
+    writes.reserve(static_cast<std::size_t>(visits));
     clsString text;
-    clsOperando value;
-    clsRowLetters letters;  // of the data rows, worked out once per table they lie in
     for (int j = 0; j < visits; ++j) {
-        int k = j;
-        if (!allRows) {
-            const int* entry = rows.GetItem(j);
-            k = entry ? *entry : 0;
+        const int k = visited(j);
+        const clsRow* row = Row(k);
+        auto* data = row ? const_cast<clsRow*>(row->GetKey()) : nullptr;
+        const int dataColumn = data ? DataColumn(row, column) : -1;
+        if (!data || !data->GetFieldByColumn(dataColumn)) continue;
+        Write& write = writes.emplace_back();
+        write.data = data;
+        write.column = dataColumn;
+        if (const int code = loop.Evaluate(k, text, &write.value); code != 0) {
+            RowFails(formula, code, true);
+            return 0;
         }
-        clsRow* row = Row(k);
-        if (!row) continue;
-        // A formula is evaluated by the row loop; numbering and flags go through AddUpdateField.
-        if (loop) {
-            // Without a cell to fill, AddUpdateField evaluates nothing.
-            auto* data = const_cast<clsRow*>(row->GetKey());
-            const int dataColumn = DataColumn(row, column);
-            if (!data || !data->GetFieldByColumn(dataColumn)) continue;
-            // A formula whose function refuses the values of its arguments on this row fails
-            // the update here (what cannot be read whatever the values was refused before).
-            const int code = loop->Evaluate(k, text, &value);
-            if (Unreadable(formula, code)) return 0;
-            if (code != 0) value.SetText("", 0);  // a failing row writes the empty text
-            const char* of = letters.Of(*data, dataColumn + 1);
-            data->SetFormulaValueByColumn(dataColumn, of ? of[dataColumn] : 0, value, 0);
-            continue;
-        }
-        AddVariables(tableInfo_.name, k);
-        if (numbering) number = clsString(j, 0);
-        row->AddUpdateField(archive_, this, field, ' ', numbering ? number : formula, false, flag,
-                            DataColumn(row, column));
+    }
+    clsRowLetters letters;  // of the data rows, worked out once per table they lie in
+    for (const Write& write : writes) {
+        const char* of = letters.Of(*write.data, write.column + 1);
+        write.data->SetFormulaValueByColumn(write.column, of ? of[write.column] : 0, write.value,
+                                            0);
     }
     return 1;
 }

@@ -71,13 +71,14 @@ public:
     // The formula constants met by Compile (braced formulas and constants after a formula
     // column), also when it failed after them.
     const std::vector<const clsTFormulaField<clsString>*>& Formulas() const { return formulas_; }
-    // The first braced formula whose last computation found that it cannot be read (a syntax
-    // error of the formula language, whatever the row), or null.
-    const clsTFormulaField<clsString>* Unreadable() const;
     // Why Compile failed ("no field X", ...).
     const clsString& Failure() const { return failure_; }
-    // The clause for one row; allocates nothing.
-    bool Test(const clsRow& row) const;
+    // The clause for one row; allocates nothing. With Formulas (a clause that HasFormula), a
+    // formula whose computation on the row fails the statement (all errors but a row's own,
+    // FailsTheRowOnly) ends the test at once: Failed then names it.
+    template <bool Formulas>
+    bool Test(const clsRow& row);
+    const clsTFormulaField<clsString>* Failed() const { return failed_; }
 
 private:
     // What the next token may be: the first operand of a comparison (or "!" or "("), an
@@ -93,8 +94,21 @@ private:
     bool CloseGroup();
     // failure_ = what + token; false.
     bool Fail(const char* what, const clsString& token);
-    bool Comparison(const clsRow& row, std::size_t j) const {
-        return row.TestFields(operands_[2 * j], operands_[2 * j + 1], words_[j], constants_);
+    // Comparison j for row; with Formulas, failed_ set when one of its formulas fails the
+    // statement.
+    template <bool Formulas>
+    bool Comparison(const clsRow& row, std::size_t j) {
+        const bool holds =
+            row.TestFields(operands_[2 * j], operands_[2 * j + 1], words_[j], constants_);
+        if constexpr (Formulas) {
+            const auto [left, right] = formulasIn_[j];
+            if (left || right) failed_ = Fails(left) ? left : Fails(right) ? right : nullptr;
+        }
+        return holds;
+    }
+    // Whether formula (null: none) has just failed the statement.
+    static bool Fails(const clsTFormulaField<clsString>* formula) {
+        return formula && formula->GetError() != 0 && !FailsTheRowOnly(formula->GetError());
     }
 
     std::vector<int> operands_;    // two per comparison
@@ -107,18 +121,17 @@ private:
     bool hasFormula_ = false;
     std::vector<std::size_t> groups_;  // per open bracket: the comparison it opened at
     std::vector<const clsTFormulaField<clsString>*> formulas_;  // the braced formulas
-    clsString failure_;                                         // see Failure
+    std::vector<const clsTFormulaField<clsString>*> formulaOf_;  // per constant, or null
+    // Per comparison, the formulas of its two operands (null for other operands).
+    std::vector<std::pair<const clsTFormulaField<clsString>*, const clsTFormulaField<clsString>*>>
+        formulasIn_;
+    const clsTFormulaField<clsString>* failed_ = nullptr;  // see Failed
+    clsString failure_;                                    // see Failure
 };
 
 // The bits of a word that compare: a word holds at least one.
 constexpr int kComparing = clsRow::kEqual | clsRow::kLess | clsRow::kGreater | clsRow::kAsText |
                            clsRow::kPattern | clsRow::kAlwaysTrue;
-
-const clsTFormulaField<clsString>* CompiledWhere::Unreadable() const {
-    for (const clsTFormulaField<clsString>* formula : formulas_)
-        if (CannotBeRead(formula->GetError())) return formula;
-    return nullptr;
-}
 
 bool CompiledWhere::Fail(const char* what, const clsString& token) {
     failure_ = what + token;
@@ -201,6 +214,12 @@ bool CompiledWhere::Compile(const clsString& where, const clsRowSet& table, clsR
         failure_ = "a bracket that is not closed";
         return false;
     }
+    // The formulas each comparison computes.
+    const auto formulaOf = [&](int operand) {
+        return operand < 0 ? formulaOf_[static_cast<std::size_t>(~operand)] : nullptr;
+    };
+    for (std::size_t j = 0; j < words_.size(); ++j)
+        formulasIn_.push_back({formulaOf(operands_[2 * j]), formulaOf(operands_[2 * j + 1])});
     return true;
 }
 
@@ -268,26 +287,33 @@ bool CompiledWhere::AddOperand(const clsCStrings& tokens, int& i, const clsStrin
         return false;
     }
     // The scratch row is in no slot: its formula reads the row under test at once.
-    if (auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell)) {
+    auto* formula = dynamic_cast<clsTFormulaField<clsString>*>(cell);
+    if (formula) {
         formula->SetOutsideSlots();
         formulas_.push_back(formula);
     }
+    formulaOf_.push_back(formula);
     cell->SetValueFromText(text, 0);
     operands_.push_back(-constants_.Count());
     return true;
 }
 
-bool CompiledWhere::Test(const clsRow& row) const {
-    bool result = Comparison(row, 0);
+template <bool Formulas>
+bool CompiledWhere::Test(const clsRow& row) {
+    bool result = Comparison<Formulas>(row, 0);
     for (std::size_t j = 1; j < words_.size(); ++j) {
+        if constexpr (Formulas)
+            if (failed_) return false;
         switch (connectors_[j - 1]) {
             case kAnd:
-                if (result) result = Comparison(row, j);
+                if (result) result = Comparison<Formulas>(row, j);
                 break;
             case kOr:
-                if (!result) result = Comparison(row, j);
+                if (!result) result = Comparison<Formulas>(row, j);
                 break;
-            default: result = result != Comparison(row, j); break;
+            default:
+                result = result != Comparison<Formulas>(row, j);
+                break;
         }
     }
     return result;
@@ -344,15 +370,15 @@ clsRowSet* clsRowSet::FindTable(const clsString& name) const {
 }
 
 int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool firstOnly) {
+    const StatementText told(*this, statement);
     try {
         // The text kept as the query; its clauses, read whole.
         query_ = statement.NoDoubleSpaces(false);
         query_.RTrim();
         clsStrings clauses;
         clsString why;
-        if (!SplitClauses(query_, kSelectKeywords, clauses, why))
-            return Refuse(query_ + ": " + why);
-        if (clauses.Search(clsString("from ")) < 0) return Refuse(query_ + ": no from clause");
+        if (!SplitClauses(query_, kSelectKeywords, clauses, why)) return Refuse(why);
+        if (clauses.Search(clsString("from ")) < 0) return Refuse("no from clause");
         // The first table and the join text after it.
         clsString table;
         clsString joinText;
@@ -362,20 +388,19 @@ int clsRowSet::ExecuteSelect(const clsString& statement, bool deleteMode, bool f
         // statement as written.
         if (found && !found->TableInfo().odbcDatabase.IsEmpty()) {
             if (!joinText.IsEmpty() && !found->TableInfo().odbcPassThrough)
-                return Refuse(table + " " + joinText +
-                              ": a table linked to a database takes nothing after its name");
+                return Refuse("a table linked to a database takes nothing after its name");
             joinText = clsString();
         }
         if (joinText.IsEmpty()) return Select(clauses, deleteMode, firstOnly);
         // A delete deletes from one table only.
-        if (deleteMode) return Refuse(statement + ": a delete names one table");
+        if (deleteMode) return Refuse("a delete names one table");
         return SelectWithJoins(table, joinText, clauses, firstOnly);
     } catch (const char* why) {
         // The library's own failures (a row or field that cannot be made, a formula that
         // would overwrite itself or cannot be read) are thrown as messages and leave no row;
         // other exceptions are not hidden.
         Clear();
-        if (why != kTold) archive_->TellError(query_ + ": " + why);
+        if (why != kTold) Refuse(why);
         return -1;
     }
 }
@@ -389,8 +414,7 @@ int clsRowSet::Select(const clsStrings& clauses, bool deleteMode, bool firstOnly
     SplitFirstWord(Clause(clauses, "from "), tableName, rest);
     const clsString order = Clause(clauses, "order by ");
     if (!order.IsEmpty()) firstOnly = false;
-    if (!Clause(clauses, "having ").IsEmpty())
-        return Refuse("having " + Clause(clauses, "having ") + ": a having without a join");
+    if (!Clause(clauses, "having ").IsEmpty()) return Refuse("a having without a join");
     // The table becomes the source.
     clsRowSet* table = FindTable(tableName);
     if (!table) return Refuse(tableName + ": no such table");
@@ -459,7 +483,7 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     // The result's slots are made once; the rows to delete are deleted together at the end.
     const int room = firstOnly ? 1 : count;
     if (!inPlace && !deleteMode && !ReserveSlots(rows_.Count() + room)) {
-        Refuse("where " + condition + ": not enough memory");
+        Refuse("not enough memory");
         return false;
     }
     std::vector<int> doomed;
@@ -485,22 +509,23 @@ bool clsRowSet::AddFiltered(const clsString& where, bool deleteMode, bool firstO
     for (const clsTFormulaField<clsString>* formula : clause.Formulas())
         if (Unread("where {" + formula->GetFormula() + "}", formula->GetFormula())) throw kTold;
     if (!compiled) {
-        Refuse("where " + condition + ": " + clause.Failure());
+        Refuse(clause.Failure());
         return false;
     }
     // A formula operand reads the row under test through the parser.
     if (!clause.HasFormula()) user = nullptr;
+    const bool formulas = !clause.Formulas().empty();
     const clsVariableLevel level(user);
     // Each row in slot order.
     for (int slot = 0; slot < count; ++slot) {
         clsRow* row = filtered->rows_.GetItem(slot);
         if (!row || row->GetDeleted() || row->GetTemporary()) continue;
         if (user) user->ImpostaRowSetVariabili(filtered, slot);
-        const bool passes = clause.Test(*row);
-        // A function that refuses its arguments' values is met on the first row that reaches
-        // it.
-        if (const clsTFormulaField<clsString>* formula = clause.Unreadable()) {
-            Unreadable("where {" + formula->GetFormula() + "}", formula->GetError());
+        const bool passes = formulas ? clause.Test<true>(*row) : clause.Test<false>(*row);
+        // A formula that fails on a row (a function that refuses its arguments' values) fails
+        // the statement there, before any row is deleted or any reference kept.
+        if (const clsTFormulaField<clsString>* formula = clause.Failed()) {
+            RowFails("where {" + formula->GetFormula() + "}", formula->GetError(), true);
             throw kTold;
         }
         if (inPlace) {
@@ -545,21 +570,22 @@ clsRowData* clsRowSet::NewResultRow() {
 // ---------------------------------------------------------------- delete and update
 
 int clsRowSet::ExecuteDelete(const clsString& statement) {
+    const StatementText told(*this, statement);
     if (const int sent = TestExternalExecute(statement, 2)) return sent;
     // "delete from T where W" runs as the select of the rows to delete.
     constexpr const char* kDeleteFrom = "delete from";
-    if (!KeywordAt(statement, 0, kDeleteFrom)) return Refuse(statement + ": no delete from");
+    if (!KeywordAt(statement, 0, kDeleteFrom)) return Refuse("no delete from");
     clsString rest = statement.xMid(static_cast<int>(std::strlen(kDeleteFrom)));
     return ExecuteSelect("select * from " + rest.Trim(), true, false);
 }
 
 int clsRowSet::ExecuteUpdate(const clsString& statement) {
+    const StatementText told(*this, statement);
     if (const int sent = TestExternalExecute(statement, 1)) return sent;
     clsStrings clauses;
     clsString why;
-    if (!SplitClauses(statement, kUpdateKeywords, clauses, why))
-        return Refuse(statement + ": " + why);
-    if (clauses.Search(clsString("set ")) < 0) return Refuse(statement + ": no set clause");
+    if (!SplitClauses(statement, kUpdateKeywords, clauses, why)) return Refuse(why);
+    if (clauses.Search(clsString("set ")) < 0) return Refuse("no set clause");
     return Update(clauses);
 }
 
@@ -591,23 +617,22 @@ int clsRowSet::Update(const clsStrings& clauses) {
             name.Trim(' ', true, false);
             expression.Trim(' ', true, false);
             if (!IsVariableName(name) || expression.IsEmpty())
-                return Refuse("set " + expressions + ": " + part + " is no assignment Name=value");
-            const clsString written = "set " + name + "=" + expression;
+                return Refuse(part + " is no assignment Name=value");
             // A qualified name names a field of the table, as the bare name does (T.X is X);
             // only a bare name can be a variable.
             if (name.FindChar('.') >= 0) {
                 const clsString prefix = table + ".";
                 if (!name.Is(prefix, dorvbase::scStartsWith) ||
                     found->GetLocalFieldColumn(name.xMid(prefix.Length())) < 0)
-                    return Refuse(written + ": " + name + " is no field of " + table);
+                    return Refuse(name + " is no field of " + table);
                 name = name.xMid(prefix.Length());
             }
             if (const int glued = GluedToQuotedText(expression); glued >= 0)
-                return Refuse(written + ": a word left over: " + expression.xMid(glued));
+                return Refuse("a word left over: " + expression.xMid(glued));
             if (expression.GetFirst() == '{' && expression.GetLast() == '}' &&
                 ProtectedEnd(expression, 0) == expression.Length())
                 expression = expression.xMid(1, expression.Length() - 2);
-            if (Unread(written, expression)) return -1;
+            if (Unread("set " + name, expression)) return -1;
             assignments.AddString(name, expression, false, false);
         }
         // The rows to update, as a view.
@@ -621,56 +646,64 @@ int clsRowSet::Update(const clsStrings& clauses) {
             columns.push_back(GetLocalFieldColumn(assignments.GetKeyAsString(i)));
         // Row by row: the row's fields as variables, by their names and under the table's
         // (the formula columns that the assignments name with their values), then each
-        // assignment in order, a later one reading an earlier one's name; the row's cells are
-        // written once every assignment gave its value. An assignment that fails on a row
-        // (a value its function refuses, a division by zero) fails the update there, and the
-        // archive tells it. The row's variables go after the last row; a variable that is no
-        // column stays.
+        // assignment in order, a later one reading an earlier one's name. Every row's values
+        // are computed before any cell is written: an assignment that fails on a row (a value
+        // its function refuses, a division by zero) fails the update with no row written, and
+        // the archive tells it. The row's variables go after the last row; a variable that is
+        // no column stays.
         clsRowVariablesGuard published(*this, clsString::sEmpty, expressions);
         published.Add(*this, table, expressions);
-        std::vector<clsOperando> values(columns.size());
+        const std::size_t width = columns.size();
+        std::vector<int> slots;           // the rows updated, in order
+        std::vector<clsOperando> values;  // width per row
+        slots.reserve(static_cast<std::size_t>(rows));
+        values.reserve(static_cast<std::size_t>(rows) * width);
         clsString text;
         for (int slot = currentRow_ < 0 ? 0 : currentRow_; slot < rows_.Count(); ++slot) {
             if (!rows_.GetItem(slot)) continue;
             currentRow_ = slot;
             AddVariables(clsString::sEmpty, kCurrentRow, expressions);
             AddVariables(table, kCurrentRow, expressions);
-            for (int i = 0; i < assignments.Count(); ++i) {
-                clsOperando& value = values[static_cast<std::size_t>(i)];
-                if (const int code =
-                        user->Risolvi(assignments.GetString(i), text, true, true, &value)) {
-                    currentRow_ = kEof;
-                    return Refuse("set " + assignments.GetKeyAsString(i) + "=" +
-                                  assignments.GetString(i) + ": " + errori[code]);
+            slots.push_back(slot);
+            values.resize(values.size() + width);
+            clsOperando* value = values.data() + values.size() - width;
+            for (int i = 0; i < assignments.Count(); ++i, ++value) {
+                const int code = user->Risolvi(assignments.GetString(i), text, true, true, value);
+                if (code != 0 && RowFails("set " + assignments.GetKeyAsString(i), code, true)) {
+                    Clear();
+                    return -1;
                 }
-                user->AggiungiVariabile(assignments.GetKeyAsString(i), value);
+                user->AggiungiVariabile(assignments.GetKeyAsString(i), *value);
             }
-            for (std::size_t i = 0; i < columns.size(); ++i) {
+        }
+        // Then every row's cells, in order; a text that is no date nor number gives a date
+        // column the empty date, told.
+        for (std::size_t r = 0; r < slots.size(); ++r)
+            for (std::size_t i = 0; i < width; ++i) {
                 if (columns[i] < 0) continue;
-                const clsOperando& value = values[i];
-                SetFormulaValueByColumn(columns[i], value, slot, GetArrayIndex(columns[i]));
-                // A text that is no date nor number gives a date column the empty date, told.
+                const clsOperando& value = values[r * width + i];
+                SetFormulaValueByColumn(columns[i], value, slots[r], GetArrayIndex(columns[i]));
                 if (value.GetType() == clsOperando::kText && !value.IsDate())
                     TellNoDate("set " + assignments.GetKeyAsString(static_cast<int>(i)) + "=" +
                                    assignments.GetString(static_cast<int>(i)),
                                columns[i], value.TextOf(text));
             }
-        }
         // After the last row.
         currentRow_ = kEof;
         return rows;
     } catch (...) {
-        return Refuse("update " + Clause(clauses, "update ") + ": " + CaughtText());
+        return Refuse(CaughtText());
     }
 }
 
 // ---------------------------------------------------------------- insert
 
 int clsRowSet::ExecuteInsertInto(const clsString& statement) {
+    const StatementText told(*this, statement);
     if (const int sent = TestExternalExecute(statement, 2)) return sent;
     clsStrings clauses;
     clsString why;
-    if (!SplitInsert(statement, clauses, why)) return Refuse(statement + ": " + why);
+    if (!SplitInsert(statement, clauses, why)) return Refuse(why);
     return InsertInto(clauses);
 }
 
@@ -680,6 +713,8 @@ int clsRowSet::InsertInto(const clsStrings& clauses) {
 }
 
 int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const clsString& values) {
+    const StatementText told(*this,
+                             "insert into " + table + "(" + fields + ")values(" + values + ")");
     try {
         // The table; an unknown one fails.
         const clsRowSet* found = FindTable(table);
@@ -695,14 +730,13 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         if (fieldList.IsEmpty()) fieldList = found->GetFields();
         const clsString subject =
             "insert into " + table + "(" + fieldList + ")values(" + valueList + ")";
-        const clsString told = subject + ": ";
         clsStrings names;
         clsStrings parts;
         SplitOutsideProtected(fieldList, ',', names);
         SplitOutsideProtected(valueList, ',', parts);
-        if (parts.Count() == 0) return Refuse(told + "no values");
+        if (parts.Count() == 0) return Refuse("no values");
         if (parts.Count() > names.Count())
-            return Refuse(told + clsString(parts.Count(), 0) + " values for " +
+            return Refuse(clsString(parts.Count(), 0) + " values for " +
                           clsString(names.Count(), 0) + " fields");
         // Each field once; a formula column computes its value and takes none.
         constexpr int kIdColumn = -2;
@@ -710,25 +744,25 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         for (int i = 0; i < names.Count(); ++i) {
             const clsString name = names.GetString(i);
             const int column = name == "DummyROWID" ? kIdColumn : base->GetLocalFieldColumn(name);
-            if (column == -1) return Refuse(told + "no field " + name);
+            if (column == -1) return Refuse("no field " + name);
             if (std::find(columns.begin(), columns.end(), column) != columns.end())
-                return Refuse(told + name + " named twice");
+                return Refuse(name + " named twice");
             if (i < parts.Count() && column >= 0 && base->GetFieldTypeByColumn(column) == '=')
-                return Refuse(told + name + " is a formula column and takes no value");
+                return Refuse(name + " is a formula column and takes no value");
             columns.push_back(column);
         }
         // A value is NULL, one quoted text or a text without quotes, which a number cell (and
         // the row's id) must read as its number.
         for (int i = 0; i < parts.Count(); ++i) {
             const clsString value = parts.GetString(i);
-            if (value.IsEmpty()) return Refuse(told + "an empty value");
+            if (value.IsEmpty()) return Refuse("an empty value");
             if (IsQuotedText(value) || value == "NULL") continue;
             if (value.FindChar('\'') >= 0 || value.FindChar('"') >= 0)
-                return Refuse(told + "no value: " + value);
+                return Refuse("no value: " + value);
             const int column = columns[static_cast<std::size_t>(i)];
             if ((column == kIdColumn || TakesNumber(base->GetFieldTypeByColumn(column))) &&
                 !IsNumber(value))
-                return Refuse(told + value + " is no number for " + names.GetString(i));
+                return Refuse(value + " is no number for " + names.GetString(i));
         }
         // A new row of the base row set, filled field by field.
         clsRow* row = base->NewLocalDataRow();
@@ -751,7 +785,7 @@ int clsRowSet::AddRecord(const clsString& table, const clsString& fields, const 
         }
         return 1;
     } catch (...) {
-        return Refuse("insert into " + table + ": " + CaughtText());
+        return Refuse(CaughtText());
     }
 }
 

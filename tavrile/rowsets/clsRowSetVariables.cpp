@@ -59,7 +59,8 @@ private:
 };
 
 bool IsNameChar(char c) {
-    return dorvbase::IsAsciiAlnum(c) || c == '_' || c == '.' || c == '$';
+    return dorvbase::IsAsciiAlnum(c) || c == '_' || c == '.' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 // Whether formula names name: a match outside quotes, case ignored, that no name character

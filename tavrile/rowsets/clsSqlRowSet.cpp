@@ -35,6 +35,8 @@ void RestoreBlankAfterConditionKeywords(clsString& text) {
 int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
     // 1. Line breaks and needless blanks outside quotes and braces go, the ends are trimmed.
     if (statement.IsEmpty()) return Refuse("an empty statement");
+    // Every failure is told after the statement as written.
+    const StatementText told(*this, statement);
     clsString text = CleanStatement(statement);
     // 2. "select*from" lost its blanks around the star.
     if (text.Is("select*", dorvbase::scStartsWith)) {
@@ -49,7 +51,7 @@ int clsSqlRowSet::Execute(const clsString& statement, bool&, bool firstOnly) {
         case 's': return ExecuteSelect(text, false, firstOnly);
         case 'u': return ExecuteUpdate(text);
         default:
-            return Refuse(text + ": no select, update, delete or insert");
+            return Refuse("no select, update, delete or insert");
     }
 }
 

@@ -23,8 +23,9 @@ public:
     // blank outside quotes stays only between two letters or digits ("select a, b from T
     // where x = 1" runs as "select a,b from T where x=1"). The first letter chooses: d
     // delete, i insert, s select, u update. The statement's result (see clsRowSet), -1 for
-    // an empty text or another letter. flag is neither read nor written; firstOnly reaches
-    // the select only.
+    // an empty text or another letter. A failure is told (the archive's GetLastError) after
+    // the statement as written. flag is neither read nor written; firstOnly reaches the
+    // select only.
     int Execute(const dorvbase::clsString& statement, bool& flag, bool firstOnly);
 };
 

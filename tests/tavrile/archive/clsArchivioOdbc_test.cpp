@@ -183,7 +183,8 @@ TEST_F(ArchiveOdbc, SelectFetchesFromTheDatabase) {
     EXPECT_EQ(Rows(archive, passed), "1|pen|1.5;");
     EXPECT_EQ(archive.SqlQuery("select * from Items limit 1", "", false), -1);
     EXPECT_EQ(std::string(archive.GetLastError()),
-              "Items limit 1: a table linked to a database takes nothing after its name");
+              "select * from Items limit 1: a table linked to a database takes nothing after "
+              "its name");
 }
 
 // A join and the grouped sums read their table by its key names, with no statement built of

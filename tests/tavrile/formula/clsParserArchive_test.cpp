@@ -61,7 +61,7 @@ TEST_F(ParserArchiveTest, SearchKinds) {
         {"FSEARCH('Folder')", "#Folder#", 0},
         {"FSEARCH('tables formula', 'Rates.X>8')", "Rates", 0},
         {"FSEARCH('tables formula', 'Rates.X>9')", "", 0},
-        {"FSEARCH('tables formula', 'Rates.X<>-1')", "", 1},  // a condition that cannot be read
+        {"FSEARCH('tables formula', 'Rates.X<>-1')", "", 12},  // a condition that cannot be read
         {"FSEARCH('value', 'Code', 'c3', 'A1')", "Users", 0},
         {"FSEARCH('value', 'Code', 'none')", "", 0},
         {"FSEARCH('table')", "", 11},
@@ -81,7 +81,8 @@ TEST_F(ParserArchiveTest, SearchKinds) {
 // A function that refused the value of an argument failed with 8 "Too many or missing
 // parameters", the code of a count, and told nothing more. It now fails with the code of the
 // argument's place (11 to 13, 1 past the third) and the message names the function and what it
-// refused.
+// refused: a formula of FANY that cannot be read (it gave 6, the formula's code) and a condition
+// of FSEARCH that cannot be run (1) too.
 TEST_F(ParserArchiveTest, ARefusedValueHasAValuesCodeAndTellsIt) {
     struct Refusal {
         const char* formula;
@@ -97,6 +98,12 @@ TEST_F(ParserArchiveTest, ARefusedValueHasAValuesCodeAndTellsIt) {
         {"FRCOUNT('a b', '')", 11, "FRCOUNT: 'a b' is no table name"},
         {"FRCOUNT('Rates', 'X>')", 12, "FRCOUNT: the condition 'X>' cannot be run"},
         {"FANY(2, '1,2', 2, ',')", 12, "FANY: the separator '1,2' is not one character"},
+        {"FANY(1, 'a', '1,2', 0)", 13,
+         "FANY: the formula '1,2' cannot be read: Missing operator or too many parameters"},
+        {"FANY('1', ',', '1+', 0)", 13,
+         "FANY: the formula '1+' cannot be read: Missing some parameter or bad )("},
+        {"FSEARCH('tables formula', 'Rates.X<>-1')", 12,
+         "FSEARCH: the condition 'Rates.X<>-1' cannot be run"},
         {"FMIX('a', '', 'b', ',', '=', ',')", 12, "FMIX: the separator '' is not one character"},
         {"FMIX(2, 0, 2, '1,2', 2, ',')", 1, "FMIX: the separator '1,2' is not one character"},
         {"FNOREP('a', ',;')", 12, "FNOREP: the separator ',;' is not one character"},

@@ -4,6 +4,7 @@
 // function agrees with Parse on the counts of arguments it takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tavrile/archive/clsArchivio.h"
+#include "tavrile/formula/FunctionCode.h"
 #include "tavrile/formula/clsParser.h"
 #include "tavrile/formula/errori.h"
 
@@ -110,6 +112,86 @@ TEST(FunctionReference, ParseAndTheEvaluationAgreeOnEveryCount) {
                 }
             }
     }
+}
+
+// The counts of arguments an entry's arguments cell shows: those before its first "[" are
+// needed, each "," inside brackets adds one that may be left out, "..." any number more, and
+// pairs repeated after a pair ("name1, value1 [, name2, value2 ...]") come in pairs; "none"
+// shows none. Backquoted text and remarks in brackets are no arguments, what follows a ": "
+// explains them, and " — " parts alternatives ("as `FSUM`": FSUM's).
+struct Counts {
+    int least;
+    int most;   // kMany for any number
+    bool even;  // pairs only
+};
+constexpr int kMany = 1 << 30;
+
+Counts CountsOf(std::string cell, const std::map<std::string, Counts>& known) {
+    std::smatch as;
+    if (std::regex_match(cell, as, std::regex("as `([A-Z0-9]+)`"))) return known.at(as[1]);
+    cell = std::regex_replace(cell, std::regex("`[^`]*`"), "");
+    cell = std::regex_replace(cell, std::regex(R"( ?\([^)]*\))"), "");
+    cell = cell.substr(0, cell.find(": "));
+    Counts counts{kMany, 0, false};
+    for (std::size_t start = 0;;) {
+        const std::size_t end = cell.find(" — ", start);
+        std::string part = cell.substr(start, end == std::string::npos ? end : end - start);
+        if (part.starts_with("or ")) part = part.substr(3);
+        int least = 0;
+        int optional = 0;
+        int depth = 0;
+        bool item = false;  // a needed argument begun
+        for (const char c : part) {
+            if (c == '[') ++depth;
+            if (c == ']') --depth;
+            if (depth == 0 && c != ',' && c != ' ' && c != ']' && !item) item = true, ++least;
+            if (depth == 0 && c == ',') item = false;
+            if (depth > 0 && c == ',') ++optional;
+        }
+        if (part == "none") least = 0;
+        const bool many = part.find("...") != std::string::npos;
+        const bool pairs = many && optional == 2 && least > 0 && least % 2 == 0;
+        counts = {std::min(counts.least, least),
+                  std::max(counts.most, many ? kMany : least + optional), pairs};
+        if (end == std::string::npos) break;
+        start = end + std::string(" — ").size();
+    }
+    return counts;
+}
+
+// FCURR(1, 0, 1, 2) ran where the reference gave FCURR one to three arguments, and so did every
+// function whose entry showed fewer or more than it takes. Every entry now shows the counts
+// that its function takes and Parse reads (the table functions and the row family, which take
+// any count, aside).
+TEST(FunctionReference, EveryEntryShowsTheCountsItsFunctionTakes) {
+    std::ifstream file(VELMORA_FUNCTION_REFERENCE);
+    const std::regex row(R"(\| `([A-Z0-9]+)` \| ([^|]+) \|.*)");
+    std::map<std::string, Counts> known;
+    clsParser parser(nullptr);
+    const auto& functions = parser.GetFunctions();
+    std::smatch m;
+    int checked = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (!std::regex_match(line, m, row)) continue;
+        const std::string name = m[1];
+        const Counts counts = CountsOf(m[2], known);
+        known[name] = counts;
+        SCOPED_TRACE(name + ": " + std::string(m[2]));
+        int code = 0;
+        for (int i = 0; i < functions.Count(); ++i)
+            if (std::string(functions.GetKeyAsString(i).c_str()) == name)
+                code = functions.GetItem(i)->id_;
+        ASSERT_NE(code, 0);
+        const auto id = tavrile::FunctionCode{code};
+        if (tavrile::IsTableFunction(id) || tavrile::IsRowFunction(id)) continue;
+        for (int n = 0; n <= 8; ++n) {
+            const bool shown =
+                n >= counts.least && n <= counts.most && (!counts.even || n % 2 == 0);
+            EXPECT_EQ(tavrile::ArgumentCountError(id, n) == 0, shown) << n << " arguments";
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 80);
 }
 
 }  // namespace

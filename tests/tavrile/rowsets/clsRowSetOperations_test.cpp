@@ -137,6 +137,60 @@ TEST(clsRowSetOperations, AFormulaThatCannotBeReadFailsTheRowOperations) {
     EXPECT_EQ(std::string(db.archive.GetLastError()), "");
 }
 
+// A quote, bracket or brace inside a name (T.N}>1, T.N'>1, T.N]>1) read as an unknown name and
+// passed Parse: FilterRows destroyed every row, UpdateField emptied X on every row and
+// CountRows counted 0, untold, while the same formula braced in a where was refused; so did a
+// comma at either end (T.N>1,). Parse now refuses what does not pair and a value missing at
+// either end of a comma, on every path that takes a formula, before any row.
+TEST(clsRowSetOperations, AFormulaWithAnUnpairedNameOrAnEmptyEndFailsBeforeAnyRow) {
+    struct Case {
+        const char* formula;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"T.L}>1", "Bad (((...)))"},
+        {"T.L{>1", "Bad (((...)))"},
+        {"T.L]>1", "Bad (((...)))"},
+        {"T.L[>1", "Bad (((...)))"},
+        {"T.L[0}>1", "Bad (((...)))"},
+        {"T.L'>1", "Missing last \""},
+        {"T.L\">1", "Missing last \""},
+        {"FS(T.X])", "Bad (((...)))"},
+        {"T.L>1,", "Missing some parameter or bad )("},
+        {",T.L>1", "Missing some parameter or bad )("},
+        {"T.L>1 ,", "Missing some parameter or bad )("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        queries::Archive db;
+        db.Table("T", "Id(+),L(L),X(T)", "L,X", {"-1,'a'", "0,'b'", "2,'c'"});
+        clsRowSet& set = db.Table("T");
+        const std::string told = std::string(c.formula) + ": " + c.error;
+        EXPECT_EQ(set.CountRows(c.formula, false), -1);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), told);
+        db.archive.TellError("");
+        EXPECT_EQ(set.FilterRows(c.formula), -1);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), told);
+        db.archive.TellError("");
+        EXPECT_EQ(set.UpdateField("X", c.formula, true, false, false, Ints{}), 0);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), told);
+        EXPECT_EQ(set.AddFormula("Fm", c.formula, false), -1);
+        EXPECT_EQ(set.AddField("G", 'L', c.formula, false), -1);
+        const std::string update = std::string("update T set X=") + c.formula;
+        EXPECT_EQ(db.Run(update.c_str()), -1);
+        EXPECT_EQ(Rows(set), "1|-1|a;2|0|b;3|2|c");
+    }
+    // Brackets and quotes that pair stay in a name, and a comma between two values is read as
+    // before.
+    queries::Archive db;
+    clsString out;
+    tavrile::clsParser& parser = *db.archive.GetCurrentUser();
+    EXPECT_EQ(parser.Risolvi("FSET('a[1]',5)+a[1]", out, false, false), 0);
+    EXPECT_EQ(std::string(out), "10");
+    EXPECT_EQ(parser.Risolvi("1,2", out, false, false), 6);
+    EXPECT_EQ(parser.Risolvi("   ", out, false, false), 6);
+}
+
 // A formula naming a formula column once read an unpublished (stale or missing) value.
 TEST(clsRowSetOperations, RowLoopsReadTheFormulaColumnsOfEachRow) {
     struct Case {

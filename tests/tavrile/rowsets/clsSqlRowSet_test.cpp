@@ -406,7 +406,7 @@ TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
             db.Table("B", "Id(+),L(L)", "L", {"2"});
             EXPECT_EQ(db.Run(statement.c_str()), -1);
             EXPECT_EQ(std::string(db.archive.GetLastError()),
-                      std::string("where {") + c.formula + "}: " + c.error);
+                      statement + ": where {" + c.formula + "}: " + c.error);
             EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|-1|0", "2|0|0", "3|2|0"}));
         }
     // A value error, a name that is no variable: the row's own.
@@ -416,8 +416,8 @@ TEST(clsSqlRowSet, AFormulaThatCannotBeReadFailsTheStatement) {
     EXPECT_EQ(Lines(*db.result), Strings{"3"});
     EXPECT_EQ(db.Run("select Id from T where {T.Nope}=1"), 0);
     EXPECT_EQ(std::string(db.archive.GetLastError()), "");
-    // So is a value that a function refuses, whatever decides the other rows.
-    EXPECT_EQ(db.Run("select Id from T where {FSEARCH('x')}=1"), 0);
+    // A value that a function refuses fails the statement on the first row that reaches it;
+    // a formula that no row reaches refuses nothing.
     ASSERT_EQ(db.Run("select Id from T where Id>0 or {FSEARCH('x')}=1"), 3);
     EXPECT_EQ(std::string(db.archive.GetLastError()), "");
 }
@@ -455,53 +455,48 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
         {"FS(T.L,,1)", "FS(T.L,,1)", "Missing some parameter or bad )("},
         {"T.L-", "T.L-", "Missing some parameter or bad )("},
     };
-    // % stands for the formula; told is what the archive tells before ": " and the error.
+    // % stands for the formula; told is what the archive tells before ": " and the error, after
+    // the statement as written for a statement (form).
     struct Call {
         const char* name;
+        const char* form;  // a statement, run as written; null for a call of run
         std::function<int(queries::Archive&, const std::string&)> run;
         int failed;
         const char* told;
     };
-    const auto statement = [](const char* form) {
-        return [form](queries::Archive& db, const std::string& formula) {
-            std::string text = form;
-            text.replace(text.find('%'), 1, formula);
-            return db.Run(text.c_str());
-        };
-    };
     const Call calls[] = {
-        {"decided before", statement("select Id from T where Id>0 or {%}=1"), -1, "where {%b}"},
-        {"failed before", statement("select Id from T where Id<0 and {%}=1"), -1, "where {%b}"},
-        {"empty table", statement("select Id from E where {%}=1"), -1, "where {%b}"},
-        {"delete", statement("delete from T where Id>0 or {%}=1"), -1, "where {%b}"},
-        {"update's where", statement("update T set X=1 where Id<0 and {%}=1"), -1, "where {%b}"},
-        {"update of no row", statement("update E set X=%"), -1, "set X=%"},
-        {"join's where", statement("select * from T inner join B on T.L=B.L where T.Id>0 or {%}=1"),
+        {"decided before", "select Id from T where Id>0 or {%}=1", nullptr, -1, "where {%b}"},
+        {"failed before", "select Id from T where Id<0 and {%}=1", nullptr, -1, "where {%b}"},
+        {"empty table", "select Id from E where {%}=1", nullptr, -1, "where {%b}"},
+        {"delete", "delete from T where Id>0 or {%}=1", nullptr, -1, "where {%b}"},
+        {"update's where", "update T set X=1 where Id<0 and {%}=1", nullptr, -1, "where {%b}"},
+        {"update of no row", "update E set X=%", nullptr, -1, "set X"},
+        {"join's where", "select * from T inner join B on T.L=B.L where T.Id>0 or {%}=1", nullptr,
          -1, "where {%b}"},
-        {"join's having", statement("select * from T inner join B on T.L=B.L having Id>0 or {%}=1"),
+        {"join's having", "select * from T inner join B on T.L=B.L having Id>0 or {%}=1", nullptr,
          -1, "where {%b}"},
-        {"merged set", statement("select * from M where {%}=1"), -1, "where {%b}"},
-        {"CountRows",
+        {"merged set", "select * from M where {%}=1", nullptr, -1, "where {%b}"},
+        {"CountRows", nullptr,
          [](queries::Archive& db, const std::string& f) {
              return db.Table("E").CountRows(f.c_str(), false);
          },
          -1, "%"},
-        {"FilterRows",
+        {"FilterRows", nullptr,
          [](queries::Archive& db, const std::string& f) {
              return db.Table("E").FilterRows(f.c_str());
          },
          -1, "%"},
-        {"UpdateField",
+        {"UpdateField", nullptr,
          [](queries::Archive& db, const std::string& f) {
              return db.Table("E").UpdateField("X", f.c_str(), true, false, false, {});
          },
          0, "%"},
-        {"AddFormula",
+        {"AddFormula", nullptr,
          [](queries::Archive& db, const std::string& f) {
              return db.Table("T").AddFormula("Fb", f.c_str(), false);
          },
          -1, "Fb=%"},
-        {"AddField",
+        {"AddField", nullptr,
          [](queries::Archive& db, const std::string& f) {
              return db.Table("E").AddField("G", 'L', f.c_str(), false);
          },
@@ -515,12 +510,14 @@ TEST(clsSqlRowSet, EveryFormulaIsReadBeforeAnyRow) {
             db.Table("E", "Id(+),L(L),X(L),T(T)", "L", {});
             db.Table("B", "Id(+),L(L)", "L", {"2"});
             ASSERT_GE(db.archive.SqlMerge("M", "T,E"), 0);
-            EXPECT_EQ(c.run(db, f.text), c.failed);
-            std::string told = c.told;
+            std::string statement = c.form ? c.form : "";
+            if (c.form) statement.replace(statement.find('%'), 1, f.text);
+            EXPECT_EQ(c.form ? db.Run(statement.c_str()) : c.run(db, f.text), c.failed);
+            std::string told = c.form ? statement + ": " + c.told : c.told;
             const std::size_t braced = told.find("%b");
             if (braced != std::string::npos)
                 told.replace(braced, 2, f.braced);
-            else
+            else if (told.find('%') != std::string::npos)
                 told.replace(told.find('%'), 1, f.text);
             // A quote or bracket that does not pair outside braces refuses the statement
             // before its formula is read.
@@ -550,23 +547,183 @@ TEST(clsSqlRowSet, AnAssignmentThatCannotBeReadFailsTheUpdate) {
         const char* error;
     };
     const Case cases[] = {
-        {"update T set X=5,L=T.L+ where L>0", "set L=T.L+: Missing some parameter or bad )("},
-        {"update T set L=(T.L,X=5",
-         "update T set L=(T.L,X=5: a quote, brace or bracket that does not pair: (T.L,X=5"},
-        {"update T set X=7,L=NOSUCHFUNCTION(1)", "set L=NOSUCHFUNCTION(1): Unknown function"},
+        {"update T set X=5,L=T.L+ where L>0", "set L: Missing some parameter or bad )("},
+        {"update T set L=(T.L,X=5", "a quote, brace or bracket that does not pair: (T.L,X=5"},
+        {"update T set X=7,L=NOSUCHFUNCTION(1)", "set L: Unknown function"},
         {"update T set X=1,L=2,X=T.L 5 where Id=2",
-         "set X=T.L 5: Missing operator or too many parameters"},
-        {"update T set X=IF(T.L<2,5 6)",
-         "set X=IF(T.L<2,5 6): Missing operator or too many parameters"},
-        {"update T set X=T.L-", "set X=T.L-: Missing some parameter or bad )("},
+         "set X: Missing operator or too many parameters"},
+        {"update T set X=IF(T.L<2,5 6)", "set X: Missing operator or too many parameters"},
+        {"update T set X=T.L-", "set X: Missing some parameter or bad )("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         queries::Archive db;
         db.Table("T", "Id(+),L(L),X(L)", "L", {"-1", "0", "2"});
         EXPECT_EQ(db.Run(c.statement), -1);
-        EXPECT_EQ(std::string(db.archive.GetLastError()), c.error);
+        EXPECT_EQ(std::string(db.archive.GetLastError()),
+                  std::string(c.statement) + ": " + c.error);
         EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|-1|0", "2|0|0", "3|2|0"}));
+    }
+}
+
+// A value that a function refuses on one row passed in a where clause: over N = 0 to 3,
+// delete from T where {IF(T.N=2,FPARSE('X','a'),0)}=0 deleted the rows N = 0, 1 and 3, a select
+// gave no row, CountRows counted 3 and FilterRows destroyed the row, all untold, as if the
+// formula gave 0 there. It now fails the statement or the operation on every path, told with
+// the function and what it refused, and nothing changes; a division by zero stays the row's.
+TEST(clsSqlRowSet, AValueAFunctionRefusesOnARowFailsEveryPath) {
+    struct Refused {
+        const char* call;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {"FPARSE('X','a')", "Bad parameter 1 for Function (FPARSE: no mode 'X' (P or PARAMETERS))"},
+        {"FHEX(1e20)",
+         "Bad parameter 1 for Function (FHEX: 100000000000000000000 is outside -2^63 to 2^64)"},
+        {"FFILL('a',2e9,'b')",
+         "Bad parameter 2 for Function (FFILL: the width 2000000000 is beyond 2^30)"},
+        {"FSEARCH('x')", "Bad parameter 1 for Function (FSEARCH: no kind 'x')"},
+        {"FMIX('a','ab','b',',','=',',')",
+         "Bad parameter 2 for Function (FMIX: the separator 'ab' is not one character)"},
+        {"FANY('1',',','1,2','+')",
+         "Bad parameter 3 for Function (FANY: the formula '1,2' cannot be read: Missing operator "
+         "or too many parameters)"},
+        {"FRCOUNT('Nope','')", "Bad parameter 1 for Function (FRCOUNT: no table 'Nope')"},
+        {"FINT(1,5)", "Bad parameter 2 for Function (FINT: no mode 5 (0, 1 or -1))"},
+        {"FCURR(1e17)",
+         "Bad parameter 1 for Function (FCURR: 100000000000000000 is beyond "
+         "92,233,720,368,547,758.07)"},
+        {"FNOREP('18446744073709551615x a,1x a',',','x')",
+         "Bad parameter 1 for Function (FNOREP: a count or a sum beyond 64 bits)"},
+        {"FTRIM('a','')", "Bad parameter 2 for Function (FTRIM: '' is not one character)"},
+        {"ROUND(1,11)", "Bad parameter 2 for Function (ROUND: 11 digits, not 0 to 10)"},
+        {"FSQR(0-1)", "Value<0 in sqrt"},
+        {"FMOD(1,0)", "Division by zero"},
+    };
+    // % stands for the call, which the row N = 2 reaches; what names the formula or the
+    // assignment before the reason.
+    struct Path {
+        const char* form;  // a statement; null for a row operation on T
+        std::function<int(tavrile::clsRowSet&, const std::string&)> run;
+        const char* formula;  // of a row operation
+        int failed;
+        const char* what;
+    };
+    const Path paths[] = {
+        {"select * from T where {IF(T.N=2,%,1)}=1", nullptr, nullptr, -1, "where {IF(T.N=2,%,1)}"},
+        {"select * from T where N=9 or {IF(T.N=2,%,1)}=1", nullptr, nullptr, -1,
+         "where {IF(T.N=2,%,1)}"},
+        {"delete from T where {IF(T.N=2,%,0)}=0", nullptr, nullptr, -1, "where {IF(T.N=2,%,0)}"},
+        {"update T set X='w' where {IF(T.N=2,%,1)}=1", nullptr, nullptr, -1,
+         "where {IF(T.N=2,%,1)}"},
+        {"update T set X=IF(T.N=2,%,'w')", nullptr, nullptr, -1, "set X"},
+        {"select * from T inner join B on T.N=B.N where {IF(T.N=2,%,1)}=1", nullptr, nullptr, -1,
+         "where {IF(T.N=2,%,1)}"},
+        {"select * from T left join B on T.N=B.N having {IF(T.N=2,%,1)}=1", nullptr, nullptr, -1,
+         "where {IF(T.N=2,%,1)}"},
+        {nullptr,
+         [](tavrile::clsRowSet& t, const std::string& f) { return t.CountRows(f.c_str(), false); },
+         "IF(T.N=2,%,1)", -1, "IF(T.N=2,%,1)"},
+        {nullptr,
+         [](tavrile::clsRowSet& t, const std::string& f) { return t.FilterRows(f.c_str()); },
+         "IF(T.N=2,%,1)", -1, "IF(T.N=2,%,1)"},
+        {nullptr,
+         [](tavrile::clsRowSet& t, const std::string& f) {
+             return t.UpdateField("X", f.c_str(), true, false, false, {});
+         },
+         "IF(T.N=2,%,'w')", 0, "IF(T.N=2,%,'w')"},
+    };
+    const auto put = [](std::string text, const char* call) {
+        if (const std::size_t at = text.find('%'); at != std::string::npos)
+            text.replace(at, 1, call);
+        return text;
+    };
+    for (const Refused& r : refused)
+        for (const Path& p : paths) {
+            const std::string text = put(p.form ? p.form : p.formula, r.call);
+            SCOPED_TRACE(text);
+            queries::Archive db;
+            db.Table("T", "Id(+),N(L),X(T)", "N,X", {"0,'a'", "1,'b'", "2,'b'", "3,'x'"});
+            db.Table("B", "Id(+),N(L)", "N", {"0", "1", "2", "3"});
+            const int result = p.form ? db.Run(text.c_str()) : p.run(db.Table("T"), text);
+            EXPECT_EQ(result, p.failed);
+            const std::string what = put(p.what, r.call) + ": " + r.reason;
+            EXPECT_EQ(std::string(db.archive.GetLastError()), p.form ? text + ": " + what : what);
+            EXPECT_EQ(Lines(db.Table("T")), (Strings{"1|0|a", "2|1|b", "3|2|b", "4|3|x"}));
+            EXPECT_EQ(Column(db.Table("B"), "N"), (Strings{"0", "1", "2", "3"}));
+            if (p.form) {
+                EXPECT_EQ(Lines(*db.result), Strings{});
+            }
+        }
+    // A division by zero is the row's own: its comparison fails, its count is 0.
+    queries::Archive db;
+    db.Table("T", "Id(+),N(L),X(T)", "N,X", {"0,'a'", "1,'b'", "2,'b'", "3,'x'"});
+    EXPECT_EQ(db.Run("select * from T where {IF(T.N=2,1/0,1)}=1"), 3);
+    EXPECT_EQ(db.Table("T").CountRows("IF(T.N=2,1/0,1)", false), 3);
+    EXPECT_EQ(std::string(db.archive.GetLastError()), "");
+}
+
+// An update that failed on a row kept the rows written before it: update T set
+// X=IF(T.N=2,FHEX(1e20),'w') gave -1 with X = w, w, b, x, and UpdateField with the same formula
+// gave 1, untold, with w, w, '', w. Every row's values are now computed before any cell is
+// written: an update or an UpdateField that fails on the last row it visits, of 10,000, leaves
+// every cell of every kind as it was, whatever the failure, and a successful one writes them
+// all.
+TEST(clsSqlRowSet, AnUpdateThatFailsOnItsLastRowWritesNoRow) {
+    constexpr int kRows = 10000;
+    queries::Archive db;
+    db.Table("T", "Id(+),N(L),X(T),F(F),C(C),D(D),A(l)", "N", {});
+    tavrile::clsRowSet& table = db.Table("T");
+    for (int i = 0; i < kRows; ++i) {
+        tavrile::clsRow* row = table.NewLocalDataRow();
+        ASSERT_NE(row, nullptr);
+        row->SetIntFieldByColumn(1, i, 0);
+        row->SetTextFieldByColumn(2, ("x" + std::to_string(i)).c_str(), 0);
+        row->SetDoubleFieldByColumn(3, i / 7.0, 0);
+        row->SetTextFieldByColumn(4, (std::to_string(i) + ".25").c_str(), 0);
+        row->SetTextFieldByColumn(5, "03/02/2024 10:11:12.013", 0);
+        row->SetIntFieldByColumn(6, i, 1);
+    }
+    const Strings before = Lines(table);
+    const char* const statements[] = {
+        // a value refused on the last row, after every other row's values
+        "update T set X=FS(T.X,'!'),F=T.F*2,C=T.C+1,A=7,D='01/01/2000',"
+        "N=IF(T.N=9999,FHEX(1e20),T.N+1)",
+        // a division by zero, on the last row visited
+        "update T set N=T.N+1,X='y',F=1/T.N order by N desc",
+        // a variable that runs from row to row
+        "update T set run=FVAR('run')+1,N=IF(run=10000,FSQR(0-1),run)",
+        // a where that meets the refusal on its last row
+        "update T set N=0 where N>0 and {IF(T.N=9999,FINT(1,5),1)}=1",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(db.Run(statement), -1);
+        EXPECT_NE(std::string(db.archive.GetLastError()), "");
+        EXPECT_EQ(Lines(table), before);
+    }
+    const char* const formulas[] = {"IF(T.N=9999,FHEX(1e20),FS(T.X,'!'))",
+                                    "IF(T.N=9999,1/0,T.N*2)"};
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        EXPECT_EQ(table.UpdateField("X", formula, true, false, false, {}), 0);
+        EXPECT_EQ(Lines(table), before);
+        // Through a view, into the table's rows.
+        ASSERT_EQ(db.Run("select * from T where N>=5000"), 5000);
+        EXPECT_EQ(db.result->UpdateField("N", formula, true, false, false, {}), 0);
+        EXPECT_EQ(Lines(table), before);
+    }
+    // Every row written when none fails.
+    ASSERT_EQ(db.Run("update T set N=T.N+1,X=FS(T.X,'!')"), kRows);
+    ASSERT_EQ(table.UpdateField("F", "T.N*2", true, false, false, {}), 1);
+    const Strings n = Column(table, "N");
+    const Strings x = Column(table, "X");
+    const Strings f = Column(table, "F");
+    for (int i = 0; i < kRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ASSERT_EQ(n[k], std::to_string(i + 1));
+        ASSERT_EQ(x[k], "x" + std::to_string(i) + "!");
+        ASSERT_EQ(f[k], std::to_string(2 * (i + 1)));
     }
 }
 
@@ -1301,13 +1458,91 @@ private:
     int nextId_ = 7;  // of the next row inserted: Ids stay unique, so that orders are total
 };
 
+// A value refused on one row, put into a random statement by PutRefusal: ours fails the
+// statement when a row reaches it, SQL reads in its place what leaves the statement as it was.
+struct Refusal {
+    std::string reached;  // SQL counting the rows that reach it; empty when none was put in
+    std::string told;     // what the failure names
+};
+
+// The SQL of tokens[from, to).
+std::string SqlOf(const Tokens& tokens, std::size_t from, std::size_t to) {
+    return Written(Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(from),
+                          tokens.begin() + static_cast<std::ptrdiff_t>(to)),
+                   true);
+}
+
+// Puts into about one statement in three of tokens (a select, a join, an update or a delete,
+// as made) a value refused on the last row of its first table, the row with the greatest Id,
+// where sqlite holds that table as ours does: a braced comparison joined to the where by and
+// (true on every other row) or by or (false on every other row), or in an update's set list an
+// assignment to a variable that refuses the value or divides by zero there. Ours reads the
+// where left to right, SQL the where in brackets before it, so both read it alike.
+Refusal PutRefusal(Tokens& tokens, std::mt19937& random, queries::Sqlite& sqlite) {
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string kind = tokens[0].ours;
+    if (kind == "insert into" || pick(3) > 0) return {};
+    const auto at = [&](const char* word, std::size_t otherwise) {
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (tokens[i].ours == word) return i;
+        return otherwise;
+    };
+    // The first table, the SQL it reads from and its Id.
+    const bool select = kind == "select";
+    const std::size_t from = select ? at("from", 0) + 1 : 1;
+    const std::size_t where = at("where", tokens.size());
+    const std::size_t end = at("order by", tokens.size());
+    const std::size_t reads = select ? std::min(where, end) : from + 1;  // the from clause
+    const std::string table = tokens[from].ours;
+    const bool joined = select && reads > from + 1;
+    const std::string sqlId = joined ? "\"" + table + "\".Id" : "Id";
+    // An empty table has no last row (and a row a join leaves without its part reads Id 0).
+    const std::optional<Strings> last = sqlite.Run("SELECT max(Id) FROM \"" + table + "\"");
+    if (!last || last->empty() || (*last)[0].empty()) return {};
+    const std::string k = (*last)[0];
+    std::string reached =
+        "SELECT count(*) FROM " + SqlOf(tokens, from, reads) + " WHERE " + sqlId + "=" + k;
+    static const char* const kRefused[][2] = {{"FHEX(1e20)", "FHEX: "},
+                                              {"FPARSE('X','a')", "FPARSE: "},
+                                              {"FFILL('a',2e9,'b')", "FFILL: "},
+                                              {"FSEARCH('x')", "FSEARCH: "},
+                                              {"FINT(1,5)", "FINT: "}};
+    const auto& refused = kRefused[pick(5)];
+    // An assignment to a variable in an update's set list.
+    if (kind == "update" && pick(2) == 0) {
+        const bool divides = pick(2) == 0;
+        const std::string value =
+            divides ? "1/(Id-" + k + ")" : "IF(Id=" + k + "," + refused[0] + ",0)";
+        if (where < tokens.size()) reached += " AND (" + SqlOf(tokens, where + 1, end) + ")";
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(where), {",v=" + value, ""});
+        return {reached, divides ? "Error in Function" : refused[1]};
+    }
+    // A braced comparison at the end of the where.
+    // and: reached where the where holds (every row without one); or: where it fails.
+    const bool both = where == tokens.size() || pick(2) == 0;
+    const std::string comparison =
+        "{IF(" + table + ".Id=" + k + "," + refused[0] + "," + (both ? "1" : "0") + ")}=1";
+    if (where == tokens.size()) {
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                      {{"where", "WHERE"}, {comparison, "1=1"}});
+        return {reached, refused[1]};
+    }
+    reached += std::string(both ? " AND (" : " AND NOT (") + SqlOf(tokens, where + 1, end) + ")";
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                  {{"", ")"}, Word(both ? "and" : "or"), {comparison, both ? "1=1" : "1=0"}});
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(where) + 1, {"", "("});
+    return {reached, refused[1]};
+}
+
 }  // namespace
 
 // Random where texts of pieces never crash, and each that fails tells why; random statements of
 // every kind over tables whose names hold keywords, some with a stray brace, quote, bracket or
 // comma or a token left out, are each refused (nothing changed, the last error set) or run with
 // the rows SQLite gives, where SQLite reads them. A stray brace, quote or bracket is refused
-// whatever SQLite does, and a statement as made, SQL's as well as ours, runs.
+// whatever SQLite does, and a statement as made, SQL's as well as ours, runs. A value that a
+// function refuses on the last row, put into a where or a set list (PutRefusal), refuses the
+// statement exactly when a row reaches it, told with the function.
 TEST(clsSqlRowSet, RandomStatementsAreRefusedOrRunAsSqliteRunsThem) {
     const char* pieces[] = {
         "Code",     "Name", "a", "b",          "Day", "Tags", "Nope",   "=",     "==",  "!",
@@ -1374,11 +1609,17 @@ TEST(clsSqlRowSet, RandomStatementsAreRefusedOrRunAsSqliteRunsThem) {
     };
     make();
     StatementMaker maker(7);
+    std::mt19937 refusals(11);
     int compared = 0;
+    int refusedOnARow = 0;
     for (int i = 0; i < 3000; ++i) {
         Tokens tokens = maker.Make();
         const bool mutated = maker.Pick(2) == 0;
         const bool refuse = mutated && maker.Mutate(tokens);
+        const Refusal refusal = mutated ? Refusal{} : PutRefusal(tokens, refusals, *sqlite);
+        const std::optional<Strings> reaching =
+            refusal.reached.empty() ? std::nullopt : sqlite->Run(refusal.reached);
+        const bool reached = reaching && (*reaching)[0] != "0";
         const std::string statement = Written(tokens, false);
         SCOPED_TRACE(statement);
         const Strings before = rows(false);
@@ -1388,8 +1629,14 @@ TEST(clsSqlRowSet, RandomStatementsAreRefusedOrRunAsSqliteRunsThem) {
         const int result = ours->Run(statement.c_str());
         if (result < 0) {
             // Refused: told, nothing changed; SQL's change taken back.
-            ASSERT_TRUE(mutated) << ours->archive.GetLastError();
+            ASSERT_TRUE(mutated || reached) << ours->archive.GetLastError();
             ASSERT_NE(std::string(ours->archive.GetLastError()), "");
+            if (reached) {
+                ASSERT_NE(std::string(ours->archive.GetLastError()).find(refusal.told),
+                          std::string::npos)
+                    << ours->archive.GetLastError();
+                ++refusedOnARow;
+            }
             ASSERT_EQ(rows(false), before);
             sqlite->Run("ROLLBACK TO s");
             sqlite->Run("RELEASE s");
@@ -1397,6 +1644,7 @@ TEST(clsSqlRowSet, RandomStatementsAreRefusedOrRunAsSqliteRunsThem) {
         }
         sqlite->Run("RELEASE s");
         ASSERT_FALSE(refuse) << "a stray brace, quote or bracket passed over";
+        ASSERT_FALSE(reached) << "a value refused on a row passed over";
         if (!expected) {
             // A form of ours that SQL does not read: a token left out.
             ASSERT_TRUE(mutated);
@@ -1416,6 +1664,7 @@ TEST(clsSqlRowSet, RandomStatementsAreRefusedOrRunAsSqliteRunsThem) {
         ASSERT_EQ(rows(false), rows(true));
     }
     EXPECT_GT(compared, 1200);
+    EXPECT_GT(refusedOnARow, 100);
 }
 
 TEST(clsSqlRowSet, BracedOperandIsAFormulaCellInsideAVariableLevel) {
@@ -1445,7 +1694,8 @@ TEST(clsSqlRowSet, AFormulaOneRowCannotReadChangesNoRow) {
     EXPECT_EQ(db.Table("T").CountRows("1x", false), -1);
     EXPECT_EQ(std::string(db.archive.GetLastError()), "1x: Bad number");
     EXPECT_EQ(db.Run("update T set X=1x where X<0"), -1);
-    EXPECT_EQ(std::string(db.archive.GetLastError()), "set X=1x: Bad number");
+    EXPECT_EQ(std::string(db.archive.GetLastError()),
+              "update T set X=1x where X<0: set X: Bad number");
 }
 
 // An assignment was cut at every comma outside quotes, so no function of two arguments could
@@ -1484,47 +1734,47 @@ TEST(clsSqlRowSet, AnAssignmentCallsFunctionsOfSeveralArguments) {
 // A statement that failed on an unpaired quote ("where {W.Name=''abc'}=1") left the archive's
 // last error empty, as did a missing table, an unknown field, a where clause that did not
 // compile, a join without on and the other refusals of the statement reader. Every failed
-// statement now tells why.
+// statement now tells why, after the statement as written: it was told as cleaned ("where
+// Nope=1" for "where Nope = 1", "explain select*from W"), a delete as the select it runs, and a
+// value a function refused without the function's reason.
 TEST(clsSqlRowSet, EveryFailedStatementTellsWhy) {
     struct Case {
         const char* statement;
         int result;
-        const char* told;
+        const char* why;  // told after the statement and ": "
     };
     const Case cases[] = {
-        {"", -1, "an empty statement"},
-        {"explain select * from W", -1,
-         "explain select*from W: no select, update, delete or insert"},
-        {"select *", -1, "select *: no from clause"},
+        {"explain select * from W", -1, "no select, update, delete or insert"},
+        {"select *", -1, "no from clause"},
         {"select * from Nowhere", -1, "Nowhere: no such table"},
         {"select Nope from W", -1, "W: no field Nope"},
         {"select Id from W where {W.Name=''abc'}=1", -1,
-         "select Id from W where {W.Name=''abc'}=1: a quote, brace or bracket that does not "
-         "pair: '}=1"},
-        {"select Id from W where Nope=1", -1, "where Nope=1: no field Nope"},
-        {"select Id from W where Name=#'a'", -1, "where Name=#'a': \"=\" with \"#\" or \"%\""},
-        {"select Id from W where Code=1 Code=2", -1,
-         "where Code=1 Code=2: no and, or, xor before Code"},
+         "a quote, brace or bracket that does not pair: '}=1"},
+        {"select Id from W where Nope = 1", -1, "no field Nope"},
+        {"select Id from W where Name = #'a'", -1, "\"=\" with \"#\" or \"%\""},
+        {"select Id from W where Code=1 Code=2", -1, "no and, or, xor before Code"},
         {"select Id from W where (Code=1", -1,
-         "select Id from W where (Code=1: a quote, brace or bracket that does not pair: (Code=1"},
-        {"select Id from W where Code=1)", -1,
-         "select Id from W where Code=1): a quote, brace or bracket that does not pair: )"},
+         "a quote, brace or bracket that does not pair: (Code=1"},
+        {"select Id from W where Code=1)", -1, "a quote, brace or bracket that does not pair: )"},
         {"select Id from W where Code=1 or (Code=2 and Code=3)", -1,
-         "where Code=1 or(Code=2 and Code=3): a bracket group that reads otherwise than left "
-         "to right: )"},
+         "a bracket group that reads otherwise than left to right: )"},
         {"select Id from W order by Nope", -1, "order by Nope: no field Nope"},
         {"select * from W left join B W.Code=B.Code", -3, "join B: no on after the table"},
         {"select * from W left join B on W.Nope=B.Code", -1,
          "join B on W.Nope=B.Code: no field W.Nope before the join"},
-        {"delete from W x where Code=1", -1,
-         "select * from W x where Code=1: a delete names one table"},
+        {"delete from W x where Code=1", -1, "a delete names one table"},
+        {"delete  from W where Nope=1", -1, "no field Nope"},
         {"update Nowhere set Code=1", -1, "Nowhere: no such table"},
-        {"update W", -1, "update W: no set clause"},
-        {"update W set Code=1 where Nope=2", -1, "where Nope=2: no field Nope"},
-        {"update W set Code=10/(Code-1)", -1, "set Code=10/(Code-1): Error in Function"},
+        {"update W", -1, "no set clause"},
+        {"update W set Code=1 where Nope = 2", -1, "no field Nope"},
+        {"update W set Code = 10/(Code-1)", -1, "set Code: Error in Function"},
+        {"update W set Name = FFILL(Name, 2e9, 'x')", -1,
+         "set Name: Bad parameter 2 for Function (FFILL: the width 2000000000 is beyond 2^30)"},
+        {"select Id from W where {FSEARCH('x')} = 1", -1,
+         "where {FSEARCH('x')}: Bad parameter 1 for Function (FSEARCH: no kind 'x')"},
         {"insert into Nowhere(Code)values(1)", -1, "Nowhere: no such table"},
-        {"insert into W", -1,
-         "insert into W: no table with its fields in brackets after insert into"},
+        {"insert into W", -1, "no table with its fields in brackets after insert into"},
+        {"insert into W(Nope) values(1)", -1, "no field Nope"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -1532,9 +1782,17 @@ TEST(clsSqlRowSet, EveryFailedStatementTellsWhy) {
         db.Table("B", "Id(+),Code(L)", "Code", {"1"});
         db.archive.TellError("stale");
         EXPECT_EQ(db.Run(c.statement), c.result);
-        EXPECT_EQ(std::string(db.archive.GetLastError()), c.told);
+        EXPECT_EQ(std::string(db.archive.GetLastError()), std::string(c.statement) + ": " + c.why);
         EXPECT_EQ(Column(db.Table("W"), "Code"), (Strings{"1", "2", "3", "4", "5"}));
     }
+    // No statement, nothing to tell it after.
+    WhereTable db;
+    EXPECT_EQ(db.Run(""), -1);
+    EXPECT_EQ(std::string(db.archive.GetLastError()), "an empty statement");
+    // An insert made by the archive's AddRecords is told as the insert it stands for.
+    EXPECT_EQ(db.Table("W").AddRecord("W", "Nope", "1"), -1);
+    EXPECT_EQ(std::string(db.archive.GetLastError()),
+              "insert into W(Nope)values(1): no field Nope");
 }
 
 // A closing brace too many after a braced where ({T.N=1}}=1) read as a comparison with the text
@@ -1563,7 +1821,7 @@ TEST(clsSqlRowSet, AStatementNotReadWholeChangesNoRow) {
             db.Table("T", "Id(+),N(L),X(T)", "N,X", {"0,'a'", "1,'b'", "2,'c'"});
             EXPECT_EQ(db.Run(statement.c_str()), -1);
             const std::string told = db.archive.GetLastError().c_str();
-            EXPECT_NE(told.find(tavrile::CleanStatement(where).c_str()), std::string::npos) << told;
+            EXPECT_TRUE(told.starts_with(statement + ": ")) << told;
             EXPECT_EQ(Lines(db.Table("T")), rows);
         }
     // Every clause is read to its end: an empty one, a keyword twice or out of its order, a
@@ -1753,6 +2011,10 @@ TEST(clsSqlRowSet, NamesOpeningWithUnderscoreOrAHighByteAreNamesInEveryClause) {
          nullptr,
          {"1|2", "2|0", "3|1"}},
         {"select _t.Id,T.X from _t inner join T on _t._k=T.\xC3\xA9u", 2, nullptr, {"1|b", "2|a"}},
+        // A formula reads such a name as a name too, braced or as a set value.
+        {"select Id from T where {T.\xC3\xA9u+T._u}=4", 3, nullptr, {"1", "2", "3"}},
+        {"select Id from T where {T.\xC3\xA9u}=2", 1, nullptr, {"2"}},
+        {"update T set _u=\xC3\xA9u*10 where Id=1", 1, "T", {"1|a|30|3", "2|b|2|2", "3|c|3|1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
