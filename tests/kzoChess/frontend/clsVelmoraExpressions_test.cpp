@@ -116,7 +116,7 @@ TEST_F(clsVelmoraExpressions, ConsoleSession) {
         "17\t[Ok]",
         // The archive's reason beside the function's error (it used to be hidden), and only
         // for the line that failed.
-        " \t[Error in Function: FGET('selct * from ZSYSOPTIONS')]\t[selct*from ZSYSOPTIONS: "
+        " \t[Error in Function: FGET('selct * from ZSYSOPTIONS')]\t[selct * from ZSYSOPTIONS: "
         "text before from: selct*]",
         "BACKUP_ON_SAVING\t[Ok]",
         "# back to xboard mode",
